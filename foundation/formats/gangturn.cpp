@@ -90,6 +90,31 @@ void pause(const WaitSettings& wait) {
 
 }  // namespace
 
+int32_t removeAbandonedLocks(const std::string& folder) {
+    int32_t removed = 0;
+    for (const Side& side : {kEngine, kToolbox}) {
+        const std::string stem(side.stem), lockFile = folder + stem + ".lck";
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {}, named {};
+        // Held by the lock the file's removal takes (a side that opens it
+        // meanwhile takes its lock on the file of that name anew).
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                          ::stat(lockFile.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+                          held.st_dev == named.st_dev;
+        if (free) {
+            // The marker before its lock, as a turn ends.
+            const std::string marker = folder + stem + ".inf";
+            std::error_code ec;
+            const bool there = std::filesystem::exists(marker, ec);
+            if (there && ::unlink(marker.c_str()) == 0) ++removed;
+            if (!ec && !std::filesystem::exists(marker, ec) && ::unlink(lockFile.c_str()) == 0) ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
 Turn::~Turn() {
     if (!held()) return;
     ::unlink(marker_.c_str());
@@ -158,6 +183,8 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
         // The lock before the marker: while the marker is there, its lock is.
         const std::string lockFile = folder + own + ".lck";
         int lock = holdLock(lockFile);
+        // Made, it goes however the program ends from here on.
+        if (lock >= 0) SAFEFILE::removeAtExit(lockFile);
         if (!std::filesystem::exists(path_, ec)) {
             // The marker only coordinates the two programs: it need not
             // survive a crash, and it does not wait for the disk.
@@ -176,7 +203,6 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
         lock_ = lock;
         lockPath_ = lockFile;
         SAFEFILE::removeAtExit(marker_);
-        if (lock_ >= 0) SAFEFILE::removeAtExit(lockPath_);
         // The look for the other side's marker and the making of this
         // side's are two steps: both sides may have found the other's
         // marker absent at once. Whichever then finds the other's marker

@@ -45,6 +45,14 @@ std::string markerFolder(std::string_view outputFolder, char separator);
 // program reads (the working folder when the catalogue gives none).
 std::string markerFolder();
 
+// Removes what a program killed during its turn left in the marker folder
+// (with its closing separator): a lock file that nobody holds, and the
+// marker of its side beside it first (a marker whose lock file is not
+// held is left behind by a program that died; one without a lock file,
+// as a program without locks holds its turn, is kept). The number of
+// files removed.
+int32_t removeAbandonedLocks(const std::string& folder);
+
 // One side of the turn-taking: the stem of its marker file and the first
 // line the marker holds.
 // When both sides find the other's marker absent at the same moment and
