@@ -128,10 +128,7 @@ void ISOPCUT(double xmin, double xmax, double ymin, double ymax, std::span<doubl
         }
         const bool line = !FIXEDTEXT::isBlank(file) && np >= 2 && kind == 0;
         if (!line) {
-            CatValues v;
-            v.a(FIXEDTEXT::lastCharacters(shownName(chosen), 64), 64);
-            int32_t information = 0;
-            CATMESS("ORVANTIE", 280, v, information);
+            DAFFIRM(chosen + " beschreibt keine Schnittspur", 1);
         } else {
             count = np;
             // The extra point behind the trace, or the end marker.

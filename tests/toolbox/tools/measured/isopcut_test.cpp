@@ -133,28 +133,19 @@ TEST_F(Trace, ALineFileOfTheDrawingImportIsReadPastItsFrame) {
 }
 
 // A point alone, or a line file's frame (five points marked "i") with no
-// line after it: the box says so in the installation's language, naming
-// the file from the project folder.
+// line after it.
 TEST_F(Trace, AFileWithoutALineFallsBackToTheTwoPoints) {
     const std::vector<std::pair<std::string, std::vector<Element>>> files = {
         {"dot", {{2, {5}, {5}}}},
         {"frame", {{0, {1005, 1995, 1995, 1005, 1005}, {2045, 2045, 2045, 2045, 2045}, "i"}}}};
-    const std::pair<int32_t, std::string> languages[] = {
-        {1, "Information: The file describes no section trace"},
-        {2, "Information: Die Datei beschreibt keine Schnittspur"}};
-    for (const auto& [language, said] : languages)
     for (const auto& [name, elements] : files) {
-        SCOPED_TRACE(name + " " + std::to_string(language));
-        INSTALL.language = language;
-        screen_->boxes.clear();
+        SCOPED_TRACE(name);
         writeTrace(name + ".cut", elements);
         type(1052, name + ".cut");
         ok();
         ok();  // the two points as proposed
         EXPECT_EQ(read(0, 100, 0, 50), 0);
-        EXPECT_TRUE(boxShown(said)) << ::testing::PrintToString(boxTexts());
-        EXPECT_TRUE(boxShown("isoline/" + name + ".cut")) << ::testing::PrintToString(boxTexts());
-        EXPECT_FALSE(language == 1 && boxShown("Schnittspur"));
+        EXPECT_TRUE(boxShown(name + ".cut beschreibt keine Schnittspur"));
         ASSERT_EQ(count_, 2);
         // Wider than tall: along x through the middle of y.
         EXPECT_EQ(x_[0], 0.0);
