@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,17 +48,35 @@ bool lockAbandoned(const std::string& lockFile) {
 // Opens and locks the lock file of this side; -1 when it cannot be made
 // (the turn is then held by the marker alone, as by a program without
 // locks). The lock waits for a look of the other side that holds it for a
-// moment.
+// moment. A lock taken on a file that its holder removed meanwhile (its
+// turn ended) is one on no file of the folder: it is let go and taken on
+// the file of that name again.
 int holdLock(const std::string& lockFile) {
-    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(fd);
-            return -1;
+    for (int32_t attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(fd);
+                return -1;
+            }
         }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::stat(lockFile.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+            return fd;
+        ::close(fd);
     }
-    return fd;
+    return -1;
+}
+
+// The end of a lock: its file removed while it is held, then let go.
+void dropLock(int& fd, const std::string& lockFile) {
+    if (fd < 0) return;
+    ::unlink(lockFile.c_str());
+    SAFEFILE::forgetAtExit(lockFile);
+    ::close(fd);
+    fd = -1;
 }
 
 // One step of the wait.
@@ -71,11 +90,36 @@ void pause(const WaitSettings& wait) {
 
 }  // namespace
 
+int32_t removeAbandonedLocks(const std::string& folder) {
+    int32_t removed = 0;
+    for (const Side& side : {kEngine, kToolbox}) {
+        const std::string stem(side.stem), lockFile = folder + stem + ".lck";
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {}, named {};
+        // Held by the lock the file's removal takes (a side that opens it
+        // meanwhile takes its lock on the file of that name anew).
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                          ::stat(lockFile.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+                          held.st_dev == named.st_dev;
+        if (free) {
+            // The marker before its lock, as a turn ends.
+            const std::string marker = folder + stem + ".inf";
+            std::error_code ec;
+            const bool there = std::filesystem::exists(marker, ec);
+            if (there && ::unlink(marker.c_str()) == 0) ++removed;
+            if (!ec && !std::filesystem::exists(marker, ec) && ::unlink(lockFile.c_str()) == 0) ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
 Turn::~Turn() {
     if (!held()) return;
     ::unlink(marker_.c_str());
     SAFEFILE::forgetAtExit(marker_);
-    if (lock_ >= 0) ::close(lock_);
+    dropLock(lock_, lockPath_);
 }
 
 bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notice& notice, int32_t& status) {
@@ -137,10 +181,10 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         // The lock before the marker: while the marker is there, its lock is.
-        const int lock = holdLock(folder + own + ".lck");
-        auto dropLock = [&] {
-            if (lock >= 0) ::close(lock);
-        };
+        const std::string lockFile = folder + own + ".lck";
+        int lock = holdLock(lockFile);
+        // Made, it goes however the program ends from here on.
+        if (lock >= 0) SAFEFILE::removeAtExit(lockFile);
         if (!std::filesystem::exists(path_, ec)) {
             // The marker only coordinates the two programs: it need not
             // survive a crash, and it does not wait for the disk.
@@ -151,12 +195,13 @@ bool Turn::take(const std::string& folder, const WaitSettings& wait, const Notic
             if (status == 0) FILRENAM(draft, path_, status);
             if (status != 0 || !std::filesystem::exists(path_, ec)) {
                 ::unlink(draft.c_str());
-                dropLock();
+                dropLock(lock, lockFile);
                 return false;
             }
         }
         marker_ = path_;
         lock_ = lock;
+        lockPath_ = lockFile;
         SAFEFILE::removeAtExit(marker_);
         // The look for the other side's marker and the making of this
         // side's are two steps: both sides may have found the other's
@@ -190,8 +235,7 @@ bool Turn::giveBack(int32_t& status) {
     marker_.clear();
     // The lock after the marker: a look of the other side in between finds
     // no marker or a held lock.
-    if (lock_ >= 0) ::close(lock_);
-    lock_ = -1;
+    dropLock(lock_, lockPath_);
     return true;
 }
 

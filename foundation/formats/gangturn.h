@@ -18,11 +18,12 @@
 // the program ends while the turn is still held.
 //
 // Beside its marker a side holding its turn holds a lock on its lock file
-// ("veldra.lck" / "talveron.lck", kept in the folder), which the kernel
-// frees when the program ends in whatever way. A marker of the other side
-// whose lock file is there but not locked is left behind by a program that
-// died: the waiting side removes it and takes its turn at once instead of
-// waiting for the limit.
+// ("veldra.lck" / "talveron.lck"), which the kernel frees when the program
+// ends in whatever way. The lock file is made before the marker and
+// removed after it when the turn ends, so that a folder where no turn is
+// held keeps neither. A marker of the other side whose lock file is there
+// but not locked is left behind by a program that died: the waiting side
+// removes it and takes its turn at once instead of waiting for the limit.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,14 @@ std::string markerFolder(std::string_view outputFolder, char separator);
 // The same for the output folder of the project whose catalogue the
 // program reads (the working folder when the catalogue gives none).
 std::string markerFolder();
+
+// Removes what a program killed during its turn left in the marker folder
+// (with its closing separator): a lock file that nobody holds, and the
+// marker of its side beside it first (a marker whose lock file is not
+// held is left behind by a program that died; one without a lock file,
+// as a program without locks holds its turn, is kept). The number of
+// files removed.
+int32_t removeAbandonedLocks(const std::string& folder);
 
 // One side of the turn-taking: the stem of its marker file and the first
 // line the marker holds.
@@ -111,6 +120,7 @@ class Turn {
     std::string path_;    // this side's marker in the folder of the last take
     std::string marker_;  // the same while the turn is held, else empty
     int lock_ = -1;       // the open lock file while the turn is held
+    std::string lockPath_;  // its path
 };
 
 }  // namespace GANGTURN

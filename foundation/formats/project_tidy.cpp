@@ -49,6 +49,10 @@ int32_t tidyProject() {
         while (!project.empty() && project.back() == INSTALL.pathSeparator) project.pop_back();
         project = SAFEFILE::folderOf(project);
         if (isFolder(project)) count += SAFEFILE::tidyFolderAndBelow(project);
+        // The marker and the lock file of a turn on the hydrograph files
+        // that a killed program left.
+        if (const std::string markers = GANGTURN::markerFolder(); isFolder(markers))
+            count += GANGTURN::removeAbandonedLocks(markers);
     }
     return count;
 }

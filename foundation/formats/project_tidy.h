@@ -13,7 +13,9 @@ namespace PROJECTTIDY {
 // folders below "geosav" ("save", whose arrays have names without
 // extension, and "result") and the folders in them, the result folder below
 // "geoout" and the folders in it, and the project's own folder with the
-// folders in it (its data and hydrograph line folders). A name the project's file-name table does not give, or
+// folders in it (its data and hydrograph line folders), and the marker and
+// lock file of a turn on the hydrograph files that a killed program left
+// (GANGTURN::removeAbandonedLocks). A name the project's file-name table does not give, or
 // gives as "dummy", is passed over. The number of files and folders put
 // right.
 int32_t tidyProject();

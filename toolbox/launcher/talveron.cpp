@@ -259,6 +259,9 @@ void interactivePass(int32_t& status) {
         if (status != 0) return;
         REQUESTS.project = false;
         ISOFALTER_RESET();
+        // The tool list of the project chosen: its tables' names, its
+        // results' tools.
+        buildToolTable();
         title();
     }
     AREABCLS("isotiprd", status);

@@ -223,9 +223,15 @@ std::span<const std::string> toolShortNames() {
 
 void buildToolTable() {
     const bool english = INSTALL.language == 1;
+    // The tables a text names carry the project's table prefix (the first
+    // four characters of its code): examimas.dbf in the example.
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
     for (size_t k = 0; k < LAUNCH.tools.size(); ++k) {
         auto& t = LAUNCH.tools[k];
         t.text = english ? kTexts[k].english : kTexts[k].german;
+        for (size_t at = t.text.find("{proj}"); at != std::string::npos; at = t.text.find("{proj}", at))
+            t.text.replace(at, 6, prefix);
         t.shortName = shortNameOf(t.text);
         t.hidden = false;
     }

@@ -13,6 +13,8 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_settingsitems.h"
+#include "toolbox/util/tlv_dates.h"
+#include "toolbox/graphics/gradat.h"
 
 namespace SHAPE {
 
@@ -175,7 +177,12 @@ void GETSHPSETTINGS(double, double, double, double, OPTDLG::PlotQuestions& q, st
     int32_t status = 0;
     READSHPCFG(status);
     handOut(scale, letterHeight, paper, rotate, plotter, printer, option1, option2);
-    date = "01.01.2023";
+    // The plot date: the one the map's plots of this run carry (an
+    // earlier export's), else today's, as the other plot dialogs give it.
+    std::string given = OPTDLG::fitted(date, 10);
+    double time = 0.0;
+    TLV::GEODAD(given, time, 1);
+    date = time > 0.0 ? given : TLV::todayDate();
     auto d = OPTDLG::create(kTemplate);
     if (!d) {
         result = -1;

@@ -235,6 +235,7 @@ TEST_F(Turns, AProgramThatEndsWhileHoldingTheTurnGivesItBack) {
     EXPECT_EQ(exitCode(child), 0);
     EXPECT_TRUE(fileExists(markerFolder()));
     EXPECT_FALSE(fileExists(marker));
+    EXPECT_FALSE(fileExists(markerFolder() + "/veldra.lck"));
 }
 
 // The tool box's reader finds the engine's turn held by a second process
@@ -256,6 +257,9 @@ TEST_F(Turns, TheReaderWaitsWhileTheEngineWrites) {
     });
     ASSERT_GT(child, 0);
     ASSERT_TRUE(fileExists(engineMarker));
+    // A live holder's lock file is no leftover of a killed program.
+    EXPECT_EQ(GANGTURN::removeAbandonedLocks(folder), 0);
+    EXPECT_TRUE(fileExists(folder + "veldra.lck"));
 
     std::vector<std::pair<bool, int32_t>> told;
     const GANGTURN::Notice notice = recording(told);
@@ -273,8 +277,13 @@ TEST_F(Turns, TheReaderWaitsWhileTheEngineWrites) {
     EXPECT_EQ(fileContent(readerMarker), "talveron\r\n");  // the tool box's writer ends with "#eof" unwritten
     EXPECT_FALSE(fileExists(folder + "talveron.ini"));
     EXPECT_FALSE(fileExists(engineMarker));
+    // The lock files: the reader's while its turn is held, the engine's
+    // gone with its turn, and none once the reader's turn ends.
+    EXPECT_TRUE(fileExists(folder + "talveron.lck"));
+    EXPECT_FALSE(fileExists(folder + "veldra.lck"));
     ASSERT_TRUE(reader.giveBack(status));
     EXPECT_FALSE(fileExists(readerMarker));
+    EXPECT_FALSE(fileExists(folder + "talveron.lck"));
     EXPECT_FALSE(reader.held());
 }
 
@@ -376,6 +385,12 @@ TEST_F(Turns, AKilledWriterFreesTheReaderAtOnce) {
     EXPECT_EQ(told, (std::vector<std::pair<bool, int32_t>>{{true, 0}}));
     EXPECT_TRUE(fileExists(folder + "talveron.inf"));
     ASSERT_TRUE(reader.giveBack(status));
+    // The killed writer's lock file, its marker gone, is a leftover that
+    // the next start's tidying removes; the reader's went with its turn.
+    EXPECT_TRUE(fileExists(folder + "veldra.lck"));
+    EXPECT_FALSE(fileExists(folder + "talveron.lck"));
+    EXPECT_EQ(GANGTURN::removeAbandonedLocks(folder), 1);
+    EXPECT_FALSE(fileExists(folder + "veldra.lck"));
 
     // The engine, in turn, is not held up by a tool box that was killed.
     const pid_t toolbox = secondProcess([&](const std::function<void()>& ready) {
@@ -389,6 +404,7 @@ TEST_F(Turns, AKilledWriterFreesTheReaderAtOnce) {
     ASSERT_EQ(::kill(toolbox, SIGKILL), 0);
     ASSERT_EQ(::waitpid(toolbox, &wstatus, 0), toolbox);
     ASSERT_TRUE(fileExists(folder + "talveron.inf"));
+    ASSERT_TRUE(fileExists(folder + "talveron.lck"));
     HYDROTURN::WAIT = GANGTURN::WaitSettings{20, 600.0};
     step(2);
     const auto written = std::chrono::steady_clock::now();
@@ -397,6 +413,27 @@ TEST_F(Turns, AKilledWriterFreesTheReaderAtOnce) {
     EXPECT_EQ(occurrences(output(), "is taken as left behind and removed:"), 1) << output();
     EXPECT_EQ(this->header()[GANGLINE::kTimesWritten], 2);
     EXPECT_FALSE(fileExists(folder + "talveron.inf"));
+
+    // A tool box killed during its turn once more: the next start's tidying
+    // removes its marker and its lock file (two files); a marker without a
+    // lock file, as a program without locks holds its turn, stays.
+    const pid_t again = secondProcess([&](const std::function<void()>& ready) {
+        GANGTURN::Turn held(GANGTURN::kToolbox, GANGTURN::kEngine, TLV::BINWRITE);
+        int32_t taken = 0;
+        if (!held.take(folder, GANGTURN::WaitSettings{}, quiet, taken)) return 2;
+        ready();
+        while (true) ::pause();
+    });
+    ASSERT_GT(again, 0);
+    ASSERT_EQ(::kill(again, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(again, &wstatus, 0), again);
+    for (const char* name : {"veldra.lck", "veldra.inf"}) ::unlink((folder + name).c_str());
+    EXPECT_EQ(GANGTURN::removeAbandonedLocks(folder), 2);
+    EXPECT_FALSE(fileExists(folder + "talveron.inf"));
+    EXPECT_FALSE(fileExists(folder + "talveron.lck"));
+    writeContent(folder + "talveron.inf", "talveron\r\n");
+    EXPECT_EQ(GANGTURN::removeAbandonedLocks(folder), 0);
+    EXPECT_TRUE(fileExists(folder + "talveron.inf"));
 }
 
 // While the other side lives and holds its turn, its lock keeps the
@@ -436,6 +473,9 @@ TEST_F(Turns, ALiveHolderIsNeverTakenAsLeftBehind) {
     EXPECT_EQ(exitCode(child), 0);
     EXPECT_EQ(told, (std::vector<std::pair<bool, int32_t>>{{false, 0}}));
     ASSERT_TRUE(reader.giveBack(status));
+    // Both turns ended: neither marker nor lock file is left.
+    for (const char* name : {"veldra.inf", "veldra.lck", "talveron.inf", "talveron.lck"})
+        EXPECT_FALSE(fileExists(folder + name)) << name;
 }
 
 // The marker folder: the folder "gangline" of the output folder that the

@@ -220,12 +220,12 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
         {{"Tlvclip", "isoline/middle.clp", lines}, kDone,
          {"Written: isoline/h20200701_m01i.lin, isoline/h20200701_m01a.lin\n"},
          {"isoline/h20200701_m01i.lin", "isoline/h20200701_m01a.lin"}},
-        // The sheets, with the lock file of the turns on the hydrograph
-        // files, which stays (it is no output, and is not named).
+        // The sheets; the marker and the lock file of the turn on the
+        // hydrograph files go with the turn.
         {{"Tlvgangp", "sheets.dbf", "eps lin"}, kDone,
          {"3 files saved", "3 files saved", "Written: gangline/wells.eps, gangline/w1.eps, gangline/fixed.eps, "},
          {"gangline/wells.eps", "gangline/w1.eps", "gangline/fixed.eps", "gangline/wells.lin", "gangline/w1.lin",
-          "gangline/fixed.lin", "gangline/talveron.lck"}},
+          "gangline/fixed.lin"}},
         {{"Tlvgangp", "sheets.dbf", "gl2"}, kDone,
          {"3 files saved", "Written: gangline/wells.gl2, gangline/w1.gl2, gangline/fixed.gl2\n"},
          {"gangline/wells.gl2", "gangline/w1.gl2", "gangline/fixed.gl2"}},

@@ -167,6 +167,39 @@ TEST_F(ToolTable, TheListShowsEachToolWithItsDescriptionInTheUsersLanguage) {
     }
 }
 
+// The texts that name a table of the project name it with the project's
+// table prefix, the first four characters of its code, in both languages;
+// the short names stay.
+TEST_F(ToolTable, TheTextsNameTheProjectsTables) {
+    struct Case {
+        const char* code;
+        int32_t language;
+        const char* tlvisol;   // the 26th entry
+        const char* tlvmessz;  // the 29th
+        const char* vivedede;  // the 41st
+    };
+    const Case cases[] = {
+        {"proj1", 1, "Tlvisol: Create isolines according to projimas.dbf", "Tlvmessz: Lupe, IS, JZ, MG -> projpest.dbf",
+         "Vivedede: Create hydrographs from files projxxxx.dbf"},
+        {"example", 2, "Tlvisol: Isolinien gem\xE4\xDF examimas.dbf erstellen",
+         "Tlvmessz: Lupe, IS, JZ, MG -> exampest.dbf", "Vivedede: Ganglinien ausgeben, Quelle: ...\\result\\examxxxx.dbf"},
+        {"ab", 1, "Tlvisol: Create isolines according to abimas.dbf", "Tlvmessz: Lupe, IS, JZ, MG -> abpest.dbf",
+         "Vivedede: Create hydrographs from files abxxxx.dbf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        INSTALL.projectCode = FIXEDTEXT::fit(c.code, 8);
+        INSTALL.language = c.language;
+        buildToolTable();
+        EXPECT_EQ(LAUNCH.tools[25].text, c.tlvisol);
+        EXPECT_EQ(LAUNCH.tools[28].text, c.tlvmessz);
+        EXPECT_EQ(LAUNCH.tools[40].text, c.vivedede);
+        EXPECT_EQ(LAUNCH.tools[25].shortName, "Tlvisol   ");
+        for (const auto& t : LAUNCH.tools) EXPECT_EQ(t.text.find('{'), std::string::npos) << t.text;
+    }
+    INSTALL.projectCode = "proj1";
+}
+
 TEST_F(ToolTable, StartingAToolByName) {
     openStore(64);
     LAUNCH.normalBlockSize = 1000;

@@ -12,6 +12,7 @@
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/graphics/gradat.h"
+#include "toolbox/graphics/grastate.h"
 
 namespace {
 
@@ -211,6 +212,9 @@ TEST_F(ShapeSettingsTest, ASettingsFileThatCannotBeWrittenIsReported) {
 TEST_F(ShapeSettingsTest, TheMapQuestionsTakeTheShapefileSettings) {
     PLOTEXPORT::PlotSettings s;
     double x0 = 0, x1 = 1000, y0 = 0, y1 = 800;
+    // The day of the dialog: 1700000000 s after 1 January 1970 fall on
+    // 14 November 2023.
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     ok();  // the limits
     type(1115, "10000");
     ok();
@@ -223,6 +227,24 @@ TEST_F(ShapeSettingsTest, TheMapQuestionsTakeTheShapefileSettings) {
     EXPECT_EQ(s.paperFormat, 0);
     EXPECT_TRUE(s.option1);
     EXPECT_TRUE(s.option2);
+    // The plot date is the day's, in the questions and in the date the
+    // plot files print.
+    EXPECT_EQ(PLOTEXPORT::EXPORT.mapDate, "14.11.2023");
+    EXPECT_EQ(TLV::DRAW.plotDate, "14.11.2023");
+    // A map plotted earlier in the run with a date of its own (the plot
+    // dialog's): the shapefile dialog keeps that date; a text that is no
+    // date gives the day's again.
+    for (const auto& [held, taken] : {std::pair<std::string, std::string>{"03.05.2022", "03.05.2022"},
+                                      {"33.13.2022", "14.11.2023"}, {"          ", "14.11.2023"}}) {
+        SCOPED_TRACE(held);
+        PLOTEXPORT::EXPORT.mapDate = held;
+        ok();
+        ok();
+        PLOTEXPORT::ISOQUESK(file("plan.shp"), x0, x1, y0, y1, s, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(PLOTEXPORT::EXPORT.mapDate, taken);
+        EXPECT_EQ(TLV::DRAW.plotDate, taken);
+    }
 
     writeCfg("scale        2500\ncharheight   2.000\nformat       A3\nlabeling     no\ncoordinates  yes\n");
     // The day the test fixes: 1609459200 s after 1 January 1970 is

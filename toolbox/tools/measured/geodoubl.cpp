@@ -194,9 +194,8 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         CATERR("geodoubl");
         return;
     }
-    const bool widthsGood = (w.punkt == 0 || w.punkt == 4 || w.punkt == 5) && w.x > 0 && w.y > 0 && w.z > 0 &&
-                            w.name <= 16 && w.sym <= 2 && w.col <= 2 && w.art <= 1 && w.del <= 1;
-    if (!widthsGood) return giveUp(40);
+    // The other fields at any width, as the loading of the points takes
+    // them (the mark goes into the first character of del).
     if (w.del == 0) return giveUp(95);
     PointFields read = w;
     read.rand = 0;

@@ -14,6 +14,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "measured_tools.h"
+#include "points.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "toolbox/util/tlv_dbase.h"
@@ -166,8 +167,18 @@ void GEOIPOLV(std::string_view table, std::span<const double> x, std::span<const
     layout.yDecimals = decimalsOf("y");
     DBCLOS(status);
     if (status != 0) return CATERR("geoipolv");
-    if (!layout.suitable()) {
-        pathMessage("ORVANTIE", 40, path, status);
+    // The points go into the columns of the table's fields.
+    const ExtentLayout& l = layout;
+    if (!fieldWidthsTaken({{"x", l.x, true, true, ""},
+                           {"y", l.y, true, true, ""},
+                           {"z", l.z, true, l.z == 6 || l.z == 7, "6 or 7"},
+                           {"zexp", l.zexp, false, l.zexp == 3 && l.z == 7, "3 (with Z of 7)"},
+                           {"pname", l.pname, true, l.pname <= 16, "1 to 16"},
+                           {"sym", l.sym, true, l.sym <= 2, "1 or 2"},
+                           {"col", l.col, true, l.col <= 2, "1 or 2"}},
+                          path, status) ||
+        !layout.suitable()) {
+        if (status <= 0) pathMessage("ORVANTIE", 40, path, status);
         return CATERR("geoipolv");
     }
     // The file must not be the table itself, and an existing one is

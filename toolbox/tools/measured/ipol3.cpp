@@ -107,10 +107,12 @@ void IPOL3(std::string_view table, std::span<const double> x, std::span<const do
     if (status != 0) return void(fail(status));
     // 2. The fields.
     const PointFields fields = pointFields();
-    if ((fields.punkt != 0 && fields.punkt != 4 && fields.punkt != 5) || fields.x < 1 || fields.y < 1 ||
-        fields.z < 1) {
+    // The fields at any width (a GIS's as well as the table's own); only
+    // the coordinates and the value must be there.
+    if (!fieldWidthsTaken({{"x", fields.x, true, true, ""}, {"y", fields.y, true, true, ""},
+                           {"z", fields.z, true, true, ""}},
+                          path, status)) {
         DBASE::DBDISCARD();
-        pathMessage("ORVANTIE", 40, path, status);
         return void(fail(status));
     }
     const size_t records = static_cast<size_t>(std::max(DBASE::TABLE.recordCount, 0));

@@ -133,12 +133,13 @@ Step openPoints(PointLoad& s, int32_t& status) {
     s.w = pointFields();
     const PointFields& w = s.w;
     s.comWidth = DBFIELDL("com");
-    const bool widthsGood = (w.punkt == 0 || w.punkt == 4 || w.punkt == 5) && w.x > 0 && w.y > 0 && w.z > 0 &&
-                            w.name <= 16 && w.sym <= 2 && w.col <= 2 && w.art <= 1 && w.del <= 1 &&
-                            (w.rand == 0 || w.rand == 4);
-    if (!widthsGood) {
+    // The fields at the widths a GIS writes them (N 9 for an integer,
+    // N 24.15 or F for a real, C 80 for a text) as well as at the table's
+    // own narrow ones: each number is read whole, a name to its 16th
+    // character, a mark from its first. Only x, y and z must be there.
+    if (!fieldWidthsTaken({{"x", w.x, true, true, ""}, {"y", w.y, true, true, ""}, {"z", w.z, true, true, ""}},
+                          run.path, status)) {
         DBASE::DBDISCARD();
-        pathMessage("ORVANTIE", 40, run.path, status);
         return Step::fail;
     }
     run.deletionPossible = w.del > 0;
@@ -284,7 +285,8 @@ Step readPoints(PointLoad& s, int32_t& status) {
         first = false;
         PointRecord p;
         bool error = false;
-        ISOHYRD(text, s.w, p, error);
+        std::string failed;
+        ISOHYRD(text, s.w, p, error, &failed);
         if (wasFirst && s.comWidth >= 6 && FIXEDTEXT::trimRight(com).substr(0, 6) == "fueber" && !error &&
             p.x == 0.0 && p.y == 0.0 && p.z > 0.0f && p.z <= 100.0f) {
             run.cut = p.z;
@@ -294,6 +296,16 @@ Step readPoints(PointLoad& s, int32_t& status) {
         if (error || (p.zexp != 0.0f && std::fabs(v) > 1.01e38f)) {
             DBASE::DBDISCARD();
             DAFFIRM("Error: " + FIXEDTEXT::trimRight(text), 1);
+            if (error) {
+                // The record (counted as the table holds it) and the field
+                // whose text is no number.
+                std::string field = failed;
+                for (char& c : field) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                CatValues v;
+                v.i(read).a(field, 10).a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(run.path), 64), 64);
+                int32_t warned = 0;
+                CATMESS("DBOPEN", 15, v, warned);
+            }
             pathMessage("ORVANTIE", 20, run.path, status);
             return Step::fail;
         }

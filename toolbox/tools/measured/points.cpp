@@ -146,6 +146,27 @@ bool pointFieldsOfNumberTypes(std::string_view table, int32_t& status) {
     return numberFieldsOfNumberTypes(kNumbers, table, status);
 }
 
+bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_view table, int32_t& status) {
+    const std::string shown = FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(table), 64);
+    for (const FieldWidthRule& r : rules) {
+        std::string name(r.name);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        CatValues v;
+        if (r.width < 1 && r.required) {
+            v.a(name, 8).a(shown, 64);
+            CATMESS("DBOPEN", 60, v, status);
+        } else if (r.width > 0 && !r.taken) {
+            v.a(name, 10).i(r.width).a(r.expected, 18).a(shown, 64);
+            CATMESS("ORVANTIE", 45, v, status);
+        } else {
+            continue;
+        }
+        if (status <= 0) status = 1;
+        return false;
+    }
+    return true;
+}
+
 bool soundPointRecord(std::string_view record, const PointFields& widths, int32_t number, std::string_view table,
                       PointRecord& point, int32_t& status) {
     bool error = false;

@@ -1,16 +1,19 @@
 // Points tables, the measured-values tool's input: a dBase table with the
-// fields punkt (point number, 4 or 5 wide, may be missing), x, y (double),
-// z (the value's mantissa) and zexp (its decimal exponent), pname or name
-// (the point's name, at most 16 wide), sym and col (symbol and colour, at
-// most 2 wide; blank reads as 10 and 1), art (kind letter: "d" deleted),
-// del (deletion mark "y", "Y", "j" or "J"), rand (position in the outer
-// contour, 4 wide). The value of a point is z * 10^zexp.
+// fields punkt (point number, may be missing), x, y (double), z (the
+// value's mantissa) and zexp (its decimal exponent), pname or name (the
+// point's name, its first 16 characters), sym and col (symbol and colour;
+// blank reads as 10 and 1), art (kind letter: "d" deleted), del (deletion
+// mark "y", "Y", "j" or "J"), each mark its field's first character, rand
+// (position in the outer contour). The fields are read at any width, the
+// table's own narrow ones (punkt 5, sym 2, del 1) and those a GIS writes
+// (N 9, N 24.15, C 80). The value of a point is z * 10^zexp.
 //
 // Tables of the model grid (parameter tables and their relatives) end with
 // the record of the largest column, row and layer: SPLDIM reads them.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -63,6 +66,22 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
 // type is refused with DBOPEN 3165 (the field, its type and the table),
 // status positive, false.
 bool pointFieldsOfNumberTypes(std::string_view table, int32_t& status);
+
+// One field of a points table as an action takes it: its width in the
+// table (0 when the table lacks it), whether the action needs it, whether
+// the width is one the action takes, and those widths in words ("6 or 7").
+struct FieldWidthRule {
+    std::string_view name;
+    int32_t width = 0;
+    bool required = false;
+    bool taken = true;
+    std::string_view expected;
+};
+// Whether the table's fields are those the action takes: the first rule
+// broken is said naming the field and the table, a required field that is
+// missing by DBOPEN 60, a width the action does not take by ORVANTIE 45
+// (the field, its width and the widths taken); status positive, false.
+bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_view table, int32_t& status);
 // Whether a record of that table is sound: each of its number fields reads
 // as a number (ISOHYRD) and x and y are coordinates of a map (finite and
 // within -1e9 to 1e9, COORDINATEINRANGE); else the refusal names the record

@@ -14,7 +14,6 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/base/safefile.h"
-#include "foundation/dbase/dbopen.h"
 #include "toolbox/util/tlv_filecopy.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
@@ -155,13 +154,10 @@ bool convertTable(const std::string& old, std::string& converted) {
             out += r.substr(0, namkop->offset) + widened;
             from = namkop->offset + 12;
         }
-        // The widened refinement field holds the number in the form of a
-        // character field, from its first character.
-        const size_t at = out.size() + (refinement->offset - from);
-        out += r.substr(from, refinement->offset - from) + "  " + r.substr(refinement->offset + 1);
-        int32_t flag = 0;
-        DBASE::DBPUTAT(out, static_cast<int32_t>(at + 1), 'C', 2, 0, DBASE::FieldValue::of(int64_t{k}), flag);
-        if (flag != DBASE::kPutWritten) return false;
+        // The widened refinement field holds the number right-justified,
+        // as a dBase number field holds it (" 5", "10"), as the namkop's
+        // digits are.
+        out += r.substr(from, refinement->offset - from) + twoDigits(k) + r.substr(refinement->offset + 1);
         converted += out;
     }
     converted += '\x1A';

@@ -154,14 +154,21 @@ TEST_F(ExtentPointsFile, TablesOfAnotherLayoutAreRefused) {
     struct Case {
         const char* what;
         std::vector<dbtest::Field> fields;
+        const char* said;  // the refusal names the field and what the action takes
     };
     const std::vector<Case> cases = {
-        {"punkt", {{"PUNKT", 'N', 5}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}}},
-        {"z of 8", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 8, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}}},
-        {"zexp with z of 6", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 6, 3}, {"ZEXP", 'N', 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}}},
-        {"no pname", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"SYM", 'N', 2}, {"COL", 'N', 2}}},
-        {"sym of 3", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 3}, {"COL", 'N', 2}}},
-        {"no y", {{"X", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}}},
+        {"punkt", {{"PUNKT", 'N', 5}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
+         "The structure is incorrect:"},
+        {"z of 8", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 8, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
+         "The field Z          is     8 characters wide"},
+        {"zexp with z of 6", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 6, 3}, {"ZEXP", 'N', 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
+         "The field ZEXP       is     3 characters wide"},
+        {"no pname", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
+         "Field PNAME    is missing"},
+        {"sym of 3", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 3}, {"COL", 'N', 2}},
+         "The field SYM        is     3 characters wide"},
+        {"no y", {{"X", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
+         "Field Y        is missing"},
     };
     z_[3] = 1.0e38f;
     for (const Case& c : cases) {
@@ -169,11 +176,12 @@ TEST_F(ExtentPointsFile, TablesOfAnotherLayoutAreRefused) {
         tooltables::writeTable(table_, c.fields, {std::vector<std::string>(c.fields.size(), "1")});
         const std::string before = textOf(table_);
         ExtentPoints points;
+        screen().boxes.clear();
         EXPECT_EQ(run(points), 1);
         EXPECT_FALSE(fs::exists(file()));
         EXPECT_EQ(textOf(table_), before);
+        EXPECT_TRUE(boxShown(c.said)) << ::testing::PrintToString(boxTexts());
     }
-    EXPECT_TRUE(boxShown("The structure is incorrect:")) << ::testing::PrintToString(boxTexts());
 }
 
 // A points table outside the project, by an absolute path or through "..":

@@ -135,14 +135,20 @@ TEST_F(PointsTable, RefusalsLeaveTheTableAsItWas) {
     cancel();
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(bytesOf(table_), before);
-    // A point number 6 wide: the structure message.
-    const std::vector<dbtest::Field> wide = {{"PUNKT", 'N', 6}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3},
-                                             {"Z", 'N', 7, 3}};
-    tooltables::writeTable(table_, wide, {{"1", "1.5", "2.5", "0"}});
-    const std::string wideBytes = bytesOf(table_);
+    // A table without its value: the message names the field.
+    const std::vector<dbtest::Field> valueless = {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}};
+    tooltables::writeTable(table_, valueless, {{"1", "1.5", "2.5"}});
+    const std::string valuelessBytes = bytesOf(table_);
     EXPECT_EQ(run(), 1);
-    EXPECT_TRUE(boxShown("The structure is incorrect")) << ::testing::PrintToString(boxTexts());
-    EXPECT_EQ(bytesOf(table_), wideBytes);
+    EXPECT_TRUE(boxShown("Field Z        is missing")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(bytesOf(table_), valuelessBytes);
+    // A point number at a GIS's width (N 9) is taken: the value of the
+    // plane at (25, 25) written into the point's record.
+    const std::vector<dbtest::Field> wide = {{"PUNKT", 'N', 9}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3},
+                                             {"Z", 'N', 7, 3}, {"ZEXP", 'N', 3}};
+    tooltables::writeTable(table_, wide, {{"1", "25", "25", "0", ""}});
+    EXPECT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_NEAR(readBack(tooltables::readWithShapelib(table_)[0]), 75.0, 1e-3);  // 2 * 25 - 3 * 25 + 100
     // Without zexp a value outside 0.1..999 cannot be written: the message,
     // the table unchanged.
     const std::vector<dbtest::Field> plain = {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 3}};

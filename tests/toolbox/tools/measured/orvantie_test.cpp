@@ -4,6 +4,7 @@
 // the loading's refusals with their messages, and the main menu in every
 // state of the table.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/utilit90.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/line_file_reader.h"
 #include "toolbox/graphics/graprim.h"
@@ -142,6 +144,11 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
         {"a gap in the positions", {pt("1", "10", "1"), pt("2", "20", "2"), pt("3", "30", "4")},
          "was not found"},
         {"a value beyond 1.01e38", {{"1", "10", "10", "2", "38", "p", "", "", "", "", "", ""}}, "I/O-error during read"},
+        // A text that is no number: the record and the field named.
+        {"a coordinate of letters", {pt("1", "10"), {"2", "2x0", "10", "1", "", "p", "", "", "", "", "", ""}},
+         "Record      2, field X          of the file"},
+        {"a symbol of letters", {{"1", "10", "10", "1", "", "p", "ab", "", "", "", "", ""}},
+         "Record      1, field SYM        of the file"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.why);
@@ -149,12 +156,135 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
         EXPECT_EQ(load(k.rows), 1);
         EXPECT_TRUE(boxShown(k.message)) << (boxTexts().empty() ? "" : boxTexts().back());
     }
-    // A punkt field 6 wide breaks the rules of the field widths.
-    std::vector<dbtest::Field> wide = kPoints;
-    wide[0].width = 6;
-    screen_->boxes.clear();
-    EXPECT_EQ(load({pt("1", "10")}, wide), 1);
-    EXPECT_TRUE(boxShown("The structure is incorrect"));
+    // A table without one of the coordinates or the value: the message
+    // names the field that is missing and the table.
+    for (const size_t missing : {size_t{1}, size_t{2}, size_t{3}}) {
+        std::vector<dbtest::Field> fields = kPoints;
+        const std::string name = fields[missing].name;
+        fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(missing));
+        auto row = pt("1", "10");
+        row.erase(row.begin() + static_cast<std::ptrdiff_t>(missing));
+        screen_->boxes.clear();
+        EXPECT_EQ(load({row}, fields), 1) << name;
+        EXPECT_TRUE(boxShown("Field " + name)) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("pts.dbf")) << name;
+        EXPECT_FALSE(boxShown("The structure is incorrect")) << name;
+    }
+}
+
+// A points table with the fields of the tool's page, made the way a GIS
+// makes it: by GDAL from a text table (integers N 9, reals N 24.15, texts
+// C 80) and by shapelib with reals of the type F 19.11 and N 19.11, an
+// integer N 10 and texts C 254. Each loads its points whole: coordinates,
+// values (z * 10^zexp), names, symbols and colours, the deleted record and
+// the rim positions as the hand-made table gives them.
+TEST_F(Loading, TablesAsAGisWritesThemLoad) {
+    const std::vector<std::string> names{"PUNKT", "X",   "Y",   "Z",   "ZEXP", "PNAME",
+                                         "SYM",   "COL", "DEL", "ART", "RAND", "COM"};
+    const std::vector<std::vector<std::string>> rows{
+        {"1", "4591000.25", "5712000.5", "98.5", "0", "Brunnen Nord", "3", "4", "", "", "1", "first"},
+        {"2", "4591100.25", "5712000.5", "9.725", "1", "p2", "10", "1", "", "", "2", ""},
+        {"3", "4591000.25", "5712100.5", "96", "0", "p3", "", "", "J", "", "", ""},
+        {"4", "4591100.25", "5712100.5", "95.5", "0", "a name of twenty chars", "12", "2", "", "i", "3", ""},
+    };
+    auto check = [&](const std::string& who) {
+        SCOPED_TRACE(who);
+        run_ = MeasuredRun{};
+        run_.path = table_.string();
+        run_.dataSet = "pts";
+        run_.capacity = 100004;
+        screen_->boxes.clear();
+        int32_t status = -1;
+        loadMeasuredPoints(run_, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        ASSERT_EQ(run_.np, 3);
+        EXPECT_EQ(run_.deleted, 1);
+        EXPECT_EQ(std::vector<int32_t>(run_.record.begin(), run_.record.begin() + 3), (std::vector<int32_t>{1, 2, 4}));
+        EXPECT_EQ(std::vector<int32_t>(run_.number.begin(), run_.number.begin() + 3), (std::vector<int32_t>{1, 2, 4}));
+        EXPECT_EQ(run_.x[0], 4591000.25);
+        EXPECT_EQ(run_.y[0], 5712000.5);
+        EXPECT_EQ(run_.x[2], 4591100.25);
+        EXPECT_EQ(run_.y[2], 5712100.5);
+        EXPECT_FLOAT_EQ(run_.value[0], 98.5f);
+        EXPECT_FLOAT_EQ(run_.value[1], 97.25f);  // 9.725 * 10^1
+        EXPECT_FLOAT_EQ(run_.value[2], 95.5f);
+        EXPECT_EQ(run_.name[0], "Brunnen Nord    ");
+        EXPECT_EQ(run_.name[2], "a name of twenty");  // the 16 characters of a name
+        EXPECT_EQ(run_.symbol[0], 3);
+        EXPECT_EQ(run_.colour[0], 4);
+        EXPECT_EQ(run_.symbol[1], 10);
+        EXPECT_EQ(run_.colour[1], 1);
+        EXPECT_EQ(run_.symbol[2], 50);  // kind i
+        EXPECT_EQ(run_.colour[2], 2);
+        EXPECT_EQ(run_.kind[2], 'i');
+        EXPECT_TRUE(run_.deletionPossible);
+        EXPECT_TRUE(run_.markingPossible);
+        EXPECT_EQ(std::vector<int32_t>(run_.contour.begin(), run_.contour.begin() + 5),
+                  (std::vector<int32_t>{3, 1, 2, 3, 0}));
+        EXPECT_FALSE(boxShown("Error"));
+    };
+
+    // GDAL, from a text table and the types of its columns.
+    const fs::path csv = folder_ / "tmp" / "pts.csv";
+    {
+        std::ofstream out(csv);
+        for (size_t k = 0; k < names.size(); ++k) out << (k ? "," : "") << names[k];
+        out << "\n";
+        for (const auto& r : rows) {
+            for (size_t k = 0; k < r.size(); ++k) out << (k ? "," : "") << r[k];
+            out << "\n";
+        }
+        std::ofstream(folder_ / "tmp" / "pts.csvt")
+            << "Integer,Real,Real,Real,Integer,String,Integer,Integer,String,String,Integer,String\n";
+    }
+    fs::remove(table_);
+    const std::string gdal[] = {"ogr2ogr", "-f", "ESRI Shapefile", table_.string(), csv.string()};
+    int32_t code = -1;
+    ASSERT_EQ(runAndWait(gdal, code), 0);
+    ASSERT_EQ(code, 0);
+    {
+        // The widths GDAL gave the fields, read back by shapelib.
+        DBFHandle h = DBFOpen(table_.c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        int width = 0, decimals = 0;
+        EXPECT_EQ(DBFGetFieldInfo(h, DBFGetFieldIndex(h, "SYM"), nullptr, &width, &decimals), FTInteger);
+        EXPECT_EQ(width, 9);
+        EXPECT_EQ(DBFGetFieldInfo(h, DBFGetFieldIndex(h, "Z"), nullptr, &width, &decimals), FTDouble);
+        EXPECT_EQ(width, 24);
+        EXPECT_EQ(decimals, 15);
+        DBFGetFieldInfo(h, DBFGetFieldIndex(h, "DEL"), nullptr, &width, nullptr);
+        EXPECT_EQ(width, 80);
+        DBFClose(h);
+    }
+    check("GDAL");
+
+    // shapelib, with fields of the types F and N.
+    fs::remove(table_);
+    {
+        DBFHandle h = DBFCreate(table_.c_str());
+        ASSERT_NE(h, nullptr);
+        const struct {
+            char type;
+            int width, decimals;
+        } kinds[] = {{'N', 10, 0}, {'F', 19, 11}, {'N', 19, 11}, {'F', 19, 11}, {'N', 10, 0},  {'C', 254, 0},
+                     {'N', 10, 0}, {'N', 10, 0},  {'C', 254, 0}, {'C', 254, 0}, {'N', 10, 0}, {'C', 254, 0}};
+        for (size_t k = 0; k < names.size(); ++k)
+            ASSERT_EQ(DBFAddNativeFieldType(h, names[k].c_str(), kinds[k].type, kinds[k].width, kinds[k].decimals),
+                      static_cast<int>(k));
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t k = 0; k < names.size(); ++k) {
+                const std::string& v = rows[r][k];
+                const int i = static_cast<int>(r), f = static_cast<int>(k);
+                if (v.empty())
+                    DBFWriteNULLAttribute(h, i, f);
+                else if (kinds[k].type == 'C')
+                    DBFWriteStringAttribute(h, i, f, v.c_str());
+                else
+                    DBFWriteDoubleAttribute(h, i, f, std::stod(v));
+            }
+        DBFClose(h);
+    }
+    check("shapelib");
 }
 
 TEST_F(Loading, TheBoundaryListBesideTheTableIsTheOuterContour) {

@@ -43,8 +43,8 @@ class Duplicates : public ToolProjectFixture {
     // The search on the rows with the answers distance, tolerance and rule
     // (rule 1 is preselected: choosing it confirms at once).
     int32_t search(const std::vector<std::vector<std::string>>& rows, const std::string& distance,
-                   const std::string& tolerance, int32_t rule) {
-        tooltables::writeTable(table_, kPoints, rows);
+                   const std::string& tolerance, int32_t rule, const std::vector<dbtest::Field>& fields = kPoints) {
+        tooltables::writeTable(table_, fields, rows);
         type(1002, distance);
         ok();
         type(1002, tolerance);
@@ -121,6 +121,27 @@ TEST_F(Duplicates, GroupsAndKeepRules) {
     }
 }
 
+// A table with the fields at the widths a GIS writes them (integers N 9,
+// reals N 24.15, texts C 80): searched as the narrow one, the duplicate's
+// mark in the first character of its del.
+TEST_F(Duplicates, ATableOfAGisesWidths) {
+    const std::vector<dbtest::Field> gis = {{"PUNKT", 'N', 9},  {"X", 'N', 24, 15}, {"Y", 'N', 24, 15},
+                                            {"Z", 'N', 24, 15}, {"ZEXP", 'N', 9},   {"PNAME", 'C', 80},
+                                            {"SYM", 'N', 9},    {"COL", 'N', 9},    {"ART", 'C', 80},
+                                            {"DEL", 'C', 80},   {"COM", 'C', 80}};
+    const std::vector<std::vector<std::string>> rows{point("100", "0", "10.0"), point("103", "0", "10.4"),
+                                                     point("200", "0", "10.0")};
+    EXPECT_EQ(search(rows, "10", "1", 1, gis), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(points_, 3);
+    EXPECT_EQ(marks(), ".y.");
+    EXPECT_TRUE(boxShown("1 Duplicates found"));
+    const std::string raw = fileContent(table_);
+    // The second record's del, from its 1 + 9 + 3 * 24 + 9 + 80 + 9 + 9 +
+    // 80 = 269th byte: "y" and its 79 blanks.
+    const size_t header = raw.size() - 1 - 3 * 429;  // records of 429 bytes
+    EXPECT_EQ(raw.substr(header + 429 + 269, 80), "y" + std::string(79, ' '));
+}
+
 TEST_F(Duplicates, TheMeanRuleWritesTheValuesBack) {
     const std::vector<std::vector<std::string>> rows = {
         point("100", "0", "5"), point("101", "0", "5"), point("500", "0", "9.986", "2"),
@@ -184,8 +205,6 @@ TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
     };
     std::vector<dbtest::Field> noDel = kPoints;
     noDel.erase(noDel.begin() + 9);
-    std::vector<dbtest::Field> wideSym = kPoints;
-    wideSym[6].width = 3;
     std::vector<std::vector<std::string>> shortRows;
     for (const auto& r : rows) shortRows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[10]});
     std::vector<dbtest::Field> noZ = kPoints;
@@ -197,7 +216,6 @@ TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
     }
     const Case cases[] = {
         {noDel, shortRows, 2, "(1 character), which the table has not:"},
-        {wideSym, rows, 2, "The structure is incorrect:"},
         // The table, field and record of what cannot be read.
         {noZ, rowsNoZ, 2, "Error: Field Z        is missing, dBASE file:"},
         {kPoints, {point("100", "0", "1"), point("1x0", "0", "1")}, 2,

@@ -105,9 +105,14 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     DBFClose(h);
     const std::string raw = fileContent(target_ / "projpest.dbf");
     // The last record: namkop kept (its fourth character is no code), the
-    // value, the widened lupe (its number from the field's first
-    // character), is; the end mark.
-    EXPECT_EQ(raw.substr(raw.size() - 28), " gwmx              4.50  15\x1A");
+    // value, the widened lupe (its number right-justified, as a number
+    // field holds it), is; the end mark.
+    EXPECT_EQ(raw.substr(raw.size() - 28), " gwmx              4.5 0 15\x1A");
+    // Every record's lupe in its two characters: records of 27 bytes
+    // (mark, namkop 13, x 8, lupe 2, is 3), lupe from the 23rd.
+    const size_t records = raw.size() - 1 - 5 * 27;
+    const char* const lupe[] = {"10", " 5", " 0", " 0", " 0"};
+    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(raw.substr(records + 27 * k + 22, 2), lupe[k]) << k;
 
     // The main grid's old para.dbf became the new para.dbf; refinement 3's
     // table para.d03; the leakage table copied as leak.d02.
@@ -123,11 +128,21 @@ TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     EXPECT_EQ(fileContent(target_ / "projsurv.dbf"), before.at("projsurv.dbf"));
     EXPECT_EQ(fileContent(target_ / "projbrun.dbf"), before.at("projbrun.dbf"));
     EXPECT_FALSE(fs::exists(target_ / "other.dbf"));
-    if (tooltables::haveGdal()) {
-        const auto gdal = tooltables::readWithGdal(target_ / "projpest.dbf", folder_ / "tmp");
-        ASSERT_EQ(gdal.size(), size_t{5});
-        EXPECT_EQ(gdal[0].at("namkop"), "gwm1051234567");
-    }
+    // GDAL reads the widened tables as shapelib does: the refinement
+    // numbers whole, the main grid's 0.
+    const auto gdal = tooltables::readWithGdal(target_ / "projpest.dbf", folder_ / "tmp");
+    ASSERT_EQ(gdal.size(), size_t{5});
+    EXPECT_EQ(gdal[0].at("namkop"), "gwm1051234567");
+    const char* const numbers[] = {"10", "5", "0", "0", "0"};
+    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(gdal[k].at("lupe"), numbers[k]) << k;
+    const auto gdalMain = tooltables::readWithGdal(target_ / "projpara.dbf", folder_ / "tmp");
+    ASSERT_EQ(gdalMain.size(), size_t{2});
+    EXPECT_EQ(gdalMain[0].at("lupe"), "0");
+    EXPECT_EQ(gdalMain[1].at("lupe"), "31");
+    const std::string mainRaw = fileContent(target_ / "projpara.dbf");
+    // Records of 13 bytes (mark, is 3, lupe 2, w 7): lupe " 0" and "31".
+    EXPECT_EQ(mainRaw.substr(mainRaw.size() - 1 - 26 + 4, 2), " 0");
+    EXPECT_EQ(mainRaw.substr(mainRaw.size() - 1 - 13 + 4, 2), "31");
 }
 
 TEST_F(Co31to99, RefusedProjectsAndTables) {
