@@ -37,8 +37,8 @@ double headOf(const ModelRun& run, int is, int jz, int mg) {
 // row and layer.
 struct Heads {
     std::map<std::tuple<int, int, int>, double> at;
-    explicit Heads(const ModelRun& run) {
-        for (const Record& r : run.results(kEnd))
+    explicit Heads(const ModelRun& run, const std::string& label = kEnd) {
+        for (const Record& r : run.results(label))
             if (!r.at("H").empty())
                 at[{ModelRun::whole(r, "IS"), ModelRun::whole(r, "JZ"), ModelRun::whole(r, "MG")}] =
                     std::stod(r.at("H"));
@@ -649,5 +649,110 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
         }
         ASSERT_EQ(levels.size(), 2u);
         EXPECT_NEAR(levels[0], levels[1], 0.05) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Cells of #lokale on the model's edge
+
+// The strip of 20 x 4 cells between heads of 100 m and 90 m at the open
+// outer faces of its end columns (kf 1e-4 m/s over 10 m), its end columns
+// marked for #lokale: each head given on the edge sub-cells of its cell,
+// one row of the boundary table per sub-cell with the sub-cell's centre in
+// x and y, acts at their outer faces, each sub-cell over its own half
+// width, as the unrefined strip's heads do: q = K A dh / L over the strip's
+// whole length to the outer faces (172.800 m3/d of square cells of 10 m,
+// 43.200 m3/d of cells of 20 m x 5 m), the heads on the line between the
+// faces (99.750 m in the end cells of 10 m), the refined cells' head their
+// centre's. So under factors 3 and 5, on oblong cells and in a run in
+// hours; the columns beside the end columns marked instead, with the heads
+// given by their cells, give the same.
+TEST(FlowScheme, HeadsGivenOnTheEdgeSubCellsOfRefinedEndCellsActAtTheOuterFaces) {
+    struct Case {
+        const char* what;
+        int factor;
+        double dx, dy;
+        bool inner = false;  // columns 2 and 19 marked, the heads by their cells
+        bool hours = false;  // a run in hours, its result at 240 h
+    };
+    const Case cases[] = {
+        {"factor 3, square cells of 10 m", 3, 10.0, 10.0},
+        {"factor 5, square cells of 10 m", 5, 10.0, 10.0},
+        {"factor 3, cells of 20 m x 5 m", 3, 20.0, 5.0},
+        {"factor 5, cells of 5 m x 20 m", 5, 5.0, 20.0},
+        {"factor 3, square cells of 10 m, in hours", 3, 10.0, 10.0, false, true},
+        {"factor 3, the columns beside the ends marked", 3, 10.0, 10.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int along = 20, across = 4, R = c.factor;
+        Model m = wholerun::steadyStrip(along);
+        m.rows = across;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.dx);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.dy);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            if (c.inner ? is == 2 || is == along - 1 : is == 1 || is == along) cell["R"] = "x";
+            return cell;
+        };
+        m.control.push_back({"#lokale", "", "", "", std::to_string(R)});
+        std::string label = kEnd;
+        if (c.hours) {
+            // The strip's rows after those of its calendar run.
+            const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
+            std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
+            rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar),
+                        m.control.end());
+            m.control = rows;
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                                {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+            label = "240";
+        }
+        const std::string start = c.hours ? "0.00" : "20200101";
+        m.tables["rast"].fields = WHOLERUNFIELDS::with(
+            m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
+        for (int j = 1; j <= across; ++j)
+            for (const auto& [side, is, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}}) {
+                const NamedRow node = {
+                    {"IS", std::to_string(is)}, {"JZ", std::to_string(j)}, {"MG", "1"}, {"ART", "1"}};
+                if (c.inner) {
+                    NamedRow n = node;
+                    n["NAME"] = std::string(1, side) + std::to_string(j);
+                    wholerun::addBoundary(m, n, wholerun::fixed(h, 3), start);
+                    continue;
+                }
+                // The sub-cell s of the cell's edge sub-column, at the
+                // centre of its sub-row (a name of three characters, the
+                // boundary key's).
+                const double x = side == 'w' ? m.x0 + c.dx / (2 * R) : m.x0 + along * c.dx - c.dx / (2 * R);
+                for (int s = 1; s <= R; ++s) {
+                    NamedRow n = node;
+                    n["NAME"] = std::string(1, side) + std::to_string(j) + std::to_string(s);
+                    n["X"] = wholerun::fixed(x, 2);
+                    n["Y"] = wholerun::fixed(m.y0 + (j - 1) * c.dy + (s - 0.5) * c.dy / R, 2);
+                    n["NAME_EXT"] = n["NAME"];
+                    wholerun::addBoundary(m, n, wholerun::fixed(h, 3), start);
+                }
+            }
+        const ModelRun run = wholerun::runModel(m, "lokale_edge_heads");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double Q = 1e-4 * 10.0 * (across * c.dy) * 10.0 / (along * c.dx) * kDay;
+        double in = 0.0, out = 0.0;
+        int rows = 0;
+        for (const Record& r : run.results(label, "rand")) {
+            (r.at("NAME").front() == 'w' ? in : out) += number(r, "QR");
+            ++rows;
+        }
+        EXPECT_EQ(rows, c.inner ? 2 * across : 2 * across * R) << "every given head has its result";
+        EXPECT_NEAR(in, Q, 1e-3 * Q);
+        EXPECT_NEAR(out, -Q, 1e-3 * Q);
+        const Heads heads(run, label);
+        for (int k = 1; k <= along; ++k)
+            for (int j = 1; j <= across; ++j)
+                EXPECT_NEAR(heads(k, j, 1), 100.0 - 10.0 * (k - 0.5) / along, 2e-3)
+                    << "cell " << k << " of row " << j;
     }
 }
