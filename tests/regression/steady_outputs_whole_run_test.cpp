@@ -184,3 +184,62 @@ TEST(SteadyOutputsWholeRun, TheOneStepOfASteadyRunIsItsResultWhetherOrNotItClose
 }
 
 }  // namespace
+
+namespace {
+
+// A value of the run's closing balance (VELDRA 3), the number after the
+// colon of its line.
+double closing(const ModelRun& run, const std::string& line) {
+    const size_t message = run.console.rfind("Message    3 in VELDRA");
+    if (message == std::string::npos) return std::nan("");
+    const size_t at = run.console.find(line, message);
+    if (at == std::string::npos) return std::nan("");
+    const size_t colon = run.console.find(':', at);
+    return std::stod(run.console.substr(colon + 1, 14));
+}
+
+// The falling layers of the test above under #epsst 0.01, its repetitions
+// cut by #iterat 2, 3 and 4, so that every run ends with VELDRA 77: the
+// closing balance of each is its last repetition's, which begins from the
+// heads the repetitions before it left, and closes (its sources and sinks
+// match its change in storage). The storage at the start is the pores'
+// water above the layer's bottom, 0.2 x 1e6 m2 x 5 x 98 m = 9.8e7 m3: after
+// two repetitions the change lies between 0 and the storage's fall from
+// it, as the first repetition drained the layers too; after three and four
+// it is the storage the run ends with less the storage the run with one
+// repetition fewer ended with. It is no whole aquifer's storage.
+TEST(SteadyOutputsWholeRun, RepetitionsCutByIteratCloseWithTheirLastRepetitionsBalance) {
+    const double start = 0.2 * 1e6 * 5 * 98.0;
+    double before = std::nan("");
+    for (const char* repetitions : {"2", "3", "4"}) {
+        SCOPED_TRACE(std::string("#iterat ") + repetitions);
+        wholerun::Model m = wholerun::steadyStrip();
+        m.width = 1000.0;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 98.0); };
+        std::erase_if(m.control, [](const projecttest::ControlRow& r) {
+            return r.keyword == "#end" || r.keyword == "#iterat";
+        });
+        m.control.push_back({"#end", "", "20210101"});
+        m.tables["rmas"].rows = {{{"DATUM", "20210101"}, {"RESULT", "1"}, {"RAND", "1"}}};
+        wholerun::faceHeads(m, 100.0, 90.0);
+        m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
+        m.control.push_back({"#iterat", "", "", "", repetitions});
+        const ModelRun run = wholerun::runModel(m, "steady_cut");
+        EXPECT_NE(run.status, 0) << run.report();
+        ASSERT_NE(run.console.find("Message   77 in VELDRA"), std::string::npos) << run.report();
+        const double storage = closing(run, "Storage of aquifer at"),
+                     change = closing(run, "change in storage per veldra run"),
+                     flows = closing(run, "sources and sinks per veldra run");
+        ASSERT_TRUE(std::isfinite(storage) && std::isfinite(change) && std::isfinite(flows)) << run.report();
+        EXPECT_LT(change, 0.0) << run.report();
+        EXPECT_LT(storage, start);
+        if (std::isnan(before))
+            EXPECT_GT(change, storage - start + 1e4) << run.report();
+        else
+            EXPECT_NEAR(change, storage - before, 1e-5 * start) << run.report();
+        EXPECT_NEAR(flows, change, 1e-3 * std::fabs(change) + 1.0) << run.report();
+        before = storage;
+    }
+}
+
+}  // namespace
