@@ -64,6 +64,10 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
     end.ranOut = true;
     for (int32_t iteration = 1; iteration <= control.iterationLimit; ++iteration) {
         end.repetitions = iteration;
+        // Each repetition's balance starts anew from the heads the last one
+        // left, so that the run's closing balance is its last repetition's,
+        // however the repetitions end (the limit of #iterat too).
+        if (iteration > 1) WATER_BALANCE.startStorage = 0.0;
         CURRENT_INTERVAL.t1 = t1;
         CURRENT_INTERVAL.t2 = t2;
         CURRENT_INTERVAL.row = 1;
@@ -113,7 +117,6 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
                        status);
             if (status != 0) return false;
         }
-        WATER_BALANCE.startStorage = 0.0;
     }
     return true;
 }

@@ -296,6 +296,11 @@ bool steady(CallbackFn callback, int32_t& status) {
         return false;
     }
     float t1 = contim.front(), t2 = contim.back();
+    // Path lines and protection areas of a steady run take no span of the
+    // run (no #ende): its flow step then takes one day from the start, as a
+    // path-line run continuing a saved flow does; a step of no length
+    // would store nothing and leave the solver no equation to close.
+    if (!(t2 > t1)) t2 = t1 + 86400.0f;
     bool oneStep = false;
     if (control.calculationKind == 3 && control.pathMode != 0) {
         int32_t messageStatus = 0;

@@ -158,7 +158,7 @@ class PathLineRuns : public ::testing::Test {
     // and the save at the end (2 January 2020); true when the engine ended
     // with status 0.
     bool runSteady(const std::string& keyword, double dtpath, const std::vector<Row>& extra = {},
-                   bool mustSucceed = true) {
+                   bool mustSucceed = true, bool spanned = true) {
         std::vector<Row> rows = {
             {"#run", "", "", "", "", "", "", "answer every question"},
             {"#statio", "", "", "", "", "", "", "steady run"},
@@ -177,6 +177,13 @@ class PathLineRuns : public ::testing::Test {
             {"#isochr", "r", "", "", "", "", "", "isochrone dates"},
             {"#dtpath", "", "", "", "", fixed(dtpath, 4), "", "path-line interval"},
         };
+        // A run without a span: no end, one flow step (no #epsst), the
+        // path lines saved at its start, the one time of the run.
+        if (!spanned) {
+            std::erase_if(rows, [](const Row& r) { return r[0] == "#end" || r[0] == "#epsst"; });
+            for (Row& r : rows)
+                if (r[0] == "#save") r[2] = "20200101";
+        }
         rows.insert(rows.end(), extra.begin(), extra.end());
         if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
         std::string error;
@@ -268,6 +275,25 @@ TEST_F(UniformFlow, ForwardPathLinesAreStraightAndTakeNLOverQ) {
     // 200 days at 4e-6 m/s: 69.12 m.
     EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 69.12, 0.014);
     EXPECT_NE(protocol().find("Particle tracking from"), std::string::npos);
+}
+
+// Path lines take no span of the run: a steady run without #ende (and
+// without #epsst, its one flow step) tracks the same particles at x0 + v t,
+// 69.12 m in 200 days.
+TEST_F(UniformFlow, ASteadyRunWithoutAnEndTracksItsPathLines) {
+    model();
+    isochroneDays();
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+    starts("stro", points);
+    ASSERT_TRUE(runSteady("#pathli", 10.0, {}, true, false));
+    const std::string console = readFile(project_ / "console.txt");
+    EXPECT_EQ(console.find("No convergence"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Message   78 in VELDRA"), std::string::npos) << console;
+    const PathLines p = saved("202001.01");
+    ASSERT_EQ(p.marks, 21);
+    EXPECT_NEAR(p.time(p.marks), 200.0 * kDay, 1.0);
+    straightLines(p, points, 1.0);
+    EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 69.12, 0.014);
 }
 
 // A path-line interval of 0.02 days (the shortest `#dtpath`) over the 210

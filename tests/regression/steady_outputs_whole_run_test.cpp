@@ -157,7 +157,7 @@ TEST(SteadyOutputsWholeRun, TheOneStepOfASteadyRunIsItsResultWhetherOrNotItClose
             continue;
         }
         ASSERT_NE(warning, std::string::npos) << run.report();
-        EXPECT_NE(run.console.find("#epsst repeats the step until its error falls below it.", warning),
+        EXPECT_NE(run.console.find("where the cells had settled. #epsst repeats the step until", warning),
                   std::string::npos)
             << run.report();
         // No head is the steady one.
@@ -181,6 +181,117 @@ TEST(SteadyOutputsWholeRun, TheOneStepOfASteadyRunIsItsResultWhetherOrNotItClose
         ASSERT_NE(at, std::string::npos) << run.report();
         EXPECT_NEAR(std::stod(run.console.substr(at + 16, 12)), error, 0.01) << run.report();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A value of the run's closing balance (VELDRA 3), the number after the
+// colon of its line.
+double closing(const ModelRun& run, const std::string& line) {
+    const size_t message = run.console.rfind("Message    3 in VELDRA");
+    if (message == std::string::npos) return std::nan("");
+    const size_t at = run.console.find(line, message);
+    if (at == std::string::npos) return std::nan("");
+    const size_t colon = run.console.find(':', at);
+    return std::stod(run.console.substr(colon + 1, 14));
+}
+
+// The falling layers of the test above under #epsst 0.01, its repetitions
+// cut by #iterat 2, 3 and 4, so that every run ends with VELDRA 77: the
+// closing balance of each is its last repetition's, which begins from the
+// heads the repetitions before it left, and closes (its sources and sinks
+// match its change in storage). The storage at the start is the pores'
+// water above the layer's bottom, 0.2 x 1e6 m2 x 5 x 98 m = 9.8e7 m3: after
+// two repetitions the change lies between 0 and the storage's fall from
+// it, as the first repetition drained the layers too; after three and four
+// it is the storage the run ends with less the storage the run with one
+// repetition fewer ended with. It is no whole aquifer's storage.
+TEST(SteadyOutputsWholeRun, RepetitionsCutByIteratCloseWithTheirLastRepetitionsBalance) {
+    const double start = 0.2 * 1e6 * 5 * 98.0;
+    double before = std::nan("");
+    for (const char* repetitions : {"2", "3", "4"}) {
+        SCOPED_TRACE(std::string("#iterat ") + repetitions);
+        wholerun::Model m = wholerun::steadyStrip();
+        m.width = 1000.0;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 98.0); };
+        std::erase_if(m.control, [](const projecttest::ControlRow& r) {
+            return r.keyword == "#end" || r.keyword == "#iterat";
+        });
+        m.control.push_back({"#end", "", "20210101"});
+        m.tables["rmas"].rows = {{{"DATUM", "20210101"}, {"RESULT", "1"}, {"RAND", "1"}}};
+        wholerun::faceHeads(m, 100.0, 90.0);
+        m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
+        m.control.push_back({"#iterat", "", "", "", repetitions});
+        const ModelRun run = wholerun::runModel(m, "steady_cut");
+        EXPECT_NE(run.status, 0) << run.report();
+        ASSERT_NE(run.console.find("Message   77 in VELDRA"), std::string::npos) << run.report();
+        const double storage = closing(run, "Storage of aquifer at"),
+                     change = closing(run, "change in storage per veldra run"),
+                     flows = closing(run, "sources and sinks per veldra run");
+        ASSERT_TRUE(std::isfinite(storage) && std::isfinite(change) && std::isfinite(flows)) << run.report();
+        EXPECT_LT(change, 0.0) << run.report();
+        EXPECT_LT(storage, start);
+        if (std::isnan(before))
+            EXPECT_GT(change, storage - start + 1e4) << run.report();
+        else
+            EXPECT_NEAR(change, storage - before, 1e-5 * start) << run.report();
+        EXPECT_NEAR(flows, change, 1e-3 * std::fabs(change) + 1.0) << run.report();
+        before = storage;
+    }
+}
+
+// A strip started from level heads whose one year's step ends on its
+// steady heads, the step's flows its mean over the span: ten confined
+// cells of 100 m x 100 m, 20 m thick, 1e-5 m/s, specific storage 1e-4 1/m,
+// from 100 m everywhere over 2020 between 100 m and 90 m given on the outer
+// faces. Its time scale L^2 S / T (1,000^2 x 2e-3 / 2e-4 s, 116 days) lies
+// far inside the year: the heads written are the steady line 100 - x / 100
+// to the millimetre, and through them flow K b w dh / dx = 17.28 m3/d. Yet
+// the cells released on their way from 100 m S0 b A x the sum of their
+// fall, 1e-4 x 20 x 1e4 x 50 m = 1,000 m3, so that the given heads' mean
+// exchange over the span, which the boundary table holds, takes out
+// 1,000 / 366 m3/d more than it brings in, and the balance error VELDRA 78
+// names, |I - O| x 200 / (I + O), is that release against the flows: its
+// text says so, and that the heads are the span's end.
+TEST(SteadyOutputsWholeRun, TheOneStepsErrorIsItsSpansReleaseAgainstItsMeanFlows) {
+    wholerun::Model m = wholerun::steadyStrip(10);
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -5, 100.0); };
+    std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#end"; });
+    m.control.push_back({"#end", "", "20210101"});
+    m.tables["rmas"].rows = {{{"DATUM", "20210101"}, {"RESULT", "1"}, {"RAND", "1"}}};
+    wholerun::faceHeads(m, 100.0, 90.0);
+    const ModelRun run = wholerun::runModel(m, "steady_release");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const size_t warning = run.console.find("Message   78 in VELDRA");
+    ASSERT_NE(warning, std::string::npos) << run.report();
+    for (const char* line : {"1 %: its inflow and outflow, the means over its span that",
+                             "the balance and boundary tables hold, differ by the water",
+                             "its cells released or stored on their way from their start",
+                             "heads. The heads written are the span's end, steady only"})
+        EXPECT_NE(run.console.find(line, warning), std::string::npos) << line << "\n" << run.report();
+    double released = 0.0;
+    for (int is = 1; is <= 10; ++is) {
+        const double x = 100.0 * is - 50.0, h = ModelRun::number(run.cell("202101.01", is, 1, 1), "H");
+        EXPECT_NEAR(h, 100.0 - x / 100.0, 1e-3) << is;
+        released += 1e-4 * 20.0 * 1e4 * (100.0 - h);
+    }
+    EXPECT_NEAR(released, 1000.0, 1.0);
+    const std::vector<Record> west = run.where("202101.01", "rand", "NAME", "spl"),
+                              east = run.where("202101.01", "rand", "NAME", "spr");
+    ASSERT_FALSE(west.empty() || east.empty()) << run.report();
+    const double in = ModelRun::number(west.front(), "QR"), out = -ModelRun::number(east.front(), "QR");
+    // The mean flows lie about the steady 17.28 m3/d and differ by the
+    // release, as the step's balance closes.
+    EXPECT_NEAR(out - in, 1000.0 / 366.0, 0.01) << run.report();
+    EXPECT_LT(in, 17.28);
+    EXPECT_GT(out, 17.28);
+    const double error = (out - in) * 200.0 / (in + out);
+    const size_t at = run.console.find("balance error of", warning);
+    ASSERT_NE(at, std::string::npos) << run.report();
+    EXPECT_NEAR(std::stod(run.console.substr(at + 16, 12)), error, 0.01) << run.report();
+    EXPECT_GT(error, 1.0);
 }
 
 }  // namespace

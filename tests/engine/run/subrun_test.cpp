@@ -124,7 +124,7 @@ TEST_F(TimeLoop, TheDefaultCriterionWritesAStepThatDidNotSettleWithAWarning) {
     EXPECT_GT(balanceErrors()[0], 1.0f);
     EXPECT_NE(output().find("Message   78 in VELDRA"), std::string::npos) << output();
     EXPECT_NE(output().find("The one flow step of the steady run ends with a"), std::string::npos) << output();
-    EXPECT_NE(output().find("#epsst repeats the step until its error falls below it."), std::string::npos)
+    EXPECT_NE(output().find("where the cells had settled. #epsst repeats the step until"), std::string::npos)
         << output();
     EXPECT_EQ(output().find("Message   75 in VELDRA"), std::string::npos) << output();
     // The step's heads fell from the start's 99 m towards the line between
