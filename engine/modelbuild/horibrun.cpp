@@ -429,14 +429,20 @@ void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, i
     double q = discharge(x);
     const bool atLowest = std::fabs(x - xmin) < 1e-5 && q > goal - 1e-6;
     if (!atLowest) {
-        double lo = x, hi = x;
+        // Bracket the level: steps of 0.02 m that double with each step
+        // (a level some metres off is reached in a few steps, not hundreds
+        // of marches), never below the lowest level.
+        double lo = x, hi = x, qlo = q, qhi = q;
         bool bracketed = true;
         int32_t steps = 0;
+        double step = 0.02;
         if (q >= goal) {
             while (q > goal) {
                 if (++steps > 65536) return forbidden();
                 hi = x;
-                x = std::max(xmin, x - 0.02);
+                qhi = q;
+                x = std::max(xmin, x - step);
+                step *= 2.0;
                 q = discharge(x);
                 if (x <= xmin) {
                     bracketed = false;
@@ -444,29 +450,49 @@ void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, i
                 }
             }
             lo = x;
+            qlo = q;
         } else {
             while (q < goal) {
                 if (++steps > 65536) return forbidden();
                 lo = x;
-                x += 0.02;
+                qlo = q;
+                x += step;
+                step *= 2.0;
                 q = discharge(x);
             }
             hi = x;
+            qhi = q;
         }
+        // Within the bracket: false position, the discharge of an end that
+        // stays twice in a row halved towards the target (Illinois), and
+        // every third step a halving, so that the bracket shrinks however
+        // the discharge bends; it ends where the discharge meets the
+        // target within 5e-8 or the level moves by less than 1e-8 m.
         if (bracketed && lo != hi) {
             double previous = x;
+            int32_t side = 0;
             for (int32_t mids = 1;; ++mids) {
                 if (mids > 32767) return forbidden();
-                const double mid = (lo + hi) / 2;
-                q = discharge(mid);
-                if (q < goal) {
-                    lo = mid;
-                } else {
-                    hi = mid;
+                double next = (lo + hi) / 2;
+                if (qhi != qlo && mids % 3 != 0) {
+                    const double t = lo + (goal - qlo) * (hi - lo) / (qhi - qlo);
+                    if (t > lo && t < hi) next = t;
                 }
-                x = mid;
-                if (std::fabs(q - goal) < 5e-8 || std::fabs(mid - previous) < 1e-8) break;
-                previous = mid;
+                q = discharge(next);
+                if (q < goal) {
+                    lo = next;
+                    qlo = q;
+                    if (side == -1) qhi = goal + (qhi - goal) / 2;
+                    side = -1;
+                } else {
+                    hi = next;
+                    qhi = q;
+                    if (side == 1) qlo = goal + (qlo - goal) / 2;
+                    side = 1;
+                }
+                x = next;
+                if (std::fabs(q - goal) < 5e-8 || std::fabs(next - previous) < 1e-8 || hi - lo < 1e-8) break;
+                previous = next;
             }
         }
     }
