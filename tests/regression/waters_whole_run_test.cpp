@@ -834,7 +834,7 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
                 // 0.001 m.
                 EXPECT_NEAR(q, kConductance * (level - head), kConductance * 0.0055 + 0.01 * std::fabs(q)) << is;
             }
-            EXPECT_NEAR(sum, ModelRun::number(well, "Q"), 0.002 * std::fabs(c.rate) + 1e-3);
+            EXPECT_NEAR(sum, ModelRun::number(well, "Q"), 1e-3);
         }
         if (c.steady) {
             const size_t at = run.console.rfind("Time-independent balance:  error");
@@ -874,7 +874,9 @@ void pipeWellOutput(const ModelRun& run, const std::string& label, const std::ve
         EXPECT_NEAR(q.back(), C * (level.back() - head), C * 0.0055 + 1e-3 * std::fabs(q.back())) << e;
         own.push_back(head + q.back() / C);
     }
-    EXPECT_NEAR(sum, total, 1e-3 * std::fabs(total));
+    // The flows close: the table gives each to ten digits, and each
+    // interval's mean adds the single precision flows of its sub-steps.
+    EXPECT_NEAR(sum, total, 1e-3 + 1e-6 * std::fabs(total)) << run.report();
     // The pipe's level rises away from the pump: no element stands
     // below the well's level.
     for (size_t e = 0; e < elements.size(); ++e)
@@ -1322,7 +1324,8 @@ TEST(WatersWholeRun, ALakesCellsTakeTheirRechargeUnlessTheLakeCoversThem) {
 }  // namespace
 
 // The pipe well of the strip in a steady run (#epsst 1e-5 %, the flow step
-// over 1e7 s repeated): two elements along a row and three rising, 600 to
+// over 1e7 s repeated, in one sub-step or in the sub-steps of the
+// default): two elements along a row and three rising, 600 to
 // 3,000 m3/d, roughnesses of 1 mm to 3 cm. The run succeeds at a balance
 // error below 0.01 %; the well takes its rate within 2e-3 m3/d (the rate is
 // kept in single precision), its elements' flows add up to it, each element
@@ -1336,23 +1339,25 @@ TEST(WatersWholeRun, ASteadyHorizontalWellTakesItsRateThroughItsPipe) {
         const char* kfk;
         const char* kek;
         double rate;
+        bool subSteps = false;  // the flow step's sub-steps of the default
     };
     const std::vector<PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
     const std::vector<PipeElement> rising = {{4, 2, 100.0, 10.0}, {5, 2, 80.0, 11.0}, {6, 2, 60.0, 12.0}};
     const Case cases[] = {
         {"two, 600 m3/d, roughness 1 mm", two, "1.00", "-3", -600.0},
         {"two, 3000 m3/d, roughness 3 cm", two, "3.00", "-2", -3000.0},
+        {"two, 3000 m3/d, roughness 3 cm, sub-steps", two, "3.00", "-2", -3000.0, true},
         {"three rising, 1500 m3/d, roughness 3 cm", rising, "3.00", "-2", -1500.0},
+        {"three rising, 1500 m3/d, roughness 3 cm, sub-steps", rising, "3.00", "-2", -1500.0, true},
         {"three rising, 3000 m3/d, roughness 3 mm", rising, "3.00", "-3", -3000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         wholerun::Model m = pipeWellModel(c.elements, c.kfk, c.kek, 100.0, c.rate);
         steadyRun(m, "-5", "1000");
-        m.control.erase(
-            std::remove_if(m.control.begin(), m.control.end(),
-                           [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; }),
-            m.control.end());
+        std::erase_if(m.control, [&](const projecttest::ControlRow& r) {
+            return r.keyword == "#restlo" || (c.subSteps && r.keyword == "#dtimax");
+        });
         for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
         const ModelRun run = wholerun::runModel(m, "waters_hdd_steady");
         ASSERT_EQ(run.status, 0) << run.report();
