@@ -23,6 +23,10 @@ constexpr double kQuarterPi = 0.7853981625;
 constexpr double kNu = 1.31e-6;
 constexpr double kNu251 = 3.2881e-6;  // 2.51 nu
 constexpr double kPi2G = 96.78775737509173;
+// The longest step of the level search's bracket, m: the steps double up
+// to it, so that a pipe whose discharge never reaches its target still
+// ends after the search's count of steps.
+constexpr double kLongestLevelStep = 100.0;
 // A segment length (or any divisor of a slope) not above 0 counts as 1 mm,
 // so that a zero screen length never gives an infinite slope.
 constexpr double kShortest = 1e-3;
@@ -429,9 +433,9 @@ void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, i
     double q = discharge(x);
     const bool atLowest = std::fabs(x - xmin) < 1e-5 && q > goal - 1e-6;
     if (!atLowest) {
-        // Bracket the level: steps of 0.02 m that double with each step
-        // (a level some metres off is reached in a few steps, not hundreds
-        // of marches), never below the lowest level.
+        // Bracket the level: steps of 0.02 m that double with each step up
+        // to 100 m (a level some metres off is reached in a few steps, not
+        // hundreds of marches), never below the lowest level.
         double lo = x, hi = x, qlo = q, qhi = q;
         bool bracketed = true;
         int32_t steps = 0;
@@ -442,10 +446,13 @@ void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, i
                 hi = x;
                 qhi = q;
                 x = std::max(xmin, x - step);
-                step *= 2.0;
+                step = std::min(2.0 * step, kLongestLevelStep);
                 q = discharge(x);
+                // At the lowest level: the search ends there where the
+                // discharge still lies above the target; a step that passed
+                // the target's level brackets it.
                 if (x <= xmin) {
-                    bracketed = false;
+                    bracketed = q <= goal;
                     break;
                 }
             }
@@ -457,7 +464,7 @@ void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, i
                 lo = x;
                 qlo = q;
                 x += step;
-                step *= 2.0;
+                step = std::min(2.0 * step, kLongestLevelStep);
                 q = discharge(x);
             }
             hi = x;
