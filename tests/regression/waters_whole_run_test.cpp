@@ -827,12 +827,13 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
                 EXPECT_NEAR(ModelRun::number(r, "YM"), m.centreY(2), 0.01) << is;
                 EXPECT_NEAR(ModelRun::number(r, "FL"), 100.0, 0.01) << is;
                 EXPECT_NEAR(ModelRun::number(r, "SOHLE"), 50.0, 0.01) << is;
-                const double head = ModelRun::number(run.cell(label, is, 2, 1), "H");
+                const double head = ModelRun::number(r, "H");
+                EXPECT_NEAR(head, ModelRun::number(run.cell(label, is, 2, 1), "H"), 5.5e-4) << is;
                 const double level = ModelRun::number(r, "HB");
                 EXPECT_LT(q, 0.0) << is;
-                // The table gives the pipe's level to 0.01 m and the head to
-                // 0.001 m.
-                EXPECT_NEAR(q, kConductance * (level - head), kConductance * 0.0055 + 0.01 * std::fabs(q)) << is;
+                // The table gives the pipe's level and the cell's head with
+                // the four decimals their field holds.
+                EXPECT_NEAR(q, kConductance * (level - head), kConductance * 1.1e-4 + 1e-5 * std::fabs(q)) << is;
             }
             EXPECT_NEAR(sum, ModelRun::number(well, "Q"), 1e-3);
         }
@@ -867,11 +868,17 @@ void pipeWellOutput(const ModelRun& run, const std::string& label, const std::ve
         q.push_back(ModelRun::number(r, "Q"));
         level.push_back(ModelRun::number(r, "HB"));
         sum += q.back();
-        const double head = ModelRun::number(run.cell(label, el.is, el.jz, 1), "H");
+        // The wells table gives its levels with the decimals their field
+        // holds (four of a level below 100 m; two would leave the
+        // conductance below 1 % off), the cells' table its heads to
+        // 0.001 m.
+        const double head = ModelRun::number(r, "H");
+        EXPECT_NEAR(head, ModelRun::number(run.cell(label, el.is, el.jz, 1), "H"), 5.5e-4) << e;
         const double C = 2.0 * std::numbers::pi * k * el.fl / std::log(kPipeThickness / kPipeRadius) * kDay;
         EXPECT_LT(q.back(), 0.0) << e;
-        // HB to 0.01 m, H to 0.001 m.
-        EXPECT_NEAR(q.back(), C * (level.back() - head), C * 0.0055 + 1e-3 * std::fabs(q.back())) << e;
+        // The element's conductance by hand through the table's own
+        // level, head and flow, each to its last digit.
+        EXPECT_NEAR(q.back(), C * (level.back() - head), C * 1.1e-4 + 1e-5 * std::fabs(q.back())) << e;
         own.push_back(head + q.back() / C);
     }
     // The flows close: the table gives each to ten digits, and each
@@ -892,8 +899,7 @@ void pipeWellOutput(const ModelRun& run, const std::string& label, const std::ve
         const double loss =
             span * pipetest::frictionSlope(std::fabs(beyond) / kDay, 2.0 * kPipeRadius, roughness);
         const double rise = e == 0 ? own[0] - ModelRun::number(well, "HB") : own[e] - own[e - 1];
-        const double shown = e == 0 ? 0.0055 : 0.0011;  // the printed levels
-        EXPECT_NEAR(rise, loss, 0.1 * loss + shown) << "face " << e;
+        EXPECT_NEAR(rise, loss, 0.1 * loss + 2e-4) << "face " << e;
     }
 }
 
