@@ -23,6 +23,10 @@ constexpr double kQuarterPi = 0.7853981625;
 constexpr double kNu = 1.31e-6;
 constexpr double kNu251 = 3.2881e-6;  // 2.51 nu
 constexpr double kPi2G = 96.78775737509173;
+// The longest step of the level search's bracket, m: the steps double up
+// to it, so that a pipe whose discharge never reaches its target still
+// ends after the search's count of steps.
+constexpr double kLongestLevelStep = 100.0;
 // A segment length (or any divisor of a slope) not above 0 counts as 1 mm,
 // so that a zero screen length never gives an infinite slope.
 constexpr double kShortest = 1e-3;
@@ -429,44 +433,73 @@ void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, i
     double q = discharge(x);
     const bool atLowest = std::fabs(x - xmin) < 1e-5 && q > goal - 1e-6;
     if (!atLowest) {
-        double lo = x, hi = x;
+        // Bracket the level: steps of 0.02 m that double with each step up
+        // to 100 m (a level some metres off is reached in a few steps, not
+        // hundreds of marches), never below the lowest level.
+        double lo = x, hi = x, qlo = q, qhi = q;
         bool bracketed = true;
         int32_t steps = 0;
+        double step = 0.02;
         if (q >= goal) {
             while (q > goal) {
                 if (++steps > 65536) return forbidden();
                 hi = x;
-                x = std::max(xmin, x - 0.02);
+                qhi = q;
+                x = std::max(xmin, x - step);
+                step = std::min(2.0 * step, kLongestLevelStep);
                 q = discharge(x);
+                // At the lowest level: the search ends there where the
+                // discharge still lies above the target; a step that passed
+                // the target's level brackets it.
                 if (x <= xmin) {
-                    bracketed = false;
+                    bracketed = q <= goal;
                     break;
                 }
             }
             lo = x;
+            qlo = q;
         } else {
             while (q < goal) {
                 if (++steps > 65536) return forbidden();
                 lo = x;
-                x += 0.02;
+                qlo = q;
+                x += step;
+                step = std::min(2.0 * step, kLongestLevelStep);
                 q = discharge(x);
             }
             hi = x;
+            qhi = q;
         }
+        // Within the bracket: false position, the discharge of an end that
+        // stays twice in a row halved towards the target (Illinois), and
+        // every third step a halving, so that the bracket shrinks however
+        // the discharge bends; it ends where the discharge meets the
+        // target within 5e-8 or the level moves by less than 1e-8 m.
         if (bracketed && lo != hi) {
             double previous = x;
+            int32_t side = 0;
             for (int32_t mids = 1;; ++mids) {
                 if (mids > 32767) return forbidden();
-                const double mid = (lo + hi) / 2;
-                q = discharge(mid);
-                if (q < goal) {
-                    lo = mid;
-                } else {
-                    hi = mid;
+                double next = (lo + hi) / 2;
+                if (qhi != qlo && mids % 3 != 0) {
+                    const double t = lo + (goal - qlo) * (hi - lo) / (qhi - qlo);
+                    if (t > lo && t < hi) next = t;
                 }
-                x = mid;
-                if (std::fabs(q - goal) < 5e-8 || std::fabs(mid - previous) < 1e-8) break;
-                previous = mid;
+                q = discharge(next);
+                if (q < goal) {
+                    lo = next;
+                    qlo = q;
+                    if (side == -1) qhi = goal + (qhi - goal) / 2;
+                    side = -1;
+                } else {
+                    hi = next;
+                    qhi = q;
+                    if (side == 1) qlo = goal + (qlo - goal) / 2;
+                    side = 1;
+                }
+                x = next;
+                if (std::fabs(q - goal) < 5e-8 || std::fabs(next - previous) < 1e-8 || hi - lo < 1e-8) break;
+                previous = next;
             }
         }
     }

@@ -67,10 +67,11 @@ struct WellPipe {
 void SOVHBR(const WellPipe& pipe, double hb, double& total);
 
 // The pump-end level at which SOVHBR delivers the discharge target, found by
-// stepping 0.02 m from level and then halving; never below lowest. level
-// becomes that level, target the discharge reached, and the pipe's outputs
-// are those of SOVHBR at it. More than 65536 steps or 32767 halvings: BRVIER
-// 100.
+// steps from level (0.02 m, doubling with each step up to 100 m) that
+// bracket it, then by false position and halving within the bracket; never
+// below lowest. level becomes that level, target the discharge reached, and
+// the pipe's outputs are those of SOVHBR at it. More than 65536 steps or
+// 32767 steps within the bracket: BRVIER 100.
 void SOVHBV(const WellPipe& pipe, double& level, double& target, float lowest, int32_t& status);
 
 }  // namespace HORIBRUNNEN

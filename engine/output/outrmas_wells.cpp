@@ -198,7 +198,7 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                     w.real(kSohle, lower);
                 }
                 const float h = at(sovh, v - 1);
-                if (h > kNoValueLimit) w.real(kH, h);
+                if (h > kNoValueLimit) w.level(kH, h);
                 // A horizontal well's element stands at its own pipe level:
                 // the level in the pipe at which it took its flow through
                 // its conductance, the well's level and the pipe's rise
@@ -206,7 +206,7 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 const float conductance = at(brvlrg, k);
                 const bool ownLevel = horizontal && conductance > 0.0f && h > kNoValueLimit;
                 if (computed)
-                    w.real(kHb, ownLevel ? static_cast<double>(h) + sovvrl[static_cast<size_t>(k)] / conductance : hb);
+                    w.level(kHb, ownLevel ? static_cast<double>(h) + sovvrl[static_cast<size_t>(k)] / conductance : hb);
                 if (computed || off) w.real(kQ, sovvrl[static_cast<size_t>(k)] * factor);
                 w.real(kIdx, cellIndex(c, keys));
                 file.append();
@@ -241,7 +241,7 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
             // The well's lowest screen bottom; none given leaves the column empty.
             const float bottom = BOUNDARY::realWord(georbg[record + 11]);
             if (!horizontal && bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
-            if (computed) w.real(kHb, hb);
+            if (computed) w.level(kHb, hb);
             if (computed || off) {
                 w.real(kQ, sovvr[static_cast<size_t>(nb + j - 1)] * factor);
                 if (kind == 5) {

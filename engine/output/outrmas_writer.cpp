@@ -5,6 +5,7 @@
 #include <bit>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -179,6 +180,27 @@ void Columns::real(size_t k, double value) {
     if (repeated(k, bits, 1)) return;
     const Put put = putReal(k, value);
     if (put != Put::Aside) remember(k, bits, put == Put::Fitted);
+}
+
+void Columns::level(size_t k, double value) {
+    real(k, value);
+    if (k >= width_.size() || width_[k] < 1 || !std::isfinite(value)) return;
+    const int32_t decimals = d_[k].decimals, places = width_[k];
+    const double magnitude = std::fabs(value);
+    // The places left after the digits before the point, the sign and the
+    // point.
+    const int32_t digits = magnitude < 1.0 ? 1 : static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1;
+    const int32_t most = places - digits - (value < 0.0 ? 1 : 0) - 1;
+    int32_t needed = decimals;
+    while (needed < most) {
+        const double scale = std::pow(10.0, needed);
+        if (std::fabs(std::round(value * scale) / scale - value) <= 5e-7 * magnitude) break;
+        ++needed;
+    }
+    if (needed <= decimals) return;
+    const std::string text = DBASE::fieldText(value, places, needed);
+    if (text.size() != static_cast<size_t>(places) || text.find_first_not_of(' ') == std::string::npos) return;
+    std::memcpy(field(k), text.data(), text.size());
 }
 
 void Columns::integer(size_t k, int32_t value) {

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "tests/support/pipe_friction.h"
+#include "tests/support/pipe_well_strip.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -39,6 +40,14 @@ namespace fs = std::filesystem;
 using wholerun::ModelRun;
 using wholerun::NamedRow;
 using wholerun::Record;
+using wholerun::iterations;
+using wholerun::kPipeAquifer;
+using wholerun::kPipeRadius;
+using wholerun::kPipeScreen;
+using wholerun::kPipeThickness;
+using wholerun::PipeElement;
+using wholerun::pipeWellModel;
+using wholerun::steadyRun;
 
 constexpr double kDay = 86400.0;
 constexpr double kArea = 100000.0;
@@ -77,25 +86,6 @@ void daysRun(wholerun::Model& m, double end, double dtmax, const std::vector<std
     m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
     for (const std::string& day : outputs)
         m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
-}
-
-// The most iterations of the run's flow steps and steady repetitions.
-void iterations(wholerun::Model& m, const std::string& count) {
-    for (projecttest::ControlRow& r : m.control)
-        if (r.keyword == "#iterat") r.integer = count;
-}
-
-// A steady run: the flow step repeated over 1e7 s (its sub-steps up to the
-// whole span) until its balance error falls below 10^exponent %, at most
-// the given number of times.
-void steadyRun(wholerun::Model& m, const std::string& exponent, const std::string& repetitions) {
-    m.control = wholerun::unitRun("sec", 0.0, 1e7, 1e7);
-    m.control.insert(m.control.begin() + 1, {"#statio"});
-    m.control.push_back({"#dtimax", "", "", "", "", "1.0", "7"});
-    m.control.push_back({"#epsst", "", "", "", "", "1.0", exponent});
-    iterations(m, repetitions);
-    for (const char* keyword : {"#rast-d", "#rabe-d", "#restlo", "#rmaske"}) m.control.push_back({keyword, "r"});
-    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "10000000"}, {"RESULT", "0"}, {"RAND", "1"}}}};
 }
 
 // The result folders of a run, in the order of their times.
@@ -853,20 +843,79 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
                 EXPECT_NEAR(ModelRun::number(r, "YM"), m.centreY(2), 0.01) << is;
                 EXPECT_NEAR(ModelRun::number(r, "FL"), 100.0, 0.01) << is;
                 EXPECT_NEAR(ModelRun::number(r, "SOHLE"), 50.0, 0.01) << is;
-                const double head = ModelRun::number(run.cell(label, is, 2, 1), "H");
+                const double head = ModelRun::number(r, "H");
+                EXPECT_NEAR(head, ModelRun::number(run.cell(label, is, 2, 1), "H"), 5.5e-4) << is;
                 const double level = ModelRun::number(r, "HB");
                 EXPECT_LT(q, 0.0) << is;
-                // The table gives the pipe's level to 0.01 m and the head to
-                // 0.001 m.
-                EXPECT_NEAR(q, kConductance * (level - head), kConductance * 0.0055 + 0.01 * std::fabs(q)) << is;
+                // The table gives the pipe's level and the cell's head with
+                // the four decimals their field holds.
+                EXPECT_NEAR(q, kConductance * (level - head), kConductance * 1.1e-4 + 1e-5 * std::fabs(q)) << is;
             }
-            EXPECT_NEAR(sum, ModelRun::number(well, "Q"), 0.002 * std::fabs(c.rate) + 1e-3);
+            EXPECT_NEAR(sum, ModelRun::number(well, "Q"), 1e-3);
         }
         if (c.steady) {
             const size_t at = run.console.rfind("Time-independent balance:  error");
             ASSERT_NE(at, std::string::npos) << run.report();
             EXPECT_LT(std::stod(run.console.substr(at + 32, 8)), 1.0) << run.report();
         }
+    }
+}
+
+// The wells table of the pipe well at an output: the well at its rate
+// (within the given m3/d), its elements' flows adding up to it, each
+// element's C (HB - H) by hand (C = 2 pi k L / ln(dz / r), k the harmonic
+// mean of the screen's and the aquifer's conductivity), and where faces is
+// set each face's rise the friction loss by hand of the flow through it.
+void pipeWellOutput(const ModelRun& run, const std::string& label, const std::vector<PipeElement>& elements,
+                    double rate, double roughness, bool faces, double within) {
+    const double k = 2.0 / (1.0 / kPipeScreen + 1.0 / kPipeAquifer);
+    const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
+    ASSERT_EQ(rows.size(), elements.size() + 1) << run.report();
+    const Record& well = rows.back();
+    const double total = ModelRun::number(well, "Q");
+    EXPECT_NEAR(total, rate, within) << run.report();
+    std::vector<double> q, level, own;
+    double sum = 0.0;
+    for (size_t e = 0; e < elements.size(); ++e) {
+        const Record& r = rows[e];
+        const PipeElement& el = elements[e];
+        EXPECT_EQ(ModelRun::whole(r, "IS"), el.is);
+        EXPECT_EQ(ModelRun::whole(r, "JZ"), el.jz);
+        q.push_back(ModelRun::number(r, "Q"));
+        level.push_back(ModelRun::number(r, "HB"));
+        sum += q.back();
+        // The wells table gives its levels with the decimals their field
+        // holds (four of a level below 100 m; two would leave the
+        // conductance below 1 % off), the cells' table its heads to
+        // 0.001 m.
+        const double head = ModelRun::number(r, "H");
+        EXPECT_NEAR(head, ModelRun::number(run.cell(label, el.is, el.jz, 1), "H"), 5.5e-4) << e;
+        const double C = 2.0 * std::numbers::pi * k * el.fl / std::log(kPipeThickness / kPipeRadius) * kDay;
+        EXPECT_LT(q.back(), 0.0) << e;
+        // The element's conductance by hand through the table's own
+        // level, head and flow, each to its last digit.
+        EXPECT_NEAR(q.back(), C * (level.back() - head), C * 1.1e-4 + 1e-5 * std::fabs(q.back())) << e;
+        own.push_back(head + q.back() / C);
+    }
+    // The flows close: the table gives each to ten digits, and each
+    // interval's mean adds the single precision flows of its sub-steps.
+    EXPECT_NEAR(sum, total, 1e-3 + 1e-6 * std::fabs(total)) << run.report();
+    // The pipe's level rises away from the pump: no element stands
+    // below the well's level.
+    for (size_t e = 0; e < elements.size(); ++e)
+        EXPECT_GE(level[e], ModelRun::number(well, "HB") - 0.011) << e;
+    // Each face's rise: the friction loss of the flow through it, at
+    // the last output (the table's flows are the means of their
+    // interval, its levels those of its end: in the first interval
+    // the flows still change along it).
+    for (size_t e = 0; faces && e < elements.size(); ++e) {
+        double beyond = 0.0;
+        for (size_t m = e; m < elements.size(); ++m) beyond += q[m];
+        const double span = e == 0 ? elements[0].fl / 2.0 : (elements[e - 1].fl + elements[e].fl) / 2.0;
+        const double loss =
+            span * pipetest::frictionSlope(std::fabs(beyond) / kDay, 2.0 * kPipeRadius, roughness);
+        const double rise = e == 0 ? own[0] - ModelRun::number(well, "HB") : own[e] - own[e - 1];
+        EXPECT_NEAR(rise, loss, 0.1 * loss + 2e-4) << "face " << e;
     }
 }
 
@@ -895,10 +944,7 @@ TEST(WatersWholeRun, AHorizontalWellHeldAtItsRateTakesItFromItsCells) {
 //   and roughnesses of 3 mm and 3 cm the loss of the first face is 0.17 m
 //   to 2.0 m (a pipe whose levels once swung between passes without end).
 TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe) {
-    struct Element {
-        int is, jz;
-        double fl, sohle;
-    };
+    using Element = PipeElement;
     struct Case {
         const char* what;
         std::vector<Element> elements;
@@ -936,33 +982,9 @@ TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe)
         {"three rising, 3000 m3/d, roughness 3 mm", rising, "3.00", "-3", 100.0, "day", -3000.0, 20.0},
         {"three rising, 1500 m3/d, roughness 3 cm", rising, "3.00", "-2", 100.0, "day", -1500.0, 20.0},
     };
-    constexpr double kRadius = 0.1, kScreen = 1e-3, kAquifer = 1e-4, kThickness = 20.0;
-    const double k = 2.0 / (1.0 / kScreen + 1.0 / kAquifer);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        wholerun::Model m;
-        m.columns = 10;
-        m.rows = 3;
-        m.dy.assign(3, c.rowHeight);
-        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, kThickness, "1.00", -4, 100.0); };
-        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-        std::vector<NamedRow>& rast = m.tables["rast"].rows;
-        for (const char* is : {"1", "10"})
-            for (const char* jz : {"1", "2", "3"}) {
-                rast.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"},
-                                {"ZEIT", "k"}});
-                m.tables["rabe"].rows.push_back(
-                    {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "100.0"}});
-            }
-        rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
-                        {"ZEIT", "k"}, {"KFK", c.kfk}, {"KEK", c.kek}, {"D_R", "0.10"}});
-        for (const Element& e : c.elements)
-            rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(e.is)}, {"JZ", std::to_string(e.jz)}, {"MG", "1"},
-                            {"ART", "h"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"},
-                            {"FL", wholerun::fixed(e.fl, 2)}, {"SOHLE", wholerun::fixed(e.sohle, 2)}});
-        m.tables["rabe"].rows.push_back(
-            {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(c.rate, 3)}});
+        wholerun::Model m = pipeWellModel(c.elements, c.kfk, c.kek, c.rowHeight, c.rate);
         const double roughness = std::stod(c.kfk) * std::pow(10.0, std::stoi(c.kek));
         const bool hours = std::string(c.unit) == "hour";
         m.control = wholerun::unitRun(c.unit, 0.0, hours ? 48.0 : c.days, hours ? 24.0 : 1.0);
@@ -980,48 +1002,7 @@ TEST(WatersWholeRun, AHorizontalWellOfSeveralElementsTakesItsRateThroughItsPipe)
         ASSERT_EQ(l.size(), 2u) << run.report();
         for (const std::string& label : l) {
             SCOPED_TRACE("output " + label);
-            const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
-            ASSERT_EQ(rows.size(), c.elements.size() + 1) << run.report();
-            const Record& well = rows.back();
-            const double total = ModelRun::number(well, "Q");
-            EXPECT_NEAR(total, c.rate, 0.003 * std::fabs(c.rate)) << run.report();
-            std::vector<double> q, level, own;
-            double sum = 0.0;
-            for (size_t e = 0; e < c.elements.size(); ++e) {
-                const Record& r = rows[e];
-                const Element& el = c.elements[e];
-                EXPECT_EQ(ModelRun::whole(r, "IS"), el.is);
-                EXPECT_EQ(ModelRun::whole(r, "JZ"), el.jz);
-                q.push_back(ModelRun::number(r, "Q"));
-                level.push_back(ModelRun::number(r, "HB"));
-                sum += q.back();
-                const double head = ModelRun::number(run.cell(label, el.is, el.jz, 1), "H");
-                const double C = 2.0 * std::numbers::pi * k * el.fl / std::log(kThickness / kRadius) * kDay;
-                EXPECT_LT(q.back(), 0.0) << e;
-                // HB to 0.01 m, H to 0.001 m.
-                EXPECT_NEAR(q.back(), C * (level.back() - head), C * 0.0055 + 1e-3 * std::fabs(q.back())) << e;
-                own.push_back(head + q.back() / C);
-            }
-            EXPECT_NEAR(sum, total, 1e-3 * std::fabs(total));
-            // The pipe's level rises away from the pump: no element stands
-            // below the well's level.
-            for (size_t e = 0; e < c.elements.size(); ++e)
-                EXPECT_GE(level[e], ModelRun::number(well, "HB") - 0.011) << e;
-            // Each face's rise: the friction loss of the flow through it, at
-            // the last output (the table's flows are the means of their
-            // interval, its levels those of its end: in the first interval
-            // the flows still change along it).
-            for (size_t e = 0; label == l.back() && e < c.elements.size(); ++e) {
-                double beyond = 0.0;
-                for (size_t m = e; m < c.elements.size(); ++m) beyond += q[m];
-                const double span =
-                    e == 0 ? c.elements[0].fl / 2.0 : (c.elements[e - 1].fl + c.elements[e].fl) / 2.0;
-                const double loss =
-                    span * pipetest::frictionSlope(std::fabs(beyond) / kDay, 2.0 * kRadius, roughness);
-                const double rise = e == 0 ? own[0] - ModelRun::number(well, "HB") : own[e] - own[e - 1];
-                const double shown = e == 0 ? 0.0055 : 0.0011;  // the printed levels
-                EXPECT_NEAR(rise, loss, 0.1 * loss + shown) << "face " << e;
-            }
+            pipeWellOutput(run, label, c.elements, c.rate, roughness, label == l.back(), 0.003 * std::fabs(c.rate));
         }
     }
 }
@@ -1363,3 +1344,54 @@ TEST(WatersWholeRun, ALakesCellsTakeTheirRechargeUnlessTheLakeCoversThem) {
 }
 
 }  // namespace
+
+// The pipe well of the strip in a steady run (#epsst 1e-5 %, the flow step
+// over 1e7 s repeated, in one sub-step or in the sub-steps of the
+// default): two elements along a row and three rising, 600 to
+// 3,000 m3/d, roughnesses of 1 mm to 3 cm. The run succeeds at a balance
+// error below 0.01 %; the well takes its rate within 2e-3 m3/d (the rate is
+// kept in single precision), its elements' flows add up to it, each element
+// takes C (HB - H) by hand and each face raises the pipe's level by its
+// friction loss by hand (Prandtl-Colebrook); by the steady balance the
+// given heads of both ends bring the well's rate between them.
+TEST(WatersWholeRun, ASteadyHorizontalWellTakesItsRateThroughItsPipe) {
+    struct Case {
+        const char* what;
+        std::vector<PipeElement> elements;
+        const char* kfk;
+        const char* kek;
+        double rate;
+        bool subSteps = false;  // the flow step's sub-steps of the default
+    };
+    const std::vector<PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
+    const std::vector<PipeElement> rising = {{4, 2, 100.0, 10.0}, {5, 2, 80.0, 11.0}, {6, 2, 60.0, 12.0}};
+    const Case cases[] = {
+        {"two, 600 m3/d, roughness 1 mm", two, "1.00", "-3", -600.0},
+        {"two, 3000 m3/d, roughness 3 cm", two, "3.00", "-2", -3000.0},
+        {"two, 3000 m3/d, roughness 3 cm, sub-steps", two, "3.00", "-2", -3000.0, true},
+        {"three rising, 1500 m3/d, roughness 3 cm", rising, "3.00", "-2", -1500.0},
+        {"three rising, 1500 m3/d, roughness 3 cm, sub-steps", rising, "3.00", "-2", -1500.0, true},
+        {"three rising, 3000 m3/d, roughness 3 mm", rising, "3.00", "-3", -3000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = pipeWellModel(c.elements, c.kfk, c.kek, 100.0, c.rate);
+        steadyRun(m, "-5", "1000");
+        std::erase_if(m.control, [&](const projecttest::ControlRow& r) {
+            return r.keyword == "#restlo" || (c.subSteps && r.keyword == "#dtimax");
+        });
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        const ModelRun run = wholerun::runModel(m, "waters_hdd_steady");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        const size_t at = run.console.rfind("Time-independent balance:  error");
+        ASSERT_NE(at, std::string::npos) << run.report();
+        EXPECT_LT(std::stod(run.console.substr(at + 32, 8)), 0.01) << run.report();
+        const double roughness = std::stod(c.kfk) * std::pow(10.0, std::stoi(c.kek));
+        pipeWellOutput(run, "10000000", c.elements, c.rate, roughness, true, 2e-3);
+        double given = 0.0;
+        for (const Record& r : run.where("10000000", "rand", "NAME", "rnd"))
+            given += ModelRun::number(r, "QR");
+        EXPECT_NEAR(given, -c.rate, 0.01) << run.report();
+    }
+}

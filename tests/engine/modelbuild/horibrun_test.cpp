@@ -304,6 +304,41 @@ TEST(HorizontalWellMarch, TheLevelSearchDeliversTheTargetDischarge) {
     EXPECT_GT(level, 10.0);
 }
 
+// The level search from a level far off the one it finds, above and below,
+// for a withdrawal and an injection: each start ends at the one level whose
+// march delivers the target within 5e-8 m3/s, the withdrawal's below the
+// aquifer's 12 m and the injection's above it.
+TEST(HorizontalWellMarch, TheLevelSearchFindsTheSameLevelFromFarOff) {
+    struct Case {
+        double target;
+        std::vector<double> starts;
+    };
+    for (const Case& c : {Case{-3e-3, {11.5, 10.3, 40.0, 300.0}}, Case{3e-3, {9.05, 12.5, 60.0}}}) {
+        SCOPED_TRACE(c.target);
+        double found = 0.0;
+        for (const double start : c.starts) {
+            SCOPED_TRACE(start);
+            March m({1, 2}, {0.1f, 0.1f}, {30.0f, 30.0f}, {2e-3f, 2e-3f}, {10.0f, 10.0f}, {12.0, 12.0});
+            m.run(start);
+            double level = start, target = c.target;
+            int32_t status = 0;
+            SOVHBV(m.pipe(), level, target, 9.0f, status);
+            ASSERT_EQ(status, 0);
+            EXPECT_NEAR(target, c.target, 5e-8);
+            EXPECT_NEAR(m.run(level), c.target, 5e-8);
+            if (c.target < 0.0) {
+                EXPECT_LT(level, 12.0);
+            } else {
+                EXPECT_GT(level, 12.0);
+            }
+            if (found != 0.0) {
+                EXPECT_NEAR(level, found, 1e-5);
+            }
+            found = level;
+        }
+    }
+}
+
 TEST(HorizontalWellMarch, ATargetBeyondReachLeavesTheWellAtItsLowestLevel) {
     March m({1}, {0.1f}, {30.0f}, {1e-3f}, {10.0f}, {11.0});
     m.run(10.0);
