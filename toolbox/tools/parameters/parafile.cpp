@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "foundation/base/caterror.h"
@@ -41,14 +42,38 @@ std::string withSeparator(std::string folder) {
     return folder;
 }
 
+// The table prefix: the project code's first four letters, all of it when
+// shorter.
+std::string tablePrefix() {
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    return code.substr(0, std::min<size_t>(code.size(), 4));
+}
+
 }  // namespace
+
+std::vector<std::string> oneCharacterTables(std::string_view prefix, std::string_view characters,
+                                            const std::function<bool(const std::string&)>& there) {
+    std::vector<std::string> names;
+    const std::string p(prefix);
+    if (p.size() >= 4) {
+        for (const char c : characters)
+            if (const std::string name = p + "par" + c + ".dbf"; there(name)) names.push_back(name);
+        return names;
+    }
+    const std::string base = p + "para";
+    for (const char c : characters) {
+        std::string name = base + c + ".dbf";
+        if (c == '0' && !there(name)) name = base + ".dbf";
+        if (there(name)) names.push_back(name);
+    }
+    return names;
+}
 
 void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32_t& status) {
     status = 0;
     count = 0;
     for (auto& e : list) e = ParameterTable{};
-    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
-    const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
+    const std::string prefix = tablePrefix();
     NAMING.paNaming = false;
     std::string data;
     int32_t sp = 0, blk = 0;
@@ -82,7 +107,12 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
         if (list[0].name != prefix + "para.dbf") return;
         count = 0;
     }
-    for (const char c : kMagnifierCharacters) look(prefix + "par" + std::string(1, c) + ".dbf", 1, false);
+    const auto there = [&](const std::string& name) {
+        std::string path;
+        int error = 0;
+        return DBASE::FINDTABLE(folder, further, name, path, error) != ' ' && error == 0;
+    };
+    for (const std::string& name : oneCharacterTables(prefix, kMagnifierCharacters, there)) look(name, 1, false);
     if (count != 0) return;
     for (int32_t k = 0; k <= 99; ++k) {
         std::snprintf(number, sizeof number, "%02d", k);
@@ -222,6 +252,12 @@ std::string refinementCode(std::string_view path, int32_t listed) {
         std::string code = " ";
         code += l >= 5 ? p[l - 5] : ' ';
         if (listed == 1 && code == " a") code = " 0";
+        // A short prefix's "para.dbf" is its global grid's table.
+        const std::string prefix = tablePrefix();
+        const std::string global = prefix + "para.dbf";
+        if (prefix.size() < 4 && l >= global.size() && FIXEDTEXT::lowerCopy(p.substr(l - global.size())) == global &&
+            (l == global.size() || p[l - global.size() - 1] == kSep))
+            code = " 0";
         return code;
     }
     if (NAMING.paNaming) return twoDigits(l >= 6 ? p.substr(l - 6, 2) : std::string("00"));
