@@ -51,20 +51,22 @@ std::string tablePrefix() {
 
 }  // namespace
 
+std::vector<std::string> oneCharacterNames(std::string_view prefix, char code) {
+    const std::string p(prefix);
+    const std::string base = p.size() < 4 ? p + "para" : p + "par";
+    if (code == '0') return {base + "0.dbf", p + "para.dbf"};
+    return {base + code + ".dbf"};
+}
+
 std::vector<std::string> oneCharacterTables(std::string_view prefix, std::string_view characters,
                                             const std::function<bool(const std::string&)>& there) {
     std::vector<std::string> names;
-    const std::string p(prefix);
-    if (p.size() >= 4) {
-        for (const char c : characters)
-            if (const std::string name = p + "par" + c + ".dbf"; there(name)) names.push_back(name);
-        return names;
-    }
-    const std::string base = p + "para";
     for (const char c : characters) {
-        std::string name = base + c + ".dbf";
-        if (c == '0' && !there(name)) name = base + ".dbf";
-        if (there(name)) names.push_back(name);
+        for (const std::string& name : oneCharacterNames(prefix, c)) {
+            if (!there(name)) continue;
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            break;
+        }
     }
     return names;
 }

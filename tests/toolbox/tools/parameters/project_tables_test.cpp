@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "toolbox/tools/parameters/contrlfile.h"
+#include "toolbox/tools/parameters/isoparrd.h"
 #include "toolbox/tools/parameters/parafile.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/base/tlv_settings.h"
@@ -127,6 +128,14 @@ TEST_F(ProjectTables, TheParameterTablesOfEachLengthOfModelName) {
         EXPECT_EQ(codes, c.codes);
         if (count > 0) {
             EXPECT_EQ(TLVDATA.lupewidth, c.width);
+        }
+        // The value reader of Geoisol and Tlvisol finds each magnifier's
+        // table by its code under the same name.
+        for (size_t k = 0; c.width == 1 && k < listed.size(); ++k) {
+            const auto magnifier = static_cast<int32_t>(PARAFILE::kMagnifierCharacters.find(c.codes[k][1]));
+            std::string found;
+            EXPECT_TRUE(PARAMETERS::findParameterTable(magnifier, 1, found, status));
+            EXPECT_EQ(found, list[k].folder + listed[k]) << c.codes[k];
         }
     }
 }
