@@ -122,6 +122,23 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
     }
 }
 
+void NOTABLES(int32_t& status) {
+    const std::string prefix = tablePrefix();
+    std::string data;
+    int32_t sp = 0, blk = 0, found = 0;
+    TLV::FILENAME("geodbs", data, sp, blk, found);
+    auto tail = [](const std::string& path) { return path.size() > 64 ? path.substr(path.size() - 64) : path; };
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(INSTALL.projectCode), 8)
+        .a(prefix + "para.dbf", 12)
+        .a(oneCharacterNames(prefix, '0').front(), 12)
+        .a(prefix + "pa00.dbf", 12)
+        .a(tail(withSeparator(data)), 64);
+    CATMESS("TLVTOOLS", 670, v, status);
+    if (status <= 0) status = 1;
+    CATERR("notables");
+}
+
 void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
                 int32_t& nl, bool coordinates, int32_t& magnifier, int32_t& status) {
     status = 0;

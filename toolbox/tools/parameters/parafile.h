@@ -68,6 +68,12 @@ std::vector<std::string> oneCharacterTables(std::string_view prefix, std::string
 // from the data folder when it is there. count the number listed (0 when
 // none). status the failure of resolving geodbs ("getparas").
 void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32_t& status);
+// Says that GETPARAS found no table (TLVTOOLS 670): the project code, the
+// global grid's names of the three namings (para.dbf, the one-character
+// par0.dbf or, for a prefix of fewer than four letters, para0.dbf, and
+// pa00.dbf, each after the prefix) and the data folder; status 1
+// ("notables").
+void NOTABLES(int32_t& status);
 // The dimensions of a table from its last record: ni = its is - 1, nj = its
 // jz - 1, nl = its mg, magnifier its lupe (a 2-wide field read as a number,
 // a 1-wide one as its position in the magnifier characters, blank 0, -1

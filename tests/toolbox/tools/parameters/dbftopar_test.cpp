@@ -215,13 +215,27 @@ TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
     EXPECT_TRUE(boxShown("Dataset does not contain all fields lupe, is, jz, mg."));
     EXPECT_EQ(fileContent(parameter_), before);
 
-    // No parameter table: the message, status 0.
+    // No parameter table: the message names the global grid's table of
+    // each naming as the engine names it for the model's name, status 1.
     fs::remove(parameter_);
     tooltables::writeTable(source_, kSource, {{"", "1", "1", "1", "k", "x"}});
-    select(1169, 1);
-    ok();
-    EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(boxShown("No files available"));
+    struct Missing {
+        std::string code;
+        std::vector<std::string> named;
+    };
+    const Missing missing[] = {{"proj1", {"proj1", "projpara.dbf", "projpar0.dbf", "projpa00.dbf"}},
+                               {"hrs", {"hrs", "hrspara.dbf", "hrspara0.dbf", "hrspa00.dbf"}}};
+    for (const Missing& m : missing) {
+        INSTALL.projectCode = m.code;
+        TLV::CATCLS();
+        select(1169, 1);
+        ok();
+        EXPECT_EQ(run(), 1);
+        const std::string said = ::testing::PrintToString(boxTexts());
+        EXPECT_NE(said.find("No parameter table of the model"), std::string::npos) << said;
+        for (const std::string& name : m.named) EXPECT_NE(said.find(name), std::string::npos) << name << " " << said;
+        EXPECT_NE(said.find("database"), std::string::npos) << said;
+    }
 }
 
 }  // namespace
