@@ -139,7 +139,8 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
         return;
     }
     if (count == 0) {
-        DAFFIRM(en ? "No files available" : "Keine Parameterdateien gefunden", 1);
+        PARAFILE::NOTABLES(status);
+        CATERR("dbftopar");
         return;
     }
     std::vector<std::string> tableNames;

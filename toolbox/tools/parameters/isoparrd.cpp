@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "parafile.h"
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
@@ -79,11 +80,8 @@ bool findParameterTable(int32_t magnifier, int32_t codeWidth, std::string& table
     std::snprintf(two, sizeof two, "%02d", std::clamp(magnifier, 0, 99));
     std::vector<std::string> names;
     if (codeWidth == 1) {
-        if (magnifier == 0) {
-            names = {prefix + "par0.dbf", prefix + "para.dbf"};
-        } else if (magnifier > 0 && magnifier < static_cast<int32_t>(kCodes.size())) {
-            names = {prefix + "par" + kCodes[static_cast<size_t>(magnifier)] + ".dbf"};
-        }
+        if (magnifier >= 0 && magnifier < static_cast<int32_t>(kCodes.size()))
+            names = PARAFILE::oneCharacterNames(prefix, kCodes[static_cast<size_t>(magnifier)]);
     } else if (magnifier >= 0 && magnifier <= 99) {
         names = {magnifier == 0 ? prefix + "para.dbf" : prefix + "para.d" + two, prefix + "pa" + two + ".dbf"};
     }

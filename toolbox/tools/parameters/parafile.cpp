@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "foundation/base/caterror.h"
@@ -41,14 +42,40 @@ std::string withSeparator(std::string folder) {
     return folder;
 }
 
+// The table prefix: the project code's first four letters, all of it when
+// shorter.
+std::string tablePrefix() {
+    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
+    return code.substr(0, std::min<size_t>(code.size(), 4));
+}
+
 }  // namespace
+
+std::vector<std::string> oneCharacterNames(std::string_view prefix, char code) {
+    const std::string p(prefix);
+    const std::string base = p.size() < 4 ? p + "para" : p + "par";
+    if (code == '0') return {base + "0.dbf", p + "para.dbf"};
+    return {base + code + ".dbf"};
+}
+
+std::vector<std::string> oneCharacterTables(std::string_view prefix, std::string_view characters,
+                                            const std::function<bool(const std::string&)>& there) {
+    std::vector<std::string> names;
+    for (const char c : characters) {
+        for (const std::string& name : oneCharacterNames(prefix, c)) {
+            if (!there(name)) continue;
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            break;
+        }
+    }
+    return names;
+}
 
 void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32_t& status) {
     status = 0;
     count = 0;
     for (auto& e : list) e = ParameterTable{};
-    const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
-    const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
+    const std::string prefix = tablePrefix();
     NAMING.paNaming = false;
     std::string data;
     int32_t sp = 0, blk = 0;
@@ -82,12 +109,34 @@ void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32
         if (list[0].name != prefix + "para.dbf") return;
         count = 0;
     }
-    for (const char c : kMagnifierCharacters) look(prefix + "par" + std::string(1, c) + ".dbf", 1, false);
+    const auto there = [&](const std::string& name) {
+        std::string path;
+        int error = 0;
+        return DBASE::FINDTABLE(folder, further, name, path, error) != ' ' && error == 0;
+    };
+    for (const std::string& name : oneCharacterTables(prefix, kMagnifierCharacters, there)) look(name, 1, false);
     if (count != 0) return;
     for (int32_t k = 0; k <= 99; ++k) {
         std::snprintf(number, sizeof number, "%02d", k);
         look(prefix + "pa" + number + ".dbf", 2, true);
     }
+}
+
+void NOTABLES(int32_t& status) {
+    const std::string prefix = tablePrefix();
+    std::string data;
+    int32_t sp = 0, blk = 0, found = 0;
+    TLV::FILENAME("geodbs", data, sp, blk, found);
+    auto tail = [](const std::string& path) { return path.size() > 64 ? path.substr(path.size() - 64) : path; };
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(INSTALL.projectCode), 8)
+        .a(prefix + "para.dbf", 12)
+        .a(oneCharacterNames(prefix, '0').front(), 12)
+        .a(prefix + "pa00.dbf", 12)
+        .a(tail(withSeparator(data)), 64);
+    CATMESS("TLVTOOLS", 670, v, status);
+    if (status <= 0) status = 1;
+    CATERR("notables");
 }
 
 void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
@@ -222,6 +271,12 @@ std::string refinementCode(std::string_view path, int32_t listed) {
         std::string code = " ";
         code += l >= 5 ? p[l - 5] : ' ';
         if (listed == 1 && code == " a") code = " 0";
+        // A short prefix's "para.dbf" is its global grid's table.
+        const std::string prefix = tablePrefix();
+        const std::string global = prefix + "para.dbf";
+        if (prefix.size() < 4 && l >= global.size() && FIXEDTEXT::lowerCopy(p.substr(l - global.size())) == global &&
+            (l == global.size() || p[l - global.size() - 1] == kSep))
+            code = " 0";
         return code;
     }
     if (NAMING.paNaming) return twoDigits(l >= 6 ? p.substr(l - 6, 2) : std::string("00"));

@@ -10,15 +10,20 @@
 // project code, and follow one of three namings:
 //   para naming   para.dbf (magnifier 0), para.d01 .. para.d99
 //   pa naming     pa00.dbf .. pa99.dbf
-//   one character par0.dbf .. parv.dbf ("0123456789abcdefghijklmnopqrstuv")
+//   one character par0.dbf .. parv.dbf ("0123456789abcdefghijklmnopqrstuv"),
+//                 the global grid's also para.dbf when par0.dbf is missing;
+//                 a prefix of fewer than four letters keeps "para" whole:
+//                 hrspara0.dbf, else hrspara.dbf, then hrspara1.dbf ..
 // The magnifier code width of the tool box (TLVDATA.lupewidth) is 2 for the
 // first two namings, 1 for the third.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolbox/tools/grid/griddesc.h"
 
@@ -41,6 +46,20 @@ void resetNaming();
 // The magnifier characters of the one-character naming.
 inline constexpr std::string_view kMagnifierCharacters = "0123456789abcdefghijklmnopqrstuv";
 
+// The names the one-character table of a magnifier code is looked for by,
+// in the engine's order: the prefix, "par" and the code, for code "0" then
+// the prefix and "para.dbf"; a prefix of fewer than four letters keeps
+// "para" whole (hrspara0.dbf, else hrspara.dbf; hrspara1.dbf for code 1).
+std::vector<std::string> oneCharacterNames(std::string_view prefix, char code);
+// The one-character tables of the table prefix that there finds, in the
+// order of characters (the magnifier codes, "0" the global grid), named as
+// the engine reads them: the prefix, "par" and the code, the global grid's
+// "para.dbf" being also the code "a"; a prefix of fewer than four letters
+// keeps "para" whole, its global grid's table the prefix and "para0.dbf",
+// else "para.dbf" (hrspara0.dbf, hrspara.dbf; hrspara1.dbf for code 1).
+std::vector<std::string> oneCharacterTables(std::string_view prefix, std::string_view characters,
+                                            const std::function<bool(const std::string&)>& there);
+
 // Lists the project's parameter tables (at most list.size(), 100 in every
 // caller) in the project's data folder (geodbs) and, with shared, also in
 // the further data folder of the geodbs line's path(...) item: the para
@@ -49,6 +68,12 @@ inline constexpr std::string_view kMagnifierCharacters = "0123456789abcdefghijkl
 // from the data folder when it is there. count the number listed (0 when
 // none). status the failure of resolving geodbs ("getparas").
 void GETPARAS(std::span<ParameterTable> list, bool shared, int32_t& count, int32_t& status);
+// Says that GETPARAS found no table (TLVTOOLS 670): the project code, the
+// global grid's names of the three namings (para.dbf, the one-character
+// par0.dbf or, for a prefix of fewer than four letters, para0.dbf, and
+// pa00.dbf, each after the prefix) and the data folder; status 1
+// ("notables").
+void NOTABLES(int32_t& status);
 // The dimensions of a table from its last record: ni = its is - 1, nj = its
 // jz - 1, nl = its mg, magnifier its lupe (a 2-wide field read as a number,
 // a 1-wide one as its position in the magnifier characters, blank 0, -1
@@ -75,7 +100,8 @@ void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int
 // The magnifier code of a listed table (2 characters, as the cell keys of
 // source tables carry it): one-character naming " " and the character in
 // front of ".dbf" (" a" becomes " 0" when the list holds this table
-// alone); pa naming the two digits in front of ".dbf"; para naming the two
+// alone, and a prefix of fewer than four letters gives its para.dbf " 0");
+// pa naming the two digits in front of ".dbf"; para naming the two
 // digits of the extension (" 0" for para.dbf); a leading "0" becomes a
 // blank.
 std::string refinementCode(std::string_view path, int32_t listed);

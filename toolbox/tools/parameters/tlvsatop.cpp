@@ -182,11 +182,18 @@ void TLVSATOP(std::string_view file, int32_t& status) {
         DAFFIRM(en ? english : german, 1);
         AREABCLS("saverd", status);
     };
-    if (listed == 0) return leave("No files available", "Keine Parameterdateien gefunden");
+    if (listed == 0) {
+        PARAFILE::NOTABLES(status);
+        CATERR("tlvsatop");
+        int32_t closed = 0;
+        AREABCLS("saverd", closed);
+        return;
+    }
     const std::string firstName = list[0].name;
     const bool global = PARAFILE::NAMING.paNaming ? firstName.find("pa00.dbf") != std::string::npos
                                                   : firstName.find("par0.dbf") != std::string::npos ||
-                                                        firstName.find("para.dbf") != std::string::npos;
+                                                        firstName.find("para.dbf") != std::string::npos ||
+                                                        PARAFILE::refinementCode(firstName, listed) == " 0";
     if (!global) return leave("Global parameter file not found", "Globale Parameterdatei nicht gefunden");
     std::vector<std::string> names;
     for (int32_t k = 0; k < listed; ++k) {

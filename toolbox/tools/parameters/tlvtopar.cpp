@@ -198,7 +198,8 @@ void parameterTool(std::string_view file, std::span<double> columnLines, std::sp
         return;
     }
     if (count == 0) {
-        DAFFIRM(en ? "No files available" : "Keine Parameterdateien gefunden", 1);
+        PARAFILE::NOTABLES(status);
+        CATERR(routine);
         return;
     }
     std::vector<std::string> names;

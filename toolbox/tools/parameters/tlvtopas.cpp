@@ -80,8 +80,12 @@ bool inArea(const SectionArea& a, float x, float y) {
 bool sectionTable(std::string& path, int32_t& status) {
     const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
     const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
-    for (const char* name : {"para.dbf", "par0.dbf"})
-        if (findTable(prefix + name, path, false, "tlvtopas", status)) return true;
+    // A prefix of fewer than four letters: the engine's hrspara0.dbf, else
+    // hrspara.dbf.
+    const std::vector<std::string> names = prefix.size() < 4 ? PARAFILE::oneCharacterNames(prefix, '0')
+                                                             : std::vector<std::string>{prefix + "para.dbf", prefix + "par0.dbf"};
+    for (const std::string& name : names)
+        if (findTable(name, path, false, "tlvtopas", status)) return true;
     if (status != 0) return false;
     return findTable(prefix + "pa00.dbf", path, true, "tlvtopas", status);
 }

@@ -13,6 +13,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "ippolz.h"
+#include "parafile.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "toolbox/tools/measured/points.h"
 #include "foundation/base/routine.h"
@@ -52,18 +53,14 @@ bool dropped(const PointRecord& p) {
 std::vector<std::string> interpolationTables(const std::string& folder, std::string_view projectCode,
                                              const std::string& shared) {
     auto there = [&](const std::string& name) {
+        if (name.find('?') != std::string::npos) return false;
         std::string path;
         int error = 0;
         return DBASE::FINDTABLE(folder, shared, name, path, error) != ' ' && error == 0;
     };
     const std::string code = FIXEDTEXT::trimRight(projectCode);
     const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
-    std::vector<std::string> names;
-    const std::string suffixes = "0123456789abcdefghijklmnopqrs?uv";
-    for (char c : suffixes) {
-        const std::string name = prefix + "par" + c + ".dbf";
-        if (c != '?' && there(name)) names.push_back(name);
-    }
+    std::vector<std::string> names = PARAFILE::oneCharacterTables(prefix, "0123456789abcdefghijklmnopqrs?uv", there);
     // para.dbf alone is the main table of the para naming, whose local
     // refinements are para.d01 .. para.d99: they are offered with it.
     if (!names.empty() && !(names.size() == 1 && names[0] == prefix + "para.dbf")) return names;

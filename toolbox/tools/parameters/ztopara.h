@@ -5,10 +5,12 @@
 // A row of the points table becomes a point unless its art is "d", its del
 // one of "f", "s", "j", "J", "Y", "y", its exponent beyond 20 in magnitude
 // or it lies at x = 0 and y = 0. The tables offered: the one-character
-// tables par0 .. parv of the project's data folder, else (also when
-// para.dbf is the only one of them: the main table of the para naming)
-// para.dbf and para.d01 .. para.d99, each named with the first four
-// characters of the project code in front. The value field of the first chosen layer of a
+// tables par0 .. parv of the project's data folder, named as the engine
+// reads them (PARAFILE::oneCharacterTables: a project code of fewer than
+// four letters keeps "para" whole, hrspara0.dbf or hrspara.dbf, then
+// hrspara1.dbf ..), else (also when para.dbf is the only one of them: the
+// main table of the para naming) para.dbf and para.d01 .. para.d99, each
+// named with the first four characters of the project code in front. The value field of the first chosen layer of a
 // table is computed once and written into every chosen layer.
 #pragma once
 

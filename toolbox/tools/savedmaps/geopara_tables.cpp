@@ -16,6 +16,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/parameters/parafile.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
@@ -152,7 +153,7 @@ std::string shownTableName(std::string_view prefix, int32_t grid, std::string_vi
     const std::string p = FIXEDTEXT::trimRight(prefix);
     std::string name;
     if (d.layoutKind == 1) {
-        name = p + "par" + (grid == 0 ? std::string("0") : std::string(code.substr(0, 1))) + ".dbf";
+        name = PARAFILE::oneCharacterNames(p, grid == 0 || code.empty() ? '0' : code[0]).front();
     } else {
         const std::string two = FIXEDTEXT::fit(code, 2);
         if (d.newLayout)

@@ -17,6 +17,7 @@
 #include "toolbox/tools/contour/isoline.h"
 #include "toolbox/tools/parameters/isoparasw.h"
 #include "toolbox/tools/parameters/isoparrd.h"
+#include "toolbox/tools/parameters/parafile.h"
 #include "toolbox/display/isopshow.h"
 #include "foundation/store/memory.h"
 #include "toolbox/tools/grid/planextent.h"
@@ -168,7 +169,7 @@ bool gridTable(int32_t g, const std::string& data, const std::string& shared, co
     const std::string p = FIXEDTEXT::trimRight(prefix);
     const std::string two = FIXEDTEXT::fit(a.code, 2);
     if (d.layoutKind == 1)
-        t.name = p + "par" + a.code.substr(0, 1) + ".dbf";
+        t.name = PARAFILE::oneCharacterNames(p, a.code.empty() ? ' ' : a.code[0]).front();
     else if (d.newLayout)
         t.name = p + "pa" + two + ".dbf";
     else

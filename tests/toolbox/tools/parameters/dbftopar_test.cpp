@@ -89,6 +89,56 @@ TEST_F(Dbftopar, ChosenFieldsIntoTheAddressedCells) {
     EXPECT_EQ(tooltables::readWithShapelib(parameter_)[0].at("kf"), "k111");
 }
 
+// The tables offered are those the engine reads for each length of model
+// name: a name of one to three letters keeps "para" whole (hrspara.dbf, its
+// magnifier's hrspara1.dbf), a longer one takes its first four letters and
+// "par" (abcdpar0.dbf, abcdpar1.dbf). The values go into the magnifier's
+// table, the second offered, and only there.
+TEST_F(Dbftopar, TheTablesOfEachLengthOfModelName) {
+    struct Case {
+        std::string code, global, magnifier;
+    };
+    const Case cases[] = {{"hrs", "hrspara.dbf", "hrspara1.dbf"},
+                          {"abcd", "abcdpar0.dbf", "abcdpar1.dbf"},
+                          {"abcdefgh", "abcdpar0.dbf", "abcdpar1.dbf"}};
+    ASSERT_TRUE(tooltables::haveGdal());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        INSTALL.projectCode = c.code;
+        for (const auto& e : fs::directory_iterator(folder_ / "database")) fs::remove(e.path());
+        const fs::path global = folder_ / "database" / c.global, magnifier = folder_ / "database" / c.magnifier;
+        tooltables::writeTable(global, kParameter, grid(3, 2, 2));
+        std::vector<std::vector<std::string>> fine = grid(3, 2, 2);
+        for (auto& row : fine) row[0] = "1";
+        tooltables::writeTable(magnifier, kParameter, fine);
+        tooltables::writeTable(source_, kSource,
+                               {{"1", "1", "1", "1", "m111", "x"},
+                                {"1", "3", "2", "2", "m322", "x"},
+                                {"", "1", "1", "1", "g111", "x"}});
+        TLV::CATCLS();
+        const bool layers = !DBFTOPAR_LAYERS.layers;
+        select(1169, 1);
+        ok();
+        select(1169, 2);  // the magnifier's table
+        ok();
+        if (layers) {
+            select(1106, 1);
+            select(1106, 2);
+            ok();
+        }
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        for (const auto& rows : {tooltables::readWithShapelib(magnifier), tooltables::readWithGdal(magnifier, folder_)}) {
+            ASSERT_EQ(rows.size(), 12u);
+            std::vector<std::string> kf;
+            for (const auto& r : rows) kf.push_back(r.at("kf"));
+            EXPECT_EQ(kf, (std::vector<std::string>{"m111", "old", "old", "old", "old", "old", "old", "old", "old",
+                                                     "old", "old", "m322"}));
+        }
+        for (const auto& r : tooltables::readWithShapelib(global)) EXPECT_EQ(r.at("kf"), "old");
+    }
+}
+
 TEST_F(Dbftopar, OnlyTheChosenLayers) {
     select(1169, 1);
     ok();
@@ -165,13 +215,27 @@ TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
     EXPECT_TRUE(boxShown("Dataset does not contain all fields lupe, is, jz, mg."));
     EXPECT_EQ(fileContent(parameter_), before);
 
-    // No parameter table: the message, status 0.
+    // No parameter table: the message names the global grid's table of
+    // each naming as the engine names it for the model's name, status 1.
     fs::remove(parameter_);
     tooltables::writeTable(source_, kSource, {{"", "1", "1", "1", "k", "x"}});
-    select(1169, 1);
-    ok();
-    EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(boxShown("No files available"));
+    struct Missing {
+        std::string code;
+        std::vector<std::string> named;
+    };
+    const Missing missing[] = {{"proj1", {"proj1", "projpara.dbf", "projpar0.dbf", "projpa00.dbf"}},
+                               {"hrs", {"hrs", "hrspara.dbf", "hrspara0.dbf", "hrspa00.dbf"}}};
+    for (const Missing& m : missing) {
+        INSTALL.projectCode = m.code;
+        TLV::CATCLS();
+        select(1169, 1);
+        ok();
+        EXPECT_EQ(run(), 1);
+        const std::string said = ::testing::PrintToString(boxTexts());
+        EXPECT_NE(said.find("No parameter table of the model"), std::string::npos) << said;
+        for (const std::string& name : m.named) EXPECT_NE(said.find(name), std::string::npos) << name << " " << said;
+        EXPECT_NE(said.find("database"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "toolbox/tools/parameters/contrlfile.h"
+#include "toolbox/tools/parameters/isoparrd.h"
 #include "toolbox/tools/parameters/parafile.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/base/tlv_settings.h"
@@ -80,6 +81,63 @@ TEST_F(ProjectTables, TheListOfParameterTables) {
     EXPECT_EQ(list[1].folder, shared.string() + "/");
     PARAFILE::GETPARAS(list, false, count, status);
     EXPECT_EQ(count, 1);
+}
+
+// The table prefix is the project code's first four letters, all of it when
+// shorter; a prefix of fewer than four letters names its one-character
+// tables by the prefix and "para" whole, as the engine reads them: the
+// global grid's hrspara0.dbf, else hrspara.dbf, magnifier 1's hrspara1.dbf.
+TEST_F(ProjectTables, TheParameterTablesOfEachLengthOfModelName) {
+    struct Case {
+        std::string code;
+        std::vector<std::string> tables;
+        std::vector<std::string> listed;
+        std::vector<std::string> codes;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {"hrs", {"hrspara.dbf"}, {"hrspara.dbf"}, {" 0"}, 1},
+        {"hrs", {"hrspara.dbf", "hrspara1.dbf", "hrsparaa.dbf"}, {"hrspara.dbf", "hrspara1.dbf", "hrsparaa.dbf"},
+         {" 0", " 1", " a"}, 1},
+        // The engine takes hrspara0.dbf before hrspara.dbf.
+        {"hrs", {"hrspara0.dbf", "hrspara.dbf", "hrspara1.dbf"}, {"hrspara0.dbf", "hrspara1.dbf"}, {" 0", " 1"}, 1},
+        // The long names' form is no table of the engine's for a short name.
+        {"hrs", {"hrspar0.dbf", "hrspar1.dbf"}, {}, {}, 1},
+        {"hrs", {"hrspara.dbf", "hrspara.d02"}, {"hrspara.dbf", "hrspara.d02"}, {" 0", " 2"}, 2},
+        {"m", {"mpara.dbf", "mpara1.dbf"}, {"mpara.dbf", "mpara1.dbf"}, {" 0", " 1"}, 1},
+        {"abcd", {"abcdpar0.dbf", "abcdpar1.dbf"}, {"abcdpar0.dbf", "abcdpar1.dbf"}, {" 0", " 1"}, 1},
+        {"abcd", {"abcdpara.dbf"}, {"abcdpara.dbf"}, {" 0"}, 1},
+        {"abcd1234", {"abcdpar0.dbf", "abcdpar1.dbf"}, {"abcdpar0.dbf", "abcdpar1.dbf"}, {" 0", " 1"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code + " " + c.tables[0]);
+        INSTALL.projectCode = c.code;
+        for (const auto& e : fs::directory_iterator(data_)) fs::remove(e.path());
+        for (const auto& t : c.tables) table(t);
+        std::array<PARAFILE::ParameterTable, 100> list;
+        int32_t count = -1, status = -1;
+        PARAFILE::GETPARAS(list, false, count, status);
+        EXPECT_EQ(status, 0);
+        std::vector<std::string> listed, codes;
+        for (int32_t k = 0; k < count; ++k) {
+            const PARAFILE::ParameterTable& t = list[static_cast<size_t>(k)];
+            listed.push_back(t.name);
+            codes.push_back(PARAFILE::refinementCode(t.folder + t.name, count));
+        }
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(codes, c.codes);
+        if (count > 0) {
+            EXPECT_EQ(TLVDATA.lupewidth, c.width);
+        }
+        // The value reader of Geoisol and Tlvisol finds each magnifier's
+        // table by its code under the same name.
+        for (size_t k = 0; c.width == 1 && k < listed.size(); ++k) {
+            const auto magnifier = static_cast<int32_t>(PARAFILE::kMagnifierCharacters.find(c.codes[k][1]));
+            std::string found;
+            EXPECT_TRUE(PARAMETERS::findParameterTable(magnifier, 1, found, status));
+            EXPECT_EQ(found, list[k].folder + listed[k]) << c.codes[k];
+        }
+    }
 }
 
 TEST_F(ProjectTables, DimensionsAndMagnifiers) {

@@ -100,6 +100,15 @@ TEST_F(Ztopara, TheTablesOffered) {
     for (const char* n : {"projpar0.dbf", "projparv.dbf"}) tooltables::writeTable(folder_ / "database" / n, kTable, gridRows());
     EXPECT_EQ(interpolationTables(db, "proj1"),
               (std::vector<std::string>{"projpar0.dbf", "projpara.dbf", "projparv.dbf"}));
+    // A project code of fewer than four letters names them as the engine
+    // reads them: hrspara.dbf, the global grid's when hrspara0.dbf is
+    // missing, and hrspara1.dbf; hrspar1.dbf is none of its tables.
+    for (const char* n : {"hrspara.dbf", "hrspara1.dbf", "hrspar1.dbf"})
+        tooltables::writeTable(folder_ / "database" / n, kTable, gridRows());
+    EXPECT_EQ(interpolationTables(db, "hrs"), (std::vector<std::string>{"hrspara.dbf", "hrspara1.dbf"}));
+    tooltables::writeTable(folder_ / "database" / "hrspara0.dbf", kTable, gridRows());
+    EXPECT_EQ(interpolationTables(db, "hrs"), (std::vector<std::string>{"hrspara0.dbf", "hrspara1.dbf"}));
+    for (const char* n : {"hrspara.dbf", "hrspara0.dbf", "hrspara1.dbf", "hrspar1.dbf"}) fs::remove(folder_ / "database" / n);
     // Nothing to do without any.
     for (const auto& e : fs::directory_iterator(folder_ / "database"))
         if (e.path().filename().string().starts_with("projpar")) fs::remove(e.path());
