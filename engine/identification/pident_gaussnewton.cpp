@@ -460,11 +460,18 @@ bool takeStep(GaussNewton& g, int32_t& status) {
     return status == 0;
 }
 
-// 14. - 16. Every applied change within epsp ends the iteration; the new
-// factors, the step and the history after it.
+// 14. - 16. Every applied change within epsp ends the iteration, unless a
+// sensitivity run of the iteration found a lower objective than its base
+// run: then the base run's factors are no optimum, however short the step
+// from them (a fit started 8 % below its factor, whose step to it was
+// shorter than epsp, stopped at its start), and the step is taken and the
+// iteration goes on. The new factors, the step and the history after it.
 bool finishStep(GaussNewton& g, int32_t h, int32_t& status) {
     auto& run = IDENTIFICATION_RUN;
-    run.stop = std::all_of(g.x.begin(), g.x.end(), [&](double s) { return std::fabs(s) <= g.epsp; }) ? -1 : 0;
+    const bool shortStep = std::all_of(g.x.begin(), g.x.end(), [&](double s) { return std::fabs(s) <= g.epsp; });
+    const bool beaten =
+        std::any_of(g.P.begin(), g.P.end(), [&](const Parameter& q) { return q.increment != 0.0f && q.ss < g.ssB; });
+    run.stop = shortStep && !beaten ? -1 : 0;
     if (run.stop == -1) {
         CatValues v;
         v.r(g.epsp);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -396,7 +397,30 @@ struct IdentificationLoop {
     // Per parameter: its sensitivity run of the last iteration changed no
     // deviation at any reading.
     std::vector<bool> blind{};
+    // The objective of the last accepted base run, and the lowest objective
+    // of any sensitivity run with the factors of that run: a fit never lists
+    // as its optimum a point that one of its own runs beat.
+    float acceptedJ = std::numeric_limits<float>::infinity();
+    float bestRunJ = std::numeric_limits<float>::infinity();
+    std::vector<float> bestRunFactors{};
 };
+
+// The factors of the sensitivity run under way: the zone factors plus the
+// increments of its column.
+bool sensitivityFactors(const PIDENTDATA::Counts& c, std::vector<float>& fakto, int32_t& status) {
+    if (!allocate(fakto, static_cast<size_t>(std::max<int64_t>(elementCount(ARR::geofakto), 1)), 0.0f,
+                  "the zone factors", status))
+        return false;
+    MEMRDR(MEMNR(ARR::geofakto), fakto, status);
+    if (status != 0) return false;
+    for (int32_t p = 1; p <= c.np && static_cast<size_t>(p) <= ZONES.values.size(); ++p) {
+        int32_t k = 0, z = 0;
+        PIDENTDATA::kindAndZone(p, k, z);
+        const size_t at = PIDENTDATA::factorAt(c.nz, z, k, 1);
+        if (at < fakto.size()) fakto[at] += ZONES.values[static_cast<size_t>(p - 1)];
+    }
+    return true;
+}
 
 // The parameters whose sensitivity run changed no deviation of the base
 // run: no reading sees them. A parameter without a sensitivity run is none.
@@ -439,7 +463,11 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     v.i(base ? h : r).r(J).r(PIDENTDATA::sumOfSquares(J, N)).i(N);
     CATMESS("PIDENT", base ? PIDENTDATA::unitVariant(20, 21) : PIDENTDATA::unitVariant(25, 26), v, status);
     if (status != 0) return false;
-    if (!base) return true;
+    if (!base) {
+        if (N == 0 || !(J < L.bestRunJ)) return true;
+        L.bestRunJ = J;
+        return sensitivityFactors(L.c, L.bestRunFactors, status);
+    }
     RUN.unattended = L.userUnattended;
     // No reading of what the run compares (heads, or in a transport run
     // concentrations) at an observation time: no factor can be fitted, and
@@ -472,6 +500,7 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
         return true;
     }
     // Accepted: the best factors so far, saved.
+    L.acceptedJ = J;
     if (!copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(L.c.nz, 1)} * 9, status)) return false;
     PIDSAVE(status);
     if (status != 0) return false;
@@ -672,8 +701,17 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
         return;
     }
 
-    // 3. The factors of the last accepted base run, saved and listed.
+    // 3. The factors of the last accepted base run, saved and listed; those
+    // of a sensitivity run in their place when it found a lower objective
+    // (a fit that ran out of iterations, or whose objective fell by less
+    // than epsg twice while a sensitivity run had found a better point).
     if (!copyElements(ARR::pidfakto, 0, ARR::geofakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return fail();
+    if (L.bestRunJ < L.acceptedJ && !L.bestRunFactors.empty()) {
+        MEMWTR(MEMNR(ARR::geofakto), L.bestRunFactors, status);
+        if (status != 0 ||
+            !copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(c.nz, 1)} * 9, status))
+            return fail();
+    }
     PIDSAVE(status);
     if (status == 0) listFactors(c, L.blind, L.optimum, status);
     if (status != 0) return fail();

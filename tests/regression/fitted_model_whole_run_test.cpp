@@ -498,6 +498,59 @@ TEST(FittedModel, AFitReachesTheTrueFactorFromEitherSide) {
     }
 }
 
+// A fit whose Gauss-Newton step is shorter than #epsp while a sensitivity
+// run of the same iteration found a lower objective does not stop at its
+// start: the run says the start is no optimum. Steady, one zone over the
+// strip (recharge 1e-7 m/s), the heads above the fixed head go as 1 / f:
+// the secant of the sensitivity run (f to f (1 + e)) gives the step
+// f (1 - f / f*) (1 + e), 0.046 0.08 = 0.0037 from 0.046 towards 0.05 and
+// 0.95 0.05 = 0.048 from 0.95 towards 1, each below its #epsp (the
+// keywords page's 0.005, and 0.1), while the step's point is the true
+// factor. The fit ends within #epsp of the true factor, and no run of its
+// last iteration found a lower objective than its base run.
+TEST(FittedModel, AShortStepThatARunBeatGoesOn) {
+    struct Case {
+        const char* name;
+        double truth, start;
+        std::vector<projecttest::ControlRow> stops;  // none: the keywords page's
+        double epsp;
+    };
+    const Case cases[] = {
+        {"low", 0.05, 0.046, {}, 0.005},
+        {"unit", 1.0, 0.95, {{"#epsp", "", "", "", "", "1", "-1"}}, 0.1},
+    };
+    for (const Case& c : cases) {
+        Variant s;
+        s.steady = true;
+        s.zones = 1;
+        s.factors = {c.truth};
+        s.recharge = kSmallRecharge;
+        s.low = 0.01;
+        const std::string name = std::string("fitted_short_step_") + c.name;
+        const ModelRun forward = wholerun::runModel(model(s), name + "_forward");
+        ASSERT_EQ(forward.status, 0) << forward.report();
+        s.readings = wellHeads(forward, {2});
+        // The readings are the closed form of the true factor within the
+        // three decimals of the tables.
+        const std::vector<double> closed = steadyHeads({c.truth, c.truth, c.truth}, kSmallRecharge);
+        for (const Well& w : kWells)
+            EXPECT_NEAR(s.readings.at(w.name).at(2), closed[static_cast<size_t>(w.is)], 2e-3) << name << " " << w.name;
+        s.factors = {c.start};
+        s.identify = true;
+        s.defaultStops = true;
+        s.extra = c.stops;
+        const ModelRun fit = wholerun::runModel(model(s), name);
+        ASSERT_EQ(fit.status, 0) << name << "\n" << fit.report();
+        const std::map<std::string, double> found = finalFactors(fit.console, 1);
+        if (found.size() == 1) {
+            EXPECT_NEAR(found.at("zonea"), c.truth, c.epsp) << name << "\n" << fit.console;
+        }
+        const LastIteration last = lastIteration(fit.console);
+        EXPECT_GE(firstObjective(fit.console), last.base) << name;
+        for (const double j : last.sensitivity) EXPECT_GE(j, last.base) << name << "\n" << fit.console;
+    }
+}
+
 // The hydrograph table of the observation wells (#gangli s_all): its first
 // record of every well is the initial state, 100 m in every cell, and its
 // measured head is the reading where the well has one and empty where it
