@@ -1,6 +1,9 @@
 #include "geodoubl.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -44,7 +47,9 @@ struct Member {
 };
 
 // Applies the keep rule to the group (the centre first).
-void keep(int32_t rule, const std::vector<Member>& group, std::span<uint8_t> state, std::span<float> value) {
+// averaged marks the point that takes a group's mean.
+void keep(int32_t rule, const std::vector<Member>& group, std::span<uint8_t> state, std::span<float> value,
+          std::vector<uint8_t>& averaged) {
     const size_t z = group.size();
     auto all = [&](uint8_t s) {
         for (const auto& m : group) state[static_cast<size_t>(m.point)] = s;
@@ -80,8 +85,10 @@ void keep(int32_t rule, const std::vector<Member>& group, std::span<uint8_t> sta
             } else {
                 for (size_t k = 1; k < z; ++k) state[static_cast<size_t>(group[k].point)] = kDeleted;
             }
-            if (rule == 4 && valids > 0)
+            if (rule == 4 && valids > 0) {
                 value[static_cast<size_t>(remaining)] = static_cast<float>(sum / valids);
+                averaged[static_cast<size_t>(remaining)] = 1;
+            }
             return;
         }
         default: {
@@ -119,14 +126,63 @@ void valueTexts(float v, std::string& z, std::string& zexp) {
     zexp = text.size() >= 11 ? text.substr(8, 3) : "   ";
 }
 
+MeanFields meanFields(float v, int32_t zWidth, int32_t zDecimals, int32_t zexpWidth) {
+    // The value as the float holds it in its shortest decimal form (the
+    // mean of 0.5 and 0.45 is 0.475, not 0.47499999).
+    char shortest[32];
+    const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, v);
+    const double value = ec == std::errc() ? std::strtod(std::string(shortest, end).c_str(), nullptr) : v;
+    MeanFields best;
+    double bestError = -1.0;
+    const int32_t decimals = std::max(zDecimals, 0);
+    const int32_t widest = zexpWidth >= 1 ? 45 : 0;
+    for (int32_t e = -widest; e <= widest; ++e) {
+        if (e != 0 && static_cast<int32_t>(std::to_string(e).size()) > zexpWidth) continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value / std::pow(10.0, e));
+        if (static_cast<int32_t>(std::strlen(text)) > zWidth) continue;
+        const double error = std::fabs(std::strtod(text, nullptr) * std::pow(10.0, e) - value);
+        const bool exact = error <= 1.0e-9 * std::fabs(value);
+        const bool bestExact = bestError >= 0.0 && bestError <= 1.0e-9 * std::fabs(value);
+        // The least error; of the exact forms the exponent nearest 0.
+        const bool better = bestError < 0.0 || (exact && !bestExact) ||
+                            (exact && bestExact && std::abs(e) < std::abs(best.exponent)) ||
+                            (!exact && !bestExact && error < bestError);
+        if (!better) continue;
+        bestError = error;
+        best.mantissa = std::strtod(text, nullptr);
+        best.exponent = e;
+        best.fits = true;
+    }
+    return best;
+}
+
 namespace {
+
+int32_t fieldDecimals(std::string_view name) {
+    for (int32_t j = 1; j <= DBASE::TABLE.fieldCount; ++j)
+        if (FIXEDTEXT::trimRight(DBASE::TABLE.fieldName[static_cast<size_t>(j)]) == name)
+            return DBASE::TABLE.fieldDecimals[static_cast<size_t>(j)];
+    return 0;
+}
 
 // The marks of a point into its record (number record of the table): del,
 // and with the middle value also its z and zexp; false after TALVERON 235.
-bool writeMarks(std::string& text, int32_t record, const std::string& path, bool deleted, bool middle, float v,
-                int32_t& status) {
+// A group's mean goes in as a mantissa at z's decimals and an exponent in
+// zexp (blank for 0), so that the table holds it to the digits the two
+// fields give together; the other values as valueTexts forms them.
+bool writeMarks(std::string& text, int32_t record, const std::string& path, bool deleted, bool middle,
+                bool averaged, float v, int32_t& status) {
     if (!writeField(text, "del", deleted ? "y" : "", record, path, status)) return false;
     if (!middle) return true;
+    if (averaged) {
+        const MeanFields m = meanFields(v, DBFIELDL("z"), fieldDecimals("z"), DBFIELDL("zexp"));
+        if (m.fits) {
+            if (!writeField(text, "z", m.mantissa, record, path, status)) return false;
+            return m.exponent == 0 ? writeField(text, "zexp", "", record, path, status)
+                                   : writeField(text, "zexp", m.exponent, record, path, status);
+        }
+    }
     std::string z, zexp;
     valueTexts(v, z, zexp);
     return writeField(text, "z", z, record, path, status) && writeField(text, "zexp", zexp, record, path, status);
@@ -265,6 +321,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
     int32_t duplicates = 0;
     bool changed = false;
     std::vector<Member> group;
+    std::vector<uint8_t> averaged(static_cast<size_t>(n), 0);
     for (int32_t i = 0; i < n; ++i) {
         GEOWORK(searching, 0.1f + static_cast<float>((100 * (i + 1)) / n));
         const int32_t h = order[static_cast<size_t>(i)];
@@ -293,7 +350,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
             continue;
         }
         changed = true;
-        keep(rule, group, state, value);
+        keep(rule, group, state, value, averaged);
         duplicates += static_cast<int32_t>(group.size()) - 1;
     }
 
@@ -334,7 +391,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         if (k > n) continue;
         GEOWORK(updating, 0.1f + 100.0f * static_cast<float>(k - 1) / static_cast<float>(std::max(records, 1)));
         const auto i = static_cast<size_t>(k - 1);
-        if (!writeMarks(text, record, path, state[i] == kDeleted, rule == 4, value[i], status)) {
+        if (!writeMarks(text, record, path, state[i] == kDeleted, rule == 4, averaged[i] != 0, value[i], status)) {
             DBASE::DBDISCARD();
             CATERR("geodoubl");
             return;

@@ -36,4 +36,16 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
 // into zexp.
 void valueTexts(float v, std::string& z, std::string& zexp);
 
+// The fields of a group's mean v in a z of zWidth places with zDecimals
+// decimals and a zexp of zexpWidth places (0: none, the exponent 0):
+// the mantissa at z's decimals and the exponent whose pair reads back
+// nearest to v, of those exact the exponent nearest 0; fits false when no
+// mantissa goes into z.
+struct MeanFields {
+    double mantissa = 0.0;
+    int32_t exponent = 0;
+    bool fits = false;
+};
+MeanFields meanFields(float v, int32_t zWidth, int32_t zDecimals, int32_t zexpWidth);
+
 }  // namespace TLV

@@ -29,6 +29,7 @@
 #include "foundation/store/memory.h"
 #include "orvantie_actions.h"
 #include "points.h"
+#include "toolbox/tools/grid/paranames.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_filecopy.h"
@@ -401,7 +402,11 @@ int32_t triangulationState(const MeasuredRun& run, std::string_view projectCode,
 std::vector<MenuItem> mainMenu(const MenuState& s) {
     const bool en = english();
     const bool tri = s.triangulation > 8;
-    const std::string par = s.prefix + "par{i}.dbf";
+    // The one-character tables' name with {i} in the place of the grid's
+    // character, as the engine names them: a prefix of fewer than four
+    // letters keeps "para" whole (hrspara{i}.dbf, abcdpar{i}.dbf).
+    std::string par = PARAFILE::oneCharacterNames(FIXEDTEXT::trimRight(s.prefix).substr(0, 4), '1').front();
+    par.replace(par.size() - 5, 1, "{i}");
     struct Row {
         int32_t code;
         std::string english, german;
@@ -465,7 +470,11 @@ std::vector<std::string> parameterTableNames(std::string_view projectCode) {
     }
     for (const char* stem : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f", "g",
                              "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v"})
-        if (has(c + "par" + stem + ".dbf")) k.push_back(c + "par" + stem + ".dbf");
+        for (const std::string& name : PARAFILE::oneCharacterNames(c, stem[0]))
+            if (has(name)) {
+                if (std::find(k.begin(), k.end(), name) == k.end()) k.push_back(name);
+                break;
+            }
     std::vector<std::string> family = b.size() > a.size() ? b : a.size() > k.size() ? a : k;
     if (family.size() > 100) family.resize(100);
     return family;
@@ -892,7 +901,7 @@ void ORVANTIU(MeasuredRun& run, const ToolArguments& arguments, RunRequest& requ
         s.missingValues = run.missingValues();
         s.parameterTables = parameters;
         s.outerPresent = run.outerPresent;
-        s.prefix = FIXEDTEXT::trimRight(INSTALL.projectCode).substr(0, 4);
+        s.prefix = FIXEDTEXT::trimRight(INSTALL.projectCode);
         const std::vector<MenuItem> items = mainMenu(s);
         std::vector<std::string> texts;
         for (const MenuItem& i : items) texts.push_back(i.text);

@@ -115,7 +115,7 @@ struct MenuState {
     bool missingValues = false;
     int32_t parameterTables = 0;
     bool outerPresent = false;
-    std::string prefix;  // the project code's first characters, at most 4
+    std::string prefix;  // the project code (its first four letters name the tables)
 };
 struct MenuItem {
     int32_t code = 0;

@@ -51,13 +51,6 @@ std::string tablePrefix() {
 
 }  // namespace
 
-std::vector<std::string> oneCharacterNames(std::string_view prefix, char code) {
-    const std::string p(prefix);
-    const std::string base = p.size() < 4 ? p + "para" : p + "par";
-    if (code == '0') return {base + "0.dbf", p + "para.dbf"};
-    return {base + code + ".dbf"};
-}
-
 std::vector<std::string> oneCharacterTables(std::string_view prefix, std::string_view characters,
                                             const std::function<bool(const std::string&)>& there) {
     std::vector<std::string> names;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/grid/paranames.h"
 
 namespace PARAFILE {
 
@@ -46,11 +47,7 @@ void resetNaming();
 // The magnifier characters of the one-character naming.
 inline constexpr std::string_view kMagnifierCharacters = "0123456789abcdefghijklmnopqrstuv";
 
-// The names the one-character table of a magnifier code is looked for by,
-// in the engine's order: the prefix, "par" and the code, for code "0" then
-// the prefix and "para.dbf"; a prefix of fewer than four letters keeps
-// "para" whole (hrspara0.dbf, else hrspara.dbf; hrspara1.dbf for code 1).
-std::vector<std::string> oneCharacterNames(std::string_view prefix, char code);
+// oneCharacterNames (paranames.h): the names of a magnifier code's table.
 // The one-character tables of the table prefix that there finds, in the
 // order of characters (the magnifier codes, "0" the global grid), named as
 // the engine reads them: the prefix, "par" and the code, the global grid's

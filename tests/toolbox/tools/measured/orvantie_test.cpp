@@ -462,10 +462,25 @@ TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
         SCOPED_TRACE(k.state);
         EXPECT_EQ(codes(k.s), k.codes);
     }
+    // The parameter tables' items name the tables as the engine does, {i}
+    // the grid's character: a code of fewer than four letters keeps "para"
+    // whole (hrspara.dbf, hrspara1.dbf), a longer one gives its first four.
+    const struct {
+        const char* code;
+        const char* table;
+    } names[] = {{"ab", "abpara{i}.dbf"}, {"hrs", "hrspara{i}.dbf"}, {"exam", "exampar{i}.dbf"},
+                 {"examples", "exampar{i}.dbf"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.code);
+        const auto menu = mainMenu({false, false, 17, false, 1, false, n.code});
+        auto text = [&](int32_t code) {
+            const auto at = std::find_if(menu.begin(), menu.end(), [&](const MenuItem& i) { return i.code == code; });
+            return at == menu.end() ? std::string() : FIXEDTEXT::trimRight(at->text);
+        };
+        EXPECT_EQ(text(14), std::string("Interpolation->") + n.table);
+        EXPECT_EQ(text(15), std::string("Average, min., max.->") + n.table);
+    }
     const auto items = mainMenu({false, false, 17, false, 1, false, "ab"});
-    const auto i14 = std::find_if(items.begin(), items.end(), [](const MenuItem& i) { return i.code == 14; });
-    ASSERT_NE(i14, items.end());
-    EXPECT_EQ(FIXEDTEXT::trimRight(i14->text), "Interpolation->abpar{i}.dbf");
     EXPECT_EQ(FIXEDTEXT::trimRight(items[1].text), "Create a boundary polygon manually");
 
     // The state from the files: none, a triangle file, with the project's
@@ -487,6 +502,15 @@ TEST_F(Loading, TheMenuOffersTheActionsOfTheState) {
 // Without a table the tool offers the data folder's ".d*" files, the
 // tables ".dbf" and ".dat" alike, with their names as they are; Cancel ends
 // it quietly.
+// The parameter tables of a project code of three letters, whose tables
+// keep "para" whole: the main grid's hrspara.dbf and the magnifier's
+// hrspara1.dbf (hrspar1.dbf is no table of it).
+TEST_F(Loading, TheParameterTablesOfAThreeLetterCode) {
+    for (const char* name : {"hrspara.dbf", "hrspara1.dbf", "hrspar2.dbf"})
+        std::ofstream(folder_ / "database" / name) << "x";
+    EXPECT_EQ(parameterTableNames("hrs"), (std::vector<std::string>{"hrspara.dbf", "hrspara1.dbf"}));
+}
+
 TEST_F(Loading, TheTableChooserOffersTheDotDFilesOfTheDataFolder) {
     for (const char* name : {"Gelaende.DBF", "pegel.dat", "notes.txt", "quelle.dbf"})
         std::ofstream(folder_ / "database" / name) << "x";

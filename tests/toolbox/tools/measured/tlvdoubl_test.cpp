@@ -5,6 +5,7 @@
 // its file choice. The tables written are read back by shapelib and GDAL.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "foundation/store/area.h"
@@ -167,6 +168,48 @@ TEST_F(Duplicates, TheMeanRuleWritesTheValuesBack) {
     }
     EXPECT_EQ(tooltables::readWithShapelib(table_)[2].at("z"), "998.600");
     EXPECT_TRUE(boxSays("database/points.dbf saved")) << ::testing::PrintToString(boxTexts());
+}
+
+// The mean in a table whose Z has two decimals and whose values carry
+// exponents (Z x 10^ZEXP): 0.5 (5.00 / -1) and 0.45 give 0.475, 140
+// (1.40 / 2) and 135 (13.50 / 1) give 137.5, each held whole by Z and ZEXP
+// together, read back by both readers; the lone point 7.25e6 keeps its
+// value.
+TEST_F(Duplicates, TheMeanKeepsItsDigitsInZAndZexp) {
+    const std::vector<dbtest::Field> fields = {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 2},
+                                               {"ZEXP", 'N', 3},   {"PNAME", 'C', 16}, {"DEL", 'C', 1}};
+    const std::vector<std::vector<std::string>> rows = {
+        {"4591100.50", "5712100.25", "1.40", "2", "p1", ""}, {"4591101.00", "5712100.25", "13.50", "1", "p2", ""},
+        {"4591300.00", "5712300.00", "5.00", "-1", "p3", ""}, {"4591300.40", "5712300.00", "0.45", "0", "p4", ""},
+        {"4591600.00", "5712500.00", "7.25", "6", "p5", ""}};
+    EXPECT_EQ(search(rows, "10", "6", 4, fields), 0) << ::testing::PrintToString(boxTexts());
+    auto value = [](const Row& r) {
+        const double exponent = r.at("zexp").empty() ? 0.0 : std::stod(r.at("zexp"));
+        return std::stod(r.at("z")) * std::pow(10.0, exponent);
+    };
+    ASSERT_TRUE(tooltables::haveGdal());
+    for (const auto& read : {tooltables::readWithShapelib(table_), tooltables::readWithGdal(table_, folder_)}) {
+        ASSERT_EQ(read.size(), 5u);
+        const struct {
+            size_t first;
+            double mean, other;
+        } groups[] = {{0, 137.5, 135.0}, {2, 0.475, 0.45}};
+        for (const auto& g : groups) {
+            SCOPED_TRACE(g.mean);
+            EXPECT_EQ((read[g.first].at("del") == "y") + (read[g.first + 1].at("del") == "y"), 1);
+            const size_t kept = read[g.first].at("del") == "y" ? g.first + 1 : g.first;
+            EXPECT_NEAR(value(read[kept]), g.mean, 1e-9 * g.mean);
+        }
+        EXPECT_EQ(read[4].at("del"), "");
+        EXPECT_NEAR(value(read[4]), 7.25e6, 1e-3);
+    }
+    // The mantissas at Z's two decimals: 137.50 with a blank exponent,
+    // 4.75 with -1.
+    const auto texts = tooltables::readWithShapelib(table_);
+    const Row& high = texts[0].at("del") == "y" ? texts[1] : texts[0];
+    const Row& low = texts[2].at("del") == "y" ? texts[3] : texts[2];
+    EXPECT_EQ(high.at("z") + "|" + high.at("zexp"), "137.50|");
+    EXPECT_EQ(low.at("z") + "|" + low.at("zexp"), "4.75|-1");
 }
 
 TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
