@@ -58,10 +58,17 @@ void resetBalances() {
     FILLED_PORES = FilledPores{};
 }
 
-double elasticHeadChange(size_t i, double h, double top) {
+namespace {
+// The head from which volume i counts the water of its elastic storage: the
+// run's start head, or h itself in a steady run (no elastic water).
+double elasticReferenceHead(size_t i, double h) {
     const std::vector<double>& reference = BALANCES.elasticReference;
-    const double ref = RUN.control.flowRegime == 1 || i >= reference.size() ? h : reference[i];
-    return std::max(h, top) - std::max(ref, top);
+    return RUN.control.flowRegime == 1 || i >= reference.size() ? h : reference[i];
+}
+}  // namespace
+
+double elasticHeadChange(size_t i, double h, double top) {
+    return std::max(h, top) - std::max(elasticReferenceHead(i, h), top);
 }
 
 double storedVolume(double h, float zb, float T, float A, float n, float s0) {
@@ -344,14 +351,15 @@ struct VolumeBalance {
     }
     double rho(size_t i) const { return densities ? a.trarho8[i] / 1000.0 : 1.0; }
     float transportNe(size_t i) const { return i < tp.size() ? tp[i] : a.porosity[i]; }
-    // The water of the elastic storage of a confined volume at head h that
-    // the transport leaves out of the volume's water: the whole storage
-    // (s0 x thickness x the head above the top) less the change since the
-    // reference head (elasticHeadChange).
+    // The water of the elastic storage of a confined volume that the
+    // transport leaves out of the volume's water at head h: the whole storage
+    // (s0 x thickness x the head above the top) less its change since the
+    // reference head (elasticHeadChange), which is the storage at the
+    // reference head.
     double elastic(size_t i, float Ti, double h) const {
         const double top = static_cast<double>(a.divz[i]) + Ti;
         const double K = static_cast<double>(a.divdf[i]) * a.pavs0[i] * Ti;
-        return K * (std::max(h, top) - top - elasticHeadChange(i, h, top));
+        return K * (std::max(elasticReferenceHead(i, h), top) - top);
     }
     // A transport volume V at head h that counts the whole elastic storage,
     // less what elastic leaves out (never below no water).
