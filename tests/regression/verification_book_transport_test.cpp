@@ -829,10 +829,11 @@ TEST(VerificationBook, HenryToeFromTheCells) {
 // 5.702 m3/d.
 struct HenrySection {
     int columns, layers;
-    bool heldSea;           // a column of the sea held at 25 kg/m3 beyond x = 2 m
-    bool density;           // false: #tracer
-    std::string diffusion;  // #diffus, x 1e-5 m2/s
-    double initial = 25.0;  // kg/m3 at the start
+    bool heldSea;            // a column of the sea held at 25 kg/m3 beyond x = 2 m
+    bool density;            // false: #tracer
+    std::string diffusion;   // #diffus, x 1e-5 m2/s
+    double initial = 25.0;   // kg/m3 at the start
+    bool seaBeyond = false;  // the given heads in a further column beyond the held one
 };
 
 struct HenryRun {
@@ -842,7 +843,7 @@ struct HenryRun {
 HenryRun henrySection(const HenrySection& s, const std::string& name) {
     const double length = 2.0, depth = 1.0, inflow = 6.6e-5 * kDay, sea = 25.0;
     const double dx = length / s.columns, dz = depth / s.layers;
-    const int columns = s.columns + (s.heldSea ? 1 : 0);
+    const int columns = s.columns + (s.heldSea ? 1 : 0) + (s.seaBeyond ? 1 : 0);
     Model m;
     m.name = name;
     m.columns = columns;
@@ -865,7 +866,7 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
     for (int mg = 1; mg <= s.layers; ++mg) {
         for (auto [boundary, is, art, value] :
              {std::tuple{"lnd", 1, "2", inflow / s.layers}, std::tuple{"sea", columns, "1", depth},
-              std::tuple{"sal", columns, "m", 0.0}}) {
+              std::tuple{"sal", s.columns + 1, "m", 0.0}}) {
             if (std::string(boundary) == "sal" && !s.heldSea) continue;
             wholerun::addBoundary(m,
                                   {{"NAME", boundary},
@@ -927,8 +928,9 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
     // the middle of the strip holds 0 kg/m3. So it does with the sea a
     // given head; with the sea's column held at 25 kg/m3 the strip fills
     // with 20.5 to 24.8 kg/m3, rising towards the sea (the same from a
-    // strip full of seawater, and after 48 hours alike): found, the bound
-    // holding it where it is.
+    // strip full of seawater, and after 48 hours alike; and alike where the
+    // held column passes its water on to a further column of the sea, which
+    // holds the given heads): found, the bound holding it where it is.
     const std::vector<Variant> strips = {{"one layer, no density, no diffusion, the sea a given head",
                                           "hnr1",
                                           {20, 1, false, false, "0.0", 0.0},
@@ -936,6 +938,10 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
                                          {"one layer, no density, no diffusion, the sea a held column",
                                           "hnr2",
                                           {20, 1, true, false, "0.0", 0.0},
+                                          0.0},
+                                         {"one layer, no density, no diffusion, a held column before the sea",
+                                          "hnr3",
+                                          {20, 1, true, false, "0.0", 0.0, true},
                                           0.0}};
     for (const Variant& v : strips) {
         SCOPED_TRACE(v.what);
