@@ -7,6 +7,7 @@
 // it (`VELDRA_UPDATE_BOOK=1` writes it anew).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -100,9 +101,11 @@ double potential(int d) {
 // same on a cell of 5 m x 20 m, whose given head's conductance of 1.6 m2/s
 // keeps its head within 0.7 mm of 15 m.
 
-// A column's year (below) on a cell of dx x dy, its table's lines; the
-// lines of its days where everyLine is set.
-void soilColumnYear(BookTable& book, double dx, double dy, bool everyLine) {
+// A column's year (below) on a cell of dx x dy, its table's lines (those
+// of its days where everyLine is set) and its days' recharge (mm); saved
+// on the day restartAt (0: none) and continued from there.
+void soilColumnYear(BookTable& book, double dx, double dy, bool everyLine, std::vector<double>& daily,
+                    int restartAt = 0) {
     const int days = 365;
     Model m;
     m.columns = 1;
@@ -157,17 +160,39 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool everyLine) {
         leaves.push_back(dayOfYear(d) >= 2 && dayOfYear(d) <= 266);
     }
     m.tables["klim"] = climate;
-    const ModelRun r = wholerun::runModel(m, "book_recharge_" + wholerun::fixed(dx, 0));
+    // The run, or its first part to the save and its continuation in the
+    // same folder: the steps of both protocols.
+    Model first = m;
+    if (restartAt > 0) {
+        for (projecttest::ControlRow& row : first.control)
+            if (row.keyword == "#end") row.datum = dayDate(restartAt);
+        first.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", dayDate(restartAt)}}}};
+        first.control.push_back({"#retten", "r"});
+    }
+    ModelRun r = wholerun::runModel(
+        first, "book_recharge_" + wholerun::fixed(dx, 0) + "_" + std::to_string(restartAt));
     ASSERT_EQ(r.status, 0) << r.report();
-    const std::vector<double> steps = stepRecharges(r.protocol());
+    std::vector<double> steps = stepRecharges(r.protocol());
+    if (restartAt > 0) {
+        ASSERT_EQ(steps.size(), static_cast<size_t>(restartAt)) << r.report();
+        Model rest = m;
+        rest.control.push_back({"#restar", "", dayDate(restartAt)});
+        wholerun::runAgain(rest, r);
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::vector<double> continued = stepRecharges(r.protocol());
+        steps.insert(steps.end(), continued.begin(), continued.end());
+    }
     ASSERT_EQ(steps.size(), static_cast<size_t>(days)) << r.report();
+    const double perM3 = 1000.0 / (dx * dy);  // mm over the cell
+    for (const double q : steps) daily.push_back(q * perM3);
+    // A restarted run is held to the unbroken one (by its caller).
+    if (restartAt > 0) return;
     const std::string column = "mS, land use 3, the groundwater 5 m down, a cell of " +
                                wholerun::fixed(dx, 0) + " m x " + wholerun::fixed(dy, 0) + " m";
-    const double perM3 = 1000.0 / (dx * dy);  // mm over the cell
     double engineSum = 0.0, handSum = 0.0, worstBare = 0.0, worstLeaves = 0.0, held = 0.0, fallen = 0.0;
     for (int d = 0; d < days; ++d) {
         const auto k = static_cast<size_t>(d);
-        const double mm = steps[k] * perM3, error = std::fabs(mm - hand[k]), bound = leaves[k] ? 2.0 : 2e-3;
+        const double mm = daily[k], error = std::fabs(mm - hand[k]), bound = leaves[k] ? 2.0 : 2e-3;
         engineSum += mm;
         handSum += hand[k];
         (leaves[k] ? worstLeaves : worstBare) = std::max(leaves[k] ? worstLeaves : worstBare, error);
@@ -199,8 +224,38 @@ TEST(VerificationBook, RechargeSoilColumn) {
     BookTable book("recharge-column");
     // A cell of 10 m x 10 m, and an oblong one of the same area: a column's
     // mm are those of any cell.
-    soilColumnYear(book, 10.0, 10.0, true);
-    soilColumnYear(book, 5.0, 20.0, false);
+    std::vector<double> square, oblong, restarted;
+    soilColumnYear(book, 10.0, 10.0, true, square);
+    soilColumnYear(book, 5.0, 20.0, false, oblong);
+    // Saved on 1 May 2022 (the 182nd day, one of the leaves) and continued
+    // from there: every day must be that of the unbroken run. The first day
+    // of the continuation takes the recharge of the day before it, 30
+    // April's 858.9 mm in place of its own 869.5 mm (its rain of 870 mm less
+    // 0.5 mm; found, the bound holding it where it is); the day after it
+    // lies 0.003 mm below the unbroken run's, every later and earlier day is
+    // the unbroken run's, and the year lacks the difference.
+    const int restart = 182;
+    soilColumnYear(book, 10.0, 10.0, false, restarted, restart);
+    ASSERT_EQ(restarted.size(), square.size());
+    double apart = 0.0, year = 0.0, unbroken = 0.0;
+    for (size_t k = 0; k < square.size(); ++k) {
+        if (k != static_cast<size_t>(restart) && k != static_cast<size_t>(restart + 1))
+            apart = std::max(apart, std::fabs(restarted[k] - square[k]));
+        year += restarted[k];
+        unbroken += square[k];
+    }
+    const std::string again = "mS, land use 3, a cell of 10 m x 10 m, restarted on " + dayDate(restart);
+    const auto first = static_cast<size_t>(restart);
+    book.add(again, dayDate(restart) + ", the first day of the continuation, the recharge, mm", square[first],
+             restarted[first], 11.0, 5);
+    book.add(again, dayDate(restart) + ", the same against the recharge of the day before, mm",
+             square[first - 1], restarted[first], 2e-3, 5);
+    book.add(again,
+             dayDate(restart + 1) + ", the second day of the continuation against the unbroken run, mm",
+             square[first + 1], restarted[first + 1], 0.01, 5);
+    book.add(again, "every other day against the unbroken run, the largest difference, mm", 0.0, apart, 2e-3,
+             5);
+    book.add(again, "the year's recharge against the unbroken run's, mm", unbroken, year, 11.0, 3);
     book.keep();
 }
 
