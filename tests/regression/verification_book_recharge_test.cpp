@@ -237,36 +237,41 @@ TEST(VerificationBook, RechargeSoilColumn) {
     std::vector<double> square, oblong, restarted;
     soilColumnYear(book, 10.0, 10.0, true, true, square);
     soilColumnYear(book, 5.0, 20.0, true, false, oblong);
-    // The same year in days and in hours, from 31 October 1900: in days
-    // every day by hand as in the calendar. In hours every step takes the
-    // climate of the day before its own: 2 November 0 mm in place of the
-    // storm's 112.56579 mm; 3 November the storm after three dry days (the
+    // The same year in days, hours and seconds, from 31 October 1900: in
+    // days every day by hand as in the calendar. In hours and in seconds
+    // every step takes the climate of the day before its own: 2 November 0
+    // mm in place of the storm's 112.56579 mm; 3 November the storm after three dry days (the
     // first step's six computations and two more: the root zone's w = 5.5
     // (1 - 0.5 / 5.5)^8 at its start, the recharge w + 93.5 + 110 + 600 -
     // w 0.5 / 5.5 - 693.5 = 112.33254 mm); from 4 November every day
     // without leaves the rain less the potential evapotranspiration of the
     // day before; the year 829.7 mm short (found, the bounds holding it
     // where it is).
-    std::vector<double> inDays, inHours;
+    std::vector<double> inDays;
     soilColumnYear(book, 10.0, 10.0, true, false, inDays, 0, Unit{"day", 1.0});
-    soilColumnYear(book, 10.0, 10.0, false, false, inHours, 0, kHours);
-    ASSERT_EQ(inHours.size(), square.size());
-    const std::string hours = "mS, land use 3, a cell of 10 m x 10 m, in hours from 1900";
-    const double w = 5.5 * std::pow(1.0 - 0.5 / 5.5, 8);
-    book.add(hours, "2 November, the storm, the recharge, mm", 112.56579, inHours[2], 113.0, 5);
-    book.add(hours, "3 November, the storm after three dry days by hand, mm",
-             w + 93.5 + 110.0 + 600.0 - w * 0.5 / 5.5 - 693.5, inHours[3], 2e-3, 5);
-    double late = 0.0, yearInHours = 0.0, yearByDays = 0.0;
-    for (size_t k = 0; k < square.size(); ++k) {
-        const int d = static_cast<int>(k);
-        if (d >= 4 && (dayOfYear(d) < 2 || dayOfYear(d) > 266))
-            late = std::max(late, std::fabs(inHours[k] - (rain(d - 1) - potential(d - 1))));
-        yearInHours += inHours[k];
-        yearByDays += square[k];
+    // In seconds alike.
+    for (const Unit& unit : {kHours, kSeconds}) {
+        std::vector<double> late;
+        soilColumnYear(book, 10.0, 10.0, false, false, late, 0, unit);
+        ASSERT_EQ(late.size(), square.size());
+        const std::string what = std::string("mS, land use 3, a cell of 10 m x 10 m, in ") +
+                                 (unit.perDay == 24.0 ? "hours" : "seconds") + " from 1900";
+        const double w = 5.5 * std::pow(1.0 - 0.5 / 5.5, 8);
+        book.add(what, "2 November, the storm, the recharge, mm", 112.56579, late[2], 113.0, 5);
+        book.add(what, "3 November, the storm after three dry days by hand, mm",
+                 w + 93.5 + 110.0 + 600.0 - w * 0.5 / 5.5 - 693.5, late[3], 2e-3, 5);
+        double worst = 0.0, year = 0.0, calendarYear = 0.0;
+        for (size_t k = 0; k < square.size(); ++k) {
+            const int d = static_cast<int>(k);
+            if (d >= 4 && (dayOfYear(d) < 2 || dayOfYear(d) > 266))
+                worst = std::max(worst, std::fabs(late[k] - (rain(d - 1) - potential(d - 1))));
+            year += late[k];
+            calendarYear += square[k];
+        }
+        book.add(what, "from 4 November every day without leaves against the day before's rain less ETp, mm",
+                 0.0, worst, 2e-3, 5);
+        book.add(what, "the year's recharge against the calendar run's, mm", calendarYear, year, 830.0, 3);
     }
-    book.add(hours, "from 4 November every day without leaves against the day before's rain less ETp, mm",
-             0.0, late, 2e-3, 5);
-    book.add(hours, "the year's recharge against the calendar run's, mm", yearByDays, yearInHours, 830.0, 3);
     // Saved on 1 May 2022 (the 182nd day, one of the leaves) and continued
     // from there: every day must be that of the unbroken run. The first day
     // of the continuation takes the recharge of the day before it, 30
