@@ -397,12 +397,21 @@ struct IdentificationLoop {
     // Per parameter: its sensitivity run of the last iteration changed no
     // deviation at any reading.
     std::vector<bool> blind{};
-    // The objective of the last accepted base run, and the lowest objective
-    // of any sensitivity run with the factors of that run: a fit never lists
-    // as its optimum a point that one of its own runs beat.
+    // The objective of the last accepted base run and the readings it
+    // counted; per set of readings counted, the lowest objective of a
+    // sensitivity run that counted its base run's readings, with the
+    // factors of that run: a fit never lists as its optimum a point that
+    // one of its own runs beat on the same readings. An objective of other
+    // readings (a well dry in one run and not in the other) is no measure
+    // of a better fit: dropping a well's misfit lowers it.
+    struct BestRun {
+        std::vector<bool> readings{};
+        float J = std::numeric_limits<float>::infinity();
+        std::vector<float> factors{};
+    };
     float acceptedJ = std::numeric_limits<float>::infinity();
-    float bestRunJ = std::numeric_limits<float>::infinity();
-    std::vector<float> bestRunFactors{};
+    std::vector<bool> acceptedReadings{};
+    std::vector<BestRun> bestRuns{};
 };
 
 // The factors of the sensitivity run under way: the zone factors plus the
@@ -420,6 +429,47 @@ bool sensitivityFactors(const PIDENTDATA::Counts& c, std::vector<float>& fakto, 
         if (at < fakto.size()) fakto[at] += ZONES.values[static_cast<size_t>(p - 1)];
     }
     return true;
+}
+
+// The readings that run r counted: per observation point and time, whether
+// its deviation is a measured value (0 stands for none).
+bool countedReadings(const PIDENTDATA::Counts& c, int32_t r, std::vector<bool>& counted, int32_t& status) {
+    counted.clear();
+    const size_t size = static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt) * static_cast<size_t>(c.np + 1);
+    if (c.ng < 1 || c.nt < 1 || r < 1 || r > c.np + 1 || !exists(ARR::piddh) ||
+        static_cast<size_t>(elementCount(ARR::piddh)) != size)
+        return true;
+    std::vector<float> d(size);
+    MEMRDR(MEMNR(ARR::piddh), d, status);
+    if (status != 0) return false;
+    counted.resize(static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt));
+    for (int32_t t = 1; t <= c.nt; ++t)
+        for (int32_t i = 1; i <= c.ng; ++i)
+            counted[PIDENTDATA::deviationAt(c, i, t, 1)] = d[PIDENTDATA::deviationAt(c, i, t, r)] != 0.0f;
+    return true;
+}
+
+// A sensitivity run r that counted N readings with objective J: a
+// candidate for the optimum when it counted its base run's readings, no
+// other, and found the lowest objective yet on them; otherwise said.
+bool rememberSensitivityRun(IdentificationLoop& L, int32_t r, float J, int32_t N, int32_t& status) {
+    std::vector<bool> own, base;
+    if (!countedReadings(L.c, r, own, status) || !countedReadings(L.c, L.c.np + 1, base, status)) return false;
+    if (own != base) {
+        CatValues v;
+        v.i(r).i(N).i(static_cast<int32_t>(std::count(base.begin(), base.end(), true)));
+        CATMESS("PIDENT", 27, v, status);
+        return status == 0;
+    }
+    auto best = std::find_if(L.bestRuns.begin(), L.bestRuns.end(),
+                             [&](const IdentificationLoop::BestRun& b) { return b.readings == own; });
+    if (best == L.bestRuns.end()) {
+        L.bestRuns.push_back({own, std::numeric_limits<float>::infinity(), {}});
+        best = L.bestRuns.end() - 1;
+    }
+    if (!(J < best->J)) return true;
+    best->J = J;
+    return sensitivityFactors(L.c, best->factors, status);
 }
 
 // The parameters whose sensitivity run changed no deviation of the base
@@ -463,11 +513,7 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     v.i(base ? h : r).r(J).r(PIDENTDATA::sumOfSquares(J, N)).i(N);
     CATMESS("PIDENT", base ? PIDENTDATA::unitVariant(20, 21) : PIDENTDATA::unitVariant(25, 26), v, status);
     if (status != 0) return false;
-    if (!base) {
-        if (N == 0 || !(J < L.bestRunJ)) return true;
-        L.bestRunJ = J;
-        return sensitivityFactors(L.c, L.bestRunFactors, status);
-    }
+    if (!base) return N == 0 || rememberSensitivityRun(L, r, J, N, status);
     RUN.unattended = L.userUnattended;
     // No reading of what the run compares (heads, or in a transport run
     // concentrations) at an observation time: no factor can be fitted, and
@@ -501,6 +547,7 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     }
     // Accepted: the best factors so far, saved.
     L.acceptedJ = J;
+    if (!countedReadings(L.c, L.c.np + 1, L.acceptedReadings, status)) return false;
     if (!copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(L.c.nz, 1)} * 9, status)) return false;
     PIDSAVE(status);
     if (status != 0) return false;
@@ -703,11 +750,15 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
 
     // 3. The factors of the last accepted base run, saved and listed; those
     // of a sensitivity run in their place when it found a lower objective
-    // (a fit that ran out of iterations, or whose objective fell by less
-    // than epsg twice while a sensitivity run had found a better point).
+    // on the readings that base run counted (a fit that ran out of
+    // iterations, or whose objective fell by less than epsg twice while a
+    // sensitivity run had found a better point).
     if (!copyElements(ARR::pidfakto, 0, ARR::geofakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return fail();
-    if (L.bestRunJ < L.acceptedJ && !L.bestRunFactors.empty()) {
-        MEMWTR(MEMNR(ARR::geofakto), L.bestRunFactors, status);
+    const auto best = std::find_if(L.bestRuns.begin(), L.bestRuns.end(), [&](const IdentificationLoop::BestRun& b) {
+        return b.readings == L.acceptedReadings;
+    });
+    if (best != L.bestRuns.end() && best->J < L.acceptedJ && !best->factors.empty()) {
+        MEMWTR(MEMNR(ARR::geofakto), best->factors, status);
         if (status != 0 ||
             !copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(c.nz, 1)} * 9, status))
             return fail();
