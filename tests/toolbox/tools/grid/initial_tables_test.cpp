@@ -300,6 +300,15 @@ std::vector<std::vector<std::string>> nodes(int m, int n) {
     return rows;
 }
 
+// A table of the one-character layout (LUPE C 1, blank) of m x n cells.
+void oneCharacterTable(const fs::path& file, int m, int n) {
+    std::vector<dbtest::Field> fields = kNodes;
+    fields[0] = {"LUPE", 'C', 1};
+    auto rows = nodes(m, n);
+    for (auto& r : rows) r[0] = "";
+    tooltables::writeTable(file, fields, rows);
+}
+
 // Which table is taken, from which folder; a grid without a table; more
 // lines than the tables hold and records out of order are refused.
 TEST_F(InitialTables, TheLoaderFindsRefusesAndReadsMagnifiers) {
@@ -307,11 +316,7 @@ TEST_F(InitialTables, TheLoaderFindsRefusesAndReadsMagnifiers) {
     fs::create_directories(other);
     const std::string one = data_.string() + "/", two = other.string() + "/";
     // par0 in the second folder wins over para in the first.
-    std::vector<dbtest::Field> oneChar = kNodes;
-    oneChar[0] = {"LUPE", 'C', 1};
-    auto rows = nodes(2, 1);
-    for (auto& r : rows) r[0] = "";
-    tooltables::writeTable(other / "projpar0.dbf", oneChar, rows);
+    oneCharacterTable(other / "projpar0.dbf", 2, 1);
     tooltables::writeTable(data_ / "projpara.dbf", kNodes, nodes(4, 4));
     std::string file;
     int32_t status = -1;
@@ -474,11 +479,7 @@ TEST_F(InitialTables, AShortProjectCodesTableIsNamedAsTheEngineNamesIt) {
         EXPECT_EQ(GRID::gridDescription().l, 3);
         fs::remove(data_ / c.table);
     }
-    std::vector<dbtest::Field> oneChar = kNodes;
-    oneChar[0] = {"LUPE", 'C', 1};
-    auto rows = nodes(2, 1);
-    for (auto& r : rows) r[0] = "";
-    tooltables::writeTable(data_ / "hrspar0.dbf", oneChar, rows);
+    oneCharacterTable(data_ / "hrspar0.dbf", 2, 1);
     tooltables::writeTable(data_ / "hrspara.dbf", kNodes, nodes(4, 4));
     GRID::resetGridDescription();
     std::string file;

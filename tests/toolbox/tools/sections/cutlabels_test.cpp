@@ -44,6 +44,20 @@ class SectionTables : public ToolProjectFixture {
         openStore(16);
     }
     fs::path data() { return projectFolder("geodbs"); }
+    // The texts of the n elements that the plain labels give them, 32
+    // characters each.
+    static std::string plainLabels(const LabelInput& in, int32_t n) {
+        int32_t status = -1;
+        sectionLabels(5, in, status);
+        EXPECT_EQ(status, 0);
+        const int32_t casci = MEMNR("casci");
+        EXPECT_NE(casci, 0);
+        std::string text(static_cast<size_t>(32 * n), ' ');
+        if (casci == 0) return text;
+        MEMRC1(casci, text, 1, n, status);
+        EXPECT_EQ(status, 0);
+        return text;
+    }
 };
 
 TEST_F(SectionTables, TheCellsOfATableAndTheRecordsItPassesOver) {
@@ -157,17 +171,10 @@ TEST_F(SectionTables, TheTablesOfEachGridAreSoughtInOrderAndTheirTextsGoToTheEle
                                      -1, 2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0};
     const std::vector<float> values(3, 1.0f);
     LabelInput in{rows, values, values, false, 2, 1, 1, 0};
-    int32_t status = -1;
-    sectionLabels(5, in, status);
-    ASSERT_EQ(status, 0);
-    const int32_t casci = MEMNR("casci");
-    ASSERT_NE(casci, 0);
-    std::string text(96, ' ');
-    MEMRC1(casci, text, 1, 3, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(text, FIXEDTEXT::fit("Sand", 32) + FIXEDTEXT::fit("Gravel", 32) + std::string(32, ' '));
+    EXPECT_EQ(plainLabels(in, 3), FIXEDTEXT::fit("Sand", 32) + FIXEDTEXT::fit("Gravel", 32) + std::string(32, ' '));
     EXPECT_EQ(MEMNR("cpara"), 0);
     // The labelled kind keeps the parameter lines for the drawing.
+    int32_t status = -1;
     sectionLabels(6, in, status);
     ASSERT_EQ(status, 0);
     EXPECT_NE(MEMNR("cpara"), 0);
@@ -206,15 +213,7 @@ TEST_F(SectionTables, AShortProjectCodesTablesAreThoseTheEngineReads) {
                                          0, 2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0};
         const std::vector<float> values(2, 1.0f);
         LabelInput in{rows, values, values, false, 2, 1, 1, 0};
-        int32_t status = -1;
-        sectionLabels(5, in, status);
-        ASSERT_EQ(status, 0);
-        const int32_t casci = MEMNR("casci");
-        ASSERT_NE(casci, 0);
-        std::string text(64, ' ');
-        MEMRC1(casci, text, 1, 2, status);
-        ASSERT_EQ(status, 0);
-        EXPECT_EQ(text, FIXEDTEXT::fit("Sand", 32) + FIXEDTEXT::fit("Gravel", 32));
+        EXPECT_EQ(plainLabels(in, 2), FIXEDTEXT::fit("Sand", 32) + FIXEDTEXT::fit("Gravel", 32));
         fs::remove(data() / c.table);
         if (*c.ignored != 0) fs::remove(data() / c.ignored);
     }
