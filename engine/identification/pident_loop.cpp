@@ -412,6 +412,10 @@ struct IdentificationLoop {
     float acceptedJ = std::numeric_limits<float>::infinity();
     std::vector<bool> acceptedReadings{};
     std::vector<BestRun> bestRuns{};
+    // The deviations of the last accepted base run, and per iteration: its
+    // base run counted other readings than the one accepted before it.
+    std::vector<float> acceptedDeviations{};
+    std::vector<bool> readingsChanged{};
 };
 
 // The factors of the sensitivity run under way: the zone factors plus the
@@ -431,10 +435,10 @@ bool sensitivityFactors(const PIDENTDATA::Counts& c, std::vector<float>& fakto, 
     return true;
 }
 
-// The readings that run r counted: per observation point and time, whether
-// its deviation is a measured value (0 stands for none).
-bool countedReadings(const PIDENTDATA::Counts& c, int32_t r, std::vector<bool>& counted, int32_t& status) {
-    counted.clear();
+// The deviations of run r at every observation point and time (0 stands
+// for no measured value); empty where the array does not fit the counts.
+bool deviationsOf(const PIDENTDATA::Counts& c, int32_t r, std::vector<float>& deviations, int32_t& status) {
+    deviations.clear();
     const size_t size = static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt) * static_cast<size_t>(c.np + 1);
     if (c.ng < 1 || c.nt < 1 || r < 1 || r > c.np + 1 || !exists(ARR::piddh) ||
         static_cast<size_t>(elementCount(ARR::piddh)) != size)
@@ -442,11 +446,56 @@ bool countedReadings(const PIDENTDATA::Counts& c, int32_t r, std::vector<bool>& 
     std::vector<float> d(size);
     MEMRDR(MEMNR(ARR::piddh), d, status);
     if (status != 0) return false;
-    counted.resize(static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt));
-    for (int32_t t = 1; t <= c.nt; ++t)
-        for (int32_t i = 1; i <= c.ng; ++i)
-            counted[PIDENTDATA::deviationAt(c, i, t, 1)] = d[PIDENTDATA::deviationAt(c, i, t, r)] != 0.0f;
+    const auto from = d.begin() + static_cast<std::ptrdiff_t>(PIDENTDATA::deviationAt(c, 1, 1, r));
+    deviations.assign(from, from + static_cast<std::ptrdiff_t>(c.ng) * c.nt);
     return true;
+}
+
+// The readings that run r counted: per observation point and time, whether
+// its deviation is a measured value.
+bool countedReadings(const PIDENTDATA::Counts& c, int32_t r, std::vector<bool>& counted, int32_t& status) {
+    std::vector<float> d;
+    if (!deviationsOf(c, r, d, status)) return false;
+    counted.assign(d.size(), false);
+    for (size_t k = 0; k < d.size(); ++k) counted[k] = d[k] != 0.0f;
+    return true;
+}
+
+// The objectives by which the base run of iteration h (objective J of N
+// readings) is judged against the last accepted one (before): both as
+// they are where both runs counted the same readings; where they counted
+// others (a well dry in one of them), both on the readings that both
+// counted, said by PIDENT 28, and the iteration marked as one whose
+// readings changed.
+bool judgedObjectives(IdentificationLoop& L, int32_t h, float J, int32_t N, float& before, float& now,
+                      int32_t& status) {
+    now = J;
+    before = h >= 1 ? IDENTIFICATION.history[static_cast<size_t>(h - 1)][0] : J;
+    if (L.readingsChanged.size() <= static_cast<size_t>(h)) L.readingsChanged.resize(static_cast<size_t>(h) + 1, false);
+    L.readingsChanged[static_cast<size_t>(h)] = false;
+    std::vector<float> d;
+    if (h < 1 || L.acceptedDeviations.empty() || !deviationsOf(L.c, L.c.np + 1, d, status)) return status == 0;
+    if (d.size() != L.acceptedDeviations.size()) return true;
+    int32_t shared = 0, earlier = 0;
+    double sumNow = 0.0, sumBefore = 0.0;
+    bool same = true;
+    for (size_t k = 0; k < d.size(); ++k) {
+        const float a = L.acceptedDeviations[k], b = d[k];
+        if (a != 0.0f) ++earlier;
+        same = same && (a != 0.0f) == (b != 0.0f);
+        if (a == 0.0f || b == 0.0f) continue;
+        ++shared;
+        sumBefore += static_cast<double>(a * a);
+        sumNow += static_cast<double>(b * b);
+    }
+    if (same) return true;
+    L.readingsChanged[static_cast<size_t>(h)] = true;
+    before = PIDENTDATA::objectiveOf(sumBefore, shared);
+    now = PIDENTDATA::objectiveOf(sumNow, shared);
+    CatValues v;
+    v.i(h).i(N).i(earlier).i(shared).r(now).r(before);
+    CATMESS("PIDENT", 28, v, status);
+    return status == 0;
 }
 
 // A sensitivity run r that counted N readings with objective J: a
@@ -523,8 +572,10 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
         outcome = Outcome::NothingToFit;
         return status == 0;
     }
+    float earlierJ = 0.0f, nowJ = 0.0f;
+    if (!judgedObjectives(L, h, J, N, earlierJ, nowJ, status)) return false;
     history[static_cast<size_t>(h)][0] = J;
-    if (h >= 1 && J > history[static_cast<size_t>(h - 1)][0] && !L.locked) {
+    if (h >= 1 && nowJ > earlierJ && !L.locked) {
         // Worse than the iteration before: the step taken back. Where the
         // step promised a fall of the objective of more than epsg, its
         // linearisation failed: the factors lie far from an optimum, and
@@ -547,13 +598,18 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     }
     // Accepted: the best factors so far, saved.
     L.acceptedJ = J;
-    if (!countedReadings(L.c, L.c.np + 1, L.acceptedReadings, status)) return false;
+    if (!countedReadings(L.c, L.c.np + 1, L.acceptedReadings, status) ||
+        !deviationsOf(L.c, L.c.np + 1, L.acceptedDeviations, status))
+        return false;
     if (!copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(L.c.nz, 1)} * 9, status)) return false;
     PIDSAVE(status);
     if (status != 0) return false;
     L.locked = false;
+    // An iteration whose base run counted other readings than the one
+    // before says nothing of the fall of the objective either.
     auto wasTakenBack = [&](int32_t i) {
-        return static_cast<size_t>(i) < L.takenBack.size() && L.takenBack[static_cast<size_t>(i)];
+        return (static_cast<size_t>(i) < L.takenBack.size() && L.takenBack[static_cast<size_t>(i)]) ||
+               (static_cast<size_t>(i) < L.readingsChanged.size() && L.readingsChanged[static_cast<size_t>(i)]);
     };
     if (h >= 2 && !wasTakenBack(h) && !wasTakenBack(h - 1)) {
         const float H0 = history[static_cast<size_t>(h - 2)][0], H1 = history[static_cast<size_t>(h - 1)][0];

@@ -594,7 +594,11 @@ TEST(FittedModel, AShortStepThatARunBeatGoesOn) {
 // base run's 0.9, where it listed the sensitivity run's 0.945 when it
 // compared the objectives of four and of five readings, and the run says
 // which run it did not compare.
-TEST(FittedModel, ARunInWhichAWellFallsDryIsNoBetterFit) {
+// The strip of one zone from 0.9 with the dead end whose well falls dry
+// at the sensitivity run, and the steady objectives of a factor by hand:
+// sqrt(S / (N - 1)) of the deviations, reading less computed head, with
+// or without wd's.
+Variant dryDeadEnd() {
     const std::vector<double> truth = steadyHeads({1.0, 1.0, 1.0});
     Variant s;
     s.steady = true;
@@ -604,18 +608,21 @@ TEST(FittedModel, ARunInWhichAWellFallsDryIsNoBetterFit) {
     s.deadEndReading = 99.0;
     for (const Well& w : kWells) s.readings[w.name][2] = std::round(truth[static_cast<size_t>(w.is)] * 1000.0) / 1000.0;
     s.identify = true;
+    return s;
+}
+double deadEndObjective(const Variant& s, double f, bool withDeadEnd) {
+    const std::vector<double> h = steadyHeads({f, f, f});
+    double sum = 0.0;
+    for (const Well& w : kWells) sum += std::pow(s.readings.at(w.name).at(2) - h[static_cast<size_t>(w.is)], 2);
+    if (withDeadEnd) sum += std::pow(s.deadEndReading - h[kColumns], 2);
+    return std::sqrt(sum / (withDeadEnd ? 4.0 : 3.0));
+}
+
+TEST(FittedModel, ARunInWhichAWellFallsDryIsNoBetterFit) {
+    Variant s = dryDeadEnd();
     s.defaultStops = true;
     s.extra = {{"#epsp", "", "", "", "", "2", "-1"}};
-    // The objectives by hand: sqrt(S / (N - 1)) of the deviations, reading
-    // less computed head.
-    auto objective = [&](double f, bool withDeadEnd) {
-        const std::vector<double> h = steadyHeads({f, f, f});
-        double sum = 0.0;
-        for (const Well& w : kWells)
-            sum += std::pow(s.readings.at(w.name).at(2) - h[static_cast<size_t>(w.is)], 2);
-        if (withDeadEnd) sum += std::pow(s.deadEndReading - h[kColumns], 2);
-        return std::sqrt(sum / (withDeadEnd ? 4.0 : 3.0));
-    };
+    auto objective = [&](double f, bool withDeadEnd) { return deadEndObjective(s, f, withDeadEnd); };
     EXPECT_GT(steadyHeads({0.9, 0.9, 0.9})[kColumns], s.deadEnd + 0.1);
     EXPECT_LT(steadyHeads({0.945, 0.945, 0.945})[kColumns], s.deadEnd - 0.1);
     EXPECT_NEAR(objective(0.9, true), 1.2525, 1e-3);
@@ -640,6 +647,36 @@ TEST(FittedModel, ARunInWhichAWellFallsDryIsNoBetterFit) {
     const std::map<std::string, double> found = finalFactors(fit.console, 1);
     if (found.size() == 1) {
         EXPECT_NEAR(found.at("zonea"), 0.9, 1e-4) << fit.console;
+    }
+}
+
+// The same fit ended by #epsg and #epsp of 1e-6: its step from 0.9 to
+// about 0.995 takes the head at column 11 to 90 + 6.05 / 0.995 = 96.08 m,
+// below the dead end's bottom, so that the base run of iteration 1 counts
+// the four wells' readings where that of iteration 0 counted five. The
+// two are judged on the four that both counted (PIDENT 28): before, the
+// four wells' objective at 0.9 (0.6017 m by hand), now theirs at the
+// factor of the step; the fit goes on and ends at the four wells' true
+// factor 1 within 0.002.
+TEST(FittedModel, ABaseRunInWhichAWellFellDryIsJudgedOnTheReadingsBothCounted) {
+    const Variant s = dryDeadEnd();
+    EXPECT_NEAR(deadEndObjective(s, 0.9, false), 0.6017, 1e-3);
+    const ModelRun fit = wholerun::runModel(model(s), "fitted_dry_base");
+    ASSERT_EQ(fit.status, 0) << fit.report();
+    const std::string text = std::regex_replace(fit.console, std::regex(R"(\s+)"), " ");
+    // The factor of iteration 1, as its base run lists it.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Gauss-Newton algorithm yields zone factors: kf-zonea +0\.900 --> +[.0-9]+ .*?calculated for zone factors: kf-zonea +([.0-9]+) )")))
+        << fit.console;
+    const double f1 = std::stod(m[1]);
+    EXPECT_LT(steadyHeads({f1, f1, f1})[kColumns], s.deadEnd - 0.1) << f1;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Iteration +1 counted other measured values than the iteration before \( +4 against +5: an observation well is dry in one of the two runs\)\. On the +4 values that both counted its objective function is +([-+.0-9Ee]+) against +([-+.0-9Ee]+) before)")))
+        << fit.console;
+    EXPECT_NEAR(std::stod(m[1]), deadEndObjective(s, f1, false), 2e-3) << fit.console;
+    EXPECT_NEAR(std::stod(m[2]), deadEndObjective(s, 0.9, false), 2e-3) << fit.console;
+    const std::map<std::string, double> found = finalFactors(fit.console, 1);
+    if (found.size() == 1) {
+        EXPECT_NEAR(found.at("zonea"), 1.0, 2e-3) << fit.console;
     }
 }
 
