@@ -8,6 +8,14 @@
 // are formed in single precision and summed in double precision. With J the
 // derivatives, A = J^T J and b = -J^T d_B; the solution of A x = b is the
 // Gauss-Newton change of the factors.
+//
+// A run counts the readings at which its observation wells are wet. Where
+// a sensitivity run counted other readings than the base run (a well that
+// fell dry in one of them), its summed squares stand for other readings:
+// a derivative is formed only at a reading that both runs counted (u_p is
+// 0 elsewhere), the secant of its summed squares compares both runs on the
+// readings they share, and the run is never taken for one that beat the
+// base run.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -39,7 +47,10 @@ constexpr float kMissing = -5.0e37f;
 struct Parameter {
     int32_t kind = 0, zone = 0;
     float increment = 0.0f;  // incr(p): the change of its sensitivity run, 0 when none was made
-    double ss = 0.0;         // SS(p): summed squares of its sensitivity run
+    double ss = 0.0;         // SS(p): summed squares of its sensitivity run, on the readings the base run counted too
+    double ssBase = 0.0;     // SS(B) on the readings that its sensitivity run counted too
+    int32_t shared = 0;      // the readings that both runs counted
+    bool same = true;        // its sensitivity run counted the readings of the base run, no other
     float sensitivity = 0.0f;
     bool free = false;       // it can move towards a better objective
     bool chosen = false;     // taken into the iteration history
@@ -106,6 +117,7 @@ struct GaussNewton {
     std::span<double> A{}, x{};
     std::vector<Parameter> P{};
     double ssB = 0.0;  // SS(B): summed squares of the base run
+    int32_t counted = 0;  // N: the readings the base run counted
     float sigma = 0.0f;
     int32_t imax = 0;  // the free parameter of the largest |sensitivity| (0: none)
     float smax = 0.0f;
@@ -116,8 +128,12 @@ struct GaussNewton {
     Parameter& at(int32_t p) { return P[static_cast<size_t>(p - 1)]; }
     const Parameter& at(int32_t p) const { return P[static_cast<size_t>(p - 1)]; }
     float d(int32_t s, int32_t j, int32_t t) const { return piddh[PIDENTDATA::deviationAt(c, j, t, s)]; }
-    // Calls f(j, m, t) for every gradient pair and time at which run s
-    // measured both points.
+    // Both runs counted the reading of point j at time t.
+    bool both(int32_t s, int32_t other, int32_t j, int32_t t) const {
+        return d(s, j, t) != 0.0f && d(other, j, t) != 0.0f;
+    }
+    // Calls f(j, m, t) for every gradient pair and time at which run s and
+    // the base run measured both points.
     template <class F>
     void forPairs(int32_t s, F f) const {
         if (!heads) return;
@@ -125,11 +141,14 @@ struct GaussNewton {
             const int32_t m = partners[static_cast<size_t>(j - 1)];
             if (m < 1 || m > ng) continue;
             for (int32_t t = 1; t <= nt; ++t)
-                if (d(s, j, t) != 0.0f && d(s, m, t) != 0.0f) f(j, m, t);
+                if (both(s, B, j, t) && both(s, B, m, t)) f(j, m, t);
         }
     }
-    float u(int32_t p, int32_t j, int32_t t) const { return (d(B, j, t) - d(p, j, t)) / at(p).increment; }
+    float u(int32_t p, int32_t j, int32_t t) const {
+        return both(p, B, j, t) ? (d(B, j, t) - d(p, j, t)) / at(p).increment : 0.0f;
+    }
     float pairU(int32_t p, int32_t j, int32_t m, int32_t t) const {
+        if (!both(p, B, j, t) || !both(p, B, m, t)) return 0.0f;
         const float eB = d(B, j, t) - d(B, m, t), eP = d(p, j, t) - d(p, m, t);
         return (eB - eP) / at(p).increment;
     }
@@ -152,19 +171,44 @@ void takeIncrements(GaussNewton& g, std::span<const float> steps) {
     }
 }
 
-// 2. The summed squares of run s.
-double summedSquares(const GaussNewton& g, int32_t s) {
+// 2. The summed squares of run s on the readings that run `other` counted
+// too (the base run's own: other = s), and the count of those readings.
+double summedSquares(const GaussNewton& g, int32_t s, int32_t other, int32_t& shared) {
     double sum = 0.0;
+    shared = 0;
     for (int32_t t = 1; t <= g.nt; ++t)
         for (int32_t j = 1; j <= g.ng; ++j) {
             const float v = g.d(s, j, t);
+            if (!g.both(s, other, j, t)) continue;
+            ++shared;
             if (v > kMissing) sum += static_cast<double>(v * v);
         }
-    g.forPairs(s, [&](int32_t j, int32_t m, int32_t t) {
-        const float e = g.d(s, j, t) - g.d(s, m, t);
-        sum += static_cast<double>(e * e);
-    });
+    if (!g.heads) return sum;
+    for (int32_t j = 1; j <= g.ng; ++j) {
+        const int32_t m = g.partners[static_cast<size_t>(j - 1)];
+        if (m < 1 || m > g.ng) continue;
+        for (int32_t t = 1; t <= g.nt; ++t)
+            if (g.both(s, other, j, t) && g.both(s, other, m, t)) {
+                const float e = g.d(s, j, t) - g.d(s, m, t);
+                sum += static_cast<double>(e * e);
+            }
+    }
     return sum;
+}
+
+// The summed squares of every sensitivity run and of the base run on the
+// readings each shares with it, and whether it counted the base run's
+// readings and no other.
+void compareRuns(GaussNewton& g) {
+    g.ssB = summedSquares(g, g.B, g.B, g.counted);
+    for (int32_t p = 1; p <= g.np; ++p) {
+        Parameter& q = g.at(p);
+        int32_t own = 0;
+        q.ss = summedSquares(g, p, g.B, q.shared);
+        q.ssBase = summedSquares(g, g.B, p, q.shared);
+        summedSquares(g, p, p, own);
+        q.same = q.shared == g.counted && own == g.counted;
+    }
 }
 
 // 3. Does the objective still react? Every sensitivity run counts. The
@@ -178,14 +222,17 @@ double summedSquares(const GaussNewton& g, int32_t s) {
 // are no optimum, however small the change: the step goes on from them.
 bool checkReaction(GaussNewton& g, int32_t& status) {
     auto& run = IDENTIFICATION_RUN;
-    const double divisor = PIDENTDATA::divisorOf(run.measuredValues);
+    // The base run's count, not that of the last run made (a sensitivity
+    // run, which may have counted fewer).
+    const double divisor = PIDENTDATA::divisorOf(g.counted);
     g.sigma = static_cast<float>(std::sqrt(g.ssB / divisor));
     double reaction = 0.0;
     bool lower = false;
     for (const Parameter& q : g.P) {
         if (q.increment == 0.0f) continue;
-        reaction = std::max(reaction, std::fabs(std::sqrt(q.ss / divisor) - static_cast<double>(g.sigma)));
-        lower = lower || q.ss < g.ssB;
+        const double shared = PIDENTDATA::divisorOf(q.shared);
+        reaction = std::max(reaction, std::fabs(std::sqrt(q.ss / shared) - std::sqrt(q.ssBase / shared)));
+        lower = lower || (q.same && q.ss < g.ssB);
     }
     const float change = static_cast<float>(reaction);
     const float threshold = g.epsg / 10.0f;
@@ -249,7 +296,7 @@ void freeParameters(GaussNewton& g) {
             continue;
         }
         q.sensitivity = static_cast<float>(static_cast<double>(g.sigma) * b / g.ssB);
-        const float slope = static_cast<float>(-(q.ss - g.ssB) / q.increment);
+        const float slope = static_cast<float>(-(q.ss - q.ssBase) / q.increment);
         q.free = (slope > 0.0f && hi > f) || (slope <= 0.0f && f > lo);
         inward[static_cast<size_t>(p - 1)] = q.free && (f <= lo || f >= hi) ? 1 : 0;
     }
@@ -399,7 +446,7 @@ float predictedChange(const GaussNewton& g) {
         const Parameter& q = g.at(p);
         const double step = g.x[static_cast<size_t>(p - 1)];
         if (q.increment == 0.0f || step == 0.0) continue;
-        change += secants ? static_cast<float>((q.ss - g.ssB) / q.increment) * static_cast<float>(step)
+        change += secants ? static_cast<float>((q.ss - q.ssBase) / q.increment) * static_cast<float>(step)
                           : static_cast<float>(-2.0 * g.rhs[static_cast<size_t>(p - 1)] * step);
     }
     return change;
@@ -415,7 +462,7 @@ void gradientStep(GaussNewton& g) {
     for (int32_t p = 1; p <= np; ++p) {
         const Parameter& q = g.at(p);
         if (q.increment != 0.0f && std::fabs(q.sensitivity) > g.thr)
-            dir[static_cast<size_t>(p - 1)] = -(q.ss - g.ssB) / q.increment;
+            dir[static_cast<size_t>(p - 1)] = -(q.ss - q.ssBase) / q.increment;
         norm += dir[static_cast<size_t>(p - 1)] * dir[static_cast<size_t>(p - 1)];
     }
     norm = std::sqrt(norm);
@@ -461,16 +508,17 @@ bool takeStep(GaussNewton& g, int32_t& status) {
 }
 
 // 14. - 16. Every applied change within epsp ends the iteration, unless a
-// sensitivity run of the iteration found a lower objective than its base
-// run: then the base run's factors are no optimum, however short the step
+// sensitivity run of the iteration that counted the base run's readings
+// found a lower objective than the base run: then the base run's factors are no optimum, however short the step
 // from them (a fit started 8 % below its factor, whose step to it was
 // shorter than epsp, stopped at its start), and the step is taken and the
 // iteration goes on. The new factors, the step and the history after it.
 bool finishStep(GaussNewton& g, int32_t h, int32_t& status) {
     auto& run = IDENTIFICATION_RUN;
     const bool shortStep = std::all_of(g.x.begin(), g.x.end(), [&](double s) { return std::fabs(s) <= g.epsp; });
-    const bool beaten =
-        std::any_of(g.P.begin(), g.P.end(), [&](const Parameter& q) { return q.increment != 0.0f && q.ss < g.ssB; });
+    const bool beaten = std::any_of(g.P.begin(), g.P.end(), [&](const Parameter& q) {
+        return q.increment != 0.0f && q.same && q.ss < g.ssB;
+    });
     run.stop = shortStep && !beaten ? -1 : 0;
     if (run.stop == -1) {
         CatValues v;
@@ -533,8 +581,7 @@ void PIDGNW(bool userUnattended, int32_t& status) {
         std::span<const float> steps;
         if (!takeArrays(g, bind, steps, status)) return false;
         takeIncrements(g, steps);
-        g.ssB = summedSquares(g, g.B);
-        for (int32_t p = 1; p <= g.np; ++p) g.at(p).ss = summedSquares(g, p);
+        compareRuns(g);
         if (!checkReaction(g, status)) return false;
         normalEquations(g);
         freeParameters(g);

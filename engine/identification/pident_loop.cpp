@@ -397,12 +397,25 @@ struct IdentificationLoop {
     // Per parameter: its sensitivity run of the last iteration changed no
     // deviation at any reading.
     std::vector<bool> blind{};
-    // The objective of the last accepted base run, and the lowest objective
-    // of any sensitivity run with the factors of that run: a fit never lists
-    // as its optimum a point that one of its own runs beat.
+    // The objective of the last accepted base run and the readings it
+    // counted; per set of readings counted, the lowest objective of a
+    // sensitivity run that counted its base run's readings, with the
+    // factors of that run: a fit never lists as its optimum a point that
+    // one of its own runs beat on the same readings. An objective of other
+    // readings (a well dry in one run and not in the other) is no measure
+    // of a better fit: dropping a well's misfit lowers it.
+    struct BestRun {
+        std::vector<bool> readings{};
+        float J = std::numeric_limits<float>::infinity();
+        std::vector<float> factors{};
+    };
     float acceptedJ = std::numeric_limits<float>::infinity();
-    float bestRunJ = std::numeric_limits<float>::infinity();
-    std::vector<float> bestRunFactors{};
+    std::vector<bool> acceptedReadings{};
+    std::vector<BestRun> bestRuns{};
+    // The deviations of the last accepted base run, and per iteration: its
+    // base run counted other readings than the one accepted before it.
+    std::vector<float> acceptedDeviations{};
+    std::vector<bool> readingsChanged{};
 };
 
 // The factors of the sensitivity run under way: the zone factors plus the
@@ -420,6 +433,92 @@ bool sensitivityFactors(const PIDENTDATA::Counts& c, std::vector<float>& fakto, 
         if (at < fakto.size()) fakto[at] += ZONES.values[static_cast<size_t>(p - 1)];
     }
     return true;
+}
+
+// The deviations of run r at every observation point and time (0 stands
+// for no measured value); empty where the array does not fit the counts.
+bool deviationsOf(const PIDENTDATA::Counts& c, int32_t r, std::vector<float>& deviations, int32_t& status) {
+    deviations.clear();
+    const size_t size = static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt) * static_cast<size_t>(c.np + 1);
+    if (c.ng < 1 || c.nt < 1 || r < 1 || r > c.np + 1 || !exists(ARR::piddh) ||
+        static_cast<size_t>(elementCount(ARR::piddh)) != size)
+        return true;
+    std::vector<float> d(size);
+    MEMRDR(MEMNR(ARR::piddh), d, status);
+    if (status != 0) return false;
+    const auto from = d.begin() + static_cast<std::ptrdiff_t>(PIDENTDATA::deviationAt(c, 1, 1, r));
+    deviations.assign(from, from + static_cast<std::ptrdiff_t>(c.ng) * c.nt);
+    return true;
+}
+
+// The readings that run r counted: per observation point and time, whether
+// its deviation is a measured value.
+bool countedReadings(const PIDENTDATA::Counts& c, int32_t r, std::vector<bool>& counted, int32_t& status) {
+    std::vector<float> d;
+    if (!deviationsOf(c, r, d, status)) return false;
+    counted.assign(d.size(), false);
+    for (size_t k = 0; k < d.size(); ++k) counted[k] = d[k] != 0.0f;
+    return true;
+}
+
+// The objectives by which the base run of iteration h (objective J of N
+// readings) is judged against the last accepted one (before): both as
+// they are where both runs counted the same readings; where they counted
+// others (a well dry in one of them), both on the readings that both
+// counted, said by PIDENT 28, and the iteration marked as one whose
+// readings changed.
+bool judgedObjectives(IdentificationLoop& L, int32_t h, float J, int32_t N, float& before, float& now,
+                      int32_t& status) {
+    now = J;
+    before = h >= 1 ? IDENTIFICATION.history[static_cast<size_t>(h - 1)][0] : J;
+    if (L.readingsChanged.size() <= static_cast<size_t>(h)) L.readingsChanged.resize(static_cast<size_t>(h) + 1, false);
+    L.readingsChanged[static_cast<size_t>(h)] = false;
+    std::vector<float> d;
+    if (h < 1 || L.acceptedDeviations.empty() || !deviationsOf(L.c, L.c.np + 1, d, status)) return status == 0;
+    if (d.size() != L.acceptedDeviations.size()) return true;
+    int32_t shared = 0, earlier = 0;
+    double sumNow = 0.0, sumBefore = 0.0;
+    bool same = true;
+    for (size_t k = 0; k < d.size(); ++k) {
+        const float a = L.acceptedDeviations[k], b = d[k];
+        if (a != 0.0f) ++earlier;
+        same = same && (a != 0.0f) == (b != 0.0f);
+        if (a == 0.0f || b == 0.0f) continue;
+        ++shared;
+        sumBefore += static_cast<double>(a * a);
+        sumNow += static_cast<double>(b * b);
+    }
+    if (same) return true;
+    L.readingsChanged[static_cast<size_t>(h)] = true;
+    before = PIDENTDATA::objectiveOf(sumBefore, shared);
+    now = PIDENTDATA::objectiveOf(sumNow, shared);
+    CatValues v;
+    v.i(h).i(N).i(earlier).i(shared).r(now).r(before);
+    CATMESS("PIDENT", 28, v, status);
+    return status == 0;
+}
+
+// A sensitivity run r that counted N readings with objective J: a
+// candidate for the optimum when it counted its base run's readings, no
+// other, and found the lowest objective yet on them; otherwise said.
+bool rememberSensitivityRun(IdentificationLoop& L, int32_t r, float J, int32_t N, int32_t& status) {
+    std::vector<bool> own, base;
+    if (!countedReadings(L.c, r, own, status) || !countedReadings(L.c, L.c.np + 1, base, status)) return false;
+    if (own != base) {
+        CatValues v;
+        v.i(r).i(N).i(static_cast<int32_t>(std::count(base.begin(), base.end(), true)));
+        CATMESS("PIDENT", 27, v, status);
+        return status == 0;
+    }
+    auto best = std::find_if(L.bestRuns.begin(), L.bestRuns.end(),
+                             [&](const IdentificationLoop::BestRun& b) { return b.readings == own; });
+    if (best == L.bestRuns.end()) {
+        L.bestRuns.push_back({own, std::numeric_limits<float>::infinity(), {}});
+        best = L.bestRuns.end() - 1;
+    }
+    if (!(J < best->J)) return true;
+    best->J = J;
+    return sensitivityFactors(L.c, best->factors, status);
 }
 
 // The parameters whose sensitivity run changed no deviation of the base
@@ -463,11 +562,7 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     v.i(base ? h : r).r(J).r(PIDENTDATA::sumOfSquares(J, N)).i(N);
     CATMESS("PIDENT", base ? PIDENTDATA::unitVariant(20, 21) : PIDENTDATA::unitVariant(25, 26), v, status);
     if (status != 0) return false;
-    if (!base) {
-        if (N == 0 || !(J < L.bestRunJ)) return true;
-        L.bestRunJ = J;
-        return sensitivityFactors(L.c, L.bestRunFactors, status);
-    }
+    if (!base) return N == 0 || rememberSensitivityRun(L, r, J, N, status);
     RUN.unattended = L.userUnattended;
     // No reading of what the run compares (heads, or in a transport run
     // concentrations) at an observation time: no factor can be fitted, and
@@ -477,8 +572,10 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
         outcome = Outcome::NothingToFit;
         return status == 0;
     }
+    float earlierJ = 0.0f, nowJ = 0.0f;
+    if (!judgedObjectives(L, h, J, N, earlierJ, nowJ, status)) return false;
     history[static_cast<size_t>(h)][0] = J;
-    if (h >= 1 && J > history[static_cast<size_t>(h - 1)][0] && !L.locked) {
+    if (h >= 1 && nowJ > earlierJ && !L.locked) {
         // Worse than the iteration before: the step taken back. Where the
         // step promised a fall of the objective of more than epsg, its
         // linearisation failed: the factors lie far from an optimum, and
@@ -501,12 +598,18 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     }
     // Accepted: the best factors so far, saved.
     L.acceptedJ = J;
+    if (!countedReadings(L.c, L.c.np + 1, L.acceptedReadings, status) ||
+        !deviationsOf(L.c, L.c.np + 1, L.acceptedDeviations, status))
+        return false;
     if (!copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(L.c.nz, 1)} * 9, status)) return false;
     PIDSAVE(status);
     if (status != 0) return false;
     L.locked = false;
+    // An iteration whose base run counted other readings than the one
+    // before says nothing of the fall of the objective either.
     auto wasTakenBack = [&](int32_t i) {
-        return static_cast<size_t>(i) < L.takenBack.size() && L.takenBack[static_cast<size_t>(i)];
+        return (static_cast<size_t>(i) < L.takenBack.size() && L.takenBack[static_cast<size_t>(i)]) ||
+               (static_cast<size_t>(i) < L.readingsChanged.size() && L.readingsChanged[static_cast<size_t>(i)]);
     };
     if (h >= 2 && !wasTakenBack(h) && !wasTakenBack(h - 1)) {
         const float H0 = history[static_cast<size_t>(h - 2)][0], H1 = history[static_cast<size_t>(h - 1)][0];
@@ -703,11 +806,15 @@ void PIDGNEW(CallbackFn callback, int32_t& status) {
 
     // 3. The factors of the last accepted base run, saved and listed; those
     // of a sensitivity run in their place when it found a lower objective
-    // (a fit that ran out of iterations, or whose objective fell by less
-    // than epsg twice while a sensitivity run had found a better point).
+    // on the readings that base run counted (a fit that ran out of
+    // iterations, or whose objective fell by less than epsg twice while a
+    // sensitivity run had found a better point).
     if (!copyElements(ARR::pidfakto, 0, ARR::geofakto, 0, int64_t{std::max(c.nz, 1)} * 9, status)) return fail();
-    if (L.bestRunJ < L.acceptedJ && !L.bestRunFactors.empty()) {
-        MEMWTR(MEMNR(ARR::geofakto), L.bestRunFactors, status);
+    const auto best = std::find_if(L.bestRuns.begin(), L.bestRuns.end(), [&](const IdentificationLoop::BestRun& b) {
+        return b.readings == L.acceptedReadings;
+    });
+    if (best != L.bestRuns.end() && best->J < L.acceptedJ && !best->factors.empty()) {
+        MEMWTR(MEMNR(ARR::geofakto), best->factors, status);
         if (status != 0 ||
             !copyElements(ARR::geofakto, 0, ARR::pidfakto, 0, int64_t{std::max(c.nz, 1)} * 9, status))
             return fail();

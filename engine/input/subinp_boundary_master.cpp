@@ -690,7 +690,11 @@ void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
         if (v.sohle != 0.0f) headBed = v.sohle;
     } else {
         if (v.kf == 0.0f) {
-            warn(2320);
+            // Refused (the run ends after the input); the element goes on
+            // with a screen of 1e-5 m/s so that the rest of the table is
+            // checked. The head row's kfk is the pipe's roughness, no
+            // screen's conductivity to take in its place.
+            warn(2320, CatValues(), "kfk");
             v.kf = 1e-5f;
         } else if (v.kf > 0.1f) {
             return warn(585, CatValues(), "kfk");

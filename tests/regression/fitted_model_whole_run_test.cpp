@@ -122,15 +122,27 @@ struct Variant {
     // The identification ends by #epsg and #epsp as the keywords page
     // gives them by default (no rows), else by 1e-6 each.
     bool defaultStops = false;
+    // Where above 0: a third row whose only active cell, (11, 3), is a dead
+    // end off column 11 with its bottom at this level, no recharge and kf
+    // 1e-2 m/s (nothing flows through it, so steady its head is that of
+    // cell (11, 2)), and the well "wd" at its centre reading deadEndReading
+    // at the end of the steady run.
+    double deadEnd = 0.0;
+    double deadEndReading = 0.0;
 };
 
 Model model(const Variant& s) {
     Model m;
     m.name = "fitm";
     m.columns = kColumns;
-    m.rows = kRows;
+    m.rows = s.deadEnd > 0.0 ? kRows + 1 : kRows;
     m.width = kWidth;
-    m.cell = [recharge = s.recharge, thin = s.thinZone](int is, int jz, int) {
+    m.cell = [recharge = s.recharge, thin = s.thinZone, deadEnd = s.deadEnd](int is, int jz, int) {
+        if (jz > kRows) {
+            NamedRow c = wholerun::aquifer(deadEnd, is == kColumns ? 110.0 - deadEnd : 0.0, "1.00", -2, 100.0);
+            c["GWR"] = "0.0";
+            return c;
+        }
         const bool thinCell = thin > 0.0 && is == 10 && jz == 1;
         NamedRow c = wholerun::aquifer(0.0, thinCell ? thin : kThickness, "1.00", -4, 100.0);
         c["GWR"] = wholerun::fixed(recharge / 1e-9, 1);
@@ -183,6 +195,15 @@ Model model(const Variant& s) {
                               {"JZ", std::to_string(w.jz)},
                               {"MG", "1"},
                               {"WEIGHT", s.weights.count(w.name) != 0 ? s.weights.at(w.name) : "1"}});
+    if (s.deadEnd > 0.0)
+        wells.rows.push_back({{"NAME_EXT", "wd"},
+                              {"X", wholerun::fixed(m.centreX(kColumns), 2)},
+                              {"Y", wholerun::fixed(m.centreY(kRows + 1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", std::to_string(kColumns)},
+                              {"JZ", std::to_string(kRows + 1)},
+                              {"MG", "1"},
+                              {"WEIGHT", "1"}});
     if (!s.readings.empty()) {
         wholerun::Table& r = m.tables["pebe"];
         r.fields = WHOLERUNFIELDS::readings();
@@ -194,6 +215,11 @@ Model model(const Variant& s) {
                                   {"DATUM", s.timeless ? "" : date(day)},
                                   {"H", wholerun::fixed(h, 3)},
                                   {"WICHTUNG", "1.00"}});
+        if (s.deadEnd > 0.0)
+            r.rows.push_back({{"NAME_EXT", "wd"},
+                              {"DATUM", date(2)},
+                              {"H", wholerun::fixed(s.deadEndReading, 3)},
+                              {"WICHTUNG", "1.00"}});
     }
     wholerun::Table& zones = m.tables["zone"];
     zones.fields = {{"LUPE", 'C', 2},   {"IS", 'N', 4},    {"JZ", 'N', 4},    {"MG", 'N', 3},
@@ -548,6 +574,109 @@ TEST(FittedModel, AShortStepThatARunBeatGoesOn) {
         const LastIteration last = lastIteration(fit.console);
         EXPECT_GE(firstObjective(fit.console), last.base) << name;
         for (const double j : last.sensitivity) EXPECT_GE(j, last.base) << name << "\n" << fit.console;
+    }
+}
+
+// A sensitivity run in which an observation well falls dry counts one
+// reading fewer than its base run: its objective, lower for the misfit it
+// dropped, is no better fit, and its factors are never listed as the
+// optimum. Steady, one zone over the strip (recharge 1e-6 m/s: the heads
+// stand a_i / f above the fixed head, a_i 2.45, 3.95, 5.45 and 6.05 m at
+// columns 3, 5, 8 and 11), and the dead end (11, 3) with its bottom at
+// 96.55 m, where well wd reads 99 m, far above any head of the strip.
+// From 0.9 the base run's head at column 11 is 90 + 6.05 / 0.9 = 96.72 m,
+// wd wet, five readings; its sensitivity run at 0.9 1.05 = 0.945 lowers it
+// to 96.40 m, below the bottom: wd dry, four readings, and an objective of
+// the four wells alone (0.315 m by hand) far below the base run's
+// (1.25 m, wd's misfit of 2.28 m in it). The readings of the four wells
+// are the closed form of factor 1. With #epsp 0.2 the step that the wells
+// ask for, 0.9 to about 0.995, is short enough to stop: the fit lists the
+// base run's 0.9, where it listed the sensitivity run's 0.945 when it
+// compared the objectives of four and of five readings, and the run says
+// which run it did not compare.
+// The strip of one zone from 0.9 with the dead end whose well falls dry
+// at the sensitivity run, and the steady objectives of a factor by hand:
+// sqrt(S / (N - 1)) of the deviations, reading less computed head, with
+// or without wd's.
+Variant dryDeadEnd() {
+    const std::vector<double> truth = steadyHeads({1.0, 1.0, 1.0});
+    Variant s;
+    s.steady = true;
+    s.zones = 1;
+    s.factors = {0.9};
+    s.deadEnd = 96.55;
+    s.deadEndReading = 99.0;
+    for (const Well& w : kWells) s.readings[w.name][2] = std::round(truth[static_cast<size_t>(w.is)] * 1000.0) / 1000.0;
+    s.identify = true;
+    return s;
+}
+double deadEndObjective(const Variant& s, double f, bool withDeadEnd) {
+    const std::vector<double> h = steadyHeads({f, f, f});
+    double sum = 0.0;
+    for (const Well& w : kWells) sum += std::pow(s.readings.at(w.name).at(2) - h[static_cast<size_t>(w.is)], 2);
+    if (withDeadEnd) sum += std::pow(s.deadEndReading - h[kColumns], 2);
+    return std::sqrt(sum / (withDeadEnd ? 4.0 : 3.0));
+}
+
+TEST(FittedModel, ARunInWhichAWellFallsDryIsNoBetterFit) {
+    Variant s = dryDeadEnd();
+    s.defaultStops = true;
+    s.extra = {{"#epsp", "", "", "", "", "2", "-1"}};
+    auto objective = [&](double f, bool withDeadEnd) { return deadEndObjective(s, f, withDeadEnd); };
+    EXPECT_GT(steadyHeads({0.9, 0.9, 0.9})[kColumns], s.deadEnd + 0.1);
+    EXPECT_LT(steadyHeads({0.945, 0.945, 0.945})[kColumns], s.deadEnd - 0.1);
+    EXPECT_NEAR(objective(0.9, true), 1.2525, 1e-3);
+    EXPECT_NEAR(objective(0.945, false), 0.315, 1e-3);
+
+    const ModelRun fit = wholerun::runModel(model(s), "fitted_dry_sensitivity");
+    ASSERT_EQ(fit.status, 0) << fit.report();
+    const std::string text = std::regex_replace(fit.console, std::regex(R"(\s+)"), " ");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Iteration +0: Objective function = +([-+.0-9Ee]+) m \(absolute: +[-+.0-9Ee]+ m2, +([0-9]+) measured values\))")))
+        << fit.console;
+    EXPECT_NEAR(std::stod(m[1]), objective(0.9, true), 2e-3) << fit.console;
+    EXPECT_EQ(std::stoi(m[2]), 5);
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Zone +1: objective function = +([-+.0-9Ee]+) m \(absolute: +[-+.0-9Ee]+ m2, +([0-9]+) measured values\))")))
+        << fit.console;
+    EXPECT_NEAR(std::stod(m[1]), objective(0.945, false), 2e-3) << fit.console;
+    EXPECT_EQ(std::stoi(m[2]), 4);
+    EXPECT_NE(text.find("The observation well wd"), std::string::npos) << fit.console;
+    EXPECT_TRUE(std::regex_search(text, std::regex(R"(Zone +1 counted other measured values than its base run \( +4 against +5: an observation well is dry in one of the two runs\))")))
+        << fit.console;
+    EXPECT_NE(text.find("The change of the zone factors is smaller than epsp"), std::string::npos) << fit.console;
+    const std::map<std::string, double> found = finalFactors(fit.console, 1);
+    if (found.size() == 1) {
+        EXPECT_NEAR(found.at("zonea"), 0.9, 1e-4) << fit.console;
+    }
+}
+
+// The same fit ended by #epsg and #epsp of 1e-6: its step from 0.9 to
+// about 0.995 takes the head at column 11 to 90 + 6.05 / 0.995 = 96.08 m,
+// below the dead end's bottom, so that the base run of iteration 1 counts
+// the four wells' readings where that of iteration 0 counted five. The
+// two are judged on the four that both counted (PIDENT 28): before, the
+// four wells' objective at 0.9 (0.6017 m by hand), now theirs at the
+// factor of the step; the fit goes on and ends at the four wells' true
+// factor 1 within 0.002.
+TEST(FittedModel, ABaseRunInWhichAWellFellDryIsJudgedOnTheReadingsBothCounted) {
+    const Variant s = dryDeadEnd();
+    EXPECT_NEAR(deadEndObjective(s, 0.9, false), 0.6017, 1e-3);
+    const ModelRun fit = wholerun::runModel(model(s), "fitted_dry_base");
+    ASSERT_EQ(fit.status, 0) << fit.report();
+    const std::string text = std::regex_replace(fit.console, std::regex(R"(\s+)"), " ");
+    // The factor of iteration 1, as its base run lists it.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Gauss-Newton algorithm yields zone factors: kf-zonea +0\.900 --> +[.0-9]+ .*?calculated for zone factors: kf-zonea +([.0-9]+) )")))
+        << fit.console;
+    const double f1 = std::stod(m[1]);
+    EXPECT_LT(steadyHeads({f1, f1, f1})[kColumns], s.deadEnd - 0.1) << f1;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Iteration +1 counted other measured values than the iteration before \( +4 against +5: an observation well is dry in one of the two runs\)\. On the +4 values that both counted its objective function is +([-+.0-9Ee]+) against +([-+.0-9Ee]+) before)")))
+        << fit.console;
+    EXPECT_NEAR(std::stod(m[1]), deadEndObjective(s, f1, false), 2e-3) << fit.console;
+    EXPECT_NEAR(std::stod(m[2]), deadEndObjective(s, 0.9, false), 2e-3) << fit.console;
+    const std::map<std::string, double> found = finalFactors(fit.console, 1);
+    if (found.size() == 1) {
+        EXPECT_NEAR(found.at("zonea"), 1.0, 2e-3) << fit.console;
     }
 }
 

@@ -1024,6 +1024,44 @@ TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenLengthIsRefused) {
     EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
 }
 
+// An element row of a horizontal well gives its screen's conductivity
+// itself: the head row's kfk is the roughness of the pipe (here 1 mm), no
+// conductivity of a screen to take in its place, and the element's
+// conductance 2 pi k fl / ln(dz / r) needs k of its screen. An element row
+// without kfk is refused on that field, naming the record, whether it is
+// every element row of the well (the first is record 5) or the one in
+// column 4 (record 7) while the others give 1e-5 m/s; the run ends after
+// the input, before it computes.
+TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenConductivityIsRefused) {
+    struct Case {
+        const char* what;
+        int without;  // the column of the element row without kfk, 0: every one
+        const char* place;
+    };
+    const Case cases[] = {
+        {"no element row gives kfk", 0, "Table wrunrast.dbf, record 5, field KFK:"},
+        {"the element row of column 4 gives none", 4, "Table wrunrast.dbf, record 7, field KFK:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = horizontalWellModel("-500.000", {{"KFK", "1.00"}, {"KEK", "-5"}, {"FL", "100.00"}});
+        for (NamedRow& r : m.tables["rast"].rows)
+            if (r["NAME"] == "hbr" && r["MG"] == "1" && (c.without == 0 || r["IS"] == std::to_string(c.without))) {
+                r.erase("KFK");
+                r.erase("KEK");
+            }
+        m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+        for (const char* keyword : {"#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+        const ModelRun run = wholerun::runModel(m, "waters_hdd_screen");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message 2320 in INPUT"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("KFK/KEK for HDD-section not found"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find(c.place), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
+    }
+}
+
 // A horizontal well takes its cells from its element rows alone: given by
 // its head row and its path in the wells table only, it has no cell to
 // pump from, and one whose head row names a cell says where a cell belongs

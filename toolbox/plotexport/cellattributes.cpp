@@ -18,6 +18,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/util/paranames.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_settings.h"
@@ -61,25 +62,30 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The table of a grid code among those the run opened: par<c>.dbf for the
-// one-character code " c", para.dbf or pa00.dbf for " 0" and pa<code>.dbf
-// or para.d<code> for the other two-character codes.
+// The table of a grid code among those the run opened, by the names the
+// engine reads for the project's table prefix: in the one-character layout
+// those of the code " c" (PARAFILE::oneCharacterNames: exampar1.dbf,
+// exampar0.dbf or exampara.dbf for " 0"; hrspara1.dbf, hrspara0.dbf or
+// hrspara.dbf for a prefix of fewer than four letters), else para.dbf or
+// pa00.dbf for " 0" and pa<code>.dbf or para.d<code> for the other
+// two-character codes, each behind the prefix.
 std::string tableOf(const std::string& code) {
     std::string cc = code;
     if (cc[0] == ' ') cc[0] = '0';
-    const bool narrow = TLVDATA.lupewidth == 1;
-    const std::string one = std::string("par") +
-                            static_cast<char>(std::tolower(static_cast<unsigned char>(code[1]))) + ".dbf";
+    const std::string prefix = lower(FIXEDTEXT::trimRight(INSTALL.projectCode).substr(0, 4));
+    std::vector<std::string> names;
+    if (TLVDATA.lupewidth == 1) {
+        if (code[0] == ' ')
+            names = PARAFILE::oneCharacterNames(
+                prefix, static_cast<char>(std::tolower(static_cast<unsigned char>(code[1]))));
+    } else if (cc == "00") {
+        names = {prefix + "para.dbf", prefix + "pa00.dbf"};
+    } else {
+        names = {prefix + "pa" + cc + ".dbf", prefix + "para.d" + cc};
+    }
     for (const std::string& path : TLV::openedTables().paths) {
-        const std::string p = lower(FIXEDTEXT::trimRight(path));
-        const bool match = narrow ? code[0] == ' ' && endsWith(p, one)
-                           : cc == "00" ? endsWith(p, "para.dbf") || endsWith(p, "pa00.dbf")
-                                        : endsWith(p, "pa" + cc + ".dbf") || endsWith(p, "para.d" + cc);
-        if (match) return FIXEDTEXT::trimRight(path);
+        const std::string p = lower(fs::path(FIXEDTEXT::trimRight(path)).filename().string());
+        if (std::find(names.begin(), names.end(), p) != names.end()) return FIXEDTEXT::trimRight(path);
     }
     return {};
 }

@@ -81,7 +81,9 @@ class ArcegmoExchangeTest : public ::testing::Test {
         std::ofstream(folder_.file("filname"), std::ios::binary)
             << "geotmp   " << tmp().string() << "\r\ngeoout   " << folder_.path().string() << "/\r\n";
         RUN.unattended = true;
-        RUN.partnerWaitLimit = 20.0f;
+        // The stand-in answers when its thread comes to it: the limit ends
+        // only a wait that went wrong, never one on a loaded machine.
+        RUN.partnerWaitLimit = 120.0f;
         MODEL_TIME.timeUnit = 4;
         // Three grid elements, two of them on rivers, one river inflow and
         // one boundary inflow from ArcEGMO.

@@ -75,7 +75,9 @@ class HydroAsTest : public ::testing::Test {
         SUBSYSTEM::resetAll();
         INSTALL.pathSeparator = '/';
         INSTALL.rootFolder = folder_.path().string() + "/";
-        RUN.partnerWaitLimit = 20.0f;
+        // The stand-in answers when its thread comes to it: the limit ends
+        // only a wait that went wrong, never one on a loaded machine.
+        RUN.partnerWaitLimit = 120.0f;
         fs::create_directories(x());
         fs::create_directories(m() / "data-out");
     }

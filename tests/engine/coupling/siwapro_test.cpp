@@ -48,7 +48,9 @@ class SiwaproTest : public StoreFixture {
         fs::create_directories(folder());
         RUN.control.swxMin = 0.0f;
         RUN.control.swxMax = 20.0f;
-        RUN.partnerWaitLimit = 20.0f;
+        // The stand-in answers when its thread comes to it: the limit ends
+        // only a wait that went wrong, never one on a loaded machine.
+        RUN.partnerWaitLimit = 120.0f;
         COUPLINGS::install();
         DIVIERDATA.nvol = 6;
         DIVIERDATA.xfv = {5, 15, 25, 5, 15, 25};

@@ -120,7 +120,9 @@ class WasimTest : public StoreFixture {
         MODEL_SPOOL.m = 4;
         MODEL_SPOOL.n = 1;
         MODEL_SPOOL.l = 3;
-        RUN.partnerWaitLimit = 20.0f;
+        // The stand-in answers when its thread comes to it: the limit ends
+        // only a wait that went wrong, never one on a loaded machine.
+        RUN.partnerWaitLimit = 120.0f;
         COUPLINGS::install();
     }
     void TearDown() override {

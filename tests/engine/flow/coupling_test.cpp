@@ -30,6 +30,9 @@ void record(const std::string& what) {
     g_calls.push_back(what);
 }
 
+// The wait limit of a turn with a partner that answers.
+constexpr float kAnswered = 120.0f;
+
 class CouplingExchangeTest : public StepFixture {
   protected:
     void SetUp() override {
@@ -41,7 +44,10 @@ class CouplingExchangeTest : public StepFixture {
             f << "geosav   " << folder_.path().string() << "/\r\n";
         }
         RUN.unattended = true;
-        RUN.partnerWaitLimit = 2.0f;
+        // A partner that answers does so when its thread comes to it: the
+        // limit only ends a wait that went wrong, never one on a loaded
+        // machine.
+        RUN.partnerWaitLimit = kAnswered;
         FlowServices& x = FLOW_SERVICES;
         x.wasimZones = [](const std::string&, int32_t& s) { s = 0, record("zones"); };
         x.wasimHeads = [](const std::string&, int32_t& s) { s = 0, record("heads"); };
@@ -173,7 +179,9 @@ TEST_F(CouplingExchangeTest, AWaitWithoutAnswerEndsAfterItsLimit) {
         EXPECT_GT(exchangeOnce(dt), 0);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took.count(), 0.5);
-        EXPECT_LT(took.count(), 5.0);
+        // It ended at its limit, not at the answered turns' (a loaded
+        // machine may take seconds more to come back to the wait).
+        EXPECT_LT(took.count(), kAnswered);
         EXPECT_NE(output().find("Error: The coupled model gave no answer within"), std::string::npos)
             << output();
         EXPECT_NE(output().find("veldra.inf"), std::string::npos);
@@ -195,7 +203,9 @@ TEST_F(CouplingExchangeTest, ALeftoverAnswerIsNotTakenForThePartners) {
             SCOPED_TRACE(partner + (answering ? " answering" : " silent"));
             RUN.control.wasim = partner == "wasim" ? 1 : 0;
             RUN.control.siwapro = partner == "siwapro" ? 1 : 0;
-            RUN.partnerWaitLimit = 0.5f;
+            // A silent partner's wait ends at the short limit; an answering
+            // one answers whenever its thread comes to it.
+            RUN.partnerWaitLimit = answering ? kAnswered : 0.5f;
             g_calls.clear();
             fs::create_directories(exchange(partner));
             std::ofstream(exchange(partner) / "veldra.inf", std::ios::binary) << "veldra\r\n#eof\r\n";

@@ -288,6 +288,10 @@ TEST_F(Statistics, ListingAndTableOfASpanReadBackByShapelib) {
     text << in.rdbuf();
     EXPECT_NE(text.str().find("Overall statistics"), std::string::npos);
     EXPECT_NE(text.str().find("W1              "), std::string::npos);
+    // The listing is 8-bit text of the Western character set: the column
+    // head's superscript two is its one byte 0xB2, not UTF-8's 0xC2 0xB2.
+    EXPECT_NE(text.str().find("NRMSE_M   R\xB2 mult"), std::string::npos);
+    EXPECT_EQ(text.str().find("\xC2\xB2"), std::string::npos);
 
     DBFHandle t = DBFOpen("error.dbf", "rb");
     ASSERT_NE(t, nullptr);

@@ -667,7 +667,11 @@ class KeyWidth {
 // with a message rather than giving the cell another cell's values. The
 // cell table comes in the variant of the magnifier code width: LUPE N 2
 // (record length 201) for two-character codes, C 1 (record length 200) for
-// one-character codes, whose grids' tables are par<c>.dbf; the cell code
+// one-character codes; each grid's table is the one the engine reads for
+// the project's code (exampara.dbf, exampar0.dbf, examparv.dbf; of a code
+// of fewer than four letters hrspara.dbf, hrspara0.dbf, mparav.dbf, where
+// a table of the four-letter pattern, hrspar0.dbf, is none of the
+// project's; of eight letters the first four, abcdpar0.dbf); the cell code
 // IDX is the magnifier x 10^8 + IS x 10^5 + JZ x 100 + MG, ten digits for
 // magnifier "v" (31). Columns 1,000 on and layers 100 on keep their own
 // keys and values: the key's places as the cell keys write them (column
@@ -688,28 +692,42 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         double column = 1e5, index = 1e8;  // the factors of IS and of the magnifier in IDX
         int layer = 1, layers = 1;  // the map's layer, the table's layers
         double row = 100.0;         // the factor of JZ in IDX
-    } cases[] = {{2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0, false},
-                 {2, " 0", "para.dbf", true, 'N', 2, 201, "0", 0.0, false},
-                 {1, " 0", "par0.dbf", false, 'C', 1, 200, "0", 0.0, false},
-                 {1, " v", "parv.dbf", false, 'C', 1, 200, "v", 31.0, false},
+        const char* project = "example";  // the project's code
+        const char* stranger = "";  // a table of another name beside it ("": none)
+    } cases[] = {{2, " 0", "exampara.dbf", false, 'N', 2, 201, "0", 0.0, false},
+                 {2, " 0", "exampara.dbf", true, 'N', 2, 201, "0", 0.0, false},
+                 {1, " 0", "exampar0.dbf", false, 'C', 1, 200, "0", 0.0, false},
+                 {1, " v", "examparv.dbf", false, 'C', 1, 200, "v", 31.0, false},
                  // Coordinates of eight digits and bottoms of -3,000 m: the
                  // cells' parameter texts carry them with fewer decimals.
-                 {2, " 0", "para.dbf", false, 'N', 2, 201, "0", 0.0, true},
+                 {2, " 0", "exampara.dbf", false, 'N', 2, 201, "0", 0.0, true},
                  // Columns 1000 and 1001 of magnifier 31: their tags "vA00",
                  // "vA01", IS 1000 and 1001 in a column widened to 4, and the
                  // cell code's magnifier one digit further up (11 places).
-                 {1, " v", "parv.dbf", false, 'C', 1, 202, "v", 31.0, false, 1000, 1e5, 1e9},
+                 {1, " v", "examparv.dbf", false, 'C', 1, 202, "v", 31.0, false, 1000, 1e5, 1e9},
                  // Layer 120 of a table of 120 layers: its tag "C0", MG 120
                  // in a column widened to 3, IDX IS x 10^6 + JZ x 10^3 +
                  // MG (1,002,120 for column 1, row 2).
-                 {2, " 0", "para.dbf", false, 'N', 2, 202, "0", 0.0, false, 1, 1e6, 1e9, 120, 120, 1e3},
-                 {2, " 0", "para.dbf", false, 'N', 2, 202, "0", 0.0, false, 1, 1e6, 1e9, 100, 120, 1e3}};
+                 {2, " 0", "exampara.dbf", false, 'N', 2, 202, "0", 0.0, false, 1, 1e6, 1e9, 120, 120, 1e3},
+                 {2, " 0", "exampara.dbf", false, 'N', 2, 202, "0", 0.0, false, 1, 1e6, 1e9, 100, 120, 1e3},
+                 // Codes of three letters and one: "para" kept whole.
+                 {1, " 0", "hrspara0.dbf", false, 'C', 1, 200, "0", 0.0, false, 1, 1e5, 1e8, 1, 1, 100.0, "hrs",
+                  "hrspar0.dbf"},
+                 {1, " 0", "hrspara.dbf", false, 'C', 1, 200, "0", 0.0, false, 1, 1e5, 1e8, 1, 1, 100.0, "hrs"},
+                 {2, " 0", "hrspara.dbf", false, 'N', 2, 201, "0", 0.0, false, 1, 1e5, 1e8, 1, 1, 100.0, "hrs"},
+                 {1, " v", "mparav.dbf", false, 'C', 1, 200, "v", 31.0, false, 1, 1e5, 1e8, 1, 1, 100.0, "m",
+                  "mparv.dbf"},
+                 // A code of eight letters: its first four.
+                 {1, " 0", "abcdpar0.dbf", false, 'C', 1, 200, "0", 0.0, false, 1, 1e5, 1e8, 1, 1, 100.0,
+                  "abcdefgh"}};
     EXPECT_EQ(cellKey(1, 2, " 0", 120), "< 0  1  2C0>");
     EXPECT_EQ(cellKey(1000, 2, " v"), "< vA00  2 1>");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " code \"" + c.code + "\"" + (c.swapped ? ", swapped records" : "") +
                      ", layer " + std::to_string(c.layer));
         KeyWidth width(c.width);
+        INSTALL.projectCode = FIXEDTEXT::fit(c.project, 8);
+        TLV::resetOpenedTables();
         std::vector<Element> map = {frame(X0, X0 + 200.0, Y0, Y0 + 200.0),
                                     {0, 0, 0, 0, -1, kNone, "background", {}, {}}};
         for (int jz = 1; jz <= 2; ++jz)
@@ -722,6 +740,14 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         const std::string table = file(c.table);
         parameterTable(table, c.swapped, c.wide, c.first, c.layers);
         int32_t which = 0, found = 0, status = -1;
+        // A table of another name, opened first, with the values of
+        // another grid: its first record the second cell's.
+        if (*c.stranger != 0) {
+            parameterTable(file(c.stranger), true, c.wide, c.first, c.layers);
+            TLV::DBOPENP(file(c.stranger), "", which, found, status);
+            ASSERT_EQ(status, 0);
+            TLV::DBCLOS(status);
+        }
         TLV::DBOPENP(table, "", which, found, status);
         ASSERT_EQ(status, 0);
         ASSERT_NE(found, 0);
@@ -784,6 +810,7 @@ TEST_F(ShapeExport, TheCellsOfAParameterMapCarryTheirParameters) {
         DBFClose(out);
         DBFClose(in);
         fs::remove(table);
+        if (*c.stranger != 0) fs::remove(file(c.stranger));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/base/fixedtext.h"
 #include "griddesc.h"
 #include "foundation/base/routine.h"
+#include "toolbox/util/paranames.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
@@ -209,8 +210,12 @@ void writeTable(bool current, double xmin, double xmax, double ymin, double ymax
     if (status > 0) return fail();
     folder = FIXEDTEXT::trimRight(folder);
     while (!folder.empty() && folder.back() == INSTALL.pathSeparator) folder.pop_back();
-    const std::string path = folder + INSTALL.pathSeparator + tablePrefix(INSTALL.projectCode) +
-                             (current ? "pa00.dbf" : "par0.dbf");
+    // The engine's name of the global table of the layout: the prefix and
+    // "pa00.dbf", or the one-character code 0's (exampar0.dbf; hrspara0.dbf
+    // for a prefix of fewer than four letters).
+    const std::string prefix = tablePrefix(INSTALL.projectCode);
+    const std::string path = folder + INSTALL.pathSeparator +
+                             (current ? prefix + "pa00.dbf" : PARAFILE::oneCharacterNames(prefix, '0').front());
     auto refuse = [&](int32_t number, const std::string& field) {
         CatValues values;
         if (number == 230) values.a(field, 10);

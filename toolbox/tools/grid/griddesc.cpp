@@ -10,6 +10,7 @@
 #include "geoinit.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
+#include "toolbox/util/paranames.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
@@ -115,10 +116,16 @@ void GEOPDIM(std::string_view folder1, std::string_view folder2, std::string_vie
     auto fail = [&] { CATERR("geopdim"); };
 
     // 2. The table order wins over the folder order; each table is found
-    // where the engine finds it.
+    // where the engine finds it, by the engine's names: those of the
+    // one-character code 0 (exampar0.dbf, else exampara.dbf; hrspara0.dbf,
+    // else hrspara.dbf for a prefix of fewer than four letters), then the
+    // two-character one's (exampa00.dbf).
+    std::vector<std::string> names = PARAFILE::oneCharacterNames(prefix, '0');
+    const std::string oneCharacter = names.front();
+    names.push_back(prefix + "pa00.dbf");
     std::string found, kind;
-    for (const char* name : {"par0.dbf", "para.dbf", "pa00.dbf"}) {
-        if (!TLV::findTableIn(one, two, prefix + name, found, status)) return fail();
+    for (const std::string& name : names) {
+        if (!TLV::findTableIn(one, two, name, found, status)) return fail();
         if (!found.empty()) {
             kind = name;
             break;
@@ -134,13 +141,13 @@ void GEOPDIM(std::string_view folder1, std::string_view folder2, std::string_vie
             pathMessage("TALVERON", 20, found, status);
             return fail();
         }
-        const int32_t width = kind == "par0.dbf" ? 1 : std::min(last.lupeWidth, 2);
+        const int32_t width = kind == oneCharacter ? 1 : std::min(last.lupeWidth, 2);
         const int32_t is = last.is, jz = last.jz, mg = last.mg;
         g.layoutKind = width;
         g.m = is - 1;
         g.n = jz - 1;
         g.l = mg;
-        g.newLayout = kind == "pa00.dbf";
+        g.newLayout = kind == names.back();
         file = found;
     }
 
@@ -155,7 +162,7 @@ void GEOPDIM(std::string_view folder1, std::string_view folder2, std::string_vie
         GEOINIT(status);
         if (status != 0) return fail();
         if (g.layoutKind == 1) {
-            file = one + prefix + "par0.dbf";
+            file = one + oneCharacter;
         } else if (g.layoutKind == 2) {
             file = one + prefix + "pa00.dbf";
             g.newLayout = true;

@@ -29,7 +29,7 @@
 #include "foundation/store/memory.h"
 #include "orvantie_actions.h"
 #include "points.h"
-#include "toolbox/tools/grid/paranames.h"
+#include "toolbox/util/paranames.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_filecopy.h"

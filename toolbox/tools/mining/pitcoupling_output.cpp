@@ -41,6 +41,7 @@
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/tools/contour/isomax.h"
 #include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/util/paranames.h"
 
 namespace PITCOUPLING {
 
@@ -461,8 +462,9 @@ bool splitConductivity(float value, float& mantissa, int32_t& exponent) {
 void WRITECUTPARA(int32_t& status) {
     // The PARA output falls on the model's global parameter table where the
     // model reads it under that name (its prefix and "para.dbf", read
-    // while neither folder holds the table of the name with "par0.dbf"):
-    // it is replaced only after the user has agreed.
+    // while neither folder holds the table of the one-character code 0,
+    // exampar0.dbf, or hrspara0.dbf for a prefix of fewer than four
+    // letters): it is replaced only after the user has agreed.
     {
         std::string path, dataFolder, sharedFolder;
         if (!pathOf("para.dbf", path, status)) {
@@ -477,7 +479,9 @@ void WRITECUTPARA(int32_t& status) {
             TLV::tableFolders(dataFolder, sharedFolder, found);
             bool zero = false;
             for (const std::string& folder : {dataFolder, sharedFolder})
-                if (!folder.empty() && fs::is_regular_file(folder + model + "par0.dbf", ec)) zero = true;
+                if (!folder.empty() &&
+                    fs::is_regular_file(folder + PARAFILE::oneCharacterNames(model, '0').front(), ec))
+                    zero = true;
             if (!zero &&
                 !TLV::DAFFIRM(english() ? path + " is the model's parameter table. Replace it?"
                                         : path + " ist die Parametertabelle des Modells. Ersetzen?",

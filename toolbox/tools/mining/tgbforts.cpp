@@ -10,6 +10,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/dbopen.h"
+#include "toolbox/util/paranames.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "foundation/dbase/tablelock.h"
 #include "toolbox/tools/savedmaps/geopara.h"
@@ -73,20 +74,20 @@ bool gridTable(int32_t g, const std::string& data, const std::string& shared, co
     if (!a.exists()) return false;
     scan.columns = a.nc;
     scan.rows = a.nr;
-    const std::string two = FIXEDTEXT::fit(a.code, 2);
-    std::string name;
-    if (d.layoutKind == 1)
-        name = prefix + "par" + a.code.substr(0, 1) + ".dbf";
-    else if (d.newLayout)
-        name = prefix + "pa" + two + ".dbf";
-    else
-        name = prefix + "para.d" + two;
+    const std::string name = magnifierTableName(prefix, a.code);
     scan.first = data + name;
     scan.second = shared + name;
     return true;
 }
 
 }  // namespace
+
+std::string magnifierTableName(const std::string& prefix, const std::string& code) {
+    const GRID::GridDescription& d = GRID::gridDescription();
+    if (d.layoutKind == 1) return PARAFILE::oneCharacterNames(prefix, code.empty() ? '0' : code[0]).front();
+    const std::string two = FIXEDTEXT::fit(code, 2);
+    return d.newLayout ? prefix + "pa" + two + ".dbf" : prefix + "para.d" + two;
+}
 
 void TGBFWRITE(const std::string& data, const std::string& shared, const std::string& prefix, int32_t& status) {
     status = 0;

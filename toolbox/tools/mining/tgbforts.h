@@ -38,10 +38,12 @@ std::string codeText(int32_t codeWidth, int32_t magnifier);
 // ---- The model grid (over the one grid-description loader, griddesc.h).
 
 // The global parameter table of the project and the grid's size: the first
-// of prefix + "par0.dbf", "para.dbf", "pa00.dbf" (each in folder1, then
+// of the engine's names (GRID::GEOPDIM: the one-character code 0's,
+// exampar0.dbf or hrspara0.dbf for a prefix of fewer than four letters,
+// then prefix + "para.dbf", then prefix + "pa00.dbf"; each in folder1, then
 // folder2), its last record giving columns is - 1, rows jz - 1 and layers
-// mg; the code width 1 for par0, else the width of its field lupe (at most
-// 2; 0 without one), the new-layout flag for pa00. Without a table the
+// mg; the code width 1 for the code 0's table, else the width of its field
+// lupe (at most 2; 0 without one), the new-layout flag for pa00. Without a table the
 // aquifer dialog of GEOINIT makes one (partable names it; nx stays 0).
 // "tgbfdim" on the traceback.
 void TGBFDIM(std::string_view folder1, std::string_view folder2, std::string_view model, std::string& partable,
@@ -83,6 +85,13 @@ void TGBFSORT();
 // positive sum, 0 for a layer with fewer such rows than 5 % of the best
 // filled layer. No table: nothing changes, status 0. "readparb".
 void READPARB(int32_t g, std::string_view first, std::string_view second, int32_t& status);
+
+// The name of the parameter table of the magnifier of the code as the
+// engine names it in the grid description's layout: in the one-character
+// layout the code's (PARAFILE::oneCharacterNames: exampar1.dbf,
+// hrspara1.dbf), in the new one the prefix, "pa" and the code (exampa01.dbf),
+// in the old one the prefix, "para.d" and the code (exampara.d01).
+std::string magnifierTableName(const std::string& prefix, const std::string& code);
 
 // What READPARA scans: grid g with its columns, rows and layers, its table
 // (first path, else second), the box of the progress table.

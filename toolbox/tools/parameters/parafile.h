@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "toolbox/tools/grid/griddesc.h"
-#include "toolbox/tools/grid/paranames.h"
+#include "toolbox/util/paranames.h"
 
 namespace PARAFILE {
 

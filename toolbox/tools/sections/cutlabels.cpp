@@ -14,6 +14,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_caterror.h"
+#include "toolbox/util/paranames.h"
 #include "toolbox/util/tlv_encode.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
@@ -86,15 +87,15 @@ bool define(std::string_view name, int32_t length, int32_t n, int32_t& index, in
 
 }  // namespace
 
-std::vector<std::string> candidateTables(int32_t m, int32_t codeSwitch) {
+std::vector<std::string> candidateTables(std::string_view prefix, int32_t m, int32_t codeSwitch) {
+    const std::string p(prefix);
     std::vector<std::string> names;
     if (codeSwitch < 2) {
-        if (m < 32) names.push_back(std::string("par") + kCodes[m] + ".dbf");
-        if (m == 0) names.push_back("para.dbf");
+        if (m >= 0 && m < 32) names = PARAFILE::oneCharacterNames(p, kCodes[m]);
     } else {
-        names.push_back(m == 0 ? std::string("para.dbf") : "para.d" + two(m));
+        names.push_back(p + (m == 0 ? std::string("para.dbf") : "para.d" + two(m)));
     }
-    names.push_back("pa" + two(m) + ".dbf");
+    names.push_back(p + "pa" + two(m) + ".dbf");
     return names;
 }
 
@@ -223,7 +224,7 @@ void sectionLabels(int32_t choice, const LabelInput& in, int32_t& status) {
     std::vector<std::string> lines(labelMode ? static_cast<size_t>(n) : 0, std::string(81, ' '));
     int32_t labelWidth = 1;
     for (int32_t m = 0; m <= in.magnifiers; ++m) {
-        const std::vector<std::string> names = candidateTables(m, TLVDATA.lupewidth);
+        const std::vector<std::string> names = candidateTables(project, m, TLVDATA.lupewidth);
         std::string chosen, name;
         for (const std::string& folder : {data, shared}) {
             if (folder.empty() || !chosen.empty()) continue;
@@ -231,7 +232,7 @@ void sectionLabels(int32_t choice, const LabelInput& in, int32_t& status) {
                 // Each folder looked at as the engine looks at it.
                 std::string path;
                 int error = 0;
-                const bool there = DBASE::FINDTABLE(folder, "", project + candidate, path, error) != ' ' && error == 0;
+                const bool there = DBASE::FINDTABLE(folder, "", candidate, path, error) != ' ' && error == 0;
                 if (error != 0 && m == 0 && candidate == names.front()) {
                     CatValues v;
                     v.a(path, 64);
@@ -247,11 +248,11 @@ void sectionLabels(int32_t choice, const LabelInput& in, int32_t& status) {
         }
         if (chosen.empty()) {
             name = names.back();
-            chosen = data + project + name;
+            chosen = data + name;
         }
         CellTexts cells;
         int32_t width = 0;
-        ISORDASC(chosen, project, name, in.gridColumns, in.gridRows, in.gridLayers, width, labelMode, cells,
+        ISORDASC(chosen, "", name, in.gridColumns, in.gridRows, in.gridLayers, width, labelMode, cells,
                  status);
         if (status > 0) return;
         labelWidth = std::max(labelWidth, width);

@@ -43,8 +43,13 @@ struct CellTexts {
 void ISORDASC(const std::string& table, std::string_view name1, std::string_view name2, int32_t ncol,
               int32_t nrow, int32_t nlay, int32_t& width, bool labelMode, CellTexts& texts, int32_t& status);
 
-// The candidate table names of magnifier m.
-std::vector<std::string> candidateTables(int32_t magnifier, int32_t codeSwitch);
+// The names the parameter table of magnifier m (0 the global grid) of the
+// project's table prefix is looked for by, in the engine's order: in the
+// one-character layout (codeSwitch below 2) the code's names
+// (PARAFILE::oneCharacterNames: exampar1.dbf, hrspara1.dbf), in the old
+// two-character one the prefix and "para.dbf" or "para.d" and the two
+// digits, then in either the prefix, "pa" and the two digits.
+std::vector<std::string> candidateTables(std::string_view prefix, int32_t magnifier, int32_t codeSwitch);
 
 struct LabelInput {
     std::span<const float> elements;  // 12 per element

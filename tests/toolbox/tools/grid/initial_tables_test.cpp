@@ -300,6 +300,15 @@ std::vector<std::vector<std::string>> nodes(int m, int n) {
     return rows;
 }
 
+// A table of the one-character layout (LUPE C 1, blank) of m x n cells.
+void oneCharacterTable(const fs::path& file, int m, int n) {
+    std::vector<dbtest::Field> fields = kNodes;
+    fields[0] = {"LUPE", 'C', 1};
+    auto rows = nodes(m, n);
+    for (auto& r : rows) r[0] = "";
+    tooltables::writeTable(file, fields, rows);
+}
+
 // Which table is taken, from which folder; a grid without a table; more
 // lines than the tables hold and records out of order are refused.
 TEST_F(InitialTables, TheLoaderFindsRefusesAndReadsMagnifiers) {
@@ -307,11 +316,7 @@ TEST_F(InitialTables, TheLoaderFindsRefusesAndReadsMagnifiers) {
     fs::create_directories(other);
     const std::string one = data_.string() + "/", two = other.string() + "/";
     // par0 in the second folder wins over para in the first.
-    std::vector<dbtest::Field> oneChar = kNodes;
-    oneChar[0] = {"LUPE", 'C', 1};
-    auto rows = nodes(2, 1);
-    for (auto& r : rows) r[0] = "";
-    tooltables::writeTable(other / "projpar0.dbf", oneChar, rows);
+    oneCharacterTable(other / "projpar0.dbf", 2, 1);
     tooltables::writeTable(data_ / "projpara.dbf", kNodes, nodes(4, 4));
     std::string file;
     int32_t status = -1;
@@ -440,6 +445,50 @@ TEST_F(InitialTables, TheLoaderFindsRefusesAndReadsMagnifiers) {
     GRID::GEOPLUP(one, two, "proj1", true, file, status);
     EXPECT_GT(status, 0);
     EXPECT_TRUE(boxShown("Error: Global parameter file were not found"));
+}
+
+// The one-character layout's global table of projects of one, three and
+// eight letters, named as the engine reads it: mpara0.dbf, hrspara0.dbf
+// ("para" kept whole below four letters) and abcdpar0.dbf (the first four
+// letters); the loader finds the written table by that name, and where a
+// project of three letters holds hrspara.dbf (the engine's other name of
+// the table) beside a hrspar0.dbf of the four-letter pattern, which the
+// engine never reads, it takes hrspara.dbf.
+TEST_F(InitialTables, AShortProjectCodesTableIsNamedAsTheEngineNamesIt) {
+    const std::string folder = data_.string() + "/";
+    struct Case {
+        const char* code;
+        const char* table;
+    };
+    for (const Case& c : {Case{"m", "mpara0.dbf"}, Case{"hrs", "hrspara0.dbf"}, Case{"abcdefgh", "abcdpar0.dbf"}}) {
+        SCOPED_TRACE(c.code);
+        INSTALL.projectCode = c.code;
+        GRID::resetGridDescription();
+        answer("0", "100", "1", "0", "100", "1", "3", "10", "7", false);
+        int32_t status = -1;
+        GRID::GEOINIT(status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(fs::exists(data_ / c.table));
+        GRID::resetGridDescription();
+        std::string file;
+        GRID::GEOPDIM(folder, "", c.code, false, file, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(file, folder + c.table);
+        EXPECT_EQ(GRID::gridDescription().layoutKind, 1);
+        EXPECT_EQ(GRID::gridDescription().m, 1);
+        EXPECT_EQ(GRID::gridDescription().l, 3);
+        fs::remove(data_ / c.table);
+    }
+    oneCharacterTable(data_ / "hrspar0.dbf", 2, 1);
+    tooltables::writeTable(data_ / "hrspara.dbf", kNodes, nodes(4, 4));
+    GRID::resetGridDescription();
+    std::string file;
+    int32_t status = -1;
+    GRID::GEOPDIM(folder, "", "hrs", false, file, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(file, folder + "hrspara.dbf");
+    EXPECT_EQ(GRID::gridDescription().m, 4);
+    INSTALL.projectCode = "proj1";
 }
 
 }  // namespace

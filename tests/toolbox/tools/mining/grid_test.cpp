@@ -61,6 +61,7 @@ TEST_F(MiningGrid, TheFirstCandidateTableGivesSizeCodeWidthAndLayout) {
         bool inTwo;
         int width;
         bool newLayout;
+        const char* model = "proj";
     };
     const std::vector<Case> cases = {
         {"par0 before pa00", {{false, "projpar0.dbf", 1}, {false, "projpa00.dbf", 2}}, "projpar0.dbf", false, 1, false},
@@ -69,6 +70,16 @@ TEST_F(MiningGrid, TheFirstCandidateTableGivesSizeCodeWidthAndLayout) {
         {"pa00 with a lupe of 3", {{false, "projpa00.dbf", 3}}, "projpa00.dbf", false, 2, true},
         {"the table order wins over the folders", {{true, "projpar0.dbf", 1}, {false, "projpara.dbf", 2}},
          "projpar0.dbf", true, 1, false},
+        // A model of fewer than four letters keeps "para" whole; one of
+        // eight takes its first four. A table of the four-letter pattern
+        // (hrspar0.dbf) is none the engine reads.
+        {"hrspara0 before hrspara", {{false, "hrspar0.dbf", 1}, {true, "hrspara0.dbf", 1}, {false, "hrspara.dbf", 1}},
+         "hrspara0.dbf", true, 1, false, "hrs"},
+        {"hrspara beside hrspar0", {{false, "hrspar0.dbf", 1}, {false, "hrspara.dbf", 1}}, "hrspara.dbf", false, 1,
+         false, "hrs"},
+        {"mpara0", {{true, "mpara0.dbf", 1}}, "mpara0.dbf", true, 1, false, "m"},
+        {"mpa00", {{false, "mpa00.dbf", 2}}, "mpa00.dbf", false, 2, true, "m"},
+        {"the first four letters", {{false, "abcdpar0.dbf", 1}}, "abcdpar0.dbf", false, 1, false, "abcdefgh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +91,7 @@ TEST_F(MiningGrid, TheFirstCandidateTableGivesSizeCodeWidthAndLayout) {
         for (const auto& [inTwo, name, width] : c.tables) table((inTwo ? two_ : one_) + name, width, 5, 4, 3);
         std::string partable;
         int32_t nx = -1, ny = -1, nz = -1, status = -1;
-        MINING::TGBFDIM(one_, two_, "proj", partable, nx, ny, nz, status);
+        MINING::TGBFDIM(one_, two_, c.model, partable, nx, ny, nz, status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(partable, (c.inTwo ? two_ : one_) + c.chosen);
         // The table carries one column and one row more than the model.
@@ -89,6 +100,31 @@ TEST_F(MiningGrid, TheFirstCandidateTableGivesSizeCodeWidthAndLayout) {
         EXPECT_EQ(nz, 3);
         EXPECT_EQ(GRID::gridDescription().layoutKind, c.width);
         EXPECT_EQ(GRID::gridDescription().newLayout, c.newLayout);
+    }
+}
+
+// A magnifier's table by the engine's name in each layout: the
+// one-character code's (exampar1.dbf; "para" whole below four letters,
+// hrspara1.dbf, mparaa.dbf for code "a"), the new layout's pa and the code,
+// the old one's para.d and the code.
+TEST_F(MiningGrid, AMagnifiersTableIsNamedAsTheEngineNamesIt) {
+    struct Case {
+        int layoutKind;
+        bool newLayout;
+        const char* prefix;
+        const char* code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, false, "exam", "1", "exampar1.dbf"}, {1, false, "hrs", "1", "hrspara1.dbf"},
+        {1, false, "m", "a", "mparaa.dbf"},      {2, true, "hrs", "01", "hrspa01.dbf"},
+        {2, true, "m", "12", "mpa12.dbf"},       {2, false, "hrs", "01", "hrspara.d01"},
+        {2, false, "abcd", "03", "abcdpara.d03"},
+    };
+    for (const Case& c : cases) {
+        GRID::gridDescription().layoutKind = c.layoutKind;
+        GRID::gridDescription().newLayout = c.newLayout;
+        EXPECT_EQ(MINING::magnifierTableName(c.prefix, c.code), c.name) << c.prefix << " " << c.code;
     }
 }
 

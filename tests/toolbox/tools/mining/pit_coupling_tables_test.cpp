@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -317,6 +319,61 @@ TEST_F(PitCoupling, TheMagnifierColumnAndTheNamesFollowTheSettings) {
         EXPECT_EQ(para.text(0, "LUPE"), c.lupe) << c.width << " " << c.lgrid;
         const Table rast = readTable(data() / (c.prefix.substr(0, c.prefix.find(' ')) + "rast.dbf"));
         EXPECT_EQ(rast.text(0, "NAME"), c.name);
+    }
+}
+
+// The lake's PARA table falls on the name of the model's global parameter
+// table (the prefix and "para.dbf"), which the engine reads while neither
+// folder holds the table of the one-character code 0: exampar0.dbf for a
+// prefix of four letters (a code of eight gives its first four), mpara0.dbf
+// and hrspara0.dbf below four letters, where a table of the four-letter
+// pattern (mpar0.dbf, hrspar0.dbf) is none of the engine's. Where the
+// engine reads the table the coupling asks before it replaces it, and a
+// No keeps the table as it was, which the coupling says; where the engine reads the code 0's table
+// the name is free and the table is written without a question.
+TEST_F(PitCoupling, TheModelsGlobalTableIsReplacedOnlyWhenTheUserAgrees) {
+    const struct {
+        const char* code;
+        const char* prefix;
+        std::vector<std::string> present;  // beside the prefix's para.dbf
+        bool asks;
+    } cases[] = {
+        {"hrs", "hrs", {"hrspar0.dbf"}, true},
+        {"hrs", "hrs", {"hrspara0.dbf"}, false},
+        {"m", "m", {"mpar0.dbf"}, true},
+        {"m", "m", {"mpara0.dbf"}, false},
+        {"abcdefgh", "abcd", {}, true},
+        {"abcdefgh", "abcd", {"abcdpar0.dbf"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + (c.present.empty() ? "" : " beside " + c.present.front()));
+        threeElements();
+        PITCOUPLING::data().options.code = FIXEDTEXT::fit(c.code, 8);
+        PITCOUPLING::data().options.prefix = FIXEDTEXT::fit(c.prefix, 4);
+        const fs::path table = data() / (std::string(c.prefix) + "para.dbf");
+        const std::string model = "the model's own table";
+        std::ofstream(table, std::ios::binary) << model;
+        for (const std::string& name : c.present) std::ofstream(data() / name, std::ios::binary) << "other";
+        const size_t boxes = boxTexts().size();
+        screen().answer(false);
+        int32_t status = -1;
+        PITCOUPLING::WRITECUTPARA(status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        // Asked and answered No: the note that the table is kept.
+        const std::vector<std::string> all = boxTexts();
+        const std::string keptNote = "The model's table " + table.string() + " is kept";
+        const bool kept = std::any_of(all.begin() + static_cast<std::ptrdiff_t>(boxes), all.end(),
+                                      [&](const std::string& t) { return t.rfind(keptNote, 0) == 0; });
+        EXPECT_EQ(kept, c.asks) << ::testing::PrintToString(all);
+        if (c.asks) {
+            std::ifstream in(table, std::ios::binary);
+            const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            EXPECT_EQ(kept, model);
+        } else {
+            EXPECT_EQ(readTable(table).rows.size(), 3u);
+        }
+        fs::remove(table);
+        for (const std::string& name : c.present) fs::remove(data() / name);
     }
 }
 

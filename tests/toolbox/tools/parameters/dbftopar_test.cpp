@@ -11,6 +11,7 @@
 #include "toolbox/tools/parameters/dbftopar.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
+#include "tests/support/whole_run_model.h"
 
 namespace {
 
@@ -137,6 +138,86 @@ TEST_F(Dbftopar, TheTablesOfEachLengthOfModelName) {
         }
         for (const auto& r : tooltables::readWithShapelib(global)) EXPECT_EQ(r.at("kf"), "old");
     }
+}
+
+// The table Dbftopar writes is the table the engine runs, for a model name
+// of three letters: the project "hrs", a confined strip of three cells of
+// 100 m (one row, one layer 10 m thick, kf 1e-4 m/s) between given heads
+// of 100 m and 90 m on its outer faces (a given head in a cell of the
+// edge acts at the model's face), its global parameter table hrspara.dbf
+// (the name of a three-letter model that gives the grid's size and its
+// parameters both). Dbftopar carries KF1 2.00 and KE1 -5 of a source table
+// into the eastern cell. Steady, the strip passes Q = 10 m / (dx / (b w)
+// (1 / K + 1 / K + 1 / K3)) = 10 / (0.1 x 70,000) = 1.4286e-3 m3/s, and
+// the heads at the centres are 100 - Q dx / 2 / (K b w) = 99.286 m, less
+// Q dx / (K b w) = 97.857 m, less Q (dx / 2) (1 / K + 1 / K3) / (b w) =
+// 93.571 m (the table as it was gives 98.333, 95 and 91.667 m).
+TEST_F(Dbftopar, TheEngineRunsTheTableItWroteForAShortModelName) {
+    wholerun::Model m;
+    m.name = "hrs";
+    m.columns = 3;
+    m.rows = 1;
+    m.layers = 1;
+    m.width = 100.0;
+    m.parameterTable = "para";
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 100.0); };
+    m.control = wholerun::calendarRun("20200101", "20200102");
+    for (projecttest::ControlRow& r : m.control)
+        if (r.keyword == "#dtmax") r.real = "1";
+    // Steady: the flow step repeated until its balance closes.
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-7"});
+    for (const char* keyword : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", "20200102"}, {"RESULT", "1"}, {"RAND", "0"}}}};
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
+    for (const auto& [is, head] : {std::pair{"1", "100.000"}, std::pair{"3", "90.000"}})
+        wholerun::addBoundary(m, {{"NAME", std::string("h") + is}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                              head, "20200101");
+
+    INSTALL.projectCode = "hrs";
+    const fs::path table = folder_ / "database" / "hrspara.dbf";
+    wholerun::writeTable(table, {m.parameterFields,
+                                 wholerun::gridRows("0", wholerun::gridLines(m.x0, m.columnWidths()),
+                                                    wholerun::gridLines(m.y0, m.rowHeights()), m.layers, m.cell)});
+    const std::vector<dbtest::Field> source = {{"LUPE", 'C', 1}, {"IS", 'N', 2}, {"JZ", 'N', 2},
+                                               {"MG", 'N', 1},   {"KF1", 'N', 6, 2}, {"KE1", 'N', 3}};
+    tooltables::writeTable(source_, source, {{"", "3", "1", "1", "2.00", "-5"}});
+    TLV::CATCLS();
+    const bool layers = !DBFTOPAR_LAYERS.layers;
+    // KF1, then KE1: a field chosen leaves the list of those available.
+    select(1169, 1);
+    select(1169, 1);
+    ok();
+    select(1169, 1);  // hrspara.dbf, the one table of the model
+    ok();
+    if (layers) {
+        select(1106, 1);
+        ok();
+    }
+    ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_TRUE(boxShown("hrspara.dbf:       2 values have been updated")) << ::testing::PrintToString(boxTexts());
+    // The eastern cell's record (the third of the table's nodes) holds the
+    // source's values, read back by shapelib.
+    const auto rows = tooltables::readWithShapelib(table);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[2].at("is"), "3");
+    EXPECT_EQ(std::stod(rows[2].at("kf1")), 2.0);
+    EXPECT_EQ(std::stoi(rows[2].at("ke1")), -5);
+    EXPECT_EQ(std::stoi(rows[1].at("ke1")), -4);
+
+    m.files["talveron/hrs/data/hrspara.dbf"] = wholerun::readFile(table);
+    const wholerun::ModelRun run = wholerun::runModel(m, "dbftopar_short_name");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double Q = 10.0 / (0.1 * (1e4 + 1e4 + 5e4));
+    const double expected[] = {100.0 - Q * 0.05 * 1e4, 100.0 - Q * 0.15 * 1e4, 90.0 + Q * 0.05 * 5e4};
+    EXPECT_NEAR(expected[1], 97.857, 1e-3);
+    for (int is = 1; is <= 3; ++is)
+        EXPECT_NEAR(wholerun::ModelRun::number(run.cell("202001.02", is, 1, 1), "H"), expected[is - 1], 2e-3)
+            << "column " << is << "\n" << run.report();
+    INSTALL.projectCode = "proj1";
 }
 
 TEST_F(Dbftopar, OnlyTheChosenLayers) {

@@ -16,6 +16,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/dbase/dbopen.h"
 #include "tests/support/tool_project_fixture.h"
+#include "toolbox/base/tlv_settings.h"
 
 namespace {
 
@@ -43,6 +44,20 @@ class SectionTables : public ToolProjectFixture {
         openStore(16);
     }
     fs::path data() { return projectFolder("geodbs"); }
+    // The texts of the n elements that the plain labels give them, 32
+    // characters each.
+    static std::string plainLabels(const LabelInput& in, int32_t n) {
+        int32_t status = -1;
+        sectionLabels(5, in, status);
+        EXPECT_EQ(status, 0);
+        const int32_t casci = MEMNR("casci");
+        EXPECT_NE(casci, 0);
+        std::string text(static_cast<size_t>(32 * n), ' ');
+        if (casci == 0) return text;
+        MEMRC1(casci, text, 1, n, status);
+        EXPECT_EQ(status, 0);
+        return text;
+    }
 };
 
 TEST_F(SectionTables, TheCellsOfATableAndTheRecordsItPassesOver) {
@@ -121,10 +136,31 @@ TEST_F(SectionTables, TheLabelsAreReadBesideATableHeldOpen) {
 }
 
 TEST_F(SectionTables, TheTablesOfEachGridAreSoughtInOrderAndTheirTextsGoToTheElements) {
-    EXPECT_EQ(candidateTables(0, 1), (std::vector<std::string>{"par0.dbf", "para.dbf", "pa00.dbf"}));
-    EXPECT_EQ(candidateTables(10, 1), (std::vector<std::string>{"para.dbf", "pa10.dbf"}));
-    EXPECT_EQ(candidateTables(0, 2), (std::vector<std::string>{"para.dbf", "pa00.dbf"}));
-    EXPECT_EQ(candidateTables(3, 2), (std::vector<std::string>{"para.d03", "pa03.dbf"}));
+    // The engine's names, by the prefix of the project code: of four
+    // letters (a code of eight gives its first four) "par" and the
+    // one-character code, of fewer "para" kept whole; the two-character
+    // names alike for every prefix.
+    struct Case {
+        const char* prefix;
+        int32_t magnifier, codeSwitch;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"proj", 0, 1, {"projpar0.dbf", "projpara.dbf", "projpa00.dbf"}},
+        {"proj", 10, 1, {"projpara.dbf", "projpa10.dbf"}},
+        {"proj", 0, 2, {"projpara.dbf", "projpa00.dbf"}},
+        {"proj", 3, 2, {"projpara.d03", "projpa03.dbf"}},
+        {"abcd", 1, 1, {"abcdpar1.dbf", "abcdpa01.dbf"}},
+        {"hrs", 0, 1, {"hrspara0.dbf", "hrspara.dbf", "hrspa00.dbf"}},
+        {"hrs", 1, 1, {"hrspara1.dbf", "hrspa01.dbf"}},
+        {"hrs", 10, 1, {"hrsparaa.dbf", "hrspa10.dbf"}},
+        {"hrs", 3, 2, {"hrspara.d03", "hrspa03.dbf"}},
+        {"m", 0, 1, {"mpara0.dbf", "mpara.dbf", "mpa00.dbf"}},
+        {"m", 2, 1, {"mpara2.dbf", "mpa02.dbf"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(candidateTables(c.prefix, c.magnifier, c.codeSwitch), c.names)
+            << c.prefix << " " << c.magnifier << " " << c.codeSwitch;
     // Only "pa00.dbf" behind the prefix of the project code: the main grid
     // is read from it; a divided cell's part gets no text.
     table(data() / "projpa00.dbf", {{"1", "1", "", "1", "1", "1", "2.0", "k1", "Sand", ""},
@@ -135,20 +171,54 @@ TEST_F(SectionTables, TheTablesOfEachGridAreSoughtInOrderAndTheirTextsGoToTheEle
                                      -1, 2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0};
     const std::vector<float> values(3, 1.0f);
     LabelInput in{rows, values, values, false, 2, 1, 1, 0};
-    int32_t status = -1;
-    sectionLabels(5, in, status);
-    ASSERT_EQ(status, 0);
-    const int32_t casci = MEMNR("casci");
-    ASSERT_NE(casci, 0);
-    std::string text(96, ' ');
-    MEMRC1(casci, text, 1, 3, status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(text, FIXEDTEXT::fit("Sand", 32) + FIXEDTEXT::fit("Gravel", 32) + std::string(32, ' '));
+    EXPECT_EQ(plainLabels(in, 3), FIXEDTEXT::fit("Sand", 32) + FIXEDTEXT::fit("Gravel", 32) + std::string(32, ' '));
     EXPECT_EQ(MEMNR("cpara"), 0);
     // The labelled kind keeps the parameter lines for the drawing.
+    int32_t status = -1;
     sectionLabels(6, in, status);
     ASSERT_EQ(status, 0);
     EXPECT_NE(MEMNR("cpara"), 0);
+}
+
+// Projects of one, three and eight letters in the one-character layout:
+// the main grid's texts come from the table the engine reads for the
+// code, mpara0.dbf, hrspara.dbf (no hrspara0.dbf beside it) and
+// abcdpar0.dbf; a table of the four-letter pattern beside it (hrspar0.dbf,
+// which the engine never reads) gives none of its texts.
+TEST_F(SectionTables, AShortProjectCodesTablesAreThoseTheEngineReads) {
+    struct Case {
+        const char* code;
+        const char* table;
+        const char* ignored;  // "": none
+    };
+    const Case cases[] = {
+        {"m", "mpara0.dbf", "mpar0.dbf"},
+        {"hrs", "hrspara.dbf", "hrspar0.dbf"},
+        {"abcdefgh", "abcdpar0.dbf", ""},
+    };
+    const int32_t width = TLVDATA.lupewidth;
+    TLVDATA.lupewidth = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        INSTALL.projectCode = c.code;
+        // The last record, the node beyond the cells, gives the ranges.
+        table(data() / c.table, {{"1", "1", "", "1", "1", "1", "2.0", "k1", "Sand", ""},
+                                 {"1", "1", "", "2", "1", "1", "2.0", "k1", "Gravel", ""},
+                                 {"1", "1", "", "3", "2", "1", "2.0", "k1", "", ""}});
+        if (*c.ignored != 0)
+            table(data() / c.ignored, {{"1", "1", "", "1", "1", "1", "2.0", "k1", "Wrong", ""},
+                                       {"1", "1", "", "2", "1", "1", "2.0", "k1", "Wrong", ""},
+                                       {"1", "1", "", "3", "2", "1", "2.0", "k1", "", ""}});
+        const std::vector<float> rows = {0, 1, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0,  //
+                                         0, 2, 1, 1, 0, 0, 0, 0, 0, 5, 1e-4f, 0};
+        const std::vector<float> values(2, 1.0f);
+        LabelInput in{rows, values, values, false, 2, 1, 1, 0};
+        EXPECT_EQ(plainLabels(in, 2), FIXEDTEXT::fit("Sand", 32) + FIXEDTEXT::fit("Gravel", 32));
+        fs::remove(data() / c.table);
+        if (*c.ignored != 0) fs::remove(data() / c.ignored);
+    }
+    TLVDATA.lupewidth = width;
+    INSTALL.projectCode = "proj1";
 }
 
 }  // namespace

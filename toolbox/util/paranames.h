@@ -1,6 +1,7 @@
 // The names of a project's one-character parameter tables, as the engine
 // looks them up: the one rule of every tool that names them (the tables'
-// lookup in parafile.h, the menus that name them).
+// lookup in parafile.h, the grid's description and its new tables, the
+// menus, sections, exports and couplings that name them).
 #pragma once
 
 #include <string>
