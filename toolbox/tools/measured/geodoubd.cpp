@@ -224,12 +224,13 @@ std::string duplicateHeader(const DuplicatePoints& p) {
 std::string duplicateRow(const DuplicatePoints& p, int32_t row, int32_t k) {
     const auto i = static_cast<size_t>(k - 1);
     std::string s = integerText(row, 3) + "  ";
-    s += p.deleted[i] != 0 ? "j" : " ";
+    s += p.deleted[i] != 0 ? "y" : " ";
     s += integerText(p.number[i], 7);
     s += fixedText(p.x[i], 12) + fixedText(p.y[i], 12);
     s += p.zexpUsed ? generalText(p.value[i]) : fixedText(p.value[i], 10);
     s += "  " + rightIn16(p.name[i]) + " ";
-    s += integerText(p.symbol[i], 4) + integerText(p.colour[i], 4) + "  ";
+    const auto number = [](int32_t v) { return v == kBlankNumber ? std::string(4, ' ') : integerText(v, 4); };
+    s += number(p.symbol[i]) + number(p.colour[i]) + "  ";
     s += p.kind[i] == 0 ? ' ' : p.kind[i];
     s += " ";
     s += p.extra1[i].substr(0, static_cast<size_t>(std::clamp(p.extra1Width, 0, 16))) + " " +
@@ -252,6 +253,7 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
     const int32_t comAt = DBPOSITION("com"), comWidth = DBFIELDL("com");
     const int32_t a1At = DBPOSITION("asci1"), a1Width = DBFIELDL("asci1");
     const int32_t a2At = DBPOSITION("asci2"), a2Width = DBFIELDL("asci2");
+    const int32_t symAt = DBPOSITION("sym"), colAt = DBPOSITION("col");
     // The dialogue's rows show the fields in columns of their widths.
     if (!fieldWidthsTaken({{"punkt", w.punkt, false, w.punkt == 4 || w.punkt == 5, "4 or 5"},
                            {"x", w.x, true, true, ""},
@@ -305,8 +307,11 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
         if (r.zexp != 0.0f) p.zexpUsed = true;
         p.value.push_back(r.value());
         p.name.push_back(FIXEDTEXT::fit(r.name, 16));
-        p.symbol.push_back(r.symbol);
-        p.colour.push_back(r.colour);
+        const auto blank = [&](int32_t at, int32_t width) {
+            return width <= 0 || FIXEDTEXT::isBlank(textAt(text, at, width));
+        };
+        p.symbol.push_back(blank(symAt, w.sym) ? kBlankNumber : r.symbol);
+        p.colour.push_back(blank(colAt, w.col) ? kBlankNumber : r.colour);
         p.kind.push_back(r.kind.empty() ? ' ' : r.kind[0]);
         std::string mark = r.deletion;
         UNCAPSLK(mark);

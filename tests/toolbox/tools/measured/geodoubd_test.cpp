@@ -73,7 +73,11 @@ const std::vector<std::vector<std::string>> kTwoGroups = {
     point(4, "500.5", "500"), point(5, "500.4", "500.3"), point(6, "900", "900")};
 
 TEST_F(DuplicateDialogue, ScriptedGroupsMarkTheChosenRecords) {
-    tooltables::writeTable(table_, kPoints, kTwoGroups);
+    // Point 1 with a symbol and a colour, the others with both left blank.
+    std::vector<std::vector<std::string>> rows = kTwoGroups;
+    rows[0][6] = "3";
+    rows[0][7] = "12";
+    tooltables::writeTable(table_, kPoints, rows);
     type(1002, "1");
     ok();
     std::vector<std::string> first, firstAgain, second, third;
@@ -91,12 +95,18 @@ TEST_F(DuplicateDialogue, ScriptedGroupsMarkTheChosenRecords) {
     EXPECT_EQ(marks(), ".y..y.");
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[1].substr(5, 1), " ");
+    // Symbol and colour in columns 67-74: point 1's, and blank where the
+    // table leaves them blank (not 0 0).
+    ASSERT_GE(first[0].size(), 74u);
+    EXPECT_EQ(first[0].substr(66, 8), "   3  12") << first[0];
+    EXPECT_EQ(FIXEDTEXT::fit(first[1], 74).substr(66, 8), std::string(8, ' ')) << first[1];
+    // The mark shown is the mark the table receives.
     ASSERT_EQ(firstAgain.size(), 2u);
-    EXPECT_EQ(firstAgain[1].substr(5, 1), "j");
+    EXPECT_EQ(firstAgain[1].substr(5, 1), "y");
     EXPECT_EQ(second.size(), 3u);
     ASSERT_EQ(third.size(), 2u);
     EXPECT_EQ(FIXEDTEXT::trimLeft(third[0].substr(6, 7)), "4");
-    EXPECT_EQ(third[1].substr(5, 1), "j");
+    EXPECT_EQ(third[1].substr(5, 1), "y");
     EXPECT_TRUE(boxShown("points.dbf saved"));
     // The triangulation of the old marks is gone with the write.
     EXPECT_FALSE(fs::exists(tri_));
@@ -267,7 +277,7 @@ TEST_F(DuplicateDialogue, RowsHoldTheirColumns) {
     EXPECT_EQ(a.substr(78), "abc   zz");  // asci1 shown 5 wide, a blank, asci2
     const std::string b = duplicateRow(p, 12, 2);
     EXPECT_EQ(b.substr(0, 3), " 12");
-    EXPECT_EQ(b.substr(5, 1), "j");
+    EXPECT_EQ(b.substr(5, 1), "y");
     // 8 digits of the point number: whole after a blank, the row grows by
     // two columns.
     EXPECT_EQ(b.substr(6, 9), " 12345678");
