@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -67,8 +68,26 @@ std::string fixedText(double v, size_t width) {
     // A value of 1e30 or more marks a point without value; no number
     // either way.
     if (!std::isfinite(v) || std::fabs(v) >= 1e30) return std::string(width, '*');
-    // With fewer decimals where the three do not fit, then whole.
-    return NUMBERFIT::column(v, static_cast<int32_t>(width), 3).text;
+    // Three decimals, more where three do not hold the value to six
+    // significant digits (-0.0025 is no -0.002) as far as they fit; a value
+    // below 0.001 that they cannot hold in its exponent form (-1.250E-07);
+    // fewer decimals where the three do not fit, then whole.
+    const double a = std::fabs(v);
+    const double tolerance = a > 0.0 ? 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 5.0) : 0.0;
+    int32_t decimals = 3;
+    for (char text[64]; decimals < 9; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, v);
+        if (std::fabs(std::atof(text) - v) <= tolerance) break;
+        std::snprintf(text, sizeof text, "%.*f", decimals + 1, v);
+        if (std::strlen(text) >= width) {
+            if (a < 1.0e-3) {
+                std::snprintf(text, sizeof text, "%.3E", v);
+                return fitted(text, width);
+            }
+            break;
+        }
+    }
+    return NUMBERFIT::column(v, static_cast<int32_t>(width), decimals).text;
 }
 // General notation of 12 columns with 5 significant digits: the fixed
 // form and four blanks from 0.1 up to below 100000, else the exponent form.

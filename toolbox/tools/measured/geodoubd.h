@@ -30,12 +30,14 @@ struct DuplicatePoints {
 };
 
 // One row of a group as the dialogue shows it: the row number (3), two
-// blanks, "y" for a point marked deleted (the mark the table receives), the point number (7), x and y
-// (12, 3 decimals), the value (10, 3 decimals; with zexp in use 12 in
-// general notation with 5 significant digits), two blanks, the name right
-// in 16, a blank, symbol and colour (4 each, blank where the table leaves
-// them blank), two blanks, the kind letter,
-// a blank and the extra texts (trailing blanks removed). A number too wide
+// blanks, "y" for a point marked deleted (the mark the table receives),
+// the point number (7), x and y (12, 3 decimals), the value (10, 3
+// decimals, more up to six significant digits as far as they fit, below
+// 0.001 else its exponent form; with zexp in use 12 in general notation
+// with 5 significant digits), two blanks, the name right in 16, a blank,
+// symbol and colour (4 each, blank where the table leaves them blank),
+// two blanks, the kind letter, a blank and the extra texts (trailing
+// blanks removed). A number too wide
 // for its columns goes in with fewer decimals, then whole after a blank
 // (the row grows); a value that is no number, or of 1e30 or more (no
 // value), fills its columns with asterisks.

@@ -269,6 +269,22 @@ TEST_F(DuplicateDialogue, RowsHoldTheirColumns) {
     EXPECT_EQ(a.substr(13, 12), "     100.000");
     EXPECT_EQ(a.substr(25, 12), "       0.000");
     EXPECT_EQ(a.substr(37, 10), "    10.500");
+    // A value three decimals do not hold to six significant digits takes
+    // as many more as it needs, as far as they fit its 10 columns; a value
+    // below 0.001 beyond them its exponent form.
+    {
+        DuplicatePoints q = p;
+        struct Value {
+            float v;
+            const char* text;
+        };
+        const Value values[] = {{-2.5e-3f, "   -0.0025"}, {0.001f, "     0.001"}, {1.0f / 3.0f, "  0.333333"},
+                                {-1.25e-7f, "-1.250E-07"}, {4.0e-6f, "  0.000004"}, {97.125f, "    97.125"}, {12345.5f, " 12345.500"}};
+        for (const Value& v : values) {
+            q.value[0] = v.v;
+            EXPECT_EQ(duplicateRow(q, 1, 1).substr(37, 10), v.text) << v.v;
+        }
+    }
     EXPECT_EQ(a.substr(47, 2), "  ");
     EXPECT_EQ(a.substr(49, 16), "              p1");
     EXPECT_EQ(a.substr(66, 4), "  10");
