@@ -226,8 +226,12 @@ void GRWFOCUS(int32_t unit) {
 
 bool windowAffirm(std::string_view text, int32_t mode) {
     if (mode == 1) {
+        // A message of an error ("Error: ...", German "Fehler: ...") takes
+        // the error icon, every other the information icon.
+        const std::string lead = FIXEDTEXT::trimLeft(text);
+        const bool error = lead.starts_with("Error") || lead.starts_with("Fehler");
         const std::string lines[2] = {std::string(160, ' '), FIXEDTEXT::fit(text, 160)};
-        GRWMESSG(lines, 2, 2);
+        GRWMESSG(lines, 2, error ? 1 : 2);
         return true;
     }
     if (dialogHooks().affirm != nullptr) return dialogHooks().affirm(text, mode);

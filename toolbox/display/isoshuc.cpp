@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/base/caterror.h"
 #include "display_state.h"
@@ -129,8 +131,43 @@ void lineWithText(std::span<const double> x, std::span<const double> y, int32_t 
 // Text elements: position by the anchor code, angle and size from the two
 // points; written only when the points lie at least the text's length
 // apart. fitted: a value above 1e35 fits the text to the distance.
+// The box a drawn text covers, background margins included.
+struct TextBox {
+    double x0, x1, y0, y1;
+    bool overlaps(const TextBox& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
+};
+
+// The height a text element is drawn at: the standard size times its
+// factor; fitted, a value above 1e35 fits the text to the distance.
+float textHeight(double dist, int32_t v, float value, bool fitted) {
+    const float t = DRAW.labelLetterSize;
+    float factor = value;
+    if (fitted && value > 1.0e35f)
+        factor = static_cast<float>(std::min(
+            1.0, dist / ((DRAW.charHeight / DRAW.charWidth) * std::max(1, v)) / t));
+    if (factor < 0.1f || factor > 10.0f) factor = 1.0f;
+    return factor * t;
+}
+
+int32_t visibleLength(const std::string& text) {
+    int32_t v = LENGTH_S(text);
+    if (!text.empty() && text[0] == '"') v -= 2;
+    return v;
+}
+
+// The box of a text of length and height (the current letter's width)
+// at the anchor point: centred on it for the centring anchor, else any
+// side of it; a turned text any way round it.
+TextBox boxAt(double px, double py, int32_t anchor, float angle, double length, double height) {
+    const double w = DRAW.charWidth;
+    if (std::abs(anchor) == 1 && std::fabs(angle) < 0.01f)
+        return {px - 0.5 * length - 0.2 * w, px + 0.5 * length + 0.2 * w, py - 0.7 * height, py + 0.7 * height};
+    const double r = length + w + 1.2 * height;
+    return {px - r, px + r, py - r, py + r};
+}
+
 void textElement(std::span<const double> x, std::span<const double> y, int32_t n, int32_t anchor, float value,
-                 const std::string& text, int32_t colour, bool fitted) {
+                 const std::string& text, int32_t colour, bool fitted, TextBox* drawn = nullptr) {
     if (n < 1) return;
     const double x2 = n >= 2 ? x[1] : x[0], y2 = n >= 2 ? y[1] : y[0];
     const int32_t a = std::abs(anchor);
@@ -138,19 +175,60 @@ void textElement(std::span<const double> x, std::span<const double> y, int32_t n
     if (a == 2 || a == 8 || a == 9) px = x[0], py = y[0];
     if (a == 4 || a == 5 || a == 6) px = x2, py = y2;
     if (!insideOrOnBorder(px, py)) return;
-    int32_t v = LENGTH_S(text);
-    if (!text.empty() && text[0] == '"') v -= 2;
+    const int32_t v = visibleLength(text);
     const double dist = std::hypot(x2 - x[0], y2 - y[0]);
     const float t = DRAW.labelLetterSize;
-    float factor = value;
-    if (fitted && value > 1.0e35f)
-        factor = static_cast<float>(std::min(
-            1.0, dist / ((DRAW.charHeight / DRAW.charWidth) * std::max(1, v)) / t));
-    if (factor < 0.1f || factor > 10.0f) factor = 1.0f;
     const float angle = WINKEL(static_cast<float>(x2 - x[0]), static_cast<float>(y2 - y[0]));
-    TLV::GRATXTH(factor * t);
-    if (dist >= v * DRAW.charWidth) TLV::GRATXTP(px, py, angle, anchor, text, colour);
+    TLV::GRATXTH(textHeight(dist, v, value, fitted));
+    if (dist >= v * DRAW.charWidth) {
+        TLV::GRATXTP(px, py, angle, anchor, text, colour);
+        if (drawn != nullptr) *drawn = boxAt(px, py, anchor, angle, v * DRAW.charWidth, DRAW.charHeight);
+    }
     TLV::GRATXTH(t);
+}
+
+// A line of the note the head lines' group carries (a head line above the
+// window) is placed, at the size it is drawn at, in the window's upper
+// left: the highest row of the window, and in it the leftmost place, where
+// its box lies inside the window clear of the texts drawn before it (the
+// layers' labels, the note's line before); a later line starts below the
+// one before. Without such a place it stays at the upper left. The two
+// points are moved there, centred on the text, so that every export takes
+// the place the window shows.
+void placeNoteLine(std::span<double> x, std::span<double> y, float value, const std::string& text,
+                   const std::vector<TextBox>& drawn, double& below) {
+    const TLV::WorldWindow& p = DRAW.plan;
+    const double dist = std::hypot(x[1] - x[0], y[1] - y[0]);
+    const int32_t v = visibleLength(text);
+    const float t = DRAW.labelLetterSize;
+    TLV::GRATXTH(textHeight(dist, v, value, true));
+    const double w = DRAW.charWidth, h = DRAW.charHeight, length = v * w;
+    TLV::GRATXTH(t);
+    const double margin = 0.5 * w, halfX = 0.5 * length + 0.2 * w, halfY = 0.7 * h;
+    const double left = p.xmin + margin + halfX, right = p.xmax - margin - halfX;
+    double cx = left, cy = std::min(below, p.ymax - margin) - halfY;
+    bool found = false;
+    for (double row = cy; !found && row - halfY >= p.ymin + margin && right >= left; row -= 0.25 * h) {
+        // The texts across the row, by their left ends; the first gap
+        // wide enough from the left.
+        std::vector<std::pair<double, double>> across;
+        for (const TextBox& b : drawn)
+            if (b.y0 < row + halfY && row - halfY < b.y1) across.push_back({b.x0, b.x1});
+        std::sort(across.begin(), across.end());
+        double at = left;
+        for (const auto& [a, b] : across) {
+            if (at + halfX <= a) break;
+            at = std::max(at, b + halfX);
+        }
+        if (at <= right) {
+            cx = at;
+            cy = row;
+            found = true;
+        }
+    }
+    x[0] = cx - 0.5 * dist, x[1] = cx + 0.5 * dist;
+    y[0] = cy, y[1] = cy;
+    below = cy - halfY;
 }
 
 // The value labels of this redraw, for the proximity test.
@@ -313,6 +391,10 @@ struct ShucRun {
     int32_t n = 0;
     std::string caption{};
     ValueLabels valueLabels{};
+    // The texts drawn so far, and the lower edge of the head note's last
+    // line (the window's top before one).
+    std::vector<TextBox> texts{};
+    double noteBelow = 1.0e300;
 
     // The next element of the block at pos; false after a message.
     bool read(int32_t& status) {
@@ -526,10 +608,15 @@ Step mainWalk(ShucRun& r, int32_t& status) {
                 case 2: drawSymbols(r, px, py); break;
                 case 3: {
                     if (colour == 0) colour = 1;
+                    const std::string trimmed = FIXEDTEXT::trimRight(text);
+                    if (np >= 2 && FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "h")
+                        placeNoteLine(x, y, value, trimmed, r.texts, r.noteBelow);
                     PLOTDEV::ARCDEV.object.labelX = np >= 2 ? 0.5 * (x[0] + x[1]) : x[0];
                     PLOTDEV::ARCDEV.object.labelY = np >= 2 ? 0.5 * (y[0] + y[1]) : y[0];
                     PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(text, 32);
-                    textElement(px, py, np, pen, value, FIXEDTEXT::trimRight(text), colour, true);
+                    TextBox box{1.0, 0.0, 0.0, 0.0};  // empty until drawn
+                    textElement(px, py, np, pen, value, trimmed, colour, true, &box);
+                    if (box.x0 <= box.x1) r.texts.push_back(box);
                     break;
                 }
                 default: break;

@@ -116,6 +116,28 @@ TEST_F(PromptsTest, EveryNamespaceReachesTheWindows) {
     }
 }
 
+// A message box of an error shows the error icon (kind 1), every other
+// message the information icon (kind 2), in both languages.
+TEST_F(PromptsTest, AnErrorTakesTheErrorIcon) {
+    struct Case {
+        const char* text;
+        int32_t kind;
+    };
+    const Case cases[] = {{"Error: x of record 2 cannot be read", 1},
+                          {"  Error: the table is locked", 1},
+                          {"Fehler: x im Satz 2 nicht lesbar", 1},
+                          {"isoline/plan.dxf saved", 2},
+                          {"No error was found", 2},
+                          {"Warning: 3 points left out", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        screen().boxes.clear();
+        EXPECT_TRUE(::DAFFIRM(c.text, 1));
+        ASSERT_EQ(screen().boxes.size(), 1u);
+        EXPECT_EQ(screen().boxes[0].kind, c.kind);
+    }
+}
+
 // Without a window the progress goes to the console through the headless
 // window, a line for every percent drawn: on a terminal it is shown, into a
 // file or a pipe (a run from a script, Tgb_fort's "Read exampar0.dbf 27 %"

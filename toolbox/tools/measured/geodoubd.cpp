@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -67,8 +68,26 @@ std::string fixedText(double v, size_t width) {
     // A value of 1e30 or more marks a point without value; no number
     // either way.
     if (!std::isfinite(v) || std::fabs(v) >= 1e30) return std::string(width, '*');
-    // With fewer decimals where the three do not fit, then whole.
-    return NUMBERFIT::column(v, static_cast<int32_t>(width), 3).text;
+    // Three decimals, more where three do not hold the value to six
+    // significant digits (-0.0025 is no -0.002) as far as they fit; a value
+    // below 0.001 that they cannot hold in its exponent form (-1.250E-07);
+    // fewer decimals where the three do not fit, then whole.
+    const double a = std::fabs(v);
+    const double tolerance = a > 0.0 ? 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 5.0) : 0.0;
+    int32_t decimals = 3;
+    for (char text[64]; decimals < 9; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, v);
+        if (std::fabs(std::atof(text) - v) <= tolerance) break;
+        std::snprintf(text, sizeof text, "%.*f", decimals + 1, v);
+        if (std::strlen(text) >= width) {
+            if (a < 1.0e-3) {
+                std::snprintf(text, sizeof text, "%.3E", v);
+                return fitted(text, width);
+            }
+            break;
+        }
+    }
+    return NUMBERFIT::column(v, static_cast<int32_t>(width), decimals).text;
 }
 // General notation of 12 columns with 5 significant digits: the fixed
 // form and four blanks from 0.1 up to below 100000, else the exponent form.
@@ -224,12 +243,13 @@ std::string duplicateHeader(const DuplicatePoints& p) {
 std::string duplicateRow(const DuplicatePoints& p, int32_t row, int32_t k) {
     const auto i = static_cast<size_t>(k - 1);
     std::string s = integerText(row, 3) + "  ";
-    s += p.deleted[i] != 0 ? "j" : " ";
+    s += p.deleted[i] != 0 ? "y" : " ";
     s += integerText(p.number[i], 7);
     s += fixedText(p.x[i], 12) + fixedText(p.y[i], 12);
     s += p.zexpUsed ? generalText(p.value[i]) : fixedText(p.value[i], 10);
     s += "  " + rightIn16(p.name[i]) + " ";
-    s += integerText(p.symbol[i], 4) + integerText(p.colour[i], 4) + "  ";
+    const auto number = [](int32_t v) { return v == kBlankNumber ? std::string(4, ' ') : integerText(v, 4); };
+    s += number(p.symbol[i]) + number(p.colour[i]) + "  ";
     s += p.kind[i] == 0 ? ' ' : p.kind[i];
     s += " ";
     s += p.extra1[i].substr(0, static_cast<size_t>(std::clamp(p.extra1Width, 0, 16))) + " " +
@@ -252,6 +272,7 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
     const int32_t comAt = DBPOSITION("com"), comWidth = DBFIELDL("com");
     const int32_t a1At = DBPOSITION("asci1"), a1Width = DBFIELDL("asci1");
     const int32_t a2At = DBPOSITION("asci2"), a2Width = DBFIELDL("asci2");
+    const int32_t symAt = DBPOSITION("sym"), colAt = DBPOSITION("col");
     // The dialogue's rows show the fields in columns of their widths.
     if (!fieldWidthsTaken({{"punkt", w.punkt, false, w.punkt == 4 || w.punkt == 5, "4 or 5"},
                            {"x", w.x, true, true, ""},
@@ -305,8 +326,11 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
         if (r.zexp != 0.0f) p.zexpUsed = true;
         p.value.push_back(r.value());
         p.name.push_back(FIXEDTEXT::fit(r.name, 16));
-        p.symbol.push_back(r.symbol);
-        p.colour.push_back(r.colour);
+        const auto blank = [&](int32_t at, int32_t width) {
+            return width <= 0 || FIXEDTEXT::isBlank(textAt(text, at, width));
+        };
+        p.symbol.push_back(blank(symAt, w.sym) ? kBlankNumber : r.symbol);
+        p.colour.push_back(blank(colAt, w.col) ? kBlankNumber : r.colour);
         p.kind.push_back(r.kind.empty() ? ' ' : r.kind[0]);
         std::string mark = r.deletion;
         UNCAPSLK(mark);

@@ -121,7 +121,7 @@ bool convertTable(const std::string& old, std::string& converted) {
     }
     const Field* namkop = nullptr;
     for (const Field& f : fields)
-        if (f.name == "namkop" && f.width == 12 && f.offset < refinement->offset) namkop = &f;
+        if (f.name == "namkop" && f.width == 12) namkop = &f;
 
     // The header: the widened fields and record length, field addresses
     // cleared (they would no longer hold).
@@ -137,8 +137,10 @@ bool convertTable(const std::string& old, std::string& converted) {
         const std::string r = old.substr(H + i * L, L);
         const int32_t k = codeNumber(r[refinement->offset]);
         if (k < 0) return false;
-        std::string out;
-        size_t from = 0;
+        // The two widened fields in the order they stand in the record,
+        // before or after one another (a gauge table's namkop ahead of its
+        // lupe, a well table's behind it).
+        std::string widenedName;
         if (namkop != nullptr) {
             const std::string n = r.substr(namkop->offset, 12);
             const std::string t = FIXEDTEXT::trimRight(n);
@@ -151,13 +153,20 @@ bool convertTable(const std::string& old, std::string& converted) {
             if (!(t.empty() || t == "dummy" || t == "schutzziel" || t == "irrelevant" ||
                   FIXEDTEXT::isBlank(n.substr(3)) || m < 0 || !key))
                 widened = n.substr(0, 3) + twoDigits(m) + n.substr(4);
-            out += r.substr(0, namkop->offset) + widened;
-            from = namkop->offset + 12;
+            widenedName = widened;
         }
         // The widened refinement field holds the number right-justified,
         // as a dBase number field holds it (" 5", "10"), as the namkop's
         // digits are.
-        out += r.substr(from, refinement->offset - from) + twoDigits(k) + r.substr(refinement->offset + 1);
+        std::string out = r.substr(0, 1);  // the deletion mark
+        for (const Field& f : fields) {
+            if (&f == refinement)
+                out += twoDigits(k);
+            else if (&f == namkop)
+                out += widenedName;
+            else
+                out += r.substr(f.offset, f.width);
+        }
         converted += out;
     }
     converted += '\x1A';

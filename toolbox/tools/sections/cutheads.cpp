@@ -383,10 +383,15 @@ void noteHeadsAboveTop(SectionDrawing& d, bool centimetres, int32_t& status) {
     std::snprintf(head, sizeof head, "%.2f", d.highestHead / f);
     const std::string lines[2] = {english() ? "Head line above the window:" : "Drucklinie \xFC" "ber dem Fenster:",
                                   (english() ? "heads up to " : "Druckh\xF6hen bis ") + std::string(head) + (centimetres ? " cm" : " m")};
-    // Two lines at the window's upper left, each over a third of its width.
+    // Two lines at the window's upper left, the first over a third of its
+    // width, the second as long for its letters, so that both fitted to
+    // their length take one size. The drawing places them at the size it
+    // draws them, inside the window clear of the layers' labels.
     for (int k = 0; k < 2 && status == 0; ++k) {
         const double y = top - height * (0.06 + 0.07 * k);
-        const std::array<double, 2> x = {d.offset + 0.02 * width, d.offset + 0.35 * width}, yy = {y, y};
+        const double share = static_cast<double>(lines[k].size()) / static_cast<double>(lines[0].size());
+        const std::array<double, 2> x = {d.offset + 0.02 * width, d.offset + (0.02 + 0.33 * share) * width},
+                                    yy = {y, y};
         appendElement(d.block, 2, -1, 1.0e38f, kColour, 1, 3, lines[k], x, yy, status);
     }
 }

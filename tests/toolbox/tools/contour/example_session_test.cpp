@@ -62,6 +62,7 @@
 #include "tests/support/subsystem_states.h"
 #include "toolbox/tools/gis/tlvother.h"
 #include "toolbox/tools/gis/tlvtodbf.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_settings.h"
 #include "tests/support/traceback_names.h"
 
@@ -1772,6 +1773,137 @@ TEST_F(ExampleSession, ThePagesShapefileOfTheMapGivesThePagesPicture) {
     ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(contours, out / "heads_lower_shapefile_steps.png"));
     DOCPICTURE::expectShown(out / "heads_lower_shapefile_steps.png",
                             "example/contour_map_lower_aquifer_20200701_shapefile.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The shapefile settings of a map's export changed in their dialog, every
+// one of them, and saved: isoline/shp.cfg holds them as written, the
+// dialog of the next export shows them, and the export made with them
+// (read by shapelib) reflects them: the files named after their layers
+// with point shapefiles beside them, no coordinates layer, the contour
+// lines marked unlabelled (LZ F), where the next export, labels ticked
+// again (unsaved), marks them labelled.
+TEST_F(ExampleSession, TheShapefileSettingsSavedReachTheFileTheNextDialogAndTheExport) {
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return true;
+        return TLV::affirmDialog(text, mode);
+    };
+    const fs::path folder = project_ / "isoline";
+    scriptTheMapOfTheLowerAquifer();
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "first.shp");
+    ok();  // the plot limits: the whole map
+    ok();  // the plot limits, asked again by the first export of the run
+    type(1115, "10000");
+    type(1121, "2.5");
+    select(1117, 4);     // Format A3
+    check(1125, true);   // the extended names
+    check(1126, false);  // no labels
+    check(1127, false);  // no coordinates
+    check(1012, true);   // Save changes
+    ok();
+    struct Shown {
+        std::string scale, height, format;
+        bool extended = false, labels = true, coordinates = true, save = true;
+    } shown;
+    type(1052, "second.shp");
+    ok();
+    ok();  // the plot limits
+    look([&] {
+        PLATFORM::Dialog& d = *window().openNow;
+        shown = {FIXEDTEXT::trimRight(d.text(1115)), FIXEDTEXT::trimRight(d.text(1121)),
+                 FIXEDTEXT::trimRight(d.text(1116)), d.checked(1125), d.checked(1126), d.checked(1127),
+                 d.checked(1012)};
+    });
+    check(1126, true);  // labels again, not saved
+    ok();
+    cancel();  // the save-as box
+    cancel();  // "Do you want to see the graphics once again?" no
+    cancel();  // the field dialog: the next pass
+    cancel();  // the isoline type: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+
+    // The settings file in the folder isoline of the project's output
+    // folder.
+    std::string output;
+    ASSERT_TRUE(TLV::folderOf("geoout", output, status));
+    EXPECT_EQ(readText(output + "isoline/shp.cfg"),
+              "scale        10000\ncharheight   2.500\nformat       A3\nlabeling     no\ncoordinates  no\n"
+              "extshape     yes\n");
+    EXPECT_EQ(shown.scale, "10000");
+    EXPECT_EQ(shown.height, "2.500");
+    EXPECT_EQ(shown.format, "Format A3");
+    EXPECT_TRUE(shown.extended);
+    EXPECT_FALSE(shown.labels);
+    EXPECT_FALSE(shown.coordinates);
+    EXPECT_FALSE(shown.save) << "Save changes starts unticked at every showing";
+
+    // Each export's shapefiles by shapelib: per file its layer and the
+    // texts of its records.
+    struct Written {
+        std::string name, layer;
+        int type = 0, count = 0;
+        int labelled = 0;  // records whose LZ (labelling) is T
+    };
+    const auto written = [&](const std::string& base) {
+        std::vector<Written> files;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (e.path().extension() != ".shp" || name.rfind(base, 0) != 0) continue;
+            Written w{name, "", 0, 0, 0};
+            SHPHandle shp = SHPOpen(e.path().string().c_str(), "rb");
+            EXPECT_NE(shp, nullptr) << name;
+            if (shp == nullptr) continue;
+            SHPGetInfo(shp, &w.count, &w.type, nullptr, nullptr);
+            SHPClose(shp);
+            DBFHandle dbf = DBFOpen((folder / (e.path().stem().string() + ".dbf")).string().c_str(), "rb");
+            EXPECT_NE(dbf, nullptr) << name;
+            if (dbf == nullptr) continue;
+            const int layer = DBFGetFieldIndex(dbf, "LAYER"), lz = DBFGetFieldIndex(dbf, "LZ");
+            if (layer >= 0 && w.count > 0) w.layer = FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, 0, layer));
+            EXPECT_GE(lz, 0) << name;
+            for (int r = 0; r < w.count && lz >= 0; ++r)
+                if (std::string(DBFReadStringAttribute(dbf, r, lz)) == "T") ++w.labelled;
+            DBFClose(dbf);
+            files.push_back(w);
+        }
+        return files;
+    };
+    const std::vector<Written> first = written("first"), second = written("second");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    // The contour lines' records and those of them marked labelled.
+    const auto labelsOf = [](const std::vector<Written>& files) {
+        std::pair<int, int> n{0, 0};
+        for (const Written& w : files)
+            if (w.layer == "Contour lines" && w.type == SHPT_ARC) n = {n.first + w.count, n.second + w.labelled};
+        return n;
+    };
+    bool points = false, contours = false;
+    for (const Written& w : first) {
+        SCOPED_TRACE(w.name);
+        EXPECT_NE(w.layer, "coordinates");
+        points = points || w.type == SHPT_POINT;
+        if (w.layer == "Contour lines" && w.type == SHPT_ARC) {
+            contours = true;
+            EXPECT_NE(w.name.find("Contour"), std::string::npos) << "named after its layer";
+        }
+    }
+    EXPECT_TRUE(points);
+    EXPECT_TRUE(contours);
+    // The 19 contour lines of the map (as the page's export holds them),
+    // none labelled, then all of them.
+    EXPECT_EQ(labelsOf(first), std::make_pair(19, 0));
+    EXPECT_EQ(labelsOf(second), std::make_pair(19, 19));
+    for (const Written& w : second) EXPECT_NE(w.layer, "coordinates") << w.name;
 }
 
 }  // namespace

@@ -73,7 +73,11 @@ const std::vector<std::vector<std::string>> kTwoGroups = {
     point(4, "500.5", "500"), point(5, "500.4", "500.3"), point(6, "900", "900")};
 
 TEST_F(DuplicateDialogue, ScriptedGroupsMarkTheChosenRecords) {
-    tooltables::writeTable(table_, kPoints, kTwoGroups);
+    // Point 1 with a symbol and a colour, the others with both left blank.
+    std::vector<std::vector<std::string>> rows = kTwoGroups;
+    rows[0][6] = "3";
+    rows[0][7] = "12";
+    tooltables::writeTable(table_, kPoints, rows);
     type(1002, "1");
     ok();
     std::vector<std::string> first, firstAgain, second, third;
@@ -91,12 +95,18 @@ TEST_F(DuplicateDialogue, ScriptedGroupsMarkTheChosenRecords) {
     EXPECT_EQ(marks(), ".y..y.");
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[1].substr(5, 1), " ");
+    // Symbol and colour in columns 67-74: point 1's, and blank where the
+    // table leaves them blank (not 0 0).
+    ASSERT_GE(first[0].size(), 74u);
+    EXPECT_EQ(first[0].substr(66, 8), "   3  12") << first[0];
+    EXPECT_EQ(FIXEDTEXT::fit(first[1], 74).substr(66, 8), std::string(8, ' ')) << first[1];
+    // The mark shown is the mark the table receives.
     ASSERT_EQ(firstAgain.size(), 2u);
-    EXPECT_EQ(firstAgain[1].substr(5, 1), "j");
+    EXPECT_EQ(firstAgain[1].substr(5, 1), "y");
     EXPECT_EQ(second.size(), 3u);
     ASSERT_EQ(third.size(), 2u);
     EXPECT_EQ(FIXEDTEXT::trimLeft(third[0].substr(6, 7)), "4");
-    EXPECT_EQ(third[1].substr(5, 1), "j");
+    EXPECT_EQ(third[1].substr(5, 1), "y");
     EXPECT_TRUE(boxShown("points.dbf saved"));
     // The triangulation of the old marks is gone with the write.
     EXPECT_FALSE(fs::exists(tri_));
@@ -259,6 +269,22 @@ TEST_F(DuplicateDialogue, RowsHoldTheirColumns) {
     EXPECT_EQ(a.substr(13, 12), "     100.000");
     EXPECT_EQ(a.substr(25, 12), "       0.000");
     EXPECT_EQ(a.substr(37, 10), "    10.500");
+    // A value three decimals do not hold to six significant digits takes
+    // as many more as it needs, as far as they fit its 10 columns; a value
+    // below 0.001 beyond them its exponent form.
+    {
+        DuplicatePoints q = p;
+        struct Value {
+            float v;
+            const char* text;
+        };
+        const Value values[] = {{-2.5e-3f, "   -0.0025"}, {0.001f, "     0.001"}, {1.0f / 3.0f, "  0.333333"},
+                                {-1.25e-7f, "-1.250E-07"}, {4.0e-6f, "  0.000004"}, {97.125f, "    97.125"}, {12345.5f, " 12345.500"}};
+        for (const Value& v : values) {
+            q.value[0] = v.v;
+            EXPECT_EQ(duplicateRow(q, 1, 1).substr(37, 10), v.text) << v.v;
+        }
+    }
     EXPECT_EQ(a.substr(47, 2), "  ");
     EXPECT_EQ(a.substr(49, 16), "              p1");
     EXPECT_EQ(a.substr(66, 4), "  10");
@@ -267,7 +293,7 @@ TEST_F(DuplicateDialogue, RowsHoldTheirColumns) {
     EXPECT_EQ(a.substr(78), "abc   zz");  // asci1 shown 5 wide, a blank, asci2
     const std::string b = duplicateRow(p, 12, 2);
     EXPECT_EQ(b.substr(0, 3), " 12");
-    EXPECT_EQ(b.substr(5, 1), "j");
+    EXPECT_EQ(b.substr(5, 1), "y");
     // 8 digits of the point number: whole after a blank, the row grows by
     // two columns.
     EXPECT_EQ(b.substr(6, 9), " 12345678");

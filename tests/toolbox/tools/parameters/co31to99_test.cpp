@@ -55,6 +55,34 @@ class Co31to99 : public ToolProjectFixture {
     fs::path db_, target_;
 };
 
+// A well table whose namkop stands behind its refinement field: both
+// widened all the same, each in its own place, the fields between and
+// after them as they were.
+TEST_F(Co31to99, ANamkopBehindTheRefinementFieldIsWidenedToo) {
+    tooltables::writeTable(db_ / "projbrun.dbf",
+                           {{"NAME", 'C', 4}, {"LUPE", 'C', 1}, {"IS", 'N', 3}, {"NAMKOP", 'C', 12}, {"X", 'N', 6, 1}},
+                           {{"w1", "a", "7", "gwma51234567", "12.5"}, {"w2", "", "8", "dummy", "3.0"}});
+    int32_t status = -1;
+    CO31TO99(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto brun = tooltables::readWithShapelib(target_ / "projbrun.dbf");
+    ASSERT_EQ(brun.size(), size_t{2});
+    EXPECT_EQ(brun[0].at("name"), "w1");
+    EXPECT_EQ(brun[0].at("lupe"), "10");
+    EXPECT_EQ(brun[0].at("is"), "7");
+    EXPECT_EQ(brun[0].at("namkop"), "gwm1051234567");
+    EXPECT_EQ(brun[0].at("x"), "12.5");
+    EXPECT_EQ(brun[1].at("lupe"), "0");
+    EXPECT_EQ(brun[1].at("namkop"), "dummy");
+    EXPECT_EQ(brun[1].at("x"), "3.0");
+    // Records of 29 bytes (mark, name 4, lupe 2, is 3, namkop 13, x 6),
+    // the first: lupe from the 6th byte, namkop from the 11th.
+    const std::string raw = fileContent(target_ / "projbrun.dbf");
+    const size_t records = raw.size() - 1 - 2 * 29;
+    EXPECT_EQ(raw.substr(records, 29), " w1  10  7gwm1051234567  12.5");
+    EXPECT_EQ(raw.back(), '\x1A');
+}
+
 TEST_F(Co31to99, TheTablesOfTheNewLayoutInTheNewFolder) {
     tooltables::writeTable(db_ / "projpest.dbf", kPest,
                            {{"gwma51234567", "1.5", "a", "12"},

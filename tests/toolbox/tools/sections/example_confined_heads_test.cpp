@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +22,9 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "tests/support/picture_check.h"
+#include "tests/support/section_note.h"
+#include "toolbox/graphics/graprim.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/section_trace.h"
@@ -37,6 +41,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sectionnote::ShownSection;
+using sectionnote::theNoteIsInsideAndClear;
 
 // The trace along the middle row, inside the model.
 constexpr double kFrom = 1.0, kTo = 79.0, kRow = 15.0;
@@ -96,7 +102,27 @@ TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
     look([&] { fileLine = TLV::screenFileName(); });
     type(1052, "conf.shp");
     ok();
-    ok();      // the window and exaggeration (1 proposed)
+    // The section's shapefile export: the window with h/s 1, not to be
+    // changed, then the plot settings for shapefiles, not the map's
+    // shapefile settings: labels unticked, coordinates ticked, "Save
+    // changes" greyed.
+    std::string exaggeration, labels, coordinates, title;
+    bool exaggerationEnabled = true, labelled = true, withCoordinates = false, saveEnabled = true;
+    look([&] {
+        PLATFORM::Dialog& d = *window().openNow;
+        exaggeration = FIXEDTEXT::trimRight(d.text(1141));
+        exaggerationEnabled = d.enabled(1141);
+    });
+    ok();  // the window and exaggeration
+    look([&] {
+        PLATFORM::Dialog& d = *window().openNow;
+        title = d.caption();
+        labels = FIXEDTEXT::trimRight(d.text(1126));
+        coordinates = FIXEDTEXT::trimRight(d.text(1127));
+        labelled = d.checked(1126);
+        withCoordinates = d.checked(1127);
+        saveEnabled = d.enabled(1012);
+    });
     ok();      // the shapefile settings
     cancel();  // the save box: done
     cancel();  // the kind menu: the end
@@ -106,6 +132,15 @@ TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
     ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
 
+    EXPECT_EQ(exaggeration.substr(0, 1), "1") << exaggeration;
+    EXPECT_NEAR(std::stod(exaggeration), 1.0, 1e-9) << exaggeration;
+    EXPECT_FALSE(exaggerationEnabled);
+    EXPECT_NE(title, "Setting for Shape-Export");
+    EXPECT_EQ(labels, "Label contour lines");
+    EXPECT_EQ(coordinates, "Output coordinates");
+    EXPECT_FALSE(labelled);
+    EXPECT_TRUE(withCoordinates);
+    EXPECT_FALSE(saveEnabled);
     // The name of the page's file line and the window's title is the file
     // the save box proposes: the array and the layer (the trace has no name), not
     // the array alone.
@@ -181,6 +216,61 @@ TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
         EXPECT_NE(all.substr(feature, at - feature).find("LAYER (String) = h\n"), std::string::npos)
             << all.substr(feature, at - feature + 80);
     }
+}
+
+// The same confined model, 40 cells long (400 m by 30 m), in a section
+// with the kf labels at the exaggeration 3, whose window is flat: the
+// note's lines at the size the window draws them lie inside the window
+// and clear of the layers' labels, and every label stays drawn.
+constexpr double kLongTo = 399.0;
+
+class ConfinedHeadsLong : public WideGridToolFixture {
+  protected:
+    widegrid::GridCase gridCase() const override {
+        widegrid::GridCase c{"FortyColumnsConfinedSaved", 40, 3, 3, false, 1, 40, false, 3, 3, 3};
+        c.saved = true;
+        return c;
+    }
+    void SetUp() override {
+        WideGridToolFixture::SetUp();
+        std::error_code ec;
+        fs::create_directories(project_ / "isoline", ec);
+        fs::create_directories(project_ / "tmp", ec);
+        TLV::installAll();
+        GEOISOL::toolServices().isopcut = sectiontrace::alongRow<kFrom, kLongTo, kRow>;
+    }
+    void TearDown() override {
+        GEOISOL::toolServices().isopcut = nullptr;
+        WideGridToolFixture::TearDown();
+    }
+};
+
+TEST_F(ConfinedHeadsLong, TheNoteLiesInsideTheWindowClearOfTheLabels) {
+    select(1082, GEOISOL::kHeadSections);
+    ok();
+    select(1053, position("h", "h_202001.11"));
+    ok();
+    ok();             // the whole model
+    select(1082, 1);  // labels: kf
+    ok();
+    type(1002, "3");  // exaggeration 3
+    ok();
+    select(1106, 3);  // the piezometric head of layer 3
+    ok();
+    cancel();  // "Color of velocity arrows": none
+    PLATFORM::Raster shown;
+    ShownSection section;
+    look([&] {
+        shown = PLATFORM::snapshot();
+        section.take();
+    });
+    window().menu(TLV::kMenuFile, 4);  // Exit: the section and the tool
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+    theNoteIsInsideAndClear(shown, section);
 }
 
 }  // namespace
