@@ -64,7 +64,10 @@ struct Variant {
     std::string what;
     double dx, dy;      // the cells
     Unit unit;          // days (calendar) or hours
-    bool magnifier;     // a magnifier of 2 x 1 x 2 over column 3 (zone west)
+    // A magnifier of 2 x 1 x 2 over column 3 (zone west): 0 none, 1 its
+    // sub-cells in the zone by rows of their own (lupe 1), 2 by the row of
+    // their global cell alone.
+    int magnifier;
     bool transient;     // readings after 1, 2 and 32 days, else steady
 };
 
@@ -181,8 +184,8 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
     std::vector<NamedRow> zones;
     for (int is = 1; is <= kColumns; ++is)
         zones.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", zoneOf(is)}});
-    if (v.magnifier) {
-        magnifier(m, "mid", 2, 1, 2, 3, 3);
+    if (v.magnifier != 0) magnifier(m, "mid", 2, 1, 2, 3, 3);
+    if (v.magnifier == 1) {
         for (int is = 1; is <= 2; ++is)
             for (int mg = 1; mg <= 2; ++mg)
                 zones.push_back(
@@ -402,7 +405,11 @@ void fitCase(BookTable& book, const Case& c) {
     for (size_t w = 0; w < kWellColumns.size(); ++w) {
         const std::string point = "head at " + wellName(kWellColumns[w]) +
                                   (v.transient ? " on day " + wholerun::fixed(kLastDay, 0) : "") + " (m)";
-        book.add(v.what, point, steady[w], measured[w * perWell + perWell - 1], 2e-4, 4);
+        // The zone row of a magnifier's global cell alone leaves its
+        // sub-cells at factor 1 (found, see the page): 0.25 m at ow2, west
+        // of the magnifier.
+        const double bound = v.magnifier == 2 && kWellColumns[w] < 3 ? 0.3 : 2e-4;
+        book.add(v.what, point, steady[w], measured[w * perWell + perWell - 1], bound, 4);
     }
     // A transient reading of day 1 is no steady head: the storage decides it.
     if (v.transient) {
@@ -440,10 +447,11 @@ void fitCase(BookTable& book, const Case& c) {
 TEST(VerificationBook, IdentificationSteady) {
     BookTable book("identification-steady");
     for (const Case& c : std::vector<Case>{
-             {{"100 m cells, days", 100.0, 100.0, kDays, false, false}, true},
-             {{"100 m x 40 m cells", 100.0, 40.0, kDays, false, false}, false},
-             {{"magnifier 2 x 1 x 2 over column 3", 100.0, 100.0, kDays, true, false}, false},
-             {{"hours", 100.0, 100.0, kHours, false, false}, true},
+             {{"100 m cells, days", 100.0, 100.0, kDays, 0, false}, true},
+             {{"100 m x 40 m cells", 100.0, 40.0, kDays, 0, false}, true},
+             {{"magnifier 2 x 1 x 2 over column 3", 100.0, 100.0, kDays, 1, false}, true},
+             {{"magnifier, zone of its global cell", 100.0, 100.0, kDays, 2, false}, false},
+             {{"hours", 100.0, 100.0, kHours, 0, false}, true},
          })
         fitCase(book, c);
     book.keep();
@@ -452,8 +460,8 @@ TEST(VerificationBook, IdentificationSteady) {
 TEST(VerificationBook, IdentificationTransient) {
     BookTable book("identification-transient");
     for (const Case& c : std::vector<Case>{
-             {{"100 m cells, days", 100.0, 100.0, kDays, false, true}, true},
-             {{"100 m x 40 m cells, hours", 100.0, 40.0, kHours, false, true}, false},
+             {{"100 m cells, days", 100.0, 100.0, kDays, 0, true}, true},
+             {{"100 m x 40 m cells, hours", 100.0, 40.0, kHours, 0, true}, false},
          })
         fitCase(book, c);
     book.keep();
