@@ -36,6 +36,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -69,7 +70,32 @@ struct Variant {
     // their global cell alone.
     int magnifier;
     bool transient;     // readings after 1, 2 and 32 days, else steady
+    // The specific storage identified (#s0-ide: the zone "all" of every
+    // cell, true factor 3 from 1), the conductivities held at their true
+    // factors; else the conductivities identified.
+    bool storage = false;
 };
+
+constexpr double kStorageTruth = 3.0;
+
+// A factor a fit finds: its label in the engine's listing, its parameter in
+// PEST's files, its true value.
+struct Fitted {
+    std::string label, parameter;
+    double truth;
+};
+
+std::vector<Fitted> fittedOf(const Variant& v) {
+    if (v.storage) return {{"s0-all", "all_s0", kStorageTruth}};
+    return {{"kf-west", "west_kf", kTruth[0]}, {"kf-east", "east_kf", kTruth[1]}};
+}
+
+// The values of PEST's parameters in the forward run of the truth.
+std::map<std::string, double> truthValues(const Variant& v) {
+    std::map<std::string, double> t{{"west_kf", kTruth[0]}, {"east_kf", kTruth[1]}};
+    if (v.storage) t["all_s0"] = kStorageTruth;
+    return t;
+}
 
 std::string zoneOf(int column) { return column <= 5 ? "west" : "east"; }
 
@@ -171,7 +197,8 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
     }
     m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
     for (const char* k : {"#rast-d", "#rabe-d", "#pest-d", "#pebe-d", "#zone"}) m.control.push_back({k, "r"});
-    m.control.push_back({"#kf-ide", "r", "", identify ? "do" : ""});
+    m.control.push_back({"#kf-ide", "r", "", identify && !v.storage ? "do" : ""});
+    if (v.storage) m.control.push_back({"#s0-ide", "r", "", identify ? "do" : ""});
     m.control.push_back({"#epsg", "", "", "", "", "1", "-4"});
     m.control.push_back({"#epsp", "", "", "", "", "1", "-4"});
 
@@ -183,7 +210,11 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
 
     std::vector<NamedRow> zones;
     for (int is = 1; is <= kColumns; ++is)
-        zones.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", zoneOf(is)}});
+        zones.push_back({{"IS", std::to_string(is)},
+                         {"JZ", "1"},
+                         {"MG", "1"},
+                         {"NAMKF", zoneOf(is)},
+                         {"NAMS0", v.storage ? "all" : ""}});
     if (v.magnifier != 0) magnifier(m, "mid", 2, 1, 2, 3, 3);
     if (v.magnifier == 1) {
         for (int is = 1; is <= 2; ++is)
@@ -208,8 +239,21 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
                         zones};
     wholerun::Table factors{{{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 20}},
                             {}};
-    for (size_t z = 0; z < 2; ++z)
-        factors.rows.push_back({{"NAME", kZones[z]}, {"F", wholerun::fixed(start[z], 4)}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}});
+    wholerun::Table storage = factors;
+    if (v.storage) {
+        // The conductivities held at their true factors (f, fmin and fmax
+        // alike), the storage of every cell fitted from start[0].
+        for (size_t z = 0; z < 2; ++z) {
+            const std::string f = wholerun::fixed(kTruth[z], 4);
+            factors.rows.push_back({{"NAME", kZones[z]}, {"F", f}, {"FMIN", f}, {"FMAX", f}});
+        }
+        storage.rows.push_back({{"NAME", "all"}, {"F", wholerun::fixed(start[0], 4)}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}});
+        m.tables["s0-i"] = storage;
+    } else {
+        for (size_t z = 0; z < 2; ++z)
+            factors.rows.push_back(
+                {{"NAME", kZones[z]}, {"F", wholerun::fixed(start[z], 4)}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}});
+    }
     m.tables["kf-i"] = factors;
 
     wholerun::Table wells{WHOLERUNFIELDS::observationWells(), {}};
@@ -234,6 +278,8 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
 
 struct PestFiles {
     std::vector<std::string> parameters;  // by the control file's order
+    std::map<std::string, std::string> transform;  // log or fixed
+    std::map<std::string, double> start;  // the parameters' values
     std::vector<double> measured;         // the observations' values
 };
 
@@ -244,6 +290,8 @@ std::vector<std::string> linesOf(const std::string& text) {
     return l;
 }
 
+// The parameter data "name transform change value lower upper ..." and the
+// observation data "name value weight group" of PEST's control file.
 PestFiles readControlFile(const fs::path& pst) {
     PestFiles f;
     std::string part;
@@ -253,11 +301,17 @@ PestFiles readControlFile(const fs::path& pst) {
             continue;
         }
         std::istringstream in(line);
-        std::string name;
+        std::string name, transform, change;
+        double value = 0.0;
         in >> name;
-        if (part == "* parameter data" && !name.empty()) f.parameters.push_back(name);
-        if (part == "* observation data" && !name.empty()) {
-            double value = 0.0;
+        if (name.empty()) continue;
+        if (part == "* parameter data") {
+            in >> transform >> change >> value;
+            f.parameters.push_back(name);
+            f.transform[name] = transform;
+            f.start[name] = value;
+        }
+        if (part == "* observation data") {
             in >> value;
             f.measured.push_back(value);
         }
@@ -265,27 +319,31 @@ PestFiles readControlFile(const fs::path& pst) {
     return f;
 }
 
-// Fills the templates kf-i.tpl with the factors of the parameters named
-// "<zone>_kf" (the value right-aligned between the markers), then makes the
-// model call through the command file; the computed values of <code>_out.dat.
+// Fills every template of the PEST folder (kf-i.tpl, s0-i.tpl) with the
+// values of its parameters (right-aligned between the markers) into its
+// value file (kf-i.in), then makes the model call through the command
+// file; the computed values of <code>_out.dat.
 std::vector<double> modelCall(const ModelRun& run, const std::map<std::string, double>& factors) {
     const fs::path pest = run.folder / "pest";
-    std::string values;
-    for (const std::string& line : linesOf(wholerun::readFile(pest / "kf-i.tpl"))) {
-        const size_t first = line.find('#'), last = line.rfind('#');
-        if (line.rfind("ptf", 0) == 0 || first == std::string::npos || first == last) continue;
-        std::string marker = line.substr(first + 1, last - first - 1);
-        marker.erase(std::remove(marker.begin(), marker.end(), ' '), marker.end());
-        const auto at = factors.find(marker);
-        if (at == factors.end()) {
-            ADD_FAILURE() << "no factor for the template's parameter " << marker;
-            return {};
+    for (const auto& e : fs::directory_iterator(pest)) {
+        if (e.path().extension() != ".tpl") continue;
+        std::string values;
+        for (const std::string& line : linesOf(wholerun::readFile(e.path()))) {
+            const size_t first = line.find('#'), last = line.rfind('#');
+            if (line.rfind("ptf", 0) == 0 || first == std::string::npos || first == last) continue;
+            std::string marker = line.substr(first + 1, last - first - 1);
+            marker.erase(std::remove(marker.begin(), marker.end(), ' '), marker.end());
+            const auto at = factors.find(marker);
+            if (at == factors.end()) {
+                ADD_FAILURE() << "no value for the parameter " << marker << " of " << e.path();
+                return {};
+            }
+            std::string v = wholerun::fixed(at->second, 6);
+            v = std::string(last - first + 1 - std::min(v.size(), last - first + 1), ' ') + v;
+            values += line.substr(0, first) + v + "\n";
         }
-        std::string v = wholerun::fixed(at->second, 6);
-        v = std::string(last - first + 1 - std::min(v.size(), last - first + 1), ' ') + v;
-        values += line.substr(0, first) + v + "\n";
+        std::ofstream(pest / (e.path().stem().string() + ".in"), std::ios::binary) << values;
     }
-    std::ofstream(pest / "kf-i.in", std::ios::binary) << values;
     std::string error;
     const int status =
         regression::runProgram({(pest / "veldra.sh").string()}, pest, run.folder / "call.txt", error);
@@ -296,35 +354,47 @@ std::vector<double> modelCall(const ModelRun& run, const std::map<std::string, d
     return out;
 }
 
-// Solves the 2 x 2 normal equations (J^T J) d = J^T r.
-std::array<double, 2> solve2(const std::vector<std::array<double, 2>>& J, const std::vector<double>& r) {
+// Solves the normal equations (J^T J) d = J^T r of one or two parameters.
+std::vector<double> normalEquations(const std::vector<std::vector<double>>& J, const std::vector<double>& r,
+                                    size_t n) {
     double a = 0, b = 0, c = 0, g0 = 0, g1 = 0;
     for (size_t o = 0; o < r.size(); ++o) {
         a += J[o][0] * J[o][0];
-        b += J[o][0] * J[o][1];
-        c += J[o][1] * J[o][1];
         g0 += J[o][0] * r[o];
-        g1 += J[o][1] * r[o];
+        if (n == 2) {
+            b += J[o][0] * J[o][1];
+            c += J[o][1] * J[o][1];
+            g1 += J[o][1] * r[o];
+        }
     }
+    if (n == 1) return {g0 / a};
     const double det = a * c - b * b;
     return {(c * g0 - b * g1) / det, (a * g1 - b * g0) / det};
 }
 
-// The Gauss-Newton in the logarithms of the factors, as PEST fits a `log`
-// parameter: derivatives by forward differences of 1 %, steps shortened so
-// that no factor changes by more than a factor of 2, until no factor moves
-// by more than 1e-5 of itself; the factors found and the model calls made.
-std::pair<std::array<double, 2>, int> pestLoop(const ModelRun& run, const PestFiles& files) {
-    std::array<double, 2> p{0.0, 0.0};  // log of the factors 1 and 1
-    auto call = [&](const std::array<double, 2>& q) {
-        std::map<std::string, double> f;
-        for (size_t z = 0; z < 2; ++z) f[std::string(kZones[z]) + "_kf"] = std::exp(q[z]);
+// The Gauss-Newton of PEST's free (log) parameters in their logarithms,
+// the fixed ones at their values: derivatives by forward differences of 1 %,
+// steps shortened so that no parameter changes by more than a factor of 2,
+// until none moves by more than 1e-5 of itself; the values found.
+std::map<std::string, double> pestLoop(const ModelRun& run, const PestFiles& files) {
+    std::vector<std::string> free;
+    for (const std::string& name : files.parameters)
+        if (files.transform.at(name) == "log") free.push_back(name);
+    const size_t n = free.size();
+    std::map<std::string, double> values = files.start;
+    if (n == 0 || n > 2) {
+        ADD_FAILURE() << n << " free parameters";
+        return values;
+    }
+    std::vector<double> p(n);
+    for (size_t z = 0; z < n; ++z) p[z] = std::log(values.at(free[z]));
+    auto call = [&](const std::vector<double>& q) {
+        std::map<std::string, double> f = values;
+        for (size_t z = 0; z < n; ++z) f[free[z]] = std::exp(q[z]);
         return modelCall(run, f);
     };
-    int calls = 0;
     for (int iteration = 0; iteration < 12; ++iteration) {
         const std::vector<double> base = call(p);
-        ++calls;
         if (base.size() != files.measured.size()) {
             ADD_FAILURE() << "the model call wrote " << base.size() << " values for " << files.measured.size()
                           << " observations";
@@ -332,45 +402,40 @@ std::pair<std::array<double, 2>, int> pestLoop(const ModelRun& run, const PestFi
         }
         std::vector<double> r(base.size());
         for (size_t o = 0; o < r.size(); ++o) r[o] = files.measured[o] - base[o];
-        std::vector<std::array<double, 2>> J(base.size());
-        for (size_t z = 0; z < 2; ++z) {
-            std::array<double, 2> q = p;
+        std::vector<std::vector<double>> J(base.size(), std::vector<double>(n));
+        for (size_t z = 0; z < n; ++z) {
+            std::vector<double> q = p;
             q[z] += 0.01;
             const std::vector<double> moved = call(q);
-            ++calls;
-            if (moved.size() != base.size()) return {{std::nan(""), std::nan("")}, calls};
+            if (moved.size() != base.size()) return values;
             for (size_t o = 0; o < r.size(); ++o) J[o][z] = (moved[o] - base[o]) / 0.01;
         }
-        std::array<double, 2> d = solve2(J, r);
-        const double longest = std::max(std::fabs(d[0]), std::fabs(d[1]));
+        std::vector<double> d = normalEquations(J, r, n);
+        double longest = 0.0;
+        for (double x : d) longest = std::max(longest, std::fabs(x));
         if (longest > std::log(2.0))
             for (double& x : d) x *= std::log(2.0) / longest;
-        p[0] += d[0];
-        p[1] += d[1];
+        for (size_t z = 0; z < n; ++z) p[z] += d[z];
         if (longest < 1e-5) break;
     }
-    return {{std::exp(p[0]), std::exp(p[1])}, calls};
+    for (size_t z = 0; z < n; ++z) values[free[z]] = std::exp(p[z]);
+    return values;
 }
 
-// The factors of the engine's final listing ("kf-west  2.00000").
-std::array<double, 2> listedFactors(const std::string& console) {
-    std::array<double, 2> f{std::nan(""), std::nan("")};
+// The factor of a zone in the engine's final listing ("kf-west  2.00000").
+double listedFactor(const std::string& console, const std::string& label) {
     // "The objective function has an optimum for the following zones:",
     // its line broken after "the".
     const size_t at = console.find("The objective function has an optimum for the");
     if (at == std::string::npos) {
         ADD_FAILURE() << "no optimum listed:\n" << console;
-        return f;
+        return std::nan("");
     }
     const std::string listing = console.substr(at);
-    for (size_t z = 0; z < 2; ++z) {
-        std::smatch match;
-        if (std::regex_search(listing, match, std::regex(std::string("kf-") + kZones[z] + " +([0-9.]+)")))
-            f[z] = std::stod(match[1]);
-        else
-            ADD_FAILURE() << "no factor of " << kZones[z] << " listed:\n" << listing;
-    }
-    return f;
+    std::smatch match;
+    if (std::regex_search(listing, match, std::regex(label + " +([0-9.]+)"))) return std::stod(match[1]);
+    ADD_FAILURE() << "no factor of " << label << " listed:\n" << listing;
+    return std::nan("");
 }
 
 // ---------------------------------------------------------------------------
@@ -383,6 +448,23 @@ struct Case {
     bool pest;  // the PEST loop besides the engine's fit
 };
 
+// What the steps of a transient run leave of its slowest mode's departure
+// from the steady heads by its last day: a step of dt leaves 1 / (1 + dt /
+// tau) of it, tau = 4 L^2 S / (pi^2 T), S = s0 b (times the true storage
+// factor), T the mean of the zones' transmissivities in series; the
+// mode's amplitude at the start taken as 4 / pi of the largest departure.
+double leftOfDeparture(const Variant& v) {
+    const double L = kColumns * v.dx, S = 1e-5 * kB * (v.storage ? kStorageTruth : 1.0);
+    const double T = 1.0 / (0.5 / (kK * kTruth[0] * kB) + 0.5 / (kK * kTruth[1] * kB));
+    const double tau = 4.0 * L * L * S / (std::numbers::pi * std::numbers::pi * T) / kDay;
+    double left = 4.0 / std::numbers::pi, before = 0.0;
+    for (double day : kOutputDays) {
+        left /= 1.0 + (day - before) / tau;
+        before = day;
+    }
+    return left;
+}
+
 void fitCase(BookTable& book, const Case& c) {
     const Variant& v = c.v;
     SCOPED_TRACE(v.what);
@@ -391,11 +473,11 @@ void fitCase(BookTable& book, const Case& c) {
     // The forward run of the true factors: PEST's files written for it and
     // a model call at the true factors, whose computed heads are the
     // readings.
-    Model truthModel = strip(v, kTruth, false, placeholder);
+    Model truthModel = strip(v, v.storage ? std::array<double, 2>{kStorageTruth, 1.0} : kTruth, false, placeholder);
     truthModel.arguments = {"-pest", "write-pst"};
     ModelRun truth = wholerun::runModel(truthModel, "book_ident_truth");
     ASSERT_EQ(truth.status, 0) << truth.report();
-    const std::vector<double> measured = modelCall(truth, {{"west_kf", kTruth[0]}, {"east_kf", kTruth[1]}});
+    const std::vector<double> measured = modelCall(truth, truthValues(v));
     ASSERT_EQ(measured.size(), readingCount(v)) << truth.report();
 
     // The steady heads (and the transient's on its last day) are the
@@ -408,7 +490,8 @@ void fitCase(BookTable& book, const Case& c) {
         // The zone row of a magnifier's global cell alone leaves its
         // sub-cells at factor 1 (found, see the page): 0.25 m at ow2, west
         // of the magnifier.
-        const double bound = v.magnifier == 2 && kWellColumns[w] < 3 ? 0.3 : 2e-4;
+        double bound = v.magnifier == 2 && kWellColumns[w] < 3 ? 0.3 : 2e-4;
+        if (v.transient) bound = std::max(bound, leftOfDeparture(v) * (steady[w] - kFixed));
         book.add(v.what, point, steady[w], measured[w * perWell + perWell - 1], bound, 4);
     }
     // A transient reading of day 1 is no steady head: the storage decides it.
@@ -417,15 +500,15 @@ void fitCase(BookTable& book, const Case& c) {
     }
     // The start is far from the truth where the wells see it.
     const std::vector<double> start = closedForm(v, {1.0, 1.0});
-    EXPECT_GT(std::fabs(start[0] - steady[0]), 0.5);
+    if (!v.storage) {
+        EXPECT_GT(std::fabs(start[0] - steady[0]), 0.5);
+    }
 
     // The engine's identification from 1 and 1.
     const ModelRun fit = wholerun::runModel(strip(v, {1.0, 1.0}, true, measured), "book_ident_fit");
     ASSERT_EQ(fit.status, 0) << fit.report();
-    const std::array<double, 2> found = listedFactors(fit.console);
-    for (size_t z = 0; z < 2; ++z)
-        book.add(v.what, std::string("identification: factor of ") + kZones[z], kTruth[z], found[z],
-                 2e-3 * kTruth[z], 4);
+    for (const Fitted& f : fittedOf(v))
+        book.add(v.what, "identification: " + f.label, f.truth, listedFactor(fit.console, f.label), 2e-3 * f.truth, 4);
 
     if (!c.pest) return;
     // PEST's files of the model with the readings, and the loop over them.
@@ -434,14 +517,19 @@ void fitCase(BookTable& book, const Case& c) {
     const ModelRun pest = wholerun::runModel(pestModel, "book_ident_pest");
     ASSERT_EQ(pest.status, 0) << pest.report();
     const PestFiles files = readControlFile(pest.folder / "pest" / (pest.prefix + ".pst"));
-    EXPECT_EQ(files.parameters, (std::vector<std::string>{"west_kf", "east_kf"}));
+    for (const auto& [parameter, value] : truthValues(v)) {
+        ASSERT_EQ(files.transform.count(parameter), 1u) << parameter;
+        // A held factor is fixed at its value, PEST's free ones are log.
+        const bool held = v.storage && parameter != "all_s0";
+        EXPECT_EQ(files.transform.at(parameter), held ? "fixed" : "log") << parameter;
+        EXPECT_NEAR(files.start.at(parameter), held ? value : 1.0, 1e-6) << parameter;
+    }
     ASSERT_EQ(files.measured.size(), measured.size());
     // The control file holds the readings to 1 mm.
     for (size_t o = 0; o < measured.size(); ++o) EXPECT_NEAR(files.measured[o], measured[o], 5.0001e-4) << o;
-    const std::array<double, 2> pestFound = pestLoop(pest, files).first;
-    for (size_t z = 0; z < 2; ++z)
-        book.add(v.what, std::string("PEST loop: factor of ") + kZones[z], kTruth[z], pestFound[z],
-                 2e-3 * kTruth[z], 4);
+    const std::map<std::string, double> found = pestLoop(pest, files);
+    for (const Fitted& f : fittedOf(v))
+        book.add(v.what, "PEST loop: " + f.parameter, f.truth, found.at(f.parameter), 2e-3 * f.truth, 4);
 }
 
 TEST(VerificationBook, IdentificationSteady) {
@@ -462,6 +550,7 @@ TEST(VerificationBook, IdentificationTransient) {
     for (const Case& c : std::vector<Case>{
              {{"100 m cells, days", 100.0, 100.0, kDays, 0, true}, true},
              {{"100 m x 40 m cells, hours", 100.0, 40.0, kHours, 0, true}, false},
+             {{"storage, 100 m cells, days", 100.0, 100.0, kDays, 0, true, true}, true},
          })
         fitCase(book, c);
     book.keep();

@@ -2,7 +2,7 @@
 // field of a table on a page of docs/input/ (the first column of its rows),
 // with the tests whose models give it, found by their text: a keyword by
 // its first seven characters after a quote ("#statio, as the engine
-// compares them), a field by its name in capitals between quotes ("NAMKF").
+// compares them; a shorter one whole between quotes, "#s0"), a field by its name in capitals between quotes ("NAMKF").
 // The book's tests are named first, then the other whole runs, then the
 // rest; "none" where no test gives it. VELDRA_UPDATE_BOOK=1 writes the table
 // anew; the test fails when a page has a keyword or field that the
@@ -99,7 +99,8 @@ std::vector<std::string> needles(const Entry& entry) {
         } else if (name.find_first_not_of("0123456789") == std::string::npos) {
             continue;
         } else if (name[0] == '#') {
-            n.push_back("\"" + name.substr(0, 7));
+            // A keyword shorter than seven characters matches only itself.
+            n.push_back(name.size() < 7 ? "\"" + name + "\"" : "\"" + name.substr(0, 7));
         } else {
             std::string upper = name;
             for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
