@@ -98,6 +98,14 @@ std::vector<std::string> needles(const Entry& entry) {
             n.push_back("\"" + name + "\"");
         } else if (name.find_first_not_of("0123456789") == std::string::npos) {
             continue;
+        } else if (entry.section == "The project") {
+            // A key of the catalogue: a line "geoout   ./result" of a
+            // test's catalogue text, or the key alone between quotes.
+            n.push_back("\"" + name + " ");
+            n.push_back("\\n" + name + " ");
+            n.push_back("\"" + name + "\"");
+        } else if (entry.section == "Table names") {
+            n.push_back("\"" + name + "\"");  // a model's name
         } else if (name[0] == '#') {
             // A keyword shorter than seven characters matches only itself.
             n.push_back(name.size() < 7 ? "\"" + name + "\"" : "\"" + name.substr(0, 7));
