@@ -127,6 +127,12 @@ std::string dateOfDay(double day) {
 
 std::string wellName(int column) { return "ow" + std::to_string(column); }
 
+// The weights: the well ow7's readings have the weight 1.5 (wichtung) in a
+// well of weight 2, so that PEST's control file gives each the weight 3;
+// every other reading and well has the weight 1.
+double readingWeight(int column) { return column == 7 ? 1.5 : 1.0; }
+int wellWeight(int column) { return column == 7 ? 2 : 1; }
+
 // The readings table: every well at every reading time (blank in a steady
 // run: the steady head), each head given.
 wholerun::Table readingsTable(const Variant& v, const std::vector<double>& heads) {
@@ -143,7 +149,8 @@ wholerun::Table readingsTable(const Variant& v, const std::vector<double>& heads
     for (int c : kWellColumns) {
         const size_t times = std::max<size_t>(days.size(), 1);
         for (size_t k = 0; k < times; ++k, ++n) {
-            NamedRow r{{"NAME_EXT", wellName(c)}, {"H", wholerun::fixed(heads.at(n), 4)}, {"WICHTUNG", "1.00"}};
+            NamedRow r{{"NAME_EXT", wellName(c)}, {"H", wholerun::fixed(heads.at(n), 4)},
+                       {"WICHTUNG", wholerun::fixed(readingWeight(c), 2)}};
             if (!days.empty()) {
                 if (calendar) {
                     r["DATUM"] = dateOfDay(days[k]);
@@ -265,7 +272,7 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
                               {"IS", std::to_string(c)},
                               {"JZ", "1"},
                               {"MG", "1"},
-                              {"WEIGHT", "1"}});
+                              {"WEIGHT", std::to_string(wellWeight(c))}});
     m.tables["pest"] = wells;
     m.tables["pebe"] = readingsTable(v, heads);
     return m;
@@ -281,6 +288,7 @@ struct PestFiles {
     std::map<std::string, std::string> transform;  // log or fixed
     std::map<std::string, double> start;  // the parameters' values
     std::vector<double> measured;         // the observations' values
+    std::vector<double> weights;          // and their weights
 };
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -312,8 +320,10 @@ PestFiles readControlFile(const fs::path& pst) {
             f.start[name] = value;
         }
         if (part == "* observation data") {
-            in >> value;
+            double weight = 0.0;
+            in >> value >> weight;
             f.measured.push_back(value);
+            f.weights.push_back(weight);
         }
     }
     return f;
@@ -400,15 +410,16 @@ std::map<std::string, double> pestLoop(const ModelRun& run, const PestFiles& fil
                           << " observations";
             break;
         }
+        // PEST's objective: the sum of the squares of weight x residual.
         std::vector<double> r(base.size());
-        for (size_t o = 0; o < r.size(); ++o) r[o] = files.measured[o] - base[o];
+        for (size_t o = 0; o < r.size(); ++o) r[o] = files.weights[o] * (files.measured[o] - base[o]);
         std::vector<std::vector<double>> J(base.size(), std::vector<double>(n));
         for (size_t z = 0; z < n; ++z) {
             std::vector<double> q = p;
             q[z] += 0.01;
             const std::vector<double> moved = call(q);
             if (moved.size() != base.size()) return values;
-            for (size_t o = 0; o < r.size(); ++o) J[o][z] = (moved[o] - base[o]) / 0.01;
+            for (size_t o = 0; o < r.size(); ++o) J[o][z] = files.weights[o] * (moved[o] - base[o]) / 0.01;
         }
         std::vector<double> d = normalEquations(J, r, n);
         double longest = 0.0;
@@ -527,6 +538,14 @@ void fitCase(BookTable& book, const Case& c) {
     ASSERT_EQ(files.measured.size(), measured.size());
     // The control file holds the readings to 1 mm.
     for (size_t o = 0; o < measured.size(); ++o) EXPECT_NEAR(files.measured[o], measured[o], 5.0001e-4) << o;
+    // Each observation's weight is its reading's wichtung times its well's
+    // weight, the observations by well and time; a steady head without
+    // time has its well's weight alone (found, see the page: 2 at ow7).
+    for (size_t o = 0; o < files.weights.size(); ++o) {
+        const int column = kWellColumns[o / perWell];
+        const double weight = (v.transient ? readingWeight(column) : 1.0) * wellWeight(column);
+        EXPECT_DOUBLE_EQ(files.weights[o], weight) << o;
+    }
     const std::map<std::string, double> found = pestLoop(pest, files);
     for (const Fitted& f : fittedOf(v))
         book.add(v.what, "PEST loop: " + f.parameter, f.truth, found.at(f.parameter), 2e-3 * f.truth, 4);
@@ -550,6 +569,7 @@ TEST(VerificationBook, IdentificationTransient) {
     for (const Case& c : std::vector<Case>{
              {{"100 m cells, days", 100.0, 100.0, kDays, 0, true}, true},
              {{"100 m x 40 m cells, hours", 100.0, 40.0, kHours, 0, true}, false},
+             {{"magnifier 2 x 1 x 2 over column 3, days", 100.0, 100.0, kDays, 1, true}, false},
              {{"storage, 100 m cells, days", 100.0, 100.0, kDays, 0, true, true}, true},
          })
         fitCase(book, c);
