@@ -74,7 +74,13 @@ struct Variant {
     // cell, true factor 3 from 1), the conductivities held at their true
     // factors; else the conductivities identified.
     bool storage = false;
+    // Saved at day 2 by a run of the start factors and continued from there
+    // (#restar) to day 32, the readings after 4, 8 and 32 days.
+    bool restart = false;
 };
+
+constexpr double kRestartDay = 2.0;
+const Unit kDayUnit{"day", 1.0};
 
 constexpr double kStorageTruth = 3.0;
 
@@ -99,8 +105,9 @@ std::map<std::string, double> truthValues(const Variant& v) {
 
 std::string zoneOf(int column) { return column <= 5 ? "west" : "east"; }
 
-// The steady heads of the closed form at the wells' cells for the factors.
-std::vector<double> closedForm(const Variant& v, const std::array<double, 2>& f) {
+// The steady heads of the closed form at the centres of the columns (h[i]
+// of column i) for the factors.
+std::vector<double> closedFormColumns(const Variant& v, const std::array<double, 2>& f) {
     auto k = [&](int column) { return kK * f[column <= 5 ? 0 : 1]; };
     const double q = kQ / kDay, w = v.dy;
     std::vector<double> h(kColumns + 1);
@@ -108,6 +115,12 @@ std::vector<double> closedForm(const Variant& v, const std::array<double, 2>& f)
     for (int i = kColumns - 1; i >= 1; --i)
         h[static_cast<size_t>(i)] = h[static_cast<size_t>(i + 1)] +
                                     q * (v.dx / (2.0 * k(i) * kB * w) + v.dx / (2.0 * k(i + 1) * kB * w));
+    return h;
+}
+
+// The same at the wells' cells.
+std::vector<double> closedForm(const Variant& v, const std::array<double, 2>& f) {
+    const std::vector<double> h = closedFormColumns(v, f);
     std::vector<double> at;
     for (int c : kWellColumns) at.push_back(h[static_cast<size_t>(c)]);
     return at;
@@ -115,6 +128,7 @@ std::vector<double> closedForm(const Variant& v, const std::array<double, 2>& f)
 
 // The reading times in days.
 std::vector<double> readingDays(const Variant& v) {
+    if (v.restart) return {4.0, 8.0, kLastDay};
     return v.transient ? std::vector<double>{1.0, 2.0, kLastDay} : std::vector<double>{};
 }
 
@@ -166,9 +180,19 @@ wholerun::Table readingsTable(const Variant& v, const std::vector<double>& heads
 
 size_t readingCount(const Variant& v) { return kWellColumns.size() * std::max<size_t>(readingDays(v).size(), 1); }
 
+// The output times of a transient run, days: its steps; those of the run
+// that saves the state of a restart, and of its continuation.
+std::vector<double> outputDays(const Variant& v, bool saving = false) {
+    if (saving) return {1.0, kRestartDay};
+    if (v.restart) return {4.0, 8.0, 16.0, kLastDay};
+    return kOutputDays;
+}
+
 // The model of the variant: its factor table starts from the factors
 // (bounds 0.1 and 10), an identification when identify; readings given.
-Model strip(const Variant& v, const std::array<double, 2>& start, bool identify, const std::vector<double>& heads) {
+// saving: the run of a restart's variant that saves its state at day 2.
+Model strip(const Variant& v, const std::array<double, 2>& start, bool identify, const std::vector<double>& heads,
+            bool saving = false) {
     Model m;
     m.name = "idbk";
     m.columns = kColumns;
@@ -180,7 +204,7 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
         c["S0EXP"] = transient ? "-5" : "-9";
         return c;
     };
-    const double endDay = v.transient ? kLastDay : 31.0;
+    const double endDay = saving ? kRestartDay : v.transient ? kLastDay : 31.0;
     if (std::string(v.unit.word).empty()) {
         m.control = wholerun::calendarRun("20200101", v.transient ? "20200202" : "20200201");
     } else {
@@ -193,11 +217,17 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
         m.control.push_back({"#rmaske", "r"});
         const bool calendar = std::string(v.unit.word).empty();
         wholerun::Table mask{WHOLERUNFIELDS::resultMask(calendar), {}};
-        for (double d : kOutputDays)
+        for (double d : outputDays(v, saving))
             mask.rows.push_back({{calendar ? "DATUM" : "ZEIT", calendar ? dateOfDay(d) : wholerun::fixed(d * v.unit.perDay, 0)},
                                  {"RESULT", "1"},
                                  {"RAND", "0"}});
         m.tables["rmas"] = mask;
+        if (saving) {
+            m.control.push_back({"#retten", "r"});
+            m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", wholerun::fixed(kRestartDay, 4)}}}};
+        } else if (v.restart) {
+            m.control.push_back({"#restar", "", "", "", "", wholerun::fixed(kRestartDay * v.unit.perDay, 4)});
+        }
     } else {
         m.control.push_back({"#statio"});
         m.control.push_back({"#epsst", "", "", "", "", "1", "-7"});
@@ -468,8 +498,8 @@ double leftOfDeparture(const Variant& v) {
     const double L = kColumns * v.dx, S = 1e-5 * kB * (v.storage ? kStorageTruth : 1.0);
     const double T = 1.0 / (0.5 / (kK * kTruth[0] * kB) + 0.5 / (kK * kTruth[1] * kB));
     const double tau = 4.0 * L * L * S / (std::numbers::pi * std::numbers::pi * T) / kDay;
-    double left = 4.0 / std::numbers::pi, before = 0.0;
-    for (double day : kOutputDays) {
+    double left = 4.0 / std::numbers::pi, before = v.restart ? kRestartDay : 0.0;
+    for (double day : outputDays(v)) {
         left /= 1.0 + (day - before) / tau;
         before = day;
     }
@@ -549,6 +579,74 @@ void fitCase(BookTable& book, const Case& c) {
     const std::map<std::string, double> found = pestLoop(pest, files);
     for (const Fitted& f : fittedOf(v))
         book.add(v.what, "PEST loop: " + f.parameter, f.truth, found.at(f.parameter), 2e-3 * f.truth, 4);
+}
+
+// The restart: the state of day 2 saved by a run of the start factors 1
+// and 1, every later run in the same project continuing from it: the
+// forward run of the truth (a model call), the PEST loop and the engine's
+// identification, each of whose runs starts from the saved state.
+TEST(VerificationBook, IdentificationRestart) {
+    BookTable book("identification-restart");
+    const Variant v{"restarted at day 2, days", 100.0, 100.0, kDayUnit, 0, true, false, true};
+    SCOPED_TRACE(v.what);
+    const std::vector<double> placeholder(readingCount(v), kFixed);
+    ModelRun r = wholerun::runModel(strip(v, {1.0, 1.0}, false, placeholder, true), "book_ident_restart");
+    ASSERT_EQ(r.status, 0) << r.report();
+    // The saved state's heads, of the result tables of day 2.
+    std::vector<double> saved(kColumns + 1, 0.0);
+    for (int is = 1; is <= kColumns; ++is) saved[static_cast<size_t>(is)] = ModelRun::number(r.cell("2", is, 1, 1), "H");
+
+    Model truth = strip(v, kTruth, false, placeholder);
+    truth.arguments = {"-pest", "write-pst"};
+    wholerun::runAgain(truth, r);
+    ASSERT_EQ(r.status, 0) << r.report();
+    const std::vector<double> measured = modelCall(r, truthValues(v));
+    ASSERT_EQ(measured.size(), readingCount(v)) << r.report();
+    const std::vector<double> steady = closedForm(v, kTruth);
+    const size_t perWell = measured.size() / kWellColumns.size();
+    for (size_t w = 0; w < kWellColumns.size(); ++w)
+        book.add(v.what, "head at " + wellName(kWellColumns[w]) + " on day 32 (m)", steady[w],
+                 measured[w * perWell + perWell - 1], std::max(2e-4, leftOfDeparture(v) * (steady[w] - kFixed)), 4);
+
+    Model pestModel = strip(v, {1.0, 1.0}, false, measured);
+    pestModel.arguments = {"-pest", "write-pst"};
+    wholerun::runAgain(pestModel, r);
+    ASSERT_EQ(r.status, 0) << r.report();
+    const PestFiles files = readControlFile(r.folder / "pest" / (r.prefix + ".pst"));
+    ASSERT_EQ(files.measured.size(), measured.size());
+    const std::map<std::string, double> found = pestLoop(r, files);
+    for (const Fitted& f : fittedOf(v))
+        book.add(v.what, "PEST loop: " + f.parameter, f.truth, found.at(f.parameter), 2e-3 * f.truth, 4);
+
+    wholerun::runAgain(strip(v, {1.0, 1.0}, true, measured), r);
+    ASSERT_EQ(r.status, 0) << r.report();
+    for (const Fitted& f : fittedOf(v))
+        book.add(v.what, "identification: " + f.label, f.truth, listedFactor(r.console, f.label), 2e-3 * f.truth, 4);
+    // Its last run went on from the saved state of day 2: its sources and
+    // sinks (the well's water in less the given head's out) are what the
+    // pores took between that state and the steady heads of that run's
+    // factors (a sensitivity run's, "kf-east  0.50000 + 0.02500"),
+    // S dx w (h_i - h_i(day 2)) summed over the columns (S = s0 b).
+    const size_t last = r.console.rfind("The objective function is calculated for zone factors:");
+    ASSERT_NE(last, std::string::npos) << r.report();
+    std::array<double, 2> lastFactors{};
+    for (size_t z = 0; z < 2; ++z) {
+        std::smatch m;
+        const std::string listing = r.console.substr(last);
+        ASSERT_TRUE(std::regex_search(listing, m, std::regex(std::string("kf-") + kZones[z] + R"( +([0-9.]+)( \+ ([0-9.]+))?)")))
+            << listing.substr(0, 400);
+        lastFactors[z] = std::stod(m[1]) + (m[3].matched ? std::stod(m[3]) : 0.0);
+    }
+    const std::regex run(R"(sources and sinks per veldra run\s*:\s*(\S+) m3)");
+    double brought = 0.0;
+    for (std::sregex_iterator at(r.console.begin(), r.console.end(), run), none; at != none; ++at)
+        brought = std::stod((*at)[1]);
+    const std::vector<double> end = closedFormColumns(v, lastFactors);
+    double stored = 0.0;
+    for (int is = 1; is <= kColumns; ++is)
+        stored += 1e-5 * kB * v.dx * v.dy * (end[static_cast<size_t>(is)] - saved[static_cast<size_t>(is)]);
+    book.add(v.what, "the last run's sources and sinks from day 2 (m3)", stored, brought, 0.05, 3);
+    book.keep();
 }
 
 TEST(VerificationBook, IdentificationSteady) {
