@@ -28,7 +28,11 @@
 //
 // The readings are the computed heads of the run of the true factors 2 and
 // 0.5 as the engine's model call for PEST writes them (to 0.1 mm); both
-// fits start from 1 and 1.
+// fits start from 1 and 1. The readings of one well are weighted, so that
+// PEST's control file shows the weights and the loop uses them. A case
+// fits the specific storage (#s0-ide) in place of the conductivities, and
+// one runs in a restart, every run continuing the state a run of the start
+// factors saved at day 2.
 #include <gtest/gtest.h>
 
 #include <algorithm>
