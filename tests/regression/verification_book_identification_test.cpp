@@ -552,7 +552,28 @@ void fitCase(BookTable& book, const Case& c) {
     // The engine's identification from 1 and 1.
     const ModelRun fit = wholerun::runModel(strip(v, {1.0, 1.0}, true, measured), "book_ident_fit");
     ASSERT_EQ(fit.status, 0) << fit.report();
-    for (const Fitted& f : fittedOf(v))
+    // Its first objective: the summed squares of the deviations of the
+    // start's heads (a model call at the start factors; in a steady run
+    // the closed form's), unweighted (found, see the page), and the
+    // objective their standard deviation sqrt(SS / (n - 1)).
+    std::map<std::string, double> startValues = truthValues(v);
+    for (const Fitted& f : fittedOf(v)) startValues[f.parameter] = 1.0;
+    const std::vector<double> startHeads = modelCall(truth, startValues);
+    ASSERT_EQ(startHeads.size(), measured.size());
+    double squares = 0.0;
+    for (size_t o = 0; o < measured.size(); ++o) {
+        if (!v.transient && v.magnifier != 2) {
+            EXPECT_NEAR(startHeads[o], start[o], 2e-4) << o;
+        }
+        squares += (measured[o] - startHeads[o]) * (measured[o] - startHeads[o]);
+    }
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(fit.console, first,
+                                  std::regex(R"(Iteration +0: Objective function = +(\S+) m\s+\(absolute: +(\S+) m2)")))
+        << fit.report();
+    book.add(v.what, "identification's start: summed squares (m2)", squares, std::stod(first[2]), 1e-4 * squares, 4);
+    book.add(v.what, "identification's start: objective (m)", std::sqrt(squares / static_cast<double>(measured.size() - 1)),
+             std::stod(first[1]), 1e-4 * std::sqrt(squares), 4);    for (const Fitted& f : fittedOf(v))
         book.add(v.what, "identification: " + f.label, f.truth, listedFactor(fit.console, f.label), 2e-3 * f.truth, 4);
 
     if (!c.pest) return;
