@@ -263,23 +263,8 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
                 zones.push_back(
                     {{"LUPE", "1"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", std::to_string(mg)}, {"NAMKF", "west"}});
     }
-    m.tables["zone"] = {{{"LUPE", 'C', 2},
-                         {"IS", 'N', 4},
-                         {"JZ", 'N', 4},
-                         {"MG", 'N', 3},
-                         {"NAMKF", 'C', 12},
-                         {"NAMLK", 'C', 12},
-                         {"NAMGW", 'C', 12},
-                         {"NAMNE", 'C', 12},
-                         {"NAMS0", 'C', 12},
-                         {"NAMRA", 'C', 12},
-                         {"NAMDI", 'C', 12},
-                         {"NAMRE", 'C', 12},
-                         {"NAMRM", 'C', 12},
-                         {"COM", 'C', 10}},
-                        zones};
-    wholerun::Table factors{{{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 20}},
-                            {}};
+    m.tables["zone"] = {WHOLERUNFIELDS::zoneTable(), zones};
+    wholerun::Table factors{WHOLERUNFIELDS::identificationFactors(), {}};
     wholerun::Table storage = factors;
     if (v.storage) {
         // The conductivities held at their true factors (f, fmin and fmax
