@@ -666,7 +666,7 @@ TEST(VerificationBook, IdentificationSteady) {
              {{"100 m x 40 m cells", 100.0, 40.0, kDays, 0, false}, true},
              {{"magnifier 2 x 1 x 2 over column 3", 100.0, 100.0, kDays, 1, false}, true},
              {{"magnifier, zone of its global cell", 100.0, 100.0, kDays, 2, false}, false},
-             {{"hours", 100.0, 100.0, kHours, 0, false}, true},
+             {{"hours", 100.0, 100.0, kHours, 0, false}, false},
          })
         fitCase(book, c);
     book.keep();
