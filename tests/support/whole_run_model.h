@@ -211,6 +211,16 @@ inline Fields observationMask() {
     return {{"NAME", 'C', 16}, {"DATEINAME", 'C', 32}, {"TYP", 'N', 2}, {"HQ", 'N', 1}, {"COM", 'C', 20}};
 }
 
+// The zone table and an identification table (identification.md).
+inline Fields zoneTable() {
+    return {{"LUPE", 'C', 2},   {"IS", 'N', 4},     {"JZ", 'N', 4},     {"MG", 'N', 3},     {"NAMKF", 'C', 12},
+            {"NAMLK", 'C', 12}, {"NAMGW", 'C', 12}, {"NAMNE", 'C', 12}, {"NAMS0", 'C', 12}, {"NAMRA", 'C', 12},
+            {"NAMDI", 'C', 12}, {"NAMRE", 'C', 12}, {"NAMRM", 'C', 12}, {"COM", 'C', 10}};
+}
+inline Fields identificationFactors() {
+    return {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 20}};
+}
+
 // The fields with further ones appended (before none of them: a reader
 // finds its fields by name).
 inline Fields with(Fields fields, const Fields& more) {

@@ -608,21 +608,7 @@ TEST_F(BoundaryKinds, EveryRunOfAnIdentificationFillsThePoresAnew) {
     std::vector<NamedRow> zones;
     for (int is = 1; is <= 5; ++is)
         zones.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMGW", "dry"}});
-    m.tables["zone"] = {{{"LUPE", 'C', 2},
-                         {"IS", 'N', 4},
-                         {"JZ", 'N', 4},
-                         {"MG", 'N', 3},
-                         {"NAMKF", 'C', 12},
-                         {"NAMLK", 'C', 12},
-                         {"NAMGW", 'C', 12},
-                         {"NAMNE", 'C', 12},
-                         {"NAMS0", 'C', 12},
-                         {"NAMRA", 'C', 12},
-                         {"NAMDI", 'C', 12},
-                         {"NAMRE", 'C', 12},
-                         {"NAMRM", 'C', 12},
-                         {"COM", 'C', 10}},
-                        zones};
+    m.tables["zone"] = {WHOLERUNFIELDS::zoneTable(), zones};
     m.tables["gw-i"] = {
         {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 8}},
         {{{"NAME", "dry"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
