@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ using wholerun::Model;
 using wholerun::ModelRun;
 using wholerun::Record;
 using projecttest::NamedRow;
+namespace fs = std::filesystem;
 
 constexpr int kCells = 20;
 constexpr double kThickness = 10.0, kNe = 0.20, kS0 = 1e-3, kC = 0.5, kDays = 40.0;
@@ -241,6 +243,35 @@ TEST_F(WaterTableTransport, ARestartHalfWayIsTheRunThrough) {
                 << run.report();
         }
     }
+}
+
+// A restart from a run saved without the heads of its start (save/h0 and
+// the label of the restart time, which older runs did not write) takes the
+// restart's heads for them and says so in the listing, naming the file:
+// the run goes on, its heads at 20 days those of the saved run.
+TEST_F(WaterTableTransport, ARestartWithoutTheStartHeadsSaysSo) {
+    Strip s;
+    Model first = stripModel(s, "rhnu");
+    first.control.push_back({"#retten", "", "", "", "", fixed(20.0, 1)});
+    ModelRun run = wholerun::runModel(first, "water_table_no_h0");
+    ASSERT_EQ(run.status, 0) << run.report();
+    std::vector<fs::path> saved;
+    for (const auto& e : fs::directory_iterator(run.folder / "save"))
+        if (e.path().filename().string().rfind("h0", 0) == 0) saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 1u) << run.report();
+    const std::string name = saved.front().filename().string();
+    fs::remove(saved.front());
+    Model second = first;
+    second.control.push_back({"#restar", "", "", "", "", fixed(20.0, 1)});
+    wholerun::runAgain(second, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("The saved run holds no heads of its start"), std::string::npos) << run.report();
+    EXPECT_NE(run.console.find(name), std::string::npos) << run.report();
+    const std::string protocol = run.protocol();
+    EXPECT_NE(protocol.find("The saved run holds no heads of its start"), std::string::npos);
+    EXPECT_NE(protocol.find(name), std::string::npos);
+    // The restart went on to the end.
+    EXPECT_EQ(concentrations(run, label(s, kDays)).size(), static_cast<size_t>(kCells)) << run.report();
 }
 
 }  // namespace
