@@ -71,6 +71,11 @@ double elasticHeadChange(size_t i, double h, double top) {
     return std::max(h, top) - std::max(elasticReferenceHead(i, h), top);
 }
 
+double saturatedHeightChange(size_t i, double h, double zb, double T) {
+    const auto saturated = [&](double head) { return std::clamp(head - zb, 0.0, T); };
+    return saturated(h) - saturated(elasticReferenceHead(i, h));
+}
+
 double storedVolume(double h, float zb, float T, float A, float n, float s0) {
     if (T <= kThin || h <= zb) return 0.0;
     const double top = static_cast<double>(zb) + T;
@@ -334,6 +339,7 @@ struct VolumeBalance {
     bool transport = false;       // transport volumes are kept
     bool ntrans = false;          // with their own porosity
     bool wholeThickness = false;  // over the whole thickness
+    bool walk = false;            // the random walk's volumes
     bool grimex = false;          // the coupling's sources and sinks count
     bool correct = false;         // the end heads are corrected so that each volume closes
     bool perVolume = false;       // each volume's balance is checked
@@ -364,6 +370,22 @@ struct VolumeBalance {
     // A transport volume V at head h that counts the whole elastic storage,
     // less what elastic leaves out (never below no water).
     double lessElastic(size_t i, float Ti, double h, double V) const { return std::max(0.0, V - elastic(i, Ti, h)); }
+    // The water of the storage porosity that the random walk's volume at
+    // head h leaves out (saturatedHeightChange): ns x area x the saturated
+    // height gained since the reference head, negative where the table
+    // fell. The walk's concentration so stays what the finite volumes'
+    // store, which gives and takes that water at the volume's
+    // concentration, leaves.
+    double walkStagnant(size_t i, float Ti, double h) const {
+        if (!walk) return 0.0;
+        return static_cast<double>(a.divdf[i]) * a.pavns[i] * saturatedHeightChange(i, h, a.divz[i], Ti);
+    }
+    // The transport water of volume i at head h whose saturated height
+    // counts sat (the thin floor kept) and whose pores hold R.
+    double transportWater(size_t i, float Ti, double h, double sat, double R) const {
+        const double V = lessElastic(i, Ti, h, sat * a.pavns[i] * a.divdf[i] + R);
+        return std::max(0.0, V - walkStagnant(i, Ti, h));
+    }
     double filled(size_t i) const { return i < filledStep.size() ? filledStep[i] : 0.0; }
     // The water stored at the step's start: the record holds it at the
     // porosity the step ends with.
@@ -425,7 +447,7 @@ void VolumeBalance::startVolumes() {
             double sat = std::min(static_cast<double>(Ti), a.solha[i] - a.divz[i]);
             a.sovvols[n + i] = std::max(0.0, sat);
             if (Ti > 0.1f) sat = std::max(sat, 0.1);
-            a.sovvol[i] = lessElastic(i, Ti, a.solha[i], sat * a.pavns[i] * a.divdf[i] + record[i]);
+            a.sovvol[i] = transportWater(i, Ti, a.solha[i], sat, record[i]);
         }
     }
 }
@@ -543,7 +565,7 @@ void VolumeBalance::endTransportVolumes() const {
             double sat = std::min(static_cast<double>(Ti), a.solh[i] - a.divz[i]);
             a.sovvols[n + i] = std::max(0.0, sat) - a.sovvols[n + i];
             if (Ti > 0.1f) sat = std::max(sat, 0.1);
-            a.sovvol[n + i] = lessElastic(i, Ti, a.solh[i], sat * a.pavns[i] * a.divdf[i] + record[i]);
+            a.sovvol[n + i] = transportWater(i, Ti, a.solh[i], sat, record[i]);
         }
     }
 }
@@ -588,6 +610,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     x.ntrans = MIGDATA::transportPorosity && x.transport;
     x.tp = PAVIERDATA.transportPorosity;
     x.wholeThickness = RUN.control.transport.migBo;
+    x.walk = RUN.control.randomWalkCount != 0;
     // The first balance of a run keeps its start heads as the reference of
     // the elastic storage, a restart the saved run's ("pavh0").
     if (s.elasticReference.size() != n && !startHeads(s.elasticReference, arrays.solha, n, status)) return fail();

@@ -107,6 +107,13 @@ double storedVolume(double h, float zb, float T, float A, float n, float s0);
 // plus s0 x thickness x area x this change, the water that the flow's
 // storage term released or took in since the start.
 double elasticHeadChange(size_t i, double h, double top);
+// The saturated height (m) that volume i, of bottom zb and thickness T, has
+// gained at head h since its reference head (negative where its table fell):
+// the random walk, which carries no store of the drained part, leaves the
+// storage porosity ns of this height out of a volume's water (its particles
+// keep the water of the height the table drains and gain none with the
+// height it fills).
+double saturatedHeightChange(size_t i, double h, double zb, double T);
 // The head change that adds the volume M (m3, negative: takes it) to the
 // stored volume of a volume at head h with bottom zb, top and thickness T:
 // F = A n stores water between bottom and top, K = A s0 T above the top,

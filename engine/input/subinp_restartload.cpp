@@ -149,7 +149,7 @@ Shape shapeOf(int32_t index, int32_t& status) {
 // One kind of saved values: the dump's name, the names of the arrays it may
 // hold, and the global array it goes into (its magnifier variants for the
 // magnifiers).
-enum class Missing { Skip, Error, Warn };
+enum class Missing { Skip, Error, Warn, StartHeads };
 struct Kind {
     std::string file;                   // name of the dump in the saved-run folder
     std::vector<std::string> expected;  // array names the dump may hold
@@ -187,8 +187,8 @@ std::vector<Kind> restartKinds(const std::string& label) {
     kinds.push_back(kindOf("h_" + label, {ARR::pavha, ARR::sovh}, ARR::geoh, Missing::Error));
     // The heads of the saved run's start: the transport counts the water
     // of the elastic storage from them, as the run through did (a saved
-    // run without them: from the restart's heads).
-    if (migrants > 0) kinds.push_back(kindOf("h0" + label, {ARR::pavh0}, ARR::geoh0));
+    // run without them: from the restart's heads, which the listing says).
+    if (migrants > 0) kinds.push_back(kindOf("h0" + label, {ARR::pavh0}, ARR::geoh0, Missing::StartHeads));
     for (int32_t c = 1; c <= migrants; ++c) {
         const std::string m(1, kMigrantCharacters[static_cast<size_t>(c - 1)]);
         // With PHREEQC the last component is saved as the PHREEQC result.
@@ -376,9 +376,9 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
                 CATERR("inplodi");
                 return false;
             }
-            if (kind.missing == Missing::Warn) {
+            if (kind.missing == Missing::Warn || kind.missing == Missing::StartHeads) {
                 int32_t ignored = 0;
-                pathMessage("INPUT", 280, file, ignored);
+                pathMessage("INPUT", kind.missing == Missing::Warn ? 280 : 2890, file, ignored);
             }
             continue;
         }

@@ -205,7 +205,9 @@ void substepPartition(float dt, double T, int32_t& substeps, float& length);
 // none. Where a saturated volume's head stands above or below its head at
 // the run's start, its porosity takes s0 (per volume; empty: none) times
 // the change of its elastic storage's head (elasticHeadChange), the water
-// its elastic storage took in or released.
+// its elastic storage took in or released; and it leaves out ns times the
+// saturated height gained since the start over the saturated height
+// (saturatedHeightChange), as the walk's water does.
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,

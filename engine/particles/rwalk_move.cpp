@@ -181,6 +181,17 @@ void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<cons
     const size_t n = std::min({kf.size(), ne.size(), h.size(), grid.volumes(), porosity.size()});
     for (size_t i = 0; i < n; ++i) {
         porosity[i] = ne[i] + (i < ns.size() ? ns[i] : 0.0f);
+        // The storage porosity of the saturated height gained since the
+        // run's start holds none of the walk's water (that of the height
+        // lost stays): the particles move at the flux over the volume's
+        // water.
+        const double zb = grid.zb[i];
+        const double saturated = std::clamp(static_cast<double>(h[i]) - zb, 0.0, double{grid.m[i]});
+        if (i < ns.size() && ns[i] > 0.0f && saturated > 0.0) {
+            const double gained = saturatedHeightChange(i, h[i], zb, grid.m[i]);
+            if (gained != 0.0)
+                porosity[i] = static_cast<float>(std::max(porosity[i] - ns[i] * gained / saturated, 0.0));
+        }
         // A saturated volume's pores hold the water its elastic storage
         // took in since the run's start as well (the transport's water of
         // the volume), so that the particles move at the flux over the

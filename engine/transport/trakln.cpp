@@ -146,7 +146,9 @@ void ComponentStep::kinds() {
 }
 
 // The mass that the stagnant store of volume i gives (or takes, negative)
-// over the sub-step, kept the fraction of its mass that does not decay.
+// over the sub-step, kept the fraction of its mass that does not decay: a
+// falling table leaves ns x the fall of the volume's water in the drained
+// part, a rising one takes it up again.
 double ComponentStep::stagnantExchange(size_t i, double R, double kept) {
     double m = 0.0;
     double& h = a.sovvols[i];
@@ -161,7 +163,12 @@ double ComponentStep::stagnantExchange(size_t i, double R, double kept) {
             h -= d;
             m = area * R * Cs * d;
         } else {
-            m = area * R * Cs * h;
+            // Above what the drained part held back (as above the water
+            // table of the run's start) the storage porosity's water that
+            // the table fills is the volume's own, at its concentration: the
+            // flow fills ne x the rise, the volume's water grows by ns x it
+            // besides.
+            m = area * R * (Cs * h + kept * C[i] * (d - h));
             h = 0.0;
             Cs = 0.0;
         }

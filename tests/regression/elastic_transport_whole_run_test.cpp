@@ -21,8 +21,6 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +32,8 @@ namespace {
 
 using transportrun::concentrations;
 using transportrun::initialConcentrations;
+using transportrun::lastBalance;
+using transportrun::MassBalance;
 using transportrun::node;
 using transportrun::outputTimes;
 using transportrun::resultTimes;
@@ -113,28 +113,6 @@ Model stripModel(const Strip& s, const std::string& name) {
     outputTimes(m, {20.0 * f, 40.0 * f});
     resultTimes(m, {20.0 * f, 40.0 * f});
     return m;
-}
-
-// The last mass balance of the transport on the console: the mass in the
-// aquifer and the changes by the sources, the sinks and the storage
-// porosity that a falling water table drains, kg.
-struct MassBalance {
-    double mass = std::nan(""), sources = std::nan(""), sinks = std::nan(""), stagnant = std::nan("");
-};
-MassBalance lastBalance(const std::string& console) {
-    MassBalance b;
-    const std::regex mass(R"(Mass in aquifer at\s+\S+ \S+\s+:\s*(\S+) kg)"),
-        sources(R"(change in mass by sources\s+:\s*(\S+) kg)"), sinks(R"(change in mass by sinks\s+:\s*(\S+) kg)"),
-        stagnant(R"(change in mass by stagnant phase\s+:\s*(\S+) kg)");
-    std::istringstream in(console);
-    for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, mass)) b.mass = std::stod(m[1]);
-        if (std::regex_search(line, m, sources)) b.sources = std::stod(m[1]);
-        if (std::regex_search(line, m, sinks)) b.sinks = std::stod(m[1]);
-        if (std::regex_search(line, m, stagnant)) b.stagnant = std::stod(m[1]);
-    }
-    return b;
 }
 
 // The solute of the result table of an output time: each cell's

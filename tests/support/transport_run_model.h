@@ -6,6 +6,7 @@
 // random walk's balance on the console.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -137,5 +138,27 @@ inline std::map<double, double> balanceMasses(const std::string& console) {
     return masses;
 }
 
+// The run's last mass balance of the transport on the console (the end of
+// the run's): the mass in the aquifer and the changes by the sources, the
+// sinks and the stagnant phase, kg (NaN where a line is missing).
+struct MassBalance {
+    double mass = std::nan(""), sources = std::nan(""), sinks = std::nan(""), stagnant = std::nan("");
+};
+inline MassBalance lastBalance(const std::string& console) {
+    MassBalance b;
+    const std::regex mass(R"(Mass in aquifer at\s+\S+ \S+\s+:\s*(\S+) kg)"),
+        sources(R"(change in mass by sources\s+:\s*(\S+) kg)"),
+        sinks(R"(change in mass by sinks\s+:\s*(\S+) kg)"),
+        stagnant(R"(change in mass by stagnant phase\s+:\s*(\S+) kg)");
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, mass)) b.mass = std::stod(m[1]);
+        if (std::regex_search(line, m, sources)) b.sources = std::stod(m[1]);
+        if (std::regex_search(line, m, sinks)) b.sinks = std::stod(m[1]);
+        if (std::regex_search(line, m, stagnant)) b.stagnant = std::stod(m[1]);
+    }
+    return b;
+}
 
 }  // namespace transportrun

@@ -220,10 +220,11 @@ class TransportColumn : public InputFixture {
     }
     // The run conserves mass: the change of the stored mass equals the
     // masses booked at the boundary, and no concentration rises above the
-    // inflow concentration 1.
-    static void expectSound(const Result& r) {
+    // inflow concentration 1 (by more than above, the rounding of the
+    // flow's balance where a water table moves).
+    static void expectSound(const Result& r, double above = 1e-12) {
         EXPECT_LE(std::fabs(r.balanceError), 1e-9 * std::max(r.mass, r.sources)) << r.balanceError;
-        EXPECT_LE(*std::max_element(r.C.begin(), r.C.end()), 1.0 + 1e-12);
+        EXPECT_LE(*std::max_element(r.C.begin(), r.C.end()), 1.0 + above);
         EXPECT_GE(*std::min_element(r.C.begin(), r.C.end()), 0.0);
     }
 };
@@ -403,7 +404,11 @@ TEST_F(TransportColumn, AConfinedLayerHoldsTheSoluteOfItsPores) {
             EXPECT_NEAR(u.sinks, -Q * t, 1e-3 * Q * t);
         }
         EXPECT_NEAR(u.mass, initial, 1e-6 * initial);
-        expectSound(u);
+        // The unconfined strip's table moves: a cell takes the storage
+        // porosity's water of the height it fills at its own concentration,
+        // and the water the flow stores there to the rounding of its
+        // balance (7e-11 above 1 at most).
+        expectSound(u, confined ? 1e-12 : 1e-9);
     }
 }
 
