@@ -233,6 +233,7 @@ void RWALK(int32_t& status) {
             settings.vertical = RUN.control.transport.verticalFactor;
             settings.substeps = RANDOM_WALK.substeps;
             settings.length = RANDOM_WALK.length;
+            heldSubsteps(in, settings.substeps, settings.length);
             settings.capacity = capacity;
             RWALKING(grid, in, ParticleList{points}, PARTICLE_COUNTS.randomWalkParticles, RANDOM_WALK.mass, work,
                      WATERS_STATE.migration, settings, TRANSPORT::TRANSPORT_STATE.balance, status);

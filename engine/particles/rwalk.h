@@ -246,6 +246,12 @@ struct MoveSettings {
     float length = 0.0f;
     int32_t capacity = 0;  // maximum particle count
 };
+// Shortens the sub-steps of an interval (substeps x length seconds) to a
+// quarter of the shortest time in which the water leaves a volume held at
+// a concentration (its water, times its retardation, over the water that
+// leaves it through its faces and with its boundaries), with no floor: the
+// held volume is topped up and spread evenly after every sub-step.
+void heldSubsteps(const MoveInputs& in, int32_t& substeps, float& length);
 // Moves the particles over substeps x length seconds; creates and removes
 // particles for the pending mass; books sources, sinks and decay; fixes the
 // masses of fixed-concentration volumes and adds their deficits to the

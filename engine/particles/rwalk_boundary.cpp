@@ -36,6 +36,32 @@ void substepPartition(float dt, double T, int32_t& substeps, float& length) {
     }
 }
 
+void heldSubsteps(const MoveInputs& in, int32_t& substeps, float& length) {
+    if (in.prescribed.empty() || substeps < 1 || !(length > 0.0f)) return;
+    const size_t n = std::min({in.prescribed.size(), in.water.size(), in.retardation.size(),
+                               in.outflow.size(), in.faces.x.size() / 2, in.faces.y.size() / 2,
+                               in.faces.z.size() / 2});
+    // The share of its water that leaves a held volume per second: through
+    // its faces (a face velocity is a share of the volume per second) and
+    // with the water of its boundaries.
+    double fastest = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        if (in.prescribed[i] == 0.0f) continue;
+        double rate = 0.0;
+        for (const std::span<float>& f : {in.faces.x, in.faces.y, in.faces.z})
+            rate += std::max(0.0f, f[2 * i + 1]) + std::max(0.0f, -f[2 * i]);
+        const double V = in.water[i];
+        if (V > 1e-7 && in.outflow[i] < 0.0f) rate -= in.outflow[i] / V;
+        const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
+        fastest = std::max(fastest, rate / R);
+    }
+    if (!(fastest > 0.0)) return;
+    const double total = static_cast<double>(length) * substeps, L = 0.25 / fastest;
+    if (!(length > L)) return;
+    substeps = static_cast<int32_t>(std::clamp<double>(std::ceil(total / L), 1.0, 1000000.0));
+    length = static_cast<float>(total / substeps);
+}
+
 void RWARND(float dt, bool constant, int32_t& substeps, float& length, int32_t& status) {
     status = 0;
     auto fail = [&]() {
@@ -171,6 +197,13 @@ void RWARND(float dt, bool constant, int32_t& substeps, float& length, int32_t& 
                 r.second[0] = E;
             }
         }
+        // A held volume holds its concentration whatever flows in: what
+        // the water of its boundaries brings is no mass of its own (its
+        // records book what holding it takes), where it entered besides
+        // and the water leaving carried it on (a cell held at 1 fed with
+        // water of 1 passed 1.2 on).
+        for (size_t i = 0; i < nn; ++i)
+            if (prescribed[i] != 0.0f) inflow[i] = 0.0f;
         int32_t index = 0;
         MEMDEF(ARR::rwamas1, MEMORYMOD::kReal, 4, n, 0, 0, 0, index, status);
         if (status == 0) MEMWTR(index, prescribed, status);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "foundation/base/caterror.h"
 #include "foundation/utilities/geoutil.h"
@@ -403,6 +405,16 @@ struct Walk {
     double mass = 0.0;  // the mass per particle
     int64_t moves = 0;  // the moves made, over all particles
     int32_t left = 0;   // the particles that left with the outflow in this sub-step
+    // Volumes held at a concentration: the particles that took the places
+    // of those their water carried out in the sub-step, each with the time
+    // of the sub-step left (moved once the particles of the sub-step are),
+    // the particle count with them and the store's size; the mass each
+    // held volume gave so, for its records.
+    std::vector<std::pair<size_t, double>>* renewed = nullptr;
+    int32_t* count = nullptr;
+    int32_t capacity = 0;
+    std::vector<double>* heldMass = nullptr;
+    TRANSPORT::Accumulators* balance = nullptr;
 };
 
 // The record of a particle that left with the outflow until the sub-step's
@@ -891,6 +903,48 @@ bool heldVolume(const Walk& walk, size_t i) {
     return i < walk.in.prescribed.size() && walk.in.prescribed[i] != 0.0f;
 }
 
+// A mass that enters (positive) goes to the sources, one that leaves to
+// the sinks.
+void book(TRANSPORT::Accumulators& balance, double m) {
+    if (m > 0.0) balance.sources[0] += m;
+    else balance.sinks[0] += m;
+}
+
+// A particle that the water carried out of the held volume i (0-based) in
+// a move, through a face or with the outflow of its boundaries, with the
+// time T of the sub-step left: the volume holds its concentration while
+// its water leaves, so a particle takes its place at once and moves on for
+// the time left. It lies where the advection alone carried the one leaving
+// (carried, local coordinates of volume i), with the volume's widths taken
+// as a ring: one carried through a face comes in on the face opposite, as
+// the water entering behind it, one that left with an outflow inside the
+// volume stays where it was. (What a jump exchanges with the neighbours
+// stays as it went until the volume is made up at the end of the sub-step.)
+// Made up only then, the volume's water left it at its concentration only
+// until the water entering it reached its outflow face: with cells of 1 m
+// crossed in a day and daily sub-steps the cell after one held at 1 read
+// 0.55 to 0.85. A full particle store renews none.
+void renewHeld(Walk& walk, size_t i, const std::array<double, 3>& carried, double path, double T) {
+    if (walk.renewed == nullptr || *walk.count >= walk.capacity) return;
+    const auto& g = walk.grid.geometry;
+    auto ring = [](double s) { return std::clamp(s - std::floor(s), 1e-5, 1.0 - 1e-5); };
+    const size_t k = static_cast<size_t>(*walk.count);
+    const ParticleList& particles = walk.particles;
+    const int32_t volume = static_cast<int32_t>(i + 1);
+    particles.setVolume(k, volume);
+    particles.setOrigin(k, volume);
+    particles.setX(k, (ring(carried[0]) - 0.5) * g.dx[i] + g.xc[i]);
+    particles.setY(k, (ring(carried[1]) - 0.5) * g.dy[i] + g.yc[i]);
+    particles.setZ(k, ring(carried[2]) * walk.grid.m[i] + walk.grid.zb[i]);
+    particles.setPath(k, static_cast<float>(path));
+    particles.setAge(k, static_cast<float>(T));
+    ++*walk.count;
+    ++walk.work.counts[i];
+    (*walk.heldMass)[i] += walk.mass;
+    book(*walk.balance, walk.mass);
+    walk.renewed->emplace_back(k, T);
+}
+
 // Moves particle k over the time T, move by move, and books it into the
 // volume it ends in. A particle that enters within the sub-step (entering)
 // first moves with the water alone for a random part of a move, as the
@@ -901,6 +955,11 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
     const int32_t start = particles.volume(k);
     if (start < 1 || static_cast<size_t>(start) > walk.n) return;
     Walker p{static_cast<size_t>(start - 1), particles.x(k), particles.y(k), particles.z(k), particles.path(k)};
+    // Whether the particle entered a held volume from another in this
+    // sub-step: it leaves it as it came, in no one's place (the volume's
+    // own particles are those it held at the start of the sub-step and
+    // those that took the places of the ones its water carried out).
+    bool immigrant = false;
     while (T > 0.0) {
         ++walk.moves;
         Move m = velocities(walk, p, T);
@@ -924,14 +983,20 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
                 if (!passFace(walk, p, m, a, down, tau)) passFace(walk, p, m, a, !down, tau);
             }
         const size_t from = p.i;
+        const std::array<double, 3> carried = {m.xn - m.jump[0], m.en - m.jump[1], m.zn - m.jump[2]};
         const bool through = crossFaces(walk, p, m);
         // 10.
         T = std::max(0.0, T - tau);
+        const bool out = through || leaves(walk, from, tau);
+        const bool fromHeld = heldVolume(walk, from), toHeld = heldVolume(walk, p.i);
         // Out of a volume held at its concentration, the solute decays
         // from there on: its age in the sub-step is the time left of it.
-        if (p.i != from && heldVolume(walk, from) && !heldVolume(walk, p.i))
-            walk.particles.setAge(k, static_cast<float>(T));
-        if (through || leaves(walk, from, tau)) {
+        if (p.i != from && fromHeld && !toHeld) walk.particles.setAge(k, static_cast<float>(T));
+        const bool carriedOut = std::ranges::any_of(carried, [](double s) { return s < 0.0 || s > 1.0; });
+        if (fromHeld && !immigrant && (out || (p.i != from && !toHeld && carriedOut)))
+            renewHeld(walk, from, carried, p.path, T);
+        if (p.i != from) immigrant = toHeld && !fromHeld;
+        if (out) {
             // The particle leaves with the water of the volume's outflow.
             --walk.work.counts[static_cast<size_t>(start - 1)];
             walk.work.outflowMass[through ? p.i : from] -= walk.mass;
@@ -950,13 +1015,6 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
     particles.setY(k, p.y);
     particles.setZ(k, p.z);
     particles.setPath(k, static_cast<float>(p.path));
-}
-
-// A mass that enters (positive) goes to the sources, one that leaves to
-// the sinks.
-void book(TRANSPORT::Accumulators& balance, double m) {
-    if (m > 0.0) balance.sources[0] += m;
-    else balance.sinks[0] += m;
 }
 
 // 5. Fixed-concentration volumes get back to their mass; the records of
@@ -987,11 +1045,13 @@ void restorePrescribed(const Walk& walk, int32_t count, double mass, std::span<M
     }
     const std::span<double> pending = walk.work.pending;
     auto deficit = [&](size_t i) { return in.prescribed[i] - counts[i] * mass - pending[i]; };
+    const std::vector<double>& moved = *walk.heldMass;
     for (MigrationRecord& r : records) {
         if (r.volume < 1 || static_cast<size_t>(r.volume) > walk.n) continue;
         const size_t i = static_cast<size_t>(r.volume - 1);
-        if (in.prescribed[i] != 0.0f) r.second[0] += deficit(i);
+        if (in.prescribed[i] != 0.0f) r.second[0] += deficit(i) + moved[i];
     }
+    std::fill(walk.heldMass->begin(), walk.heldMass->end(), 0.0);
     for (size_t i = 0; i < walk.n; ++i) {
         if (in.prescribed[i] == 0.0f) continue;
         const double d = deficit(i);
@@ -1106,6 +1166,17 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     std::fill(work.pending.begin(), work.pending.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
     std::fill(work.outflowMass.begin(), work.outflowMass.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
 
+    std::vector<std::pair<size_t, double>> renewed;
+    std::vector<double> heldMass;
+    if (!in.prescribed.empty()) {
+        heldMass.assign(n, 0.0);
+        renewed.reserve(1024);
+        walk.renewed = &renewed;
+        walk.heldMass = &heldMass;
+        walk.count = &count;
+        walk.capacity = std::min<int32_t>(settings.capacity, static_cast<int32_t>(particles.capacity()));
+    }
+    walk.balance = &balance;
     // A held volume holds its concentration from the first sub-step on.
     if (!in.prescribed.empty()) restorePrescribed(walk, count, mass, records, balance);
     // 3. - 4. The sub-steps.
@@ -1117,7 +1188,9 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
                Placement::kAtEntry, in.prescribed, status);
         if (status != 0) return fail();
         walk.mass = mass;
-        for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+        renewed.clear();
+        const size_t moving = static_cast<size_t>(count);
+        for (size_t k = 0; k < moving; ++k) {
             // A particle that enters in this sub-step moves from its entry
             // on (its age is minus the time until then).
             const float age = particles.age(k);
@@ -1126,6 +1199,12 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
                 entering ? std::max(0.0, static_cast<double>(dt) + age) : static_cast<double>(dt);
             particles.setAge(k, entering ? static_cast<float>(T) : age + dt);
             if (dt > 0.0f) moveParticle(walk, k, T, entering);
+        }
+        // The particles that took the place of those leaving held volumes
+        // move for the time left (and may leave in their turn).
+        for (size_t e = 0; e < renewed.size(); ++e) {
+            const auto [k, T] = renewed[e];
+            moveParticle(walk, k, T, false);
         }
         if (walk.left > 0) {
             // The particles that left with the outflow.

@@ -705,16 +705,7 @@ TEST(VerificationBook, RandomWalkOgataBanks) {
     const std::vector<Variant> variants = {
         {"cells of 5 m", 5.0, 1.0, "day", 1.0, {20.0, 40.0}, {7.5, 12.5, 17.5, 22.5, 27.5, 37.5}, 5.0, 60.0},
         {"cells of 5 m x 2 m, hours", 5.0, 2.0, "hour", 24.0, {40.0}, {17.5, 27.5, 37.5, 47.5}, 5.0, 60.0},
-        {"cells of 1 m, sub-steps of a day",
-         1.0,
-         1.0,
-         "day",
-         1.0,
-         {20.0},
-         {3.5, 7.5, 11.5},
-         1.0,
-         12.0,
-         0.45}};
+        {"cells of 1 m", 1.0, 1.0, "day", 1.0, {20.0}, {3.5, 7.5, 11.5}, 1.0, 12.0}};
     for (const Variant& var : variants) {
         const std::vector<double>& days = var.days;
         SCOPED_TRACE(var.what);

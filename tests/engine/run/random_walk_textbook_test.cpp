@@ -90,7 +90,7 @@ struct Column {
     double retardation = 1.0;
     double lambda = 0.0;  // 1/s
     double days = 40.0;
-    // The time unit of the run ("#zeitei"): s or h.
+    // The time unit of the run ("#zeitei"): s, h or d.
     char unit = 's';
     bool source = true;              // concentration 1 held at the inflow cell of every row
     bool reverse = false;            // the water flows from cell m to cell 1
@@ -202,7 +202,7 @@ class RandomWalkColumn : public InputFixture {
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, 1);
         std::vector<projecttest::ControlRow> control = {
             {"#statio"},
-            {"#ende", "", "", "", "", number(c.days * (c.unit == 'h' ? 24.0 : 86400.0), 1)},
+            {"#ende", "", "", "", "", number(c.days * (c.unit == 'h' ? 24.0 : c.unit == 'd' ? 1.0 : 86400.0), 1)},
             {"#dtimax", "", "", "", "", "1", "7"},
             {"#epsst", "", "", "", "", "1", "-6"},
             {"#iterat", "", "", "", "5000"},
@@ -704,6 +704,83 @@ TEST_F(RandomWalkColumn, AConfinedStripHoldsTheSoluteOfItsPores) {
         for (int is = 1; is <= c.m; ++is)
             EXPECT_NEAR(Column::at(r.C, c, is), 1.0, 4.0 * sigma + 0.01) << "cell " << is;
         EXPECT_NEAR(r.totals.mass, initial, 4.0 * std::sqrt(initial / c.particleMass) * c.particleMass);
+        expectBalanced(r);
+    }
+}
+
+// A cell held at 1 passes 1 on to the water that leaves it, whatever the
+// width of the cells, the time unit or what flows into it: the strip from
+// the outflow face of the held (inflow) cell follows Ogata and Banks, pore
+// velocity 1 m/d over 10 days (20 days in the 5 m cells), dispersivity a
+// quarter of a cell, 2000 particles in a cell at C = 1. Every cell from the
+// held one's outflow face where the closed form averaged over it is 0.9 or
+// more agrees with it within four times the count's standard error sqrt(C
+// m / V) and 0.01; the mass in the strip is the held cell's and the water of
+// the closed form's profile, V (1 + the sum of its cell means), within
+// four times the standard error of its particle count (0.7 %) and 0.5 %
+// (the moves of 5 % of a cell). With cells of 1 m the water crosses the
+// held cell in a day, the length of the sub-steps the residence times of
+// the boundaries give, and the cells after it read 0.55 to 0.85 where the
+// held cell's particles were made up only at the end of each sub-step
+// (its water left it at 1 only until the clean water entering it reached
+// its outflow face); fed with water of 1 besides, the inflow's mass
+// entered the held cell on top of its own and the cells after it read 1.2
+// with 11 % more mass. Cases:
+//   - cells of 1 m (1 m wide) in days and in hours: the two runs take the
+//     same particles and agree exactly;
+//   - cells of 5 m; oblong cells of 1 m x 3 m;
+//   - the held cell fed with water of 1 through its inflow head, and by a
+//     given inflow of water of 0.5: both hold 1 and pass 1 on as the held
+//     cell fed with clean water.
+TEST_F(RandomWalkColumn, AHeldCellPassesItsConcentrationOn) {
+    struct Case {
+        const char* what;
+        double dx, dy;
+        char unit;
+        double inflow;  // concentration of the water entering the held cell
+        bool given;     // the water enters as a given inflow, not at the inflow head
+    };
+    std::vector<double> days;
+    for (const Case& k : {Case{"cells of 1 m, days", 1.0, 1.0, 'd', 0.0, false},
+                          Case{"cells of 1 m, hours", 1.0, 1.0, 'h', 0.0, false},
+                          Case{"cells of 5 m", 5.0, 1.0, 's', 0.0, false},
+                          Case{"oblong cells of 1 m x 3 m", 1.0, 3.0, 's', 0.0, false},
+                          Case{"fed with water of 1", 1.0, 1.0, 's', 1.0, false},
+                          Case{"fed by a given inflow of water of 0.5", 1.0, 1.0, 's', 0.5, true}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.dx = k.dx;
+        c.dy = k.dy;
+        c.m = k.dx == 1.0 ? 20 : 12;
+        c.days = k.dx == 1.0 ? 10.0 : 20.0;
+        c.alpha = 0.25 * k.dx;
+        c.unit = k.unit;
+        c.inflow = k.inflow;
+        if (k.given) c.profile = {std::stod(number(c.velocity * (c.ne + c.ns) * 10.0 * c.dy, 8))};
+        c.thousands = 300;
+        c.particleMass = c.water() / 2000.0;
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+        if (k.dx == 1.0 && k.dy == 1.0 && k.inflow == 0.0) {
+            if (k.unit == 'd') days = r.C;
+            else EXPECT_EQ(r.C, days);
+        }
+        EXPECT_NEAR(r.v, c.velocity, 0.005 * c.velocity);
+        const double t = c.days * 86400.0, v = c.velocity, D = c.alpha * v;
+        EXPECT_NEAR(r.C[0], 1.0, 1e-6);
+        double profile = 0.0;
+        for (int i = 2; i <= c.m; ++i) {
+            const double exact =
+                meanOver((i - 2) * c.dx, (i - 1) * c.dx, [&](double x) { return ogataBanks(x, t, v, D); });
+            profile += exact;
+            if (exact < 0.9) continue;
+            const double sigma = std::sqrt(exact * c.particleMass / c.water());
+            EXPECT_NEAR(r.C[static_cast<size_t>(i - 1)], exact, 4.0 * sigma + 0.01) << "cell " << i;
+        }
+        const double mass = c.water() * (1.0 + profile);
+        EXPECT_NEAR(r.totals.mass, mass, 4.0 * std::sqrt(mass / c.particleMass) * c.particleMass + 0.005 * mass);
         expectBalanced(r);
     }
 }
