@@ -846,9 +846,9 @@ TEST(FittedModel, PestHoldsTheZoneOfADeactivatedCell) {
 }
 
 // A start factor outside its bounds is refused naming its row, its zone,
-// the factor and the bounds (zoneb, row 2: 0.05 below 0.1), and nothing
-// else is said of the zone; a factor on its bound is one of them, and that
-// model runs.
+// the factor, the bounds (zoneb, row 2: 0.05 below 0.1) and its table,
+// and nothing else is said of the zone; a factor on its bound is one of
+// them, and that model runs.
 TEST(FittedModel, AStartFactorOutsideItsBoundsIsNamedWithItsZone) {
     struct Case {
         const char* what;
@@ -869,6 +869,7 @@ TEST(FittedModel, AStartFactorOutsideItsBoundsIsNamedWithItsZone) {
         EXPECT_NE(run.status, 0) << run.report();
         EXPECT_NE(text.find("Row 2 of the Kf-identification: the factor 5.00000E-02"), std::string::npos) << run.console;
         EXPECT_NE(text.find("of zone zoneb lies outside its bounds 1.00000E-01 to 1.00000E+01"), std::string::npos) << run.console;
+        EXPECT_NE(text.find("to 1.00000E+01, in the table fitmkf-i.dbf"), std::string::npos) << run.console;
         EXPECT_EQ(text.find("No factor is defined for zone"), std::string::npos) << run.console;
     }
 }
