@@ -172,4 +172,48 @@ TEST(HorizontalWellCapacity, AWellAskedForMoreThanItsAquiferGivesIsHeldAtItsLowe
     }
 }
 
+// A steady run of the strip 40 m thick (60 m to 100 m, its water table at
+// its top) whose well draws 500 m3/d, over a span of one day and of 1,000
+// days: each repetition is a flow step over the span from the heads of the
+// one before, and over one day it moves heads that are still far from
+// steady by less than the solves resolve, so that the balance error stops
+// falling while the cells still store (VELDRA 75 names that share, which
+// is then the error, and the longer span as the remedy); over 1,000 days
+// the repetitions settle below #epsst and the given heads bring the well's
+// 500 m3/d.
+TEST(HorizontalWellCapacity, ASteadyRunWhoseRepetitionsStillStoreNamesTheSpan) {
+    for (const double span : {1.0, 1000.0}) {
+        SCOPED_TRACE(span);
+        wholerun::Model m = stripModel(-500.0, 40.0);
+        m.control = wholerun::unitRun("day", 0.0, span, span);
+        m.control.insert(m.control.begin() + 1, {"#statio"});
+        m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+        const std::string end = wholerun::fixed(span, 0);
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "hwell_steady_span");
+        const size_t at = run.console.find("Message   75 in VELDRA");
+        if (span < 10.0) {
+            EXPECT_NE(run.status, 0) << run.report();
+            ASSERT_NE(at, std::string::npos) << run.report();
+            const std::string text = run.console.substr(at, 900);
+            const double error = after(text, "balance error of", 0);
+            const double storing = after(text, "still store or release", 0);
+            EXPECT_GT(error, 0.01) << text;
+            // The cells' storage is the error.
+            EXPECT_NEAR(storing, error, 0.2 * error + 0.01) << text;
+            EXPECT_NE(text.find("settles over a longer span from #beginn to #end"), std::string::npos) << text;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(at, std::string::npos) << run.report();
+        const size_t balance = run.console.rfind("Time-independent balance:  error");
+        ASSERT_NE(balance, std::string::npos) << run.report();
+        EXPECT_LE(std::stod(run.console.substr(balance + 32, 8)), 1e-3) << run.report();
+        double given = 0.0;
+        for (const Record& r : run.where(end, "rand", "NAME", "rnd")) given += ModelRun::number(r, "QR");
+        EXPECT_NEAR(given, 500.0, 0.05) << run.report();
+    }
+}
+
 }  // namespace
