@@ -423,24 +423,28 @@ bool sensitivityFactors(const PIDENTDATA::Counts& c, std::vector<float>& fakto, 
 }
 
 // The parameters whose sensitivity run changed no deviation of the base
-// run: no reading sees them. A parameter without a sensitivity run is none.
-bool blindParameters(IdentificationLoop& L, const std::vector<bool>& ran, int32_t& status) {
-    const PIDENTDATA::Counts& c = L.c;
-    L.blind.assign(static_cast<size_t>(std::max(c.np, 0)), false);
+// run by more than the solver's head tolerance: no reading sees them. A
+// parameter without a sensitivity run is none.
+// The deviations of every run of the iteration ("piddh"), empty where
+// there are none of the whole shape.
+bool deviations(const PIDENTDATA::Counts& c, std::vector<float>& d, int32_t& status) {
+    d.clear();
     if (c.ng < 1 || c.nt < 1 || c.np < 1) return true;
     const size_t size = static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt) * static_cast<size_t>(c.np + 1);
     if (!exists(ARR::piddh) || static_cast<size_t>(elementCount(ARR::piddh)) != size) return true;
-    std::vector<float> d(size);
+    d.resize(size);
     MEMRDR(MEMNR(ARR::piddh), d, status);
-    if (status != 0) return false;
-    for (int32_t r = 1; r <= c.np; ++r) {
-        if (!ran[static_cast<size_t>(r - 1)]) continue;
-        bool same = true;
-        for (int32_t t = 1; t <= c.nt && same; ++t)
-            for (int32_t i = 1; i <= c.ng && same; ++i)
-                same = d[PIDENTDATA::deviationAt(c, i, t, r)] == d[PIDENTDATA::deviationAt(c, i, t, c.np + 1)];
-        L.blind[static_cast<size_t>(r - 1)] = same;
-    }
+    return status == 0;
+}
+
+bool blindParameters(IdentificationLoop& L, const std::vector<bool>& ran, int32_t& status) {
+    const PIDENTDATA::Counts& c = L.c;
+    L.blind.assign(static_cast<size_t>(std::max(c.np, 0)), false);
+    std::vector<float> d;
+    if (!deviations(c, d, status)) return false;
+    if (d.empty()) return true;
+    for (int32_t r = 1; r <= c.np; ++r)
+        if (ran[static_cast<size_t>(r - 1)]) L.blind[static_cast<size_t>(r - 1)] = PIDENTDATA::unseenRun(c, d, r);
     return true;
 }
 
@@ -465,6 +469,11 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     if (status != 0) return false;
     if (!base) {
         if (N == 0 || !(J < L.bestRunJ)) return true;
+        // A run that no reading sees lowers the objective by what the
+        // iterations leave of equal heads, not by its factors.
+        std::vector<float> d;
+        if (!deviations(L.c, d, status)) return false;
+        if (!d.empty() && PIDENTDATA::unseenRun(L.c, d, r)) return true;
         L.bestRunJ = J;
         return sensitivityFactors(L.c, L.bestRunFactors, status);
     }
