@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pipe_well_strip.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -37,16 +38,8 @@ wholerun::Model stripModel(double rate, double thickness = 20.0) {
     m.columns = 11;
     m.rows = 3;
     m.cell = [thickness](int, int, int) { return wholerun::aquifer(60.0, thickness, "1.00", -4, 100.0); };
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    wholerun::headsAtBothEnds(m, 11);
     std::vector<NamedRow>& rast = m.tables["rast"].rows;
-    for (const char* is : {"1", "11"})
-        for (const char* jz : {"1", "2", "3"}) {
-            rast.push_back(
-                {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
-            m.tables["rabe"].rows.push_back(
-                {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "100.0"}});
-        }
     rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
                     {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"}});
     for (int is = kFirstElement; is <= kLastElement; ++is)
