@@ -40,6 +40,10 @@ struct FlowState {
     // Per well: that it runs at its bottom short of its withdrawal has been
     // noted (cleared when it takes its rate again).
     std::vector<uint8_t> shortWells;
+    // Per well held at a level limit from its rate (state 6): the rate and
+    // its change over the step (the terms of its unknown at its rate), so
+    // that a well whose limit gives more than its rate goes back to it.
+    std::vector<std::array<double, 2>> heldRates;
     // A withdrawal of recharge that a dry volume did not give has been
     // noted (the first in a run); the boundary conditions whose withdrawal
     // a dry volume did not give, named in their dry spell (one flag per

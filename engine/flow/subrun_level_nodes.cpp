@@ -360,7 +360,12 @@ void LakeCoupling::connectionFlows() {
             // its pipe above the level the march made it for; without the
             // march, the higher of its pipe and the well's level.
             const double level = static_cast<double>(pipe[kk]) + pipeAdd[kk];
-            if (pipeDepths) {
+            if (pipeDepths && sovhr1[ii] > kGivenLimit) {
+                // A well held at a level: its cells are coupled to the
+                // higher of their pipe level and the held one, as the
+                // equations couple them.
+                w = std::max(w, level);
+            } else if (pipeDepths) {
                 const std::vector<double>& base = horizontalWellBaseLevels();
                 w = solx[ii] + (ii < base.size() ? level - base[ii] : 0.0);
             } else {
@@ -495,6 +500,15 @@ void LakeCoupling::switchControl(int32_t j) {
             }
             if (limit) {
                 nodeState = 6;
+                if (!lake) {
+                    std::vector<std::array<double, 2>>& rates = FLOW_STATE.heldRates;
+                    if (rates.size() <= jj) rates.resize(jj + 1, {0.0, 0.0});
+                    rates[jj] = {at(sovrs, n, j, 2), at(sovrs, n, j, 3)};
+                    // The pipe's levels of the next solve start from the
+                    // level it is held at, not from the one it passed.
+                    solx[jj] = level;
+                    U[jj] = static_cast<float>(level);
+                }
                 at(sovhr1, n, j, 1) = static_cast<float>(level);
                 at(sovhr1, n, j, 2) = 0.0f;
                 at(sovrs, n, j, 2) = L0;
@@ -512,6 +526,24 @@ void LakeCoupling::switchControl(int32_t j) {
                 nodeState = 7;
                 switched();
                 at(sovhr1, n, j, 1) = kNone;
+            } else if (!lake && jj < FLOW_STATE.heldRates.size()) {
+                // A well held at its lowest level (or its highest) takes
+                // there what its cells give, as long as that is less than
+                // its rate: where it would take more, its rate holds it
+                // above the limit again (a pipe level search or a solve
+                // from heads of the iteration before may pass below it).
+                const std::array<double, 2>& rate = FLOW_STATE.heldRates[jj];
+                const double target = rate[0] + rate[1] * dt;
+                const bool atLowest = at(sovhr1, n, j, 1) <= hmin + tol;
+                const double margin = 1e-6 + 1e-6 * std::fabs(target);
+                if (switches <= 10 && (atLowest ? q < target - margin : q > target + margin)) {
+                    nodeState = 5;
+                    switched();
+                    at(sovhr1, n, j, 1) = kNone;
+                    at(sovrs, n, j, 2) = rate[0];
+                    at(sovrs, n, j, 3) = rate[1];
+                    if (horizontalWell) sovvrm[row] = brvvrg[4 * jj];
+                }
             }
             break;
         case 7:

@@ -94,8 +94,13 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         GEOBIL(error, status, repeated ? storing : 0.0);
         if (status != 0) return false;
         end.error = std::fabs(error);
+        const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
+        // What the repetition stored or released: cell by cell, or in all
+        // where each cell's change is below what its head's single
+        // precision shows (heads that no longer move by a repetition).
+        const double stored = step.dt > 0.0 ? std::max(storing, std::fabs(step.change) / step.dt) : 0.0;
+        end.storing = static_cast<float>(std::min(stored * 200.0 / (1e-10 + STEADY_TURNOVER), 999.99));
         if (!repeated && end.error < kSteadyTolerance) {
-            const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
             if (cells >= kSteadyTolerance && storing >= kNegligibleImbalance) {
                 CATMESS("VELDRA", 76, CatValues().r(static_cast<float>(std::min(cells, 999.99))), status);
                 if (status != 0) return false;
@@ -138,7 +143,11 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
     }
     CatValues v;
     v.r(end.error).r(accuracy);
-    if (end.ranOut) v.i(end.repetitions);
+    if (end.ranOut) {
+        v.i(end.repetitions);
+    } else {
+        v.r(end.storing);
+    }
     CATMESS("VELDRA", end.ranOut ? 77 : 75, v, status);
     if (status == 0) status = 4;
     return false;

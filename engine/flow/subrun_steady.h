@@ -34,6 +34,10 @@ float steadyTolerance(float epsst);
 // the stop rule did (the error still falling).
 struct SteadyEnd {
     float error = -1.0f;
+    // The share (%) of the last repetition's flows that its cells still
+    // stored or released (cell by cell, or in all where no cell's change
+    // shows in its single precision head).
+    float storing = 0.0f;
     int32_t repetitions = 0;
     bool ranOut = false;
 };

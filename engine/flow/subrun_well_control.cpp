@@ -471,6 +471,14 @@ void noteShortWells(int32_t& status) {
         MEMRR1(MEMORYMOD::required(ARR::sovvr, status), std::span<float>(&taken, 1), n, n, status);
         MEMRR1(MEMORYMOD::required(ARR::sovhr, status), std::span<float>(&level, 1), n, n, status);
         if (status != 0) return CATERR("brvier");
+        // The well's rate is that of its values over the step (a
+        // horizontal well's sub-steps leave the flow they took in "sovvrm").
+        if (exists(ARR::brvvrg)) {
+            std::array<float, 2> rates{};
+            MEMRR1(MEMORYMOD::required(ARR::brvvrg, status), rates, 4 * i - 3, 4 * i - 2, status);
+            if (status != 0) return CATERR("brvier");
+            if (given(rates[0]) && given(rates[1])) target = 0.5f * (rates[0] + rates[1]);
+        }
         uint8_t& said = noted[static_cast<size_t>(i - 1)];
         // A withdrawal held at the well's lowest level that takes less than
         // its rate: said once until the well takes its rate again.

@@ -87,6 +87,20 @@ void wrongShape(int32_t& status) {
     if (status == 0) status = 4;
 }
 
+bool unseenRun(const Counts& c, std::span<const float> piddh, int32_t r) {
+    if (c.ng < 1 || c.nt < 1 || r < 1 || r > c.np) return false;
+    if (piddh.size() < deviationAt(c, c.ng, c.nt, c.np + 1) + 1) return false;
+    constexpr float kMissing = -5.0e37f;
+    const double tolerance = std::max(static_cast<double>(RUN.control.epsm), 1e-12);
+    for (int32_t t = 1; t <= c.nt; ++t)
+        for (int32_t i = 1; i <= c.ng; ++i) {
+            const float run = piddh[deviationAt(c, i, t, r)], base = piddh[deviationAt(c, i, t, c.np + 1)];
+            if ((run > kMissing) != (base > kMissing)) return false;
+            if (run > kMissing && std::fabs(static_cast<double>(run) - base) > tolerance) return false;
+        }
+    return true;
+}
+
 int32_t unitVariant(int32_t metres, int32_t other) {
     return RUN.control.calculationKind == 2 ? metres : other;
 }

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,13 @@ inline size_t deviationAt(const Counts& c, int32_t i, int32_t t, int32_t r) {
     return static_cast<size_t>(i - 1) +
            static_cast<size_t>(c.ng) * (static_cast<size_t>(t - 1) + static_cast<size_t>(c.nt) * static_cast<size_t>(r - 1));
 }
+
+// Whether run r (a sensitivity run) changed no deviation of the base run
+// (run NP + 1) of a whole "piddh" by more than the solver's head tolerance
+// (#epsm): the heads of two runs that differ by nothing a reading sees
+// still differ by what their iterations leave, and a zone whose sensitivity
+// lies below that is seen by no reading.
+bool unseenRun(const Counts& c, std::span<const float> piddh, int32_t r);
 
 // The shortage of a block's chunks (the free space of the work area is
 // negative after they were taken): message PIDENT 10 with the missing

@@ -54,6 +54,9 @@ struct Parameter {
     float sensitivity = 0.0f;
     bool free = false;       // it can move towards a better objective
     bool chosen = false;     // taken into the iteration history
+    // Its sensitivity run changed no deviation by more than the solver's
+    // head tolerance: no reading sees it, and it keeps its factor.
+    bool unseen = false;
 };
 
 // The iteration-history entries of record h: up to five free parameters
@@ -144,11 +147,14 @@ struct GaussNewton {
                 if (both(s, B, j, t) && both(s, B, m, t)) f(j, m, t);
         }
     }
+    // The sensitivity of a deviation to parameter p, on the readings that
+    // both runs counted; 0 for a parameter no reading sees, whose changes
+    // are the iterations' noise.
     float u(int32_t p, int32_t j, int32_t t) const {
-        return both(p, B, j, t) ? (d(B, j, t) - d(p, j, t)) / at(p).increment : 0.0f;
+        return !at(p).unseen && both(p, B, j, t) ? (d(B, j, t) - d(p, j, t)) / at(p).increment : 0.0f;
     }
     float pairU(int32_t p, int32_t j, int32_t m, int32_t t) const {
-        if (!both(p, B, j, t) || !both(p, B, m, t)) return 0.0f;
+        if (at(p).unseen || !both(p, B, j, t) || !both(p, B, m, t)) return 0.0f;
         const float eB = d(B, j, t) - d(B, m, t), eP = d(p, j, t) - d(p, m, t);
         return (eB - eP) / at(p).increment;
     }
@@ -168,6 +174,7 @@ void takeIncrements(GaussNewton& g, std::span<const float> steps) {
         PIDENTDATA::kindAndZone(p, q.kind, q.zone);
         q.increment = steps[static_cast<size_t>(p - 1) * static_cast<size_t>(g.np) + static_cast<size_t>(p - 1)];
         if (static_cast<size_t>(p) <= ZONES.values.size()) ZONES.values[static_cast<size_t>(p - 1)] = q.increment;
+        q.unseen = q.increment != 0.0f && PIDENTDATA::unseenRun(g.c, g.piddh, p);
     }
 }
 
@@ -211,9 +218,10 @@ void compareRuns(GaussNewton& g) {
     }
 }
 
-// 3. Does the objective still react? Every sensitivity run counts. The
-// reaction is the change of the objective function itself (m for heads,
-// as epsg and the message give it), not of the summed squares: these are
+// 3. Does the objective still react? Every sensitivity run counts but one
+// that no reading sees. The reaction is the change of the objective
+// function itself (m for heads, as epsg and the message give it), not of
+// the summed squares: these are
 // the square of the objective times N - 1, and a fit of a few readings
 // near its optimum (an objective of 0.02 m, summed squares of 1e-3 m2)
 // was stopped as if nothing reacted while a sensitivity run had just
@@ -229,7 +237,7 @@ bool checkReaction(GaussNewton& g, int32_t& status) {
     double reaction = 0.0;
     bool lower = false;
     for (const Parameter& q : g.P) {
-        if (q.increment == 0.0f) continue;
+        if (q.increment == 0.0f || q.unseen) continue;
         const double shared = PIDENTDATA::divisorOf(q.shared);
         reaction = std::max(reaction, std::fabs(std::sqrt(q.ss / shared) - std::sqrt(q.ssBase / shared)));
         lower = lower || (q.same && q.ss < g.ssB);
@@ -517,7 +525,7 @@ bool finishStep(GaussNewton& g, int32_t h, int32_t& status) {
     auto& run = IDENTIFICATION_RUN;
     const bool shortStep = std::all_of(g.x.begin(), g.x.end(), [&](double s) { return std::fabs(s) <= g.epsp; });
     const bool beaten = std::any_of(g.P.begin(), g.P.end(), [&](const Parameter& q) {
-        return q.increment != 0.0f && q.same && q.ss < g.ssB;
+        return q.increment != 0.0f && !q.unseen && q.same && q.ss < g.ssB;
     });
     run.stop = shortStep && !beaten ? -1 : 0;
     if (run.stop == -1) {

@@ -435,19 +435,28 @@ bool sensitivityFactors(const PIDENTDATA::Counts& c, std::vector<float>& fakto, 
     return true;
 }
 
+// The deviations of every run of the iteration ("piddh"), empty where
+// there are none of the whole shape.
+bool deviations(const PIDENTDATA::Counts& c, std::vector<float>& d, int32_t& status) {
+    d.clear();
+    if (c.ng < 1 || c.nt < 1 || c.np < 1) return true;
+    const size_t size = static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt) * static_cast<size_t>(c.np + 1);
+    if (!exists(ARR::piddh) || static_cast<size_t>(elementCount(ARR::piddh)) != size) return true;
+    d.resize(size);
+    MEMRDR(MEMNR(ARR::piddh), d, status);
+    return status == 0;
+}
+
 // The deviations of run r at every observation point and time (0 stands
 // for no measured value); empty where the array does not fit the counts.
-bool deviationsOf(const PIDENTDATA::Counts& c, int32_t r, std::vector<float>& deviations, int32_t& status) {
-    deviations.clear();
-    const size_t size = static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt) * static_cast<size_t>(c.np + 1);
-    if (c.ng < 1 || c.nt < 1 || r < 1 || r > c.np + 1 || !exists(ARR::piddh) ||
-        static_cast<size_t>(elementCount(ARR::piddh)) != size)
-        return true;
-    std::vector<float> d(size);
-    MEMRDR(MEMNR(ARR::piddh), d, status);
-    if (status != 0) return false;
+bool deviationsOf(const PIDENTDATA::Counts& c, int32_t r, std::vector<float>& run, int32_t& status) {
+    run.clear();
+    if (r < 1 || r > c.np + 1) return true;
+    std::vector<float> d;
+    if (!deviations(c, d, status)) return false;
+    if (d.empty()) return true;
     const auto from = d.begin() + static_cast<std::ptrdiff_t>(PIDENTDATA::deviationAt(c, 1, 1, r));
-    deviations.assign(from, from + static_cast<std::ptrdiff_t>(c.ng) * c.nt);
+    run.assign(from, from + static_cast<std::ptrdiff_t>(c.ng) * c.nt);
     return true;
 }
 
@@ -522,24 +531,16 @@ bool rememberSensitivityRun(IdentificationLoop& L, int32_t r, float J, int32_t N
 }
 
 // The parameters whose sensitivity run changed no deviation of the base
-// run: no reading sees them. A parameter without a sensitivity run is none.
+// run by more than the solver's head tolerance: no reading sees them. A
+// parameter without a sensitivity run is none.
 bool blindParameters(IdentificationLoop& L, const std::vector<bool>& ran, int32_t& status) {
     const PIDENTDATA::Counts& c = L.c;
     L.blind.assign(static_cast<size_t>(std::max(c.np, 0)), false);
-    if (c.ng < 1 || c.nt < 1 || c.np < 1) return true;
-    const size_t size = static_cast<size_t>(c.ng) * static_cast<size_t>(c.nt) * static_cast<size_t>(c.np + 1);
-    if (!exists(ARR::piddh) || static_cast<size_t>(elementCount(ARR::piddh)) != size) return true;
-    std::vector<float> d(size);
-    MEMRDR(MEMNR(ARR::piddh), d, status);
-    if (status != 0) return false;
-    for (int32_t r = 1; r <= c.np; ++r) {
-        if (!ran[static_cast<size_t>(r - 1)]) continue;
-        bool same = true;
-        for (int32_t t = 1; t <= c.nt && same; ++t)
-            for (int32_t i = 1; i <= c.ng && same; ++i)
-                same = d[PIDENTDATA::deviationAt(c, i, t, r)] == d[PIDENTDATA::deviationAt(c, i, t, c.np + 1)];
-        L.blind[static_cast<size_t>(r - 1)] = same;
-    }
+    std::vector<float> d;
+    if (!deviations(c, d, status)) return false;
+    if (d.empty()) return true;
+    for (int32_t r = 1; r <= c.np; ++r)
+        if (ran[static_cast<size_t>(r - 1)]) L.blind[static_cast<size_t>(r - 1)] = PIDENTDATA::unseenRun(c, d, r);
     return true;
 }
 
@@ -562,7 +563,15 @@ bool runObjective(IdentificationLoop& L, int32_t r, int32_t h, Outcome& outcome,
     v.i(base ? h : r).r(J).r(PIDENTDATA::sumOfSquares(J, N)).i(N);
     CATMESS("PIDENT", base ? PIDENTDATA::unitVariant(20, 21) : PIDENTDATA::unitVariant(25, 26), v, status);
     if (status != 0) return false;
-    if (!base) return N == 0 || rememberSensitivityRun(L, r, J, N, status);
+    if (!base) {
+        if (N == 0) return true;
+        // A run that no reading sees lowers the objective by what the
+        // iterations leave of equal heads, not by its factors.
+        std::vector<float> d;
+        if (!deviations(L.c, d, status)) return false;
+        if (!d.empty() && PIDENTDATA::unseenRun(L.c, d, r)) return true;
+        return rememberSensitivityRun(L, r, J, N, status);
+    }
     RUN.unattended = L.userUnattended;
     // No reading of what the run compares (heads, or in a transport run
     // concentrations) at an observation time: no factor can be fitted, and

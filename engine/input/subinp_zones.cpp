@@ -439,7 +439,13 @@ void READIDF(Folder, Folder, int32_t& entry, int32_t kind, int32_t& status) {
                 // The row, its zone and its values; the zone counts as given
                 // (no INPUT 953 besides), and the run ends after the input.
                 CatValues v;
-                v.i(row).a(kIdentificationTexts[kindAt], 4).r(f).a(FIXEDTEXT::trimRight(name), 10).r(fmin).r(fmax);
+                v.i(row)
+                    .a(kIdentificationTexts[kindAt], 4)
+                    .r(f)
+                    .a(FIXEDTEXT::trimRight(name), 10)
+                    .r(fmin)
+                    .r(fmax)
+                    .a(t.name, 40);
                 INPWAR(3073, v, s);
                 warning = true;
                 for (int32_t z = 1; z <= zones; ++z)

@@ -42,10 +42,11 @@ void blankText(Request& r) {
     }
 }
 
-// Reads a field of width w as the integer format of that width (1 to 20).
+// Reads a field of width w (1 to kWidestNumberField) as a whole number,
+// blanks ignored, an optional sign allowed.
 bool parseInteger(const char* p, int32_t w, int32_t& value) {
     value = 0;
-    if (w < 1 || w > 20) return false;
+    if (w < 1 || w > kWidestNumberField) return false;
     // Fast path for the usual field: blanks, a sign, at most 9 digits (no
     // overflow), blanks.
     int32_t k = 0;
@@ -66,11 +67,11 @@ bool parseInteger(const char* p, int32_t w, int32_t& value) {
     return readIntegerField(std::string_view(p, static_cast<size_t>(w)), value);
 }
 
-// Reads a field of width w as the real format of that width (1 to 20), as
-// the token parsers do.
+// Reads a field of width w (1 to kWidestNumberField) as a decimal number
+// with an optional point and exponent, as the token parsers do.
 bool parseReal(const char* p, int32_t w, double& value) {
     value = 0.0;
-    if (w < 1 || w > 20) return false;
+    if (w < 1 || w > kWidestNumberField) return false;
     // Fast path for the usual field: blanks, a sign, at most 15 digits with
     // an optional point, blanks. The digits and the power of ten are exact
     // doubles, so one division rounds exactly as a full conversion does.
@@ -113,7 +114,7 @@ bool parseReal(const char* p, int32_t w, double& value) {
 // does not read as a number (its value is then 0).
 bool convertNumber(int32_t type, const char* field, int32_t w, Converted& number) {
     number = Converted{};
-    if (w == 0 || isBlank(field, static_cast<size_t>(std::min(w, 32))) || field[0] == '*') {
+    if (w == 0 || isBlank(field, static_cast<size_t>(w)) || field[0] == '*') {
         number.missing = true;
         return true;
     }

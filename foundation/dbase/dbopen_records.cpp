@@ -307,7 +307,7 @@ void checkCell(TableState& t, int32_t record, int32_t is, int32_t jz, int32_t mg
         int32_t position = 0;
         int32_t width = 0;
         findField(t.table, names[k], position, width);
-        if (width < 1 || width > 20) {
+        if (width < 1 || width > kWidestNumberField) {
             status = 1;
             return;
         }
@@ -406,7 +406,7 @@ void fieldDouble(const OpenTable& table, std::string_view text, std::string_view
     int32_t width = 0;
     findField(table, name, position, width);
     value = 0.0;
-    if (width < 1 || width > 20) {
+    if (width < 1 || width > kWidestNumberField) {
         flag = -1;
         return;
     }
@@ -462,12 +462,12 @@ using namespace detail;
 
 void DBINT2(std::string_view text, int32_t position, int32_t width, int32_t& value, int32_t& flag) {
     value = 0;
-    if (width < 1 || width > 20 || position < 1) {
+    if (width < 1 || width > kWidestNumberField || position < 1) {
         flag = -1;
         return;
     }
     flag = 0;
-    char chars[20];
+    char chars[kWidestNumberField];
     fieldChars(text, position, width, chars);
     if (chars[0] == '*') return;
     if (!parseInteger(chars, width, value)) flag = -1;
@@ -475,11 +475,11 @@ void DBINT2(std::string_view text, int32_t position, int32_t width, int32_t& val
 
 void DBREA82(std::string_view text, int32_t position, int32_t width, double& value, int32_t& flag) {
     value = 0.0;
-    if (width < 1 || width > 20 || position < 1) {
+    if (width < 1 || width > kWidestNumberField || position < 1) {
         flag = -1;
         return;
     }
-    char chars[20];
+    char chars[kWidestNumberField];
     fieldChars(text, position, width, chars);
     flag = parseReal(chars, width, value) ? 0 : -1;
 }

@@ -244,6 +244,11 @@ void failHeader(TableState& t, int32_t number, std::string_view name, std::strin
 bool isBlank(const char* p, size_t n);
 void copyText(char* out, const char* field, size_t n);
 void blankText(Request& r);
+// The widest number field read, the most a dBase field's width byte holds:
+// a number is read at whatever width its table gives it (GDAL writes reals
+// as N 24.15, shapelib as N 19.11), not only at the widths of the engine's
+// own tables.
+inline constexpr int32_t kWidestNumberField = 255;
 bool parseInteger(const char* p, int32_t w, int32_t& value);
 bool parseReal(const char* p, int32_t w, double& value);
 // The plan of requests 1 to count from the field positions of the table

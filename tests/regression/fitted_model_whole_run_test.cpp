@@ -116,6 +116,11 @@ struct Variant {
     // Where above 0: cell (10, 1) this thick (m) in a kf zone "thinz" of its
     // own (start 1, bounds 0.1 to 10).
     double thinZone = 0.0;
+    // Where above 0: the last column a kf zone "endz" of its own, started
+    // at this factor (bounds 0.1 to 10).
+    double endZone = 0.0;
+    // The solver's head tolerance #epsm 1e-10 m, or its default.
+    bool defaultEpsm = false;
     // The number of kf zones (1, 2 or 3, zoneOf), each with its start
     // factor in factors.
     size_t zones = 3;
@@ -155,7 +160,7 @@ Model model(const Variant& s) {
     for (projecttest::ControlRow& r : m.control)
         if (r.keyword == "#dtmax") r.real = "1";
     if (s.steady) m.control.push_back({"#statio"});
-    m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
+    if (!s.defaultEpsm) m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
     m.control.push_back({"#epsst", "", "", "", "", "1", "-7"});
     m.control.push_back({"#rmaske", "r"});
     m.control.push_back({"#rast-d", "r"});
@@ -210,7 +215,7 @@ Model model(const Variant& s) {
         for (auto& f : r.fields)
             if (f.name == "H") f = {"H", 'N', 10, 3};
         for (const Well& w : kWells)
-            for (const auto& [day, h] : s.readings.at(w.name))
+            for (const auto& [day, h] : s.readings.count(w.name) != 0 ? s.readings.at(w.name) : std::map<int, double>{})
                 r.rows.push_back({{"NAME_EXT", w.name},
                                   {"DATUM", s.timeless ? "" : date(day)},
                                   {"H", wholerun::fixed(h, 3)},
@@ -232,7 +237,9 @@ Model model(const Variant& s) {
                                   {"IS", std::to_string(is)},
                                   {"JZ", std::to_string(jz)},
                                   {"MG", "1"},
-                                  {"NAMKF", s.thinZone > 0.0 && is == 10 && jz == 1 ? "thinz" : zoneOf(is, s.zones)},
+                                  {"NAMKF", s.thinZone > 0.0 && is == 10 && jz == 1 ? "thinz"
+                                            : s.endZone > 0.0 && is == kColumns ? "endz"
+                                                                                 : zoneOf(is, s.zones)},
                                   {"NAMGW", s.rechargeZone ? "rechz" : ""}});
     wholerun::Table& factors = m.tables["kf-i"];
     factors.fields = {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4},
@@ -244,6 +251,9 @@ Model model(const Variant& s) {
                                 {"FMAX", wholerun::fixed(s.high, 4)}});
     if (s.thinZone > 0.0)
         factors.rows.push_back({{"NAME", "thinz"}, {"F", "1.0000"}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}});
+    if (s.endZone > 0.0)
+        factors.rows.push_back(
+            {{"NAME", "endz"}, {"F", wholerun::fixed(s.endZone, 4)}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}});
     if (s.rechargeZone) {
         m.control.push_back({"#gw-ide", "r"});
         m.tables["gw-i"] = {factors.fields, {{{"NAME", "rechz"}, {"F", "1.0000"}, {"FMIN", "0.5000"}, {"FMAX", "2.0000"}}}};
@@ -975,9 +985,9 @@ TEST(FittedModel, PestHoldsTheZoneOfADeactivatedCell) {
 }
 
 // A start factor outside its bounds is refused naming its row, its zone,
-// the factor and the bounds (zoneb, row 2: 0.05 below 0.1), and nothing
-// else is said of the zone; a factor on its bound is one of them, and that
-// model runs.
+// the factor, the bounds (zoneb, row 2: 0.05 below 0.1) and its table,
+// and nothing else is said of the zone; a factor on its bound is one of
+// them, and that model runs.
 TEST(FittedModel, AStartFactorOutsideItsBoundsIsNamedWithItsZone) {
     struct Case {
         const char* what;
@@ -998,6 +1008,7 @@ TEST(FittedModel, AStartFactorOutsideItsBoundsIsNamedWithItsZone) {
         EXPECT_NE(run.status, 0) << run.report();
         EXPECT_NE(text.find("Row 2 of the Kf-identification: the factor 5.00000E-02"), std::string::npos) << run.console;
         EXPECT_NE(text.find("of zone zoneb lies outside its bounds 1.00000E-01 to 1.00000E+01"), std::string::npos) << run.console;
+        EXPECT_NE(text.find("to 1.00000E+01, in the table fitmkf-i.dbf"), std::string::npos) << run.console;
         EXPECT_EQ(text.find("No factor is defined for zone"), std::string::npos) << run.console;
     }
 }
@@ -1025,6 +1036,38 @@ TEST(FittedModel, AFactorHeldOnItsBoundIsSaidSo) {
         ASSERT_TRUE(std::regex_search(tail, m, std::regex(std::string("kf-") + zone + R"( +[0-9.]+(.*))"))) << tail;
         EXPECT_EQ(m[1].str(), "") << zone << " carries no note";
     }
+}
+
+// A zone that no reading sees keeps its start factor: the last column,
+// zone "endz" started at 1.3, takes the recharge of its cells and passes it
+// to the column before whatever its kf, so that the heads of the wells w3,
+// w5 and w8 (the closed form, steady; no reading in the last column) do
+// not depend on it; its sensitivity run changes their deviations only by
+// what the runs' single precision heads leave. The fit of zonea from 1.2
+// finds 1 (zoneb and zonec at their true 0.5 and 2), and endz enters no
+// step, and is listed at 1.3 as seen by no reading. The solves stop at
+// the default #epsm, so that the runs' heads differ by more than their
+// single precision.
+TEST(FittedModel, AZoneThatNoReadingSeesKeepsItsStartFactor) {
+    Variant s;
+    s.steady = true;
+    const std::vector<double> closed = steadyHeads(kTrue);
+    for (const Well& w : kWells)
+        if (w.is != kColumns) s.readings[w.name][2] = closed[static_cast<size_t>(w.is)];
+    s.identify = true;
+    s.factors = {1.2, 0.5, 2.0};
+    s.endZone = 1.3;
+    s.defaultEpsm = true;
+    const ModelRun fit = wholerun::runModel(model(s), "fitted_unseen");
+    ASSERT_EQ(fit.status, 0) << fit.report();
+    EXPECT_FALSE(std::regex_search(fit.console, std::regex(R"(kf-endz +[0-9.]+ +--> +[0-9.]+)"))) << fit.console;
+    const size_t at = fit.console.find("has an optimum");
+    ASSERT_NE(at, std::string::npos) << fit.console;
+    const std::string tail = fit.console.substr(at);
+    EXPECT_TRUE(std::regex_search(tail, std::regex(R"(kf-endz +1\.30000  seen by no reading)"))) << tail;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(tail, m, std::regex(R"(kf-zonea +([0-9.]+))"))) << tail;
+    EXPECT_NEAR(std::stod(m[1].str()), 1.0, 2e-3) << tail;
 }
 
 // A factor that starts on its bound is held there only while the summed

@@ -19,6 +19,20 @@ struct PipeElement {
 };
 inline constexpr double kPipeRadius = 0.1, kPipeScreen = 1e-3, kPipeAquifer = 1e-4, kPipeThickness = 20.0;
 
+// The boundary tables of a strip of three rows with heads of 100 m held in
+// its first column and in the given last one.
+inline void headsAtBothEnds(Model& m, int lastColumn) {
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    for (const std::string& is : {std::string("1"), std::to_string(lastColumn)})
+        for (const char* jz : {"1", "2", "3"}) {
+            m.tables["rast"].rows.push_back(
+                {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
+            m.tables["rabe"].rows.push_back(
+                {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "100.0"}});
+        }
+}
+
 // The confined strip of 10 x 3 cells between heads of 100 m with the well
 // of the given elements, its pipe's roughness kfk x 10^kek m, its rows
 // rowHeight high, pumping rate (m3/d).
@@ -29,16 +43,8 @@ inline Model pipeWellModel(const std::vector<PipeElement>& elements, const char*
     m.rows = 3;
     m.dy.assign(3, rowHeight);
     m.cell = [](int, int, int) { return aquifer(0.0, kPipeThickness, "1.00", -4, 100.0); };
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    headsAtBothEnds(m, 10);
     std::vector<NamedRow>& rast = m.tables["rast"].rows;
-    for (const char* is : {"1", "10"})
-        for (const char* jz : {"1", "2", "3"}) {
-            rast.push_back(
-                {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
-            m.tables["rabe"].rows.push_back(
-                {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "100.0"}});
-        }
     rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
                     {"ZEIT", "k"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"}});
     for (const PipeElement& e : elements)

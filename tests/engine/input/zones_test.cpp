@@ -415,11 +415,11 @@ TEST_F(IdentificationTest, FactorsAndBoundsPerZone) {
                                            {"sand", "1.3", "0.4", "2.5", ""},  // a later row replaces
                                            {"silt", "9", "9", "9", "muster"}});
     EXPECT_EQ(status, -1);
-    // The factor outside its bounds is named with its row, zone and values,
-    // and clay is not said besides to have no factor.
+    // The factor outside its bounds is named with its row, zone, values and
+    // table, and clay is not said besides to have no factor.
     const std::string said = std::regex_replace(output(), std::regex(R"(\s+)"), " ");
     EXPECT_NE(said.find("Row 2 of the Kf-identification: the factor 2.00000E+00 of zone clay lies outside its "
-                        "bounds 5.00000E-01 to 1.50000E+00."),
+                        "bounds 5.00000E-01 to 1.50000E+00, in the table demoide.dbf"),
               std::string::npos)
         << output();
     EXPECT_EQ(said.find("No factor is defined for zone clay"), std::string::npos) << output();

@@ -560,8 +560,8 @@ TEST_F(DbaseRead, EmptyAndUnreadableFields) {
     EXPECT_DOUBLE_EQ(DBASE::REQUEST[2].realValue, -25.0);
     EXPECT_TRUE(console().empty()) << console();
 
-    // A field " *" is not empty and fails; so does a number in a field wider
-    // than 20.
+    // A field " *" is not empty and fails; a number in a field wider than
+    // 20 reads as the number it is (GDAL writes reals 24 wide).
     DBASE::DBCLOS(status);
     t.records[0].replace(1, 4, "  * ");
     writeBytes(file, dbtest::tableBytes(t));
@@ -573,9 +573,10 @@ TEST_F(DbaseRead, EmptyAndUnreadableFields) {
     EXPECT_NE(console().find("Message   15 in DBOPEN"), std::string::npos);
     request(1, "wide", 1);
     DBASE::DBREADER(5, 1, status);
-    EXPECT_EQ(status, 4);
-    EXPECT_EQ(DBASE::BAD_RECORD, 5);
-    EXPECT_NE(console().find("WIDE"), std::string::npos);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(DBASE::BAD_RECORD, 0);
+    EXPECT_EQ(DBASE::REQUEST[1].intValue, 12);
+    EXPECT_EQ(console().find("WIDE"), std::string::npos);
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
 }
 
@@ -630,6 +631,58 @@ TEST_F(DbaseRead, NumericFieldsReadAsTheTokenParserReadsThem) {
         EXPECT_EQ(field, c.value) << c.text;
     }
     DBASE::DBCLOS(status);
+}
+
+// Number fields at the widths other programs write them: GDAL's reals
+// N 24.15 and integers N 9 (ogr2ogr from a text table), shapelib's N 19.11,
+// a real of 40 places and the widest field, 255 places, each read through
+// the request table and by the field routines as the narrow field of the
+// same number is. A number field wider than a dBase field can be is none.
+TEST_F(DbaseRead, NumberFieldsOfAnyWidthReadAsTheirNumber) {
+    struct Case {
+        int width, decimals;
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {24, 15, "       0.000000000000000", 0.0},
+        {24, 15, "    1000.000000000000000", 1000.0},
+        {24, 15, "      -0.000012500000000", -1.25e-5},
+        {19, 11, "   0.00100000000", 1e-3},
+        {40, 20, "                -20000.00000000000000000", -20000.0},
+        {255, 3, "12.500", 12.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "." + std::to_string(c.decimals));
+        const std::vector<Field> fields = {{"REAL", 'N', c.width, c.decimals}, {"NR", 'N', c.width}};
+        std::string text(static_cast<size_t>(c.width) - std::strlen(c.text), ' ');
+        text += c.text;
+        std::string whole(static_cast<size_t>(c.width) - 2, ' ');
+        whole += "42";
+        Table t{fields, {record(fields, {text, whole}), record(fields, {"1", "1"})}};
+        const std::string file = writeTable("w.dbf", t);
+        request(1, "real", 2);
+        request(2, "nr", 1);
+        int32_t status = -1;
+        DBASE::DBOPEN(file, status);
+        ASSERT_EQ(status, 0);
+        DBASE::DBREADER(1, 2, status);
+        EXPECT_EQ(status, 0) << console();
+        EXPECT_EQ(DBASE::BAD_RECORD, 0);
+        EXPECT_DOUBLE_EQ(DBASE::REQUEST[1].realValue, c.value);
+        EXPECT_EQ(DBASE::REQUEST[2].intValue, 42);
+        std::string raw;
+        DBASE::DBREAD(1, raw, status);
+        DBASE::DBCLOS(status);
+        double dv = -1;
+        int32_t iv = -1, flag = 9;
+        DBASE::DBREA8(raw, "REAL", dv, flag);
+        EXPECT_EQ(flag, 0);
+        EXPECT_DOUBLE_EQ(dv, c.value);
+        DBASE::DBINT(raw, "NR", iv, flag);
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(iv, 42);
+    }
 }
 
 TEST_F(DbaseRead, RequiredFieldsDeletedRecordsAndReadFailures) {
@@ -1174,7 +1227,7 @@ TEST_F(DbaseRead, FieldRoutinesOnRecordTexts) {
     EXPECT_EQ(flag, -1);
     DBASE::DBINT2("  42", 1, 4, iv, flag);
     EXPECT_EQ(iv, 42);
-    DBASE::DBINT2("  42", 3, 30, iv, flag);
+    DBASE::DBINT2("  42", 1, 256, iv, flag);  // wider than a dBase field
     EXPECT_EQ(flag, -1);
 
     double dv = -1;

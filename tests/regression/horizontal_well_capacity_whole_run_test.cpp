@@ -1,0 +1,212 @@
+// Whole runs of a horizontal well asked for more than its aquifer gives.
+//
+// The strip: 11 x 3 cells of 100 m, a layer from 60 m to 80 m of 1e-4 m/s
+// (specific storage 1e-4 1/m, porosity 0.2), heads of 100 m held in its
+// first and last columns; the well's pipe (radius 0.1 m, roughness 1 mm)
+// lies at 65 m along the middle row under columns 4 to 8, each element
+// 100 m of screen of 1e-3 m/s. Its lowest level is the pipe's bottom at
+// the pump, 65 m: there it takes what the strip gives, about 7,600 m3/d
+// in the steady state.
+//
+// The conductance of an element by hand: C = 2 pi k fl / ln(dz / r), k the
+// harmonic mean of the screen's and the aquifer's conductivity, dz the
+// layer's 20 m, r 0.1 m.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tests/support/pipe_well_strip.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kDay = 86400.0;
+constexpr int kFirstElement = 4, kLastElement = 8;
+
+// The strip with the well at its rate (m3/d), its layer of the given
+// thickness above 60 m.
+wholerun::Model stripModel(double rate, double thickness = 20.0) {
+    wholerun::Model m;
+    m.name = "hcap";
+    m.columns = 11;
+    m.rows = 3;
+    m.cell = [thickness](int, int, int) { return wholerun::aquifer(60.0, thickness, "1.00", -4, 100.0); };
+    wholerun::headsAtBothEnds(m, 11);
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
+                    {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"}});
+    for (int is = kFirstElement; is <= kLastElement; ++is)
+        rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "h"},
+                        {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"}, {"FL", "100.00"}, {"SOHLE", "65.00"}});
+    m.tables["rabe"].rows.push_back(
+        {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(rate, 3)}});
+    return m;
+}
+
+struct Case {
+    const char* what;
+    bool steady;
+    const char* unit;  // the run's time unit: day or hour
+    double rate;       // m3/d
+    bool short_;       // more than the strip gives
+};
+
+// The run of a case: a steady run over 1,000 days (its repetitions until
+// the balance error falls below 1e-3 %), or five days in steps of one day;
+// in hours the same spans. The result tables at the end.
+wholerun::Model caseModel(const Case& c) {
+    wholerun::Model m = stripModel(c.rate);
+    const bool hours = std::string(c.unit) == "hour";
+    const double unit = hours ? 24.0 : 1.0;
+    const double end = (c.steady ? 1000.0 : 5.0) * unit;
+    m.control = wholerun::unitRun(c.unit, 0.0, end, c.steady ? end : unit);
+    if (c.steady) {
+        m.control.insert(m.control.begin() + 1, {"#statio"});
+        m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
+    }
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                        {{{"ZEIT", wholerun::fixed(end, 0)}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    return m;
+}
+
+// A number of the protocol after a text, read as the message writes it.
+double after(const std::string& text, const std::string& what, size_t from) {
+    const size_t at = text.find(what, from);
+    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + what.size(), 60));
+}
+
+// The well asked for 20,000 m3/d stands at its lowest level, 65 m, and
+// takes what its elements take there: the run names it once (BRVIER 111)
+// with its rate, that level and what it takes, and succeeds; the wells
+// table's summary row holds that level and that flow, each element's flow
+// is its conductance by hand times its own pipe level less its cell's head
+// (the table's own HB and H), and they add up to the well's flow; in the
+// steady runs the given heads bring what the well takes, in the transient
+// ones each step's balance closes on it. A well asked for 7,000 m3/d, a
+// little less than the strip gives, takes its rate above its lowest level
+// and is not named. In days and in hours alike.
+TEST(HorizontalWellCapacity, AWellAskedForMoreThanItsAquiferGivesIsHeldAtItsLowestLevelAndNamed) {
+    const Case cases[] = {
+        {"steady, 20,000 m3/d, days", true, "day", -20000.0, true},
+        {"steady, 20,000 m3/d, hours", true, "hour", -20000.0, true},
+        {"five days, 20,000 m3/d", false, "day", -20000.0, true},
+        {"five days in hours, 20,000 m3/d", false, "hour", -20000.0, true},
+        {"steady, 7,000 m3/d", true, "day", -7000.0, false},
+    };
+    const double k = 2.0 / (1.0 / 1e-3 + 1.0 / 1e-4);
+    const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(20.0 / 0.1) * kDay;  // m2/d
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const wholerun::Model m = caseModel(c);
+        const ModelRun run = wholerun::runModel(m, "hwell_capacity");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Message  345 in SOVIER"), std::string::npos) << run.report();
+        const bool hours = std::string(c.unit) == "hour";
+        const std::string label = wholerun::fixed((c.steady ? 1000.0 : 5.0) * (hours ? 24.0 : 1.0), 0);
+        const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
+        ASSERT_EQ(rows.size(), 6u) << run.report();
+        const Record& well = rows.back();
+        const double taken = ModelRun::number(well, "Q"), level = ModelRun::number(well, "HB");
+        double sum = 0.0;
+        for (size_t e = 0; e + 1 < rows.size(); ++e) {
+            const Record& r = rows[e];
+            const double q = ModelRun::number(r, "Q");
+            sum += q;
+            EXPECT_LT(q, 0.0) << e;
+            EXPECT_NEAR(q, C * (ModelRun::number(r, "HB") - ModelRun::number(r, "H")),
+                        C * 1.1e-4 + 1e-5 * std::fabs(q))
+                << e;
+            EXPECT_GE(ModelRun::number(r, "HB"), 65.0 - 1e-4) << e;
+        }
+        EXPECT_NEAR(sum, taken, 1e-3 + 5e-6 * std::fabs(taken)) << run.report();
+        const size_t note = run.console.find("Message  111 in BRVIER");
+        if (!c.short_) {
+            EXPECT_EQ(note, std::string::npos) << run.report();
+            EXPECT_NEAR(taken, c.rate, 1e-3 * std::fabs(c.rate)) << run.report();
+            EXPECT_GT(level, 65.01) << run.report();
+        } else {
+            ASSERT_NE(note, std::string::npos) << run.report();
+            EXPECT_EQ(run.console.find("Message  111 in BRVIER", note + 1), std::string::npos) << "said once";
+            const std::string text = run.console.substr(note, 600);
+            EXPECT_NE(text.find("hbr"), std::string::npos) << text;
+            EXPECT_NE(text.find("-2.00000E+04 m3/d"), std::string::npos) << text;
+            EXPECT_NE(text.find("6.50000E+01 m"), std::string::npos) << text;
+            EXPECT_NEAR(level, 65.0, 1e-4) << run.report();
+            // It takes less than its rate, and the table's flow is what it
+            // takes: more than a third of it, the strip's water at 65 m.
+            EXPECT_LT(taken, -5000.0) << run.report();
+            EXPECT_GT(taken, -10000.0) << run.report();
+        }
+        double given = 0.0;
+        for (const Record& r : run.where(label, "rand", "NAME", "rnd")) given += ModelRun::number(r, "QR");
+        if (c.steady) {
+            // The given heads bring what the well takes.
+            EXPECT_NEAR(given, -taken, 1e-4 * std::fabs(taken) + 0.05) << run.report();
+        } else {
+            // Every step's balance closes: its storage change is its
+            // sources and sinks, the given heads' inflow and the well's
+            // flow among them.
+            for (size_t at = run.console.find("Message    1 in SOVIER"); at != std::string::npos;
+                 at = run.console.find("Message    1 in SOVIER", at + 1)) {
+                const double storage = after(run.console, "change in storage per time step      :", at);
+                const double sources = after(run.console, "sources and sinks per time step      :", at);
+                EXPECT_NEAR(storage, sources, 1e-4 * std::fabs(sources) + 1.0) << run.console.substr(at, 700);
+            }
+        }
+    }
+}
+
+// A steady run of the strip 40 m thick (60 m to 100 m, its water table at
+// its top) whose well draws 500 m3/d, over a span of one day and of 1,000
+// days: each repetition is a flow step over the span from the heads of the
+// one before, and over one day it moves heads that are still far from
+// steady by less than the solves resolve, so that the balance error stops
+// falling while the cells still store (VELDRA 75 names that share, which
+// is then the error, and the longer span as the remedy); over 1,000 days
+// the repetitions settle below #epsst and the given heads bring the well's
+// 500 m3/d.
+TEST(HorizontalWellCapacity, ASteadyRunWhoseRepetitionsStillStoreNamesTheSpan) {
+    for (const double span : {1.0, 1000.0}) {
+        SCOPED_TRACE(span);
+        wholerun::Model m = stripModel(-500.0, 40.0);
+        m.control = wholerun::unitRun("day", 0.0, span, span);
+        m.control.insert(m.control.begin() + 1, {"#statio"});
+        m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+        const std::string end = wholerun::fixed(span, 0);
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "hwell_steady_span");
+        const size_t at = run.console.find("Message   75 in VELDRA");
+        if (span < 10.0) {
+            EXPECT_NE(run.status, 0) << run.report();
+            ASSERT_NE(at, std::string::npos) << run.report();
+            const std::string text = run.console.substr(at, 900);
+            const double error = after(text, "balance error of", 0);
+            const double storing = after(text, "still store or release", 0);
+            EXPECT_GT(error, 0.01) << text;
+            // The cells' storage is the error.
+            EXPECT_NEAR(storing, error, 0.2 * error + 0.01) << text;
+            EXPECT_NE(text.find("settles over a longer span from #beginn to #end"), std::string::npos) << text;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(at, std::string::npos) << run.report();
+        const size_t balance = run.console.rfind("Time-independent balance:  error");
+        ASSERT_NE(balance, std::string::npos) << run.report();
+        EXPECT_LE(std::stod(run.console.substr(balance + 32, 8)), 1e-3) << run.report();
+        double given = 0.0;
+        for (const Record& r : run.where(end, "rand", "NAME", "rnd")) given += ModelRun::number(r, "QR");
+        EXPECT_NEAR(given, 500.0, 0.05) << run.report();
+    }
+}
+
+}  // namespace
