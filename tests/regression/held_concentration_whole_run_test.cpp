@@ -188,4 +188,64 @@ TEST(HeldConcentration, TheWaterUpstreamOfAHeldCellKeepsTheBalanceOfAdvectionAnd
     }
 }
 
+// The sea as a given head in a density model: a vertical section of 2 m x
+// 1 m, one row of 1 m, 10 columns and 5 layers of 0.2 m (confined, its top
+// at 1 m), kf 1e-2 m/s, ne 0.35, ns 0; one component that makes the
+// density (1000 kg/m3 plus it), no dispersivity, diffusion 1.88571e-5
+// m2/s; fresh water of 5.7024 m3/d in a fifth in each layer of the first
+// column, the sea a given head of 1 m in each layer of the last column
+// whose water is 25 kg/m3; the section starts full of seawater at rest and
+// runs in flow steps of a quarter of an hour for a day, when it is steady.
+// By hand: the sea takes back all the fresh water (its flows sum to
+// -5.7024 m3/d); the water the given heads let in brings 25 kg/m3, the
+// sources of a flow step Q_in x 25 kg/m3 x 0.25 h, Q_in the sum of their
+// inflows (the fresh water brings none); the seawater enters below and the
+// fresh water leaves above, so the sea's cell at the bottom holds more
+// than half the sea's concentration and the one at the top less than it.
+TEST(HeldConcentration, AGivenHeadLetsInTheSeaAtItsConcentrationInADensityModel) {
+    constexpr int columns = 10, layers = 5;
+    constexpr double dz = 1.0 / layers, sea = 25.0, fresh = 5.7024;
+    Model m;
+    m.name = "hdsd";
+    m.columns = columns;
+    m.layers = layers;
+    m.dx.assign(columns, 2.0 / columns);
+    m.dy = {1.0};
+    m.cell = [](int, int, int mg) {
+        NamedRow r = wholerun::aquifer(1.0 - mg * dz, dz, "1.00", -2, 1.0);
+        r["NE"] = fixed(kNe, 2);
+        r["NS"] = "0.00";
+        r["S0EXP"] = "-6";
+        return r;
+    };
+    m.control = wholerun::unitRun("h", 0.0, 24.0, 0.25);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#disper", "", "", "", "", "0.00"});
+    m.control.push_back({"#diffus", "", "", "", "", "1.88571", "-5"});
+    m.control.push_back({"#rh1", "", "", "", "", fixed(sea, 1)});
+    for (int mg = 1; mg <= layers; ++mg) {
+        node(m, "lnd", 1, 1, mg, "2", {{0.0, fresh / layers}}, {0.0});
+        node(m, "sea", columns, 1, mg, "1", {{0.0, 1.0}}, {sea});
+    }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {12.0, 24.0});
+    resultTimes(m, {12.0, 24.0});
+    for (NamedRow& row : m.tables["rmas"].rows) row["RAND"] = "1";
+    const ModelRun r = wholerun::runModel(m, "held_density_sea");
+    ASSERT_EQ(r.status, 0) << r.report();
+    double in = 0.0, all = 0.0;
+    for (const wholerun::Record& row : r.where("24", "rand", "NAME", "sea")) {
+        const double q = ModelRun::number(row, "QR");
+        all += q;
+        if (q > 0.0) in += q;
+    }
+    EXPECT_NEAR(all, -fresh, 1e-3) << r.report();
+    EXPECT_GT(in, 0.0) << r.report();
+    EXPECT_NEAR(lastOfTheStep(r.console, "sources"), in * sea * 0.25 / 24.0, 1e-3 * in * sea * 0.25 / 24.0) << r.report();
+    const auto c = concentrations(r, "24");
+    EXPECT_GT(c.at({layers, columns}), 0.5 * sea) << r.report();
+    EXPECT_LT(c.at({1, columns}), 0.5 * sea) << r.report();
+}
+
 }  // namespace
