@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -223,6 +224,18 @@ void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<flo
         const Bound b = boundOf(a, i, n, components, fz);
         bounds[i] = b.bounded ? b.dt : -1.0f;
     }
+}
+
+float shortestBound(const StabilityArrays& a, int32_t components) {
+    const size_t n = a.active.size();
+    const float fz = RUN.control.transport.verticalFactor;
+    float shortest = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < n; ++i) {
+        if (a.active[i] == 0 || i >= a.selected.size() || a.selected[i] == 0) continue;
+        const Bound b = boundOf(a, i, n, components, fz);
+        if (b.bounded && b.dt > 0.0f) shortest = std::min(shortest, b.dt);
+    }
+    return shortest;
 }
 
 void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> combination, float& dt,

@@ -248,9 +248,27 @@ bool ComponentStep::boundaryFluxes() {
     return true;
 }
 
+// The transfer F from a volume of mass Mi to one of mass Mj (from j to i
+// where F < 0) that would take more than the giving volume holds by no
+// more than the rounding of the flow and the sub-step: the mass it holds.
+// A sub-step as long as a volume's stability bound carries its whole water
+// out of it, and where no mass comes in before (clean water upstream, a
+// held volume, or a flow against the order of the couplings) the transfer
+// of its whole mass exceeded it in the last digits and was dropped, so
+// that the volume passed nothing in that sub-step: the cell beyond a
+// volume held at 25 kg/m3 held 3.6 kg/m3, and a strip fed with clean water
+// kept its salt. A transfer beyond that is dropped as before.
+double wholeMass(double F, double Mi, double Mj) {
+    constexpr double kRounding = 1e-5;
+    if (F > 0.0 && F > Mi && F - Mi <= kRounding * F) return std::max(Mi, 0.0);
+    if (F < 0.0 && -F > Mj && -F - Mj <= -kRounding * F) return -std::max(Mj, 0.0);
+    return F;
+}
+
 // 8. Advection. The fluxes use the start concentrations only; a transfer
-// that would leave either mass negative is dropped. Masses change in the
-// order of the couplings (by owning volume).
+// that would leave either mass negative is dropped, but for the rounding
+// that wholeMass takes up. Masses change in the order of the couplings (by
+// owning volume).
 void ComponentStep::advection() {
     const CouplingTable& table = *a.couplings;
     const bool upwind = table.chain.beyond.empty();
@@ -262,7 +280,7 @@ void ComponentStep::advection() {
         const bool own = a.active[ii] != 0, other = a.active[jj] != 0;
         if (own && other) {
             const double w = upwind ? (Q >= 0.0f ? 1.0 : 0.0) : chainWeight(table.chain, l, Q, c, ii, jj);
-            const double F = Q * dt * (w * c[ii] + (1.0 - w) * c[jj]);
+            const double F = wholeMass(Q * dt * (w * c[ii] + (1.0 - w) * c[jj]), M[ii], M[jj]);
             if (M[ii] - F >= 0.0 && M[jj] + F >= 0.0) {
                 M[ii] -= F;
                 M[jj] += F;

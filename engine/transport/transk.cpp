@@ -287,7 +287,14 @@ void SubStepLoop::stabilityTables() {
 bool SubStepLoop::beginLoop() {
     GEOWORK("Geomigration", 0.0f);
     t = t0;
-    DTS = std::min({kAcceptedLength, 0.1f * (t1 - t0), dtMax});
+    // The first sub-step of the interval is at most 60 s, and within the
+    // stability bound of the volumes whose bound counts (those the last
+    // sub-step found carrying solute): beyond it the explicit update of a
+    // volume whose water a dispersion or diffusion renews in less than 60 s
+    // overshoots, a swing between neighbours that the guards on the
+    // transfers keep, so that a steady profile alternated from cell to cell
+    // (3.7, 4.7, 3.9, 6.2 kg/m3 ... where 3.4, 3.7, 4.1, 4.6 are right).
+    DTS = std::min({kAcceptedLength, 0.1f * (t1 - t0), dtMax, shortestBound(stability, C)});
     // The stagnant store changes in place; it is put aside before every
     // sub-step that may change it, so that a repeated sub-step starts from
     // it again.

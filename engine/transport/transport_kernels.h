@@ -359,6 +359,10 @@ void faceOutflow(std::span<const int32_t> divindst, std::span<const int32_t> div
                  std::span<const float> sovrat, std::span<float> outflow);
 // The bound of every volume (below 0 where it has none).
 void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<float> bounds);
+// The shortest bound of the volumes whose bound counts (those the last
+// sub-step selected, as TRADTC takes them; FLT_MAX where none has one):
+// the first sub-step of an interval keeps to it.
+float shortestBound(const StabilityArrays& a, int32_t components);
 // The dispersive conductance of every active volume: over all its faces
 // towards active neighbours, the sum of the dispersion coefficients of the
 // face (its main term with the largest molecular diffusion of the

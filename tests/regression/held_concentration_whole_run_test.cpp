@@ -1,0 +1,251 @@
+// Cells held at a concentration (boundary kind m, value 0) downstream of
+// the flow in the finite volumes' transport, through whole runs of the
+// built engine. The model: a strip of one row and one layer, 20 cells of
+// 0.1 m in the direction of the flow, dy wide, 1 m thick (confined, heads
+// near 10 m), kf 1e-2 m/s, ne 0.35, ns 0; a given flow of 5.7024 m3/d per
+// metre of width of clean water into its first cell (q = 5.7024 m/d, the
+// pore velocity v = q / ne = 16.2926 m/d); after it a cell held at 25
+// kg/m3 and, where given, a further cell beyond it; the water leaves
+// through a given head of 10 m on the outer face of the last cell. Flow
+// steps of 0.02 d for 2 days (in hours the same times), the strip's water
+// renewed in 0.12 d, so that the concentrations are steady long before the
+// result tables at 1 and 2 days. By hand:
+//   - without dispersion and diffusion nothing moves against the flow: the
+//     strip holds 0 (the same when it starts at 25 kg/m3, which the clean
+//     water flushes out); the cell beyond the held one holds the 25 kg/m3
+//     its water brings;
+//   - with a dispersivity alpha (D = alpha v) or a diffusion coefficient D
+//     alone, the steady profile against the flow is the balance of
+//     advection and dispersion, c = 25 exp(-v d / D) at the distance d
+//     upstream of the held cell's centre (exp(-d / alpha) for the
+//     dispersivity, whatever the velocity), here D / v = 1 m; each cell
+//     between the finite volumes' solutions of central and of upwind face
+//     concentrations. Its sub-steps are bound to 25 s by the dispersion,
+//     the first of every flow step too;
+//   - at the steady state all the strip's water leaves at 25 kg/m3: the
+//     sinks of a flow step are Q x 25 kg/m3 x 0.02 d.
+// Each in days and hours, on cells of 0.1 x 1 m and 0.1 x 0.25 m, with the
+// flow along x and against it (the held cell in the first column, the
+// clean water entering the last).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/transport_run_model.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using transportrun::concentrations;
+using transportrun::initialConcentrations;
+using transportrun::node;
+using transportrun::outputTimes;
+using transportrun::resultTimes;
+using wholerun::fixed;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+
+constexpr int kCells = 20;
+constexpr double kDx = 0.1, kHeld = 25.0, kFlux = 5.7024, kNe = 0.35;
+constexpr double kVelocity = kFlux / kNe / 86400.0;  // m/s
+constexpr double kStep = 0.02;                        // d
+
+struct Strip {
+    std::string name;
+    std::string unit = "d";     // "d" or "h"
+    double dy = 1.0;            // m
+    bool beyond = false;        // a cell beyond the held one
+    bool leftward = false;      // the flow against x
+    double start = 0.0;         // kg/m3 at the start
+    double dispersivity = 0.0;  // m
+    double diffusion = 0.0;     // m2/s
+    double bound = 1e-6;        // of the strip's cells against the closed form, kg/m3
+    double day() const { return unit == "h" ? 24.0 : 1.0; }
+    int columns() const { return kCells + (beyond ? 2 : 1); }
+    // The column of the p-th cell from the inflow (0-based).
+    int column(int p) const { return leftward ? columns() - p : p + 1; }
+    // The cell Peclet number v dx / D (0 without dispersion and diffusion).
+    double peclet() const {
+        if (dispersivity > 0.0) return kDx / dispersivity;
+        if (diffusion > 0.0) return kVelocity * kDx / diffusion;
+        return 0.0;
+    }
+    // The steady concentration of the p-th cell of the strip (p < kCells),
+    // c = 25 exp(-v d / D) at the distance d of its centre from the held
+    // cell's.
+    double expected(int p) const {
+        const double P = peclet();
+        return P > 0.0 ? kHeld * std::exp(-P * (kCells - p)) : 0.0;
+    }
+    // The steady solutions of the finite volumes' balance of advection and
+    // dispersion, whose concentration falls by a factor from cell to cell:
+    // (1 + P / 2) / (1 - P / 2) with central face concentrations, which
+    // lies a little above exp(P), and 1 + P with upwind ones, which lies
+    // below it; the face weights of the gradient ratio lie between both.
+    std::pair<double, double> discrete(int p) const {
+        const double P = peclet(), n = kCells - p;
+        return {kHeld * std::pow((1.0 - P / 2.0) / (1.0 + P / 2.0), n), kHeld * std::pow(1.0 + P, -n)};
+    }
+};
+
+Model stripModel(const Strip& s) {
+    Model m;
+    m.name = s.name;
+    m.columns = s.columns();
+    m.dx.assign(static_cast<size_t>(s.columns()), kDx);
+    m.dy = {s.dy};
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 1.0, "1.00", -2, 10.0);
+        r["NE"] = fixed(kNe, 2);
+        r["NS"] = "0.00";
+        r["S0EXP"] = "-6";
+        return r;
+    };
+    const double f = s.day();
+    m.control = wholerun::unitRun(s.unit, 0.0, 2.0 * f, kStep * f);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", fixed(s.dispersivity, 2)});
+    if (s.diffusion > 0.0) m.control.push_back({"#diffus", "", "", "", "", fixed(s.diffusion * 1e5, 4), "-5"});
+    if (s.start != 0.0) {
+        std::vector<std::pair<int, int>> cells;
+        for (int is = 1; is <= s.columns(); ++is) cells.push_back({is, 1});
+        initialConcentrations(m, 1, cells, s.start);
+    }
+    node(m, "inf", s.column(0), 1, 1, "2", {{0.0, kFlux * s.dy}}, {0.0});
+    node(m, "hld", s.column(kCells), 1, 1, "m", {{0.0, 0.0}}, {kHeld});
+    node(m, "out", s.column(s.columns() - 1), 1, 1, "1", {{0.0, 10.0}}, {0.0});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {1.0 * f, 2.0 * f});
+    resultTimes(m, {1.0 * f, 2.0 * f});
+    return m;
+}
+
+// A line of the last flow step's mass balance on the console ("sources",
+// "sinks"), kg.
+double lastOfTheStep(const std::string& console, const std::string& what) {
+    const std::regex sinks("^\\s*" + what + R"( per time step\s+:\s*(\S+) kg)");
+    double last = std::nan("");
+    std::istringstream in(console);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, sinks)) last = std::stod(m[1]);
+    }
+    return last;
+}
+
+TEST(HeldConcentration, TheWaterUpstreamOfAHeldCellKeepsTheBalanceOfAdvectionAndDispersion) {
+    const double D = 1.0 * kVelocity;  // a decay length D / v of 1 m
+    const std::vector<Strip> strips = {
+        {.name = "hdcl"},
+        {.name = "hdhr", .unit = "h"},
+        {.name = "hdob", .dy = 0.25},
+        {.name = "hdby", .beyond = true},
+        {.name = "hdlf", .dy = 0.25, .beyond = true, .leftward = true},
+        {.name = "hdsl", .unit = "h", .start = kHeld},
+        {.name = "hdsb", .beyond = true, .leftward = true, .start = kHeld},
+        {.name = "hdal", .dispersivity = 1.0, .bound = 0.03},
+        {.name = "hdah", .unit = "h", .dy = 0.25, .leftward = true, .dispersivity = 1.0, .bound = 0.03},
+        {.name = "hddf", .beyond = true, .diffusion = D, .bound = 0.03},
+        {.name = "hddh", .unit = "h", .dy = 0.25, .leftward = true, .diffusion = D, .bound = 0.03},
+    };
+    for (const Strip& s : strips) {
+        SCOPED_TRACE(s.name + " in " + s.unit + ", dy " + std::to_string(s.dy) + (s.leftward ? ", leftward" : "") +
+                     (s.beyond ? ", a cell beyond" : ""));
+        const ModelRun r = wholerun::runModel(stripModel(s), "held_" + s.name);
+        ASSERT_EQ(r.status, 0) << r.report();
+        for (double t : {1.0, 2.0}) {
+            const auto c = concentrations(r, fixed(t * s.day(), 0));
+            ASSERT_EQ(c.size(), static_cast<size_t>(s.columns())) << r.report();
+            // A strip that started salt is flushed after 8 renewals of its
+            // water but for a remnant next to the held cell when the flow
+            // runs against the order of the couplings (6.6e-4 kg/m3 after a
+            // day), and holds 0 after 2 days.
+            const double bound = s.start > 0.0 && t == 1.0 ? 1e-3 : s.bound;
+            for (int p = 0; p < kCells; ++p) {
+                const double cp = c.at({1, s.column(p)});
+                EXPECT_NEAR(cp, s.expected(p), bound) << "cell " << s.column(p) << " at " << t;
+                if (s.peclet() > 0.0) {
+                    const auto [central, upwind] = s.discrete(p);
+                    EXPECT_GE(cp, central - 1e-4) << "cell " << s.column(p) << " at " << t;
+                    EXPECT_LE(cp, upwind + 1e-4) << "cell " << s.column(p) << " at " << t;
+                }
+            }
+            EXPECT_NEAR(c.at({1, s.column(kCells)}), kHeld, 1e-4) << "the held cell at " << t;
+            if (s.beyond) {
+                EXPECT_NEAR(c.at({1, s.column(kCells + 1)}), kHeld, 1e-3) << "the cell beyond at " << t;
+            }
+        }
+        EXPECT_NEAR(lastOfTheStep(r.console, "sinks"), kFlux * s.dy * kHeld * kStep, 1e-4 * kFlux * s.dy * kHeld * kStep)
+            << r.report();
+    }
+}
+
+// The sea as a given head in a density model: a vertical section of 2 m x
+// 1 m, one row of 1 m, 10 columns and 5 layers of 0.2 m (confined, its top
+// at 1 m), kf 1e-2 m/s, ne 0.35, ns 0; one component that makes the
+// density (1000 kg/m3 plus it), no dispersivity, diffusion 1.88571e-5
+// m2/s; fresh water of 5.7024 m3/d in a fifth in each layer of the first
+// column, the sea a given head of 1 m in each layer of the last column
+// whose water is 25 kg/m3; the section starts full of seawater at rest and
+// runs in flow steps of a quarter of an hour for a day, when it is steady.
+// By hand: the sea takes back all the fresh water (its flows sum to
+// -5.7024 m3/d); the water the given heads let in brings 25 kg/m3, the
+// sources of a flow step Q_in x 25 kg/m3 x 0.25 h, Q_in the sum of their
+// inflows (the fresh water brings none); the seawater enters below and the
+// fresh water leaves above, so the sea's cell at the bottom holds more
+// than half the sea's concentration and the one at the top less than it.
+TEST(HeldConcentration, AGivenHeadLetsInTheSeaAtItsConcentrationInADensityModel) {
+    constexpr int columns = 10, layers = 5;
+    constexpr double dz = 1.0 / layers, sea = 25.0, fresh = 5.7024;
+    Model m;
+    m.name = "hdsd";
+    m.columns = columns;
+    m.layers = layers;
+    m.dx.assign(columns, 2.0 / columns);
+    m.dy = {1.0};
+    m.cell = [](int, int, int mg) {
+        NamedRow r = wholerun::aquifer(1.0 - mg * dz, dz, "1.00", -2, 1.0);
+        r["NE"] = fixed(kNe, 2);
+        r["NS"] = "0.00";
+        r["S0EXP"] = "-6";
+        return r;
+    };
+    m.control = wholerun::unitRun("h", 0.0, 24.0, 0.25);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#disper", "", "", "", "", "0.00"});
+    m.control.push_back({"#diffus", "", "", "", "", "1.88571", "-5"});
+    m.control.push_back({"#rh1", "", "", "", "", fixed(sea, 1)});
+    for (int mg = 1; mg <= layers; ++mg) {
+        node(m, "lnd", 1, 1, mg, "2", {{0.0, fresh / layers}}, {0.0});
+        node(m, "sea", columns, 1, mg, "1", {{0.0, 1.0}}, {sea});
+    }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {12.0, 24.0});
+    resultTimes(m, {12.0, 24.0});
+    for (NamedRow& row : m.tables["rmas"].rows) row["RAND"] = "1";
+    const ModelRun r = wholerun::runModel(m, "held_density_sea");
+    ASSERT_EQ(r.status, 0) << r.report();
+    double in = 0.0, all = 0.0;
+    for (const wholerun::Record& row : r.where("24", "rand", "NAME", "sea")) {
+        const double q = ModelRun::number(row, "QR");
+        all += q;
+        if (q > 0.0) in += q;
+    }
+    EXPECT_NEAR(all, -fresh, 1e-3) << r.report();
+    EXPECT_GT(in, 0.0) << r.report();
+    EXPECT_NEAR(lastOfTheStep(r.console, "sources"), in * sea * 0.25 / 24.0, 1e-3 * in * sea * 0.25 / 24.0) << r.report();
+    const auto c = concentrations(r, "24");
+    EXPECT_GT(c.at({layers, columns}), 0.5 * sea) << r.report();
+    EXPECT_LT(c.at({1, columns}), 0.5 * sea) << r.report();
+}
+
+}  // namespace
