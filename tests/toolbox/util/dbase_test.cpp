@@ -381,8 +381,6 @@ TEST_F(DbaseTest, RecordReaderFailures) {
          3,
          7},
         {"capitals", 3, {{"is", 1, false}, {"KZ", 1, true}}, 60, {"  " + file}, 0, 3, 0},
-        // A field wider than 20 holds no number.
-        {"too wide", 3, {{"is", 1, false}, {"wide", 1, false}}, 15, {"  " + file}, 3, 3, 0},
         {"deleted",
          2,
          {{"is", 1, false}},
@@ -423,6 +421,16 @@ TEST_F(DbaseTest, RecordReaderFailures) {
         EXPECT_EQ(console_.output().find("Record: ") != std::string::npos, recordLine) << console_.output();
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateOpen);
     }
+    // A number field of any width a GIS writes holds its number (record 3's
+    // field of 21 places holds a right-aligned 1).
+    request(1, "is", 1);
+    request(2, "wide", 1);
+    clearMessages();
+    TLV::DBREADER(3, 2, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(TLV::REQUEST[1].intValue, 3);
+    EXPECT_EQ(TLV::REQUEST[2].intValue, 1);
+    EXPECT_TRUE(screen().boxes.empty());
     // The badly coded field is named as the table holds it.
     request(1, "kf", 2);
     clearMessages();
@@ -462,7 +470,7 @@ TEST_F(DbaseTest, FieldRoutinesAsATableOfCases) {
         bool error;
     };
     const IntCase ints[] = {{"  42", "n", 42, false},  {" 4 2", "N", 42, false}, {"    ", "n", 0, false},
-                            {"****", "n", 0, false},   {"  4a", "n", 0, true},   {"  42", "w", 0, true},
+                            {"****", "n", 0, false},   {"  4a", "n", 0, true},   {"  42", "w", 0, false},
                             {"  42", "none", 0, true}, {"-7  ", "n", -7, false}};
     for (const auto& c : ints) {
         SCOPED_TRACE(c.field + "/" + c.name);
