@@ -201,7 +201,7 @@ void runGhostFlows(bool subStepStart, int32_t& status);
 // After a sub-step's last solve: whether the flows of its heads stand within
 // the head accuracy (#epsm) of those the solve took, as the change of the
 // coarse head over each connection; false asks for another solve (at most
-// 50 in a sub-step).
+// 50 in a sub-step, and the caller's iteration limit).
 bool ghostFlowsSettled(int32_t& status);
 
 // ===========================================================================

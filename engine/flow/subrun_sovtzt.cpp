@@ -400,10 +400,10 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
             continue;
         }
         // The coarse cells' heads beside finer cells moved with this solve:
-        // solve again until they stand.
+        // solve again until they stand, never beyond the step's iterations.
         const bool settled = ghostFlowsSettled(status);
         if (status != 0) return fail();
-        if (!settled) continue;
+        if (!settled && iterations - s.subStepSolvesBefore < control.iterationLimit) continue;
         break;
     }
     if (!converged(t0, t1, tc, dt, first, status)) return fail();
