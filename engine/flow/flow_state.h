@@ -103,6 +103,11 @@ struct FlowState {
     // Conductances: minimum saturated thickness and density factor.
     double minimumSaturation = 0.01;
     double densityFactor = 1.0;
+    // The coarse cells' part of the flows of the connections to finer cells
+    // not opposite them (per connection, empty where none needs it), and the
+    // solves a sub-step repeated for it.
+    std::vector<double> ghostFlows;
+    int32_t ghostRepeats = 0;
     // Boundary step: arrays not defined yet, and the first call of its worker.
     bool boundaryArraysDefined = false;
     bool boundaryFirstCall = true;

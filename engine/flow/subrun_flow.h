@@ -176,6 +176,34 @@ void SOVRHO(std::span<const int32_t> connections, std::span<const double> conduc
 // The density step in its block "sovrho" (when "sovrho" exists and m >= 1).
 void runDensityFlows(int32_t& status);
 
+// The grid's neighbour lists, conductances and heads of the volumes, and
+// the plan geometry of the volumes (centres and widths).
+struct GhostArrays {
+    std::span<const int32_t> indst, index;
+    std::span<const double> solad;  // every connection, the wells' and lakes' first
+    std::span<const double> head;   // the grid volumes' heads
+    std::span<const double> x, y;
+    std::span<const float> dx, dy;
+};
+// The flow that each grid connection between a coarse cell and a finer one
+// whose centres do not lie opposite each other carries beyond its two-point
+// flow, from the first to the second node: its conductance times the coarse
+// cell's gradient along the face (from its neighbours' heads) times the
+// offset of the centres, so that the coarse cell's head acts at the finer
+// cell's position. flows gets one value per connection (0 for the others);
+// false (flows all 0) where no connection needs it. before: the wells' and
+// lakes' connections ahead of the grid's.
+bool ghostHeadFlows(const GhostArrays& a, int32_t nV, size_t before, std::vector<double>& flows);
+// Renews these flows from the heads of the last solve (FLOW_STATE.ghostFlows,
+// empty where no connection needs them), before each solve; subStepStart
+// begins a sub-step's count of repeated solves.
+void runGhostFlows(bool subStepStart, int32_t& status);
+// After a sub-step's last solve: whether the flows of its heads stand within
+// the head accuracy (#epsm) of those the solve took, as the change of the
+// coarse head over each connection; false asks for another solve (at most
+// 50 in a sub-step, and the caller's iteration limit).
+bool ghostFlowsSettled(int32_t& status);
+
 // ===========================================================================
 // Storage terms and the coefficient pass
 // ===========================================================================

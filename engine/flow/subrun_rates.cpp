@@ -93,6 +93,7 @@ void SOVRAT(const RateArrays& arrays, double dt, double T, bool first, int32_t& 
     }
     // 3.
     const double u = dt / T;
+    const std::vector<double>& ghost = FLOW_STATE.ghostFlows;
     // 4. Lateral flows: volumes first to last (1-based), l the connections
     // before volume first; the flows of volume i go to its entries and
     // its own net outflow, those through a connection to its neighbour's,
@@ -116,6 +117,7 @@ void SOVRAT(const RateArrays& arrays, double dt, double T, bool first, int32_t& 
                     const double hj = solx[static_cast<size_t>(d + j - 1)];
                     double R = a > 0.0 ? (hi - hj) * a : -1e20 * (hi - hj) * a;
                     if (!sovrho.empty()) R += sovrho[l - 1];
+                    if (l <= ghost.size()) R += ghost[l - 1];
                     Q = u * R;
                     if (own) add(sovrat[w - 1], Q);
                 }

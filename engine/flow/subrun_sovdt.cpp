@@ -15,6 +15,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/parallel.h"
+#include "flow_state.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 #include "foundation/base/utilit90.h"
@@ -67,18 +68,23 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
     auto givenAt = [&, &sovhr1 = sovhr1](int32_t node) {
         return sovhr1[static_cast<size_t>(node - 1)] > kGivenLimit;
     };
-    // 7.
-    if (!rho.empty()) {
-        for (int32_t k = mskip + 1; k <= m; ++k) {
+    // 7. The flows of the connections taken from the last heads, each from
+    // its first node to its second: the density flows, and the coarse
+    // cells' part of their connections to finer cells not opposite them.
+    auto addFlows = [&, &solind = solind, &solrs = solrs](const auto& flows) {
+        const int32_t last = std::min(m, static_cast<int32_t>(flows.size()));
+        for (int32_t k = mskip + 1; k <= last; ++k) {
             const size_t kk = static_cast<size_t>(k - 1);
-            const double r = rho[kk];
+            const double r = flows[kk];
             if (r == 0.0) continue;
             const int32_t i = solind[2 * kk], j = solind[2 * kk + 1];
             if (givenAt(i) && givenAt(j)) continue;
             solrs[static_cast<size_t>(i - 1)] -= r;
             solrs[static_cast<size_t>(j - 1)] += r;
         }
-    }
+    };
+    addFlows(rho);
+    addFlows(FLOW_STATE.ghostFlows);
     // 8.
     if (nfix != 0) {
         // 9.

@@ -303,6 +303,8 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
     int32_t location = 0, solverIterations = 0;
     for (;;) {
         ++within;
+        runGhostFlows(within == 1, status);
+        if (status != 0) return fail();
         runSovdt(t5, status);
         if (status != 0) return fail();
         if (iterations == 0 && !RUN.unattended) {
@@ -397,6 +399,11 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
             FLOW_STATE.pass = 2;
             continue;
         }
+        // The coarse cells' heads beside finer cells moved with this solve:
+        // solve again until they stand, never beyond the step's iterations.
+        const bool settled = ghostFlowsSettled(status);
+        if (status != 0) return fail();
+        if (!settled && iterations - s.subStepSolvesBefore < control.iterationLimit) continue;
         break;
     }
     if (!converged(t0, t1, tc, dt, first, status)) return fail();

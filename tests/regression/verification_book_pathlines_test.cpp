@@ -107,16 +107,18 @@ TEST_F(VerificationBook, PathLinesInUniformFlow) {
         double dx, dy;
         int rows;
         int magnifierRows = 0;  // a magnifier 2 x 2 x 2 over x = 200 m to 300 m of these rows
-        double slack = 0.0;     // m and days beyond the bounds
         Unit unit = kDays;
     };
     const std::vector<Variant> variants = {
         {"cells of 10 m, three rows", 10.0, 10.0, 3},
         {"cells of 10 m x 4 m, three rows", 10.0, 4.0, 3},
-        {"cells of 10 m x 4 m, three rows, hours", 10.0, 4.0, 3, 0, 0.0, kHours},
+        {"cells of 10 m x 4 m, three rows, hours", 10.0, 4.0, 3, 0, kHours},
         {"cells of 20 m, one row", 20.0, 20.0, 1},
         {"cells of 10 m, a magnifier 2 x 2 x 2 over 200 m to 300 m", 10.0, 10.0, 3, 3},
-        {"cells of 10 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row", 10.0, 10.0, 3, 1, 1.5}};
+        {"cells of 10 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row", 10.0, 10.0, 3, 1},
+        {"cells of 20 m x 5 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row", 20.0, 5.0, 3, 1},
+        {"cells of 20 m x 5 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row, hours", 20.0, 5.0, 3,
+         1, kHours}};
     const std::vector<double> days = {100.0, 200.0, 300.0, 400.0};
     for (const Variant& var : variants) {
         SCOPED_TRACE(var.what);
@@ -142,9 +144,9 @@ TEST_F(VerificationBook, PathLinesInUniformFlow) {
             if (!p.isochrone(k)) continue;
             const double t = p.time(k), travelled = v * t;
             book.add(var.what, "x after " + wholerun::fixed(t / kDay, 0) + " d (m)", start.x + travelled,
-                     p.x(1, k) - m.x0, 2e-4 * travelled + 0.01 + var.slack);
+                     p.x(1, k) - m.x0, 2e-4 * travelled + 0.01);
             book.add(var.what, "y after " + wholerun::fixed(t / kDay, 0) + " d (m)", start.y,
-                     p.y(1, k) - m.y0, 0.01 + var.slack / 5.0);
+                     p.y(1, k) - m.y0, 0.01);
         }
         // The time over 300 m, between the marks about it.
         double arrival = std::nan("");
@@ -155,7 +157,7 @@ TEST_F(VerificationBook, PathLinesInUniformFlow) {
         }
         const double reference = 300.0 / v / kDay;
         book.add(var.what, "the time over 300 m (d)", reference, arrival / kDay,
-                 2e-4 * reference + var.slack);
+                 2e-4 * reference);
     }
     book.keep();
 }

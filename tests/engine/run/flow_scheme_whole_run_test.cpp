@@ -756,3 +756,144 @@ TEST(FlowScheme, HeadsGivenOnTheEdgeSubCellsOfRefinedEndCellsActAtTheOuterFaces)
                     << "cell " << k << " of row " << j;
     }
 }
+
+// ---------------------------------------------------------------------------
+// A magnifier over part of the cross-section
+
+// A strip of 40 cells along its flow and 10 across (10 m thick, kf 1e-4
+// m/s: T = 1e-3 m2/s, confined) between heads of 100 m and 90 m given in
+// its end cells, which act on their end faces: it carries T W dh / L =
+// 1e-3 x 100 x 10 / 400 m3/s = 216.000 m3/d. A magnifier over the cells 15
+// to 25 along it and 2 to 9 across (a part of the rows: its sides run along
+// the flow, each global cell beside it facing several sub-cells whose
+// centres lie upstream and downstream of its own) leaves it that flow
+// (0.1 %) and every head on the line from 100 m to 90 m, global cells and
+// sub-cells (2 mm): 2 x 2, 3 x 1, 3 x 3 and 5 x 5, a magnifier that also
+// divides the layers (3 x 3 x 2), cells of 20 m x 5 m (the strip's 400 m
+// by 100 m in 20 x 20 cells, the magnifier over 8 to 13 along and 3 to 18
+// across), the strip along y, a run in hours, and the contacts in x
+// factored by #stx 0.25 (the conductance to the given heads on the outer
+// faces keeps its value: per line of cells the series of the two half cells
+// at 4 K b w / dx and the n - 1 contacts at f K b w / dx, each head dq / C
+// below the one before). The x-flows of the result tables through the
+// section across the magnifier's middle, global cells and sub-cells, add
+// up to the strip's flow (0.1 %).
+TEST(FlowScheme, AMagnifierOverPartOfTheRowsLeavesTheUniformFlow) {
+    struct Case {
+        const char* what;
+        int iteil, jteil, kteil;
+        bool alongX = true;
+        double dx = 10.0, dy = 10.0;  // along and across the flow
+        bool hours = false;           // a run in hours, its result at 240 h
+        double stx = 1.0;             // the factor of the contacts along the flow
+    };
+    const Case cases[] = {
+        {"2 x 2", 2, 2, 1},
+        {"3 x 1", 3, 1, 1},
+        {"3 x 3", 3, 3, 1},
+        {"5 x 5", 5, 5, 1},
+        {"3 x 3 x 2", 3, 3, 2},
+        {"3 x 3, cells of 20 m x 5 m", 3, 3, 1, true, 20.0, 5.0},
+        {"3 x 3, the strip along y", 3, 3, 1, false},
+        {"3 x 3, in hours", 3, 3, 1, true, 10.0, 10.0, true},
+        {"3 x 3, #stx 0.25", 3, 3, 1, true, 10.0, 10.0, false, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int along = static_cast<int>(std::lround(400.0 / c.dx)),
+                  across = static_cast<int>(std::lround(100.0 / c.dy));
+        // The magnifier's cells along and across: 15 to 25 and 2 to 9 of
+        // cells of 10 m, at the same places on other cells.
+        const int a1 = static_cast<int>(std::lround(140.0 / c.dx)) + 1,
+                  a2 = static_cast<int>(std::lround(250.0 / c.dx));
+        const int b1 = static_cast<int>(std::lround(10.0 / c.dy)) + 1,
+                  b2 = static_cast<int>(std::lround(90.0 / c.dy));
+        Model m = wholerun::steadyStrip(c.alongX ? along : across);
+        m.rows = c.alongX ? across : along;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.alongX ? c.dx : c.dy);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.alongX ? c.dy : c.dx);
+        m.cell = [](int, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            return cell;
+        };
+        auto at = [&](int k, int j) { return c.alongX ? std::pair{k, j} : std::pair{j, k}; };
+        std::string label = kEnd, start = "20200101";
+        if (c.hours) {
+            const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
+            std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
+            rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar), m.control.end());
+            m.control = rows;
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                                {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+            label = "240";
+            start = "0.00";
+        }
+        for (int j = 1; j <= across; ++j) {
+            for (const auto& [side, k, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}}) {
+                const auto [is, jz] = at(k, j);
+                wholerun::addBoundary(m,
+                                      {{"NAME", std::string(1, side) + std::to_string(j)},
+                                       {"IS", std::to_string(is)},
+                                       {"JZ", std::to_string(jz)},
+                                       {"MG", "1"},
+                                       {"ART", "1"}},
+                                      wholerun::fixed(h, 3), start);
+            }
+        }
+        if (c.stx != 1.0) m.control.push_back({"#stx", "", "", "", "", wholerun::fixed(c.stx, 2)});
+        if (c.alongX) {
+            magnifier(m, c.iteil, c.jteil, c.kteil, a1, a2, b1, b2);
+        } else {
+            magnifier(m, c.jteil, c.iteil, c.kteil, b1, b2, a1, a2);
+        }
+        const ModelRun run = wholerun::runModel(m, "magnifier_part_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        // Per line of cells: the two half cells at the ends and the contacts
+        // between, in series.
+        const double K = 1e-4, b = 10.0;
+        const double edge = 2.0 * K * b * c.dy / c.dx, contact = c.stx * K * b * c.dy / c.dx;
+        const double q = 10.0 / (2.0 / edge + (along - 1) / contact);
+        const double Q = q * across * kDay;
+        if (c.stx == 1.0) {
+            ASSERT_NEAR(Q, 216.0, 1e-9);
+        }
+        double in = 0.0, out = 0.0;
+        for (const Record& r : run.results(label, "rand")) (r.at("NAME").front() == 'w' ? in : out) += number(r, "QR");
+        EXPECT_NEAR(in, Q, 1e-3 * Q);
+        EXPECT_NEAR(out, -Q, 1e-3 * Q);
+        // The head at a distance s along the strip from its western face.
+        auto line = [&](double s) { return 100.0 - q / edge - (s - c.dx / 2.0) / c.dx * q / contact; };
+        const double x0 = m.x0, y0 = m.y0;
+        auto distance = [&](const Record& r) {
+            return c.alongX ? number(r, "XM") - x0 : number(r, "YM") - y0;
+        };
+        for (const char* table : {"res0", "res1"})
+            for (const Record& r : run.results(label, table)) {
+                if (r.at("H").empty()) continue;
+                EXPECT_NEAR(number(r, "H"), line(distance(r)), 2e-3)
+                    << table << " cell " << r.at("IS") << " " << r.at("JZ") << " " << r.at("MG");
+            }
+        auto inMagnifier = [&](const Record& r) {
+            const int k = ModelRun::whole(r, c.alongX ? "IS" : "JZ"), j = ModelRun::whole(r, c.alongX ? "JZ" : "IS");
+            return k >= a1 && k <= a2 && j >= b1 && j <= b2;
+        };
+        // The section across the middle of the magnifier's cell 20 (of cells
+        // of 10 m): the flows out through the faces there, toward the east
+        // (north) of every cell whose face it is.
+        const double section = 200.0, fine = c.dx / c.iteil;
+        double through = 0.0;
+        int faces = 0;
+        for (const char* table : {"res0", "res1"}) {
+            const double width = std::string(table) == "res0" ? c.dx : fine;
+            for (const Record& r : run.results(label, table)) {
+                if (r.at("H").empty() || std::fabs(distance(r) + width / 2.0 - section) > 1e-3) continue;
+                if (width == c.dx && inMagnifier(r)) continue;  // its sub-cells carry its flow
+                through += number(r, c.alongX ? "QXP" : "QYP");
+                ++faces;
+            }
+        }
+        EXPECT_NEAR(through, Q, 1e-3 * Q) << "through " << faces << " faces";
+    }
+}

@@ -271,7 +271,7 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
         {{"Gistolin", "isoline/roads.inf"}, kDone, {"isoline/roads.lin saved"}, {"isoline/roads.lin"}},
         {{"Grdtodbf", "isoline/heads.asc"}, kCancelled, {cancelledBy + "File save as: *.dbf"}},
         {{"Tlvarea", lines}, kCancelled,
-         {"The lines have   25 a total length of   1.46982E+05 m", cancelledBy + "File save as: *.txt"}},
+         {"The lines have   25 a total length of   1.46983E+05 m", cancelledBy + "File save as: *.txt"}},
         {{"Tlvdelet", survey}, kCancelled, {cancelledBy + "File open: *.bln"}},
         {{"Tlvdicht", "isoline/h20200701_m01.bln"}, kCancelled,
          {cancelledBy + "Please choose the distance (0.01...1000)"}},

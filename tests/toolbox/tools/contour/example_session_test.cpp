@@ -1767,7 +1767,7 @@ TEST_F(ExampleSession, ThePagesShapefileOfTheMapGivesThePagesPicture) {
     const fs::path contours = SHAPEFILEPICTURE::contourLines(project_ / "isoline", "heads_lower", lines);
     ASSERT_FALSE(contours.empty()) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(contours.filename(), "heads_lower02l.shp");
-    EXPECT_EQ(lines, 19);
+    EXPECT_EQ(lines, 20);
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
     ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(contours, out / "heads_lower_shapefile_steps.png"));

@@ -616,7 +616,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     const fs::path contours = SHAPEFILEPICTURE::contourLines(folder, "heads_lower", lines);
     ASSERT_FALSE(contours.empty()) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(contours.filename(), "heads_lower02l.shp");
-    EXPECT_EQ(lines, 19);
+    EXPECT_EQ(lines, 20);
     ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(contours, out / "heads_lower_shapefile_headless_window.png"));
     DOCPICTURE::expectShown(out / "heads_lower_shapefile_headless_window.png",
                             "example/contour_map_lower_aquifer_20200701_shapefile.png");
@@ -684,7 +684,7 @@ TEST_F(ExampleWindow, TheMapIsExportedThroughTheMenusAsInTheHeadlessWindow) {
     const fs::path real = SHAPEFILEPICTURE::contourLines(folder, "heads_lower", lines);
     ASSERT_FALSE(real.empty());
     EXPECT_EQ(real.filename(), "heads_lower02l.shp");
-    EXPECT_EQ(lines, 19);
+    EXPECT_EQ(lines, 20);
     ASSERT_TRUE(SHAPEFILEPICTURE::drawnByGdal(real, out / "heads_lower_shapefile_real_window.png"));
     DOCPICTURE::expectShown(out / "heads_lower_shapefile_real_window.png",
                             "example/contour_map_lower_aquifer_20200701_shapefile.png");
