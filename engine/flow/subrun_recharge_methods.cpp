@@ -47,16 +47,6 @@ bool treated(float thickness, float rate, float ground) {
     return thickness > kThin && rate == 0.0f && ground > kNoGround;
 }
 
-// The time at which the rows of recharge tables are chosen (the build and
-// the flow steps alike): the model time itself, on which their readers put
-// their rows (a date from the reference date, a time of a time unit as it
-// stands). The time origin is no part of it: in a run in a time unit it is
-// the start, which the model time already holds, and adding it took the
-// climate of a run that begins at one day from the day after each day.
-float selectionTime(double time) {
-    return static_cast<float>(time);
-}
-
 // Defines "pavgwnf" (one real per volume) unless it exists.
 bool defineRates(int32_t ngrid, int32_t& status) {
     if (exists(ARR::pavgwnf)) return true;
@@ -99,8 +89,7 @@ void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functi
     const RechargeFunctions& store = RECHARGE_FUNCTIONS;
     // The concentrations of the lysimeter series: one column per volume.
     const size_t nly = rate.empty() ? 0 : lysimeter.size() / rate.size();
-    const float tau = MODEL_TIME.tolerance;
-    const float t = selectionTime(time);
+    const float t = rechargeSelectionTime(time);
     // The depth limits: those of the first function that has any.
     int32_t nd = 0;
     for (const T_GWFU& f : store.records) {
@@ -120,7 +109,7 @@ void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functi
         // The time row in force.
         int32_t row = rows;
         for (int32_t r = 1; r <= rows - 1; ++r) {
-            if (t + tau <= f.times[static_cast<size_t>(r)]) {
+            if (rechargeRowAfter(f.times[static_cast<size_t>(r)], t)) {
                 row = r;
                 break;
             }
@@ -148,8 +137,7 @@ void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status
         flowStepMissing("VERMGWR", status);
         return;
     }
-    const float tau = MODEL_TIME.tolerance;
-    const float t = selectionTime(time);
+    const float t = rechargeSelectionTime(time);
     std::fill(rate.begin(), rate.end(), 0.0f);
     // 2. Climate row.
     MEMORYMOD::Binding bind(status);
@@ -177,7 +165,7 @@ void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status
         // After the last time the last row stays in force.
         int32_t found = s.climateRows + 1;
         for (int32_t i = std::max(s.climateIndex, 1); i <= s.climateRows; ++i) {
-            if (s.climateTimes[static_cast<size_t>(i - 1)] >= t + tau) {
+            if (rechargeRowAfter(s.climateTimes[static_cast<size_t>(i - 1)], t)) {
                 found = i;
                 break;
             }
@@ -191,7 +179,7 @@ void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status
             rateB = climate[p + 2] * 8.64e7f;
         }
     }
-    // 3. The parameters of every class at time + tau.
+    // 3. The parameters of every class in force at the time.
     std::vector<std::array<float, 6>> current(static_cast<size_t>(std::max(nclass, 0)));
     for (int32_t c = 1; c <= nclass; ++c) {
         const int32_t H = classrows[static_cast<size_t>(2 * (c - 1))];
@@ -199,7 +187,7 @@ void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status
         if (H < 1 || G < 1 || H + G - 1 > nrows) continue;
         int32_t chosen = H + G - 1;
         for (int32_t r = H; r < H + G - 1; ++r) {
-            if (worktable[static_cast<size_t>(6 * r)] >= t + tau) {
+            if (rechargeRowAfter(worktable[static_cast<size_t>(6 * r)], t)) {
                 chosen = r;
                 break;
             }

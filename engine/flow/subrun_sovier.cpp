@@ -573,7 +573,10 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         double dt = std::min(p.proposal, t1 - tc);
         if (control.wasim == 1) dt = 86400.0;
         if (RUN.arcegmoSwitch != 0) dt = 86400.0;
-        if (exists(ARR::gwvert)) dt = 86400.0;
+        // The soil-water balance works in days: its sub-steps are a day
+        // long, but never beyond the step, whose water a longer one would
+        // multiply (a step of 6 h took a day's flows and recharge).
+        if (exists(ARR::gwvert)) dt = std::min(86400.0, t1 - tc);
         // The host of a GRIMEX coupling fixes the length; until it has set
         // one (a length of 0) the proposal stands, so that no sub-step of no
         // length is tried.

@@ -1,6 +1,9 @@
 #include "recharge_input.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
@@ -24,6 +27,16 @@ void resetRechargeInput() {
 }
 
 VELDRA_SUBSYSTEM(recharge_input, resetRechargeInput)
+
+float rechargeSelectionTime(double time) {
+    return static_cast<float>(time);
+}
+
+bool rechargeRowAfter(float row, float t) {
+    const float limit =
+        std::max(t + MODEL_TIME.tolerance, std::nextafter(t, std::numeric_limits<float>::infinity()));
+    return row >= limit;
+}
 
 std::string rechargeTimeText(double time) {
     if (MODEL_TIME.timeUnit == 6) {

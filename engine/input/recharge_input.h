@@ -66,6 +66,23 @@ struct RechargeTimeList {
 };
 extern RechargeTimeList RECHARGE_TIMES;
 
+// The time at which the rows of recharge tables (the climate, the recharge
+// classes' rows, the recharge functions) are chosen, by the build and the
+// flow steps alike: the model time itself, on which their readers put
+// their rows (a date from the reference date, a time of a time unit as it
+// stands). The time origin is no part of it: in a run in a time unit it is
+// the start, which the model time already holds.
+float rechargeSelectionTime(double time);
+// Whether a row of a recharge table whose time is `row` begins after the
+// time t, so that the row before it is the one in force at t: a row is in
+// force from its own time on, within the run's time tolerance. The
+// tolerance is at least the spacing of single-precision times of t's
+// size, in which the tables keep their times: a run in hours or seconds
+// from 1900 keeps times of some 10^7 s, to which a tolerance of 0.1 s
+// adds nothing, so that the row of a step's own day counted as one after
+// it and every step took the climate of the day before.
+bool rechargeRowAfter(float row, float t);
+
 // The a10 text of a table time for message 651 (a time given twice): a
 // date in calendar runs, else the time in the run's unit.
 std::string rechargeTimeText(double time);

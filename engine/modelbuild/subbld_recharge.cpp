@@ -90,16 +90,6 @@ bool takesRate(std::span<const float> dz, std::span<const float> rates, std::spa
     return dz[i] > kThin && rates[i] == 0.0f && ground[i] > kNoValueLimit;
 }
 
-// The time at which the rows of recharge tables are chosen (the build and
-// the flow steps alike): the model time itself, on which their readers put
-// their rows (a date from the reference date, a time of a time unit as it
-// stands). The time origin is no part of it: in a run in a time unit it is
-// the start, which the model time already holds, and adding it took the
-// climate of a run that begins at one day from the day after each day.
-float selectionTime(double time) {
-    return static_cast<float>(time);
-}
-
 // The position of a (magnifier, column, row) in the column mask.
 size_t maskPosition(int32_t b, int32_t c, int32_t r, int32_t columns) {
     return static_cast<size_t>(b) +
@@ -297,7 +287,7 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         !heads(head, status) || !readReals(ARR::divdz, dz, status) || !explicitRates(rates.first(n), status))
         return fail();
     // 3. The current time row of every class.
-    const float t = selectionTime(time);
+    const float t = rechargeSelectionTime(time);
     std::vector<int32_t> row(f.records.size(), 0);
     for (size_t c = 0; c < f.records.size(); ++c) {
         const T_GWFU& r = f.records[c];
@@ -368,7 +358,6 @@ void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32
     if (status != 0) return fail();
     // 2. The state of the elements: kept from an earlier run, or new.
     int32_t mode = 1;
-    float first = -1e38f;
     if (exists(ARR::vermosp)) {
         if (dimension(ARR::vermosp, 2) != E) {
             CATMESS("PAVIER", 96, CatValues{}, status);
@@ -376,7 +365,6 @@ void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32
             return fail();
         }
         mode = 2;
-        first = 1e38f;
     } else {
         int32_t index = 0;
         MEMDEF(ARR::vermosp, MEMORYMOD::kInteger, 4, 13, std::max(E, 1), 0, 0, index, status);
@@ -385,10 +373,16 @@ void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32
     MEMORYMOD::Binding bind(status);
     auto state = bind.view<int32_t>(ARR::vermosp);
     if (status != 0) return fail();
-    if (mode == 1) std::fill(state.begin(), state.end(), 0);
-    if (!state.empty()) std::memcpy(&state[0], &first, sizeof first);
+    // A saved run's records keep their words as saved: the day key of the
+    // day each computed last is what tells its continuation whether that
+    // day is done.
+    if (mode == 1) {
+        std::fill(state.begin(), state.end(), 0);
+        const float first = -1e38f;
+        if (!state.empty()) std::memcpy(&state[0], &first, sizeof first);
+    }
     // 3. Climate values of the current row of the climate function.
-    const float t = selectionTime(time);
+    const float t = rechargeSelectionTime(time);
     float climateA = 0.0f, climateB = 0.0f;
     {
         const int32_t functions = dimension(ARR::gwfuc, 2);
@@ -406,7 +400,7 @@ void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32
             if (count >= 1) {
                 int32_t current = count;
                 for (int32_t k = 1; k < count; ++k) {
-                    if (t <= at(k + 1, 0)) {
+                    if (rechargeRowAfter(at(k + 1, 0), t)) {
                         current = k;
                         break;
                     }
@@ -423,7 +417,7 @@ void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32
         if (count < 1 || start < 1 || start + count - 1 > V2 || c > V2) continue;
         int32_t current = start + count - 1;
         for (int32_t k = start; k < start + count - 1; ++k) {
-            if (t <= classRecords[static_cast<size_t>(6 * k)]) {
+            if (rechargeRowAfter(classRecords[static_cast<size_t>(6 * k)], t)) {
                 current = k;
                 break;
             }

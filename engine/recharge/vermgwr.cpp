@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "foundation/utilities/geoutil.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/register/model_time.h"
 #include "vermo_work.h"
 
 namespace {
@@ -23,6 +25,19 @@ std::string dateOf(double time) {
     double t = time;
     GEODATD(date, t, 2);
     return date;
+}
+
+// The date of the day in which a model time lies, the day that begins at or
+// before it (the dates of the calendar name the nearest day, which took the
+// next day for a step that begins in the afternoon). A time within the
+// run's time tolerance of a day's beginning, or within the spacing of
+// single-precision times of its size (in which the flow steps pass it),
+// is that day's beginning.
+std::string dayOf(double time) {
+    const auto single = static_cast<float>(std::fabs(time));
+    const double spacing = std::nextafter(single, std::numeric_limits<float>::infinity()) - single;
+    const double margin = std::max(static_cast<double>(MODEL_TIME.tolerance), 2.0 * spacing);
+    return dateOf(time - 43200.0 + margin);
 }
 
 // The absolute time of a date text, 0 when it is not a valid date.
@@ -56,8 +71,8 @@ void mapStep(double t, double dt, bool withinOneDay) {
     VermoSteps& s = VERMO_STEPS;
     s.time = t;
     s.length = dt;
-    s.firstDay = dateOf(t);
-    s.endDay = dateOf(t + dt);
+    s.firstDay = dayOf(t);
+    s.endDay = dayOf(t + dt);
     if (withinOneDay && s.endDay == s.firstDay) VERMDAT(s.firstDay, s.endDay);
     s.firstKey = vermoDayKey(s.firstDay);
     s.days = daysBetween(s.firstDay, s.endDay);
@@ -148,12 +163,17 @@ float VERMGWR(const RechargeElementStep& step, int32_t record, std::span<int32_t
             std::memcpy(&state[i * kVermoWords + 12], &zero, sizeof zero);
         }
     }
+    // A saved run's records continue as they were saved: each holds the
+    // day key of the first day of the step it computed last, so that the
+    // continuation computes its own first day from the saved store unless
+    // that day was the saved run's last (a save within a day), as the
+    // unbroken run would.
     if (mode == 2) {
         mode = 0;
-        mapStep(t, dt, false);
-        for (size_t i = 0; i < available; ++i) state[i * kVermoWords] = s.firstKey;
+        s.time = -1e38;
         w.date = "01.01.1900";
-    } else if (t != s.time || static_cast<double>(dt) != s.length) {
+    }
+    if (t != s.time || static_cast<double>(dt) != s.length) {
         mapStep(t, dt, true);
     }
     if (record < 1 || static_cast<size_t>(record) > available) return 0.0f;

@@ -51,8 +51,8 @@
 // (4 characters), landUse the land-use class, depth the groundwater depth at
 // the end of the step (m). Out: the mean throughfall and actual
 // evapotranspiration of the days counted (mm/d). Mode 1 marks every record
-// uninitialised, mode 2 continues the records of a saved run (each record
-// takes the day key of this step's first day); both are reset to 0 by the
+// uninitialised, mode 2 continues the records of a saved run as they were
+// saved (their day keys those of the days they computed last); both are reset to 0 by the
 // call, other values are normal steps. A step whose first day an earlier
 // call already computed counts that day's stored recharge (and the
 // throughfall and evapotranspiration of the day computed last) and

@@ -477,7 +477,9 @@ void VERMO23(std::string_view date, double P, double ETp, double depth) {
     w.g1 = depth > 0.0 ? depth : 0.1;
     w.dd = 1.0;
     w.firstDay = r.depth < 0.0f;
-    // 6. Start state.
+    // 6. Start state. The sublayers start anew on an element's first day
+    // alone; on every later day the chain continues from the record.
+    w.initialiseSublayers = false;
     if (w.firstDay) {
         w.g0 = w.g1;
         w.zt = GETL1(doy, group, use, kCurveInterpolated);
@@ -549,6 +551,16 @@ void VERMO23(std::string_view date, double P, double ETp, double depth) {
         for (int32_t i = 0; i < kVermoSublayers; ++i)
             r.sublayer[static_cast<size_t>(i)] = i < w.n ? static_cast<float>(w.sEnd[static_cast<size_t>(i)]) : 0.0f;
         w.s = w.sEnd;
+    } else {
+        // A day without the chain leaves its sublayers what zone 3 holds
+        // above field capacity at the day's end, which the chain of a later
+        // day starts from: kept in the element's own record, so that
+        // whether its chain starts anew depends neither on the day another
+        // element computed before it nor on a restart between its days.
+        const int32_t n = std::clamp(r.sublayers, 0, kVermoSublayers);
+        const double above = n > 0 ? std::max(0.0, (w.w[2] - fc2(w.zbNext - w.zr)) / n) : 0.0;
+        for (int32_t i = 0; i < kVermoSublayers; ++i)
+            r.sublayer[static_cast<size_t>(i)] = i < n ? static_cast<float>(above) : 0.0f;
     }
     r.leaves = {static_cast<float>(w.si), static_cast<float>(w.si2)};
     r.throughfall = static_cast<float>(w.pn);

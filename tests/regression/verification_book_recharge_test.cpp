@@ -107,9 +107,11 @@ double potential(int d) {
 // and continued from there; in the time
 // unit, whose days are those of 1900 (its day n begins at the time of n
 // days): from 31 October 1900, day 304 as in 2021, 1901 as 2022 without
-// 29 February.
+// 29 February; in steps of a day or of a part of one (a day's recharge
+// the sum of its steps' volumes).
 void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool everyLine,
-                    std::vector<double>& daily, int restartAt = 0, const Unit& unit = kDays) {
+                    std::vector<double>& daily, double restartAt = 0.0, const Unit& unit = kDays,
+                    int stepsPerDay = 1) {
     const int days = 365;
     const bool calendar = std::string(unit.word).empty();
     // A day's time in the tables: its date, or the time its day begins.
@@ -128,7 +130,8 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
         calendar ? wholerun::calendarRun("20211031", dayDate(days))
                  : wholerun::unitRun(unit.word, 304 * unit.perDay, (304 + days) * unit.perDay, unit.perDay);
     for (projecttest::ControlRow& r : m.control)
-        if (r.keyword == "#dtmax") r = {"#dtmax", "", "", "", "", wholerun::fixed(unit.perDay, 1)};
+        if (r.keyword == "#dtmax")
+            r = {"#dtmax", "", "", "", "", wholerun::fixed(unit.perDay / stepsPerDay, 4)};
     for (const char* keyword : {"#rast-d", "#rabe-d", "#terrai", "#klima", "#vermo"})
         m.control.push_back({keyword, "r"});
     m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
@@ -172,33 +175,45 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
     // The run, or its first part to the save and its continuation in the
     // same folder: the steps of both protocols.
     Model first = m;
+    const std::string saved = wholerun::fixed((304 + restartAt) * unit.perDay, 4);
+    const std::string savedDate = dayDate(static_cast<int>(restartAt));
     if (restartAt > 0) {
         for (projecttest::ControlRow& row : first.control)
-            if (row.keyword == "#end") row.datum = dayDate(restartAt);
-        first.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", dayDate(restartAt)}}}};
+            if (row.keyword == "#end") (calendar ? row.datum : row.real) = calendar ? savedDate : saved;
+        first.tables["rett"] = calendar
+                                   ? wholerun::Table{WHOLERUNFIELDS::dateList(), {{{"DATUM1", savedDate}}}}
+                                   : wholerun::Table{WHOLERUNFIELDS::valueList(), {{{"REAL1", saved}}}};
         first.control.push_back({"#retten", "r"});
     }
-    ModelRun r = wholerun::runModel(
-        first, "book_recharge_" + wholerun::fixed(dx, 0) + "_" + std::to_string(restartAt) + unit.word);
+    ModelRun r = wholerun::runModel(first, "book_recharge_" + wholerun::fixed(dx, 0) + "_" +
+                                               std::to_string(static_cast<int>(restartAt * 4)) + unit.word +
+                                               "_" + std::to_string(stepsPerDay));
     ASSERT_EQ(r.status, 0) << r.report();
     std::vector<double> steps = stepRecharges(r.protocol());
     if (restartAt > 0) {
-        ASSERT_EQ(steps.size(), static_cast<size_t>(restartAt)) << r.report();
+        ASSERT_EQ(steps.size(), static_cast<size_t>(std::lround(restartAt * stepsPerDay))) << r.report();
         Model rest = m;
-        rest.control.push_back({"#restar", "", dayDate(restartAt)});
+        rest.control.push_back(calendar ? projecttest::ControlRow{"#restar", "", savedDate}
+                                        : projecttest::ControlRow{"#restar", "", "", "", "", saved});
         wholerun::runAgain(rest, r);
         ASSERT_EQ(r.status, 0) << r.report();
         const std::vector<double> continued = stepRecharges(r.protocol());
         steps.insert(steps.end(), continued.begin(), continued.end());
     }
-    ASSERT_EQ(steps.size(), static_cast<size_t>(days)) << r.report();
-    const double perM3 = 1000.0 / (dx * dy);  // mm over the cell
-    for (const double q : steps) daily.push_back(q * perM3);
+    ASSERT_EQ(steps.size(), static_cast<size_t>(days * stepsPerDay)) << r.report();
+    // A day's recharge: the volumes of its steps (m3/d over a part of a
+    // day) in mm over the cell.
+    const double perM3 = 1000.0 / (dx * dy);
+    for (size_t k = 0; k < steps.size(); ++k) {
+        if (k % static_cast<size_t>(stepsPerDay) == 0) daily.push_back(0.0);
+        daily.back() += steps[k] * perM3 / stepsPerDay;
+    }
     // A run found otherwise is held to the unbroken one by its caller.
     if (!byHand) return;
-    const std::string column = "mS, land use 3, the groundwater 5 m down, a cell of " +
-                               wholerun::fixed(dx, 0) + " m x " + wholerun::fixed(dy, 0) + " m" +
-                               (calendar ? "" : std::string(", in ") + unit.word + "s from 1900");
+    const std::string column =
+        "mS, land use 3, the groundwater 5 m down, a cell of " + wholerun::fixed(dx, 0) + " m x " +
+        wholerun::fixed(dy, 0) + " m" + (calendar ? "" : std::string(", in ") + unit.word + "s from 1900") +
+        (stepsPerDay > 1 ? ", steps of " + wholerun::fixed(24.0 / stepsPerDay, 0) + " h" : "");
     double engineSum = 0.0, handSum = 0.0, worstBare = 0.0, worstLeaves = 0.0, held = 0.0, fallen = 0.0;
     for (int d = 0; d < days; ++d) {
         const auto k = static_cast<size_t>(d);
@@ -234,73 +249,79 @@ TEST(VerificationBook, RechargeSoilColumn) {
     BookTable book("recharge-column");
     // A cell of 10 m x 10 m, and an oblong one of the same area: a column's
     // mm are those of any cell.
-    std::vector<double> square, oblong, restarted;
+    std::vector<double> square, oblong;
     soilColumnYear(book, 10.0, 10.0, true, true, square);
     soilColumnYear(book, 5.0, 20.0, true, false, oblong);
-    // The same year in days, hours and seconds, from 31 October 1900: in
-    // days every day by hand as in the calendar. In hours and in seconds
-    // every step takes the climate of the day before its own: 2 November 0
-    // mm in place of the storm's 112.56579 mm; 3 November the storm after three dry days (the
-    // first step's six computations and two more: the root zone's w = 5.5
-    // (1 - 0.5 / 5.5)^8 at its start, the recharge w + 93.5 + 110 + 600 -
-    // w 0.5 / 5.5 - 693.5 = 112.33254 mm); from 4 November every day
-    // without leaves the rain less the potential evapotranspiration of the
-    // day before; the year 829.7 mm short (found, the bounds holding it
-    // where it is).
-    std::vector<double> inDays;
-    soilColumnYear(book, 10.0, 10.0, true, false, inDays, 0, Unit{"day", 1.0});
-    // In seconds alike.
-    for (const Unit& unit : {kHours, kSeconds}) {
-        std::vector<double> late;
-        soilColumnYear(book, 10.0, 10.0, false, false, late, 0, unit);
-        ASSERT_EQ(late.size(), square.size());
-        const std::string what = std::string("mS, land use 3, a cell of 10 m x 10 m, in ") +
-                                 (unit.perDay == 24.0 ? "hours" : "seconds") + " from 1900";
-        const double w = 5.5 * std::pow(1.0 - 0.5 / 5.5, 8);
-        book.add(what, "2 November, the storm, the recharge, mm", 112.56579, late[2], 113.0, 5);
-        book.add(what, "3 November, the storm after three dry days by hand, mm",
-                 w + 93.5 + 110.0 + 600.0 - w * 0.5 / 5.5 - 693.5, late[3], 2e-3, 5);
+    // The same year in days, hours, minutes and seconds from 31 October
+    // 1900, and in hours in steps of 6 h: every day that of the calendar
+    // run, to the print (the storm's 112.56579 mm by hand among them), so
+    // the year's; a day's steps of 6 h together recharge the day's value.
+    struct InUnit {
+        const char* what;
+        Unit unit;
+        int stepsPerDay;
+    };
+    for (const InUnit& v :
+         {InUnit{"days from 1900", Unit{"day", 1.0}, 1}, InUnit{"hours from 1900", kHours, 1},
+          InUnit{"minutes from 1900", Unit{"min", 1440.0}, 1}, InUnit{"seconds from 1900", kSeconds, 1},
+          InUnit{"hours from 1900, steps of 6 h", kHours, 4}}) {
+        std::vector<double> inUnit;
+        soilColumnYear(book, 10.0, 10.0, true, false, inUnit, 0, v.unit, v.stepsPerDay);
+        ASSERT_EQ(inUnit.size(), square.size());
+        const std::string what = std::string("mS, land use 3, a cell of 10 m x 10 m, in ") + v.what;
+        book.add(what, "2 November, the storm, the recharge, mm", 112.56579, inUnit[2], 2e-3, 5);
         double worst = 0.0, year = 0.0, calendarYear = 0.0;
         for (size_t k = 0; k < square.size(); ++k) {
-            const int d = static_cast<int>(k);
-            if (d >= 4 && (dayOfYear(d) < 2 || dayOfYear(d) > 266))
-                worst = std::max(worst, std::fabs(late[k] - (rain(d - 1) - potential(d - 1))));
-            year += late[k];
+            worst = std::max(worst, std::fabs(inUnit[k] - square[k]));
+            year += inUnit[k];
             calendarYear += square[k];
         }
-        book.add(what, "from 4 November every day without leaves against the day before's rain less ETp, mm",
-                 0.0, worst, 2e-3, 5);
-        book.add(what, "the year's recharge against the calendar run's, mm", calendarYear, year, 830.0, 3);
+        book.add(what, "every day against the calendar run's, the largest difference, mm", 0.0, worst, 2e-3,
+                 5);
+        book.add(what, "the year's recharge against the calendar run's, mm", calendarYear, year, 0.2, 3);
     }
-    // Saved on 1 May 2022 (the 182nd day, one of the leaves) and continued
-    // from there: every day must be that of the unbroken run. The first day
-    // of the continuation takes the recharge of the day before it, 30
-    // April's 858.9 mm in place of its own 869.5 mm (its rain of 870 mm less
-    // 0.5 mm; found, the bound holding it where it is); the day after it
-    // lies 0.003 mm below the unbroken run's, every later and earlier day is
-    // the unbroken run's, and the year lacks the difference.
-    const int restart = 182;
-    soilColumnYear(book, 10.0, 10.0, false, false, restarted, restart);
-    ASSERT_EQ(restarted.size(), square.size());
-    double apart = 0.0, year = 0.0, unbroken = 0.0;
-    for (size_t k = 0; k < square.size(); ++k) {
-        if (k != static_cast<size_t>(restart) && k != static_cast<size_t>(restart + 1))
+    // Saved and continued from there (in the same folder): every day that
+    // of the unbroken run, the continuation's first day computed from the
+    // saved soil store under its own day's climate. On 1 May 2022 (the
+    // 182nd day, one of the leaves: 870 mm of rain less 0.5 mm), on 3
+    // November 2021 (the day after the storm, 629.2 mm), on 1 May in
+    // hours, and at noon of 1 May in hours in steps of 6 h (the day begun
+    // by the saved run, the continuation's two steps that day taking its
+    // recharge).
+    struct Restart {
+        double day;  // days from 31 October
+        Unit unit;
+        int stepsPerDay;
+        double own;    // the first day's rain less its potential evapotranspiration
+        double bound;  // with leaves within 2 mm of it, without them to the print
+    };
+    for (const Restart& v : {Restart{182.0, kDays, 1, 869.5, 2.0}, Restart{3.0, kDays, 1, 629.2, 2e-3},
+                             Restart{182.0, kHours, 1, 869.5, 2.0}, Restart{182.5, kHours, 4, 869.5, 2.0}}) {
+        std::vector<double> restarted;
+        soilColumnYear(book, 10.0, 10.0, false, false, restarted, v.day, v.unit, v.stepsPerDay);
+        ASSERT_EQ(restarted.size(), square.size());
+        double apart = 0.0, year = 0.0, unbroken = 0.0;
+        for (size_t k = 0; k < square.size(); ++k) {
             apart = std::max(apart, std::fabs(restarted[k] - square[k]));
-        year += restarted[k];
-        unbroken += square[k];
+            year += restarted[k];
+            unbroken += square[k];
+        }
+        const auto first = static_cast<size_t>(v.day);
+        const std::string day = dayDate(static_cast<int>(v.day)),
+                          again = "mS, land use 3, a cell of 10 m x 10 m, restarted on " + day +
+                                  (v.day != std::floor(v.day) ? " at noon" : "") +
+                                  (std::string(v.unit.word).empty()
+                                       ? ""
+                                       : std::string(" (its day in ") + v.unit.word + "s from 1900" +
+                                             (v.stepsPerDay > 1 ? ", steps of 6 h)" : ")"));
+        book.add(again, day + ", the first day of the continuation, its rain less ETp, mm", v.own,
+                 restarted[first], v.bound, 5);
+        book.add(again, day + ", the same against the unbroken run, mm", square[first], restarted[first],
+                 2e-3, 5);
+        book.add(again, "every day against the unbroken run, the largest difference, mm", 0.0, apart, 2e-3,
+                 5);
+        book.add(again, "the year's recharge against the unbroken run's, mm", unbroken, year, 0.2, 3);
     }
-    const std::string again = "mS, land use 3, a cell of 10 m x 10 m, restarted on " + dayDate(restart);
-    const auto first = static_cast<size_t>(restart);
-    book.add(again, dayDate(restart) + ", the first day of the continuation, the recharge, mm", square[first],
-             restarted[first], 11.0, 5);
-    book.add(again, dayDate(restart) + ", the same against the recharge of the day before, mm",
-             square[first - 1], restarted[first], 2e-3, 5);
-    book.add(again,
-             dayDate(restart + 1) + ", the second day of the continuation against the unbroken run, mm",
-             square[first + 1], restarted[first + 1], 0.01, 5);
-    book.add(again, "every other day against the unbroken run, the largest difference, mm", 0.0, apart, 2e-3,
-             5);
-    book.add(again, "the year's recharge against the unbroken run's, mm", unbroken, year, 11.0, 3);
     book.keep();
 }
 

@@ -1,7 +1,9 @@
 // The day stepping of the soil-water-balance recharge method: the calendar
 // day after a date, the days a flow step covers, the days computed once per
-// element, the mean over a step of several days with the groundwater depth
-// moving day by day, and the new and continued records of modes 1 and 2.
+// element (a step belonging to the day it begins in), the mean over a step
+// of several days with the groundwater depth moving day by day, and the new
+// records of mode 1 and the saved ones that mode 2 continues as the
+// unbroken run would.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,20 +79,21 @@ TEST_F(DayStepping, ADayIsComputedOnceForTheStepsOfThatDay) {
     const VermoRecord computed = record();
     EXPECT_EQ(first, static_cast<float>(computed.recharge / 86400000.0));
     EXPECT_GT(throughfall_, 0.0f);
-    // The following hourly steps of the day (up to noon, where the date of
-    // a model time turns to the next day) count the stored day.
-    for (int32_t h = 1; h < 12; ++h) {
+    // The following hourly steps of the day, those of its afternoon and
+    // its last hour among them, count the stored day.
+    for (int32_t h = 1; h < 24; ++h) {
         VERMO_WORK.date = "";
         EXPECT_EQ(step(h * 3600.0, 3600.0, 2.0f, mode), first) << h;
         EXPECT_EQ(VERMO_WORK.date, "") << "the day model ran in hour " << h;
     }
     EXPECT_EQ(record().recharge, computed.recharge);
     EXPECT_EQ(record().storage, computed.storage);
-    // From noon on the steps belong to the next day, which is computed once.
-    step(12 * 3600.0, 3600.0, 2.0f, mode);
+    // From midnight on the steps belong to the next day, which is computed
+    // once.
+    step(24 * 3600.0, 3600.0, 2.0f, mode);
     EXPECT_EQ(VERMO_WORK.date, "02.07.2021");
     VERMO_WORK.date = "";
-    step(13 * 3600.0, 3600.0, 2.0f, mode);
+    step(25 * 3600.0, 3600.0, 2.0f, mode);
     EXPECT_EQ(VERMO_WORK.date, "");
 }
 
@@ -135,23 +138,39 @@ TEST_F(DayStepping, ModeTwoContinuesStoredRecords) {
     int32_t mode = 1;
     step(0.0, kDay, 2.0f, mode);
     const VermoRecord saved = record();
-    // A continued run at the same day: every record takes the day key of the
-    // step, the stored recharge counts and no day is computed again.
+    const std::vector<int32_t> savedState = state_;
+    // The unbroken run's next day.
+    const float unbroken = step(kDay, kDay, 2.0f, mode);
+    const VermoRecord next = record();
+    // A run continued at the end of the saved day computes the next day
+    // from the saved store, as the unbroken run did, in a new program.
+    resetVermo();
+    state_ = savedState;
     mode = 2;
-    VERMO_WORK.date = "";
-    const float r = step(0.0, kDay, 2.0f, mode);
+    EXPECT_EQ(step(kDay, kDay, 2.0f, mode), unbroken);
     EXPECT_EQ(mode, 0);
-    EXPECT_EQ(r, static_cast<float>(saved.recharge / 86400000.0));
-    EXPECT_EQ(record(2).dayKey, vermoDayKey("01.07.2021"));
-    EXPECT_EQ(VERMO_WORK.date, "01.01.1900");  // the day of the year is computed anew
-    // The next day is computed.
-    step(kDay, kDay, 2.0f, mode);
     EXPECT_EQ(VERMO_WORK.date, "02.07.2021");
-    // A record never computed, in a step within one day after mode 2: no day
-    // to count gives 0.
+    EXPECT_EQ(record().recharge, next.recharge);
+    EXPECT_EQ(record().storage, next.storage);
+    EXPECT_EQ(record().sublayer, next.sublayer);
+    EXPECT_EQ(record().dayKey, vermoDayKey("02.07.2021"));
+    // Continued within the saved day (a save at noon): the stored recharge
+    // counts and no day is computed again.
+    resetVermo();
+    state_ = savedState;
     mode = 2;
-    EXPECT_EQ(step(3 * kDay, 3600.0, 2.0f, mode, 2), 0.0f);
-    EXPECT_EQ(throughfall_, 0.0f);
+    EXPECT_EQ(step(kDay / 2, kDay / 2, 2.0f, mode), static_cast<float>(saved.recharge / 86400000.0));
+    EXPECT_EQ(VERMO_WORK.date, "01.01.1900");  // as the continuation left it: no day computed
+    EXPECT_EQ(record().storage, saved.storage);
+    // A record never computed keeps its day key of none and starts on the
+    // continuation's day as in a new run, a step within one day covering
+    // that day.
+    EXPECT_EQ(record(2).dayKey, 0);
+    mode = 2;
+    EXPECT_GT(step(3 * kDay, 3600.0, 2.0f, mode, 2), 0.0f);
+    EXPECT_GT(throughfall_, 0.0f);
+    EXPECT_GT(record(2).rootZone, 0.0f);
+    EXPECT_EQ(record(2).dayKey, vermoDayKey("04.07.2021"));
 }
 
 TEST_F(DayStepping, GuardsOfTheCall) {
