@@ -438,7 +438,7 @@ TEST_F(TlvgangpExample, LettersInHminNameTheRowAndTheOthersAreWritten) {
     char number[8];
     std::snprintf(number, sizeof number, "%5d", static_cast<int>(rows.size()));
     EXPECT_TRUE(boxShown(std::string("In row ") + number + " of the sheet list the column")) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("hmin       holds no number; the row makes no sheet:")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("hmin holds no number; the row makes no sheet:")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(boxShown("of the sheet list cannot be read")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(fs::exists(sheets_ / "wells.lin")) << "the other rows' sheets";
     EXPECT_FALSE(fs::exists(sheets_ / "bad.lin"));
