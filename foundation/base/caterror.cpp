@@ -13,6 +13,7 @@
 #include "console.h"
 #include "face.h"
 #include "fixedtext.h"
+#include "catfill.h"
 #include "geoutil_text.h"
 #include "routine.h"
 #include "runsettings.h"
@@ -264,6 +265,12 @@ void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decim
 
 LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, std::span<const int32_t> values,
                    int32_t count, int32_t& consumed, std::string_view kinds, FieldFault& fieldFault) {
+    return fillLineTrimmed(line, firstColumn, lastColumn, values, count, consumed, kinds, fieldFault, false);
+}
+
+LineFault fillLineTrimmed(std::string& line, int32_t firstColumn, int32_t lastColumn,
+                          std::span<const int32_t> values, int32_t count, int32_t& consumed, std::string_view kinds,
+                          FieldFault& fieldFault, bool trimTexts) {
     fieldFault = FieldFault::None;
     const int32_t available = std::min<int32_t>(count, static_cast<int32_t>(values.size()));
     int32_t last = std::min<int32_t>(lastColumn, static_cast<int32_t>(line.size()));
@@ -296,6 +303,14 @@ LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, s
             MOVITC(values.subspan(consumed, words), text, width);
             consumed += words;
             if (kind == 5) magnifierText(text, width);
+            if (trimTexts) {
+                // The text without the blanks that pad it to its field:
+                // the line shrinks and the columns after it move back.
+                text = FIXEDTEXT::trimRight(text);
+                const int32_t shrunk = width - static_cast<int32_t>(text.size());
+                col -= shrunk;
+                last -= shrunk;
+            }
             line.replace(d, width, text);
         }
         d = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "foundation/base/catfill.h"
 #include "foundation/base/console.h"
 #include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
@@ -84,8 +85,9 @@ void showMessage(std::string_view section, int32_t number, std::span<const int32
     for (int32_t k = first; k <= last; ++k) {
         std::string line = lines[k];
         ERRORLOGMOD::FieldFault fieldFault = ERRORLOGMOD::FieldFault::None;
+        // Names are shown as they read, not padded to their fields.
         const auto fault =
-            ERRORLOGMOD::fillLine(line, 6, kLastShownColumn, values, count, consumed, kKinds, fieldFault);
+            ERRORLOGMOD::fillLineTrimmed(line, 6, kLastShownColumn, values, count, consumed, kKinds, fieldFault, true);
         if (fault == ERRORLOGMOD::LineFault::BadField) {
             reportFieldFault(fieldFault, status);
             CATERR("catmes");
@@ -174,7 +176,16 @@ void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decim
 void CATOUT(std::span<const std::string> lines, int32_t count) {
     count = std::min<int32_t>(count, static_cast<int32_t>(lines.size()));
     if (TLVDATA.windowMode) {
-        GRWMESSG(lines, count, 2);
+        // An error message ("Error: ...", German "Fehler: ...") takes the
+        // error icon, every other the information icon.
+        int32_t kind = 2;
+        for (int32_t k = 1; k < count; ++k) {
+            if (FIXEDTEXT::isBlank(lines[k])) continue;
+            const std::string lead = FIXEDTEXT::trimLeft(lines[k]);
+            if (lead.starts_with("Error") || lead.starts_with("Fehler")) kind = 1;
+            break;
+        }
+        GRWMESSG(lines, count, kind);
         return;
     }
     for (int32_t k = 0; k < count; ++k) {

@@ -63,7 +63,21 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
          12,
          CatValues().a("a1", 8).a("a2", 8).a("a3", 8).a("a4", 8).a("a5", 8).a("a6", 8).a("a7", 8),
          {" Error: Read / write with incorrect field number - last refnr-calls:",
-          "   a1       a2       a3       a4       a5       a6       a7"}},
+          "   a1 a2 a3 a4 a5 a6 a7"}},
+        // Names are shown as they read, without the blanks that pad them
+        // to their fields; the text after a name moves back to it.
+        {1,
+         "TLVTOOLS",
+         670,
+         CatValues().a("hrs", 8).a("hrspara.dbf", 12).a("hrspara0.dbf", 12).a("hrspa00.dbf", 12).a("data/", 64),
+         {" Error: No parameter table of the model hrs was found, looked",
+          "        for as hrspara.dbf, hrspara0.dbf or hrspa00.dbf in", "  data/"}},
+        {2,
+         "TLVTOOLS",
+         670,
+         CatValues().a("hrs", 8).a("hrspara.dbf", 12).a("hrspara0.dbf", 12).a("hrspa00.dbf", 12).a("data/", 64),
+         {" Error: Keine Parametertabelle des Modells hrs gefunden, als",
+          "        hrspara.dbf, hrspara0.dbf oder hrspa00.dbf gesucht in", "  data/"}},
         // The same two words in five columns in English, six in German.
         {1, "ORVANTIE", 210, CatValues().i(17).i(123456),
          {" Error: The grid points    17 and 123456 have the same coordinates."}},
@@ -98,7 +112,9 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
         ASSERT_EQ(screen().boxes.size(), 1u) << c.section << " " << c.number;
         const auto& box = screen().boxes[0];
         EXPECT_EQ(box.title, "Talveron");
-        EXPECT_EQ(box.kind, 2);
+        // An error takes the error icon, a warning, an information or a
+        // question the information icon.
+        EXPECT_EQ(box.kind, c.lines[0].starts_with(" Error") ? 1 : 2) << c.section << " " << c.number;
         EXPECT_EQ(ScreenRecorder::lines(box), c.lines) << c.section << " " << c.number;
     }
     EXPECT_TRUE(traceback().empty());
@@ -125,7 +141,7 @@ TEST_F(CatmessTest, FaultsOfTheCatalogAndOfItsUse) {
         {"AREA", 20, CatValues().i(1).i(2), {" Error: Too many blocks were found.", error5}, {}, ""},
         // Too few: the lines before the field's line, then the fault.
         {"DBOPEN", 15, CatValues().i(1).a("x", 10),
-         {" Warning: Record      1, field x          of the file", error5}, {}, ""},
+         {" Warning: Record      1, field x of the file", error5}, {}, ""},
         {"DBOPEN", 15, CatValues(), {error5}, {}, ""},
         // A "[" without its "]".
         {"TESTKIND", 40, CatValues().i(1), {error6}, {}, ""},

@@ -150,7 +150,7 @@ TEST_F(Viewer, ToolEightIsTheViewer) {
     // No viewer of the tool box's display layer yet: said, not failed.
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(TLV::LAUNCH.toolUnavailable);
-    EXPECT_TRUE(boxShown("The tool Tlvview    is not available in this program."));
+    EXPECT_TRUE(boxShown("The tool Tlvview is not available in this program."));
     status = -1;
     DISPLAY::install();
     recorders();  // the start-up also installed the real viewer loops

@@ -207,7 +207,7 @@ TEST_F(MainLoop, TheToolListRunsTheChosenToolOrSaysItIsNotThere) {
     EXPECT_EQ(list.items(1082)[2], "Geoisol: Create contour lines");
     // Tlvarea: one box names it, no traceback follows (nothing failed).
     size_t said = 0;
-    for (const auto& t : boxTexts()) said += t.find("The tool Tlvarea    is not available in this program.") != std::string::npos;
+    for (const auto& t : boxTexts()) said += t.find("The tool Tlvarea is not available in this program.") != std::string::npos;
     EXPECT_EQ(said, 1u);
     EXPECT_FALSE(boxShown("TLVTOOLS TALVERON"));
     EXPECT_FALSE(boxShown("Traceback"));

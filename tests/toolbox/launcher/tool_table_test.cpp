@@ -244,7 +244,7 @@ TEST_F(ToolTable, StartingAToolByName) {
     int32_t status = 1;
     TLVTOOLS("Tlvarea", "", "", a, b, status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(boxShown("The tool Tlvarea    is not available in this program."));
+    EXPECT_TRUE(boxShown("The tool Tlvarea is not available in this program."));
     EXPECT_TRUE(traceback().empty());
     EXPECT_TRUE(LAUNCH.toolUnavailable);
 }

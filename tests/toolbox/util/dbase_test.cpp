@@ -435,7 +435,7 @@ TEST_F(DbaseTest, RecordReaderFailures) {
     request(1, "kf", 2);
     clearMessages();
     TLV::DBREADER(1, 1, status);
-    EXPECT_EQ(boxLine(0), " Warning: Record      1, field kf         of the file");
+    EXPECT_EQ(boxLine(0), " Warning: Record      1, field kf of the file");
 
     // A record that cannot be read closes the table.
     clearMessages();

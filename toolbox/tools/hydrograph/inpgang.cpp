@@ -2,6 +2,7 @@
 #include "inpgang.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -613,7 +614,12 @@ bool HydrographTurn::take(bool& cancelled, int32_t& status) {
         }
     };
     const GANGTURN::WaitSettings wait{waitHooks().stepMilliseconds, std::numeric_limits<double>::infinity()};
-    if (turn_.take(folder_, wait, notice, status)) return true;
+    std::error_code ec;
+    const bool there = std::filesystem::exists(folder_, ec);
+    const bool taken = turn_.take(folder_, wait, notice, status);
+    folderMade_ = !there && std::filesystem::exists(folder_, ec);
+    if (taken) return true;
+    removeMadeFolder();
     if (cancelled) {
         status = 0;
         return false;
@@ -625,9 +631,19 @@ bool HydrographTurn::take(bool& cancelled, int32_t& status) {
     return false;
 }
 
+void HydrographTurn::removeMadeFolder() {
+    if (!folderMade_) return;
+    folderMade_ = false;
+    std::error_code ec;
+    std::filesystem::remove(folder_, ec);  // only an empty folder goes
+}
+
 bool HydrographTurn::giveBack() {
     int32_t released = 0;
-    if (turn_.giveBack(released)) return true;
+    if (turn_.giveBack(released)) {
+        removeMadeFolder();
+        return true;
+    }
     int32_t shown = 0;
     fileMessage("TALVERON", 30, turn_.marker(), shown);
     return false;

@@ -44,7 +44,9 @@ void INPGANGR(std::span<int32_t> words, std::span<double> values, std::string& p
               int32_t& status);
 
 // The turn of one load on the project's hydrograph files (gangturn.h, the
-// tool box's side, the marker folder of the project's output folder): taken before the files are read, given back after them. A wait
+// tool box's side, the marker folder of the project's output folder): taken before the files are read, given back after them (a
+// marker folder the take made goes with the marker when it holds nothing
+// else: a load that fails leaves no empty folder). A wait
 // the user cancels: false with cancelled set and status 0; a marker that
 // cannot be made or removed: TALVERON 30.
 class HydrographTurn {
@@ -58,6 +60,10 @@ class HydrographTurn {
     GANGTURN::Turn turn_;
     std::string folder_;
     bool tables_ = false;
+    // The marker folder was made by this take: it goes again with the
+    // marker when nothing else lies in it.
+    bool folderMade_ = false;
+    void removeMadeFolder();
 };
 
 // The river series of a family: the series of its first part (boundary

@@ -138,9 +138,6 @@ bool SheetGraphic::fileIn(std::string folder, std::string_view subfolder, std::s
     std::string name = FIXEDTEXT::trimRight(base);
     if (name.empty()) name = "_";
     file_ = folder + std::string(subfolder) + separator + name + std::string(FIXEDTEXT::trimRight(ext));
-    // A project whose sheet folder is not made yet gets it.
-    std::error_code ec;
-    std::filesystem::create_directories(folder + std::string(subfolder), ec);
     return true;
 }
 
@@ -402,8 +399,16 @@ bool SheetGraphic::output(bool twoAxes, std::string_view ext, int32_t& written) 
     TLV::PLOT.graphicBlockFill = position_;
     TLV::PLOT.plotKind = {0, 0, twoAxes ? 1 : 0, 0, twoAxes ? 0 : 1};
     std::string name = FIXEDTEXT::fit(file_, 256);
+    // A project whose sheet folder is not made yet gets it when a sheet is
+    // written; a sheet that is not written leaves no empty folder behind.
+    const std::filesystem::path sheets = std::filesystem::path(FIXEDTEXT::trimRight(file_)).parent_path();
+    std::error_code ec;
+    const bool made = !sheets.empty() && std::filesystem::create_directories(sheets, ec);
     TLVATHEG(name, ext, written, status_);
-    if (status_ != 0) return fail();
+    if (status_ != 0) {
+        if (made) std::filesystem::remove(sheets, ec);  // only when it is empty
+        return fail();
+    }
     return close();
 }
 

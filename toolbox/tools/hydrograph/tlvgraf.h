@@ -123,7 +123,7 @@ class SheetGraphic {
 
     // The sheet file: the folder (of a logical name, looked up by the
     // builder), the subfolder ("gangline") and the base name with the
-    // output extension; the subfolder is made when missing.
+    // output extension; the subfolder is made when the sheet is written.
     bool fileIn(std::string folder, std::string_view subfolder, std::string_view base, std::string_view ext);
     const std::string& file() const { return file_; }
 

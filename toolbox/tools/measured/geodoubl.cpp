@@ -134,6 +134,8 @@ MeanFields meanFields(float v, int32_t zWidth, int32_t zDecimals, int32_t zexpWi
     const double value = ec == std::errc() ? std::strtod(std::string(shortest, end).c_str(), nullptr) : v;
     MeanFields best;
     double bestError = -1.0;
+    bool foundExact = false;
+    const double ulp = std::fabs(static_cast<double>(std::nextafter(v, 2.0f * v + 1.0f)) - static_cast<double>(v));
     const int32_t decimals = std::max(zDecimals, 0);
     const int32_t widest = zexpWidth >= 1 ? 45 : 0;
     for (int32_t e = -widest; e <= widest; ++e) {
@@ -141,20 +143,52 @@ MeanFields meanFields(float v, int32_t zWidth, int32_t zDecimals, int32_t zexpWi
         char text[64];
         std::snprintf(text, sizeof text, "%.*f", decimals, value / std::pow(10.0, e));
         if (static_cast<int32_t>(std::strlen(text)) > zWidth) continue;
-        const double error = std::fabs(std::strtod(text, nullptr) * std::pow(10.0, e) - value);
-        const bool exact = error <= 1.0e-9 * std::fabs(value);
-        const bool bestExact = bestError >= 0.0 && bestError <= 1.0e-9 * std::fabs(value);
+        const double pair = std::strtod(text, nullptr) * std::pow(10.0, e);
+        const double error = std::fabs(pair - value);
+        // Exact: the decimal value, or the single-precision value within
+        // its last digit (a value read as z * 10^zexp, -2.5 * 0.001, is
+        // not always the float nearest -0.0025).
+        const bool exact = error <= 1.0e-9 * std::fabs(value) ||
+                           std::fabs(static_cast<double>(static_cast<float>(pair)) - static_cast<double>(v)) <= ulp;
+        const bool bestExact = bestError >= 0.0 && foundExact;
         // The least error; of the exact forms the exponent nearest 0.
         const bool better = bestError < 0.0 || (exact && !bestExact) ||
                             (exact && bestExact && std::abs(e) < std::abs(best.exponent)) ||
                             (!exact && !bestExact && error < bestError);
         if (!better) continue;
+        foundExact = exact;
         bestError = error;
         best.mantissa = std::strtod(text, nullptr);
         best.exponent = e;
         best.fits = true;
     }
     return best;
+}
+
+namespace {
+
+// Whether the texts of z and zexp read back, as a points table's value is
+// read (z * 10^zexp in single precision), to v within its last digit.
+bool readsBack(const std::string& z, const std::string& zexp, float v) {
+    const float mantissa = std::strtof(z.c_str(), nullptr);
+    const float exponent = std::strtof(zexp.c_str(), nullptr);
+    const float read = exponent != 0.0f ? mantissa * std::pow(10.0f, exponent) : mantissa;
+    const float ulp = std::fabs(std::nextafter(v, 2.0f * v + 1.0f) - v);
+    return std::fabs(read - v) <= ulp;
+}
+
+}  // namespace
+
+KeptFields keptFields(float v, int32_t zWidth, int32_t zDecimals, int32_t zexpWidth) {
+    KeptFields kept;
+    valueTexts(v, kept.z, kept.zexp);
+    if (zDecimals == 3 && (zexpWidth > 0 || kept.zexp == "   ") && readsBack(kept.z, kept.zexp, v)) return kept;
+    const MeanFields m = meanFields(v, zWidth, zDecimals, zexpWidth);
+    if (!m.fits) return kept;
+    kept.plain = false;
+    kept.mantissa = m.mantissa;
+    kept.exponent = m.exponent;
+    return kept;
 }
 
 namespace {
@@ -170,22 +204,30 @@ int32_t fieldDecimals(std::string_view name) {
 // and with the middle value also its z and zexp; false after TALVERON 235.
 // A group's mean goes in as a mantissa at z's decimals and an exponent in
 // zexp (blank for 0), so that the table holds it to the digits the two
-// fields give together; the other values as valueTexts forms them.
+// fields give together; the other values as keptFields forms them.
 bool writeMarks(std::string& text, int32_t record, const std::string& path, bool deleted, bool middle,
                 bool averaged, float v, int32_t& status) {
     if (!writeField(text, "del", deleted ? "y" : "", record, path, status)) return false;
     if (!middle) return true;
+    KeptFields f;
     if (averaged) {
         const MeanFields m = meanFields(v, DBFIELDL("z"), fieldDecimals("z"), DBFIELDL("zexp"));
         if (m.fits) {
-            if (!writeField(text, "z", m.mantissa, record, path, status)) return false;
-            return m.exponent == 0 ? writeField(text, "zexp", "", record, path, status)
-                                   : writeField(text, "zexp", m.exponent, record, path, status);
+            f.plain = false;
+            f.mantissa = m.mantissa;
+            f.exponent = m.exponent;
+        } else {
+            valueTexts(v, f.z, f.zexp);
         }
+    } else {
+        f = keptFields(v, DBFIELDL("z"), fieldDecimals("z"), DBFIELDL("zexp"));
     }
-    std::string z, zexp;
-    valueTexts(v, z, zexp);
-    return writeField(text, "z", z, record, path, status) && writeField(text, "zexp", zexp, record, path, status);
+    if (f.plain)
+        return writeField(text, "z", f.z, record, path, status) &&
+               writeField(text, "zexp", f.zexp, record, path, status);
+    if (!writeField(text, "z", f.mantissa, record, path, status)) return false;
+    return f.exponent == 0 ? writeField(text, "zexp", "", record, path, status)
+                           : writeField(text, "zexp", f.exponent, record, path, status);
 }
 
 // The double points' distance, their z-margin and the rule of which to keep,

@@ -48,4 +48,19 @@ struct MeanFields {
 };
 MeanFields meanFields(float v, int32_t zWidth, int32_t zDecimals, int32_t zexpWidth);
 
+// The fields of a record's value v that the mean rule writes again without
+// changing it: the plain form of valueTexts where z has 3 decimals (the
+// plain form's) and the texts read back to v; any other value (one the
+// plain form would cut, as 999.75 to 9.998 E+02, or a z of other
+// decimals) as meanFields puts it, at z's decimals, so that the record
+// keeps its value; the plain form again where meanFields finds no
+// mantissa that goes into z.
+struct KeptFields {
+    bool plain = true;  // z and zexp hold the texts; else mantissa, exponent
+    std::string z, zexp;
+    double mantissa = 0.0;
+    int32_t exponent = 0;
+};
+KeptFields keptFields(float v, int32_t zWidth, int32_t zDecimals, int32_t zexpWidth);
+
 }  // namespace TLV

@@ -108,6 +108,9 @@ struct PointLoad {
     std::map<int32_t, int32_t> numbers;  // point number -> record number
     int32_t counted = 0, largest = 0;
     bool pitOrRiver = false;
+    // The table's record being read and that of the first remaining pit or
+    // river (as the table counts them, pattern rows included).
+    int32_t record = 0, pitOrRiverRecord = 0;
 };
 
 using TLV::Step;
@@ -117,6 +120,19 @@ Step stopAt(int32_t number, int32_t value, int32_t& status) {
     DBASE::DBDISCARD();
     message(number, value, status);
     return Step::fail;
+}
+
+// The table stops being read after a message of no value.
+Step stopAt(int32_t number, int32_t& status) {
+    DBASE::DBDISCARD();
+    CATMESS("ORVANTIE", number, CatValues(), status);
+    status = 1;
+    return Step::fail;
+}
+
+// The table's file name, as the messages name it.
+std::string tableName(const MeasuredRun& run) {
+    return std::filesystem::path(FIXEDTEXT::trimRight(run.path)).filename().string();
 }
 
 // The table opened, its field widths checked, the lists emptied.
@@ -199,8 +215,17 @@ Step takeDeleted(PointLoad& s, const PointRecord& p, float v, int32_t& status) {
 // A measuring point.
 Step takePoint(PointLoad& s, const PointRecord& p, float v, int32_t& status) {
     MeasuredRun& run = s.run;
-    if (s.pitOrRiver) return stopAt(65, 0, status);
-    if (run.np >= run.capacity) return stopAt(60, 0, status);
+    if (s.pitOrRiver) {
+        // The measured point's record, the pit's or river's before it
+        // (X and Y 0 mark them) and the table.
+        DBASE::DBDISCARD();
+        CatValues values;
+        values.i(s.record).i(s.pitOrRiverRecord).a(FIXEDTEXT::lastCharacters(tableName(run), 64), 64);
+        CATMESS("ORVANTIE", 65, values, status);
+        status = 1;
+        return Step::fail;
+    }
+    if (run.np >= run.capacity) return stopAt(60, status);
     // A point number used twice would make the write-back of the
     // actions choose one of the records silently.
     if (s.w.punkt > 0 && p.number != 0) {
@@ -231,22 +256,41 @@ Step takePoint(PointLoad& s, const PointRecord& p, float v, int32_t& status) {
 Step takePitOrRiver(PointLoad& s, const PointRecord& p, float v, int32_t& status) {
     MeasuredRun& run = s.run;
     --s.counted;
+    if (!s.pitOrRiver) s.pitOrRiverRecord = s.record;
     s.pitOrRiver = true;
     std::string name = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(p.name));
+    // A table or file not found names the record, the table and the fields
+    // that made the record a pit's or a river's.
+    const bool en = english();
+    const std::string nameField = s.w.pname ? "PNAME" : "NAME";
+    auto skipped = [&](const std::string& missing, const std::string& marks) {
+        const std::string record = std::to_string(s.record), table = tableName(run);
+        DAFFIRM(en ? missing + ": record " + record + " of " + table + ", whose " + marks + ", is skipped"
+                   : missing + ": Datensatz " + record + " von " + table + ", dessen " + marks +
+                         ", wird \xFC" "bergangen",
+                1);
+    };
     if (p.z != 0.0f) {
         const size_t bar = name.find('_');
         if (bar != std::string::npos && bar > 0) name = name.substr(0, bar);
         if (exists(s.database + name + ".dbf", status)) {
             run.pits.push_back({FIXEDTEXT::fit(name, 8), v});
         } else if (status == 0) {
-            DAFFIRM(english() ? "Dataset " + name + ".dbf not found" : "Datei " + name + ".dbf nicht gefunden", 1);
+            std::string z;
+            ISOENCOD(v, z);
+            z = FIXEDTEXT::trimRight(z);
+            skipped(en ? "Dataset " + name + ".dbf not found" : "Datei " + name + ".dbf nicht gefunden",
+                    en ? "X and Y 0 with Z " + z + " mark a remaining pit, its table named by " + nameField
+                       : "X und Y 0 mit Z " + z + " ein Restloch kennzeichnen, seine Tabelle in " + nameField);
         }
     } else if (!name.empty()) {
         name = name.substr(0, 8);
         if (exists(s.database + name + ".dbg", status)) {
             run.rivers.push_back(FIXEDTEXT::fit(name, 8));
         } else if (status == 0) {
-            DAFFIRM(english() ? "File " + name + ".dbg not found" : "Datei " + name + ".dbg nicht gefunden", 1);
+            skipped(en ? "File " + name + ".dbg not found" : "Datei " + name + ".dbg nicht gefunden",
+                    en ? "X, Y and Z 0 mark a river, its file named by " + nameField
+                       : "X, Y und Z 0 einen Fluss kennzeichnen, seine Datei in " + nameField);
         }
     }
     if (status != 0) {
@@ -277,6 +321,7 @@ Step readPoints(PointLoad& s, int32_t& status) {
         DBREADL(text, end, status);
         if (status != 0) return Step::fail;
         ++read;
+        s.record = read;
         // The progress display moves by whole percents.
         if (int64_t{100} * read / std::max(records, 1) != int64_t{100} * (read - 1) / std::max(records, 1))
             GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(read) / static_cast<float>(std::max(records, 1)));

@@ -972,7 +972,7 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
         std::string output;
         EXPECT_NE(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", list.string()}, project_, output), 0) << output;
         EXPECT_NE(output.find("Row     1 of the map list"), std::string::npos) << output;
-        const std::string field = "the field " + FIXEDTEXT::fit(c.field, 10) + " holds";
+        const std::string field = "the field " + std::string(c.field) + " holds";
         EXPECT_NE(output.find(field), std::string::npos) << output;
         EXPECT_NE(output.find(c.shown), std::string::npos) << output;
         EXPECT_EQ(output.find("isoline maps saved"), std::string::npos) << output;

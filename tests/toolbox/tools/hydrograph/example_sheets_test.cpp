@@ -438,7 +438,7 @@ TEST_F(TlvgangpExample, LettersInHminNameTheRowAndTheOthersAreWritten) {
     char number[8];
     std::snprintf(number, sizeof number, "%5d", static_cast<int>(rows.size()));
     EXPECT_TRUE(boxShown(std::string("In row ") + number + " of the sheet list the column")) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("hmin       holds no number; the row makes no sheet:")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("hmin holds no number; the row makes no sheet:")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(boxShown("of the sheet list cannot be read")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(fs::exists(sheets_ / "wells.lin")) << "the other rows' sheets";
     EXPECT_FALSE(fs::exists(sheets_ / "bad.lin"));
@@ -537,6 +537,27 @@ std::vector<Reading> readingsOf(const fs::path& table, const std::string& well, 
 // the computed curves are the wells' series, the measured markers of each
 // well are its rows of exampebe.dbf as GDAL reads them, in the well's
 // colour (1 and 2).
+// A batch that writes no sheet leaves no sheet folder behind: its one row
+// names a series the run does not hold, in a project without gangline/.
+TEST_F(TlvgangpExample, ABatchThatWritesNoSheetMakesNoFolder) {
+    Row alone = exampleRows().front();
+    alone.lupe = " ";
+    alone.is = 1;
+    alone.jz = 1;
+    alone.mg = 1;
+    alone.namegang = "nocell";
+    const fs::path list = writeList({alone});
+    std::error_code ec;
+    fs::remove_all(sheets_, ec);
+    ASSERT_FALSE(fs::exists(sheets_));
+    EXPECT_EQ(run(list, ".lin"), 1) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("the run does not hold; the row makes no sheet:")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("No sheet was written:")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(sheets_));
+    if (fs::exists(sheets_))
+        for (const auto& e : fs::recursive_directory_iterator(sheets_)) ADD_FAILURE() << e.path();
+}
+
 TEST_F(TlvgangpExample, HeadSheetOfTheObservationWellsShowsTheirReadings) {
     if (!OGRINFO::available()) GTEST_SKIP() << "GDAL's ogrinfo is not installed";
     const fs::path list = writeList(exampleRows());

@@ -160,15 +160,15 @@ TEST_F(ExtentPointsFile, TablesOfAnotherLayoutAreRefused) {
         {"punkt", {{"PUNKT", 'N', 5}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
          "The structure is incorrect:"},
         {"z of 8", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 8, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
-         "The field Z          is     8 characters wide"},
+         "The field Z is     8 characters wide"},
         {"zexp with z of 6", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 6, 3}, {"ZEXP", 'N', 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
-         "The field ZEXP       is     3 characters wide"},
+         "The field ZEXP is     3 characters wide"},
         {"no pname", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
-         "Field PNAME    is missing"},
+         "Field PNAME is missing"},
         {"sym of 3", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 3}, {"COL", 'N', 2}},
-         "The field SYM        is     3 characters wide"},
+         "The field SYM is     3 characters wide"},
         {"no y", {{"X", 'N', 12, 2}, {"Z", 'N', 7, 3}, {"PNAME", 'C', 16}, {"SYM", 'N', 2}, {"COL", 'N', 2}},
-         "Field Y        is missing"},
+         "Field Y is missing"},
     };
     z_[3] = 1.0e38f;
     for (const Case& c : cases) {

@@ -140,7 +140,7 @@ TEST_F(PointsTable, RefusalsLeaveTheTableAsItWas) {
     tooltables::writeTable(table_, valueless, {{"1", "1.5", "2.5"}});
     const std::string valuelessBytes = bytesOf(table_);
     EXPECT_EQ(run(), 1);
-    EXPECT_TRUE(boxShown("Field Z        is missing")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Field Z is missing")) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(bytesOf(table_), valuelessBytes);
     // A point number at a GIS's width (N 9) is taken: the value of the
     // plane at (25, 25) written into the point's record.

@@ -146,9 +146,9 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
         {"a value beyond 1.01e38", {{"1", "10", "10", "2", "38", "p", "", "", "", "", "", ""}}, "I/O-error during read"},
         // A text that is no number: the record and the field named.
         {"a coordinate of letters", {pt("1", "10"), {"2", "2x0", "10", "1", "", "p", "", "", "", "", "", ""}},
-         "Record      2, field X          of the file"},
+         "Record      2, field X of the file"},
         {"a symbol of letters", {{"1", "10", "10", "1", "", "p", "ab", "", "", "", "", ""}},
-         "Record      1, field SYM        of the file"},
+         "Record      1, field SYM of the file"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.why);
@@ -170,6 +170,59 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
         EXPECT_TRUE(boxShown("pts.dbf")) << name;
         EXPECT_FALSE(boxShown("The structure is incorrect")) << name;
     }
+}
+
+// A record at X 0 and Y 0 is a remaining pit (Z not 0) or a river (Z 0),
+// as in a table whose first point was given the origin: the missing pit
+// table's box names the record, the table and the fields that made it a
+// pit, and the measured point after it stops the loading with message 65
+// naming both records and the table (no "Incorrect values found" behind
+// it), in both languages.
+TEST_F(Loading, APointAtTheOriginIsNamedAsAPitsRecord) {
+    auto pt = [](const std::string& n, const std::string& x, const std::string& z, const std::string& name) {
+        return std::vector<std::string>{n, x, x, z, "", name, "", "", "", "", "", ""};
+    };
+    // Blanks squeezed: the numbers stand in fields of the catalog's width.
+    auto said = [&](const std::string& text) {
+        for (std::string b : boxTexts()) {
+            std::replace(b.begin(), b.end(), '\n', ' ');
+            std::string squeezed;
+            for (char c : b)
+                if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed.push_back(c);
+            if (squeezed.find(text) != std::string::npos) return true;
+        }
+        return false;
+    };
+    const struct {
+        int32_t language;
+        const char* box;
+        const char* stop;
+    } cases[] = {
+        {1,
+         "Dataset pit.dbf not found: record 1 of pts.dbf, whose X and Y 0 with Z 95 mark a remaining pit, its "
+         "table named by PNAME, is skipped",
+         "Observation well was found after remaining pit or river. Record 2 follows record 1 (X = Y = 0) in: "
+         "pts.dbf"},
+        {2, "Datei pit.dbf nicht gefunden: Datensatz 1 von pts.dbf, dessen X und Y 0 mit Z 95 ein Restloch",
+         "Ein Pegel wurde nach einem Restloch oder Fluss gefunden Datensatz 2 folgt auf Datensatz 1 (X = Y = 0) in: "
+         "pts.dbf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        screen_->boxes.clear();
+        EXPECT_EQ(load({pt("1", "0", "95", "pit"), pt("2", "10", "50", ""), pt("3", "300", "53", "")}), 1);
+        EXPECT_TRUE(said(c.box)) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(said(c.stop)) << ::testing::PrintToString(boxTexts());
+        EXPECT_FALSE(said("Incorrect values")) << ::testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
+    // A river's file that is not there: its record and its mark.
+    screen_->boxes.clear();
+    EXPECT_EQ(load({pt("1", "10", "50", ""), pt("2", "0", "0", "elbe")}), 0);
+    EXPECT_TRUE(said("File elbe.dbg not found: record 2 of pts.dbf, whose X, Y and Z 0 mark a river, its file "
+                     "named by PNAME, is skipped"))
+        << ::testing::PrintToString(boxTexts());
 }
 
 // A points table with the fields of the tool's page, made the way a GIS

@@ -162,11 +162,15 @@ TEST_F(Duplicates, TheMeanRuleWritesTheValuesBack) {
         EXPECT_EQ(num(read[2], "zexp"), -999.0);
         EXPECT_EQ(num(read[3], "z"), 9.99);
         EXPECT_EQ(num(read[3], "zexp"), 2.0);
-        EXPECT_EQ(num(read[4], "z"), 9.998);
-        EXPECT_EQ(num(read[4], "zexp"), 2.0);
-        EXPECT_EQ(num(read[5], "z"), 12.346);
+        // 999.75 and 12.3456, which the plain form would cut to 999.8 and
+        // 12.346, keep their values: 999.750, and 123.456 with -1.
+        EXPECT_EQ(num(read[4], "z"), 999.75);
+        EXPECT_EQ(num(read[4], "zexp"), -999.0);
+        EXPECT_EQ(num(read[5], "z"), 123.456);
+        EXPECT_EQ(num(read[5], "zexp"), -1.0);
     }
     EXPECT_EQ(tooltables::readWithShapelib(table_)[2].at("z"), "998.600");
+    EXPECT_EQ(tooltables::readWithShapelib(table_)[4].at("z"), "999.750");
     EXPECT_TRUE(boxSays("database/points.dbf saved")) << ::testing::PrintToString(boxTexts());
 }
 
@@ -210,6 +214,67 @@ TEST_F(Duplicates, TheMeanKeepsItsDigitsInZAndZexp) {
     const Row& low = texts[2].at("del") == "y" ? texts[3] : texts[2];
     EXPECT_EQ(high.at("z") + "|" + high.at("zexp"), "137.50|");
     EXPECT_EQ(low.at("z") + "|" + low.at("zexp"), "4.75|-1");
+}
+
+// The mean rule writes every other record again at Z's two decimals so
+// that it reads back as it was read: 999.75 stays 999.75 (not 9.998 E+02),
+// 0.45 stays 0.45 (not 0.450 in a field of two decimals), 140 (1.40 / 2)
+// becomes 140.00 with a blank ZEXP as the plain form writes it, 137.5 is
+// 137.50; -2.5e-3 (-2.50 / -3), which the plain form cuts to -0.00, is
+// written as the exact pair of the exponent nearest 0, -0.25 / -2. Z of
+// N 7.3 keeps the plain form where it loses nothing (1234, given as
+// 12.34 / 2, as 1.234 / +03; 0.450) and gives -2.5e-3 as -0.025 / -1.
+TEST_F(Duplicates, TheMeanRuleKeepsTheOtherRecordsValues) {
+    struct Case {
+        const char* z;
+        const char* zexp;
+        double value;     // z x 10^zexp by hand
+        const char* out;  // Z|ZEXP as shapelib reads them afterwards
+    };
+    struct Table {
+        dbtest::Field z;
+        std::vector<Case> cases;
+    };
+    const Table tables[] = {
+        {{"Z", 'N', 7, 2},
+         {{"999.75", "", 999.75, "999.75|"},
+          {"0.45", "", 0.45, "0.45|"},
+          {"1.40", "2", 140.0, "140.00|"},
+          {"137.50", "", 137.5, "137.50|"},
+          {"-2.50", "-3", -2.5e-3, "-0.25|-2"}}},
+        {{"Z", 'N', 7, 3},
+         {{"999.750", "", 999.75, "999.750|"},
+          {"12.340", "2", 1234.0, "1.234|+03"},
+          {"0.450", "", 0.45, "0.450|"},
+          {"-2.500", "-3", -2.5e-3, "-0.025|-1"}}},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.z.decimals);
+        const std::vector<dbtest::Field> fields = {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, t.z,
+                                                   {"ZEXP", 'N', 3},   {"PNAME", 'C', 16}, {"DEL", 'C', 1}};
+        // Two duplicates of 5 first, so that the table is written.
+        std::vector<std::vector<std::string>> rows = {{"100.00", "0.00", "5.00", "", "d1", ""},
+                                                      {"101.00", "0.00", "5.00", "", "d2", ""}};
+        for (size_t k = 0; k < t.cases.size(); ++k)
+            rows.push_back({std::to_string(1000 * (k + 1)) + ".00", "0.00", t.cases[k].z, t.cases[k].zexp,
+                            "p" + std::to_string(k), ""});
+        EXPECT_EQ(search(rows, "10", "1", 4, fields), 0) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(tooltables::haveGdal());
+        for (const auto& read : {tooltables::readWithShapelib(table_), tooltables::readWithGdal(table_, folder_)}) {
+            ASSERT_EQ(read.size(), rows.size());
+            for (size_t k = 0; k < t.cases.size(); ++k) {
+                const Row& r = read[k + 2];
+                SCOPED_TRACE(t.cases[k].z);
+                const double exponent = r.at("zexp").empty() ? 0.0 : std::stod(r.at("zexp"));
+                const double v = std::stod(r.at("z")) * std::pow(10.0, exponent);
+                EXPECT_NEAR(v, t.cases[k].value, 1e-12 * std::fabs(t.cases[k].value));
+                EXPECT_EQ(r.at("del"), "");
+            }
+        }
+        const auto texts = tooltables::readWithShapelib(table_);
+        for (size_t k = 0; k < t.cases.size(); ++k)
+            EXPECT_EQ(texts[k + 2].at("z") + "|" + texts[k + 2].at("zexp"), t.cases[k].out);
+    }
 }
 
 TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
@@ -260,9 +325,9 @@ TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
     const Case cases[] = {
         {noDel, shortRows, 2, "(1 character), which the table has not:"},
         // The table, field and record of what cannot be read.
-        {noZ, rowsNoZ, 2, "Error: Field Z        is missing, dBASE file:"},
+        {noZ, rowsNoZ, 2, "Error: Field Z is missing, dBASE file:"},
         {kPoints, {point("100", "0", "1"), point("1x0", "0", "1")}, 2,
-         "Warning: Record      2, field X          of the file"},
+         "Warning: Record      2, field X of the file"},
         {kPoints, rows, 1, "Insufficient memory"},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 // and GDAL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "toolbox/tools/parameters/dbftopar.h"
@@ -285,7 +287,7 @@ TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
     tooltables::writeTable(source_, wide, {{"", "1", "1", "1", "k", "x"}});
     TLV::CATCLS();
     EXPECT_EQ(run(), 1);
-    EXPECT_TRUE(boxShown("Field lupe       is wider than its place in the cell key:"));
+    EXPECT_TRUE(boxShown("Field lupe is wider than its place in the cell key:"));
     EXPECT_EQ(fileContent(parameter_), before);
 
     // Without mg: the message, status 1, nothing changed.
@@ -304,18 +306,25 @@ TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
         std::string code;
         std::vector<std::string> named;
     };
-    const Missing missing[] = {{"proj1", {"proj1", "projpara.dbf", "projpar0.dbf", "projpa00.dbf"}},
-                               {"hrs", {"hrs", "hrspara.dbf", "hrspara0.dbf", "hrspa00.dbf"}}};
+    // The names as they read, each followed by its text, in an error box.
+    const Missing missing[] = {{"proj1", {"proj1 was found", "projpara.dbf,", "projpar0.dbf or", "projpa00.dbf in"}},
+                               {"hrs", {"hrs was found", "hrspara.dbf,", "hrspara0.dbf or", "hrspa00.dbf in"}}};
     for (const Missing& m : missing) {
         INSTALL.projectCode = m.code;
         TLV::CATCLS();
         select(1169, 1);
         ok();
+        screen().boxes.clear();
         EXPECT_EQ(run(), 1);
         const std::string said = ::testing::PrintToString(boxTexts());
         EXPECT_NE(said.find("No parameter table of the model"), std::string::npos) << said;
         for (const std::string& name : m.named) EXPECT_NE(said.find(name), std::string::npos) << name << " " << said;
         EXPECT_NE(said.find("database"), std::string::npos) << said;
+        const auto box = std::find_if(screen().boxes.begin(), screen().boxes.end(), [](const auto& b) {
+            return b.text.find("No parameter table of the model") != std::string::npos;
+        });
+        ASSERT_NE(box, screen().boxes.end());
+        EXPECT_EQ(box->kind, 1) << "the error icon";
     }
 }
 

@@ -239,7 +239,7 @@ TEST_F(ExampleTlvmessz, AWellTableWithoutYNamesTheMissingField) {
                            {{"GWM 9", "4592050", "0", "20", "41", "1", ""}});
     const std::string before = fileContent(table);
     EXPECT_GT(run(table.string()), 0);
-    EXPECT_TRUE(boxShown("Field y        is missing, dBASE file:")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Field y is missing, dBASE file:")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("noy.dbf")) << ::testing::PrintToString(boxTexts());
     EXPECT_FALSE(boxShown("observation wells assigned"));
     EXPECT_EQ(fileContent(table), before);
