@@ -2,7 +2,8 @@
 // table whose cell is a finite volume become the volume's zone records. A
 // row of a global cell that a magnifier divides reaches the magnifier's
 // cells that have no row of their own, as the magnifier's cells take
-// their global cell's parameters.
+// their global cell's parameters, and a row of a cell divided by #lokale
+// every sub-volume of it, as they all take the cell's parameters.
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -71,9 +72,18 @@ void PAVZONE(std::span<int32_t> zones, std::span<const int32_t> divizu, int32_t&
     Progress progress(FIXEDTEXT::fit(INSTALL.language == 1 ? "Zone assignment" : "Zonenzuordnung", 20));
     progress.at(0.0f);
     std::vector<int32_t> records;
-    auto append = [&](int32_t volume, const int32_t* row) {
+    const CentreVolumes centres;
+    auto record = [&](int32_t volume, const int32_t* row) {
         records.push_back(volume);
         for (size_t w = 0; w < 11; ++w) records.push_back(row[4 + w]);
+    };
+    // The cell's volume and, where #lokale divides the cell, its other
+    // sub-volumes.
+    auto append = [&](int32_t volume, const int32_t* row) {
+        record(volume, row);
+        if (const int32_t e = centres.entry(volume); e != 0)
+            for (int32_t sub : centres.subVolumes(e))
+                if (sub >= 1 && sub != volume) record(sub, row);
     };
     try {
         for (int32_t r = 1; r <= Z; ++r) {

@@ -73,7 +73,8 @@ struct Variant {
     // sub-cells in the zone by rows of their own (lupe 1), 1, or by the row
     // of their global cell alone, 2; 2 x 2 x 2 by the global row alone, 3;
     // 2 x 2 x 2 under the global row with its eastern half (its column 2)
-    // given to the zone east by rows of its own, 4.
+    // given to the zone east by rows of its own, 4; column 3 divided by
+    // #lokale 3 under the row of its cell, 5.
     int magnifier;
     bool transient;     // readings after 1, 2 and 32 days, else steady
     // The specific storage identified (#s0-ide: the zone "all" of every
@@ -210,12 +211,15 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
     m.columns = kColumns;
     m.dx = std::vector<double>(kColumns, v.dx);
     m.dy = {v.dy};
-    const bool transient = v.transient;
-    m.cell = [transient](int, int, int) {
+    const bool transient = v.transient, lokale = v.magnifier == 5;
+    if (lokale) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+    m.cell = [transient, lokale](int is, int, int) {
         NamedRow c = wholerun::aquifer(0.0, kB, "1.00", -4, kFixed);
         c["S0EXP"] = transient ? "-5" : "-9";
+        if (lokale && is == 3) c["R"] = "x";
         return c;
     };
+    if (lokale) m.control.push_back({"#lokale", "", "", "", "3"});
     const double endDay = saving ? kRestartDay : v.transient ? kLastDay : 31.0;
     if (std::string(v.unit.word).empty()) {
         m.control = wholerun::calendarRun("20200101", v.transient ? "20200202" : "20200201");
@@ -264,7 +268,7 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
                          {"MG", "1"},
                          {"NAMKF", zoneOf(is)},
                          {"NAMS0", v.storage ? "all" : ""}});
-    if (v.magnifier != 0) magnifier(m, "mid", 2, v.magnifier >= 3 ? 2 : 1, 2, 3, 3);
+    if (v.magnifier != 0 && v.magnifier != 5) magnifier(m, "mid", 2, v.magnifier >= 3 ? 2 : 1, 2, 3, 3);
     if (v.magnifier == 1) {
         for (int is = 1; is <= 2; ++is)
             for (int mg = 1; mg <= 2; ++mg)
@@ -686,6 +690,7 @@ TEST(VerificationBook, IdentificationSteady) {
              {{"magnifier, zone of its global cell", 100.0, 100.0, kDays, 2, false}, true},
              {{"magnifier 2 x 2 x 2, zone of its global cell", 100.0, 100.0, kDays, 3, false}, true},
              {{"magnifier 2 x 2 x 2, its eastern half east", 100.0, 100.0, kDays, 4, false}, true},
+             {{"#lokale 3 over column 3, zone of its cell", 100.0, 100.0, kDays, 5, false}, false},
              {{"hours", 100.0, 100.0, kHours, 0, false}, false},
          })
         fitCase(book, c);

@@ -2,6 +2,7 @@
 // and the zone assignment of the parameter identification.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -195,6 +196,38 @@ TEST_F(Zones, AGlobalRowReachesTheMagnifiersCellsWithoutRowsOfTheirOwn) {
                   c.warned)
             << output();
     }
+}
+
+// A row of a cell that #lokale divides by 3 reaches its nine sub-volumes,
+// the centre first, the others in ascending order; a row of a cell beside
+// it its own volume alone.
+TEST_F(Zones, ARowReachesEverySubVolumeOfItsDividedCell) {
+    grid(3, 3, 1);
+    RUN.control.magnifierKind = 3;
+    subdivide(0, 2, 2, 1);
+    zones({{0, 2, 2, 1}, {0, 1, 1, 1}});
+    discretise();
+    ASSERT_EQ(pavier(), 0) << output();
+    std::vector<int32_t> subs;
+    for (int32_t w = 1; w <= 3; ++w)
+        for (int32_t u = 1; u <= 3; ++u) subs.push_back(subVolumeOf(1, u, w));
+    const int32_t centre = subVolumeOf(1, 2, 2);
+    ASSERT_EQ(volumeOf(0, 2, 2, 1), centre);
+    std::sort(subs.begin(), subs.end());
+    std::vector<int32_t> volumes{centre};
+    for (int32_t v : subs)
+        if (v != centre) volumes.push_back(v);
+    ASSERT_EQ(volumes.size(), 9u);
+    std::vector<int32_t> expected;
+    for (int32_t v : volumes) {
+        expected.push_back(v);
+        for (int32_t w = 1; w <= 11; ++w) expected.push_back(100 + w);
+    }
+    expected.push_back(volumeOf(0, 1, 1, 1));
+    for (int32_t w = 1; w <= 11; ++w) expected.push_back(200 + w);
+    EXPECT_EQ(ints("pivzone"), expected);
+    EXPECT_EQ(BUILD_INPUT.zoneRecords, 10);
+    EXPECT_EQ(output().find("Warning: Zones were found"), std::string::npos) << output();
 }
 
 TEST_F(Zones, WithoutAnyValidRowIdentificationIsImpossible) {
