@@ -337,6 +337,7 @@ class ReadingsReader {
                     return;
                 }
                 w.value = reading_.head;
+                w.valueWeight = reading_.weight;
                 w.count = 0;
                 timelessFirst_ = true;
             } else {

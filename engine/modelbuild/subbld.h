@@ -217,10 +217,12 @@ void PAVTIM(std::span<const int32_t> divizu, std::span<int32_t> keys, int32_t R,
             std::span<MEMORYMOD::LogicalWord> marks, std::span<float> times, int32_t& status);
 
 // Turns the zone table "geozone" (15, Z) into "pivzone" (12, K): per row
-// whose cell is a finite volume the volume and the row's zone values.
-// zones holds 15 Z integers, records 12 Z.
-void PAVZONE(std::span<int32_t> zones, std::span<int32_t> records, std::span<const int32_t> divizu,
-             int32_t& status);
+// whose cell is a finite volume the volume and the row's zone values, and
+// per row of a global cell that a magnifier divides one record for each
+// of the magnifier's cells in it that no row of its own names; a row of a
+// cell divided by #lokale gives a record to each of its sub-volumes. zones
+// holds 15 Z integers.
+void PAVZONE(std::span<int32_t> zones, std::span<const int32_t> divizu, int32_t& status);
 
 // Cell-to-volume readers. PAVRD: the real cell values of the named array of
 // every grid (0 for a volume whose grid has no such array), the sub-volume

@@ -420,12 +420,11 @@ bool identification(const AssemblySizes& z, int32_t& status) {
     const int64_t Z = std::max<int64_t>(elementCount(ARR::geozone) / 15, 1);
     ok = inBlock("pavzone", status, [&]() {
         auto zones = chunk<int32_t>(15 * Z);
-        auto records = chunk<int32_t>(12 * Z);
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (!holdsVolumeCounts(bind)) return false;
         if (status != 0 || !enoughSpace("PIVIER", status)) return false;
-        PAVZONE(zones, records, divizu, status);
+        PAVZONE(zones, divizu, status);
         return status == 0;
     });
     if (!ok) return false;

@@ -124,7 +124,8 @@ bool writeText(const std::string& file, const std::string& text, int32_t& status
 // receives j, the first output time of the interval (t(j - 1), t(j)] that
 // holds x (2 for x = t(1)). In a steady run a well's reading without time
 // (a well without timed readings) is its steady head: one observation at
-// the last output time, with the well's weight.
+// the last output time, weighted as any reading: its wichtung times the
+// well's weight.
 template <class Visit>
 void selectedReadings(std::span<const float> t, Visit&& visit) {
     const int32_t n = static_cast<int32_t>(t.size());
@@ -139,7 +140,7 @@ void selectedReadings(std::span<const float> t, Visit&& visit) {
         if (steady && static_cast<size_t>(w) <= places.size()) {
             const MESSSTELLEN::T_MESSORT& place = places[static_cast<size_t>(w - 1)];
             if (place.count == 0 && place.first == 0 && place.value > kMissing) {
-                visit(w, t[static_cast<size_t>(n - 1)], place.value, place.weight, n);
+                visit(w, t[static_cast<size_t>(n - 1)], place.value, place.valueWeight * place.weight, n);
                 continue;
             }
         }

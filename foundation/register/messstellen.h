@@ -56,6 +56,7 @@ struct T_MESSORT {
     float x = 0.0f;
     float y = 0.0f;
     float value = kNoValue;  // measured head without time (a steady run, a protection target)
+    float valueWeight = 1.0f;  // the weight (wichtung) of the reading that gave it
     // Packed place (packPlace): layer, magnifier number and isotherm number.
     int32_t code = 0;
     int32_t first = 0;  // position of the well's first reading in the reading times "geopst"

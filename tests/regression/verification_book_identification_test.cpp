@@ -69,9 +69,12 @@ struct Variant {
     std::string what;
     double dx, dy;      // the cells
     Unit unit;          // days (calendar) or hours
-    // A magnifier of 2 x 1 x 2 over column 3 (zone west): 0 none, 1 its
-    // sub-cells in the zone by rows of their own (lupe 1), 2 by the row of
-    // their global cell alone.
+    // A magnifier over column 3 (zone west): 0 none; 2 x 1 x 2 with its
+    // sub-cells in the zone by rows of their own (lupe 1), 1, or by the row
+    // of their global cell alone, 2; 2 x 2 x 2 by the global row alone, 3;
+    // 2 x 2 x 2 under the global row with its eastern half (its column 2)
+    // given to the zone east by rows of its own, 4; column 3 divided by
+    // #lokale 3 under the row of its cell, 5.
     int magnifier;
     bool transient;     // readings after 1, 2 and 32 days, else steady
     // The specific storage identified (#s0-ide: the zone "all" of every
@@ -110,7 +113,10 @@ std::map<std::string, double> truthValues(const Variant& v) {
 std::string zoneOf(int column) { return column <= 5 ? "west" : "east"; }
 
 // The steady heads of the closed form at the centres of the columns (h[i]
-// of column i) for the factors.
+// of column i) for the factors. Where the eastern half of column 3 lies in
+// the zone east (magnifier 4), that half's resistance q (dx / 2) / (K b w)
+// is the east one's: the columns west of it stand q dx / (2 b w) (1 / K_east
+// - 1 / K_west) higher.
 std::vector<double> closedFormColumns(const Variant& v, const std::array<double, 2>& f) {
     auto k = [&](int column) { return kK * f[column <= 5 ? 0 : 1]; };
     const double q = kQ / kDay, w = v.dy;
@@ -119,6 +125,9 @@ std::vector<double> closedFormColumns(const Variant& v, const std::array<double,
     for (int i = kColumns - 1; i >= 1; --i)
         h[static_cast<size_t>(i)] = h[static_cast<size_t>(i + 1)] +
                                     q * (v.dx / (2.0 * k(i) * kB * w) + v.dx / (2.0 * k(i + 1) * kB * w));
+    if (v.magnifier == 4)
+        for (int i = 1; i < 3; ++i)
+            h[static_cast<size_t>(i)] += q * v.dx / (2.0 * kB * w) * (1.0 / k(6) - 1.0 / k(3));
     return h;
 }
 
@@ -202,12 +211,15 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
     m.columns = kColumns;
     m.dx = std::vector<double>(kColumns, v.dx);
     m.dy = {v.dy};
-    const bool transient = v.transient;
-    m.cell = [transient](int, int, int) {
+    const bool transient = v.transient, lokale = v.magnifier == 5;
+    if (lokale) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+    m.cell = [transient, lokale](int is, int, int) {
         NamedRow c = wholerun::aquifer(0.0, kB, "1.00", -4, kFixed);
         c["S0EXP"] = transient ? "-5" : "-9";
+        if (lokale && is == 3) c["R"] = "x";
         return c;
     };
+    if (lokale) m.control.push_back({"#lokale", "", "", "", "3"});
     const double endDay = saving ? kRestartDay : v.transient ? kLastDay : 31.0;
     if (std::string(v.unit.word).empty()) {
         m.control = wholerun::calendarRun("20200101", v.transient ? "20200202" : "20200201");
@@ -256,12 +268,18 @@ Model strip(const Variant& v, const std::array<double, 2>& start, bool identify,
                          {"MG", "1"},
                          {"NAMKF", zoneOf(is)},
                          {"NAMS0", v.storage ? "all" : ""}});
-    if (v.magnifier != 0) magnifier(m, "mid", 2, 1, 2, 3, 3);
+    if (v.magnifier != 0 && v.magnifier != 5) magnifier(m, "mid", 2, v.magnifier >= 3 ? 2 : 1, 2, 3, 3);
     if (v.magnifier == 1) {
         for (int is = 1; is <= 2; ++is)
             for (int mg = 1; mg <= 2; ++mg)
                 zones.push_back(
                     {{"LUPE", "1"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", std::to_string(mg)}, {"NAMKF", "west"}});
+    }
+    if (v.magnifier == 4) {
+        for (int jz = 1; jz <= 2; ++jz)
+            for (int mg = 1; mg <= 2; ++mg)
+                zones.push_back(
+                    {{"LUPE", "1"}, {"IS", "2"}, {"JZ", std::to_string(jz)}, {"MG", std::to_string(mg)}, {"NAMKF", "east"}});
     }
     m.tables["zone"] = {WHOLERUNFIELDS::zoneTable(), zones};
     wholerun::Table factors{WHOLERUNFIELDS::identificationFactors(), {}};
@@ -517,10 +535,7 @@ void fitCase(BookTable& book, const Case& c) {
     for (size_t w = 0; w < kWellColumns.size(); ++w) {
         const std::string point = "head at " + wellName(kWellColumns[w]) +
                                   (v.transient ? " on day " + wholerun::fixed(kLastDay, 0) : "") + " (m)";
-        // The zone row of a magnifier's global cell alone leaves its
-        // sub-cells at factor 1 (found, see the page): 0.25 m at ow2, west
-        // of the magnifier.
-        double bound = v.magnifier == 2 && kWellColumns[w] < 3 ? 0.3 : 2e-4;
+        double bound = 2e-4;
         if (v.transient) bound = std::max(bound, leftOfDeparture(v) * (steady[w] - kFixed));
         book.add(v.what, point, steady[w], measured[w * perWell + perWell - 1], bound, 4);
     }
@@ -539,15 +554,17 @@ void fitCase(BookTable& book, const Case& c) {
     ASSERT_EQ(fit.status, 0) << fit.report();
     // Its first objective: the summed squares of the deviations of the
     // start's heads (a model call at the start factors; in a steady run
-    // the closed form's), unweighted (found, see the page), and the
-    // objective their standard deviation sqrt(SS / (n - 1)).
+    // the closed form's), unweighted: neither the readings' wichtung nor
+    // the wells' weight enters them (ow7's weights of 1.5 and 2 would give
+    // 13.844 m2 in the steady strip of 100 m cells for its 10.781 m2 by
+    // hand), and the objective their standard deviation sqrt(SS / (n - 1)).
     std::map<std::string, double> startValues = truthValues(v);
     for (const Fitted& f : fittedOf(v)) startValues[f.parameter] = 1.0;
     const std::vector<double> startHeads = modelCall(truth, startValues);
     ASSERT_EQ(startHeads.size(), measured.size());
     double squares = 0.0;
     for (size_t o = 0; o < measured.size(); ++o) {
-        if (!v.transient && v.magnifier != 2) {
+        if (!v.transient) {
             EXPECT_NEAR(startHeads[o], start[o], 2e-4) << o;
         }
         squares += (measured[o] - startHeads[o]) * (measured[o] - startHeads[o]);
@@ -557,6 +574,11 @@ void fitCase(BookTable& book, const Case& c) {
                                   std::regex(R"(Iteration +0: Objective function = +(\S+) m\s+\(absolute: +(\S+) m2)")))
         << fit.report();
     book.add(v.what, "identification's start: summed squares (m2)", squares, std::stod(first[2]), 1e-4 * squares, 4);
+    if (!v.transient && v.dy == 100.0 && v.magnifier != 4) {
+        // 1.625^2 + 2.125^2 + 1.75^2 + 0.75^2 of the heads 104.25, 103.25,
+        // 101.75 and 100.75 m against 105.875, 105.375, 103.5 and 101.5 m.
+        EXPECT_NEAR(std::stod(first[2]), 10.78125, 2e-3);
+    }
     book.add(v.what, "identification's start: objective (m)", std::sqrt(squares / static_cast<double>(measured.size() - 1)),
              std::stod(first[1]), 1e-4 * std::sqrt(squares), 4);    for (const Fitted& f : fittedOf(v))
         book.add(v.what, "identification: " + f.label, f.truth, listedFactor(fit.console, f.label), 2e-3 * f.truth, 4);
@@ -579,11 +601,11 @@ void fitCase(BookTable& book, const Case& c) {
     // The control file holds the readings to 1 mm.
     for (size_t o = 0; o < measured.size(); ++o) EXPECT_NEAR(files.measured[o], measured[o], 5.0001e-4) << o;
     // Each observation's weight is its reading's wichtung times its well's
-    // weight, the observations by well and time; a steady head without
-    // time has its well's weight alone (found, see the page: 2 at ow7).
+    // weight, the observations by well and time, a steady head without
+    // time as any reading: 1.5 x 2 = 3 at ow7.
     for (size_t o = 0; o < files.weights.size(); ++o) {
         const int column = kWellColumns[o / perWell];
-        const double weight = (v.transient ? readingWeight(column) : 1.0) * wellWeight(column);
+        const double weight = readingWeight(column) * wellWeight(column);
         EXPECT_DOUBLE_EQ(files.weights[o], weight) << o;
     }
     const std::map<std::string, double> found = pestLoop(pest, files);
@@ -665,7 +687,10 @@ TEST(VerificationBook, IdentificationSteady) {
              {{"100 m cells, days", 100.0, 100.0, kDays, 0, false}, true},
              {{"100 m x 40 m cells", 100.0, 40.0, kDays, 0, false}, true},
              {{"magnifier 2 x 1 x 2 over column 3", 100.0, 100.0, kDays, 1, false}, true},
-             {{"magnifier, zone of its global cell", 100.0, 100.0, kDays, 2, false}, false},
+             {{"magnifier, zone of its global cell", 100.0, 100.0, kDays, 2, false}, true},
+             {{"magnifier 2 x 2 x 2, zone of its global cell", 100.0, 100.0, kDays, 3, false}, true},
+             {{"magnifier 2 x 2 x 2, its eastern half east", 100.0, 100.0, kDays, 4, false}, true},
+             {{"#lokale 3 over column 3, zone of its cell", 100.0, 100.0, kDays, 5, false}, false},
              {{"hours", 100.0, 100.0, kHours, 0, false}, false},
          })
         fitCase(book, c);
@@ -678,6 +703,7 @@ TEST(VerificationBook, IdentificationTransient) {
              {{"100 m cells, days", 100.0, 100.0, kDays, 0, true}, true},
              {{"100 m x 40 m cells, hours", 100.0, 40.0, kHours, 0, true}, false},
              {{"magnifier 2 x 1 x 2 over column 3, days", 100.0, 100.0, kDays, 1, true}, false},
+             {{"magnifier 2 x 2 x 2, zone of its global cell, days", 100.0, 100.0, kDays, 3, true}, true},
              {{"storage, 100 m cells, days", 100.0, 100.0, kDays, 0, true, true}, true},
          })
         fitCase(book, c);

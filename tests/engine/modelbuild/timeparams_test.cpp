@@ -2,7 +2,10 @@
 // and the zone assignment of the parameter identification.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "build_fixture.h"
@@ -147,6 +150,84 @@ TEST_F(Zones, RowsOfCellsThatAreNoVolumeAreDropped) {
     EXPECT_EQ(ints("pivzone"), expected);
     EXPECT_EQ(BUILD_INPUT.zoneRecords, 2);
     EXPECT_FALSE(exists("geozone"));
+}
+
+// A row of a global cell that a magnifier divides reaches the magnifier's
+// cells that no row of their own names: global column 2 of three divided
+// into two cells (1 and 2 of magnifier 1).
+TEST_F(Zones, AGlobalRowReachesTheMagnifiersCellsWithoutRowsOfTheirOwn) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<int32_t, 4>> rows;
+        bool inactive;  // both magnifier cells of thickness 0
+        // Expected records: (magnifier cell 0 = global cell 1, else the
+        // magnifier's cell), row of the table.
+        std::vector<std::pair<int32_t, int32_t>> records;
+        bool warned;  // PIVIER 50 for the global cell 2
+    };
+    const std::vector<Case> cases{
+        {"the global row alone", {{0, 1, 1, 1}, {0, 2, 1, 1}}, false, {{0, 1}, {1, 2}, {2, 2}}, false},
+        {"one cell with a row of its own", {{0, 2, 1, 1}, {1, 2, 1, 1}}, false, {{1, 1}, {2, 2}}, false},
+        {"the own row first", {{1, 1, 1, 1}, {0, 2, 1, 1}}, false, {{1, 1}, {2, 2}}, false},
+        {"every cell with a row of its own", {{1, 1, 1, 1}, {0, 2, 1, 1}, {1, 2, 1, 1}}, false, {{1, 1}, {2, 3}}, false},
+        {"the magnifier's cells inactive", {{0, 1, 1, 1}, {0, 2, 1, 1}}, true, {{0, 1}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        grid(3, 1, 1);
+        magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
+        if (c.inactive) {
+            setThickness(1, 1, 1, 1, 0.0f);
+            setThickness(1, 2, 1, 1, 0.0f);
+        }
+        zones(c.rows);
+        discretise();
+        ASSERT_EQ(pavier(), 0) << output();
+        std::vector<int32_t> expected;
+        for (const auto& [cell, row] : c.records) {
+            expected.push_back(cell == 0 ? volumeOf(0, 1, 1, 1) : volumeOf(1, cell, 1, 1));
+            for (int32_t w = 1; w <= 11; ++w) expected.push_back(100 * row + w);
+        }
+        EXPECT_EQ(ints("pivzone"), expected);
+        EXPECT_EQ(BUILD_INPUT.zoneRecords, static_cast<int32_t>(c.records.size()));
+        EXPECT_EQ(output().find("Warning: Zones were found for the grid point   2,   1,   1. The") != std::string::npos,
+                  c.warned)
+            << output();
+    }
+}
+
+// A row of a cell that #lokale divides by 3 reaches its nine sub-volumes,
+// the centre first, the others in ascending order; a row of a cell beside
+// it its own volume alone.
+TEST_F(Zones, ARowReachesEverySubVolumeOfItsDividedCell) {
+    grid(3, 3, 1);
+    RUN.control.magnifierKind = 3;
+    subdivide(0, 2, 2, 1);
+    zones({{0, 2, 2, 1}, {0, 1, 1, 1}});
+    discretise();
+    ASSERT_EQ(pavier(), 0) << output();
+    std::vector<int32_t> subs;
+    for (int32_t w = 1; w <= 3; ++w)
+        for (int32_t u = 1; u <= 3; ++u) subs.push_back(subVolumeOf(1, u, w));
+    const int32_t centre = subVolumeOf(1, 2, 2);
+    ASSERT_EQ(volumeOf(0, 2, 2, 1), centre);
+    std::sort(subs.begin(), subs.end());
+    std::vector<int32_t> volumes{centre};
+    for (int32_t v : subs)
+        if (v != centre) volumes.push_back(v);
+    ASSERT_EQ(volumes.size(), 9u);
+    std::vector<int32_t> expected;
+    for (int32_t v : volumes) {
+        expected.push_back(v);
+        for (int32_t w = 1; w <= 11; ++w) expected.push_back(100 + w);
+    }
+    expected.push_back(volumeOf(0, 1, 1, 1));
+    for (int32_t w = 1; w <= 11; ++w) expected.push_back(200 + w);
+    EXPECT_EQ(ints("pivzone"), expected);
+    EXPECT_EQ(BUILD_INPUT.zoneRecords, 10);
+    EXPECT_EQ(output().find("Warning: Zones were found"), std::string::npos) << output();
 }
 
 TEST_F(Zones, WithoutAnyValidRowIdentificationIsImpossible) {
