@@ -326,8 +326,12 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
         if (r.zexp != 0.0f) p.zexpUsed = true;
         p.value.push_back(r.value());
         p.name.push_back(FIXEDTEXT::fit(r.name, 16));
+        // A number the table leaves null: blank, or starred as GDAL and
+        // shapelib write a null number.
         const auto blank = [&](int32_t at, int32_t width) {
-            return width <= 0 || FIXEDTEXT::isBlank(textAt(text, at, width));
+            if (width <= 0) return true;
+            const std::string field = FIXEDTEXT::trimLeft(textAt(text, at, width));
+            return field.empty() || field[0] == '*';
         };
         p.symbol.push_back(blank(symAt, w.sym) ? kBlankNumber : r.symbol);
         p.colour.push_back(blank(colAt, w.col) ? kBlankNumber : r.colour);

@@ -11,7 +11,7 @@ namespace TLV {
 
 // The points of the table as the dialogue reads them, indexed by point
 // number k - 1 (the k-th record that is not a pattern row).
-// A symbol or colour the table leaves blank: shown blank.
+// A symbol or colour the table leaves null (blank or starred): shown blank.
 inline constexpr int32_t kBlankNumber = -2147483647;
 
 struct DuplicatePoints {
@@ -20,7 +20,7 @@ struct DuplicatePoints {
     std::vector<float> value;   // z * 10^zexp when zexp is not 0, else z
     std::vector<std::string> name;  // 16 characters
     std::vector<uint8_t> deleted;   // 0xFF marked deleted, 0 not
-    std::vector<int32_t> symbol, colour;  // kBlankNumber where the field is blank or missing
+    std::vector<int32_t> symbol, colour;  // kBlankNumber where the field is null or missing
     std::vector<char> kind;
     std::vector<std::string> extra1, extra2;  // asci1, asci2: 16 characters (blank without the field)
     bool zexpUsed = false;  // some point has a zexp other than 0
@@ -35,7 +35,7 @@ struct DuplicatePoints {
 // decimals, more up to six significant digits as far as they fit, below
 // 0.001 else its exponent form; with zexp in use 12 in general notation
 // with 5 significant digits), two blanks, the name right in 16, a blank,
-// symbol and colour (4 each, blank where the table leaves them blank),
+// symbol and colour (4 each, blank where the table leaves them null),
 // two blanks, the kind letter, a blank and the extra texts (trailing
 // blanks removed). A number too wide
 // for its columns goes in with fewer decimals, then whole after a blank

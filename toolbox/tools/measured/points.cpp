@@ -75,7 +75,10 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
     auto integer = [&](std::string_view name, int32_t known, int32_t width, int32_t& value, int32_t blankValue) {
         if (error || width < 1) return;
         std::string text = fieldText(record, name, known, width);
-        if (FIXEDTEXT::isBlank(text)) {
+        // Blank or starred (a null number as GDAL and shapelib write it):
+        // the field's default, never 0.
+        const std::string start = FIXEDTEXT::trimLeft(text);
+        if (start.empty() || start[0] == '*') {
             value = blankValue;
             return;
         }

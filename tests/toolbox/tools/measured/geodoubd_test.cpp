@@ -112,6 +112,54 @@ TEST_F(DuplicateDialogue, ScriptedGroupsMarkTheChosenRecords) {
     EXPECT_FALSE(fs::exists(tri_));
 }
 
+// A table GDAL writes: its null symbols and colours are starred, shown
+// blank like blank ones, and stay null when the marks are written back.
+TEST_F(DuplicateDialogue, GdalsNullNumbersShowBlankAndStayNull) {
+    const fs::path csv = folder_ / "tmp" / "nulls.csv";
+    fs::create_directories(csv.parent_path());
+    std::ofstream(csv) << "PUNKT,X,Y,Z,PNAME,SYM,COL,DEL\n"
+                          "1,100,100,1,p1,3,12,\n"
+                          "2,100.05,100,2,p2,,,\n"
+                          "3,900,900,3,p3,,,\n";
+    std::ofstream(folder_ / "tmp" / "nulls.csvt")
+        << "Integer(5),Real(11.3),Real(11.3),Real(7.3),String(16),Integer(2),Integer(2),String(1)\n";
+    fs::remove(table_);
+    const std::string gdal[] = {"ogr2ogr", "-f", "ESRI Shapefile", table_.string(), csv.string()};
+    int32_t code = -1;
+    ASSERT_EQ(runAndWait(gdal, code), 0);
+    ASSERT_EQ(code, 0);
+    // GDAL stars the null numbers: point 2's SYM and COL are "****".
+    ASSERT_NE(fileContent(table_).find("p2              ****"), std::string::npos);
+
+    type(1002, "1");
+    ok();
+    std::vector<std::string> first;
+    rowsNow(first);
+    type(kNumber, "2");  // point 2 marked
+    ok();
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_GE(first[0].size(), 74u);
+    EXPECT_EQ(first[0].substr(66, 8), "   3  12") << first[0];
+    EXPECT_EQ(FIXEDTEXT::fit(first[1], 74).substr(66, 8), std::string(8, ' ')) << first[1];
+    EXPECT_TRUE(boxShown("points.dbf saved"));
+
+    // Read back by GDAL: the mark written, the nulls still null, point 1's
+    // numbers kept.
+    const auto rows = tooltables::readWithGdal(table_, folder_ / "tmp");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("sym"), "3");
+    EXPECT_EQ(rows[0].at("col"), "12");
+    EXPECT_EQ(rows[0].at("del"), "");
+    for (size_t k : {1u, 2u}) {
+        EXPECT_EQ(rows[k].at("sym"), "") << k;
+        EXPECT_EQ(rows[k].at("col"), "") << k;
+    }
+    EXPECT_EQ(rows[1].at("del"), "y");
+    EXPECT_EQ(rows[2].at("del"), "");
+}
+
 TEST_F(DuplicateDialogue, StoppingWaysAndAnswersReadAgain) {
     struct Case {
         const char* what;

@@ -236,7 +236,7 @@ TEST_F(Loading, TablesAsAGisWritesThemLoad) {
                                          "SYM",   "COL", "DEL", "ART", "RAND", "COM"};
     const std::vector<std::vector<std::string>> rows{
         {"1", "4591000.25", "5712000.5", "98.5", "0", "Brunnen Nord", "3", "4", "", "", "1", "first"},
-        {"2", "4591100.25", "5712000.5", "9.725", "1", "p2", "10", "1", "", "", "2", ""},
+        {"2", "4591100.25", "5712000.5", "9.725", "1", "p2", "", "", "", "", "2", ""},  // SYM, COL null
         {"3", "4591000.25", "5712100.5", "96", "0", "p3", "", "", "J", "", "", ""},
         {"4", "4591100.25", "5712100.5", "95.5", "0", "a name of twenty chars", "12", "2", "", "i", "3", ""},
     };
@@ -265,6 +265,7 @@ TEST_F(Loading, TablesAsAGisWritesThemLoad) {
         EXPECT_EQ(run_.name[2], "a name of twenty");  // the 16 characters of a name
         EXPECT_EQ(run_.symbol[0], 3);
         EXPECT_EQ(run_.colour[0], 4);
+        // Null (starred by both writers): the drawing's 10 and 1, not 0.
         EXPECT_EQ(run_.symbol[1], 10);
         EXPECT_EQ(run_.colour[1], 1);
         EXPECT_EQ(run_.symbol[2], 50);  // kind i
