@@ -176,13 +176,11 @@ void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decim
 void CATOUT(std::span<const std::string> lines, int32_t count) {
     count = std::min<int32_t>(count, static_cast<int32_t>(lines.size()));
     if (TLVDATA.windowMode) {
-        // An error message ("Error: ...", German "Fehler: ...") takes the
-        // error icon, every other the information icon.
+        // The first line with text decides the icon.
         int32_t kind = 2;
         for (int32_t k = 1; k < count; ++k) {
             if (FIXEDTEXT::isBlank(lines[k])) continue;
-            const std::string lead = FIXEDTEXT::trimLeft(lines[k]);
-            if (lead.starts_with("Error") || lead.starts_with("Fehler")) kind = 1;
+            kind = messageKind(lines[k]);
             break;
         }
         GRWMESSG(lines, count, kind);

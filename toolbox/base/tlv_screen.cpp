@@ -224,14 +224,15 @@ void GRWFOCUS(int32_t unit) {
     if (unit == 6 || SCREEN::textWindow(unit) != nullptr) SCREEN::backend().focus(unit);
 }
 
+int32_t messageKind(std::string_view line) {
+    const std::string lead = FIXEDTEXT::trimLeft(line);
+    return lead.starts_with("Error") || lead.starts_with("Fehler") ? 1 : 2;
+}
+
 bool windowAffirm(std::string_view text, int32_t mode) {
     if (mode == 1) {
-        // A message of an error ("Error: ...", German "Fehler: ...") takes
-        // the error icon, every other the information icon.
-        const std::string lead = FIXEDTEXT::trimLeft(text);
-        const bool error = lead.starts_with("Error") || lead.starts_with("Fehler");
         const std::string lines[2] = {std::string(160, ' '), FIXEDTEXT::fit(text, 160)};
-        GRWMESSG(lines, 2, error ? 1 : 2);
+        GRWMESSG(lines, 2, messageKind(text));
         return true;
     }
     if (dialogHooks().affirm != nullptr) return dialogHooks().affirm(text, mode);

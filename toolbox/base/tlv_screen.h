@@ -129,6 +129,9 @@ namespace TLV {
 // form the text, joined by line feeds, at most 1000 characters; the title is
 // cut to 71.
 bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind);
+// The icon kind of a message box for its first text line: 1 (error) for a
+// message of an error ("Error: ...", German "Fehler: ..."), else 2.
+int32_t messageKind(std::string_view line);
 // Gives the input focus to the window open on the unit (nothing when none).
 void GRWFOCUS(int32_t unit);
 // The windows' implementation of DAFFIRM (geoutil_text.h), installed by
