@@ -789,20 +789,21 @@ TEST_F(GaussNewton, AShortenedStepKeepsItsDirection) {
 
 // A factor on its upper bound whose solved change points outward is held
 // there, and the other takes the change that is best with it held: the
-// base deviations are those of changes 0.3 and -0.6 (the first factor at
-// 1, its upper bound; its right-hand side 5.25 * 0.3 - 3.5 * 0.6 = -0.525
-// lets the summed squares fall inward, so it is free), and with the first
-// held the second's change is b2 / A22 = (3.5 * 0.3 - 5.25 * 0.6) / 5.25 =
-// -0.4, to 0.6.
+// base deviations are those of changes 0.2 and -0.6 (-0.1, -0.2 and -1.1
+// m: none 0, which would stand for no reading; the first factor at 1, its
+// upper bound; its right-hand side 5.25 * 0.2 - 3.5 * 0.6 = -1.05 lets
+// the summed squares fall inward, so it is free), and with the first held
+// the second's change is b2 / A22 = (3.5 * 0.2 - 5.25 * 0.6) / 5.25 =
+// -0.46667, to 0.53333.
 TEST_F(GaussNewton, AFactorOnItsBoundThatWouldMoveOutIsHeldAndTheOthersSolvedAgain) {
     factor(1, 1, 1.0f, 0.5f, 1.0f);
     const std::vector<float> u1 = {1.0f, 2.0f, 0.5f}, u2 = {0.5f, 1.0f, 2.0f};
     std::vector<float> base(3);
-    for (size_t i = 0; i < 3; ++i) base[i] = 0.3f * u1[i] - 0.6f * u2[i];
+    for (size_t i = 0; i < 3; ++i) base[i] = 0.2f * u1[i] - 0.6f * u2[i];
     linear(base, u1, u2);
     ASSERT_EQ(step(), 0) << output();
     EXPECT_EQ(fakto(1, 1), 1.0f);
-    EXPECT_NEAR(fakto(1, 2), 0.6f, 1e-4f);
+    EXPECT_NEAR(fakto(1, 2), 1.0f - 2.45f / 5.25f, 1e-4f);
     EXPECT_EQ(IDENTIFICATION_RUN.stop, 0);
 }
 

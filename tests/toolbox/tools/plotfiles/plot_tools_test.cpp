@@ -330,12 +330,12 @@ TEST_F(PlotTools, HpgspoolDrawsEachPlotAtItsOwnScale) {
     ASSERT_GT(mapChecked, 0u);
     EXPECT_LT(worstOverview, 1e-9);
     EXPECT_LT(worstMap, 1e-9);
-    // The two lines of scaling the sheet adds, as its page gives them: 132
-    // lines in all.
+    // The two lines of scaling the sheet adds, as its page gives them: 131
+    // lines in all (6 + 61 of the map, 1, 60 of the overview, 1, 2).
     const std::string text = content(file("maps/sheet.gls"));
     EXPECT_NE(text.find("\r\nRO0 IP0,0,5280,5280 SC-300,6300,-300,6300PU\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nRO0 IP0,0,10080,10080 SC-150,6150,-150,6150PU\r\n"), std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 132);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 131);
 }
 
 // A plot or a list outside the project (the folder the tools run in),
