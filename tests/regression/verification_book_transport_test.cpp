@@ -799,25 +799,26 @@ TEST(VerificationBook, HenryToeFromTheCells) {
 // water entering its landward face at 6.6e-5 m3/s per metre of width, the
 // sea standing 1 m above its bottom on the seaward face, seawater 1025
 // kg/m3 (the one component at 25 kg/m3, the water 1000 kg/m3 plus it), no
-// dispersivity and the diffusion coefficient 18.8571e-6 m2/s of the pore
-// water (porosity times it 6.6e-6 m2/s: Henry's b = 0.1). The section is
-// one row 1 m wide of layers of equal thickness; the inflow is a given
-// flow of 6.6e-5 / layers m3/s in each cell of the first column at 0
-// kg/m3; the sea a given head of 1 m in each layer (the head of the sea's
-// hydrostatic pressure at any depth, at the seawater's density) whose
-// water brings 25 kg/m3, on the seaward faces of the last column; or, as
-// Henry held the sea's face at the seawater's concentration, a column of
-// the sea beyond x = 2 m, as wide as the section's, held at 25 kg/m3
-// (kind m) with the given heads on its outer faces. The section starts
-// full of seawater at rest (heads 1 m) and runs in flow steps of a quarter
-// of an hour for a day, past the steady state (its pore water of 0.7 m3 is
-// renewed in 3 hours; the toe stands still from 12 to 24 hours). The toe, where the 0.5 isochlor meets the
-// bottom, is read from the bottom layer's cells, whose centres lie half a
-// layer above the bottom. The published toe of the standard problem lies
-// 0.62 m from the sea (x = 1.38 m, Segol's 1994 solution, which the codes
-// of Simpson and Clement 2004 meet within a few centimetres). Whatever the
-// sea's form, it takes back all the fresh water at the steady state,
-// 5.702 m3/d.
+// mechanical dispersion (#disper 0: the default of 10 m would flush a
+// section of 2 m fresh) and the diffusion coefficient 18.8571e-6 m2/s of
+// the pore water (porosity times it 6.6e-6 m2/s: Henry's b = 0.1). The
+// section is one row 1 m wide of layers of equal thickness; the inflow is
+// a given flow of 6.6e-5 / layers m3/s in each cell of the first column at
+// 0 kg/m3; the sea a given head of 1 m in each layer (the head of the
+// sea's hydrostatic pressure at any depth, at the seawater's density)
+// whose water brings 25 kg/m3, on the seaward faces of the last column;
+// or, as Henry held the sea's face at the seawater's concentration, a
+// column of the sea beyond x = 2 m, as wide as the section's, held at 25
+// kg/m3 (kind m) with the given heads on its outer faces. The section
+// starts full of seawater at rest (heads 1 m) and runs in flow steps of a
+// quarter of an hour for a day, past the steady state (its pore water of
+// 0.7 m3 is renewed in 3 hours; the toe stands still from 12 to 24
+// hours). The toe, where the 0.5 isochlor meets the bottom, is read from
+// the bottom layer's cells, whose centres lie half a layer above the
+// bottom. The published toe of the standard problem lies 0.62 m from the
+// sea (x = 1.38 m, Segol's 1994 solution, which the codes of Simpson and
+// Clement 2004 meet within a few centimetres). Whatever the sea's form, it
+// takes back all the fresh water at the steady state, 5.702 m3/d.
 struct HenrySection {
     int columns, layers;
     bool heldSea;            // a column of the sea held at 25 kg/m3 beyond x = 2 m
@@ -851,6 +852,7 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
     m.control = wholerun::unitRun("hour", 0.0, 24.0, 0.25);
     m.control.push_back({"#migrat", "", "", "", "1"});
     if (!s.density) m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "0.0"});
     m.control.push_back({"#diffus", "", "", "", "", s.diffusion, "-5"});
     if (s.initial > 0.0) m.control.push_back({"#rh1", "", "", "", "", wholerun::fixed(s.initial, 1)});
     migrationBoundaries(m);
@@ -893,35 +895,48 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
 
 TEST(VerificationBook, HenrySeawaterIntrusion) {
     BookTable book("henry");
-    const double fresh = 6.6e-5 * kDay;
+    const double fresh = 6.6e-5 * kDay, published = 0.62;
     struct Variant {
         std::string what, name;
         HenrySection section;
         double toeBound;
     };
-    // The engine's toes lie where the page says (0 and 2 m, neither near
-    // the published 0.62 m): found, the bounds holding them where they are.
+    // The bounds of the toe: the reference's few centimetres, the grid's
+    // error (first order: about twice the change from cells of 0.1 m to
+    // 0.05 m on the coarse grid, 0.02 m) and, for the given head, the
+    // pressure its face lacks where the edge cell holds fresher water (the
+    // toe 0.07 m short of the published one at the extrapolated grid).
+    // The held column falls 0.16 m short on both grids, which the finer
+    // grid does not take away: stated, its bound holding it there.
     const std::vector<Variant> variants = {
-        {"cells of 0.1 m x 0.1 m, the sea a given head", "hnrf", {20, 10, false, true, "1.88571"}, 0.65},
-        {"cells of 0.1 m x 0.1 m, the sea a held column", "hnrh", {20, 10, true, true, "1.88571"}, 1.40}};
+        {"cells of 0.1 m x 0.1 m, the sea a given head", "hnrf", {20, 10, false, true, "1.88571"}, 0.10},
+        {"cells of 0.05 m x 0.05 m, the sea a given head", "hnff", {40, 20, false, true, "1.88571"}, 0.10},
+        {"cells of 0.1 m x 0.1 m, the sea a held column", "hnrh", {20, 10, true, true, "1.88571"}, 0.20},
+        {"cells of 0.05 m x 0.05 m, the sea a held column", "hnfh", {40, 20, true, true, "1.88571"}, 0.20}};
+    std::vector<double> toes;
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         const HenryRun h = henrySection(v.section, v.name);
-        book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", 0.62, h.toe24, v.toeBound);
+        toes.push_back(h.toe24);
+        book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", published, h.toe24, v.toeBound);
         book.add(v.what, "the toe's move from 12 h to 24 h, m", 0.0, h.toe24 - h.toe12, 0.01);
         book.add(v.what, "the sea's water after 24 h, m3/d", -fresh, h.seaWater, 0.01);
     }
-    // The held column alone: the section's bottom layer as a strip of one
-    // layer 1 m thick without density, diffusion or dispersion, the
+    // The toe of each form of the sea on a grid of cells of 0 m, from the
+    // two grids by the first order of the scheme (2 t(h / 2) - t(h)): what
+    // the form of the boundary costs once the grid's error is gone.
+    book.add("the sea a given head, extrapolated to cells of 0 m", "the toe of the 0.5 isochlor after 24 h, m",
+             published, 2.0 * toes[1] - toes[0], 0.10);
+    book.add("the sea a held column, extrapolated to cells of 0 m", "the toe of the 0.5 isochlor after 24 h, m",
+             published, 2.0 * toes[3] - toes[2], 0.20);
+    // The sea's boundaries alone: the section's bottom layer as a strip of
+    // one layer 1 m thick without density, diffusion or dispersion, the
     // section's inflow of 5.702 m3/d at 0 kg/m3 in its first cell and the
     // sea of 25 kg/m3 downstream, the strip clean at the start. No solute
-    // can reach a cell upstream of the sea against the flow: after 24 hours
-    // the middle of the strip holds 0 kg/m3. So it does with the sea a
-    // given head; with the sea's column held at 25 kg/m3 the strip fills
-    // with 20.5 to 24.8 kg/m3, rising towards the sea (the same from a
-    // strip full of seawater, and after 48 hours alike; and alike where the
-    // held column passes its water on to a further column of the sea, which
-    // holds the given heads): found, the bound holding it where it is.
+    // can reach a cell upstream of the sea against the flow of 17 m/d:
+    // after 24 hours the middle of the strip holds 0 kg/m3, whether the sea
+    // is a given head, a held column, or a held column that passes its
+    // water on to a further column of the sea holding the given heads.
     const std::vector<Variant> strips = {{"one layer, no density, no diffusion, the sea a given head",
                                           "hnr1",
                                           {20, 1, false, false, "0.0", 0.0},
@@ -937,8 +952,7 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
     for (const Variant& v : strips) {
         SCOPED_TRACE(v.what);
         const HenryRun h = henrySection(v.section, v.name);
-        book.add(v.what, "the concentration at x = 1.05 m after 24 h, kg/m3", 0.0, h.middle,
-                 v.section.heldSea ? 25.0 : 1e-3);
+        book.add(v.what, "the concentration at x = 1.05 m after 24 h, kg/m3", 0.0, h.middle, 1e-3);
         book.add(v.what, "the sea's water after 24 h, m3/d", -fresh, h.seaWater, 0.01);
     }
     book.keep();
