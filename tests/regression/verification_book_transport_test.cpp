@@ -826,6 +826,7 @@ struct HenrySection {
     std::string diffusion;   // #diffus, x 1e-5 m2/s
     double initial = 25.0;   // kg/m3 at the start
     bool seaBeyond = false;  // the given heads in a further column beyond the held one
+    bool freshHeads = false; // the sea's heads in fresh water's terms, 1 + 0.025 (1 - z)
 };
 
 struct HenryRun {
@@ -858,7 +859,8 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
     migrationBoundaries(m);
     for (int mg = 1; mg <= s.layers; ++mg) {
         for (auto [boundary, is, art, value] :
-             {std::tuple{"lnd", 1, "2", inflow / s.layers}, std::tuple{"sea", columns, "1", depth},
+             {std::tuple{"lnd", 1, "2", inflow / s.layers},
+              std::tuple{"sea", columns, "1", depth + (s.freshHeads ? 0.025 * (mg - 0.5) * dz : 0.0)},
               std::tuple{"sal", s.columns + 1, "m", 0.0}}) {
             if (std::string(boundary) == "sal" && !s.heldSea) continue;
             wholerun::addBoundary(m,
@@ -907,12 +909,20 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
     // pressure its face lacks where the edge cell holds fresher water (the
     // toe 0.07 m short of the published one at the extrapolated grid).
     // The held column falls 0.16 m short on both grids, which the finer
-    // grid does not take away: stated, its bound holding it there.
+    // grid does not take away: stated, its bound holding it there. The
+    // sea's heads in fresh water's terms, 1 + 0.025 (1 - z), are right
+    // beside a fresh edge cell and too high by that beside a salt one:
+    // they put the toe beyond the published one, as the sea's level puts
+    // it short of it, so that the two bracket the reference.
     const std::vector<Variant> variants = {
         {"cells of 0.1 m x 0.1 m, the sea a given head", "hnrf", {20, 10, false, true, "1.88571"}, 0.10},
         {"cells of 0.05 m x 0.05 m, the sea a given head", "hnff", {40, 20, false, true, "1.88571"}, 0.10},
         {"cells of 0.1 m x 0.1 m, the sea a held column", "hnrh", {20, 10, true, true, "1.88571"}, 0.20},
-        {"cells of 0.05 m x 0.05 m, the sea a held column", "hnfh", {40, 20, true, true, "1.88571"}, 0.20}};
+        {"cells of 0.05 m x 0.05 m, the sea a held column", "hnfh", {40, 20, true, true, "1.88571"}, 0.20},
+        {"cells of 0.1 m x 0.1 m, the sea's heads in fresh water's terms", "hnrw",
+         {20, 10, false, true, "1.88571", 25.0, false, true}, 0.30},
+        {"cells of 0.05 m x 0.05 m, the sea's heads in fresh water's terms", "hnfw",
+         {40, 20, false, true, "1.88571", 25.0, false, true}, 0.30}};
     std::vector<double> toes;
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
@@ -921,6 +931,10 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
         book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", published, h.toe24, v.toeBound);
         book.add(v.what, "the toe's move from 12 h to 24 h, m", 0.0, h.toe24 - h.toe12, 0.01);
         book.add(v.what, "the sea's water after 24 h, m3/d", -fresh, h.seaWater, 0.01);
+    }
+    for (size_t g = 0; g < 2; ++g) {
+        EXPECT_LT(toes[g], published) << "the sea's level as a given head, grid " << g;
+        EXPECT_GT(toes[4 + g], published) << "the sea's heads in fresh water's terms, grid " << g;
     }
     // The toe of each form of the sea on a grid of cells of 0 m, from the
     // two grids by the first order of the scheme (2 t(h / 2) - t(h)): what
