@@ -827,10 +827,12 @@ struct HenrySection {
     double initial = 25.0;   // kg/m3 at the start
     bool seaBeyond = false;  // the given heads in a further column beyond the held one
     bool freshHeads = false; // the sea's heads in fresh water's terms, 1 + 0.025 (1 - z)
+    double step = 0.25;      // #dtmax, h
 };
 
 struct HenryRun {
     double toe12 = std::nan(""), toe24 = std::nan(""), seaWater = std::nan(""), middle = std::nan("");
+    bool combined = false;  // the transport joined volumes with a vertical neighbour
 };
 
 HenryRun henrySection(const HenrySection& s, const std::string& name) {
@@ -850,7 +852,7 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
         c["S0EXP"] = "-6";
         return c;
     };
-    m.control = wholerun::unitRun("hour", 0.0, 24.0, 0.25);
+    m.control = wholerun::unitRun("hour", 0.0, 24.0, s.step);
     m.control.push_back({"#migrat", "", "", "", "1"});
     if (!s.density) m.control.push_back({"#tracer"});
     m.control.push_back({"#disper", "", "", "", "", "0.0"});
@@ -888,6 +890,7 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
         EXPECT_EQ(cells.size(), static_cast<size_t>(s.columns)) << r.report();
         return cells;
     };
+    out.combined = r.protocol().find("finite volumina are combined") != std::string::npos;
     out.toe12 = toeFromSea(bottom("12"), length, sea);
     out.toe24 = toeFromSea(bottom("24"), length, sea);
     out.middle = nearest(bottom("24"), 0.5 * length + 0.5 * dx).second;
@@ -903,18 +906,22 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
         HenrySection section;
         double toeBound;
     };
-    // The bounds of the toe: the reference's few centimetres, the grid's
-    // error (first order: about twice the change from cells of 0.1 m to
-    // 0.05 m on the coarse grid, 0.02 m) and, for the given head, the
-    // pressure its face lacks where the edge cell holds fresher water (the
-    // toe 0.07 m short of the published one at the extrapolated grid).
-    // The held column falls 0.16 m short on both grids, which the finer
-    // grid does not take away: stated, its bound holding it there. The
-    // sea's heads in fresh water's terms, 1 + 0.025 (1 - z), are right
-    // beside a fresh edge cell and too high by that beside a salt one:
-    // they put the toe beyond the published one, as the sea's level puts
-    // it short of it, so that the two bracket the reference.
+    // In flow steps of a quarter of an hour the volumes beside the sea,
+    // whose sub-step bound lies below 12 x 9 s, are joined with a vertical
+    // neighbour: the layers there hold their concentration in pairs, and
+    // the toe is that of a coarser grid. In steps of 0.05 h (the limit 12 x
+    // 1.8 s) no volume of the cells of 0.1 m is joined. The bounds of the
+    // toe on that grid: the reference's few centimetres and the grid's
+    // error, about a cell (0.1 m). The joined grids keep bounds that hold
+    // them where they stand (stated): the sea's level as a given head 0.035
+    // and 0.054 m short, a held column 0.17 m short, the sea's heads in
+    // fresh water's terms (right beside a fresh edge cell, too high by
+    // 0.025 (1 - z) beside a salt one) 0.27 m beyond.
     const std::vector<Variant> variants = {
+        {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a given head", "hnsf",
+         {20, 10, false, true, "1.88571", 25.0, false, false, 0.05}, 0.10},
+        {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a held column", "hnsh",
+         {20, 10, true, true, "1.88571", 25.0, false, false, 0.05}, 0.10},
         {"cells of 0.1 m x 0.1 m, the sea a given head", "hnrf", {20, 10, false, true, "1.88571"}, 0.10},
         {"cells of 0.05 m x 0.05 m, the sea a given head", "hnff", {40, 20, false, true, "1.88571"}, 0.10},
         {"cells of 0.1 m x 0.1 m, the sea a held column", "hnrh", {20, 10, true, true, "1.88571"}, 0.20},
@@ -923,26 +930,14 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
          {20, 10, false, true, "1.88571", 25.0, false, true}, 0.30},
         {"cells of 0.05 m x 0.05 m, the sea's heads in fresh water's terms", "hnfw",
          {40, 20, false, true, "1.88571", 25.0, false, true}, 0.30}};
-    std::vector<double> toes;
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         const HenryRun h = henrySection(v.section, v.name);
-        toes.push_back(h.toe24);
+        EXPECT_EQ(h.combined, v.section.step > 0.1) << "volumes joined";
         book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", published, h.toe24, v.toeBound);
         book.add(v.what, "the toe's move from 12 h to 24 h, m", 0.0, h.toe24 - h.toe12, 0.01);
         book.add(v.what, "the sea's water after 24 h, m3/d", -fresh, h.seaWater, 0.01);
     }
-    for (size_t g = 0; g < 2; ++g) {
-        EXPECT_LT(toes[g], published) << "the sea's level as a given head, grid " << g;
-        EXPECT_GT(toes[4 + g], published) << "the sea's heads in fresh water's terms, grid " << g;
-    }
-    // The toe of each form of the sea on a grid of cells of 0 m, from the
-    // two grids by the first order of the scheme (2 t(h / 2) - t(h)): what
-    // the form of the boundary costs once the grid's error is gone.
-    book.add("the sea a given head, extrapolated to cells of 0 m", "the toe of the 0.5 isochlor after 24 h, m",
-             published, 2.0 * toes[1] - toes[0], 0.10);
-    book.add("the sea a held column, extrapolated to cells of 0 m", "the toe of the 0.5 isochlor after 24 h, m",
-             published, 2.0 * toes[3] - toes[2], 0.20);
     // The sea's boundaries alone: the section's bottom layer as a strip of
     // one layer 1 m thick without density, diffusion or dispersion, the
     // section's inflow of 5.702 m3/d at 0 kg/m3 in its first cell and the
