@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -826,7 +827,6 @@ struct HenrySection {
     std::string diffusion;   // #diffus, x 1e-5 m2/s
     double initial = 25.0;   // kg/m3 at the start
     bool seaBeyond = false;  // the given heads in a further column beyond the held one
-    bool freshHeads = false; // the sea's heads in fresh water's terms, 1 + 0.025 (1 - z)
     double step = 0.25;      // #dtmax, h
 };
 
@@ -862,7 +862,7 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
     for (int mg = 1; mg <= s.layers; ++mg) {
         for (auto [boundary, is, art, value] :
              {std::tuple{"lnd", 1, "2", inflow / s.layers},
-              std::tuple{"sea", columns, "1", depth + (s.freshHeads ? 0.025 * (mg - 0.5) * dz : 0.0)},
+              std::tuple{"sea", columns, "1", depth},
               std::tuple{"sal", s.columns + 1, "m", 0.0}}) {
             if (std::string(boundary) == "sal" && !s.heldSea) continue;
             wholerun::addBoundary(m,
@@ -910,34 +910,41 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
     // whose sub-step bound lies below 12 x 9 s, are joined with a vertical
     // neighbour: the layers there hold their concentration in pairs, and
     // the toe is that of a coarser grid. In steps of 0.05 h (the limit 12 x
-    // 1.8 s) no volume of the cells of 0.1 m is joined. The bounds of the
-    // toe on that grid: the reference's few centimetres and the grid's
-    // error, about a cell (0.1 m). The joined grids keep bounds that hold
-    // them where they stand (stated): the sea's level as a given head 0.035
-    // and 0.054 m short, a held column 0.17 m short, the sea's heads in
-    // fresh water's terms (right beside a fresh edge cell, too high by
-    // 0.025 (1 - z) beside a salt one) 0.27 m beyond.
+    // 1.8 s) no volume of the cells of 0.1 m is joined, in steps of 0.02 h
+    // none of the cells of 0.05 m. The bounds of the toe on those grids:
+    // the reference's few centimetres and the grid's error, about a cell
+    // (0.1 m). The joined grid keeps bounds that hold it where it stands
+    // (stated): the sea a given head 0.035 m short, a held column 0.17 m.
     const std::vector<Variant> variants = {
         {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a given head", "hnsf",
-         {20, 10, false, true, "1.88571", 25.0, false, false, 0.05}, 0.10},
+         {20, 10, false, true, "1.88571", 25.0, false, 0.05}, 0.10},
         {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a held column", "hnsh",
-         {20, 10, true, true, "1.88571", 25.0, false, false, 0.05}, 0.10},
+         {20, 10, true, true, "1.88571", 25.0, false, 0.05}, 0.10},
         {"cells of 0.1 m x 0.1 m, the sea a given head", "hnrf", {20, 10, false, true, "1.88571"}, 0.10},
-        {"cells of 0.05 m x 0.05 m, the sea a given head", "hnff", {40, 20, false, true, "1.88571"}, 0.10},
         {"cells of 0.1 m x 0.1 m, the sea a held column", "hnrh", {20, 10, true, true, "1.88571"}, 0.20},
-        {"cells of 0.05 m x 0.05 m, the sea a held column", "hnfh", {40, 20, true, true, "1.88571"}, 0.20},
-        {"cells of 0.1 m x 0.1 m, the sea's heads in fresh water's terms", "hnrw",
-         {20, 10, false, true, "1.88571", 25.0, false, true}, 0.30},
-        {"cells of 0.05 m x 0.05 m, the sea's heads in fresh water's terms", "hnfw",
-         {40, 20, false, true, "1.88571", 25.0, false, true}, 0.30}};
+        {"cells of 0.05 m x 0.05 m, steps of 0.02 h, the sea a given head", "hnzf",
+         {40, 20, false, true, "1.88571", 25.0, false, 0.02}, 0.10},
+        {"cells of 0.05 m x 0.05 m, steps of 0.02 h, the sea a held column", "hnzh",
+         {40, 20, true, true, "1.88571", 25.0, false, 0.02}, 0.10}};
+    std::map<std::string, double> toes;
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         const HenryRun h = henrySection(v.section, v.name);
+        toes[v.name] = h.toe24;
         EXPECT_EQ(h.combined, v.section.step > 0.1) << "volumes joined";
         book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", published, h.toe24, v.toeBound);
         book.add(v.what, "the toe's move from 12 h to 24 h, m", 0.0, h.toe24 - h.toe12, 0.01);
         book.add(v.what, "the sea's water after 24 h, m3/d", -fresh, h.seaWater, 0.01);
     }
+    // The toe of each form of the sea on unjoined cells of 0 m, from the
+    // cells of 0.1 m and 0.05 m by the scheme's first order, 2 t(h / 2) -
+    // t(h): the held column, Henry's sea, within the reference's few
+    // centimetres; the given head, whose face brings the sea's water only
+    // where it flows in, a cell beyond.
+    book.add("the sea a held column, unjoined, extrapolated to cells of 0 m",
+             "the toe of the 0.5 isochlor after 24 h, m", published, 2.0 * toes["hnzh"] - toes["hnsh"], 0.05);
+    book.add("the sea a given head, unjoined, extrapolated to cells of 0 m",
+             "the toe of the 0.5 isochlor after 24 h, m", published, 2.0 * toes["hnzf"] - toes["hnsf"], 0.10);
     // The sea's boundaries alone: the section's bottom layer as a strip of
     // one layer 1 m thick without density, diffusion or dispersion, the
     // section's inflow of 5.702 m3/d at 0 kg/m3 in its first cell and the
