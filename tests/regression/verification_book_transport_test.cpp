@@ -812,7 +812,8 @@ TEST(VerificationBook, HenryToeFromTheCells) {
 // column of the sea beyond x = 2 m, as wide as the section's, held at 25
 // kg/m3 (kind m) with the given heads on its outer faces. The section
 // starts full of seawater at rest (heads 1 m) and runs in flow steps of a
-// quarter of an hour for a day, past the steady state (its pore water of
+// quarter of an hour (or shorter, so that no volume is joined with a
+// vertical neighbour) for a day, past the steady state (its pore water of
 // 0.7 m3 is renewed in 3 hours; the toe stands still from 12 to 24
 // hours). The toe, where the 0.5 isochlor meets the bottom, is read from
 // the bottom layer's cells, whose centres lie half a layer above the
