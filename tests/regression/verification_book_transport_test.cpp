@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -799,25 +800,27 @@ TEST(VerificationBook, HenryToeFromTheCells) {
 // water entering its landward face at 6.6e-5 m3/s per metre of width, the
 // sea standing 1 m above its bottom on the seaward face, seawater 1025
 // kg/m3 (the one component at 25 kg/m3, the water 1000 kg/m3 plus it), no
-// dispersivity and the diffusion coefficient 18.8571e-6 m2/s of the pore
-// water (porosity times it 6.6e-6 m2/s: Henry's b = 0.1). The section is
-// one row 1 m wide of layers of equal thickness; the inflow is a given
-// flow of 6.6e-5 / layers m3/s in each cell of the first column at 0
-// kg/m3; the sea a given head of 1 m in each layer (the head of the sea's
-// hydrostatic pressure at any depth, at the seawater's density) whose
-// water brings 25 kg/m3, on the seaward faces of the last column; or, as
-// Henry held the sea's face at the seawater's concentration, a column of
-// the sea beyond x = 2 m, as wide as the section's, held at 25 kg/m3
-// (kind m) with the given heads on its outer faces. The section starts
-// full of seawater at rest (heads 1 m) and runs in flow steps of a quarter
-// of an hour for a day, past the steady state (its pore water of 0.7 m3 is
-// renewed in 3 hours; the toe stands still from 12 to 24 hours). The toe, where the 0.5 isochlor meets the
-// bottom, is read from the bottom layer's cells, whose centres lie half a
-// layer above the bottom. The published toe of the standard problem lies
-// 0.62 m from the sea (x = 1.38 m, Segol's 1994 solution, which the codes
-// of Simpson and Clement 2004 meet within a few centimetres). Whatever the
-// sea's form, it takes back all the fresh water at the steady state,
-// 5.702 m3/d.
+// mechanical dispersion (#disper 0: the default of 10 m would flush a
+// section of 2 m fresh) and the diffusion coefficient 18.8571e-6 m2/s of
+// the pore water (porosity times it 6.6e-6 m2/s: Henry's b = 0.1). The
+// section is one row 1 m wide of layers of equal thickness; the inflow is
+// a given flow of 6.6e-5 / layers m3/s in each cell of the first column at
+// 0 kg/m3; the sea a given head of 1 m in each layer (the head of the
+// sea's hydrostatic pressure at any depth, at the seawater's density)
+// whose water brings 25 kg/m3, on the seaward faces of the last column;
+// or, as Henry held the sea's face at the seawater's concentration, a
+// column of the sea beyond x = 2 m, as wide as the section's, held at 25
+// kg/m3 (kind m) with the given heads on its outer faces. The section
+// starts full of seawater at rest (heads 1 m) and runs in flow steps of a
+// quarter of an hour (or shorter, so that no volume is joined with a
+// vertical neighbour) for a day, past the steady state (its pore water of
+// 0.7 m3 is renewed in 3 hours; the toe stands still from 12 to 24
+// hours). The toe, where the 0.5 isochlor meets the bottom, is read from
+// the bottom layer's cells, whose centres lie half a layer above the
+// bottom. The published toe of the standard problem lies 0.62 m from the
+// sea (x = 1.38 m, Segol's 1994 solution, which the codes of Simpson and
+// Clement 2004 meet within a few centimetres). Whatever the sea's form, it
+// takes back all the fresh water at the steady state, 5.702 m3/d.
 struct HenrySection {
     int columns, layers;
     bool heldSea;            // a column of the sea held at 25 kg/m3 beyond x = 2 m
@@ -825,10 +828,12 @@ struct HenrySection {
     std::string diffusion;   // #diffus, x 1e-5 m2/s
     double initial = 25.0;   // kg/m3 at the start
     bool seaBeyond = false;  // the given heads in a further column beyond the held one
+    double step = 0.25;      // #dtmax, h
 };
 
 struct HenryRun {
     double toe12 = std::nan(""), toe24 = std::nan(""), seaWater = std::nan(""), middle = std::nan("");
+    bool combined = false;  // the transport joined volumes with a vertical neighbour
 };
 
 HenryRun henrySection(const HenrySection& s, const std::string& name) {
@@ -848,15 +853,17 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
         c["S0EXP"] = "-6";
         return c;
     };
-    m.control = wholerun::unitRun("hour", 0.0, 24.0, 0.25);
+    m.control = wholerun::unitRun("hour", 0.0, 24.0, s.step);
     m.control.push_back({"#migrat", "", "", "", "1"});
     if (!s.density) m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "0.0"});
     m.control.push_back({"#diffus", "", "", "", "", s.diffusion, "-5"});
     if (s.initial > 0.0) m.control.push_back({"#rh1", "", "", "", "", wholerun::fixed(s.initial, 1)});
     migrationBoundaries(m);
     for (int mg = 1; mg <= s.layers; ++mg) {
         for (auto [boundary, is, art, value] :
-             {std::tuple{"lnd", 1, "2", inflow / s.layers}, std::tuple{"sea", columns, "1", depth},
+             {std::tuple{"lnd", 1, "2", inflow / s.layers},
+              std::tuple{"sea", columns, "1", depth},
               std::tuple{"sal", s.columns + 1, "m", 0.0}}) {
             if (std::string(boundary) == "sal" && !s.heldSea) continue;
             wholerun::addBoundary(m,
@@ -884,6 +891,7 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
         EXPECT_EQ(cells.size(), static_cast<size_t>(s.columns)) << r.report();
         return cells;
     };
+    out.combined = r.protocol().find("finite volumina are combined") != std::string::npos;
     out.toe12 = toeFromSea(bottom("12"), length, sea);
     out.toe24 = toeFromSea(bottom("24"), length, sea);
     out.middle = nearest(bottom("24"), 0.5 * length + 0.5 * dx).second;
@@ -893,35 +901,59 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
 
 TEST(VerificationBook, HenrySeawaterIntrusion) {
     BookTable book("henry");
-    const double fresh = 6.6e-5 * kDay;
+    const double fresh = 6.6e-5 * kDay, published = 0.62;
     struct Variant {
         std::string what, name;
         HenrySection section;
         double toeBound;
     };
-    // The engine's toes lie where the page says (0 and 2 m, neither near
-    // the published 0.62 m): found, the bounds holding them where they are.
+    // In flow steps of a quarter of an hour the volumes beside the sea,
+    // whose sub-step bound lies below 12 x 9 s, are joined with a vertical
+    // neighbour: the layers there hold their concentration in pairs, and
+    // the toe is that of a coarser grid. In steps of 0.05 h (the limit 12 x
+    // 1.8 s) no volume of the cells of 0.1 m is joined, in steps of 0.02 h
+    // none of the cells of 0.05 m. The bounds of the toe on those grids:
+    // the reference's few centimetres and the grid's error, about a cell
+    // (0.1 m). The joined grid keeps bounds that hold it where it stands
+    // (stated): the sea a given head 0.035 m short, a held column 0.17 m.
     const std::vector<Variant> variants = {
-        {"cells of 0.1 m x 0.1 m, the sea a given head", "hnrf", {20, 10, false, true, "1.88571"}, 0.65},
-        {"cells of 0.1 m x 0.1 m, the sea a held column", "hnrh", {20, 10, true, true, "1.88571"}, 1.40}};
+        {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a given head", "hnsf",
+         {20, 10, false, true, "1.88571", 25.0, false, 0.05}, 0.10},
+        {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a held column", "hnsh",
+         {20, 10, true, true, "1.88571", 25.0, false, 0.05}, 0.10},
+        {"cells of 0.1 m x 0.1 m, the sea a given head", "hnrf", {20, 10, false, true, "1.88571"}, 0.10},
+        {"cells of 0.1 m x 0.1 m, the sea a held column", "hnrh", {20, 10, true, true, "1.88571"}, 0.20},
+        {"cells of 0.05 m x 0.05 m, steps of 0.02 h, the sea a given head", "hnzf",
+         {40, 20, false, true, "1.88571", 25.0, false, 0.02}, 0.10},
+        {"cells of 0.05 m x 0.05 m, steps of 0.02 h, the sea a held column", "hnzh",
+         {40, 20, true, true, "1.88571", 25.0, false, 0.02}, 0.10}};
+    std::map<std::string, double> toes;
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         const HenryRun h = henrySection(v.section, v.name);
-        book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", 0.62, h.toe24, v.toeBound);
+        toes[v.name] = h.toe24;
+        EXPECT_EQ(h.combined, v.section.step > 0.1) << "volumes joined";
+        book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", published, h.toe24, v.toeBound);
         book.add(v.what, "the toe's move from 12 h to 24 h, m", 0.0, h.toe24 - h.toe12, 0.01);
         book.add(v.what, "the sea's water after 24 h, m3/d", -fresh, h.seaWater, 0.01);
     }
-    // The held column alone: the section's bottom layer as a strip of one
-    // layer 1 m thick without density, diffusion or dispersion, the
+    // The toe of each form of the sea on unjoined cells of 0 m, from the
+    // cells of 0.1 m and 0.05 m by the scheme's first order, 2 t(h / 2) -
+    // t(h): the held column, Henry's sea, within the reference's few
+    // centimetres; the given head, whose face brings the sea's water only
+    // where it flows in, a cell beyond.
+    book.add("the sea a held column, unjoined, extrapolated to cells of 0 m",
+             "the toe of the 0.5 isochlor after 24 h, m", published, 2.0 * toes["hnzh"] - toes["hnsh"], 0.05);
+    book.add("the sea a given head, unjoined, extrapolated to cells of 0 m",
+             "the toe of the 0.5 isochlor after 24 h, m", published, 2.0 * toes["hnzf"] - toes["hnsf"], 0.10);
+    // The sea's boundaries alone: the section's bottom layer as a strip of
+    // one layer 1 m thick without density, diffusion or dispersion, the
     // section's inflow of 5.702 m3/d at 0 kg/m3 in its first cell and the
     // sea of 25 kg/m3 downstream, the strip clean at the start. No solute
-    // can reach a cell upstream of the sea against the flow: after 24 hours
-    // the middle of the strip holds 0 kg/m3. So it does with the sea a
-    // given head; with the sea's column held at 25 kg/m3 the strip fills
-    // with 20.5 to 24.8 kg/m3, rising towards the sea (the same from a
-    // strip full of seawater, and after 48 hours alike; and alike where the
-    // held column passes its water on to a further column of the sea, which
-    // holds the given heads): found, the bound holding it where it is.
+    // can reach a cell upstream of the sea against the flow of 17 m/d:
+    // after 24 hours the middle of the strip holds 0 kg/m3, whether the sea
+    // is a given head, a held column, or a held column that passes its
+    // water on to a further column of the sea holding the given heads.
     const std::vector<Variant> strips = {{"one layer, no density, no diffusion, the sea a given head",
                                           "hnr1",
                                           {20, 1, false, false, "0.0", 0.0},
@@ -937,8 +969,7 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
     for (const Variant& v : strips) {
         SCOPED_TRACE(v.what);
         const HenryRun h = henrySection(v.section, v.name);
-        book.add(v.what, "the concentration at x = 1.05 m after 24 h, kg/m3", 0.0, h.middle,
-                 v.section.heldSea ? 25.0 : 1e-3);
+        book.add(v.what, "the concentration at x = 1.05 m after 24 h, kg/m3", 0.0, h.middle, 1e-3);
         book.add(v.what, "the sea's water after 24 h, m3/d", -fresh, h.seaWater, 0.01);
     }
     book.keep();
