@@ -91,12 +91,23 @@ int32_t pairReading(int32_t w, float t, std::span<const float> times, int32_t n,
     for (int32_t i = 2; i <= n; ++i) {
         const float a = times[static_cast<size_t>(i - 2)];
         const float b = times[static_cast<size_t>(i - 1)];
-        if (!(t == times[0] || (a < t && t <= b))) continue;
+        const bool atStart = i == 2 && t == a;
+        if (!(atStart || (a < t && t <= b))) continue;
         const float pa = headValue(w, 1, i - 1);
         const float pb = headValue(w, 1, i);
+        // A reading at an output time is paired with the head of that time
+        // alone: the other end has no weight in it, and a well dry there
+        // (no value) takes nothing from the reading, as in the deviations of
+        // an identification's runs, which take the head of the reading's
+        // step end.
+        if (atStart || t == b) {
+            const float p = atStart ? pa : pb;
+            if (p < kMissing) continue;
+            y = p;
+            return i;
+        }
         if (pa < kMissing || pb < kMissing) continue;
-        // Two equal output times leave no interval to interpolate in.
-        y = b != a ? pa + (pb - pa) / (b - a) * (t - a) : pb;
+        y = pa + (pb - pa) / (b - a) * (t - a);
         return i;
     }
     return 0;

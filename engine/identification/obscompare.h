@@ -52,10 +52,12 @@ bool dischargesLoaded();
 bool densitiesLoaded();
 
 // The output time i (2..n) with whose interval a reading at time t of well
-// w is paired: the first i at which t equals times(1) or lies in
-// (times(i - 1), times(i)] and the computed heads at both ends are present;
+// w is paired: the first i at which t equals times(1) (i = 2) or lies in
+// (times(i - 1), times(i)] and the computed heads it takes are present;
 // 0 when none, when t lies outside [t0, t1] or n < 2. y receives the
-// computed head interpolated linearly in time.
+// computed head interpolated linearly in time: a reading at an output time
+// takes that time's head alone, one between two output times the heads of
+// both ends.
 int32_t pairReading(int32_t w, float t, std::span<const float> times, int32_t n, float t0, float t1, float& y);
 
 // The printable 16-character name of finite volume g (GEONAME).

@@ -554,6 +554,23 @@ std::string SHOWNRECORD(std::string_view record) {
         if (empty) shown.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width),
                                  static_cast<size_t>(width), ' ');
     }
+    // A reader that takes its fields by their places (the boundary tables)
+    // requests none: every number field of stars of the open table is
+    // blank as well, where the record is one of that table (its fields'
+    // widths add up to its length).
+    const DBASE::OpenTable& t = DBASE::TABLE;
+    if (t.state != DBASE::kStateOpen || t.fieldCount < 1 || t.fieldCount > DBASE::kMaxFields) return shown;
+    int64_t length = 0;
+    for (int32_t j = 1; j <= t.fieldCount; ++j) length += t.fieldWidth[static_cast<size_t>(j)];
+    if (length != t.recordLength - 1 || static_cast<size_t>(length) > shown.size()) return shown;
+    size_t at = 0;
+    for (int32_t j = 1; j <= t.fieldCount; ++j) {
+        const auto w = static_cast<size_t>(std::max(t.fieldWidth[static_cast<size_t>(j)], 0));
+        const char type = t.fieldType[static_cast<size_t>(j)];
+        if ((type == 'n' || type == 'f') && w > 0 && shown.find_first_not_of('*', at) >= at + w)
+            shown.replace(at, w, w, ' ');
+        at += w;
+    }
     return shown;
 }
 
@@ -803,7 +820,7 @@ void inputWarning(int32_t number, std::span<const int32_t> values, int32_t count
     // A note of a whole table (a field no reader knows) has no record to
     // show.
     if (!g_wholeTable) {
-        std::string line = "Record: " + FIXEDTEXT::trimRight(DBASE::CURRENT_RECORD);
+        std::string line = "Record: " + FIXEDTEXT::trimRight(SHOWNRECORD(DBASE::CURRENT_RECORD));
         if (line.size() > 78) line.resize(78);
         if (!diverting) CONSOLE::writeFree(line);
         CATLIN(line);

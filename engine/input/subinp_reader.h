@@ -341,8 +341,9 @@ std::string FIRSTCELLLINE(int32_t grid, int32_t is, int32_t jz, int32_t mg);
 
 // The record text of the open table as its "Record:" line shows it: a
 // field that the typed read takes as empty is blank there, a number field
-// of stars or a date of zeros (as GDAL writes an empty value) included.
-// Only the fields of the current requests are looked at.
+// of stars or a date of zeros (as GDAL writes an empty value) included:
+// the fields of the current requests, and every number field of stars of
+// the open table. Every warning of the input shows its record so.
 std::string SHOWNRECORD(std::string_view record);
 
 // Shows input warning `number` of section INPUT for the current record.

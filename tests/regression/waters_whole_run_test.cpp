@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1031,16 +1032,21 @@ TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenLengthIsRefused) {
 // without kfk is refused on that field, naming the record, whether it is
 // every element row of the well (the first is record 5) or the one in
 // column 4 (record 7) while the others give 1e-5 m/s; the run ends after
-// the input, before it computes.
+// the input, before it computes. A table whose writer marks an empty
+// numeric field with "*" (as dBase writers mark a field without value) is
+// read as blank there, and the record the warning shows holds blanks
+// where the table holds no value.
 TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenConductivityIsRefused) {
     struct Case {
         const char* what;
         int without;  // the column of the element row without kfk, 0: every one
         const char* place;
+        bool stars;  // the empty fields filled with "*"
     };
     const Case cases[] = {
-        {"no element row gives kfk", 0, "Table wrunrast.dbf, record 5, field KFK:"},
-        {"the element row of column 4 gives none", 4, "Table wrunrast.dbf, record 7, field KFK:"},
+        {"no element row gives kfk", 0, "Table wrunrast.dbf, record 5, field KFK:", false},
+        {"the element row of column 4 gives none", 4, "Table wrunrast.dbf, record 7, field KFK:", false},
+        {"the element row of column 4 marks it with *", 4, "Table wrunrast.dbf, record 7, field KFK:", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1049,14 +1055,32 @@ TEST(WatersWholeRun, AHorizontalWellsElementWithoutScreenConductivityIsRefused) 
             if (r["NAME"] == "hbr" && r["MG"] == "1" && (c.without == 0 || r["IS"] == std::to_string(c.without))) {
                 r.erase("KFK");
                 r.erase("KEK");
+                if (c.stars) {
+                    r["KFK"] = "******";
+                    r["KEK"] = "***";
+                    r["QMIN"] = "**********";
+                }
             }
         m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
         for (const char* keyword : {"#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
         const ModelRun run = wholerun::runModel(m, "waters_hdd_screen");
         EXPECT_NE(run.status, 0) << run.report();
         EXPECT_NE(run.console.find("Message 2320 in INPUT"), std::string::npos) << run.report();
-        EXPECT_NE(run.console.find("KFK/KEK for HDD-section not found"), std::string::npos) << run.report();
-        EXPECT_NE(run.console.find(c.place), std::string::npos) << run.report();
+        const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+        EXPECT_NE(text.find("KFK/KEK of an element row of a horizontal well not found: each element row gives the "
+                            "conductivity of its screen"),
+                  std::string::npos)
+            << run.report();
+        EXPECT_EQ(run.console.find("HDD"), std::string::npos) << run.report();
+        const size_t place = run.console.find(c.place);
+        EXPECT_NE(place, std::string::npos) << run.report();
+        // The record shown: the element row of the well, blank where it
+        // gives nothing.
+        const size_t record = run.console.find("Record: ", place);
+        ASSERT_NE(record, std::string::npos) << run.report();
+        const std::string line = run.console.substr(record, run.console.find('\n', record) - record);
+        EXPECT_EQ(line.rfind("Record: hbr", 0), 0u) << line;
+        EXPECT_EQ(line.find('*'), std::string::npos) << line;
         EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
         EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
     }

@@ -429,7 +429,7 @@ TEST_F(BoundaryNodesTest, HorizontalWellConductivities) {
     EXPECT_EQ(realAsBits(pin[1]), packed(0, 3, 2, 1));
     for (const char* text : {"KFK/KEK for HDD well not found: the head row of a horizontal",
                              "KFK/KEK for surface roughness of the HDD-well too small",
-                             "KFK/KEK for HDD-section not found: each element row of a"})
+                             "KFK/KEK of an element row of a horizontal well not found:"})
         EXPECT_NE(output().find(text), std::string::npos) << text;
 }
 
