@@ -1899,10 +1899,10 @@ TEST_F(ExampleSession, TheShapefileSettingsSavedReachTheFileTheNextDialogAndTheE
     }
     EXPECT_TRUE(points);
     EXPECT_TRUE(contours);
-    // The 19 contour lines of the map (as the page's export holds them),
+    // The 20 contour lines of the map (as the page's export holds them),
     // none labelled, then all of them.
-    EXPECT_EQ(labelsOf(first), std::make_pair(19, 0));
-    EXPECT_EQ(labelsOf(second), std::make_pair(19, 19));
+    EXPECT_EQ(labelsOf(first), std::make_pair(20, 0));
+    EXPECT_EQ(labelsOf(second), std::make_pair(20, 20));
     for (const Written& w : second) EXPECT_NE(w.layer, "coordinates") << w.name;
 }
 
