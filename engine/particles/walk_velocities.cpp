@@ -4,6 +4,8 @@
 // width or thickness.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "foundation/base/caterror.h"
 #include "walk.h"
@@ -57,6 +59,9 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
     std::fill(vy.begin(), vy.begin() + 2 * nvol, 0.0f);
     std::fill(countsX.begin(), countsX.begin() + 2 * nvol, 0);
     std::fill(countsY.begin(), countsY.begin() + 2 * nvol, 0);
+    // The faces with a link that water may pass (not blocked by a fault
+    // factor of 0), along x and y.
+    std::vector<uint8_t> openX(2 * nvol, 0), openY(2 * nvol, 0);
     int64_t t = 1;
     for (size_t i = 0; i < nvol; ++i) {
         const int32_t* rec = &divindst[8 * i];
@@ -95,13 +100,22 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                 face[2 * nv] = static_cast<float>(face[2 * nv] + (eachSide ? v * pores(nv) : v));
                 ++counts[2 * i + 1];
                 ++counts[2 * nv];
+                if (fault != 0.0) {
+                    std::vector<uint8_t>& open = axis == 0 ? openX : openY;
+                    open[2 * i + 1] = open[2 * nv] = 1;
+                }
             }
         }
         t += nup;
     }
 
-    // 3. Means per face, relative to the width; a face without a link takes
-    // the opposite face's value.
+    // 3. Means per face, relative to the width; a face without a link (the
+    // edge of the model, a dry neighbour, a fault factor of 0) takes the
+    // opposite face's value.
+    // A linked face through which no water passes keeps its velocity of 0:
+    // at a divide the water of the volume drains through its other faces
+    // only, and copying theirs would carry its particles away as if the
+    // divide passed that water too.
     for (size_t i = 0; i < nvol; ++i) {
         for (int32_t axis = 0; axis < 2; ++axis) {
             const std::span<float> face = axis == 0 ? vx : vy;
@@ -115,8 +129,9 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
             }
             low = counts[2 * i] > 0 ? finite(sigma * low / (counts[2 * i] * width)) : 0.0f;
             high = counts[2 * i + 1] > 0 ? finite(sigma * high / (counts[2 * i + 1] * width)) : 0.0f;
-            if (low == 0.0f) low = high;
-            if (high == 0.0f) high = low;
+            const std::vector<uint8_t>& open = axis == 0 ? openX : openY;
+            if (open[2 * i] == 0) low = high;
+            if (open[2 * i + 1] == 0) high = low;
         }
     }
 

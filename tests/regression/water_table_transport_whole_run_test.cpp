@@ -59,6 +59,9 @@ struct Strip {
     double ns = 0.05;
     double from = 3.0, to = 9.0;
     double particleMass = 0.02;  // kg
+    int kfExponent = -4;         // kf 1 x 10^kfExponent m/s
+    // The end heads over time (days); empty: stepping to `to` at the start.
+    std::vector<std::pair<double, double>> heads;
     double day() const { return unit == "h" ? 24.0 : 1.0; }
     double area() const { return dx * dy; }
     static double saturated(double h) { return std::clamp(h, 0.0, kThickness); }
@@ -86,7 +89,7 @@ Model stripModel(const Strip& s, const std::string& name) {
     m.dx.assign(kCells, s.dx);
     m.dy = {s.dy};
     m.cell = [s](int, int, int) {
-        NamedRow r = wholerun::aquifer(0.0, kThickness, "1.00", -4, s.from);
+        NamedRow r = wholerun::aquifer(0.0, kThickness, "1.00", s.kfExponent, s.from);
         r["NE"] = fixed(kNe, 2);
         r["NS"] = fixed(s.ns, 2);
         r["S0"] = "1.0";
@@ -104,8 +107,13 @@ Model stripModel(const Strip& s, const std::string& name) {
     std::vector<std::pair<int, int>> cells;
     for (int is = 1; is <= kCells; ++is) cells.push_back({is, 1});
     initialConcentrations(m, 1, cells, kC);
-    node(m, "west", 1, 1, 1, "1", {{0.0, s.to}}, {kC});
-    node(m, "east", kCells, 1, 1, "1", {{0.0, s.to}}, {kC});
+    std::vector<std::pair<double, double>> heads = {{0.0, s.to}};
+    if (!s.heads.empty()) {
+        heads.clear();
+        for (const auto& [t, h] : s.heads) heads.push_back({t * f, h});
+    }
+    node(m, "west", 1, 1, 1, "1", heads, {kC});
+    node(m, "east", kCells, 1, 1, "1", heads, {kC});
     m.control.push_back({"#rast-d", "r"});
     m.control.push_back({"#rabe-d", "r"});
     outputTimes(m, {10.0 * f, 20.0 * f, kDays * f});
@@ -202,6 +210,46 @@ TEST_F(WaterTableTransport, AUniformStripStaysUniformUnderAMovingTable) {
             // The strip's solute over its water.
             const double bound = s.walk ? 4.0 * std::sqrt(s.particleMass * kC / water) : 5e-5;
             EXPECT_NEAR(solute / water, kC, bound) << "at " << at;
+        }
+    }
+}
+
+// A strip of kf 1e-3 m/s draining to both ends, its end heads falling
+// from 9 to 3 m over the first 10 days and held there: the divide lies on
+// the face between the two middle cells, whose heads are equal, and each
+// of them drains through its other face only. Every cell keeps 0.5 within
+// four standard errors of its particle count, sqrt(m c / V) of the walk's
+// water of the cell, at 10, 20 and 40 days (the two cells beside the
+// divide read 0.33 and the next 0.68 when the divide's face took the
+// velocity of their other faces), in days and in hours.
+TEST_F(WaterTableTransport, TheWalkKeepsAUniformStripAtADivide) {
+    for (const std::string unit : {"d", "h"}) {
+        SCOPED_TRACE(unit);
+        Strip s;
+        s.unit = unit;
+        s.walk = true;
+        s.from = 9.0;
+        s.to = 3.0;
+        s.kfExponent = -3;
+        s.particleMass = 0.1;
+        s.heads = {{0.0, 9.0}, {10.0, 3.0}, {kDays, 3.0}};
+        const ModelRun run = wholerun::runModel(stripModel(s, "divi"), "water_table_divide");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, kDays}) {
+            const std::string at = label(s, t);
+            const std::vector<Record> rows = run.results(at);
+            ASSERT_EQ(rows.size(), static_cast<size_t>(kCells)) << run.report();
+            for (const Record& r : rows) {
+                const double h = ModelRun::number(r, "H");
+                const double bound = 4.0 * std::sqrt(s.particleMass * kC / s.cellWater(h));
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), kC, bound)
+                    << "cell " << ModelRun::whole(r, "IS") << " at " << at;
+            }
+            // The table has fallen by 10 days (the ends at 3 m, the middle
+            // below 5 m).
+            if (t == 10.0) {
+                for (const Record& r : rows) EXPECT_LT(ModelRun::number(r, "H"), 5.0);
+            }
         }
     }
 }

@@ -64,6 +64,36 @@ TEST(WalkVelocities, TwoVolumesSideBySide) {
     }
 }
 
+// A divide between two volumes of equal heads (a strip draining or filled
+// from both ends, heads 9.0, 9.5, 9.5, 9.0 m): the linked face between them
+// passes no water and keeps a velocity of 0 on both sides, so that each
+// drains through its other face only, the velocity rising linearly towards
+// it; the outer faces of the strip, without a link, take their opposite
+// face's. Copying the other face's velocity to the divide's (as for a face
+// without a link) carried the particles of both volumes away at the full
+// speed of their other face: a strip of 20 cells draining from 9 to 3 m to
+// both ends read 0.33 in the two cells beside the divide and 0.68 in the
+// next where 0.5 is right. C = 5e-5 1/s (as above), v = 0.5 x C = 2.5e-5
+// m/s, 2.5e-6 1/s over the width of 10 m.
+TEST(WalkVelocities, ADivideKeepsNoVelocity) {
+    for (const auto sides : {PARTICLES::FacePorosity::kMeanAtFace, PARTICLES::FacePorosity::kEachSide}) {
+        Grid g;
+        g.build(4, 1, 1);
+        g.head = {9.0f, 9.5f, 9.5f, 9.0f};
+        Inputs in(g);
+        in.run(1.0f, sides);
+        const float v = 2.5e-6f;
+        EXPECT_EQ(in.face(2, 0, 1), 0.0f);
+        EXPECT_EQ(in.face(3, 0, 0), 0.0f);
+        EXPECT_NEAR(in.face(2, 0, 0), -v, 1e-11f);
+        EXPECT_NEAR(in.face(3, 0, 1), v, 1e-11f);
+        EXPECT_NEAR(in.face(1, 0, 1), -v, 1e-11f);
+        EXPECT_NEAR(in.face(1, 0, 0), -v, 1e-11f);
+        EXPECT_NEAR(in.face(4, 0, 0), v, 1e-11f);
+        EXPECT_NEAR(in.face(4, 0, 1), v, 1e-11f);
+    }
+}
+
 // A dry volume (head at or below its bottom) has no velocity; the links it
 // owns (towards +x) are skipped, and so is a link of a wet volume into it:
 // its head is its bottom, no level of water, and the difference to it is no
