@@ -51,10 +51,14 @@ double closedForm(double x) {
     return 100.0 - x / 8.0;
 }
 
-class ConfinedHeads : public WideGridToolFixture {
+// The confined model of the given columns in a section along its middle
+// row from kFrom to To.
+template <int Columns, double To>
+class ConfinedHeadsOf : public WideGridToolFixture {
   protected:
     widegrid::GridCase gridCase() const override {
-        widegrid::GridCase c{"ThreeRowsConfinedSaved", 8, 3, 3, false, 1, 8, false, 3, 3, 3};
+        widegrid::GridCase c{Columns == 8 ? "ThreeRowsConfinedSaved" : "FortyColumnsConfinedSaved",
+                             Columns, 3, 3, false, 1, Columns, false, 3, 3, 3};
         c.saved = true;
         return c;
     }
@@ -64,13 +68,15 @@ class ConfinedHeads : public WideGridToolFixture {
         fs::create_directories(project_ / "isoline", ec);
         fs::create_directories(project_ / "tmp", ec);
         TLV::installAll();
-        GEOISOL::toolServices().isopcut = sectiontrace::alongRow<kFrom, kTo, kRow>;
+        GEOISOL::toolServices().isopcut = sectiontrace::alongRow<kFrom, To, kRow>;
     }
     void TearDown() override {
         GEOISOL::toolServices().isopcut = nullptr;
         WideGridToolFixture::TearDown();
     }
 };
+
+using ConfinedHeads = ConfinedHeadsOf<8, kTo>;
 
 TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
     scriptHeadSection(3);  // the piezometric head of layer 3
@@ -224,26 +230,7 @@ TEST_F(ConfinedHeads, AHeadLineAboveTheWindowIsDrawnAndSaid) {
 // and clear of the layers' labels, and every label stays drawn.
 constexpr double kLongTo = 399.0;
 
-class ConfinedHeadsLong : public WideGridToolFixture {
-  protected:
-    widegrid::GridCase gridCase() const override {
-        widegrid::GridCase c{"FortyColumnsConfinedSaved", 40, 3, 3, false, 1, 40, false, 3, 3, 3};
-        c.saved = true;
-        return c;
-    }
-    void SetUp() override {
-        WideGridToolFixture::SetUp();
-        std::error_code ec;
-        fs::create_directories(project_ / "isoline", ec);
-        fs::create_directories(project_ / "tmp", ec);
-        TLV::installAll();
-        GEOISOL::toolServices().isopcut = sectiontrace::alongRow<kFrom, kLongTo, kRow>;
-    }
-    void TearDown() override {
-        GEOISOL::toolServices().isopcut = nullptr;
-        WideGridToolFixture::TearDown();
-    }
-};
+using ConfinedHeadsLong = ConfinedHeadsOf<40, kLongTo>;
 
 TEST_F(ConfinedHeadsLong, TheNoteLiesInsideTheWindowClearOfTheLabels) {
     select(1082, GEOISOL::kHeadSections);
