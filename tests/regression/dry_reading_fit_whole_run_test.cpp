@@ -236,4 +236,113 @@ TEST(DryReadingFit, TheRunsOfAnIdentificationCountTheReadingsOfTheForwardRun) {
     }
 }
 
+// Readings between output times in a forward run without the readings'
+// steps. A strip of 10 cells of 100 m, one layer from 40 to 70 m, kf 1e-8
+// m/s times the factor of zone "zall", porosity 0.1, every head 52 m and
+// held at 52 m in column 1; 500 m3/d taken from column 8 from the start:
+// its head falls by 500 / (0.1 x 10,000) = 0.5 m a day, 52 - 0.5 t (t in
+// days; its neighbours, of a transmissivity of 0.01 m2/d, bring below 0.1
+// m3/d, under a millimetre of head in ten days), a line in time, so that a head interpolated between two step
+// ends is the head of a step ending between them. Column 2 stays at 52 m.
+// Over ten days in steps of a day (24 hours), the forward run steps to its
+// days alone and interpolates its readings on days 4.5 and 9.5 between the
+// days enclosing them; the identification's runs step to the readings.
+Model withdrawnStrip(double perDay, bool identify) {
+    Model m;
+    m.name = "half";
+    m.columns = 10;
+    m.rows = 1;
+    m.width = 100.0;
+    m.cell = [](int, int, int) {
+        NamedRow c = wholerun::aquifer(40.0, 30.0, "1.00", -8, 52.0);
+        c["NE"] = "0.10";
+        c["NS"] = "0.10";
+        return c;
+    };
+    m.control = wholerun::unitRun(perDay == 1.0 ? "day" : "hour", 0.0, 10.0 * perDay, perDay);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#pest-d", "#pebe-d", "#zone"})
+        m.control.push_back({keyword, "r"});
+    m.control.push_back({"#kf-ide", "r", "", identify ? "do" : ""});
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "52.000", "0");
+    wholerun::addBoundary(m, {{"NAME", "wdr"}, {"IS", "8"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "-500.000",
+                          "0");
+    wholerun::Table& wells = m.tables["pest"];
+    wells.fields = WHOLERUNFIELDS::observationWells();
+    wholerun::Table& readings = m.tables["pebe"];
+    readings.fields = WHOLERUNFIELDS::readings();
+    for (auto& field : readings.fields) {
+        if (field.name == "DATUM") field = {"ZEIT", 'N', 12, 2};
+        if (field.name == "H") field = {"H", 'N', 10, 3};
+    }
+    // sink reads 0.25 m above its line on day 4.5 (49.75 m) and 0.25 m
+    // below it on day 9.5 (47.25 m); near 0.1 m above its 52 m on both.
+    const struct {
+        const char* name;
+        int is;
+        double first, second;
+    } kWells[] = {{"sink", 8, 50.0, 47.0}, {"near", 2, 52.1, 52.1}};
+    for (const auto& w : kWells) {
+        wells.rows.push_back({{"NAME_EXT", w.name},
+                              {"X", wholerun::fixed(m.centreX(w.is), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", std::to_string(w.is)},
+                              {"JZ", "1"},
+                              {"MG", "1"},
+                              {"WEIGHT", "1"}});
+        for (auto [day, h] : {std::pair{4.5, w.first}, std::pair{9.5, w.second}})
+            readings.rows.push_back({{"NAME_EXT", w.name},
+                                     {"ZEIT", wholerun::fixed(day * perDay, 2)},
+                                     {"H", wholerun::fixed(h, 3)},
+                                     {"WICHTUNG", "1.00"}});
+    }
+    wholerun::Table& zones = m.tables["zone"];
+    zones.fields = {{"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"NAMKF", 'C', 12}};
+    for (int is = 1; is <= m.columns; ++is)
+        zones.rows.push_back({{"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "zall"}});
+    m.tables["kf-i"] = {{{"NAME", 'C', 10}, {"F", 'N', 10, 5}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}},
+                        {{{"NAME", "zall"}, {"F", "1.00000"}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}}}};
+    return m;
+}
+
+// The forward run interpolates each reading between the two step ends
+// enclosing it, and counts every reading inside the run; the
+// identification's first base run, at the same factor, counts the same
+// readings and its objective is the root of the forward run's squares over
+// N - 1. By hand on the lines: deviations 0.25, -0.25, 0.1 and 0.1 m,
+// RMSE sqrt(0.145 / 4) = 0.19039 m, objective sqrt(0.145 / 3) = 0.21985 m
+// (the day 5 head in place of the interpolated one would give 0.5 m at
+// sink), in days and in hours.
+TEST(DryReadingFit, ReadingsBetweenOutputTimesAreInterpolatedAsTheIdentificationsRunsStepToThem) {
+    const double squares = 2 * 0.25 * 0.25 + 2 * 0.1 * 0.1;
+    for (double perDay : {1.0, 24.0}) {
+        SCOPED_TRACE(perDay == 1.0 ? "days" : "hours");
+        const std::string tag = perDay == 1.0 ? "days" : "hours";
+        const ModelRun forward = wholerun::runModel(withdrawnStrip(perDay, false), "half_forward_" + tag);
+        ASSERT_EQ(forward.status, 0) << forward.report();
+        const ModelRun fit = wholerun::runModel(withdrawnStrip(perDay, true), "half_ident_" + tag);
+        ASSERT_EQ(fit.status, 0) << fit.report();
+
+        const std::vector<Record> stats = wholerun::readTable(forward.folder / "result" / "error.dbf");
+        ASSERT_EQ(stats.size(), 2u) << forward.report();
+        const Paired p = forwardPairs(forward);
+        EXPECT_EQ(p.n, 4);
+        for (const Record& r : stats) {
+            const bool sink = r.at("PNAME") == "sink";
+            EXPECT_EQ(ModelRun::whole(r, "ANZAHL"), 2) << r.at("PNAME");
+            EXPECT_NEAR(ModelRun::number(r, "RMSE"), sink ? 0.25 : 0.1, 2e-3) << r.at("PNAME");
+            EXPECT_NEAR(ModelRun::number(r, "H_BER"), sink ? 48.5 : 52.0, 2e-3) << r.at("PNAME");
+        }
+        EXPECT_NEAR(std::sqrt(p.squares / p.n), std::sqrt(squares / 4), 2e-3);
+
+        const std::string text = std::regex_replace(fit.console, std::regex(R"(\s+)"), " ");
+        const Listed base = listed(text, "Iteration +0");
+        EXPECT_EQ(base.n, 4) << fit.console;
+        EXPECT_NEAR(base.objective, std::sqrt(squares / 3), 2e-3) << fit.console;
+        EXPECT_NEAR(base.objective, std::sqrt(p.squares / (p.n - 1)), 2e-3) << fit.console;
+    }
+}
+
 }  // namespace
