@@ -170,8 +170,10 @@ void INPGNG96(int32_t& hydrographs, int32_t& status) {
         return fail();
     }
     if (!there) {
+        // The restart check has said it where it found the file missing.
         int32_t ignored = 0;
-        fileMessage("INPUT", 280, info, ignored);
+        if (!GANGDATA::STATE.missingHeaderSaid) fileMessage("INPUT", 280, info, ignored);
+        GANGDATA::STATE.missingHeaderSaid = false;
         INPGNGDF(status);
         if (status != 0) fail();
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "foundation/register/gangdata.h"
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
@@ -210,11 +211,13 @@ void TESTREST(int32_t& status) {
 
     // 2. and 3. The header of the saved hydrographs.
     const std::string info = folder + sep + "gangline.inf";
+    GANGDATA::STATE.missingHeaderSaid = false;
     if (!fileThere(info)) {
         CatValues values;
         values.a(pathTail64(info), 64);
         int32_t ignored = 0;
         CATMESS("INPUT", 280, values, ignored);
+        GANGDATA::STATE.missingHeaderSaid = true;
         return;
     }
     std::array<int32_t, 18> header{};

@@ -27,6 +27,10 @@ struct HydrographState {
     // The latest output time (record) that the writer of this run wrote,
     // 0 before its first call: the number of output times the files hold.
     int32_t timesWritten = 0;
+    // The restart check found no hydrograph header in the saved run and
+    // said so (INPUT 280): the continuation of the hydrograph files, which
+    // finds the same file missing, starts new ones without saying it again.
+    bool missingHeaderSaid = false;
 };
 extern HydrographState STATE;
 

@@ -331,6 +331,43 @@ TEST(ObservationStatistics, AModelWithoutBoundariesRecordsItsWells) {
     }
 }
 
+// A restart of a model that records no hydrographs (no boundary object,
+// no observation well) finds no hydrograph files in its saved run: it says
+// so once, with the file's path, and runs on from the saved state. A
+// closed strip of 4 cells of 100 m at rest at 52 m, in days, saved at day
+// 2 and continued from there to day 4: every head still 52 m.
+TEST(ObservationStatistics, ARestartWithoutHydrographsSaysSoOnce) {
+    Model m;
+    m.name = "rsno";
+    m.columns = 4;
+    m.cell = [](int, int, int) { return wholerun::aquifer(50.0, 20.0, "1.00", -6, 52.0); };
+    m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+    m.control.push_back({"#rmaske", "r"});
+    m.control.push_back({"#retten", "r"});
+    wholerun::Table& mask = m.tables["rmas"];
+    mask.fields = WHOLERUNFIELDS::resultMask();
+    for (auto& field : mask.fields)
+        if (field.name == "DATUM") field = {"ZEIT", 'N', 12, 2};
+    mask.rows = {{{"ZEIT", "2.00"}, {"RESULT", "1"}, {"RAND", "0"}}, {{"ZEIT", "4.00"}, {"RESULT", "1"}, {"RAND", "0"}}};
+    m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", "2.0000"}}}};
+    ModelRun run = wholerun::runModel(m, "restart_no_hydrographs");
+    ASSERT_EQ(run.status, 0) << run.report();
+    ASSERT_TRUE(std::filesystem::exists(run.folder / "save" / "h_2")) << run.report();
+    EXPECT_FALSE(std::filesystem::exists(run.folder / "save" / "gangline.inf")) << run.report();
+
+    Model rest = m;
+    std::erase_if(rest.control, [](const wholerun::ControlRow& row) { return row.keyword == "#end"; });
+    rest.control.push_back({"#end", "", "", "", "", "4.0000"});
+    rest.control.push_back({"#restar", "", "", "", "", "2.0000"});
+    wholerun::runAgain(rest, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    const std::regex said("Restart is incomplete: File missing or file is incorrect\\. \\S*gangline\\.inf");
+    const auto count = std::distance(std::sregex_iterator(text.begin(), text.end(), said), std::sregex_iterator());
+    EXPECT_EQ(count, 1) << run.console;
+    for (int is = 1; is <= 4; ++is) EXPECT_NEAR(ModelRun::number(run.cell("4", is, 1, 1), "H"), 52.0, 1e-3) << is;
+}
+
 // Two rows of one well name are refused naming both rows and the name
 // (the readings of both would go to the first); names that differ in letter
 // case only are two wells, and that model runs.
