@@ -41,7 +41,7 @@ double balanceLine(const std::string& protocol, const std::string& line) {
 // 60 kg, no decay, no sources, the mass in the aquifer the 840 kg of the 7 m
 // still saturated (0.4 x 100 m2 x 7 m x 3), its error 0; the line of the
 // stagnant phase is named so, not after a sorption the run does not have.
-TEST(TransportBalance, TheStagnantPhaseOfADrainedHeightHasItsOwnLine) {
+Model stagnantStrip() {
     Model m;
     m.name = "stag";
     m.columns = 3;
@@ -79,7 +79,11 @@ TEST(TransportBalance, TheStagnantPhaseOfADrainedHeightHasItsOwnLine) {
     for (int is = 1; is <= 3; ++is)
         a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"MIG1", "1.0000"}});
     m.control.push_back({"#anfang", "r"});
-    const ModelRun run = wholerun::runModel(m, "stagnant_phase");
+    return m;
+}
+
+TEST(TransportBalance, TheStagnantPhaseOfADrainedHeightHasItsOwnLine) {
+    const ModelRun run = wholerun::runModel(stagnantStrip(), "stagnant_phase");
     ASSERT_EQ(run.status, 0) << run.report();
     const std::string protocol = run.protocol();
     EXPECT_EQ(protocol.find("by sorption"), std::string::npos);
@@ -89,6 +93,29 @@ TEST(TransportBalance, TheStagnantPhaseOfADrainedHeightHasItsOwnLine) {
     EXPECT_NEAR(balanceLine(protocol, "change in mass by decay"), 0.0, 1e-6);
     EXPECT_NEAR(balanceLine(protocol, "change in mass by stagnant phase"), 60.0, 0.1);
     EXPECT_NEAR(balanceLine(protocol, "mass balance error"), 0.0, 1e-3);
+}
+
+// A restart's balance is that of the span it computes: the strip saved at
+// 5 days and continued from there to 10 days takes 30 m3 at 1 kg/m3 in its
+// 5 days (sinks -30 kg), leaves 30 kg in the storage porosity of the half
+// metre drained, and ends with the 840 kg of the unbroken run; the message
+// names the end, 10 d, its error 0 (the run through from 0 to 10 days,
+// which saved the state at 5 days, has -60 kg and 60 kg).
+TEST(TransportBalance, ARestartBalancesTheSpanItComputes) {
+    Model m = stagnantStrip();
+    m.control.push_back({"#retten", "", "", "", "", "5"});
+    ModelRun run = wholerun::runModel(m, "stagnant_restart");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NEAR(balanceLine(run.console, "change in mass by sinks"), -60.0, 0.1);
+    m.control.push_back({"#restar", "", "", "", "", "5"});
+    wholerun::runAgain(m, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = run.console;
+    EXPECT_NEAR(balanceLine(text, "Mass in aquifer at +10\\.0+ d"), 840.0, 0.5) << text;
+    EXPECT_NEAR(balanceLine(text, "change in mass by sinks"), -30.0, 0.1);
+    EXPECT_NEAR(balanceLine(text, "change in mass by sources"), 0.0, 1e-6);
+    EXPECT_NEAR(balanceLine(text, "change in mass by stagnant phase"), 30.0, 0.1);
+    EXPECT_NEAR(balanceLine(text, "mass balance error"), 0.0, 1e-3);
 }
 
 }  // namespace
