@@ -814,6 +814,39 @@ TEST(FittedModel, TheBoundaryHydrographsStartWithTheFlowsOfTheInitialHeads) {
     }
 }
 
+// The head of a given flow's series is the head its flow needs on its
+// cell's open outer faces, Q / C above the cell's head, C the half cells'
+// conductance, against which its head limits are held. The steady strip of
+// 5 cells of 100 m (T = 2e-3 m2/s, one row: the end cells open east or
+// west, north and south, the faces' factor (100 + 100 + 100) / (50 + 50 +
+// 50) = 2, C = 2 x 1e-4 m/s x 20 m = 4e-3 m2/s) with a given head of 100 m
+// in column 1 and 100 m3/d (1.1574e-3 m3/s) given into column 5: column 1
+// stands q / C = 0.28935 m above the head, column 5 four cell distances
+// higher, 4 q / 2e-3 = 2.31481 m, at 102.60417 m, and the given flow's
+// series at 102.60417 + 0.28935 = 102.89352 m; the given head's series at
+// its 100 m. Both in gangline.hra's last record, as the heads of the
+// result table.
+TEST(FittedModel, AGivenFlowsSeriesHoldsTheHeadItsFlowNeedsAtTheEdge) {
+    Model m = wholerun::steadyStrip(5);
+    m.name = "gflw";
+    const double q = 100.0 / 86400.0, C = 4e-3;
+    wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "100.000",
+                          "20200101");
+    wholerun::addBoundary(m, {{"NAME", "inj"}, {"IS", "5"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "100.000",
+                          "20200101");
+    const ModelRun run = wholerun::runModel(m, "given_flow_head");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double h5 = 100.0 + q / C + 4.0 * q / 2e-3;
+    EXPECT_NEAR(ModelRun::number(run.cell("202002.01", 1, 1, 1), "H"), 100.0 + q / C, 2e-3);
+    EXPECT_NEAR(ModelRun::number(run.cell("202002.01", 5, 1, 1), "H"), h5, 2e-3);
+    const std::vector<float> hra = reals(run.folder / "save" / "gangline.hra");
+    ASSERT_GE(hra.size(), 4u);
+    ASSERT_EQ(hra.size() % 2, 0u);
+    const size_t last = hra.size() - 2;
+    EXPECT_NEAR(hra[last], 100.0, 1e-4) << "the given head";
+    EXPECT_NEAR(hra[last + 1], h5 + q / C, 2e-3) << "the given flow";
+}
+
 // A gauge of a boundary condition starts its hydrograph with the start of
 // its boundary: the fixed head of the cell (1, 1) rising linearly from 90 m
 // on 1 January to 95 m on 6 January stands at 90 m in record 1 of its own
@@ -943,6 +976,38 @@ TEST(FittedModel, PestHoldsAFactorThatActsOnNothing) {
                            std::string::npos;
         EXPECT_EQ(noted, c.fixed) << run.console;
     }
+}
+
+// A zone of a kind without its factor table (the storage zone "sall" over
+// every cell, no #s0-ide row) keeps the factor 1 that the run holds it at,
+// its bounds 1 and 1: PEST gets it fixed at 1.000000, its lower bound
+// written a tenth lower (0.900000), without the note of a factor that acts
+// on nothing (the transient strip stores water).
+TEST(FittedModel, PestHoldsAZoneWithoutItsFactorTableAtOne) {
+    Variant v;
+    v.readings = {{"w3", {{3, 97.125}}}, {"w5", {}}, {"w8", {}}, {"w11", {}}};
+    Model m = model(v);
+    for (NamedRow& row : m.tables["zone"].rows) row["NAMS0"] = "sall";
+    m.arguments = {"-pest", "write-pst"};
+    const ModelRun run = wholerun::runModel(m, "fitted_pest_no_table");
+    ASSERT_EQ(run.status, 0) << run.report();
+    std::vector<std::string> sall;
+    bool inParameters = false;
+    for (const std::string& line : lines(wholerun::readFile(run.folder / "pest" / "fitm.pst"))) {
+        if (line.rfind("* ", 0) == 0) {
+            inParameters = line == "* parameter data";
+            continue;
+        }
+        if (!inParameters || line.rfind("sall_s0", 0) != 0) continue;
+        std::istringstream in(line);
+        for (std::string w; in >> w;) sall.push_back(w);
+    }
+    ASSERT_GE(sall.size(), 6u) << run.report();
+    EXPECT_EQ(sall[1], "fixed");
+    EXPECT_DOUBLE_EQ(std::stod(sall[3]), 1.0);
+    EXPECT_DOUBLE_EQ(std::stod(sall[4]), 0.9);
+    EXPECT_DOUBLE_EQ(std::stod(sall[5]), 1.0);
+    EXPECT_EQ(run.console.find("The factor sall_s0 acts on nothing"), std::string::npos) << run.console;
 }
 
 // A kf zone whose only cell the model build deactivates (0.01 m thick,
