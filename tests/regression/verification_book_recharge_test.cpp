@@ -308,11 +308,13 @@ TEST(VerificationBook, RechargeSoilColumn) {
         double bound;  // with leaves within 2 mm of it, without them to the print
         int firstDay = 304;
     };
-    // And from day 44,499 in days and in hours, on 3 November and 1 May.
-    for (const Restart& v : {Restart{182.0, kDays, 1, 869.5, 2.0}, Restart{3.0, kDays, 1, 629.2, 2e-3},
-                             Restart{182.0, kHours, 1, 869.5, 2.0}, Restart{182.5, kHours, 4, 869.5, 2.0},
-                             Restart{3.0, Unit{"day", 1.0}, 1, 629.2, 2e-3, 44499},
-                             Restart{182.0, kHours, 1, 869.5, 2.0, 44499}}) {
+    // And from day 44,499: on 3 November in days and in seconds, on 1 May in
+    // hours.
+    for (const Restart& v :
+         {Restart{182.0, kDays, 1, 869.5, 2.0}, Restart{3.0, kDays, 1, 629.2, 2e-3},
+          Restart{182.0, kHours, 1, 869.5, 2.0}, Restart{182.5, kHours, 4, 869.5, 2.0},
+          Restart{3.0, Unit{"day", 1.0}, 1, 629.2, 2e-3, 44499}, Restart{182.0, kHours, 1, 869.5, 2.0, 44499},
+          Restart{3.0, kSeconds, 1, 629.2, 2e-3, 44499}}) {
         std::vector<double> restarted;
         soilColumnYear(book, 10.0, 10.0, false, false, restarted, v.day, v.unit, v.stepsPerDay, v.firstDay);
         ASSERT_EQ(restarted.size(), square.size());
