@@ -558,8 +558,8 @@ void SOVGWFI(std::span<const float> groundlevel, std::span<const int32_t> classe
              std::span<const float> sealed, std::span<const double> head, std::span<const float> thickness,
              std::span<float> rate, int32_t& status);
 void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functions, std::span<const double> head,
-             std::span<const float> thickness, double time, std::span<float> rate, std::span<float> lysimeter,
-             int32_t& status);
+             std::span<const float> thickness, double time, double dt, std::span<float> rate,
+             std::span<float> lysimeter, int32_t& status);
 
 // The arrays of the soil-water balance SOVGWV: ground levels, recharge
 // classes and elements per volume, the element records of "vermosp"
@@ -582,7 +582,7 @@ struct SoilWaterArrays {
 // The soil-water balance: every volume with a recharge class and a
 // recharge element (its number in "pavvsp") gets the recharge that the
 // recharge model computes on the element's record of "vermosp" (state).
-void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status);
+void SOVGWV(const SoilWaterArrays& arrays, double time, float dt, int32_t& status);
 // Column rule: only the highest-numbered volume with recharge in each
 // (refinement, column, row) keeps it; thin volumes get none.
 void SOVGWC(std::span<float> rate, std::span<const float> thickness, std::span<const int32_t> divizu);

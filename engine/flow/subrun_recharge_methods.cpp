@@ -83,13 +83,13 @@ void SOVGWFI(std::span<const float> groundlevel, std::span<const int32_t> classe
 }
 
 void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functions, std::span<const double> head,
-             std::span<const float> thickness, double time, std::span<float> rate, std::span<float> lysimeter,
-             int32_t& status) {
+             std::span<const float> thickness, double time, double dt, std::span<float> rate,
+             std::span<float> lysimeter, int32_t& status) {
     status = 0;
     const RechargeFunctions& store = RECHARGE_FUNCTIONS;
     // The concentrations of the lysimeter series: one column per volume.
     const size_t nly = rate.empty() ? 0 : lysimeter.size() / rate.size();
-    const float t = rechargeSelectionTime(time);
+    const double t = rechargeSelectionTime(time, dt);
     // The depth limits: those of the first function that has any.
     int32_t nd = 0;
     for (const T_GWFU& f : store.records) {
@@ -128,7 +128,7 @@ void SOVGWFU(std::span<const float> groundlevel, std::span<const int32_t> functi
     }
 }
 
-void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status) {
+void SOVGWV(const SoilWaterArrays& arrays, double time, float dt, int32_t& status) {
     const auto& [groundlevel, classes, elements, state, head, thickness, rate, classrows, nclass, worktable,
                  nrows] = arrays;
     status = 0;
@@ -137,7 +137,7 @@ void SOVGWV(const SoilWaterArrays& arrays, float time, float dt, int32_t& status
         flowStepMissing("VERMGWR", status);
         return;
     }
-    const float t = rechargeSelectionTime(time);
+    const double t = rechargeSelectionTime(time, dt);
     std::fill(rate.begin(), rate.end(), 0.0f);
     // 2. Climate row.
     MEMORYMOD::Binding bind(status);
@@ -336,7 +336,7 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
                     .nclass = static_cast<int32_t>(classTable.size() / 2),
                     .worktable = work,
                     .nrows = static_cast<int32_t>(rows.size() / 6)},
-                   static_cast<float>(time), static_cast<float>(dt), status);
+                   time, static_cast<float>(dt), status);
             return status == 0;
         });
         if (status != 0) fail("sovgwv");
@@ -378,7 +378,7 @@ void runRechargeMethod(double time, double dt, int32_t& status) {
                 if (status != 0) return false;
                 lysimeter = lysimeter.first(std::min(lysimeter.size(), static_cast<size_t>(nly) * c.rate.size()));
             }
-            SOVGWFU(ground, classOf, c.head, c.thickness, time, c.rate, lysimeter, status);
+            SOVGWFU(ground, classOf, c.head, c.thickness, time, dt, c.rate, lysimeter, status);
             columnRule = false;
             handDown = RUN.control.wasim == 0 && !f.lysimeter;
         } else {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
@@ -28,14 +27,12 @@ void resetRechargeInput() {
 
 VELDRA_SUBSYSTEM(recharge_input, resetRechargeInput)
 
-float rechargeSelectionTime(double time) {
-    return static_cast<float>(time);
+double rechargeSelectionTime(double time, double length) {
+    return time + std::min(static_cast<double>(MODEL_TIME.tolerance), 0.5 * std::max(length, 0.0));
 }
 
-bool rechargeRowAfter(float row, float t) {
-    const float limit =
-        std::max(t + MODEL_TIME.tolerance, std::nextafter(t, std::numeric_limits<float>::infinity()));
-    return row >= limit;
+bool rechargeRowAfter(float row, double t) {
+    return static_cast<double>(row) >= t;
 }
 
 std::string rechargeTimeText(double time) {

@@ -67,21 +67,26 @@ struct RechargeTimeList {
 extern RechargeTimeList RECHARGE_TIMES;
 
 // The time at which the rows of recharge tables (the climate, the recharge
-// classes' rows, the recharge functions) are chosen, by the build and the
-// flow steps alike: the model time itself, on which their readers put
-// their rows (a date from the reference date, a time of a time unit as it
-// stands). The time origin is no part of it: in a run in a time unit it is
-// the start, which the model time already holds.
-float rechargeSelectionTime(double time);
+// classes' rows, the recharge functions) are chosen for a step that begins
+// at the model time `time` and lasts `length` s, by the build and the flow
+// steps alike: the step's beginning and the run's time tolerance, at most
+// half the step. The readers put their rows on the model time (a date from
+// the reference date, a time of a time unit as it stands); the time origin
+// is no part of it: in a run in a time unit it is the start, which the
+// model time already holds. A step shorter than the tolerance (the rest of
+// an interval that the largest step does not fill) belongs to its own
+// interval, not to the row that begins where it ends.
+double rechargeSelectionTime(double time, double length);
 // Whether a row of a recharge table whose time is `row` begins after the
-// time t, so that the row before it is the one in force at t: a row is in
-// force from its own time on, within the run's time tolerance. The
-// tolerance is at least the spacing of single-precision times of t's
-// size, in which the tables keep their times: a run in hours or seconds
-// from 1900 keeps times of some 10^7 s, to which a tolerance of 0.1 s
-// adds nothing, so that the row of a step's own day counted as one after
-// it and every step took the climate of the day before.
-bool rechargeRowAfter(float row, float t);
+// selection time t, so that the row before it is the one in force at t: a
+// row is in force from its own time on. The tables keep their times in
+// single precision, as the run's list of times does, and t is compared
+// with the time a row holds: in a run in hours or seconds from 1900 the
+// row of a step's own day lies where the step begins, and a day whose
+// beginning the single precision holds 128 s late (3.8e9 s, 2021 in
+// seconds from 1900) is not yet in force at its exact time, which lies in
+// the interval before it.
+bool rechargeRowAfter(float row, double t);
 
 // The a10 text of a table time for message 651 (a time given twice): a
 // date in calendar runs, else the time in the run's unit.

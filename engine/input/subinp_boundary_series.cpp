@@ -458,7 +458,11 @@ bool SeriesReader::timesCount() {
 }
 
 bool SeriesReader::outsideTheRun(double t) {
-    const double start = MODEL_TIME.startTime, end = MODEL_TIME.runLength;
+    // The rows keep their times in single precision: the start and the end
+    // as single precision holds them, where a row at the start of a run in
+    // hours from 1900 at 3.8e9 s lay 128 s before it.
+    const double start = static_cast<float>(MODEL_TIME.startTime);
+    const double end = static_cast<float>(MODEL_TIME.runLength);
     const double tolerance = MODEL_TIME.tolerance;
     // A run without an end after its start (its end refused, INPUT 400) has
     // no span to compare with.

@@ -172,7 +172,8 @@ struct StationCut {
     int32_t depthRecord = 0;
     std::string depthText;
     std::vector<float> times;
-    std::vector<float> values;  // kind.columns per time
+    std::vector<double> exactTimes;  // the times as the table gives them
+    std::vector<float> values;       // kind.columns per time
 };
 
 // What the steps of the shared reader share: the kind of table, its field
@@ -247,6 +248,7 @@ void StationRead::closeStation() {
         cut.depthRecord = line.number;
         cut.depthText = line.text;
     }
+    cut.exactTimes = s.times;
     cut.times.resize(s.times.size());
     cut.values.resize(s.times.size() * width);
     for (size_t i = 0; i < s.times.size(); ++i) {
@@ -326,6 +328,20 @@ void StationRead::record() {
     records.push_back(rec);
 }
 
+// Amounts of an interval (mm) to rates (m/s), c values per time: each
+// amount over its interval as the table gives it. The single-precision
+// times that the series keep are 256 s apart at 3.8e9 s (a day of 2021
+// counted from 1900 in seconds), so that their differences made a day of
+// 86,272 s or 86,528 s and its rain 0.15 % more or less.
+void toRates(std::vector<float>& v, size_t c, const std::vector<double>& t) {
+    const size_t n = std::min(t.size(), c > 0 ? v.size() / c : 0);
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = 0; j < c; ++j)
+            v[i * c + j] = 0.001f * v[i * c + j] / static_cast<float>(t[i + 1] - t[i]);
+    if (n > 1)
+        for (size_t j = 0; j < c; ++j) v[(n - 1) * c + j] = v[(n - 2) * c + j];
+}
+
 // The station series and their checks; false after a failure (status
 // positive, the routine on the traceback).
 bool StationRead::buildSeries(StationSeries& series, const std::string& name) {
@@ -402,6 +418,7 @@ bool StationRead::buildSeries(StationSeries& series, const std::string& name) {
         // Order of the times; the climate's shortest interval bounds the
         // largest initial time step.
         const std::vector<float>& t = series.times[k];
+        const std::vector<double>& exact = cut.exactTimes;
         for (size_t i = 1; i < n; ++i) {
             if (t[i - 1] >= t[i]) {
                 // Named by the station, then the table's time field and what
@@ -415,26 +432,14 @@ bool StationRead::buildSeries(StationSeries& series, const std::string& name) {
                                                            "Satz einer Station sp\xE4ter als der vor ihm"));
                 errorMark = true;
             } else if (!kind.evaporation) {
-                const float dt = t[i] - t[i - 1];
+                const auto dt = static_cast<float>(exact[i] - exact[i - 1]);
                 if (dt < MODEL_TIME.dtInitialMax)
                     MODEL_TIME.dtInitialMax = MODEL_TIME.timeUnit == 6 ? std::max(dt, 86400.0f) : dt;
             }
         }
+        toRates(series.values[k], static_cast<size_t>(columns), exact);
     }
     return true;
-}
-
-// Amounts of an interval (mm) to rates (m/s).
-void toRates(StationSeries& series) {
-    for (size_t k = 0; k < series.times.size(); ++k) {
-        const std::vector<float>& t = series.times[k];
-        std::vector<float>& v = series.values[k];
-        const size_t c = static_cast<size_t>(series.columns[k]), n = t.size();
-        for (size_t i = 0; i + 1 < n; ++i)
-            for (size_t j = 0; j < c; ++j) v[i * c + j] = 0.001f * v[i * c + j] / (t[i + 1] - t[i]);
-        if (n > 1)
-            for (size_t j = 0; j < c; ++j) v[(n - 1) * c + j] = v[(n - 2) * c + j];
-    }
 }
 
 // The shared reader: the records of each station as the table gives them,
@@ -475,7 +480,6 @@ void readStations(const SeriesKind& kind, int32_t entry, StationSeries& into, bo
     } catch (const std::bad_alloc& e) {
         return outOfMemory(kind.routine, e, status);
     }
-    toRates(series);
     series.read = true;
     into = std::move(series);
     built = true;

@@ -287,7 +287,7 @@ void PAVGWFU(std::span<float> ground, std::span<int32_t> classes, std::span<floa
         !heads(head, status) || !readReals(ARR::divdz, dz, status) || !explicitRates(rates.first(n), status))
         return fail();
     // 3. The current time row of every class.
-    const float t = rechargeSelectionTime(time);
+    const auto t = static_cast<float>(time);
     std::vector<int32_t> row(f.records.size(), 0);
     for (size_t c = 0; c < f.records.size(); ++c) {
         const T_GWFU& r = f.records[c];
@@ -382,7 +382,7 @@ void PAVGWV(const SoilWaterStartArrays& arrays, double time, float period, int32
         if (!state.empty()) std::memcpy(&state[0], &first, sizeof first);
     }
     // 3. Climate values of the current row of the climate function.
-    const float t = rechargeSelectionTime(time);
+    const double t = rechargeSelectionTime(time, period);
     float climateA = 0.0f, climateB = 0.0f;
     {
         const int32_t functions = dimension(ARR::gwfuc, 2);

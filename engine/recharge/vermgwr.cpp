@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -27,25 +26,42 @@ std::string dateOf(double time) {
     return date;
 }
 
-// The date of the day in which a model time lies, the day that begins at or
-// before it (the dates of the calendar name the nearest day, which took the
-// next day for a step that begins in the afternoon). A time within the
-// run's time tolerance of a day's beginning, or within the spacing of
-// single-precision times of its size (in which the flow steps pass it),
-// is that day's beginning.
-std::string dayOf(double time) {
-    const auto single = static_cast<float>(std::fabs(time));
-    const double spacing = std::nextafter(single, std::numeric_limits<float>::infinity()) - single;
-    const double margin = std::max(static_cast<double>(MODEL_TIME.tolerance), 2.0 * spacing);
-    return dateOf(time - 43200.0 + margin);
-}
-
 // The absolute time of a date text, 0 when it is not a valid date.
 double secondsOf(const std::string& date) {
     std::string text = date;
     double t = 0.0;
     GEODAD(text, t, 1);
     return t;
+}
+
+// The model time at which a day begins as the run keeps its times: in
+// single precision, as its list of output times and so its flow steps
+// hold them (256 s apart at 3.8e9 s, a day of 2021 counted from 1900 in
+// seconds, where a day may begin 128 s before or after its own time).
+double heldBeginning(const std::string& date) {
+    std::string text = date;
+    double absolute = 0.0;
+    GEODAD(text, absolute, 1);
+    return static_cast<float>(absolute - MODEL_REFERENCE_DATE);
+}
+
+// The date of the day in which a model time lies, the day that begins at or
+// before it within the margin (the dates of the calendar name the nearest
+// day, which took the next day for a step that begins in the afternoon). A
+// day begins where the run's times hold its beginning, so that the steps
+// of an output interval that ends on a day's beginning all belong to the
+// days before it: a step that began at the exact time of a day's
+// beginning, but before the time the run holds for it, took that day's
+// recharge into the interval before (a dry day recharged 0.168 mm of the
+// storm after it).
+std::string dayOf(double time, double margin) {
+    const double at = time + margin;
+    std::string day = dateOf(at - 43200.0);
+    std::string next;
+    VERMDAT(day, next);
+    if (secondsOf(next) > 0.0 && heldBeginning(next) <= at) return next;
+    if (heldBeginning(day) > at) return dateOf(at - 43200.0 - 86400.0);
+    return day;
 }
 
 // The days from the first day up to, not including, the end day. A date
@@ -71,8 +87,12 @@ void mapStep(double t, double dt, bool withinOneDay) {
     VermoSteps& s = VERMO_STEPS;
     s.time = t;
     s.length = dt;
-    s.firstDay = dayOf(t);
-    s.endDay = dayOf(t + dt);
+    // The run's time tolerance, at most half the step: the rest of an
+    // interval that the largest step does not fill, shorter than the
+    // tolerance, begins in the day before the one it ends on.
+    const double margin = std::min(static_cast<double>(MODEL_TIME.tolerance), 0.5 * std::max(dt, 0.0));
+    s.firstDay = dayOf(t, margin);
+    s.endDay = dayOf(t + dt, margin);
     if (withinOneDay && s.endDay == s.firstDay) VERMDAT(s.firstDay, s.endDay);
     s.firstKey = vermoDayKey(s.firstDay);
     s.days = daysBetween(s.firstDay, s.endDay);

@@ -49,20 +49,23 @@ bool calendar(const Unit& u) {
     return u.perDay == 0.0;
 }
 
-// The time of a day of the run as its tables give it: the number of units,
-// or the date from 1 January 2020 (yyyymmdd).
-std::string timeOf(const Unit& u, double day) {
-    if (!calendar(u)) return wholerun::fixed(day * u.perDay, 0);
+// The time of a day of the run as its tables give it: the number of units
+// since the day `from`, or the date from 1 January 2020 (yyyymmdd).
+std::string timeOf(const Unit& u, double day, double from = 0.0) {
+    if (!calendar(u)) return wholerun::fixed((from + day) * u.perDay, 0);
     return wholerun::fixed(20200101.0 + day, 0);  // the days of January
 }
 // The label of the output folder of that day.
-std::string labelOf(const Unit& u, double day) {
-    if (!calendar(u)) return wholerun::fixed(day * u.perDay, 0);
+std::string labelOf(const Unit& u, double day, double from = 0.0) {
+    if (!calendar(u)) return wholerun::fixed((from + day) * u.perDay, 0);
     const std::string date = timeOf(u, day);
     return date.substr(0, 6) + "." + date.substr(6, 2);
 }
 
-wholerun::Model riverInUnit(const Unit& u) {
+// The model in the unit, its days counted from the day `from` (a time unit
+// only).
+wholerun::Model riverInUnit(const Unit& u, double from = 0.0) {
+    auto timeOf = [&](const Unit& unit, double day) { return ::timeOf(unit, day, from); };
     wholerun::Model m;
     m.columns = 6;
     m.rows = 3;
@@ -74,36 +77,75 @@ wholerun::Model riverInUnit(const Unit& u) {
     std::vector<NamedRow>& rast = m.tables["rast"].rows;
     std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
     for (const char* jz : {"1", "2", "3"}) {
-        rast.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
-        rabe.push_back({{"NAME", "rnd"}, {"IS", "1"}, {"JZ", jz}, {"MG", "1"}, {timeField, timeOf(u, 0.0)},
+        rast.push_back({{"NAME", "rnd"},
+                        {"IS", "1"},
+                        {"JZ", jz},
+                        {"MG", "1"},
+                        {"ART", "1"},
+                        {"STEU", "h"},
+                        {"ZEIT", "k"}});
+        rabe.push_back({{"NAME", "rnd"},
+                        {"IS", "1"},
+                        {"JZ", jz},
+                        {"MG", "1"},
+                        {timeField, timeOf(u, 0.0)},
                         {"RANDWERT", "95.0"}});
     }
-    rast.push_back({{"NAME", "fl1"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "f"}, {"STEU", "q"}, {"ZEIT", "s"}});
+    rast.push_back(
+        {{"NAME", "fl1"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "f"}, {"STEU", "q"}, {"ZEIT", "s"}});
     rabe.push_back({{"NAME", "fl1"}, {timeField, timeOf(u, 0.0)}, {"HZ", "a"}, {"RANDWERT", "93.500"}});
     for (const auto& [day, inflow] : {std::pair{0.0, "5000.000"}, std::pair{10.0, "50000.000"},
                                       std::pair{20.0, "5000.000"}, std::pair{30.0, "5000.000"}})
         rabe.push_back({{"NAME", "fl1"}, {timeField, timeOf(u, day)}, {"HZ", "q"}, {"RANDWERT", inflow}});
     for (int is = 2; is <= 5; ++is) {
-        rast.push_back({{"NAME", "fl1"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"}, {"ART", "f"},
-                        {"STEU", "q"}, {"ZEIT", "k"}, {"LA", "100.00"}, {"KFK", "1.00"}, {"KEK", "-5"},
-                        {"D_R", "1.00"}, {"FL", "10.00"}, {"SOHLE", wholerun::fixed(93.0 - 0.1 * (is - 2), 2)}});
-        rabe.push_back({{"NAME", "fl1"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", "1"},
-                        {timeField, timeOf(u, 0.0)}, {"RANDWERT", "0.000"}});
+        rast.push_back({{"NAME", "fl1"},
+                        {"IS", std::to_string(is)},
+                        {"JZ", "2"},
+                        {"MG", "1"},
+                        {"ART", "f"},
+                        {"STEU", "q"},
+                        {"ZEIT", "k"},
+                        {"LA", "100.00"},
+                        {"KFK", "1.00"},
+                        {"KEK", "-5"},
+                        {"D_R", "1.00"},
+                        {"FL", "10.00"},
+                        {"SOHLE", wholerun::fixed(93.0 - 0.1 * (is - 2), 2)}});
+        rabe.push_back({{"NAME", "fl1"},
+                        {"IS", std::to_string(is)},
+                        {"JZ", "2"},
+                        {"MG", "1"},
+                        {timeField, timeOf(u, 0.0)},
+                        {"RANDWERT", "0.000"}});
     }
-    m.tables["schl"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
-                         {"Q", 'N', 10, 3}, {"QEXP", 'N', 3}, {"W", 'N', 8, 3}, {"AUSUFER", 'N', 6, 2},
-                         {"COM", 'C', 20}},
-                        {{{"NAME", "fl1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"Q", "1000.000"}, {"W", "0.300"}},
-                         {{"NAME", "fl1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"Q", "100.000"}, {"QEXP", "3"},
-                          {"W", "2.000"}}}};
+    m.tables["schl"] = {
+        {{"NAME", 'C', 12},
+         {"LUPE", 'C', 1},
+         {"IS", 'N', 4},
+         {"JZ", 'N', 4},
+         {"MG", 'N', 3},
+         {"Q", 'N', 10, 3},
+         {"QEXP", 'N', 3},
+         {"W", 'N', 8, 3},
+         {"AUSUFER", 'N', 6, 2},
+         {"COM", 'C', 20}},
+        {{{"NAME", "fl1"}, {"IS", "2"}, {"JZ", "2"}, {"MG", "1"}, {"Q", "1000.000"}, {"W", "0.300"}},
+         {{"NAME", "fl1"},
+          {"IS", "2"},
+          {"JZ", "2"},
+          {"MG", "1"},
+          {"Q", "100.000"},
+          {"QEXP", "3"},
+          {"W", "2.000"}}}};
     if (dates) {
         m.control = wholerun::calendarRun("20200101", "20200131");
         for (projecttest::ControlRow& r : m.control)
             if (r.keyword == "#dtmax") r.real = "5";
     } else {
-        m.control = wholerun::unitRun(u.word, 0.0, 30.0 * u.perDay, 5.0 * u.perDay);
+        m.control = wholerun::unitRun(u.word, from * u.perDay, (from + 30.0) * u.perDay, 5.0 * u.perDay);
     }
-    for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#rmaske"}) m.control.push_back({keyword, "r"});
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#rmaske"})
+        m.control.push_back({keyword, "r"});
     m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(dates), {}};
     for (const double day : kOutputDays)
         m.tables["rmas"].rows.push_back({{timeField, timeOf(u, day)}, {"RESULT", "1"}, {"RAND", "1"}});
@@ -113,8 +155,9 @@ wholerun::Model riverInUnit(const Unit& u) {
 // The river's elements of an output time in the order of their columns.
 std::vector<Record> elements(const ModelRun& run, const std::string& label) {
     std::vector<Record> r = run.where(label, "rflu", "NAME", "fl1");
-    std::sort(r.begin(), r.end(),
-              [](const Record& a, const Record& b) { return ModelRun::whole(a, "IS") < ModelRun::whole(b, "IS"); });
+    std::sort(r.begin(), r.end(), [](const Record& a, const Record& b) {
+        return ModelRun::whole(a, "IS") < ModelRun::whole(b, "IS");
+    });
     return r;
 }
 
@@ -156,6 +199,44 @@ TEST(TimeUnitsWholeRun, ARiversStepSeriesGivesTheSameHeadsAndLevelsInEveryUnit) 
     // The step of the inflow moves the river's level: the comparison above
     // can tell a lag.
     EXPECT_GT(levels[15.0][0] - levels[10.0][0], 0.05);
+}
+
+// The same model from 31 October 2021 counted from 1900 (day 44,499, 3.8e9
+// s, where the run keeps its times 256 s apart in single precision) in
+// days and hours: the inflow at every output time as by hand, the
+// heads of every cell and the levels of every element those of the run
+// from day 0 in days, to the millimetre.
+TEST(TimeUnitsWholeRun, ARiversStepSeriesFromALargeTimeGivesTheHeadsAndLevelsOfTheDayZeroRun) {
+    const Unit day{"day", 1.0};
+    const ModelRun base = wholerun::runModel(riverInUnit(day), "river_from_day_0");
+    ASSERT_EQ(base.status, 0) << base.report();
+    const double from = 44499.0;
+    for (const Unit& u : {day, Unit{"hour", 24.0}}) {
+        SCOPED_TRACE(u.word);
+        const ModelRun run =
+            wholerun::runModel(riverInUnit(u, from), std::string("river_from_44499_") + u.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        // The rows at the start lie within the run.
+        EXPECT_EQ(run.protocol().find("Message 3065"), std::string::npos) << run.report();
+        for (const double d : kOutputDays) {
+            SCOPED_TRACE("day " + wholerun::fixed(d, 0));
+            const std::string label = labelOf(u, d, from), baseLabel = labelOf(day, d);
+            const std::vector<Record> river = elements(run, label), baseRiver = elements(base, baseLabel);
+            ASSERT_EQ(river.size(), 4u) << run.report();
+            ASSERT_EQ(baseRiver.size(), 4u) << base.report();
+            const double inflow = d > 10.0 && d <= 20.0 ? 50000.0 : 5000.0;
+            EXPECT_NEAR(ModelRun::number(river.front(), "Q1"), inflow, 0.01) << label;
+            for (size_t k = 0; k < river.size(); ++k)
+                EXPECT_NEAR(ModelRun::number(river[k], "HR"), ModelRun::number(baseRiver[k], "HR"), 1e-3)
+                    << "element " << k;
+            const std::vector<Record> h = run.results(label), baseH = base.results(baseLabel);
+            ASSERT_EQ(h.size(), 18u) << label;
+            ASSERT_EQ(baseH.size(), 18u) << baseLabel;
+            for (size_t k = 0; k < h.size(); ++k)
+                EXPECT_NEAR(ModelRun::number(h[k], "H"), ModelRun::number(baseH[k], "H"), 1e-3)
+                    << "cell " << k;
+        }
+    }
 }
 
 }  // namespace

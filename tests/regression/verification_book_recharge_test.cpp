@@ -104,18 +104,20 @@ double potential(int d) {
 // A column's year (below) on a cell of dx x dy, its days' recharge (mm)
 // and, where byHand is set, its lines against the hand values (those of
 // its days where everyLine is set); saved on the day restartAt (0: none)
-// and continued from there; in the time
-// unit, whose days are those of 1900 (its day n begins at the time of n
-// days): from 31 October 1900, day 304 as in 2021, 1901 as 2022 without
-// 29 February; in steps of a day or of a part of one (a day's recharge
-// the sum of its steps' volumes).
+// and continued from there; in the time unit, whose days are those of
+// 1900 (its day n begins at the time of n days), from the day firstDay: 31
+// October 1900 (day 304) as in 2021, 1901 as 2022 without 29 February, or
+// 31 October 2021 (day 44,499); in steps of a day or of a part of one (a
+// day's recharge the sum of its steps' volumes).
 void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool everyLine,
                     std::vector<double>& daily, double restartAt = 0.0, const Unit& unit = kDays,
-                    int stepsPerDay = 1) {
+                    int stepsPerDay = 1, int firstDay = 304) {
     const int days = 365;
     const bool calendar = std::string(unit.word).empty();
     // A day's time in the tables: its date, or the time its day begins.
-    auto when = [&](int d) { return calendar ? dayDate(d) : wholerun::fixed((304 + d) * unit.perDay, 2); };
+    auto when = [&](int d) {
+        return calendar ? dayDate(d) : wholerun::fixed((firstDay + d) * unit.perDay, 2);
+    };
     const dbtest::Field time = calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2};
     Model m;
     m.columns = 1;
@@ -126,9 +128,9 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
         c["S0EXP"] = "-5";
         return c;
     };
-    m.control =
-        calendar ? wholerun::calendarRun("20211031", dayDate(days))
-                 : wholerun::unitRun(unit.word, 304 * unit.perDay, (304 + days) * unit.perDay, unit.perDay);
+    m.control = calendar ? wholerun::calendarRun("20211031", dayDate(days))
+                         : wholerun::unitRun(unit.word, firstDay * unit.perDay,
+                                             (firstDay + days) * unit.perDay, unit.perDay);
     for (projecttest::ControlRow& r : m.control)
         if (r.keyword == "#dtmax")
             r = {"#dtmax", "", "", "", "", wholerun::fixed(unit.perDay / stepsPerDay, 4)};
@@ -175,7 +177,7 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
     // The run, or its first part to the save and its continuation in the
     // same folder: the steps of both protocols.
     Model first = m;
-    const std::string saved = wholerun::fixed((304 + restartAt) * unit.perDay, 4);
+    const std::string saved = wholerun::fixed((firstDay + restartAt) * unit.perDay, 4);
     const std::string savedDate = dayDate(static_cast<int>(restartAt));
     if (restartAt > 0) {
         for (projecttest::ControlRow& row : first.control)
@@ -185,9 +187,10 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
                                    : wholerun::Table{WHOLERUNFIELDS::valueList(), {{{"REAL1", saved}}}};
         first.control.push_back({"#retten", "r"});
     }
-    ModelRun r = wholerun::runModel(first, "book_recharge_" + wholerun::fixed(dx, 0) + "_" +
-                                               std::to_string(static_cast<int>(restartAt * 4)) + unit.word +
-                                               "_" + std::to_string(stepsPerDay));
+    ModelRun r =
+        wholerun::runModel(first, "book_recharge_" + wholerun::fixed(dx, 0) + "_" +
+                                      std::to_string(static_cast<int>(restartAt * 4)) + unit.word + "_" +
+                                      std::to_string(stepsPerDay) + "_" + std::to_string(firstDay));
     ASSERT_EQ(r.status, 0) << r.report();
     std::vector<double> steps = stepRecharges(r.protocol());
     if (restartAt > 0) {
@@ -213,6 +216,7 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
     const std::string column =
         "mS, land use 3, the groundwater 5 m down, a cell of " + wholerun::fixed(dx, 0) + " m x " +
         wholerun::fixed(dy, 0) + " m" + (calendar ? "" : std::string(", in ") + unit.word + "s from 1900") +
+        (!calendar && firstDay != 304 ? ", from day " + std::to_string(firstDay) : "") +
         (stepsPerDay > 1 ? ", steps of " + wholerun::fixed(24.0 / stepsPerDay, 0) + " h" : "");
     double engineSum = 0.0, handSum = 0.0, worstBare = 0.0, worstLeaves = 0.0, held = 0.0, fallen = 0.0;
     for (int d = 0; d < days; ++d) {
@@ -260,13 +264,21 @@ TEST(VerificationBook, RechargeSoilColumn) {
         const char* what;
         Unit unit;
         int stepsPerDay;
+        int firstDay = 304;
     };
+    // From day 44,499 (31 October 2021 from 1900) the run keeps its times
+    // 256 s apart, in single precision (3.8e9 s): the days are those of the
+    // calendar run all the same, the dry day before the storm 0 and the
+    // storm's day the hand value, which the rest of an interval beginning a
+    // day's 128 s early would give the day before.
     for (const InUnit& v :
          {InUnit{"days from 1900", Unit{"day", 1.0}, 1}, InUnit{"hours from 1900", kHours, 1},
           InUnit{"minutes from 1900", Unit{"min", 1440.0}, 1}, InUnit{"seconds from 1900", kSeconds, 1},
-          InUnit{"hours from 1900, steps of 6 h", kHours, 4}}) {
+          InUnit{"hours from 1900, steps of 6 h", kHours, 4},
+          InUnit{"days from 1900, from day 44,499", Unit{"day", 1.0}, 1, 44499},
+          InUnit{"hours from 1900, from day 44,499", kHours, 1, 44499}}) {
         std::vector<double> inUnit;
-        soilColumnYear(book, 10.0, 10.0, true, false, inUnit, 0, v.unit, v.stepsPerDay);
+        soilColumnYear(book, 10.0, 10.0, true, false, inUnit, 0, v.unit, v.stepsPerDay, v.firstDay);
         ASSERT_EQ(inUnit.size(), square.size());
         const std::string what = std::string("mS, land use 3, a cell of 10 m x 10 m, in ") + v.what;
         book.add(what, "2 November, the storm, the recharge, mm", 112.56579, inUnit[2], 2e-3, 5);
@@ -294,11 +306,17 @@ TEST(VerificationBook, RechargeSoilColumn) {
         int stepsPerDay;
         double own;    // the first day's rain less its potential evapotranspiration
         double bound;  // with leaves within 2 mm of it, without them to the print
+        int firstDay = 304;
     };
-    for (const Restart& v : {Restart{182.0, kDays, 1, 869.5, 2.0}, Restart{3.0, kDays, 1, 629.2, 2e-3},
-                             Restart{182.0, kHours, 1, 869.5, 2.0}, Restart{182.5, kHours, 4, 869.5, 2.0}}) {
+    // And from day 44,499: on 3 November in days and in seconds, on 1 May in
+    // hours.
+    for (const Restart& v :
+         {Restart{182.0, kDays, 1, 869.5, 2.0}, Restart{3.0, kDays, 1, 629.2, 2e-3},
+          Restart{182.0, kHours, 1, 869.5, 2.0}, Restart{182.5, kHours, 4, 869.5, 2.0},
+          Restart{3.0, Unit{"day", 1.0}, 1, 629.2, 2e-3, 44499}, Restart{182.0, kHours, 1, 869.5, 2.0, 44499},
+          Restart{3.0, kSeconds, 1, 629.2, 2e-3, 44499}}) {
         std::vector<double> restarted;
-        soilColumnYear(book, 10.0, 10.0, false, false, restarted, v.day, v.unit, v.stepsPerDay);
+        soilColumnYear(book, 10.0, 10.0, false, false, restarted, v.day, v.unit, v.stepsPerDay, v.firstDay);
         ASSERT_EQ(restarted.size(), square.size());
         double apart = 0.0, year = 0.0, unbroken = 0.0;
         for (size_t k = 0; k < square.size(); ++k) {
@@ -313,6 +331,8 @@ TEST(VerificationBook, RechargeSoilColumn) {
                                   (std::string(v.unit.word).empty()
                                        ? ""
                                        : std::string(" (its day in ") + v.unit.word + "s from 1900" +
+                                             (v.firstDay != 304 ? ", from day " + std::to_string(v.firstDay)
+                                                                : "") +
                                              (v.stepsPerDay > 1 ? ", steps of 6 h)" : ")"));
         book.add(again, day + ", the first day of the continuation, its rain less ETp, mm", v.own,
                  restarted[first], v.bound, 5);
