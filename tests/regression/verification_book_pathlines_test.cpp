@@ -257,8 +257,8 @@ TEST_F(VerificationBook, PathLinesToAWell) {
 // flows east in the upper layer at v1 = Q / (ne b1 dy), down through the
 // floor of the upper elbow cell and east in the lower layer at
 // v2 = Q / (ne b2 dy). In the elbow cells the velocities vary linearly
-// between their faces (Pollock 1988, Computer programs for the semi-
-// analytical particle tracking, Ground Water 26(6)): in the upper one
+// between their faces (Pollock 1988, Semianalytical computation of path
+// lines for finite-difference models, Ground Water 26(6)): in the upper one
 // vx = v1 (xb - x) / dx and vz = -v1 (ztop - z) / dx, so that
 // xb - x = (xb - xa) exp(-A1 t) and ztop - z = (ztop - z0) exp(A1 t), A1 =
 // v1 / dx; the particle leaves it through its floor after
