@@ -355,6 +355,16 @@ TEST_F(VerificationBook, PollockInTwoLayers) {
         ASSERT_EQ(p.npts, 1) << r.report();
         auto x = [&](int32_t k) { return p.x(1, k) - m.x0; };
         auto z = [&](int32_t k) { return p.z(1, k); };
+        // The marks: the isochrones at the list's times, between them no
+        // more than #dtpath's 0.1 day apart (the times single reals of
+        // seconds: to 2 s).
+        std::vector<double> marked;
+        for (int32_t k = 2; k <= p.marks; ++k) {
+            EXPECT_LE(p.time(k) - p.time(k - 1), 0.1 * kDay + 2.0) << "mark " << k;
+            if (p.isochrone(k) && p.time(k) > 0.0) marked.push_back(p.time(k) / kDay);
+        }
+        ASSERT_EQ(marked.size(), isochrones.size());
+        for (size_t k = 0; k < marked.size(); ++k) EXPECT_NEAR(marked[k], isochrones[k], 2.0 / kDay);
         for (int32_t k = 2; k <= p.marks; ++k) {
             if (!p.isochrone(k)) continue;
             const double t = p.time(k) / kDay;
