@@ -433,13 +433,17 @@ TEST_F(VerificationBook, BackwardIsochronesOfAWell) {
     struct Variant {
         std::string what;
         double dx;
-        bool uniform;  // the well in uniform flow, else in a still aquifer
-        double bound;  // of a distance, a share of the reference (of x_s downstream)
+        bool uniform;            // the well in uniform flow, else in a still aquifer
+        double bound;            // of a distance, a share of the reference (of x_s downstream)
+        bool magnifier = false;  // the well in the middle of a magnifier of 3 x 3 x 1 over its cell
     };
-    const std::vector<Variant> variants = {{"a still aquifer, cells of 10 m", 10.0, false, 0.03},
-                                           {"a still aquifer, cells of 5 m", 5.0, false, 0.03},
-                                           {"uniform flow, cells of 10 m", 10.0, true, 0.06},
-                                           {"uniform flow, cells of 5 m", 5.0, true, 0.03}};
+    const std::vector<Variant> variants = {
+        {"a still aquifer, cells of 10 m", 10.0, false, 0.03},
+        {"a still aquifer, cells of 5 m", 5.0, false, 0.03},
+        {"a still aquifer, cells of 10 m, a magnifier 3 x 3 x 1 over the well", 10.0, false, 0.03, true},
+        {"uniform flow, cells of 10 m", 10.0, true, 0.06},
+        {"uniform flow, cells of 5 m", 5.0, true, 0.03},
+        {"uniform flow, cells of 10 m, a magnifier 3 x 3 x 1 over the well", 10.0, true, 0.06, true}};
     for (const Variant& var : variants) {
         SCOPED_TRACE(var.what);
         const double J = var.uniform ? 1e-3 : 0.0, q = K * J, Q = var.uniform ? 43.2 : 864.0;
@@ -457,7 +461,10 @@ TEST_F(VerificationBook, BackwardIsochronesOfAWell) {
             for (int is = 1; is <= n; ++is)
                 if (is == 1 || is == n || jz == 1 || jz == n)
                     wholerun::cellBoundary(m, "rng", is, jz, 1, "1", 100.0 - J * (is - well) * var.dx);
-        wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q);
+        if (var.magnifier)
+            wellInMagnifier(m, well, well, -Q, 1);
+        else
+            wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q);
         const double xw = m.centreX(well) - m.x0, yw = m.centreY(well) - m.y0;
         std::vector<Start> starts;
         std::vector<double> days;
