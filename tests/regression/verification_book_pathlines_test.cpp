@@ -115,8 +115,8 @@ TEST_F(VerificationBook, PathLinesInUniformFlow) {
         {"cells of 10 m, a magnifier 2 x 2 x 2 over 200 m to 300 m", 10.0, 10.0, 3, 3},
         {"cells of 10 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row", 10.0, 10.0, 3, 1},
         {"cells of 20 m x 5 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row", 20.0, 5.0, 3, 1},
-        {"cells of 20 m x 5 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row, hours", 20.0, 5.0,
-         3, 1, kHours}};
+        {"cells of 20 m x 5 m, a magnifier 2 x 2 x 2 over 200 m to 300 m of the first row, hours", 20.0, 5.0, 3,
+         1, kHours}};
     const std::vector<double> days = {100.0, 200.0, 300.0, 400.0};
     for (const Variant& var : variants) {
         SCOPED_TRACE(var.what);
@@ -154,7 +154,8 @@ TEST_F(VerificationBook, PathLinesInUniformFlow) {
                 arrival = p.time(k - 1) + (300.0 - a) / (b - a) * (p.time(k) - p.time(k - 1));
         }
         const double reference = 300.0 / v / kDay;
-        book.add(var.what, "the time over 300 m (d)", reference, arrival / kDay, 2e-4 * reference);
+        book.add(var.what, "the time over 300 m (d)", reference, arrival / kDay,
+                 2e-4 * reference);
     }
     book.keep();
 }

@@ -963,7 +963,8 @@ HenryRun henrySection(const HenrySection& s, const std::string& name) {
     migrationBoundaries(m);
     for (int mg = 1; mg <= s.layers; ++mg) {
         for (auto [boundary, is, art, value] :
-             {std::tuple{"lnd", 1, "2", inflow / s.layers}, std::tuple{"sea", columns, "1", depth},
+             {std::tuple{"lnd", 1, "2", inflow / s.layers},
+              std::tuple{"sea", columns, "1", depth},
               std::tuple{"sal", s.columns + 1, "m", 0.0}}) {
             if (std::string(boundary) == "sal" && !s.heldSea) continue;
             wholerun::addBoundary(m,
@@ -1017,32 +1018,23 @@ TEST(VerificationBook, HenrySeawaterIntrusion) {
     // (0.1 m). The joined grid keeps bounds that hold it where it stands
     // (stated): the sea a given head 0.035 m short, a held column 0.17 m.
     const std::vector<Variant> variants = {
-        {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a given head",
-         "hnsf",
-         {20, 10, false, true, "1.88571", 25.0, false, 0.05},
-         0.10},
-        {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a held column",
-         "hnsh",
-         {20, 10, true, true, "1.88571", 25.0, false, 0.05},
-         0.10},
+        {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a given head", "hnsf",
+         {20, 10, false, true, "1.88571", 25.0, false, 0.05}, 0.10},
+        {"cells of 0.1 m x 0.1 m, steps of 0.05 h, the sea a held column", "hnsh",
+         {20, 10, true, true, "1.88571", 25.0, false, 0.05}, 0.10},
         {"cells of 0.1 m x 0.1 m, the sea a given head", "hnrf", {20, 10, false, true, "1.88571"}, 0.10},
         {"cells of 0.1 m x 0.1 m, the sea a held column", "hnrh", {20, 10, true, true, "1.88571"}, 0.20},
-        {"cells of 0.05 m x 0.05 m, steps of 0.02 h, the sea a given head",
-         "hnzf",
-         {40, 20, false, true, "1.88571", 25.0, false, 0.02},
-         0.10},
-        {"cells of 0.05 m x 0.05 m, steps of 0.02 h, the sea a held column",
-         "hnzh",
-         {40, 20, true, true, "1.88571", 25.0, false, 0.02},
-         0.10}};
+        {"cells of 0.05 m x 0.05 m, steps of 0.02 h, the sea a given head", "hnzf",
+         {40, 20, false, true, "1.88571", 25.0, false, 0.02}, 0.10},
+        {"cells of 0.05 m x 0.05 m, steps of 0.02 h, the sea a held column", "hnzh",
+         {40, 20, true, true, "1.88571", 25.0, false, 0.02}, 0.10}};
     std::map<std::string, double> toes;
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
         const HenryRun h = henrySection(v.section, v.name);
         toes[v.name] = h.toe24;
         EXPECT_EQ(h.combined, v.section.step > 0.1) << "volumes joined";
-        book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", published, h.toe24,
-                 v.toeBound);
+        book.add(v.what, "the toe of the 0.5 isochlor from the sea after 24 h, m", published, h.toe24, v.toeBound);
         book.add(v.what, "the toe's move from 12 h to 24 h, m", 0.0, h.toe24 - h.toe12, 0.01);
         book.add(v.what, "the sea's water after 24 h, m3/d", -fresh, h.seaWater, 0.01);
     }
