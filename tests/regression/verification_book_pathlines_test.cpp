@@ -163,6 +163,33 @@ TEST_F(VerificationBook, PathLinesInUniformFlow) {
 // ---------------------------------------------------------------------------
 // The travel time to a well
 
+// A square grid of cells of dx whose centre cell (column and row well)
+// holds a well of the rate Q (m3/d, taken out), or the middle sub-cell of
+// a magnifier of 3 x 3 x 1 over it: one confined layer of 20 m (stripCell,
+// initial heads of 100 m), the heads of its outer ring given, 100 m at the
+// well's column and falling east by J.
+Model wellInARing(double dx, int well, double Q, double J, bool magnifier) {
+    const int n = 2 * well - 1;
+    Model m = wholerun::steadyStrip(n);
+    m.rows = n;
+    m.dx.assign(static_cast<size_t>(n), dx);
+    m.dy = m.dx;
+    m.cell = [](int, int, int) {
+        NamedRow c = wholerun::stripCell();
+        c["HAN"] = "100.00";
+        return c;
+    };
+    for (int jz = 1; jz <= n; ++jz)
+        for (int is = 1; is <= n; ++is)
+            if (is == 1 || is == n || jz == 1 || jz == n)
+                wholerun::cellBoundary(m, "rng", is, jz, 1, "1", 100.0 - J * (is - well) * dx);
+    if (magnifier)
+        wellInMagnifier(m, well, well, -Q, 1);
+    else
+        wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q);
+    return m;
+}
+
 // A confined aquifer of 20 m, kf 1e-4 m/s, ne 0.20, heads of 100 m given in
 // the outer ring of a square grid 300 m from the well on each side, and a
 // well of Q = 864 m3/d in its centre cell. In radial flow the water within
@@ -191,24 +218,8 @@ TEST_F(VerificationBook, PathLinesToAWell) {
         {"cells of 10 m, a magnifier 3 x 3 x 1 over the well", 10.0, 0.03, true}};
     for (const Variant& var : variants) {
         SCOPED_TRACE(var.what);
-        const int well = static_cast<int>(std::lround(reach / var.dx)) + 1, n = 2 * well - 1;
-        Model m = wholerun::steadyStrip(n);
-        m.rows = n;
-        m.dx.assign(static_cast<size_t>(n), var.dx);
-        m.dy = m.dx;
-        m.cell = [](int, int, int) {
-            NamedRow c = wholerun::stripCell();
-            c["HAN"] = "100.00";
-            return c;
-        };
-        for (int jz = 1; jz <= n; ++jz)
-            for (int is = 1; is <= n; ++is)
-                if (is == 1 || is == n || jz == 1 || jz == n)
-                    wholerun::cellBoundary(m, "rng", is, jz, 1, "1", 100.0);
-        if (var.magnifier)
-            wellInMagnifier(m, well, well, -Q, 1);
-        else
-            wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q);
+        const int well = static_cast<int>(std::lround(reach / var.dx)) + 1;
+        Model m = wellInARing(var.dx, well, Q, 0.0, var.magnifier);
         // The well's cell, or sub-cell, reaches rw from its centre.
         const double xw = m.centreX(well) - m.x0, yw = m.centreY(well) - m.y0,
                      rw = var.dx / (var.magnifier ? 6.0 : 2.0);
@@ -448,24 +459,8 @@ TEST_F(VerificationBook, BackwardIsochronesOfAWell) {
     for (const Variant& var : variants) {
         SCOPED_TRACE(var.what);
         const double J = var.uniform ? 1e-3 : 0.0, q = K * J, Q = var.uniform ? 43.2 : 864.0;
-        const int well = static_cast<int>(std::lround(reach / var.dx)) + 1, n = 2 * well - 1;
-        Model m = wholerun::steadyStrip(n);
-        m.rows = n;
-        m.dx.assign(static_cast<size_t>(n), var.dx);
-        m.dy = m.dx;
-        m.cell = [](int, int, int) {
-            NamedRow c = wholerun::stripCell();
-            c["HAN"] = "100.00";
-            return c;
-        };
-        for (int jz = 1; jz <= n; ++jz)
-            for (int is = 1; is <= n; ++is)
-                if (is == 1 || is == n || jz == 1 || jz == n)
-                    wholerun::cellBoundary(m, "rng", is, jz, 1, "1", 100.0 - J * (is - well) * var.dx);
-        if (var.magnifier)
-            wellInMagnifier(m, well, well, -Q, 1);
-        else
-            wholerun::cellBoundary(m, "wel", well, well, 1, "2", -Q);
+        const int well = static_cast<int>(std::lround(reach / var.dx)) + 1;
+        Model m = wellInARing(var.dx, well, Q, J, var.magnifier);
         const double xw = m.centreX(well) - m.x0, yw = m.centreY(well) - m.y0;
         std::vector<Start> starts;
         std::vector<double> days;
