@@ -765,6 +765,107 @@ TEST(VerificationBook, RandomWalkOgataBanks) {
 }
 
 // ---------------------------------------------------------------------------
+// The random walk in 2-D
+
+// A continuous point source in uniform flow carried by particles: a plane
+// of one confined layer (bottom 0 m, 10 m thick below heads near 100 m,
+// specific storage 1e-9 1/m, kf 1e-4 m/s, ne 0.20, ns 0.05), 70 m long and
+// 15 m wide, heads on the end faces of every row falling by 0.25 / 8.64 a
+// metre: the flux q = 0.25 m/d, the pore velocity v = q / (ne + ns) = 1
+// m/d; #disper 1 (aL = 1 m, aT = 0.1 m: DL = 1, DT = 0.1 m2/d), a well of
+// 0.05 m3/d of water of 200 kg/m3 (10 kg/d, 2 % of the water through its
+// cell) 9 m from the western end in the middle row. Particles of 0.04 kg.
+//
+// A particle released at the age a lies about the source at v a along the
+// flow, spread by 2 DL a along it and 2 DT a across it; the source releases
+// them evenly in time and across its cell, so that after t the plume holds
+// the inflow's mass M = Q C0 t, its centre lies v t / 2 downstream and its
+// variances are DL t + v^2 t^2 / 12 along the flow and DT t across it, each
+// with dx^2 / 6 (dy^2 / 6) of the release across the source cell and of
+// the cells that hold the particles. Their fourth central moments, v^4 t^4
+// / 80 + DL v^2 t^3 / 2 + 4 DL^2 t^2 along and 4 DT^2 t^2 across, give the
+// standard errors of N = M / m particles: sqrt(m2 / N) of the centre,
+// sqrt((m4 - m2^2) / N) of a variance; each is held within 4 of them. The
+// mass is whole particles: within 0.1 %.
+TEST(VerificationBook, RandomWalkPointSourceIn2D) {
+    BookTable book("random-walk-2d");
+    const double K = 1e-4 * kDay, q = 0.25, porosity = 0.25, v = q / porosity, aL = 1.0, DL = aL * v,
+                 DT = 0.1 * aL * v, b = 10.0, rate = 0.05, c0 = 200.0, particle = 0.04;
+    const double length = 70.0, width = 15.0, source = 9.0;
+    struct Variant {
+        std::string what;
+        double dx, dy;
+        std::string unit;
+        double perDay;
+        std::vector<double> days;
+    };
+    const std::vector<Variant> variants = {{"cells of 1 m", 1.0, 1.0, "day", 1.0, {15.0, 30.0}},
+                                           {"cells of 2 m x 1 m", 2.0, 1.0, "day", 1.0, {30.0}},
+                                           {"cells of 1 m, hours", 1.0, 1.0, "hour", 24.0, {30.0}}};
+    for (const Variant& var : variants) {
+        SCOPED_TRACE(var.what);
+        const int n = static_cast<int>(std::lround(length / var.dx)),
+                  rows = static_cast<int>(std::lround(width / var.dy));
+        Model m = transportPlane(n, rows, var.dx, var.dy, 100.0, var.unit, var.days.back() * var.perDay,
+                                 {"#random", "", "", "", "200", wholerun::fixed(particle, 4)}, aL);
+        m.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 10.0, "1.00", -4, 100.0);
+            c["NS"] = "0.05";
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        const double drop = q / K * length;
+        for (int jz = 1; jz <= rows; ++jz) {
+            migrationBoundary(m, "spl", 1, jz, "1", 100.0, "0.0000");
+            migrationBoundary(m, "spr", n, jz, "1", 100.0 - drop, "0.0000");
+        }
+        const int is = static_cast<int>(source / var.dx) + 1, jz = rows / 2 + 1;
+        migrationBoundary(m, "src", is, jz, "2", rate, wholerun::fixed(c0, 4));
+        outputDays(m, var.days, var.perDay);
+        const ModelRun r = wholerun::runModel(m, "book_rwalk2d");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const double xs = m.centreX(is) - m.x0, ys = m.centreY(jz) - m.y0;
+        for (double t : var.days) {
+            const std::string label = wholerun::fixed(t * var.perDay, 0),
+                              at = "t = " + wholerun::fixed(t, 0) + " d";
+            const std::vector<PlaneCell> cells = planeCells(r, label, m, Block{});
+            ASSERT_EQ(cells.size(), static_cast<size_t>(n * rows)) << r.report();
+            double mass = 0.0, sx = 0.0, sy = 0.0;
+            for (const PlaneCell& c : cells) {
+                const double w = c.c * porosity * b * c.area;
+                mass += w;
+                sx += w * c.x;
+                sy += w * c.y;
+            }
+            const double mx = sx / mass, my = sy / mass;
+            double vx = 0.0, vy = 0.0;
+            for (const PlaneCell& c : cells) {
+                const double w = c.c * porosity * b * c.area;
+                vx += w * (c.x - mx) * (c.x - mx);
+                vy += w * (c.y - my) * (c.y - my);
+            }
+            vx /= mass;
+            vy /= mass;
+            const double M = rate * c0 * t, N = M / particle;
+            const double m2x = DL * t + v * v * t * t / 12.0, m2y = DT * t;
+            const double m4x =
+                             std::pow(v * t, 4) / 80.0 + DL * v * v * t * t * t / 2.0 + 4.0 * DL * DL * t * t,
+                         m4y = 4.0 * DT * DT * t * t;
+            book.add(var.what, at + ", the plume's mass (kg)", M, mass, 1e-3 * M, 2);
+            book.add(var.what, at + ", its centre downstream of the source (m)", v * t / 2.0, mx - xs,
+                     4.0 * std::sqrt(m2x / N));
+            book.add(var.what, at + ", its centre across the flow (m)", 0.0, my - ys,
+                     4.0 * std::sqrt(m2y / N));
+            book.add(var.what, at + ", its variance along the flow (m2)", m2x + var.dx * var.dx / 6.0, vx,
+                     4.0 * std::sqrt((m4x - m2x * m2x) / N));
+            book.add(var.what, at + ", its variance across the flow (m2)", m2y + var.dy * var.dy / 6.0, vy,
+                     4.0 * std::sqrt((m4y - m2y * m2y) / N));
+        }
+    }
+    book.keep();
+}
+
+// ---------------------------------------------------------------------------
 // Henry's seawater intrusion
 
 // The bottom of the 0.5 isochlor of a vertical section: the distance from
