@@ -66,6 +66,7 @@ struct Strip {
     int kfExponent = -4;         // kf 1 x 10^kfExponent m/s
     double top = kThickness;     // m above the bottom at 0 m
     int s0Exponent = -3;         // s0 1 x 10^s0Exponent 1/m
+    double nt = 0.0;             // the transport porosity of #ntrans; 0: none
     // The end heads over time (days); empty: stepping to `to` at the start.
     std::vector<std::pair<double, double>> heads;
     double day() const { return unit == "h" ? 24.0 : 1.0; }
@@ -79,12 +80,17 @@ struct Strip {
         return kNe * area() * (saturated(h) - saturated(from)) +
                s0() * top * area() * (above(h) - above(from));
     }
-    // The solute's water of a cell at head h: (ne + ns) x its saturated
+    // The porosity of the solute's water: ne + ns, or nt with #ntrans;
+    // and the share of it that the flow does not fill of a rising table.
+    double pores() const { return nt > 0.0 ? nt : kNe + ns; }
+    double unfilled() const { return nt > 0.0 ? nt - kNe : ns; }
+    // The solute's water of a cell at head h: its porosity x its saturated
     // volume and the elastic water taken in since the start; the walk's
-    // leaves out ns x the saturated height gained since the start.
+    // leaves out the unfilled share x the saturated height gained since
+    // the start.
     double cellWater(double h) const {
-        const double water = (kNe + ns) * area() * saturated(h) + s0() * top * area() * (above(h) - above(from));
-        return walk ? water - ns * area() * (saturated(h) - saturated(from)) : water;
+        const double water = pores() * area() * saturated(h) + s0() * top * area() * (above(h) - above(from));
+        return walk ? water - unfilled() * area() * (saturated(h) - saturated(from)) : water;
     }
     // The bound of the walk's concentration of a cell at head h.
     double walkBound(double h) const { return kWalkErrors * std::sqrt(particleMass * kC / cellWater(h)); }
@@ -93,6 +99,7 @@ struct Strip {
 Model stripModel(const Strip& s, const std::string& name) {
     Model m;
     m.name = name;
+    if (s.nt > 0.0) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"NT", 'N', 5, 2}});
     m.columns = kCells;
     m.dx.assign(kCells, s.dx);
     m.dy = {s.dy};
@@ -102,11 +109,13 @@ Model stripModel(const Strip& s, const std::string& name) {
         r["NS"] = fixed(s.ns, 2);
         r["S0"] = "1.0";
         r["S0EXP"] = std::to_string(s.s0Exponent);
+        if (s.nt > 0.0) r["NT"] = fixed(s.nt, 2);
         return r;
     };
     const double f = s.day();
     m.control = wholerun::unitRun(s.unit, 0.0, kDays * f, 1.0 * f);
     m.control.push_back({"#tracer"});
+    if (s.nt > 0.0) m.control.push_back({"#ntrans"});
     m.control.push_back({"#disper", "", "", "", "", "1.0"});
     if (s.walk)
         m.control.push_back({"#random", "", "", "", "200", fixed(s.particleMass, 6)});
@@ -151,7 +160,7 @@ class WaterTableTransport : public StoreFixture {};
 void uniformStripStaysUniform(const Strip& s) {
     const ModelRun run = wholerun::runModel(stripModel(s, "tabl"), "water_table_strip");
     ASSERT_EQ(run.status, 0) << run.report();
-    const double initial = (kNe + s.ns) * kCells * s.area() * s.saturated(s.from) * kC;
+    const double initial = s.pores() * kCells * s.area() * s.saturated(s.from) * kC;
     double stored = 0.0, filled = 0.0, mean = 0.0;
     for (const Record& r : run.results(label(s, kDays))) {
         const double h = ModelRun::number(r, "H");
@@ -166,7 +175,7 @@ void uniformStripStaysUniform(const Strip& s) {
     const double tolerance = s.walk ? 4.0 * std::sqrt(exchanged * s.particleMass) : 1e-4 * initial;
     EXPECT_NEAR(b.sources + b.sinks, kC * stored, tolerance) << run.report();
     if (!s.walk) {
-        EXPECT_NEAR(b.stagnant, -s.ns * s.area() * filled * kC, 1e-4 * initial);
+        EXPECT_NEAR(b.stagnant, -s.unfilled() * s.area() * filled * kC, 1e-4 * initial);
         EXPECT_NEAR(b.mass - b.sources - b.sinks + b.stagnant, initial, 1e-5 * initial) << run.report();
     }
     for (const double t : {10.0, 20.0, kDays}) {
@@ -224,6 +233,35 @@ TEST_F(WaterTableTransport, AUniformStripStaysUniformUnderAMovingTable) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         uniformStripStaysUniform(k.s);
+    }
+}
+
+// With #ntrans the solute's water is nt x the saturated volume, while the
+// flow fills or drains ne x the change of the table: the difference is the
+// volume's own water at its concentration (booked to the stagnant phase,
+// -(nt - ne) x area x the rise x c, in the finite volumes; left out of the
+// walk's water since the start). A strip at 0.5 kg/m3 so stays at 0.5 with
+// nt 0.3 and 0.15 beside ne 0.2, rising and falling, and its mass is nt x
+// its water by hand: where the volume's water took nt x the change and
+// the flow ne x it, its middle cell read 0.35 at nt 0.3 and 0.74 at nt
+// 0.15 after 40 days rising from 3 to 9 m, 0.65 falling from 9 to 3 m and
+// 0.42 rising from 6 to 14 m across the top, the walk's cells down to 0.31.
+TEST_F(WaterTableTransport, TheTransportPorosityKeepsAUniformStripUnderAMovingTable) {
+    const auto strip = [](bool walk, double from, double to, double nt, const std::string& unit = "d") {
+        Strip s = movingTable(walk, from, to, 0.05, unit);
+        s.nt = nt;
+        return s;
+    };
+    const std::vector<std::pair<const char*, Strip>> cases = {
+        {"finite volumes rising, nt 0.3", strip(false, 3.0, 9.0, 0.3)},
+        {"finite volumes rising, nt 0.15, in hours", strip(false, 3.0, 9.0, 0.15, "h")},
+        {"finite volumes falling, nt 0.3", strip(false, 9.0, 3.0, 0.3)},
+        {"finite volumes rising above the top, nt 0.3", strip(false, 6.0, 14.0, 0.3)},
+        {"random walk rising, nt 0.3", strip(true, 3.0, 9.0, 0.3)},
+    };
+    for (const auto& [what, s] : cases) {
+        SCOPED_TRACE(what);
+        uniformStripStaysUniform(s);
     }
 }
 
