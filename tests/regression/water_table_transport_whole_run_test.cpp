@@ -357,36 +357,23 @@ TEST_P(WalkMassUnderAMovingTable, ClosesWithTheFlowsWater) {
 }
 
 Strip draining(const std::string& unit, double dx = 10.0, double dy = 10.0) {
-    Strip s;
-    s.walk = true;
-    s.unit = unit;
-    s.dx = dx;
-    s.dy = dy;
-    s.from = 9.0;
-    s.to = 3.0;
+    Strip s = movingTable(true, 9.0, 3.0, 0.05, unit, dx, dy);
     s.kfExponent = -3;
     s.heads = {{0.0, 9.0}, {10.0, 3.0}, {kDays, 3.0}};
     return s;
 }
 
 Strip risingAndFalling(const std::string& unit) {
-    Strip s;
-    s.walk = true;
-    s.unit = unit;
+    Strip s = movingTable(true, 3.0, 3.0, 0.05, unit);
     s.top = 20.0;
     s.kfExponent = -3;
     s.s0Exponent = -4;
-    s.from = 3.0;
-    s.to = 3.0;
     s.heads = {{0.0, 3.0}, {10.0, 9.0}, {20.0, 9.0}, {30.0, 3.0}, {kDays, 3.0}};
     return s;
 }
 
 Strip confined() {
-    Strip s;
-    s.walk = true;
-    s.from = 14.0;
-    s.to = 18.0;
+    Strip s = movingTable(true, 14.0, 18.0);
     s.heads = {{0.0, 14.0}, {10.0, 18.0}, {kDays, 18.0}};
     return s;
 }
