@@ -315,13 +315,14 @@ TEST_F(WaterTableTransport, TheWalkKeepsAUniformStripAtADivide) {
 // draining to both ends from 9 m to 3 m over 10 days (kf 1e-3 m/s) holds
 // 0.5 x 2,100 m3 = 1,050 kg and its sinks take ne x 2,000 m2 x 6 m x 0.5 =
 // 1,200 kg; the strip of 20 m whose ends rise from 3 m to 9 m and fall back
-// (kf 1e-4 m/s, s0 1e-4) holds 762 kg. A walk moving at the velocities of
-// the heads over the end's saturated height passed 88 to 90 m3/d of the
-// 97.6 m3/d the flow passed through the face of the draining strip's first
-// two cells at 5 days: it held 1,075 kg and its sinks 1,175, the rising and
-// falling strip 829 kg. In days and in hours, on cells of 10 x 10 and 20 x
-// 5 m; a confined strip (heads 14 to 18 m above its top of 10 m) closes as
-// well.
+// (kf 1e-3 m/s, s0 1e-4) holds 760 kg by its heads of 40 days. A walk
+// moving at the velocities of the heads over the end's saturated height
+// passed 88 to 90 m3/d of the 97.6 m3/d the flow passed through the face
+// of the draining strip's first two cells at 5 days: it held 1,074 kg and
+// its sinks 1,176, the rising and falling strip 830 kg for 760 (958 for
+// 920 on cells of 20 x 5 m). In days and in hours, on cells of 10 x 10 and
+// 20 x 5 m; a confined strip (heads 14 to 18 m above its top of 10 m)
+// closes as well.
 struct ClosingCase {
     const char* what;
     Strip s;
@@ -363,8 +364,8 @@ Strip draining(const std::string& unit, double dx = 10.0, double dy = 10.0) {
     return s;
 }
 
-Strip risingAndFalling(const std::string& unit) {
-    Strip s = movingTable(true, 3.0, 3.0, 0.05, unit);
+Strip risingAndFalling(const std::string& unit, double dx = 10.0, double dy = 10.0) {
+    Strip s = movingTable(true, 3.0, 3.0, 0.05, unit, dx, dy);
     s.top = 20.0;
     s.kfExponent = -3;
     s.s0Exponent = -4;
@@ -384,6 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingCase{"DrainingOnCellsOf20x5m", draining("d", 20.0, 5.0)},
                       ClosingCase{"RisingAndFallingInDays", risingAndFalling("d")},
                       ClosingCase{"RisingAndFallingInHours", risingAndFalling("h")},
+                      ClosingCase{"RisingAndFallingOnCellsOf20x5m", risingAndFalling("d", 20.0, 5.0)},
                       ClosingCase{"ConfinedInDays", confined()}),
     [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.what); });
 
