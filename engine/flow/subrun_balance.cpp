@@ -380,6 +380,22 @@ struct VolumeBalance {
         if (!walk) return 0.0;
         return static_cast<double>(a.divdf[i]) * a.pavns[i] * saturatedHeightChange(i, h, a.divz[i], Ti);
     }
+    // The saturated height of volume i at head h.
+    double saturatedHeight(size_t i, float Ti, double h) const {
+        return std::max(0.0, std::min(static_cast<double>(Ti), h - a.divz[i]));
+    }
+    // The transport water of volume i at head h with the transport porosity
+    // nt: nt x its saturated volume, the elastic water as in
+    // lessElastic; the random walk's leaves out (nt - ne) x area x the
+    // saturated height gained since the reference head, the water of the
+    // filled height that the flow does not bring (the finite volumes give
+    // and take it at the volume's concentration).
+    double ownPorosityWater(size_t i, float Ti, double h) const {
+        const double V = lessElastic(i, Ti, h, storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]));
+        if (!walk) return V;
+        const double share = static_cast<double>(transportNe(i)) - a.porosity[i];
+        return std::max(0.0, V - static_cast<double>(a.divdf[i]) * share * saturatedHeightChange(i, h, a.divz[i], Ti));
+    }
     // The transport water of volume i at head h whose saturated height
     // counts sat (the thin floor kept) and whose pores hold R.
     double transportWater(size_t i, float Ti, double h, double sat, double R) const {
@@ -424,9 +440,9 @@ void VolumeBalance::startVolumes() {
             }
             record[i] = storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
             if (ntrans) {
-                a.sovvol[i] = lessElastic(
-                    i, Ti, a.solha[i], storedVolume(a.solha[i], a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]));
+                a.sovvol[i] = ownPorosityWater(i, Ti, a.solha[i]);
                 a.sovvols[i] = 0.0;
+                a.sovvols[n + i] = saturatedHeight(i, Ti, a.solha[i]);
             }
         }
     });
@@ -498,8 +514,8 @@ void VolumeBalance::keepThin(size_t i) const {
 void VolumeBalance::keepEnd(size_t i, float Ti, double h, double R) const {
     record[i] = R;
     if (ntrans) {
-        a.sovvol[n + i] = lessElastic(i, Ti, h, storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]));
-        a.sovvols[n + i] = 0.0;
+        a.sovvol[n + i] = ownPorosityWater(i, Ti, h);
+        a.sovvols[n + i] = saturatedHeight(i, Ti, h) - a.sovvols[n + i];
     }
 }
 

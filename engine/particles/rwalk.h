@@ -207,11 +207,18 @@ void substepPartition(float dt, double T, int32_t& substeps, float& length);
 // the change of its elastic storage's head (elasticHeadChange), the water
 // its elastic storage took in or released; and it leaves out ns times the
 // saturated height gained since the start over the saturated height
-// (saturatedHeightChange), as the walk's water does.
+// (saturatedHeightChange), as the walk's water does. With the walk's water
+// of the volumes at the step's start and end given ("sovvol", N x 2; empty:
+// none), the links between wet volumes and the edge faces move their
+// particles at the flow's own flows Q over the mean of the two (WALKV with
+// water), the water the particles spread over while the volume fills or
+// drains; without it at the velocities of the heads and the end's
+// saturated height.
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
-            std::span<const float> boundaryWater, std::span<const float> s0, int32_t& status);
+            std::span<const float> boundaryWater, std::span<const float> s0, std::span<const double> water,
+            int32_t& status);
 
 // ---------------------------------------------------------------------------
 // Movement, creation and removal.

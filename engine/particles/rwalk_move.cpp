@@ -139,7 +139,7 @@ void massChanged(double from, double to, int32_t count, int32_t& status) {
 // water that no edge face takes enters over the whole volume (the velocity
 // between its linked faces changes by that water).
 void edgeFaces(std::span<const float> h, const VolumeGrid& grid, std::span<const float> porosity,
-               std::span<const float> boundaryWater, FaceVelocities faces) {
+               std::span<const double> stepWater, std::span<const float> boundaryWater, FaceVelocities faces) {
     const auto& g = grid.geometry;
     for (size_t i = 0; i < h.size(); ++i) {
         const int32_t* rec = &grid.divindst[8 * i];
@@ -148,9 +148,12 @@ void edgeFaces(std::span<const float> h, const VolumeGrid& grid, std::span<const
         float* u[4] = {&faces.x[2 * i], &faces.x[2 * i + 1], &faces.y[2 * i], &faces.y[2 * i + 1]};
         const double q = i < boundaryWater.size() ? boundaryWater[i] : 0.0;
         // The water per second that a velocity of 1 (a width per second)
-        // passes through a face: the volume's water when saturated.
+        // passes through a face: the volume's water over the step (that of
+        // its saturated height at its end where none is given).
         const double b = std::clamp(static_cast<double>(h[i]) - grid.zb[i], 0.0, static_cast<double>(grid.m[i]));
-        const double water = static_cast<double>(g.dx[i]) * g.dy[i] * b * porosity[i];
+        const double water = i < stepWater.size() && stepWater[i] > 0.0
+                                 ? stepWater[i]
+                                 : static_cast<double>(g.dx[i]) * g.dy[i] * b * porosity[i];
         // Water into the volume through the lower face of an axis moves
         // towards +, through the upper towards -.
         double sum = 0.0;
@@ -178,9 +181,21 @@ void edgeFaces(std::span<const float> h, const VolumeGrid& grid, std::span<const
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
-            std::span<const float> boundaryWater, std::span<const float> s0, int32_t& status) {
+            std::span<const float> boundaryWater, std::span<const float> s0, std::span<const double> water,
+            int32_t& status) {
     status = 0;
     const size_t n = std::min({kf.size(), ne.size(), h.size(), grid.volumes(), porosity.size()});
+    // The walk's water of each volume over the step: the mean of its water
+    // at the step's start and at its end. A volume's particles spread over
+    // its water as it fills or drains, so that its solute passes a face at
+    // the concentration times the flow only where the particles move at
+    // the flow over that mean (over its end water a draining strip lost 2 %
+    // more of its solute than the flow carried out).
+    std::vector<double> stepWater;
+    if (water.size() >= 2 * n) {
+        stepWater.resize(n);
+        for (size_t i = 0; i < n; ++i) stepWater[i] = 0.5 * (water[i] + water[n + i]);
+    }
     for (size_t i = 0; i < n; ++i) {
         porosity[i] = ne[i] + (i < ns.size() ? ns[i] : 0.0f);
         // The storage porosity of the saturated height gained since the
@@ -205,9 +220,9 @@ void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<cons
         }
     }
     WALKV(kf.first(n), porosity.first(n), h.first(n), grid, F, Q, {}, faces, counts, 1.0f, status,
-          FacePorosity::kEachSide);
+          FacePorosity::kEachSide, stepWater);
     if (status != 0) return CATERR("rwalkv");
-    edgeFaces(h.first(n), grid, porosity.first(n), boundaryWater, faces);
+    edgeFaces(h.first(n), grid, porosity.first(n), stepWater, boundaryWater, faces);
 }
 
 int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries, const VolumeGrid& g) {

@@ -134,11 +134,18 @@ struct LinkCounts {
 // water's solute does (its count on each side in proportion to the water
 // held there); the mean porosity at the face would carry too many
 // particles into the side of the smaller porosity and too few out of it.
+// With water given as well (per volume, m3: the random walk's water of the
+// volume over the step), each side of a link between wet volumes moves at
+// the link's own flow Q over that side's water: Q / (W / (dx dy) w) for a
+// horizontal link, w the narrower of the two widths across it, and Q / (W
+// / (dx dy m) min(area)) for a vertical one, so that the particles carry
+// what the flow passes whatever thickness the flow's conductance took; a
+// volume without water keeps the velocity from its heads.
 enum class FacePorosity { kMeanAtFace, kEachSide };
 void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
            const VolumeGrid& grid, std::span<const float> F, std::span<const float> Q,
            std::span<const float> rho, FaceVelocities velocities, LinkCounts counts, float sigma,
-           int32_t& status, FacePorosity sides = FacePorosity::kMeanAtFace);
+           int32_t& status, FacePorosity sides = FacePorosity::kMeanAtFace, std::span<const double> water = {});
 
 // The working values of a point during one interval: the volume that holds
 // it (0: it does not move in this interval) and its position relative to

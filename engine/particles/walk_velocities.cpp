@@ -30,7 +30,7 @@ double poreConductivity(float kf, float ne) {
 void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
            const VolumeGrid& grid, std::span<const float> F, std::span<const float> Q,
            std::span<const float> rho, FaceVelocities velocities, LinkCounts counts, float sigma,
-           int32_t& status, FacePorosity sides) {
+           int32_t& status, FacePorosity sides, std::span<const double> water) {
     const VolumeGeometry& geometry = grid.geometry;
     const std::span<const float> zb = grid.zb, m = grid.m;
     const std::span<const int32_t> divindst = grid.divindst, divindex = grid.divindex;
@@ -53,6 +53,22 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
     // The factor that turns a flux through a face (m/s) into the particle
     // velocity on the side of volume i.
     auto pores = [&](size_t i) { return ne[i] > 0.0f ? 1.0 / static_cast<double>(ne[i]) : 0.0; };
+    // The flow of the link at flow position q (1-based; 0: none).
+    auto linkFlow = [&](int64_t q, double& flow) {
+        if (q < 1 || static_cast<size_t>(q) > Q.size()) return false;
+        flow = Q[static_cast<size_t>(q - 1)];
+        return std::isfinite(flow);
+    };
+    // With the volumes' water given, a side's velocity (m/s along the axis)
+    // is the flow of the link over the water of the side's volume per unit
+    // of its length along the axis, through the link's width across
+    // (`share`, the narrower side's width over the volume's own): Q dx dy
+    // / (W share) over the volume's width along the axis. 0 without water.
+    auto overWater = [&](size_t j, double flow, double along, double share, double& v) {
+        if (j >= water.size() || !(water[j] > 0.0) || !(share > 0.0)) return false;
+        v = flow * along / (water[j] * share);
+        return true;
+    };
 
     // 1. - 2. Horizontal links, counted by t over every forward entry.
     std::fill(vx.begin(), vx.begin() + 2 * nvol, 0.0f);
@@ -72,13 +88,18 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
         }
         const double ri = eachSide ? kf[i] : poreConductivity(kf[i], ne[i]);
         int64_t p = rec[0];
+        // The flow position of the link, advanced over the entries that
+        // name volumes as the flow step writes them.
+        int64_t q = rec[7];
         for (int32_t axis = 0; axis < 2; ++axis) {
             const int32_t count = axis == 0 ? nxp : nyp;
             const std::span<const float> width = axis == 0 ? dx : dy;
+            const std::span<const float> across = axis == 0 ? dy : dx;
             const std::span<float> face = axis == 0 ? vx : vy;
             const std::span<int32_t> counts = axis == 0 ? countsX : countsY;
             for (int32_t e = 0; e < count; ++e, ++p, ++t) {
                 const int32_t n = entry(p);
+                const int64_t link = n > 0 ? q++ : 0;
                 if (!volume(n)) continue;
                 const size_t nv = static_cast<size_t>(n - 1);
                 // A dry neighbour passes no water (its head is its bottom,
@@ -96,8 +117,20 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                         v += (static_cast<double>(rho[i]) - rho[nv]) * fault *
                              ((static_cast<double>(h[i]) - zb[i]) + (static_cast<double>(h[nv]) - zb[nv])) * C / sum;
                 }
-                face[2 * i + 1] = static_cast<float>(face[2 * i + 1] + (eachSide ? v * pores(i) : v));
-                face[2 * nv] = static_cast<float>(face[2 * nv] + (eachSide ? v * pores(nv) : v));
+                double vi = eachSide ? v * pores(i) : v, vn = eachSide ? v * pores(nv) : v;
+                double flow = 0.0;
+                if (eachSide && !water.empty() && linkFlow(link, flow)) {
+                    const double w = std::min(across[i], across[nv]);
+                    const double si = across[i] > 0.0f ? w / across[i] : 0.0;
+                    const double sn = across[nv] > 0.0f ? w / across[nv] : 0.0;
+                    double a = 0.0, b = 0.0;
+                    if (overWater(i, flow, width[i], si, a) && overWater(nv, flow, width[nv], sn, b)) {
+                        vi = a;
+                        vn = b;
+                    }
+                }
+                face[2 * i + 1] = static_cast<float>(face[2 * i + 1] + vi);
+                face[2 * nv] = static_cast<float>(face[2 * nv] + vn);
                 ++counts[2 * i + 1];
                 ++counts[2 * nv];
                 if (fault != 0.0) {
@@ -160,6 +193,15 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                     const double flux = area > 0.0 ? flow / area : 0.0;
                     below = flux * pores(i);
                     above = flux * pores(nv);
+                    // Over the water of each side: the link's area over
+                    // the volume's own is its share.
+                    const double ai = static_cast<double>(dx[i]) * dy[i], an = static_cast<double>(dx[nv]) * dy[nv];
+                    double a = 0.0, b = 0.0;
+                    if (!water.empty() && ai > 0.0 && an > 0.0 && overWater(i, flow, m[i], area / ai, a) &&
+                        overWater(nv, flow, m[nv], area / an, b)) {
+                        below = a;
+                        above = b;
+                    }
                 } else {
                     const double mean = 0.5 * (static_cast<double>(ne[i]) + ne[nv]) * area;
                     below = above = mean > 0.0 ? flow / mean : 0.0;

@@ -154,6 +154,20 @@ double ComponentStep::stagnantExchange(size_t i, double R, double kept) {
     double& h = a.sovvols[i];
     double& Cs = a.stagnant[i];
     const double dh = a.sovvols[n + i];
+    if (i < a.filledPorosity.size()) {
+        // With the transport porosity nt the volume's water moves by nt x
+        // the change of its saturated height, while the flow fills or
+        // drains ne x it: the difference is the volume's own water, at its
+        // concentration (decayed as the volume's where it rises), so that a
+        // uniform concentration stays uniform whichever of the two is the
+        // larger.
+        const double share = (static_cast<double>(a.totalPorosity[i]) - a.filledPorosity[i]) * a.widthX[i] *
+                             a.widthY[i];
+        const double d = dh * dt / DT;
+        m = share * R * C[i] * d * (d > 0.0 ? kept : 1.0);
+        acc.stagnant[kk] -= m;
+        return m;
+    }
     const double area = static_cast<double>(a.stagnantPorosity[i]) * a.widthX[i] * a.widthY[i];
     if (dh > 0.0) {
         // Rising water takes up what the drained part held back.

@@ -342,6 +342,7 @@ bool SubStepLoop::solve(int32_t k, double DTU, double& subStepMass, int32_t& fai
     s.divdz = a.divdz;
     s.stagnantPorosity = a.stagnantPorosity;
     s.totalPorosity = a.totalPorosity;
+    if (!a.transportPorosity.empty()) s.filledPorosity = a.effectivePorosity;
     s.sovvol = a.sovvol;
     s.sovvols = a.sovvols;
     s.sovrat = a.sovrat;

@@ -281,6 +281,9 @@ struct SolutionArrays {
     std::span<const float> divz, widthX, widthY, divdz;
     std::span<const float> stagnantPorosity;  // pavns
     std::span<const float> totalPorosity;
+    // With the transport porosity: the porosity whose water the flow fills
+    // or drains of a moving table (ne); empty: the stagnant store moves.
+    std::span<const float> filledPorosity;
     std::span<const double> sovvol;  // N x 2
     std::span<double> sovvols;       // N x 2: column 1 updated
     std::span<const float> sovrat;   // K

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,19 +40,22 @@ using projecttest::NamedRow;
 namespace fs = std::filesystem;
 
 constexpr int kCells = 20;
-constexpr double kThickness = 10.0, kNe = 0.20, kS0 = 1e-3, kC = 0.5, kDays = 40.0;
-// How far the walk's cells spread about a uniform concentration while the
-// table moves: it takes an interval's velocities at the heads of its end,
-// while its water fills or drains over the interval, so that a strip even
-// without a storage porosity, filled across its top, reads 0.43 to 0.55,
-// and 0.39 to 0.62 with one. The walk's strips are checked cell by cell
-// within it and as a whole, their solute over their water, within four
-// standard errors of their particle count.
-constexpr double kWalkSpread = 0.12;
+constexpr double kThickness = 10.0, kNe = 0.20, kC = 0.5, kDays = 40.0;
+// How far the walk's cells may stray from a uniform concentration: five
+// standard errors of their particle count, sqrt(m c / V) of the walk's
+// water V of the cell (0.035 to 0.04 kg/m3 in the strips here; the largest
+// of the 660 cells of the moving tables stands at 3.5). While the walk
+// moved at the velocities of the heads over the saturated height of an
+// interval's end, a strip even without a storage porosity, filled across
+// its top, read 0.43 to 0.55, and 0.39 to 0.62 with one. The strips as a
+// whole, their solute over their water, are checked within four standard
+// errors.
+constexpr double kWalkErrors = 5.0;
 
-// A strip of 20 cells, bottom 0 m and top 10 m, kf 1e-4 m/s, its heads at
-// both ends stepping from `from` to `to` at the start, water of 0.5 kg/m3
-// entering there; every cell at 0.5 kg/m3 and at `from` at the start.
+// A strip of 20 cells, bottom 0 m and top 10 m, kf 1e-4 m/s and s0 1e-3
+// 1/m unless given, its heads at both ends stepping from `from` to `to` at
+// the start, water of 0.5 kg/m3 entering there; every cell at 0.5 kg/m3 and
+// at `from` at the start.
 struct Strip {
     bool walk = false;
     std::string unit = "d";
@@ -60,45 +64,58 @@ struct Strip {
     double from = 3.0, to = 9.0;
     double particleMass = 0.02;  // kg
     int kfExponent = -4;         // kf 1 x 10^kfExponent m/s
+    double top = kThickness;     // m above the bottom at 0 m
+    int s0Exponent = -3;         // s0 1 x 10^s0Exponent 1/m
+    double nt = 0.0;             // the transport porosity of #ntrans; 0: none
     // The end heads over time (days); empty: stepping to `to` at the start.
     std::vector<std::pair<double, double>> heads;
     double day() const { return unit == "h" ? 24.0 : 1.0; }
     double area() const { return dx * dy; }
-    static double saturated(double h) { return std::clamp(h, 0.0, kThickness); }
+    double s0() const { return std::pow(10.0, s0Exponent); }
+    double saturated(double h) const { return std::clamp(h, 0.0, top); }
     // The elastic storage's head above the top.
-    static double above(double h) { return std::max(h, kThickness); }
+    double above(double h) const { return std::max(h, top); }
     // The water the flow stored in a cell from the start to head h, m3.
     double flowStored(double h) const {
         return kNe * area() * (saturated(h) - saturated(from)) +
-               kS0 * kThickness * area() * (above(h) - above(from));
+               s0() * top * area() * (above(h) - above(from));
     }
-    // The solute's water of a cell at head h: (ne + ns) x its saturated
+    // The porosity of the solute's water: ne + ns, or nt with #ntrans;
+    // and the share of it that the flow does not fill of a rising table.
+    double pores() const { return nt > 0.0 ? nt : kNe + ns; }
+    double unfilled() const { return nt > 0.0 ? nt - kNe : ns; }
+    // The solute's water of a cell at head h: its porosity x its saturated
     // volume and the elastic water taken in since the start; the walk's
-    // leaves out ns x the saturated height gained since the start.
+    // leaves out the unfilled share x the saturated height gained since
+    // the start.
     double cellWater(double h) const {
-        const double water =
-            (kNe + ns) * area() * saturated(h) + kS0 * kThickness * area() * (above(h) - above(from));
-        return walk ? water - ns * area() * (saturated(h) - saturated(from)) : water;
+        const double water = pores() * area() * saturated(h) + s0() * top * area() * (above(h) - above(from));
+        return walk ? water - unfilled() * area() * (saturated(h) - saturated(from)) : water;
     }
+    // The bound of the walk's concentration of a cell at head h.
+    double walkBound(double h) const { return kWalkErrors * std::sqrt(particleMass * kC / cellWater(h)); }
 };
 
 Model stripModel(const Strip& s, const std::string& name) {
     Model m;
     m.name = name;
+    if (s.nt > 0.0) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"NT", 'N', 5, 2}});
     m.columns = kCells;
     m.dx.assign(kCells, s.dx);
     m.dy = {s.dy};
     m.cell = [s](int, int, int) {
-        NamedRow r = wholerun::aquifer(0.0, kThickness, "1.00", s.kfExponent, s.from);
+        NamedRow r = wholerun::aquifer(0.0, s.top, "1.00", s.kfExponent, s.from);
         r["NE"] = fixed(kNe, 2);
         r["NS"] = fixed(s.ns, 2);
         r["S0"] = "1.0";
-        r["S0EXP"] = "-3";
+        r["S0EXP"] = std::to_string(s.s0Exponent);
+        if (s.nt > 0.0) r["NT"] = fixed(s.nt, 2);
         return r;
     };
     const double f = s.day();
     m.control = wholerun::unitRun(s.unit, 0.0, kDays * f, 1.0 * f);
     m.control.push_back({"#tracer"});
+    if (s.nt > 0.0) m.control.push_back({"#ntrans"});
     m.control.push_back({"#disper", "", "", "", "", "1.0"});
     if (s.walk)
         m.control.push_back({"#random", "", "", "", "200", fixed(s.particleMass, 6)});
@@ -134,83 +151,117 @@ class WaterTableTransport : public StoreFixture {};
 // back ns x area x the fall x c; across the top, from 6 m to 14 m and from
 // 14 m to 6 m, the elastic storage adds its water above the top. Every
 // cell keeps 0.5 (the finite volumes to the table's four decimals, the
-// walk within four standard errors of its particle count in a cell,
+// walk within five standard errors of its particle count in a cell,
 // sqrt(m c / V)); the mass entering or leaving is c x the water the flow
 // stored, Q c t, by hand from the heads (s0 x 10 m x area x the change
 // above the top, ne x area x the change below it); the finite volumes'
 // stagnant phase is -ns x area x the rise x c, the solute of the water the
 // table takes up in the drained part, and the balance closes.
+void uniformStripStaysUniform(const Strip& s) {
+    const ModelRun run = wholerun::runModel(stripModel(s, "tabl"), "water_table_strip");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double initial = s.pores() * kCells * s.area() * s.saturated(s.from) * kC;
+    double stored = 0.0, filled = 0.0, mean = 0.0;
+    for (const Record& r : run.results(label(s, kDays))) {
+        const double h = ModelRun::number(r, "H");
+        stored += s.flowStored(h);
+        filled += s.saturated(h) - s.saturated(s.from);
+        mean += h / kCells;
+    }
+    // The heads have gone more than half the way.
+    EXPECT_GT(std::fabs(mean - s.from), 0.5 * std::fabs(s.to - s.from)) << run.report();
+    const MassBalance b = lastBalance(run.console);
+    const double exchanged = kC * std::fabs(stored);
+    const double tolerance = s.walk ? 4.0 * std::sqrt(exchanged * s.particleMass) : 1e-4 * initial;
+    EXPECT_NEAR(b.sources + b.sinks, kC * stored, tolerance) << run.report();
+    if (!s.walk) {
+        EXPECT_NEAR(b.stagnant, -s.unfilled() * s.area() * filled * kC, 1e-4 * initial);
+        EXPECT_NEAR(b.mass - b.sources - b.sinks + b.stagnant, initial, 1e-5 * initial) << run.report();
+    }
+    for (const double t : {10.0, 20.0, kDays}) {
+        const std::string at = label(s, t);
+        const auto c = concentrations(run, at);
+        ASSERT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
+        double solute = 0.0, water = 0.0;
+        for (const Record& r : run.results(at)) {
+            const int is = ModelRun::whole(r, "IS");
+            const double w = s.cellWater(ModelRun::number(r, "H"));
+            solute += ModelRun::number(r, "RH1") * w;
+            water += w;
+            const double bound = s.walk ? s.walkBound(ModelRun::number(r, "H")) : 5e-5;
+            EXPECT_NEAR(ModelRun::number(r, "RH1"), kC, bound) << "cell " << is << " at " << at;
+        }
+        // The strip's solute over its water.
+        const double bound = s.walk ? 4.0 * std::sqrt(s.particleMass * kC / water) : 5e-5;
+        EXPECT_NEAR(solute / water, kC, bound) << "at " << at;
+    }
+}
+
+// A strip whose heads go from `from` to `to`, its storage porosity ns.
+Strip movingTable(bool walk, double from, double to, double ns = 0.05, const std::string& unit = "d",
+                  double dx = 10.0, double dy = 10.0) {
+    Strip s;
+    s.walk = walk;
+    s.from = from;
+    s.to = to;
+    s.ns = ns;
+    s.unit = unit;
+    s.dx = dx;
+    s.dy = dy;
+    return s;
+}
+
 TEST_F(WaterTableTransport, AUniformStripStaysUniformUnderAMovingTable) {
     struct Case {
         const char* what;
         Strip s;
     };
-    const auto strip = [](bool walk, double from, double to, double ns = 0.05, const std::string& unit = "d",
-                          double dx = 10.0, double dy = 10.0) {
-        Strip s;
-        s.walk = walk;
-        s.from = from;
-        s.to = to;
-        s.ns = ns;
-        s.unit = unit;
-        s.dx = dx;
-        s.dy = dy;
-        return s;
-    };
     const std::vector<Case> cases = {
-        {"finite volumes rising", strip(false, 3.0, 9.0)},
-        {"finite volumes rising, ns = ne", strip(false, 3.0, 9.0, kNe)},
-        {"finite volumes rising, in hours, cells of 20 x 5 m", strip(false, 3.0, 9.0, 0.05, "h", 20.0, 5.0)},
-        {"finite volumes rising above the top", strip(false, 6.0, 14.0)},
-        {"finite volumes falling", strip(false, 9.0, 3.0)},
-        {"finite volumes falling below the top, ns = ne", strip(false, 14.0, 6.0, kNe)},
-        {"random walk rising", strip(true, 3.0, 9.0)},
+        {"finite volumes rising", movingTable(false, 3.0, 9.0)},
+        {"finite volumes rising, ns = ne", movingTable(false, 3.0, 9.0, kNe)},
+        {"finite volumes rising, in hours, cells of 20 x 5 m", movingTable(false, 3.0, 9.0, 0.05, "h", 20.0, 5.0)},
+        {"finite volumes rising above the top", movingTable(false, 6.0, 14.0)},
+        {"finite volumes falling", movingTable(false, 9.0, 3.0)},
+        {"finite volumes falling below the top, ns = ne", movingTable(false, 14.0, 6.0, kNe)},
+        {"random walk rising", movingTable(true, 3.0, 9.0)},
         {"random walk rising, ns = ne, in hours, cells of 20 x 5 m",
-         strip(true, 3.0, 9.0, kNe, "h", 20.0, 5.0)},
-        {"random walk falling", strip(true, 9.0, 3.0)},
-        {"random walk rising above the top", strip(true, 6.0, 14.0)},
-        {"random walk rising above the top, ns 0", strip(true, 6.0, 14.0, 0.0)},
+         movingTable(true, 3.0, 9.0, kNe, "h", 20.0, 5.0)},
+        {"random walk falling", movingTable(true, 9.0, 3.0)},
+        {"random walk rising above the top", movingTable(true, 6.0, 14.0)},
+        {"random walk rising above the top, ns 0", movingTable(true, 6.0, 14.0, 0.0)},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        const Strip& s = k.s;
-        const ModelRun run = wholerun::runModel(stripModel(s, "tabl"), "water_table_strip");
-        ASSERT_EQ(run.status, 0) << run.report();
-        const double initial = (kNe + s.ns) * kCells * s.area() * Strip::saturated(s.from) * kC;
-        double stored = 0.0, filled = 0.0, mean = 0.0;
-        for (const Record& r : run.results(label(s, kDays))) {
-            const double h = ModelRun::number(r, "H");
-            stored += s.flowStored(h);
-            filled += Strip::saturated(h) - Strip::saturated(s.from);
-            mean += h / kCells;
-        }
-        // The heads have gone more than half the way.
-        EXPECT_GT(std::fabs(mean - s.from), 0.5 * std::fabs(s.to - s.from)) << run.report();
-        const MassBalance b = lastBalance(run.console);
-        const double exchanged = kC * std::fabs(stored);
-        const double tolerance = s.walk ? 4.0 * std::sqrt(exchanged * s.particleMass) : 1e-4 * initial;
-        EXPECT_NEAR(b.sources + b.sinks, kC * stored, tolerance) << run.report();
-        if (!s.walk) {
-            EXPECT_NEAR(b.stagnant, -s.ns * s.area() * filled * kC, 1e-4 * initial);
-            EXPECT_NEAR(b.mass - b.sources - b.sinks + b.stagnant, initial, 1e-5 * initial) << run.report();
-        }
-        for (const double t : {10.0, 20.0, kDays}) {
-            const std::string at = label(s, t);
-            const auto c = concentrations(run, at);
-            ASSERT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
-            double solute = 0.0, water = 0.0;
-            for (const Record& r : run.results(at)) {
-                const int is = ModelRun::whole(r, "IS");
-                const double w = s.cellWater(ModelRun::number(r, "H"));
-                solute += ModelRun::number(r, "RH1") * w;
-                water += w;
-                const double bound = s.walk ? kWalkSpread : 5e-5;
-                EXPECT_NEAR(ModelRun::number(r, "RH1"), kC, bound) << "cell " << is << " at " << at;
-            }
-            // The strip's solute over its water.
-            const double bound = s.walk ? 4.0 * std::sqrt(s.particleMass * kC / water) : 5e-5;
-            EXPECT_NEAR(solute / water, kC, bound) << "at " << at;
-        }
+        uniformStripStaysUniform(k.s);
+    }
+}
+
+// With #ntrans the solute's water is nt x the saturated volume, while the
+// flow fills or drains ne x the change of the table: the difference is the
+// volume's own water at its concentration (booked to the stagnant phase,
+// -(nt - ne) x area x the rise x c, in the finite volumes; left out of the
+// walk's water since the start). A strip at 0.5 kg/m3 so stays at 0.5 with
+// nt 0.3 and 0.15 beside ne 0.2, rising and falling, and its mass is nt x
+// its water by hand: where the volume's water took nt x the change and
+// the flow ne x it, its middle cell read 0.35 at nt 0.3 and 0.74 at nt
+// 0.15 after 40 days rising from 3 to 9 m, 0.65 falling from 9 to 3 m and
+// 0.42 rising from 6 to 14 m across the top, the walk's cells down to 0.31.
+TEST_F(WaterTableTransport, TheTransportPorosityKeepsAUniformStripUnderAMovingTable) {
+    const auto strip = [](bool walk, double from, double to, double nt, const std::string& unit = "d") {
+        Strip s = movingTable(walk, from, to, 0.05, unit);
+        s.nt = nt;
+        return s;
+    };
+    const std::vector<std::pair<const char*, Strip>> cases = {
+        {"finite volumes rising, nt 0.3", strip(false, 3.0, 9.0, 0.3)},
+        {"finite volumes rising, nt 0.15, in hours", strip(false, 3.0, 9.0, 0.15, "h")},
+        {"finite volumes falling, nt 0.3", strip(false, 9.0, 3.0, 0.3)},
+        {"finite volumes rising above the top, nt 0.3", strip(false, 6.0, 14.0, 0.3)},
+        {"random walk rising, nt 0.3", strip(true, 3.0, 9.0, 0.3)},
+    };
+    for (const auto& [what, s] : cases) {
+        SCOPED_TRACE(what);
+        uniformStripStaysUniform(s);
     }
 }
 
@@ -254,9 +305,93 @@ TEST_F(WaterTableTransport, TheWalkKeepsAUniformStripAtADivide) {
     }
 }
 
+// The walk's solute under a moving table closes with the flow's water: a
+// strip at 0.5 kg/m3 fed with 0.5 kg/m3 holds c x the walk's water of its
+// cells at their heads, c ((ne + ns) x the saturated volume + the elastic
+// water - ns x the saturated height gained since the start), and its
+// sources and sinks carry c x the water the flow stored, by hand from the
+// heads of 40 days; both within four standard errors of the count of the
+// particles that entered and left, 4 sqrt(m (|sinks| + sources)). The strip
+// draining to both ends from 9 m to 3 m over 10 days (kf 1e-3 m/s) holds
+// 0.5 x 2,100 m3 = 1,050 kg and its sinks take ne x 2,000 m2 x 6 m x 0.5 =
+// 1,200 kg; the strip of 20 m whose ends rise from 3 m to 9 m and fall back
+// (kf 1e-3 m/s, s0 1e-4) holds 760 kg by its heads of 40 days. A walk
+// moving at the velocities of the heads over the end's saturated height
+// passed 88 to 90 m3/d of the 97.6 m3/d the flow passed through the face
+// of the draining strip's first two cells at 5 days: it held 1,074 kg and
+// its sinks 1,176, the rising and falling strip 830 kg for 760 (958 for
+// 920 on cells of 20 x 5 m). In days and in hours, on cells of 10 x 10 and
+// 20 x 5 m; a confined strip (heads 14 to 18 m above its top of 10 m)
+// closes as well.
+struct ClosingCase {
+    const char* what;
+    Strip s;
+};
+
+std::ostream& operator<<(std::ostream& out, const ClosingCase& k) { return out << k.what; }
+
+class WalkMassUnderAMovingTable : public StoreFixture, public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(WalkMassUnderAMovingTable, ClosesWithTheFlowsWater) {
+    const Strip& s = GetParam().s;
+    const ModelRun run = wholerun::runModel(stripModel(s, "clos"), "water_table_closing");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<Record> rows = run.results(label(s, kDays));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kCells)) << run.report();
+    double held = 0.0, stored = 0.0;
+    for (const Record& r : rows) {
+        const double h = ModelRun::number(r, "H");
+        held += kC * s.cellWater(h);
+        stored += s.flowStored(h);
+    }
+    const MassBalance b = lastBalance(run.console);
+    ASSERT_TRUE(std::isfinite(b.mass) && std::isfinite(b.sinks) && std::isfinite(b.sources)) << run.report();
+    const double bound = 4.0 * std::sqrt(s.particleMass * (std::fabs(b.sinks) + b.sources));
+    EXPECT_NEAR(b.mass, held, bound) << run.report();
+    EXPECT_NEAR(b.sources + b.sinks, kC * stored, bound);
+    // Where the table only falls nothing enters: the sinks alone carry the
+    // water the strip gave up.
+    if (s.heads.size() == 3 && s.from > s.to) {
+        EXPECT_NEAR(b.sinks, kC * stored, bound);
+        EXPECT_NEAR(b.sources, 0.0, bound);
+    }
+}
+
+Strip draining(const std::string& unit, double dx = 10.0, double dy = 10.0) {
+    Strip s = movingTable(true, 9.0, 3.0, 0.05, unit, dx, dy);
+    s.kfExponent = -3;
+    s.heads = {{0.0, 9.0}, {10.0, 3.0}, {kDays, 3.0}};
+    return s;
+}
+
+Strip risingAndFalling(const std::string& unit, double dx = 10.0, double dy = 10.0) {
+    Strip s = movingTable(true, 3.0, 3.0, 0.05, unit, dx, dy);
+    s.top = 20.0;
+    s.kfExponent = -3;
+    s.s0Exponent = -4;
+    s.heads = {{0.0, 3.0}, {10.0, 9.0}, {20.0, 9.0}, {30.0, 3.0}, {kDays, 3.0}};
+    return s;
+}
+
+Strip confined() {
+    Strip s = movingTable(true, 14.0, 18.0);
+    s.heads = {{0.0, 14.0}, {10.0, 18.0}, {kDays, 18.0}};
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, WalkMassUnderAMovingTable,
+    ::testing::Values(ClosingCase{"DrainingInDays", draining("d")}, ClosingCase{"DrainingInHours", draining("h")},
+                      ClosingCase{"DrainingOnCellsOf20x5m", draining("d", 20.0, 5.0)},
+                      ClosingCase{"RisingAndFallingInDays", risingAndFalling("d")},
+                      ClosingCase{"RisingAndFallingInHours", risingAndFalling("h")},
+                      ClosingCase{"RisingAndFallingOnCellsOf20x5m", risingAndFalling("d", 20.0, 5.0)},
+                      ClosingCase{"ConfinedInDays", confined()}),
+    [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.what); });
+
 // A restart half way through the rising strip, in days and in hours, ends
 // at 40 days with the concentrations of the run through (the walk's at 0.5
-// within its spread) and its mass: the drained part's store and the heads
+// within five standard errors of its count) and its mass: the drained part's store and the heads
 // the walk's water counts from come back from the saved run.
 TEST_F(WaterTableTransport, ARestartHalfWayIsTheRunThrough) {
     for (const bool walk : {false, true}) {
@@ -280,11 +415,15 @@ TEST_F(WaterTableTransport, ARestartHalfWayIsTheRunThrough) {
             const auto a = concentrations(whole, at), c = concentrations(run, at);
             ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
             ASSERT_EQ(c.size(), a.size());
+            std::map<int, double> heads;
+            for (const Record& r : run.results(at)) heads[ModelRun::whole(r, "IS")] = ModelRun::number(r, "H");
+            ASSERT_EQ(heads.size(), a.size()) << run.report();
             for (const auto& [cell, value] : a) {
                 if (!walk) {
                     EXPECT_NEAR(c.at(cell), value, 1.5e-4) << "cell " << cell.second;
                 }
-                EXPECT_NEAR(c.at(cell), kC, walk ? kWalkSpread : 5e-5) << "cell " << cell.second;
+                EXPECT_NEAR(c.at(cell), kC, walk ? s.walkBound(heads.at(cell.second)) : 5e-5)
+                    << "cell " << cell.second;
             }
             const MassBalance x = lastBalance(whole.console), y = lastBalance(run.console);
             EXPECT_NEAR(y.mass, x.mass, walk ? 4.0 * std::sqrt(2.0 * x.mass * s.particleMass) : 1e-5 * x.mass)

@@ -28,7 +28,7 @@ struct Inputs {
     void run(float sigma = 1.0f, PARTICLES::FacePorosity sides = PARTICLES::FacePorosity::kMeanAtFace) {
         int32_t status = -1;
         PARTICLES::WALKV(kf, ne, grid.head, {grid.geometry(), grid.zb, grid.m, grid.divindst, grid.divindex},
-                         fault, flow, rho, grid.faces(), {cx, cy, cz}, sigma, status, sides);
+                         fault, flow, rho, grid.faces(), {cx, cy, cz}, sigma, status, sides, water);
         EXPECT_EQ(status, 0);
     }
     // Face velocity of volume v (1-based): axis 0 x, 1 y, 2 z; side 0 low,
@@ -39,6 +39,7 @@ struct Inputs {
     }
     Grid& grid;
     std::vector<float> kf, ne, fault, flow, rho;
+    std::vector<double> water;  // the walk's water of each volume; empty: none
     std::vector<int32_t> cx, cy, cz;
 };
 
@@ -202,6 +203,49 @@ TEST(WalkVelocities, EachSideItsOwnPorosity) {
     vertical.run(1.0f, PARTICLES::FacePorosity::kEachSide);
     EXPECT_NEAR(vertical.face(low, 2, 1), 1e-3 / 100.0 / 0.2 / 10.0, 1e-12);
     EXPECT_NEAR(vertical.face(high, 2, 0), 1e-3 / 100.0 / 0.3 / 10.0, 1e-12);
+}
+
+// Given the walk's water of the volumes, each side of a link moves at the
+// link's flow over its own water, whatever the heads say: two volumes of
+// 10 m in x, 4 m and 2 m wide in y (the second like a magnifier's half),
+// heads 8.0 and 7.0 m (Darcy's 1.6e-5 m/s over ne 0.2 would give 8e-7
+// 1/s), the flow 2e-4 m3/s, waters 60 and 25 m3: the link's width is the
+// narrower 2 m, so the first volume's face takes Q dy / (W w) = 2e-4 x 4
+// / (60 x 2) = 6.67e-6 1/s and the second's 2e-4 / 25 = 8e-6 1/s; their
+// outer faces, without links, the same. A vertical link of 1e-3 m3/s
+// between two saturated volumes of 100 m2 and waters 250 and 300 m3 gives
+// Q / W over the share of the area, 4e-6 and 3.33e-6 1/s. A volume
+// without water keeps the velocity of its heads.
+TEST(WalkVelocities, TheWalkMovesAtTheFlowOverItsWater) {
+    Grid g;
+    g.build(2, 1, 1);
+    g.head = {8.0f, 7.0f};
+    g.dyv = {4.0f, 2.0f};
+    Inputs in(g);
+    in.flow[0] = 2e-4f;
+    in.water = {60.0, 25.0};
+    in.run(1.0f, PARTICLES::FacePorosity::kEachSide);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_NEAR(in.face(1, 0, side), 2e-4 * 4.0 / (60.0 * 2.0), 1e-11) << side;
+        EXPECT_NEAR(in.face(2, 0, side), 2e-4 / 25.0, 1e-11) << side;
+    }
+    in.water = {0.0, 25.0};
+    in.run(1.0f, PARTICLES::FacePorosity::kEachSide);
+    const double darcy = 2.0 * 1e-4 * 1e-4 / (1e-4 * 10.0 + 1e-4 * 10.0) * 1.0;
+    EXPECT_NEAR(in.face(1, 0, 1), darcy / 0.2 / 10.0, 1e-12) << "the heads' velocity";
+
+    Grid column;
+    column.build(2, 1, 2);
+    const int32_t low = column.volume(1, 1, 2), high = column.volume(1, 1, 1);
+    for (float& h : column.head) h = 25.0f;
+    Inputs vertical(column);
+    vertical.flow = {0.0f, 1e-3f, 0.0f, 0.0f, 0.0f, 0.0f};
+    vertical.water.assign(4, 200.0);
+    vertical.water[static_cast<size_t>(low - 1)] = 250.0;
+    vertical.water[static_cast<size_t>(high - 1)] = 300.0;
+    vertical.run(1.0f, PARTICLES::FacePorosity::kEachSide);
+    EXPECT_NEAR(vertical.face(low, 2, 1), 1e-3 / 250.0, 1e-12);
+    EXPECT_NEAR(vertical.face(high, 2, 0), 1e-3 / 300.0, 1e-12);
 }
 
 // A volume with inflow from both x faces (a sink) keeps face values of
