@@ -1,0 +1,233 @@
+// Whole runs of small models whose cells lie where the keys of the engine
+// and of its tables widen: columns 1,000 and beyond (four places) and
+// layers 100 and beyond (three places). Each model is checked against its
+// closed form: a strip's flow Q = K b W dh / L with its heads on the line,
+// a column's resistances in series, a horizontal well's elements at their
+// conductance by hand.
+//
+// The wide strip: 1,010 columns in rows of 10 m (10 m thick, kf 1e-4 m/s,
+// confined), its first 994 columns 0.1 m wide and the last 16 dx wide
+// (10 m, or 20 m in rows of 5 m), heads of 100 m and 90 m given in its end
+// columns, which act on their outer faces: the strip's L = 99.4 m + 16 dx
+// between them (259.4 m of cells of 10 m) carries per row K b dy dh / L and
+// its heads fall on the line from the west face to the east face. The
+// cells start on that line, so that the solver has only the magnifier's
+// neighbourhood to settle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kDay = 86400.0;
+const std::string kEnd = "202002.01";
+constexpr int kColumns = 1010, kNarrow = 994;
+constexpr double kNarrowWidth = 0.1;
+
+double number(const Record& r, const std::string& field) {
+    return ModelRun::number(r, field);
+}
+
+// A magnifier row of the table of one-character codes: code 1, each cell of
+// columns i1 to i2 and rows j1 to j2 (and layers k1 to k2 where given)
+// divided iteil x jteil x kteil.
+NamedRow magnifierRow(int iteil, int jteil, int kteil, int i1, int i2, int j1, int j2, int k1 = 0, int k2 = 0) {
+    NamedRow r{{"KZ", "1"},
+               {"NAME", "far"},
+               {"ITEIL", std::to_string(iteil)},
+               {"JTEIL", std::to_string(jteil)},
+               {"KTEIL", std::to_string(kteil)},
+               {"I1", std::to_string(i1)},
+               {"I2", std::to_string(i2)},
+               {"J1", std::to_string(j1)},
+               {"J2", std::to_string(j2)}};
+    if (k1 > 0) {
+        r["K1"] = std::to_string(k1);
+        r["K2"] = std::to_string(k2);
+    }
+    return r;
+}
+
+// The length of the wide strip of cells dx wide beyond its narrow columns.
+double stripLength(double dx) {
+    return kNarrow * kNarrowWidth + (kColumns - kNarrow) * dx;
+}
+
+// The head at x from the wide strip's western face.
+double stripLine(double dx, double x) {
+    return 100.0 - 10.0 * x / stripLength(dx);
+}
+
+// The wide strip of rows rows, its wide cells dx along and dy across, with
+// its given heads ("w<row>" and "e<row>") and the magnifier's row (none
+// where it is empty), in a steady run to a balance error of 1e-3 %.
+Model wideStrip(int rows, double dx, double dy, const NamedRow& lupe) {
+    Model m = wholerun::steadyStrip(kColumns);
+    m.rows = rows;
+    m.dx.assign(static_cast<size_t>(kNarrow), kNarrowWidth);
+    m.dx.resize(static_cast<size_t>(kColumns), dx);
+    m.dy.assign(static_cast<size_t>(rows), dy);
+    const std::vector<double> x = wholerun::gridLines(0.0, m.dx);
+    m.cell = [x, dx](int is, int, int) {
+        NamedRow cell = wholerun::stripCell();
+        cell["M1"] = "10.00";
+        cell["HAN"] = wholerun::fixed(stripLine(dx, 0.5 * (x[static_cast<size_t>(is - 1)] + x[static_cast<size_t>(is)])), 3);
+        return cell;
+    };
+    m.parameterFields = WHOLERUNFIELDS::parameterTable();
+    for (auto& f : m.parameterFields)
+        if (f.name == "HAN") f = {"HAN", 'N', 9, 3};
+    m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
+    for (int jz = 1; jz <= rows; ++jz) {
+        wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", 90.0);
+    }
+    if (lupe.empty()) return m;
+    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {lupe}};
+    m.control.push_back({"#lupe", "r"});
+    return m;
+}
+
+// A magnifier beyond column 999 leaves the wide strip its flow and its
+// heads on the line: over part of the rows (3 x 3 and 3 x 3 x 2 over
+// columns 1,000 to 1,005 of the middle row of three, each global cell
+// beside it facing sub-cells whose centres lie upstream and downstream of
+// its own), over the whole cross-section dividing the layers (1 x 1 x 2),
+// and on cells of 20 m x 5 m, as without a magnifier. The strip carries
+// K b W dh / L = 1e-4 x 10 x 30 x 10 / 259.4 m3/s = 99.923 m3/d in cells
+// of 10 m (0.1 %); every head of the global cells and of the sub-cells lies
+// on the line from 100 m at the west face to 90 m at the east face (2 mm),
+// and the x-flows through the grid line east of column 1,002 (the
+// magnifier's middle), global cells beside the magnifier and its
+// sub-cells, add up to the strip's flow (0.1 %).
+TEST(DeepWideGrids, AMagnifierBeyondColumn999LeavesTheStripItsFlowAndItsLine) {
+    struct Case {
+        const char* what;
+        int rows, iteil, jteil, kteil, j1, j2;
+        double dx, dy;
+    };
+    const Case cases[] = {
+        {"no magnifier", 3, 1, 1, 1, 0, -1, 10.0, 10.0},
+        {"3 x 3 over the middle row", 3, 3, 3, 1, 2, 2, 10.0, 10.0},
+        {"3 x 3 x 2 over the middle row", 3, 3, 3, 2, 2, 2, 10.0, 10.0},
+        {"1 x 1 x 2 over every row", 3, 1, 1, 2, 1, 3, 10.0, 10.0},
+        {"3 x 3 over the middle row, cells of 20 m x 5 m", 3, 3, 3, 1, 2, 2, 20.0, 5.0},
+    };
+    constexpr int i1 = 1000, i2 = 1005;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool none = c.j1 > c.j2;
+        const Model m =
+            wideStrip(c.rows, c.dx, c.dy, none ? NamedRow{} : magnifierRow(c.iteil, c.jteil, c.kteil, i1, i2, c.j1, c.j2));
+        const ModelRun run = wholerun::runModel(m, "wide_magnifier_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double Q = 1e-4 * 10.0 * c.rows * c.dy * 10.0 / stripLength(c.dx) * kDay;
+        if (c.dx == 10.0) {
+            ASSERT_NEAR(Q, 99.923, 1e-3);
+        }
+        double in = 0.0, out = 0.0;
+        for (const Record& r : run.results(kEnd, "rand")) (r.at("NAME").front() == 'w' ? in : out) += number(r, "QR");
+        EXPECT_NEAR(in, Q, 1e-3 * Q) << run.report();
+        EXPECT_NEAR(out, -Q, 1e-3 * Q) << run.report();
+        const std::vector<std::string> tables = none ? std::vector<std::string>{"res0"}
+                                                     : std::vector<std::string>{"res0", "res1"};
+        size_t fine = 0;
+        for (const std::string& table : tables)
+            for (const Record& r : run.results(kEnd, table)) {
+                if (r.at("H").empty()) continue;
+                fine += table == "res1" ? 1 : 0;
+                EXPECT_NEAR(number(r, "H"), stripLine(c.dx, number(r, "XM") - m.x0), 2e-3)
+                    << table << " cell " << r.at("IS") << " " << r.at("JZ") << " " << r.at("MG");
+            }
+        EXPECT_EQ(fine, static_cast<size_t>((i2 - i1 + 1) * std::max(0, c.j2 - c.j1 + 1) * c.iteil * c.jteil * c.kteil))
+            << run.report();
+        // The x-flows through the grid line east of column 1,002.
+        const double section = stripLength(c.dx) - 8.0 * c.dx, subWidth = c.dx / c.iteil;
+        double through = 0.0;
+        for (const std::string& table : tables) {
+            const bool main = table == "res0";
+            const double width = main ? c.dx : subWidth;
+            for (const Record& r : run.results(kEnd, table)) {
+                if (r.at("H").empty() || std::fabs(number(r, "XM") - m.x0 + width / 2.0 - section) > 1e-3) continue;
+                const int jz = ModelRun::whole(r, "JZ");
+                if (main && ModelRun::whole(r, "IS") == 1002 && jz >= c.j1 && jz <= c.j2) continue;
+                through += number(r, "QXP");
+            }
+        }
+        EXPECT_NEAR(through, Q, 1e-3 * Q) << run.report();
+    }
+}
+
+// A column of 105 layers of 1 m (10 m x 10 m, kf 1e-4 m/s but 1e-6 m/s in
+// layer 101, confined below heads near 150 m, the top at 105 m), 8.64 m3/d
+// (1e-4 m3/s, 1e-6 m/s over its 100 m2) injected into layer 1 and leaving
+// through a head of 150 m given in layer 105, with layer 101 divided in two
+// by a magnifier 1 x 1 x 2 over it alone and without one. A column of one
+// cell in plan exchanges with its given head as through one face, kf b dy
+// / (dx / 2) = 2e-4 m2/s: layer 105 stands 0.500 m above it. Between the
+// centres of two layers their halves lie in series: 102 contacts of 1e4 s
+// and the two beside layer 101 of 5e3 + 5e5 s, R = 2.03e6 s, so layer 1
+// stands q R = 2.030 m above layer 105; under the magnifier the upper
+// sub-layer stands 1e-6 x (5e3 + 2.5e5) = 0.255 m below layer 100, the
+// lower 0.500 m below the upper and layer 102 0.255 m below the lower
+// (2 mm, the solver's).
+TEST(DeepWideGrids, AMagnifierInLayer101IsItsColumnsSeriesResistance) {
+    constexpr int layers = 105, divided = 101;
+    // The head of layer mg by hand: the resistances below its centre.
+    auto hand = [&](int mg) {
+        double r = 0.0;
+        for (int k = mg; k < layers; ++k) r += (k == divided - 1 || k == divided) ? 5e3 + 5e5 : 1e4;
+        return 150.5 + 1e-6 * r;
+    };
+    ASSERT_NEAR(hand(1) - hand(layers), 2.03, 1e-9);
+    for (const bool magnified : {false, true}) {
+        SCOPED_TRACE(magnified ? "layer 101 divided" : "undivided");
+        Model m = wholerun::steadyStrip(1);
+        m.layers = layers;
+        m.width = 10.0;
+        m.cell = [](int, int, int mg) {
+            NamedRow c = wholerun::aquifer(layers - mg, 1.0, "1.00", mg == divided ? -6 : -4, 151.0);
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
+        wholerun::cellBoundary(m, "bot", 1, 1, layers, "1", 150.0);
+        if (magnified) {
+            m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {magnifierRow(1, 1, 2, 1, 1, 1, 1, divided, divided)}};
+            m.control.push_back({"#lupe", "r"});
+        }
+        const ModelRun run = wholerun::runModel(m, "deep_magnifier_column");
+        ASSERT_EQ(run.status, 0) << run.report();
+        std::vector<double> h(layers + 1, std::nan(""));
+        for (const Record& r : run.results(kEnd))
+            if (!r.at("H").empty()) h[static_cast<size_t>(ModelRun::whole(r, "MG"))] = number(r, "H");
+        for (int mg : {1, 2, 99, 100, 102, 103, 105}) EXPECT_NEAR(h[static_cast<size_t>(mg)], hand(mg), 2e-3) << mg;
+        EXPECT_NEAR(number(run.where(kEnd, "rand", "NAME", "bot").at(0), "QR"), -8.64, 1e-3) << run.report();
+        if (!magnified) {
+            EXPECT_NEAR(h[divided], hand(divided), 2e-3);
+            continue;
+        }
+        std::vector<std::pair<double, double>> sub;  // bottom, head of the magnifier's cells
+        for (const Record& r : run.results(kEnd, "res1")) sub.push_back({number(r, "ZU"), number(r, "H")});
+        ASSERT_EQ(sub.size(), 2u) << run.report();
+        std::sort(sub.begin(), sub.end());
+        EXPECT_NEAR(sub[0].first, 4.0, 1e-3);
+        EXPECT_NEAR(sub[1].first, 4.5, 1e-3);
+        EXPECT_NEAR(h[100] - sub[1].second, 0.255, 2e-3);
+        EXPECT_NEAR(sub[1].second - sub[0].second, 0.500, 2e-3);
+        EXPECT_NEAR(sub[0].second - h[102], 0.255, 2e-3);
+    }
+}
+
+}  // namespace
