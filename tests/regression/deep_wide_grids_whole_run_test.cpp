@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pipe_well_strip.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -227,6 +228,118 @@ TEST(DeepWideGrids, AMagnifierInLayer101IsItsColumnsSeriesResistance) {
         EXPECT_NEAR(h[100] - sub[1].second, 0.255, 2e-3);
         EXPECT_NEAR(sub[1].second - sub[0].second, 0.500, 2e-3);
         EXPECT_NEAR(sub[0].second - h[102], 0.255, 2e-3);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A horizontal well at columns 1,000 to 1,005 and in layer 101
+
+// A number of the console after a text, as the message writes it.
+double after(const std::string& text, const std::string& what) {
+    const size_t at = text.find(what);
+    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + what.size(), 40));
+}
+
+// The horizontal well's strips, each of three rows of 100 m with heads of
+// 100 m (120 m in the deep one) given in its first and last columns in
+// every layer, in a steady run over 1,000 days to a balance error of 1e-3
+// %: the wide strip of 1,010 columns (its first 994 of 0.1 m), one layer
+// from 60 m to 80 m, the well's elements along the middle row under
+// columns 1,000 to 1,005 at 65 m; the deep strip of 11 columns and 105
+// layers of 1 m (the top at 10 m, heads of 12 m), the elements under
+// columns 4 to 8 in layer 101 (-91 m to -90 m) at -90.8 m. Each element
+// 100 m of screen of 1e-3 m/s, the pipe's radius 0.1 m and roughness 1 mm.
+// The well's level is held to single precision: near 12 m it resolves the
+// deep well's rate to 0.01 m3/d, near 120 m (an ulp of 7.6e-6 m over five
+// elements of 4,286 m2/d) only to 0.1 m3/d, more than a steady run's
+// tolerance of 0.01 % of its 200 m3/d.
+struct PipeCase {
+    const char* what;
+    int columns, narrow, layers, layer, first, last;
+    double bottom, thickness, head, sohle, rate;
+};
+
+Model pipeModel(const PipeCase& c) {
+    Model m;
+    m.name = "hfar";
+    m.columns = c.columns;
+    m.rows = 3;
+    m.layers = c.layers;
+    m.dx.assign(static_cast<size_t>(c.narrow), kNarrowWidth);
+    m.dx.resize(static_cast<size_t>(c.columns), 100.0);
+    m.cell = [c](int, int, int mg) {
+        return wholerun::aquifer(c.bottom - (mg - 1) * c.thickness, c.thickness, "1.00", -4, c.head);
+    };
+    wholerun::headsAtBothEnds(m, c.columns);
+    for (auto* t : {&m.tables["rast"].rows, &m.tables["rabe"].rows}) {
+        const std::vector<NamedRow> top = *t;
+        for (NamedRow& r : *t) r["RANDWERT"] = r.count("RANDWERT") != 0 ? wholerun::fixed(c.head, 1) : "";
+        for (int mg = 2; mg <= c.layers; ++mg)
+            for (NamedRow r : top) {
+                r["MG"] = std::to_string(mg);
+                if (r.count("RANDWERT") != 0) r["RANDWERT"] = wholerun::fixed(c.head, 1);
+                t->push_back(r);
+            }
+    }
+    for (NamedRow& r : m.tables["rast"].rows) r.erase("RANDWERT");
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
+                    {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"}});
+    for (int is = c.first; is <= c.last; ++is)
+        rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", std::to_string(c.layer)},
+                        {"ART", "h"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"}, {"FL", "100.00"},
+                        {"SOHLE", wholerun::fixed(c.sohle, 2)}});
+    m.tables["rabe"].rows.push_back(
+        {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(c.rate, 3)}});
+    m.control = wholerun::unitRun("day", 0.0, 1000.0, 1000.0);
+    m.control.insert(m.control.begin() + 1, {"#statio"});
+    m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "1000"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    return m;
+}
+
+// The well takes its rate, each element in its own cell (its columns
+// 1,000 to 1,005, its layer 101 in the table's records) takes C (HB - H)
+// with its conductance by hand, C = 2 pi k fl / ln(dz / r), k the harmonic
+// mean of the screen's and the aquifer's conductivity (1.818e-4 m/s), dz
+// the layer's thickness (20 m: C = 1,863 m2/d; 1 m: C = 4,286 m2/d), r
+// 0.1 m; the elements add up to the well's flow, the given heads bring it
+// (0.1 %) and the run's balance error is below 0.005 % (0.003 % and
+// 0.000 %).
+TEST(DeepWideGrids, AHorizontalWellBeyondColumn999AndInLayer101TakesItsRateThroughItsElements) {
+    const PipeCase cases[] = {
+        {"columns 1,000 to 1,005", 1010, 994, 1, 1, 1000, 1005, 60.0, 20.0, 100.0, 65.0, -500.0},
+        {"layer 101 of 105", 11, 0, 105, 101, 4, 8, 9.0, 1.0, 12.0, -90.8, -200.0},
+    };
+    const double k = 2.0 / (1.0 / 1e-3 + 1.0 / 1e-4);
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(c.thickness / 0.1) * kDay;  // m2/d
+        const ModelRun run = wholerun::runModel(pipeModel(c), "far_pipe_well");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> rows = run.where("1000", "rbru", "NAME", "hbr");
+        ASSERT_EQ(rows.size(), static_cast<size_t>(c.last - c.first + 2)) << run.report();
+        double sum = 0.0;
+        for (int e = 0; e <= c.last - c.first; ++e) {
+            const Record& r = rows[static_cast<size_t>(e)];
+            EXPECT_EQ(ModelRun::whole(r, "IS"), c.first + e) << e;
+            EXPECT_EQ(ModelRun::whole(r, "JZ"), 2) << e;
+            EXPECT_EQ(ModelRun::whole(r, "MG"), c.layer) << e;
+            const double q = number(r, "Q");
+            sum += q;
+            EXPECT_LT(q, 0.0) << e;
+            EXPECT_NEAR(q, C * (number(r, "HB") - number(r, "H")), C * 1.1e-4 + 1e-5 * std::fabs(q)) << e;
+        }
+        const Record& well = rows.back();
+        EXPECT_NEAR(number(well, "Q"), c.rate, 1e-3 * std::fabs(c.rate)) << run.report();
+        EXPECT_NEAR(sum, number(well, "Q"), 1e-3 + 5e-6 * std::fabs(c.rate)) << run.report();
+        double given = 0.0;
+        for (const Record& r : run.where("1000", "rand", "NAME", "rnd")) given += number(r, "QR");
+        EXPECT_NEAR(given, -c.rate, 1e-3 * std::fabs(c.rate)) << run.report();
+        const size_t balance = run.console.rfind("Time-independent balance:");
+        ASSERT_NE(balance, std::string::npos) << run.report();
+        EXPECT_LT(std::fabs(after(run.console.substr(balance), "error")), 5e-3) << run.console.substr(balance, 200);
     }
 }
 
