@@ -12,12 +12,15 @@
 // between them (259.4 m of cells of 10 m) carries per row K b dy dh / L and
 // its heads fall on the line from the west face to the east face. The
 // cells start on that line, so that the solver has only the magnifier's
-// neighbourhood to settle.
+// neighbourhood to settle. Its origin is at 0 m: the narrow columns' grid
+// lines are single-precision coordinates, which at 4.5e6 m would be 0.5 m
+// apart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,7 @@ double stripLine(double dx, double x) {
 // where it is empty), in a steady run to a balance error of 1e-3 %.
 Model wideStrip(int rows, double dx, double dy, const NamedRow& lupe) {
     Model m = wholerun::steadyStrip(kColumns);
+    m.x0 = m.y0 = 0.0;
     m.rows = rows;
     m.dx.assign(static_cast<size_t>(kNarrow), kNarrowWidth);
     m.dx.resize(static_cast<size_t>(kColumns), dx);
@@ -262,6 +266,7 @@ struct PipeCase {
 Model pipeModel(const PipeCase& c) {
     Model m;
     m.name = "hfar";
+    m.x0 = m.y0 = 0.0;
     m.columns = c.columns;
     m.rows = 3;
     m.layers = c.layers;
@@ -340,6 +345,186 @@ TEST(DeepWideGrids, AHorizontalWellBeyondColumn999AndInLayer101TakesItsRateThrou
         const size_t balance = run.console.rfind("Time-independent balance:");
         ASSERT_NE(balance, std::string::npos) << run.report();
         EXPECT_LT(std::fabs(after(run.console.substr(balance), "error")), 5e-3) << run.console.substr(balance, 200);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Zones at column 1,000 and beyond and in a magnifier of layer 101
+
+// An observation well of the global grid in the middle of its cell, and its
+// steady reading (the readings table without a time).
+void observationWell(Model& m, const std::string& name, int is, int mg, double head) {
+    wholerun::Table& wells = m.tables["pest"];
+    if (wells.fields.empty()) wells.fields = WHOLERUNFIELDS::observationWells();
+    wells.rows.push_back({{"NAME_EXT", name},
+                          {"X", wholerun::fixed(m.centreX(is), 2)},
+                          {"Y", wholerun::fixed(m.centreY(1), 2)},
+                          {"LUPE", "0"},
+                          {"IS", std::to_string(is)},
+                          {"JZ", "1"},
+                          {"MG", std::to_string(mg)},
+                          {"WEIGHT", "1"}});
+    wholerun::Table& readings = m.tables["pebe"];
+    if (readings.fields.empty())
+        readings.fields = {{"NAME_EXT", 'C', 16}, {"DATUM", 'D', 8}, {"H", 'N', 12, 4},
+                           {"BEW", 'C', 1},       {"WICHTUNG", 'N', 6, 2}, {"COM", 'C', 20}};
+    readings.rows.push_back({{"NAME_EXT", name}, {"H", wholerun::fixed(head, 4)}, {"WICHTUNG", "1.00"}});
+}
+
+// The zone table's rows and the conductivity factors (bounds 0.1 and 10,
+// or held at the factor where fixed), an identification where identify.
+struct Zone {
+    NamedRow cell;  // LUPE, IS, JZ, MG and NAMKF
+    double f;
+    bool fixed = false;
+};
+void zones(Model& m, const std::vector<Zone>& list, bool identify) {
+    m.tables["zone"] = {WHOLERUNFIELDS::zoneTable(), {}};
+    m.tables["kf-i"] = {WHOLERUNFIELDS::identificationFactors(), {}};
+    for (const Zone& z : list) {
+        m.tables["zone"].rows.push_back(z.cell);
+        const std::string f = wholerun::fixed(z.f, 4);
+        m.tables["kf-i"].rows.push_back({{"NAME", z.cell.at("NAMKF")},
+                                         {"F", f},
+                                         {"FMIN", z.fixed ? f : "0.1000"},
+                                         {"FMAX", z.fixed ? f : "10.0000"}});
+    }
+    for (projecttest::ControlRow& r : m.control)
+        if (r.keyword == "#epsst") r.exp = "-7";
+    m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
+    for (const char* k : {"#pest-d", "#pebe-d", "#zone"}) m.control.push_back({k, "r"});
+    m.control.push_back({"#kf-ide", "r", "", identify ? "do" : ""});
+    m.control.push_back({"#epsg", "", "", "", "", "1", "-4"});
+    m.control.push_back({"#epsp", "", "", "", "", "1", "-4"});
+}
+
+// The factor of a zone in the identification's optimum.
+double fittedFactor(const ModelRun& run, const std::string& zone) {
+    const size_t at = run.console.find("The objective function has an optimum for the");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no optimum listed " << run.report();
+        return std::nan("");
+    }
+    std::smatch match;
+    const std::string listing = run.console.substr(at);
+    if (std::regex_search(listing, match, std::regex("kf-" + zone + " +([0-9.]+)"))) return std::stod(match[1]);
+    ADD_FAILURE() << "no factor of " << zone << " listed:\n" << listing.substr(0, 600);
+    return std::nan("");
+}
+
+// The wide strip of one row, cells 1,000 to 1,005 of the zone "zfar": each
+// cell a resistance dx / (f K b w) in series (9,940 s for the 994 narrow
+// columns, 1e3 s for a cell of 10 m, 500 s at f = 2), the given heads on
+// the end faces, so that at f = 2 the strip carries 10 m / 22,940 s and
+// every cell's centre stands below 100 m by that flow times the
+// resistance up to it. The forward run at factor 2 holds those heads
+// (2 mm) and the flow (0.1 %); readings at columns 998 and 1,008 of those
+// heads give back the factor 2 to an identification from 1 (0.5 %).
+TEST(DeepWideGrids, AZoneBeyondColumn999TakesItsFactorAndIsFittedThere) {
+    const std::vector<double> dx = [] {
+        std::vector<double> w(static_cast<size_t>(kNarrow), kNarrowWidth);
+        w.resize(static_cast<size_t>(kColumns), 10.0);
+        return w;
+    }();
+    auto resistance = [&](int is, double f) {
+        return dx[static_cast<size_t>(is - 1)] / ((is >= 1000 && is <= 1005 ? f : 1.0) * 1e-4 * 10.0 * 10.0);
+    };
+    auto hand = [&](int is, double f) {
+        double total = 0.0, before = 0.0;
+        for (int k = 1; k <= kColumns; ++k) total += resistance(k, f);
+        for (int k = 1; k < is; ++k) before += resistance(k, f);
+        return 100.0 - 10.0 / total * (before + 0.5 * resistance(is, f));
+    };
+    for (const bool identify : {false, true}) {
+        SCOPED_TRACE(identify ? "identified from 1" : "forward at 2");
+        Model m = wideStrip(1, 10.0, 10.0, {});
+        std::vector<Zone> list;
+        for (int is = 1000; is <= 1005; ++is)
+            list.push_back({{{"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "zfar"}},
+                            identify ? 1.0 : 2.0});
+        zones(m, list, identify);
+        for (int is : {998, 1008}) observationWell(m, "ow" + std::to_string(is), is, 1, hand(is, 2.0));
+        const ModelRun run = wholerun::runModel(m, "wide_zone");
+        ASSERT_EQ(run.status, 0) << run.report();
+        if (identify) {
+            EXPECT_NEAR(fittedFactor(run, "zfar"), 2.0, 0.01) << run.report();
+            continue;
+        }
+        double in = 0.0;
+        for (const Record& r : run.where(kEnd, "rand", "NAME", "w1")) in += number(r, "QR");
+        EXPECT_NEAR(in, 10.0 / 22940.0 * kDay, 1e-3 * 10.0 / 22940.0 * kDay) << run.report();
+        for (const Record& r : run.results(kEnd)) {
+            const int is = ModelRun::whole(r, "IS");
+            if (is < 990) continue;
+            EXPECT_NEAR(number(r, "H"), hand(is, 2.0), 2e-3) << "column " << is;
+        }
+    }
+}
+
+// The column of 105 layers with layer 101 divided in two, the upper
+// sub-layer (the magnifier's layer 1) of the zone "zsub" and layer 103 of
+// "zdeep", each at factor 2: the upper sub-layer's conductivity 2e-6 m/s,
+// layer 103's 2e-4 m/s. The series by hand: layer 100 to the upper
+// sub-layer 5e3 + 1.25e5 s, on to the lower 1.25e5 + 2.5e5 s, on to layer
+// 102 2.5e5 + 5e3 s, layer 102 to 103 and 103 to 104 5e3 + 2.5e3 s each,
+// 1e4 s between the others, the half face to the given head 0.500 m: every
+// layer's head and the sub-layers' (2 mm). Readings in layers 1 and 102 of
+// those heads give back the factor 2 of zsub to an identification from 1,
+// zdeep held at 2 (0.5 %).
+TEST(DeepWideGrids, AZoneOfAMagnifiersCellInLayer101TakesItsFactorAndIsFittedThere) {
+    constexpr int layers = 105, divided = 101;
+    // The resistance between the centres of layer k and the layer below
+    // (layer 101 as a whole, s), and the heads by hand.
+    auto half = [](int k) { return 0.5 / (k == divided ? 1e-6 : k == 103 ? 2e-4 : 1e-4); };
+    const double upper = 0.25 / 2e-6, lower = 0.25 / 1e-6;
+    auto hand = [&](int mg) {
+        double r = 0.0;
+        for (int k = mg; k < layers; ++k) {
+            if (k == divided - 1) r += half(k) + upper;
+            else if (k == divided) r += lower + half(k + 1);
+            else r += half(k) + half(k + 1);
+        }
+        return 150.5 + 1e-6 * (r + (mg <= divided - 1 ? upper + lower : 0.0));
+    };
+    const double h102 = hand(102), hLower = h102 + 1e-6 * (lower + half(102)), hUpper = hLower + 1e-6 * (lower + upper);
+    ASSERT_NEAR(hand(100) - hUpper, 1e-6 * (5e3 + 1.25e5), 1e-9);
+    for (const bool identify : {false, true}) {
+        SCOPED_TRACE(identify ? "identified from 1" : "forward at 2");
+        Model m = wholerun::steadyStrip(1);
+        m.layers = layers;
+        m.width = 10.0;
+        m.cell = [](int, int, int mg) {
+            NamedRow c = wholerun::aquifer(layers - mg, 1.0, "1.00", mg == divided ? -6 : -4, 151.0);
+            c["S0EXP"] = "-9";
+            return c;
+        };
+        wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
+        wholerun::cellBoundary(m, "bot", 1, 1, layers, "1", 150.0);
+        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {magnifierRow(1, 1, 2, 1, 1, 1, 1, divided, divided)}};
+        m.control.push_back({"#lupe", "r"});
+        m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
+        zones(m,
+              {{{{"LUPE", "1"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "zsub"}}, identify ? 1.0 : 2.0},
+               {{{"LUPE", "0"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "103"}, {"NAMKF", "zdeep"}}, 2.0, true}},
+              identify);
+        for (int mg : {1, 102}) observationWell(m, "ow" + std::to_string(mg), 1, mg, hand(mg));
+        const ModelRun run = wholerun::runModel(m, "deep_zone");
+        ASSERT_EQ(run.status, 0) << run.report();
+        if (identify) {
+            EXPECT_NEAR(fittedFactor(run, "zsub"), 2.0, 0.01) << run.report();
+            continue;
+        }
+        std::vector<double> h(layers + 1, std::nan(""));
+        for (const Record& r : run.results(kEnd))
+            if (!r.at("H").empty()) h[static_cast<size_t>(ModelRun::whole(r, "MG"))] = number(r, "H");
+        for (int mg : {1, 99, 100, 102, 103, 104, 105}) EXPECT_NEAR(h[static_cast<size_t>(mg)], hand(mg), 2e-3) << mg;
+        const std::vector<Record> sub = run.results(kEnd, "res1");
+        ASSERT_EQ(sub.size(), 2u) << run.report();
+        for (const Record& r : sub) {
+            const bool top = ModelRun::whole(r, "MG") == 1;
+            EXPECT_NEAR(number(r, "ZU"), top ? 4.5 : 4.0, 1e-3) << r.at("MG");
+            EXPECT_NEAR(number(r, "H"), top ? hUpper : hLower, 2e-3) << r.at("MG");
+        }
     }
 }
 
