@@ -528,4 +528,98 @@ TEST(DeepWideGrids, AZoneOfAMagnifiersCellInLayer101TakesItsFactorAndIsFittedThe
     }
 }
 
+// ---------------------------------------------------------------------------
+// The soil-water recharge of 1,010 columns
+
+// The recharge page's worked day on every cell of a row of 1,010 cells of
+// 10 m x 10 m (kf 1e-2 m/s, bottom 0 m, 20 m thick, each holding its head
+// of 15 m below its ground at 20 m, medium sand `mS` over `mS`, land use 3,
+// no sealing, `gwquer` 0), in steps of a day from 31 October 2021: the
+// first two days without rain and 0.5 mm of potential evapotranspiration
+// bring no recharge; on 2 November, 600 mm of rain, the zones end full and
+// the rest is the day's recharge, 2.82237 + 93.5 + 110 + 600 - 0.25658 -
+// 693.5 = 112.56579 mm, 11.2566 m3/d on each cell's 100 m2. Every column's
+// QGN of that step holds it, the first columns and those beyond 999 alike,
+// none on the day before, and the step's balance books the row's
+// 1,010 x 11.256579 = 11,369.145 m3/d, the run's a third of it over its
+// three days.
+TEST(DeepWideGrids, EveryOneOf1010ColumnsTakesTheSoilWaterBalancesDay) {
+    Model m;
+    m.name = "soil";
+    m.columns = kColumns;
+    m.width = 10.0;
+    m.x0 = m.y0 = 0.0;
+    m.cell = [](int, int, int) {
+        NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -2, 15.0);
+        c["S0EXP"] = "-5";
+        return c;
+    };
+    m.control = wholerun::calendarRun("20211031", "20211103");
+    for (projecttest::ControlRow& r : m.control)
+        if (r.keyword == "#dtmax") r = {"#dtmax", "", "", "", "", "1.0000"};
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#terrai", "#klima", "#vermo", "#rmaske"})
+        m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(),
+                        {{{"DATUM", "20211102"}, {"RESULT", "1"}, {"RAND", "0"}},
+                         {{"DATUM", "20211103"}, {"RESULT", "1"}, {"RAND", "0"}}}};
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
+    wholerun::Table terrain{{{"LUPE", 'C', 1},
+                             {"IS", 'N', 4},
+                             {"JZ", 'N', 4},
+                             {"MG", 'N', 3},
+                             {"GEL", 'N', 8, 2},
+                             {"IGWF", 'N', 8}},
+                            {}};
+    for (int is = 1; is <= kColumns; ++is) {
+        wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                              "15.000", "20211031");
+        terrain.rows.push_back(
+            {{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "20.00"}, {"IGWF", "1"}});
+    }
+    m.tables["terr"] = terrain;
+    m.tables["verm"] = {{{"IGWF", 'N', 4},
+                         {"DATUM", 'D', 8},
+                         {"BART1", 'C', 6},
+                         {"BART2", 'C', 6},
+                         {"NART", 'N', 3},
+                         {"RDF", 'N', 6, 1},
+                         {"GWQUER", 'N', 8, 1}},
+                        {{{"IGWF", "1"},
+                          {"BART1", "mS"},
+                          {"BART2", "mS"},
+                          {"NART", "3"},
+                          {"RDF", "0.0"},
+                          {"GWQUER", "0.0"}}}};
+    wholerun::Table climate{{{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 10, 2}, {"ETP", 'N', 10, 2}}, {}};
+    for (const auto& [date, rain] : {std::pair{"20211031", 0.0}, {"20211101", 0.0}, {"20211102", 600.0}, {"20211103", 0.0}})
+        climate.rows.push_back(
+            {{"IKLIM", "1"}, {"DATUM", date}, {"PM_KORR", wholerun::fixed(rain, 2)}, {"ETP", "0.50"}});
+    m.tables["klim"] = climate;
+    const ModelRun run = wholerun::runModel(m, "wide_soil_recharge");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double day = 112.56579e-3 * 100.0;  // m3/d
+    for (const auto& [label, expected] : {std::pair{"202111.02", 0.0}, {"202111.03", day}}) {
+        SCOPED_TRACE(label);
+        const std::vector<Record> cells = run.results(label);
+        ASSERT_EQ(cells.size(), static_cast<size_t>(kColumns)) << run.report();
+        std::vector<bool> seen(kColumns + 1, false);
+        for (const Record& r : cells) {
+            const int is = ModelRun::whole(r, "IS");
+            ASSERT_TRUE(is >= 1 && is <= kColumns) << is;
+            seen[static_cast<size_t>(is)] = true;
+            const double q = r.at("QGN").empty() ? 0.0 : number(r, "QGN");
+            EXPECT_NEAR(q, expected, 1e-4) << "column " << is;
+        }
+        EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), true), kColumns);
+    }
+    // The step's balance (the only step of recharge), then the run's, its
+    // mean over the three days.
+    const std::string protocol = run.protocol();
+    const size_t step = protocol.find("Groundwater recharge"), whole = protocol.rfind("Groundwater recharge");
+    ASSERT_NE(step, whole) << run.report();
+    EXPECT_NEAR(after(protocol.substr(step), ":"), kColumns * day, 1e-5 * kColumns * day) << run.report();
+    EXPECT_NEAR(after(protocol.substr(whole), ":"), kColumns * day / 3.0, 1e-5 * kColumns * day) << run.report();
+}
+
 }  // namespace
