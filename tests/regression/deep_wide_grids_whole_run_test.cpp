@@ -25,6 +25,9 @@
 #include <vector>
 
 #include "tests/support/pipe_well_strip.h"
+#include "tests/support/saved_path_lines.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/transport_run_model.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -620,6 +623,160 @@ TEST(DeepWideGrids, EveryOneOf1010ColumnsTakesTheSoilWaterBalancesDay) {
     ASSERT_NE(step, whole) << run.report();
     EXPECT_NEAR(after(protocol.substr(step), ":"), kColumns * day, 1e-5 * kColumns * day) << run.report();
     EXPECT_NEAR(after(protocol.substr(whole), ":"), kColumns * day / 3.0, 1e-5 * kColumns * day) << run.report();
+}
+
+// ---------------------------------------------------------------------------
+// Path lines and the finite volumes' transport beyond column 999 and in
+// layer 101
+
+// The strips of the path lines and the transport (ne 0.2): the wide strip
+// of one row, its heads of 100 m and 90 m on its end faces 259.4 m apart
+// (q = K dh / L = 3.855e-6 m/s, v = q / ne = 1.666 m/d), a particle from
+// the centre of column 1,000 (x = 154.4 m, at the layer's middle); and a
+// section of 20 columns of 10 m in one row of 10 m and 105 layers of 1 m
+// (the top at 105 m), heads of 120 m and 110 m on the end faces of every
+// layer 200 m apart (q = 5e-6 m/s, v = 2.160 m/d), a particle from x = 50
+// m in the middle of layer 101 (z = 4.5 m). The wide strip in three rows
+// under a magnifier 3 x 3 over columns 1,000 to 1,005 of the middle row
+// has the same flux, its particle starting in the middle row (y = 15 m).
+struct FarStrip {
+    const char* what;
+    bool deep;
+    bool magnifier = false;  // the wide strip in three rows, 3 x 3 over columns 1,000 to 1,005 of the middle one
+};
+
+Model farStrip(const FarStrip& c) {
+    if (!c.deep)
+        return c.magnifier ? wideStrip(3, 10.0, 10.0, magnifierRow(3, 3, 1, 1000, 1005, 2, 2))
+                           : wideStrip(1, 10.0, 10.0, {});
+    Model m = wholerun::steadyStrip(20);
+    m.x0 = m.y0 = 0.0;
+    m.width = 10.0;
+    m.layers = 105;
+    m.cell = [](int is, int, int mg) {
+        NamedRow cell = wholerun::aquifer(105.0 - mg, 1.0, "1.00", -4, 120.0 - 10.0 * (is - 0.5) / 20.0);
+        cell["HAN"] = wholerun::fixed(120.0 - 10.0 * (is - 0.5) / 20.0, 3);
+        cell["S0EXP"] = "-9";
+        return cell;
+    };
+    m.parameterFields = WHOLERUNFIELDS::parameterTable();
+    for (auto& f : m.parameterFields)
+        if (f.name == "HAN") f = {"HAN", 'N', 9, 3};
+    m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
+    for (int mg = 1; mg <= 105; ++mg) {
+        wholerun::cellBoundary(m, "w" + std::to_string(mg), 1, 1, mg, "1", 120.0);
+        wholerun::cellBoundary(m, "e" + std::to_string(mg), 20, 1, mg, "1", 110.0);
+    }
+    return m;
+}
+
+class DeepWideGridsPaths : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore(-1, 32);
+    }
+};
+
+// The particle keeps x = x0 + v t through the steady run of 31 days (its
+// positions at the isochrones of 10, 20 and 30 days, 2e-4 of the way and
+// 1 cm), its y and z where it started (1 cm): across columns 1,000 to
+// 1,005 of the wide strip (49.96 m in 30 days, to x = 204.36 m in column
+// 1,005) and through the magnifier over them, and along layer 101 of the
+// section.
+TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
+    const FarStrip cases[] = {{"columns 1,000 to 1,005", false},
+                              {"columns 1,000 to 1,005 under a magnifier 3 x 3", false, true},
+                              {"layer 101 of 105", true}};
+    for (const FarStrip& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = farStrip(c);
+        const double v = c.deep ? 1e-4 * 10.0 / 200.0 / 0.2 : 1e-4 * 10.0 / stripLength(10.0) / 0.2;  // m/s
+        const double x0 = c.deep ? 50.0 : kNarrow * kNarrowWidth + 5.5 * 10.0, y0 = c.magnifier ? 15.0 : 5.0, z0 = c.deep ? 4.5 : 5.0;
+        if (!c.deep) {
+            ASSERT_NEAR(x0, 154.4, 1e-9);
+        }
+        for (projecttest::ControlRow& r : m.control)
+            if (r.keyword == "#epsst") r.exp = "-6";
+        m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
+        for (const char* k : {"#stroml", "#isochr", "#retten"}) m.control.push_back({k, "r"});
+        m.control.push_back({"#dtpath", "", "", "", "", "1.0000"});
+        m.tables["stro"] = {{{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3}, {"Z", 'N', 10, 3},
+                             {"DATUM", 'D', 8}, {"COM", 'C', 10}},
+                            {{{"X", wholerun::fixed(x0, 3)}, {"Y", wholerun::fixed(y0, 3)}, {"MG", "0"},
+                              {"Z", wholerun::fixed(z0, 3)}}}};
+        m.tables["isoc"] = {WHOLERUNFIELDS::dateList(),
+                            {{{"DATUM1", "20200111"}, {"DATUM2", "20200121"}, {"DATUM3", "20200131"}}}};
+        m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+        const ModelRun run = wholerun::runModel(m, "far_path_line");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const SAVEDPATHLINES::PathLines p = SAVEDPATHLINES::read(run.folder / "save", kEnd);
+        ASSERT_EQ(p.npts, 1) << run.report();
+        int isochrones = 0;
+        for (int32_t k = 2; k <= p.marks; ++k) {
+            if (!p.isochrone(k)) continue;
+            ++isochrones;
+            const double t = p.time(k), travelled = v * t;
+            EXPECT_NEAR(p.x(1, k), x0 + travelled, 2e-4 * travelled + 0.01) << t / kDay << " d";
+            EXPECT_NEAR(p.y(1, k), y0, 0.01) << t / kDay << " d";
+            EXPECT_NEAR(p.z(1, k), z0, 0.01) << t / kDay << " d";
+        }
+        EXPECT_EQ(isochrones, 3) << run.report();
+    }
+}
+
+// A uniform concentration of 0.5 kg/m3 in every cell, the water entering
+// at the given heads at 0.5 kg/m3, stays 0.5 kg/m3 (to the table's
+// decimals, 5e-5) in every cell under the finite volumes over ten days in
+// steps of a day: the 1,010 columns of the wide strip and the 2,100 cells
+// of the section of 105 layers, those beyond column 999 and in layers 100
+// to 105 alike, and the mass in the aquifer at the end is the initial
+// mass (ne + ns) V c plus what the sources and sinks brought (1e-5).
+TEST_F(DeepWideGridsPaths, AUniformConcentrationBeyondColumn999AndInLayer101StaysUniform) {
+    const FarStrip cases[] = {{"the wide strip", false}, {"the section of 105 layers", true}};
+    for (const FarStrip& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = farStrip(c);
+        // A transient run of ten days in steps of a day; the given heads
+        // carry the water's concentration.
+        const std::vector<NamedRow> nodes = m.tables["rast"].rows, values = m.tables["rabe"].rows;
+        m.tables.erase("rast");
+        m.tables.erase("rabe");
+        m.tables.erase("rmas");
+        std::vector<wholerun::ControlRow> control = wholerun::unitRun("day", 0.0, 10.0, 1.0);
+        for (const wholerun::ControlRow& r : m.control)
+            if (r.keyword == "#lupe") control.push_back(r);
+        m.control = control;
+        m.control.push_back({"#tracer"});
+        m.control.push_back({"#disper", "", "", "", "", "1.0"});
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        std::vector<std::pair<int, int>> cells;
+        for (int mg = 1; mg <= m.layers; ++mg)
+            for (int is = 1; is <= m.columns; ++is) cells.push_back({is, mg});
+        transportrun::initialConcentrations(m, 1, cells, 0.5);
+        for (size_t k = 0; k < nodes.size(); ++k)
+            transportrun::node(m, nodes[k].at("NAME"), std::stoi(nodes[k].at("IS")), 1, std::stoi(nodes[k].at("MG")),
+                               "1", {{0.0, std::stod(values[k].at("RANDWERT"))}}, {0.5});
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+        transportrun::outputTimes(m, {5.0, 10.0});
+        transportrun::resultTimes(m, {5.0, 10.0});
+        const ModelRun run = wholerun::runModel(m, "far_uniform_transport");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const char* at : {"5", "10"}) {
+            const std::vector<Record> records = run.results(at);
+            ASSERT_EQ(records.size(), static_cast<size_t>(m.columns * m.layers)) << run.report();
+            for (const Record& r : records)
+                EXPECT_NEAR(number(r, "RH1"), 0.5, 5e-5)
+                    << "cell " << r.at("IS") << " " << r.at("MG") << " at " << at;
+        }
+        double volume = 0.0;
+        const std::vector<double> widths = m.columnWidths();
+        for (int is = 1; is <= m.columns; ++is) volume += widths[static_cast<size_t>(is - 1)] * 10.0 * (c.deep ? 105.0 : 10.0);
+        const double initial = 0.4 * volume * 0.5;
+        const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+        EXPECT_NEAR(b.mass - b.sources - b.sinks + b.stagnant, initial, 1e-5 * initial) << run.report();
+    }
 }
 
 }  // namespace
