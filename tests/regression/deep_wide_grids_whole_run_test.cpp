@@ -638,11 +638,18 @@ TEST(DeepWideGrids, EveryOneOf1010ColumnsTakesTheSoilWaterBalancesDay) {
 // layer 200 m apart (q = 5e-6 m/s, v = 2.160 m/d), a particle from x = 50
 // m in the middle of layer 101 (z = 4.5 m). The wide strip in three rows
 // under a magnifier 3 x 3 over columns 1,000 to 1,005 of the middle row
-// has the same flux, its particle starting in the middle row (y = 15 m).
+// has the same flux, its particle starting in the middle row (y = 15 m),
+// and so has the section under a magnifier 2 x 2 x 1 over columns 5 to 15
+// of layer 101. The code of a particle's cell is magnifier x 100 + layer,
+// the cell's layer in its own grid, from layer 100 on -(layer + 1000 x
+// magnifier): 1 in the wide strip, 101 in its magnifier, -101 in layer 101
+// of the global grid, and 101 in the magnifier there, whose one layer of
+// its own is the global layer 101.
 struct FarStrip {
     const char* what;
     bool deep;
-    bool magnifier = false;  // the wide strip in three rows, 3 x 3 over columns 1,000 to 1,005 of the middle one
+    bool magnifier = false;  // the magnifier over the particle's way
+    int code = 1;            // the code of the particle's cell on its way
 };
 
 Model farStrip(const FarStrip& c) {
@@ -667,6 +674,10 @@ Model farStrip(const FarStrip& c) {
         wholerun::cellBoundary(m, "w" + std::to_string(mg), 1, 1, mg, "1", 120.0);
         wholerun::cellBoundary(m, "e" + std::to_string(mg), 20, 1, mg, "1", 110.0);
     }
+    if (c.magnifier) {
+        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {magnifierRow(2, 2, 1, 5, 15, 1, 1, 101, 101)}};
+        m.control.push_back({"#lupe", "r"});
+    }
     return m;
 }
 
@@ -683,16 +694,17 @@ class DeepWideGridsPaths : public StoreFixture {
 // 1 cm), its y and z where it started (1 cm): across columns 1,000 to
 // 1,005 of the wide strip (49.96 m in 30 days, to x = 204.36 m in column
 // 1,005) and through the magnifier over them, and along layer 101 of the
-// section.
+// section and through its magnifier, each mark in the code of its cell.
 TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
-    const FarStrip cases[] = {{"columns 1,000 to 1,005", false},
-                              {"columns 1,000 to 1,005 under a magnifier 3 x 3", false, true},
-                              {"layer 101 of 105", true}};
+    const FarStrip cases[] = {{"columns 1,000 to 1,005", false, false, 1},
+                              {"columns 1,000 to 1,005 under a magnifier 3 x 3", false, true, 101},
+                              {"layer 101 of 105", true, false, -101},
+                              {"layer 101 of 105 under a magnifier 2 x 2 x 1", true, true, 101}};
     for (const FarStrip& c : cases) {
         SCOPED_TRACE(c.what);
         Model m = farStrip(c);
         const double v = c.deep ? 1e-4 * 10.0 / 200.0 / 0.2 : 1e-4 * 10.0 / stripLength(10.0) / 0.2;  // m/s
-        const double x0 = c.deep ? 50.0 : kNarrow * kNarrowWidth + 5.5 * 10.0, y0 = c.magnifier ? 15.0 : 5.0, z0 = c.deep ? 4.5 : 5.0;
+        const double x0 = c.deep ? 50.0 : kNarrow * kNarrowWidth + 5.5 * 10.0, y0 = c.magnifier && !c.deep ? 15.0 : 5.0, z0 = c.deep ? 4.5 : 5.0;
         if (!c.deep) {
             ASSERT_NEAR(x0, 154.4, 1e-9);
         }
@@ -720,6 +732,7 @@ TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
             EXPECT_NEAR(p.x(1, k), x0 + travelled, 2e-4 * travelled + 0.01) << t / kDay << " d";
             EXPECT_NEAR(p.y(1, k), y0, 0.01) << t / kDay << " d";
             EXPECT_NEAR(p.z(1, k), z0, 0.01) << t / kDay << " d";
+            EXPECT_EQ(p.code(1, k), c.code) << t / kDay << " d";
         }
         EXPECT_EQ(isochrones, 3) << run.report();
     }
