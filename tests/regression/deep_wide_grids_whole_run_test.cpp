@@ -49,7 +49,8 @@ double number(const Record& r, const std::string& field) {
 // A magnifier row of the table of one-character codes: code 1, each cell of
 // columns i1 to i2 and rows j1 to j2 (and layers k1 to k2 where given)
 // divided iteil x jteil x kteil.
-NamedRow magnifierRow(int iteil, int jteil, int kteil, int i1, int i2, int j1, int j2, int k1 = 0, int k2 = 0) {
+NamedRow magnifierRow(int iteil, int jteil, int kteil, int i1, int i2, int j1, int j2, int k1 = 0,
+                      int k2 = 0) {
     NamedRow r{{"KZ", "1"},
                {"NAME", "far"},
                {"ITEIL", std::to_string(iteil)},
@@ -90,7 +91,8 @@ Model wideStrip(int rows, double dx, double dy, const NamedRow& lupe) {
     m.cell = [x, dx](int is, int, int) {
         NamedRow cell = wholerun::stripCell();
         cell["M1"] = "10.00";
-        cell["HAN"] = wholerun::fixed(stripLine(dx, 0.5 * (x[static_cast<size_t>(is - 1)] + x[static_cast<size_t>(is)])), 3);
+        cell["HAN"] = wholerun::fixed(
+            stripLine(dx, 0.5 * (x[static_cast<size_t>(is - 1)] + x[static_cast<size_t>(is)])), 3);
         return cell;
     };
     m.parameterFields = WHOLERUNFIELDS::parameterTable();
@@ -137,7 +139,8 @@ TEST(DeepWideGrids, AMagnifierBeyondColumn999LeavesTheStripItsFlowAndItsLine) {
         SCOPED_TRACE(c.what);
         const bool none = c.j1 > c.j2;
         const Model m =
-            wideStrip(c.rows, c.dx, c.dy, none ? NamedRow{} : magnifierRow(c.iteil, c.jteil, c.kteil, i1, i2, c.j1, c.j2));
+            wideStrip(c.rows, c.dx, c.dy,
+                      none ? NamedRow{} : magnifierRow(c.iteil, c.jteil, c.kteil, i1, i2, c.j1, c.j2));
         const ModelRun run = wholerun::runModel(m, "wide_magnifier_strip");
         ASSERT_EQ(run.status, 0) << run.report();
         const double Q = 1e-4 * 10.0 * c.rows * c.dy * 10.0 / stripLength(c.dx) * kDay;
@@ -145,11 +148,12 @@ TEST(DeepWideGrids, AMagnifierBeyondColumn999LeavesTheStripItsFlowAndItsLine) {
             ASSERT_NEAR(Q, 99.923, 1e-3);
         }
         double in = 0.0, out = 0.0;
-        for (const Record& r : run.results(kEnd, "rand")) (r.at("NAME").front() == 'w' ? in : out) += number(r, "QR");
+        for (const Record& r : run.results(kEnd, "rand"))
+            (r.at("NAME").front() == 'w' ? in : out) += number(r, "QR");
         EXPECT_NEAR(in, Q, 1e-3 * Q) << run.report();
         EXPECT_NEAR(out, -Q, 1e-3 * Q) << run.report();
-        const std::vector<std::string> tables = none ? std::vector<std::string>{"res0"}
-                                                     : std::vector<std::string>{"res0", "res1"};
+        const std::vector<std::string> tables =
+            none ? std::vector<std::string>{"res0"} : std::vector<std::string>{"res0", "res1"};
         size_t fine = 0;
         for (const std::string& table : tables)
             for (const Record& r : run.results(kEnd, table)) {
@@ -158,7 +162,8 @@ TEST(DeepWideGrids, AMagnifierBeyondColumn999LeavesTheStripItsFlowAndItsLine) {
                 EXPECT_NEAR(number(r, "H"), stripLine(c.dx, number(r, "XM") - m.x0), 2e-3)
                     << table << " cell " << r.at("IS") << " " << r.at("JZ") << " " << r.at("MG");
             }
-        EXPECT_EQ(fine, static_cast<size_t>((i2 - i1 + 1) * std::max(0, c.j2 - c.j1 + 1) * c.iteil * c.jteil * c.kteil))
+        EXPECT_EQ(fine, static_cast<size_t>((i2 - i1 + 1) * std::max(0, c.j2 - c.j1 + 1) * c.iteil * c.jteil *
+                                            c.kteil))
             << run.report();
         // The x-flows through the grid line east of column 1,002.
         const double section = stripLength(c.dx) - 8.0 * c.dx, subWidth = c.dx / c.iteil;
@@ -167,7 +172,8 @@ TEST(DeepWideGrids, AMagnifierBeyondColumn999LeavesTheStripItsFlowAndItsLine) {
             const bool main = table == "res0";
             const double width = main ? c.dx : subWidth;
             for (const Record& r : run.results(kEnd, table)) {
-                if (r.at("H").empty() || std::fabs(number(r, "XM") - m.x0 + width / 2.0 - section) > 1e-3) continue;
+                if (r.at("H").empty() || std::fabs(number(r, "XM") - m.x0 + width / 2.0 - section) > 1e-3)
+                    continue;
                 const int jz = ModelRun::whole(r, "JZ");
                 if (main && ModelRun::whole(r, "IS") == 1002 && jz >= c.j1 && jz <= c.j2) continue;
                 through += number(r, "QXP");
@@ -212,7 +218,8 @@ TEST(DeepWideGrids, AMagnifierInLayer101IsItsColumnsSeriesResistance) {
         wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
         wholerun::cellBoundary(m, "bot", 1, 1, layers, "1", 150.0);
         if (magnified) {
-            m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {magnifierRow(1, 1, 2, 1, 1, 1, 1, divided, divided)}};
+            m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                                {magnifierRow(1, 1, 2, 1, 1, 1, 1, divided, divided)}};
             m.control.push_back({"#lupe", "r"});
         }
         const ModelRun run = wholerun::runModel(m, "deep_magnifier_column");
@@ -220,7 +227,8 @@ TEST(DeepWideGrids, AMagnifierInLayer101IsItsColumnsSeriesResistance) {
         std::vector<double> h(layers + 1, std::nan(""));
         for (const Record& r : run.results(kEnd))
             if (!r.at("H").empty()) h[static_cast<size_t>(ModelRun::whole(r, "MG"))] = number(r, "H");
-        for (int mg : {1, 2, 99, 100, 102, 103, 105}) EXPECT_NEAR(h[static_cast<size_t>(mg)], hand(mg), 2e-3) << mg;
+        for (int mg : {1, 2, 99, 100, 102, 103, 105})
+            EXPECT_NEAR(h[static_cast<size_t>(mg)], hand(mg), 2e-3) << mg;
         EXPECT_NEAR(number(run.where(kEnd, "rand", "NAME", "bot").at(0), "QR"), -8.64, 1e-3) << run.report();
         if (!magnified) {
             EXPECT_NEAR(h[divided], hand(divided), 2e-3);
@@ -291,11 +299,26 @@ Model pipeModel(const PipeCase& c) {
     }
     for (NamedRow& r : m.tables["rast"].rows) r.erase("RANDWERT");
     std::vector<NamedRow>& rast = m.tables["rast"].rows;
-    rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
-                    {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"}});
+    rast.push_back({{"NAME", "hbr"},
+                    {"IS", "0"},
+                    {"JZ", "0"},
+                    {"MG", "0"},
+                    {"ART", "h"},
+                    {"STEU", "q"},
+                    {"ZEIT", "k"},
+                    {"KFK", "1.00"},
+                    {"KEK", "-3"},
+                    {"D_R", "0.10"}});
     for (int is = c.first; is <= c.last; ++is)
-        rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(is)}, {"JZ", "2"}, {"MG", std::to_string(c.layer)},
-                        {"ART", "h"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"}, {"FL", "100.00"},
+        rast.push_back({{"NAME", "hbr"},
+                        {"IS", std::to_string(is)},
+                        {"JZ", "2"},
+                        {"MG", std::to_string(c.layer)},
+                        {"ART", "h"},
+                        {"KFK", "1.00"},
+                        {"KEK", "-3"},
+                        {"D_R", "0.10"},
+                        {"FL", "100.00"},
                         {"SOHLE", wholerun::fixed(c.sohle, 2)}});
     m.tables["rabe"].rows.push_back(
         {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(c.rate, 3)}});
@@ -303,7 +326,8 @@ Model pipeModel(const PipeCase& c) {
     m.control.insert(m.control.begin() + 1, {"#statio"});
     m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
     for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
-    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "1000"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                        {{{"ZEIT", "1000"}, {"RESULT", "1"}, {"RAND", "1"}}}};
     return m;
 }
 
@@ -347,7 +371,8 @@ TEST(DeepWideGrids, AHorizontalWellBeyondColumn999AndInLayer101TakesItsRateThrou
         EXPECT_NEAR(given, -c.rate, 1e-3 * std::fabs(c.rate)) << run.report();
         const size_t balance = run.console.rfind("Time-independent balance:");
         ASSERT_NE(balance, std::string::npos) << run.report();
-        EXPECT_LT(std::fabs(after(run.console.substr(balance), "error")), 5e-3) << run.console.substr(balance, 200);
+        EXPECT_LT(std::fabs(after(run.console.substr(balance), "error")), 5e-3)
+            << run.console.substr(balance, 200);
     }
 }
 
@@ -369,7 +394,7 @@ void observationWell(Model& m, const std::string& name, int is, int mg, double h
                           {"WEIGHT", "1"}});
     wholerun::Table& readings = m.tables["pebe"];
     if (readings.fields.empty())
-        readings.fields = {{"NAME_EXT", 'C', 16}, {"DATUM", 'D', 8}, {"H", 'N', 12, 4},
+        readings.fields = {{"NAME_EXT", 'C', 16}, {"DATUM", 'D', 8},       {"H", 'N', 12, 4},
                            {"BEW", 'C', 1},       {"WICHTUNG", 'N', 6, 2}, {"COM", 'C', 20}};
     readings.rows.push_back({{"NAME_EXT", name}, {"H", wholerun::fixed(head, 4)}, {"WICHTUNG", "1.00"}});
 }
@@ -410,7 +435,8 @@ double fittedFactor(const ModelRun& run, const std::string& zone) {
     }
     std::smatch match;
     const std::string listing = run.console.substr(at);
-    if (std::regex_search(listing, match, std::regex("kf-" + zone + " +([0-9.]+)"))) return std::stod(match[1]);
+    if (std::regex_search(listing, match, std::regex("kf-" + zone + " +([0-9.]+)")))
+        return std::stod(match[1]);
     ADD_FAILURE() << "no factor of " << zone << " listed:\n" << listing.substr(0, 600);
     return std::nan("");
 }
@@ -443,8 +469,9 @@ TEST(DeepWideGrids, AZoneBeyondColumn999TakesItsFactorAndIsFittedThere) {
         Model m = wideStrip(1, 10.0, 10.0, {});
         std::vector<Zone> list;
         for (int is = 1000; is <= 1005; ++is)
-            list.push_back({{{"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "zfar"}},
-                            identify ? 1.0 : 2.0});
+            list.push_back(
+                {{{"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "zfar"}},
+                 identify ? 1.0 : 2.0});
         zones(m, list, identify);
         for (int is : {998, 1008}) observationWell(m, "ow" + std::to_string(is), is, 1, hand(is, 2.0));
         const ModelRun run = wholerun::runModel(m, "wide_zone");
@@ -483,13 +510,17 @@ TEST(DeepWideGrids, AZoneOfAMagnifiersCellInLayer101TakesItsFactorAndIsFittedThe
     auto hand = [&](int mg) {
         double r = 0.0;
         for (int k = mg; k < layers; ++k) {
-            if (k == divided - 1) r += half(k) + upper;
-            else if (k == divided) r += lower + half(k + 1);
-            else r += half(k) + half(k + 1);
+            if (k == divided - 1)
+                r += half(k) + upper;
+            else if (k == divided)
+                r += lower + half(k + 1);
+            else
+                r += half(k) + half(k + 1);
         }
         return 150.5 + 1e-6 * (r + (mg <= divided - 1 ? upper + lower : 0.0));
     };
-    const double h102 = hand(102), hLower = h102 + 1e-6 * (lower + half(102)), hUpper = hLower + 1e-6 * (lower + upper);
+    const double h102 = hand(102), hLower = h102 + 1e-6 * (lower + half(102)),
+                 hUpper = hLower + 1e-6 * (lower + upper);
     ASSERT_NEAR(hand(100) - hUpper, 1e-6 * (5e3 + 1.25e5), 1e-9);
     for (const bool identify : {false, true}) {
         SCOPED_TRACE(identify ? "identified from 1" : "forward at 2");
@@ -503,11 +534,13 @@ TEST(DeepWideGrids, AZoneOfAMagnifiersCellInLayer101TakesItsFactorAndIsFittedThe
         };
         wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
         wholerun::cellBoundary(m, "bot", 1, 1, layers, "1", 150.0);
-        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {magnifierRow(1, 1, 2, 1, 1, 1, 1, divided, divided)}};
+        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                            {magnifierRow(1, 1, 2, 1, 1, 1, 1, divided, divided)}};
         m.control.push_back({"#lupe", "r"});
         m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
         zones(m,
-              {{{{"LUPE", "1"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "zsub"}}, identify ? 1.0 : 2.0},
+              {{{{"LUPE", "1"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"NAMKF", "zsub"}},
+                identify ? 1.0 : 2.0},
                {{{"LUPE", "0"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "103"}, {"NAMKF", "zdeep"}}, 2.0, true}},
               identify);
         for (int mg : {1, 102}) observationWell(m, "ow" + std::to_string(mg), 1, mg, hand(mg));
@@ -520,7 +553,8 @@ TEST(DeepWideGrids, AZoneOfAMagnifiersCellInLayer101TakesItsFactorAndIsFittedThe
         std::vector<double> h(layers + 1, std::nan(""));
         for (const Record& r : run.results(kEnd))
             if (!r.at("H").empty()) h[static_cast<size_t>(ModelRun::whole(r, "MG"))] = number(r, "H");
-        for (int mg : {1, 99, 100, 102, 103, 104, 105}) EXPECT_NEAR(h[static_cast<size_t>(mg)], hand(mg), 2e-3) << mg;
+        for (int mg : {1, 99, 100, 102, 103, 104, 105})
+            EXPECT_NEAR(h[static_cast<size_t>(mg)], hand(mg), 2e-3) << mg;
         const std::vector<Record> sub = run.results(kEnd, "res1");
         ASSERT_EQ(sub.size(), 2u) << run.report();
         for (const Record& r : sub) {
@@ -575,8 +609,9 @@ TEST(DeepWideGrids, EveryOneOf1010ColumnsTakesTheSoilWaterBalancesDay) {
                              {"IGWF", 'N', 8}},
                             {}};
     for (int is = 1; is <= kColumns; ++is) {
-        wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
-                              "15.000", "20211031");
+        wholerun::addBoundary(
+            m, {{"NAME", "fix"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+            "15.000", "20211031");
         terrain.rows.push_back(
             {{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "20.00"}, {"IGWF", "1"}});
     }
@@ -594,8 +629,10 @@ TEST(DeepWideGrids, EveryOneOf1010ColumnsTakesTheSoilWaterBalancesDay) {
                           {"NART", "3"},
                           {"RDF", "0.0"},
                           {"GWQUER", "0.0"}}}};
-    wholerun::Table climate{{{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 10, 2}, {"ETP", 'N', 10, 2}}, {}};
-    for (const auto& [date, rain] : {std::pair{"20211031", 0.0}, {"20211101", 0.0}, {"20211102", 600.0}, {"20211103", 0.0}})
+    wholerun::Table climate{
+        {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 10, 2}, {"ETP", 'N', 10, 2}}, {}};
+    for (const auto& [date, rain] :
+         {std::pair{"20211031", 0.0}, {"20211101", 0.0}, {"20211102", 600.0}, {"20211103", 0.0}})
         climate.rows.push_back(
             {{"IKLIM", "1"}, {"DATUM", date}, {"PM_KORR", wholerun::fixed(rain, 2)}, {"ETP", "0.50"}});
     m.tables["klim"] = climate;
@@ -622,7 +659,8 @@ TEST(DeepWideGrids, EveryOneOf1010ColumnsTakesTheSoilWaterBalancesDay) {
     const size_t step = protocol.find("Groundwater recharge"), whole = protocol.rfind("Groundwater recharge");
     ASSERT_NE(step, whole) << run.report();
     EXPECT_NEAR(after(protocol.substr(step), ":"), kColumns * day, 1e-5 * kColumns * day) << run.report();
-    EXPECT_NEAR(after(protocol.substr(whole), ":"), kColumns * day / 3.0, 1e-5 * kColumns * day) << run.report();
+    EXPECT_NEAR(after(protocol.substr(whole), ":"), kColumns * day / 3.0, 1e-5 * kColumns * day)
+        << run.report();
 }
 
 // ---------------------------------------------------------------------------
@@ -704,7 +742,8 @@ TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
         SCOPED_TRACE(c.what);
         Model m = farStrip(c);
         const double v = c.deep ? 1e-4 * 10.0 / 200.0 / 0.2 : 1e-4 * 10.0 / stripLength(10.0) / 0.2;  // m/s
-        const double x0 = c.deep ? 50.0 : kNarrow * kNarrowWidth + 5.5 * 10.0, y0 = c.magnifier && !c.deep ? 15.0 : 5.0, z0 = c.deep ? 4.5 : 5.0;
+        const double x0 = c.deep ? 50.0 : kNarrow * kNarrowWidth + 5.5 * 10.0,
+                     y0 = c.magnifier && !c.deep ? 15.0 : 5.0, z0 = c.deep ? 4.5 : 5.0;
         if (!c.deep) {
             ASSERT_NEAR(x0, 154.4, 1e-9);
         }
@@ -713,9 +752,15 @@ TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
         m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
         for (const char* k : {"#stroml", "#isochr", "#retten"}) m.control.push_back({k, "r"});
         m.control.push_back({"#dtpath", "", "", "", "", "1.0000"});
-        m.tables["stro"] = {{{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3}, {"Z", 'N', 10, 3},
-                             {"DATUM", 'D', 8}, {"COM", 'C', 10}},
-                            {{{"X", wholerun::fixed(x0, 3)}, {"Y", wholerun::fixed(y0, 3)}, {"MG", "0"},
+        m.tables["stro"] = {{{"X", 'N', 14, 3},
+                             {"Y", 'N', 14, 3},
+                             {"MG", 'N', 3},
+                             {"Z", 'N', 10, 3},
+                             {"DATUM", 'D', 8},
+                             {"COM", 'C', 10}},
+                            {{{"X", wholerun::fixed(x0, 3)},
+                              {"Y", wholerun::fixed(y0, 3)},
+                              {"MG", "0"},
                               {"Z", wholerun::fixed(z0, 3)}}}};
         m.tables["isoc"] = {WHOLERUNFIELDS::dateList(),
                             {{{"DATUM1", "20200111"}, {"DATUM2", "20200121"}, {"DATUM3", "20200131"}}}};
@@ -741,55 +786,61 @@ TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
 // A uniform concentration of 0.5 kg/m3 in every cell, the water entering
 // at the given heads at 0.5 kg/m3, stays 0.5 kg/m3 (to the table's
 // decimals, 5e-5) in every cell under the finite volumes over ten days in
-// steps of a day: the 1,010 columns of the wide strip and the 2,100 cells
+// steps of a day, in days and in hours: the 1,010 columns of the wide strip and the 2,100 cells
 // of the section of 105 layers, those beyond column 999 and in layers 100
 // to 105 alike, and the mass in the aquifer at the end is the initial
 // mass (ne + ns) V c plus what the sources and sinks brought (1e-5).
 TEST_F(DeepWideGridsPaths, AUniformConcentrationBeyondColumn999AndInLayer101StaysUniform) {
     const FarStrip cases[] = {{"the wide strip", false}, {"the section of 105 layers", true}};
-    for (const FarStrip& c : cases) {
-        SCOPED_TRACE(c.what);
-        Model m = farStrip(c);
-        // A transient run of ten days in steps of a day; the given heads
-        // carry the water's concentration.
-        const std::vector<NamedRow> nodes = m.tables["rast"].rows, values = m.tables["rabe"].rows;
-        m.tables.erase("rast");
-        m.tables.erase("rabe");
-        m.tables.erase("rmas");
-        std::vector<wholerun::ControlRow> control = wholerun::unitRun("day", 0.0, 10.0, 1.0);
-        for (const wholerun::ControlRow& r : m.control)
-            if (r.keyword == "#lupe") control.push_back(r);
-        m.control = control;
-        m.control.push_back({"#tracer"});
-        m.control.push_back({"#disper", "", "", "", "", "1.0"});
-        m.control.push_back({"#migrat", "", "", "", "1"});
-        std::vector<std::pair<int, int>> cells;
-        for (int mg = 1; mg <= m.layers; ++mg)
-            for (int is = 1; is <= m.columns; ++is) cells.push_back({is, mg});
-        transportrun::initialConcentrations(m, 1, cells, 0.5);
-        for (size_t k = 0; k < nodes.size(); ++k)
-            transportrun::node(m, nodes[k].at("NAME"), std::stoi(nodes[k].at("IS")), 1, std::stoi(nodes[k].at("MG")),
-                               "1", {{0.0, std::stod(values[k].at("RANDWERT"))}}, {0.5});
-        m.control.push_back({"#rast-d", "r"});
-        m.control.push_back({"#rabe-d", "r"});
-        transportrun::outputTimes(m, {5.0, 10.0});
-        transportrun::resultTimes(m, {5.0, 10.0});
-        const ModelRun run = wholerun::runModel(m, "far_uniform_transport");
-        ASSERT_EQ(run.status, 0) << run.report();
-        for (const char* at : {"5", "10"}) {
-            const std::vector<Record> records = run.results(at);
-            ASSERT_EQ(records.size(), static_cast<size_t>(m.columns * m.layers)) << run.report();
-            for (const Record& r : records)
-                EXPECT_NEAR(number(r, "RH1"), 0.5, 5e-5)
-                    << "cell " << r.at("IS") << " " << r.at("MG") << " at " << at;
+    for (const FarStrip& c : cases)
+        for (const bool hours : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (hours ? ", in hours" : ", in days"));
+            const double f = hours ? 24.0 : 1.0;
+            Model m = farStrip(c);
+            // A transient run of ten days in steps of a day; the given heads
+            // carry the water's concentration.
+            const std::vector<NamedRow> nodes = m.tables["rast"].rows, values = m.tables["rabe"].rows;
+            m.tables.erase("rast");
+            m.tables.erase("rabe");
+            m.tables.erase("rmas");
+            std::vector<wholerun::ControlRow> control =
+                wholerun::unitRun(hours ? "hour" : "day", 0.0, 10.0 * f, 1.0 * f);
+            for (const wholerun::ControlRow& r : m.control)
+                if (r.keyword == "#lupe") control.push_back(r);
+            m.control = control;
+            m.control.push_back({"#tracer"});
+            m.control.push_back({"#disper", "", "", "", "", "1.0"});
+            m.control.push_back({"#migrat", "", "", "", "1"});
+            std::vector<std::pair<int, int>> cells;
+            for (int mg = 1; mg <= m.layers; ++mg)
+                for (int is = 1; is <= m.columns; ++is) cells.push_back({is, mg});
+            transportrun::initialConcentrations(m, 1, cells, 0.5);
+            for (size_t k = 0; k < nodes.size(); ++k)
+                transportrun::node(m, nodes[k].at("NAME"), std::stoi(nodes[k].at("IS")), 1,
+                                   std::stoi(nodes[k].at("MG")), "1",
+                                   {{0.0, std::stod(values[k].at("RANDWERT"))}}, {0.5});
+            m.control.push_back({"#rast-d", "r"});
+            m.control.push_back({"#rabe-d", "r"});
+            transportrun::outputTimes(m, {5.0 * f, 10.0 * f});
+            transportrun::resultTimes(m, {5.0 * f, 10.0 * f});
+            const ModelRun run = wholerun::runModel(m, "far_uniform_transport");
+            ASSERT_EQ(run.status, 0) << run.report();
+            for (const double day : {5.0, 10.0}) {
+                const std::string at = wholerun::fixed(day * f, 0);
+                const std::vector<Record> records = run.results(at);
+                ASSERT_EQ(records.size(), static_cast<size_t>(m.columns * m.layers)) << run.report();
+                for (const Record& r : records)
+                    EXPECT_NEAR(number(r, "RH1"), 0.5, 5e-5)
+                        << "cell " << r.at("IS") << " " << r.at("MG") << " at " << at;
+            }
+            double volume = 0.0;
+            const std::vector<double> widths = m.columnWidths();
+            for (int is = 1; is <= m.columns; ++is)
+                volume += widths[static_cast<size_t>(is - 1)] * 10.0 * (c.deep ? 105.0 : 10.0);
+            const double initial = 0.4 * volume * 0.5;
+            const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+            EXPECT_NEAR(b.mass - b.sources - b.sinks + b.stagnant, initial, 1e-5 * initial) << run.report();
         }
-        double volume = 0.0;
-        const std::vector<double> widths = m.columnWidths();
-        for (int is = 1; is <= m.columns; ++is) volume += widths[static_cast<size_t>(is - 1)] * 10.0 * (c.deep ? 105.0 : 10.0);
-        const double initial = 0.4 * volume * 0.5;
-        const transportrun::MassBalance b = transportrun::lastBalance(run.console);
-        EXPECT_NEAR(b.mass - b.sources - b.sinks + b.stagnant, initial, 1e-5 * initial) << run.report();
-    }
 }
 
 }  // namespace
