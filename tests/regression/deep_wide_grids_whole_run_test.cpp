@@ -783,55 +783,79 @@ TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
     }
 }
 
+// The strip's transport run of ten days in steps of a day (of 24 hours in a
+// run in hours), every cell at 0.5 kg/m3 at the start, the given heads'
+// water at 0.5 kg/m3, results at 5 and 10 days.
+Model uniformTransport(const FarStrip& c, bool hours) {
+    const double f = hours ? 24.0 : 1.0;
+    Model m = farStrip(c);
+    const std::vector<NamedRow> nodes = m.tables["rast"].rows, values = m.tables["rabe"].rows;
+    m.tables.erase("rast");
+    m.tables.erase("rabe");
+    m.tables.erase("rmas");
+    m.control = wholerun::unitRun(hours ? "hour" : "day", 0.0, 10.0 * f, 1.0 * f);
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "1.0"});
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    std::vector<std::pair<int, int>> cells;
+    for (int mg = 1; mg <= m.layers; ++mg)
+        for (int is = 1; is <= m.columns; ++is) cells.push_back({is, mg});
+    transportrun::initialConcentrations(m, 1, cells, 0.5);
+    for (size_t k = 0; k < nodes.size(); ++k)
+        transportrun::node(m, nodes[k].at("NAME"), std::stoi(nodes[k].at("IS")), 1,
+                           std::stoi(nodes[k].at("MG")), "1", {{0.0, std::stod(values[k].at("RANDWERT"))}},
+                           {0.5});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    transportrun::outputTimes(m, {5.0 * f, 10.0 * f});
+    transportrun::resultTimes(m, {5.0 * f, 10.0 * f});
+    return m;
+}
+
 // A uniform concentration of 0.5 kg/m3 in every cell, the water entering
 // at the given heads at 0.5 kg/m3, stays 0.5 kg/m3 (to the table's
-// decimals, 5e-5) in every cell under the finite volumes over ten days in
-// steps of a day, in days and in hours: the 1,010 columns of the wide strip and the 2,100 cells
-// of the section of 105 layers, those beyond column 999 and in layers 100
-// to 105 alike, and the mass in the aquifer at the end is the initial
-// mass (ne + ns) V c plus what the sources and sinks brought (1e-5).
+// decimals, 5e-5) in every cell under the finite volumes over ten days, in
+// days, in hours and saved on day 5 and continued from there: the 1,010
+// columns of the wide strip and the 2,100 cells of the section of 105
+// layers, those beyond column 999 and in layers 100 to 105 alike; every
+// head stays on its strip's line (2 mm), and the mass in the aquifer at
+// the end is the mass (ne + ns) V c at the start of the span the run
+// computes plus what the sources and sinks brought (1e-5).
 TEST_F(DeepWideGridsPaths, AUniformConcentrationBeyondColumn999AndInLayer101StaysUniform) {
     const FarStrip cases[] = {{"the wide strip", false}, {"the section of 105 layers", true}};
     for (const FarStrip& c : cases)
-        for (const bool hours : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (hours ? ", in hours" : ", in days"));
+        for (const char* variant : {"days", "hours", "restarted on day 5"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + variant);
+            const bool hours = std::string(variant) == "hours", restart = variant[0] == 'r';
             const double f = hours ? 24.0 : 1.0;
-            Model m = farStrip(c);
-            // A transient run of ten days in steps of a day; the given heads
-            // carry the water's concentration.
-            const std::vector<NamedRow> nodes = m.tables["rast"].rows, values = m.tables["rabe"].rows;
-            m.tables.erase("rast");
-            m.tables.erase("rabe");
-            m.tables.erase("rmas");
-            std::vector<wholerun::ControlRow> control =
-                wholerun::unitRun(hours ? "hour" : "day", 0.0, 10.0 * f, 1.0 * f);
-            for (const wholerun::ControlRow& r : m.control)
-                if (r.keyword == "#lupe") control.push_back(r);
-            m.control = control;
-            m.control.push_back({"#tracer"});
-            m.control.push_back({"#disper", "", "", "", "", "1.0"});
-            m.control.push_back({"#migrat", "", "", "", "1"});
-            std::vector<std::pair<int, int>> cells;
-            for (int mg = 1; mg <= m.layers; ++mg)
-                for (int is = 1; is <= m.columns; ++is) cells.push_back({is, mg});
-            transportrun::initialConcentrations(m, 1, cells, 0.5);
-            for (size_t k = 0; k < nodes.size(); ++k)
-                transportrun::node(m, nodes[k].at("NAME"), std::stoi(nodes[k].at("IS")), 1,
-                                   std::stoi(nodes[k].at("MG")), "1",
-                                   {{0.0, std::stod(values[k].at("RANDWERT"))}}, {0.5});
-            m.control.push_back({"#rast-d", "r"});
-            m.control.push_back({"#rabe-d", "r"});
-            transportrun::outputTimes(m, {5.0 * f, 10.0 * f});
-            transportrun::resultTimes(m, {5.0 * f, 10.0 * f});
-            const ModelRun run = wholerun::runModel(m, "far_uniform_transport");
+            const Model m = uniformTransport(c, hours);
+            ModelRun run;
+            if (!restart) {
+                run = wholerun::runModel(m, "far_uniform_transport");
+            } else {
+                Model first = m;
+                for (projecttest::ControlRow& r : first.control)
+                    if (r.keyword == "#end") r.real = wholerun::fixed(5.0, 4);
+                first.control.push_back({"#retten", "r"});
+                first.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", wholerun::fixed(5.0, 4)}}}};
+                run = wholerun::runModel(first, "far_uniform_restart");
+                ASSERT_EQ(run.status, 0) << run.report();
+                Model rest = m;
+                rest.control.push_back({"#restar", "", "", "", "", wholerun::fixed(5.0, 4)});
+                wholerun::runAgain(rest, run);
+            }
             ASSERT_EQ(run.status, 0) << run.report();
+            auto line = [&](double x) { return c.deep ? 120.0 - 10.0 * x / 200.0 : stripLine(10.0, x); };
             for (const double day : {5.0, 10.0}) {
                 const std::string at = wholerun::fixed(day * f, 0);
                 const std::vector<Record> records = run.results(at);
                 ASSERT_EQ(records.size(), static_cast<size_t>(m.columns * m.layers)) << run.report();
-                for (const Record& r : records)
+                for (const Record& r : records) {
                     EXPECT_NEAR(number(r, "RH1"), 0.5, 5e-5)
                         << "cell " << r.at("IS") << " " << r.at("MG") << " at " << at;
+                    EXPECT_NEAR(number(r, "H"), line(number(r, "XM")), 2e-3)
+                        << "cell " << r.at("IS") << " " << r.at("MG") << " at " << at;
+                }
             }
             double volume = 0.0;
             const std::vector<double> widths = m.columnWidths();
