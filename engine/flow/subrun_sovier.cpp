@@ -640,6 +640,8 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         // A head sample per elementary area of ArcEGMO.
         if (ELEMENTARY_AREAS.present && !elementaryHeads(status)) return false;
         tc = std::min(t1, tc);
+        sampleSteadySwing(t1 > t0 ? (tc - t0) / (t1 - t0) : 1.0, status);
+        if (status != 0) return false;
         if (std::fabs(tc - t1) < tolerance) return true;
         if (!copy(ARR::solh, ARR::solh0, status)) return false;
         for (int32_t j = 1; j <= c.ns; ++j) {
