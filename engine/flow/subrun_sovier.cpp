@@ -341,6 +341,7 @@ bool velocities(const StepCounts& c, int32_t& status) {
         auto entries = bind.view<const int32_t>(ARR::divindex);
         auto vx = bind.view<float>(ARR::sovvx);
         auto vy = bind.view<float>(ARR::sovvy);
+        auto floor = bind.optional<const float>(ARR::divzmn);
         if (!holdsFlowCounts(bind, records)) return false;
         SOVVXY({.kf = kf,
                 .kfed = kfed,
@@ -355,7 +356,9 @@ bool velocities(const StepCounts& c, int32_t& status) {
                 .vx = vx,
                 .vy = vy,
                 .xCount = countX,
-                .yCount = countY},
+                .yCount = countY,
+                .floor = floor,
+                .dryHeight = FLOW_STATE.minimumSaturation},
                status);
         if (status != 0) return false;
         if (c.nlay <= 1) return finiteVelocities(std::array{vx, vy}, kf, ne, ns, records, entries, status);

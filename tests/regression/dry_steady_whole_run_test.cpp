@@ -143,9 +143,9 @@ double dupuit(double q, double x, double dy) {
 //   10); the east takes what the west brings.
 // - The cell beyond the withdrawals: column 9 gives 38.1 m3/d per row, the
 //   sill under column 10 stands dry beyond it: its heads at its floor, its
-//   flows 0 (the withdrawals take what the given heads bring), and columns
-//   1 to 9 on Dupuit's curve of 38.1 m3/d (h9 = 5.004 m) to the
-//   millimetre.
+//   flows 0 (the withdrawals take what the given heads bring, its velocity
+//   0, column 9's that of its west face alone), and columns 1 to 9 on
+//   Dupuit's curve of 38.1 m3/d (h9 = 5.004 m) to the millimetre.
 // - The well beside the sill: the well cannot take its 500 m3/d, is held
 //   at its bottom (BRVIER 111) and takes what the strip gives; the given
 //   heads bring what it takes.
@@ -214,9 +214,14 @@ TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
                 for (int jz = 1; jz <= 3; ++jz) {
                     for (int is = 1; is <= 9; ++is)
                         EXPECT_NEAR(head(is, jz), dupuit(q, (is - 0.5) * kDx, c.dy), 1.5e-3) << is << " " << jz;
-                    // Dry on its floor, within the dry height.
+                    // Dry on its floor, within the dry height: no water
+                    // moves in it, and column 9's velocity is that of its
+                    // west face alone, Darcy's kf (h8 - h9) / (ne dx).
                     EXPECT_GE(head(10, jz), 6.0 - 1e-3) << jz;
                     EXPECT_LE(head(10, jz), 6.011) << jz;
+                    EXPECT_EQ(ModelRun::number(run.cell(label, 10, jz, 1), "VX"), 0.0) << jz;
+                    const double west = kK * (head(8, jz) - head(9, jz)) / (0.2 * kDx) * kDay;
+                    EXPECT_NEAR(ModelRun::number(run.cell(label, 9, jz, 1), "VX"), west, 0.01 * west) << jz;
                 }
                 break;
             }
