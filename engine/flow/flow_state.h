@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <set>
+#include <utility>
 #include <vector>
 
 // Overflow exchange of a coupled surface-water model ("#grimex" 2 or 3): per
@@ -62,6 +64,27 @@ struct FlowState {
     // Pass of the non-linear iteration: 0 coarse, 1 final, 2 extra final
     // pass with horizontal wells.
     int32_t pass = 0;
+    // What a steady run's repetition did with dry cells (sized and cleared
+    // by the steady iteration before each of its flow steps, empty in a
+    // transient run): per grid volume, that it rested dry on its floor
+    // beside a lower neighbour in a sub-step, the dry rule passing nothing
+    // to that neighbour; and the withdrawals that a dry volume did not give
+    // in a sub-step, their count and the first of them (its volume, its
+    // boundary condition from 1, 0 for recharge, and its rate in m3/s).
+    std::vector<uint8_t> restedDry;
+    struct DroppedWithdrawals {
+        int32_t count = 0, volume = 0, boundary = 0;
+        double rate = 0.0;
+        std::set<std::pair<int32_t, int32_t>> seen;
+    } dropped;
+    bool trackSteady = false;
+    // The least and the most water the grid volumes held at the ends of the
+    // sub-steps of the repetition's second half, m3 (none sampled: seen
+    // false).
+    struct Swing {
+        double low = 0.0, high = 0.0;
+        bool seen = false;
+    } swing;
     double rechargeVolume = 0.0;     // recharge volume of the sub-steps, m3 (read and cleared by the balance)
     double cutRechargeVolume = 0.0;  // recharge cut where heads rose above ground, m3
     // The same since the last balance (read and cleared by the balance), m3.

@@ -177,8 +177,13 @@ void ConductancePass::horizontalPart(Part& part) const {
                     const double wi = ai > 0.0 ? std::min(ai, Ti) : 0.0, wM = aM > 0.0 ? std::min(aM, TM) : 0.0;
                     S = 0.5 * (covered(z(i), wi, z(M), TM) + covered(z(M), wM, z(i), Ti));
                 }
-                if (bottom[iv] == floor[iv] && ai <= w && hM < hi) S = 0.0;
-                if (bottom[mv] == floor[mv] && aM <= w && hi < hM) S = 0.0;
+                const bool iDry = bottom[iv] == floor[iv] && ai <= w && hM < hi;
+                const bool mDry = bottom[mv] == floor[mv] && aM <= w && hi < hM;
+                if (iDry || mDry) {
+                    S = 0.0;
+                    if (s.restedDry != nullptr)
+                        std::atomic_ref<uint8_t>(s.restedDry[iDry ? iv : mv]).store(1, std::memory_order_relaxed);
+                }
                 const double di = xDirection ? s.dx[iv] : s.dy[iv], dM = xDirection ? s.dx[mv] : s.dy[mv];
                 const double W = xDirection ? std::min(s.dy[iv], s.dy[mv]) : std::min(s.dx[iv], s.dx[mv]);
                 const double denominator = Ki * dM + KM * di;
@@ -368,7 +373,9 @@ ConductanceSettings conductanceSettings(int32_t nsub) {
             .dy = DIVIERDATA.dyfv,
             .minimumSaturation = (MODEL_SPOOL.m == 1 || MODEL_SPOOL.n == 1) ? 0.001 : 0.01,
             .contact = RUN.control.advanc,
-            .nonDarcy = RUN.control.darcy};
+            .nonDarcy = RUN.control.darcy,
+            .restedDry = FLOW_STATE.restedDry.size() == static_cast<size_t>(c.ngrid) ? FLOW_STATE.restedDry.data()
+                                                                                   : nullptr};
 }
 
 void SOVCRB(const ConductanceArrays& a, const ConductanceSettings& s, ConductanceResults& r, int32_t& status) {

@@ -131,6 +131,10 @@ struct ConductanceSettings {
     double minimumSaturation = 0.01;
     bool contact = false;
     bool nonDarcy = false;
+    // Where not null, one flag per grid volume, set where the volume rests
+    // dry on its floor beside a lower neighbour, so that the dry rule
+    // passes nothing to it.
+    uint8_t* restedDry = nullptr;
 };
 // The settings of the model in force: its counts, the widths of the
 // discretisation, 0.001 m as the dry height of a model of one row or
@@ -419,6 +423,16 @@ bool takeHeldRecharge(double dt, int32_t& status);
 // boundary condition boundary (from 1); the first of each in a run (SOVIER
 // 330 and 331), whose text says that others are not noted.
 void noteDryWithdrawal(int32_t v, int32_t boundary, double rate);
+// In a repetition of a steady run, after an accepted sub-step that reached
+// the share reached of its span: from half the span on, the least and the
+// most water the grid volumes hold (the swing of cells that fall dry and
+// wet again, FLOW_STATE.swing).
+void sampleSteadySwing(double reached, int32_t& status);
+// The name of grid volume v (from 1) as the messages show it (its column,
+// row and layer; blanks where the cell keys do not reach it), and that of
+// boundary condition boundary (from 1).
+std::string volumeName(int32_t v);
+std::string boundaryName(int32_t boundary);
 // Notes that grid volume v (from 1), whose head rose above its ground,
 // takes of its recharge rate (m3/s) only taken: the first such volume of a
 // run (SOVIER 332), whose text says that others are not noted.

@@ -311,8 +311,31 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
     if (holdFullCells(a, d, n, RUN.control.epsv)) code = std::max(code, kRechargeCut);
 }
 
+std::string volumeName(int32_t v) {
+    int32_t status = 0;
+    std::array<int32_t, 3> words{};
+    std::string cell(12, ' ');
+    // A volume the cell keys do not reach is named by blanks: a notice
+    // never ends the run.
+    if (exists(ARR::divizu) && v >= 1 && v <= elementCount(ARR::divizu)) GEONAM(v, words, status);
+    if (status == 0) MOVITC(words, cell, 12);
+    return cell;
+}
+
+std::string boundaryName(int32_t boundary) {
+    int32_t status = 0;
+    std::string name(12, ' ');
+    if (const int32_t georbn = MEMNR(ARR::georbn); georbn != 0) MEMRC1(georbn, name, boundary, boundary, status);
+    return GEORBNAME(name, MODEL_SPOOL.codeForm);
+}
+
 void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
     FlowState& state = FLOW_STATE;
+    if (state.trackSteady && state.dropped.seen.insert({v, boundary}).second && state.dropped.count++ == 0) {
+        state.dropped.volume = v;
+        state.dropped.boundary = boundary;
+        state.dropped.rate = rate;
+    }
     if (boundary == 0) {
         if (state.dryRechargeNoted) return;
         state.dryRechargeNoted = true;
@@ -323,23 +346,12 @@ void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
         if (named[b]) return;
         named[b] = true;
     }
-    int32_t status = 0;
-    std::array<int32_t, 3> words{};
-    std::string cell(12, ' ');
-    // A volume the cell keys do not reach is named by blanks: a notice
-    // never ends the run.
-    if (exists(ARR::divizu) && v >= 1 && v <= elementCount(ARR::divizu)) GEONAM(v, words, status);
-    if (status == 0) MOVITC(words, cell, 12);
     CatValues values;
-    values.a(cell, 12)
+    values.a(volumeName(v), 12)
         .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
         .r(static_cast<float>(rate * timeUnitFactor(MODEL_TIME.flowUnit)))
         .a(std::string(flowUnitText(MODEL_TIME.flowUnit)), 6);
-    if (boundary != 0) {
-        std::string name(12, ' ');
-        if (const int32_t georbn = MEMNR(ARR::georbn); georbn != 0) MEMRC1(georbn, name, boundary, boundary, status);
-        values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 16);
-    }
+    if (boundary != 0) values.a(boundaryName(boundary), 16);
     int32_t shown = 0;
     CATMESS("SOVIER", boundary == 0 ? 330 : 331, values, shown);
 }

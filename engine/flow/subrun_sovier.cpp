@@ -341,6 +341,7 @@ bool velocities(const StepCounts& c, int32_t& status) {
         auto entries = bind.view<const int32_t>(ARR::divindex);
         auto vx = bind.view<float>(ARR::sovvx);
         auto vy = bind.view<float>(ARR::sovvy);
+        auto floor = bind.optional<const float>(ARR::divzmn);
         if (!holdsFlowCounts(bind, records)) return false;
         SOVVXY({.kf = kf,
                 .kfed = kfed,
@@ -355,7 +356,9 @@ bool velocities(const StepCounts& c, int32_t& status) {
                 .vx = vx,
                 .vy = vy,
                 .xCount = countX,
-                .yCount = countY},
+                .yCount = countY,
+                .floor = floor,
+                .dryHeight = FLOW_STATE.minimumSaturation},
                status);
         if (status != 0) return false;
         if (c.nlay <= 1) return finiteVelocities(std::array{vx, vy}, kf, ne, ns, records, entries, status);
@@ -640,6 +643,8 @@ bool subSteps(const StepCounts& c, double t0, double t1, SubStepProposal p, Call
         // A head sample per elementary area of ArcEGMO.
         if (ELEMENTARY_AREAS.present && !elementaryHeads(status)) return false;
         tc = std::min(t1, tc);
+        sampleSteadySwing(t1 > t0 ? (tc - t0) / (t1 - t0) : 1.0, status);
+        if (status != 0) return false;
         if (std::fabs(tc - t1) < tolerance) return true;
         if (!copy(ARR::solh, ARR::solh0, status)) return false;
         for (int32_t j = 1; j <= c.ns; ++j) {

@@ -4,15 +4,19 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/register/current_interval.h"
+#include "foundation/register/model_time.h"
+#include "foundation/store/area.h"
 #include "foundation/store/memory.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/subbld_work.h"
+#include "flow_state.h"
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
@@ -30,12 +34,96 @@ constexpr float kSteadyTolerance = 1.0f;
 // An imbalance of no account, m3/s.
 constexpr float kNegligibleImbalance = 1e-7f;
 
+// Starts (on) or ends (off) the watch of a flow step's dry cells; false.
+bool watchDryCells(bool on) {
+    FlowState& state = FLOW_STATE;
+    int32_t countStatus = 0;
+    const FlowCounts c = flowCounts(countStatus);
+    state.trackSteady = on;
+    state.dropped = {};
+    state.swing = {};
+    if (on)
+        state.restedDry.assign(static_cast<size_t>(std::max(c.ngrid, 0)), 0);
+    else
+        state.restedDry.clear();
+    return false;
+}
+
+// What the flow step just taken did with its dry cells.
+DryCells dryCells() {
+    const FlowState& state = FLOW_STATE;
+    DryCells d;
+    for (size_t v = 0; v < state.restedDry.size(); ++v) {
+        if (state.restedDry[v] == 0) continue;
+        if (d.resting++ == 0) d.firstResting = static_cast<int32_t>(v) + 1;
+    }
+    d.withdrawals = state.dropped.count;
+    d.withdrawalVolume = state.dropped.volume;
+    d.withdrawalBoundary = state.dropped.boundary;
+    d.withdrawalRate = state.dropped.rate;
+    return d;
+}
+
+// The water the grid volumes hold at their heads, m3: each its effective
+// porosity times its area and saturated thickness, and its elastic water
+// above its top.
+double storedWaterInBlock(int32_t& status) {
+    MEMORYMOD::Binding bind(status);
+    const auto h = bind.view<const double>(ARR::solh);
+    const auto z = bind.view<const float>(ARR::divz);
+    const auto T = bind.view<const float>(ARR::divdz);
+    const auto A = bind.view<const float>(ARR::divdf);
+    const auto ne = bind.view<const float>(exists(ARR::sovne) ? ARR::sovne : ARR::pavne);
+    const auto s0 = bind.view<const float>(ARR::pavs0);
+    if (!bind.ok()) return 0.0;
+    const size_t n = std::min({h.size(), z.size(), T.size(), A.size(), ne.size(), s0.size()});
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) sum += storedVolume(h[i], z[i], T[i], A[i], ne[i], s0[i]);
+    return sum;
+}
+
+double storedWater(int32_t& status) {
+    AREABOPN("sovswing", status);
+    if (status != 0) return 0.0;
+    const double water = storedWaterInBlock(status);
+    int32_t closeStatus = 0;
+    AREABCLS("sovswing", closeStatus);
+    if (status == 0) status = closeStatus;
+    return water;
+}
+
+// A withdrawal that its cell cannot give is taken whole in the sub-steps in
+// which the cell is wet and not at all in the others: the steady flows hold
+// the mean of what it took, and VELDRA 74 says so, naming the first.
+void droppedWithdrawals(const DryCells& d) {
+    if (d.withdrawals == 0) return;
+    CatValues w;
+    w.i(d.withdrawals)
+        .r(static_cast<float>(d.withdrawalRate * timeUnitFactor(MODEL_TIME.flowUnit)))
+        .a(flowUnitText(MODEL_TIME.flowUnit), 4)
+        .a(d.withdrawalBoundary == 0 ? std::string("recharge") : boundaryName(d.withdrawalBoundary), 16)
+        .a(volumeName(d.withdrawalVolume), 12);
+    int32_t shown = 0;
+    CATMESS("VELDRA", 74, w, shown);
+}
+
 bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
     MEMCOP(MEMORYMOD::required(from, status), MEMORYMOD::required(to, status), status);
     return status == 0;
 }
 
 }  // namespace
+
+void sampleSteadySwing(double reached, int32_t& status) {
+    FlowState& state = FLOW_STATE;
+    if (!state.trackSteady || reached < 0.5) return;
+    const double water = storedWater(status);
+    if (status != 0) return;
+    FlowState::Swing& s = state.swing;
+    s.low = s.seen ? std::min(s.low, water) : water;
+    s.high = s.seen ? std::max(s.high, water) : water;
+    s.seen = true;
+}
 
 bool SteadyStop::after(float error, float epsst) {
     const float x = std::fabs(error);
@@ -59,6 +147,9 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
     // that the flow step gives a limit below 1: a steady run always takes
     // its flow step.
     if (control.iterationLimit < 1) control.iterationLimit = 100;
+    struct Watch {
+        ~Watch() { watchDryCells(false); }
+    } watch;
     SteadyStop stop;
     end = SteadyEnd{};
     end.ranOut = true;
@@ -72,8 +163,10 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         CURRENT_INTERVAL.t2 = t2;
         CURRENT_INTERVAL.row = 1;
         FLOW_STEP.boundaryRows = true;
+        watchDryCells(true);
         GEOCSP2(GEOFIL, "geofil", callback, status);
         if (status != 0) return false;
+        const DryCells dry = dryCells();
         int32_t geotim = 0;
         MEMDEF(ARR::geotim, MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
         if (status != 0) return false;
@@ -90,8 +183,22 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         const StepBalance& step = BALANCES.last;
         const double storing = step.dt > 0.0 ? step.changeMagnitude / step.dt : 0.0;
         const bool repeated = control.epsst < 1e37f;
+        // A cell that rests dry on its floor passes nothing to its lower
+        // neighbour until its water rises above the dry height, and then
+        // passes the water of that neighbour's half thickness: its flow
+        // jumps, so that its heads and those around it swing over the span
+        // between dry and wet sub-steps, and no repetition ends where the
+        // one before did. The flows of the span are their means over the
+        // swings, and the model's balance of those means (its sum of the
+        // cells' net flows) judges the repetition, beyond what the model's
+        // water swings by over the second half of the span: a repetition
+        // that ends within the swing of the one before ends where it did.
+        end.dry = dry;
         float error = 0.0f;
-        GEOBIL(error, status, repeated ? storing : 0.0);
+        const FlowState::Swing& swing = FLOW_STATE.swing;
+        const double swung =
+            dry.resting > 0 && swing.seen && step.dt > 0.0 ? (swing.high - swing.low) / step.dt : 0.0;
+        GEOBIL(error, status, repeated && dry.resting == 0 ? storing : 0.0, repeated ? swung : 0.0);
         if (status != 0) return false;
         end.error = std::fabs(error);
         const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
@@ -136,7 +243,12 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
     // of a model at rest are what single precision leaves of heads that
     // agree, whatever their share of such flows.
     const float accuracy = steadyTolerance(RUN.control.epsst);
-    if (end.error < 0.0f || accuracy > end.error || STEADY_IMBALANCE < kNegligibleImbalance) return true;
+    if (end.error < 0.0f || accuracy > end.error || STEADY_IMBALANCE < kNegligibleImbalance) {
+        droppedWithdrawals(end.dry);
+        if (end.dry.resting == 0) return true;
+        CATMESS("VELDRA", 79, CatValues().i(end.dry.resting).a(volumeName(end.dry.firstResting), 12), status);
+        return status == 0;
+    }
     if (!(RUN.control.epsst < 1e37f)) {
         CATMESS("VELDRA", 78, CatValues().r(std::min(end.error, 999.99f)), status);
         return status == 0;
@@ -149,6 +261,7 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
         v.r(end.storing);
     }
     CATMESS("VELDRA", end.ranOut ? 77 : 75, v, status);
+    droppedWithdrawals(end.dry);
     if (status == 0) status = 4;
     return false;
 }

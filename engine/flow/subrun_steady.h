@@ -28,6 +28,17 @@ struct SteadyStop {
 // the run with VELDRA 75.
 float steadyTolerance(float epsst);
 
+// What a repetition did with its dry cells: how many rested dry on their
+// floor beside a lower neighbour, passing nothing to it, in a sub-step (and
+// the first of them, a grid volume from 1); how many withdrawals a dry cell
+// did not give in a sub-step, and the first: its volume, its boundary
+// condition (from 1; 0 for recharge) and its rate, m3/s.
+struct DryCells {
+    int32_t resting = 0, firstResting = 0;
+    int32_t withdrawals = 0, withdrawalVolume = 0, withdrawalBoundary = 0;
+    double withdrawalRate = 0.0;
+};
+
 // How the repetitions of a steady run ended: the magnitude of the last
 // repetition's balance error (below 0: none was computed), how many
 // repetitions were taken, and whether the iteration limit ended them before
@@ -40,6 +51,8 @@ struct SteadyEnd {
     float storing = 0.0f;
     int32_t repetitions = 0;
     bool ranOut = false;
+    // The last repetition's dry cells.
+    DryCells dry;
 };
 
 // The repetitions over the span t1 to t2 as row 1 of the time list: the flow

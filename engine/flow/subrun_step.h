@@ -374,6 +374,11 @@ struct VelocityArrays {
     std::span<float> vy;
     std::span<float> xCount;
     std::span<float> yCount;
+    // The head floors ("divzmn"; may be empty) and the dry height of the
+    // conductances: a volume resting dry on its floor passes nothing to a
+    // lower neighbour.
+    std::span<const float> floor{};
+    double dryHeight = 0.01;
 };
 
 // Horizontal pore velocities of every volume: the mean over its x (y)

@@ -41,7 +41,8 @@ void addTerm(std::span<float> v, std::span<float> c, size_t i, size_t j, float u
 }  // namespace
 
 void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
-    const auto& [kf, kfed, ne, ns, head, z, fault, density, divindst, divindex, vx, vy, xCount, yCount] =
+    const auto& [kf, kfed, ne, ns, head, z, fault, density, divindst, divindex, vx, vy, xCount, yCount, floor,
+                 dryHeight] =
         arrays;
     status = 0;
     const size_t nv = vx.size();
@@ -50,6 +51,9 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
     const auto& dx = DIVIERDATA.dxfv;
     const auto& dy = DIVIERDATA.dyfv;
     auto wet = [&, &head = head, &z = z](size_t v) { return static_cast<double>(z[v]) < head[v]; };
+    auto restsDry = [&, &head = head, &z = z, &floor = floor, &dryHeight = dryHeight](size_t v, size_t other) {
+        return v < floor.size() && z[v] == floor[v] && head[v] - z[v] <= dryHeight && head[other] < head[v];
+    };
     // Counts beyond the volumes (a larger scratch array) are cleared too.
     for (std::span<float> c : {xCount, yCount}) std::fill(c.begin() + std::min(nv, c.size()), c.end(), 0.0f);
 
@@ -71,6 +75,10 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
             // is its bottom, no level of its water, and the difference to
             // it would be a flow the flow solution does not have.
             if (!wet(j)) continue;
+            // Nor where the conductances pass nothing: from a volume that
+            // rests dry on its floor, its water within the dry height, to
+            // a lower neighbour.
+            if (restsDry(i, j) || restsDry(j, i)) continue;
             const size_t coupling = C + static_cast<size_t>(k) - 1;
             float E = 0.0f;
             if (darcy) {

@@ -456,7 +456,7 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
 // where the cells' changes cancel. A model with
 // densities ("pavrho") gives 0 without a message. Too little work space is
 // VELDRA 15; a failure leaves error as it was (traceback "geobil").
-void GEOBIL(float& error, int32_t& status, double storing = 0.0);
+void GEOBIL(float& error, int32_t& status, double storing = 0.0, double swing = 0.0);
 // The imbalance of the last GEOBIL, max(|inflow - outflow|, storing) in m3/s.
 extern float STEADY_IMBALANCE;
 // Its inflow and outflow, in - out (m3/s).

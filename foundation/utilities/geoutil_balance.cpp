@@ -16,7 +16,7 @@
 float STEADY_IMBALANCE = 0.0f;
 float STEADY_TURNOVER = 0.0f;
 
-void GEOBIL(float& error, int32_t& status, double storing) {
+void GEOBIL(float& error, int32_t& status, double storing, double swing) {
     status = 0;
     // With densities the flows of the volumes do not balance by themselves;
     // the steady iteration then ends at once.
@@ -53,8 +53,10 @@ void GEOBIL(float& error, int32_t& status, double storing) {
             out += q;
     }
     // The cells that still store or release water are unsettled however
-    // their changes cancel in the model's sum.
-    const float imbalance = std::max(std::fabs(in + out), std::isfinite(storing) ? static_cast<float>(storing) : 0.0f);
+    // their changes cancel in the model's sum; what the model's water swings
+    // by over the span, as cells fall dry and wet again, is no change.
+    const float net = std::max(0.0f, std::fabs(in + out) - (std::isfinite(swing) ? static_cast<float>(swing) : 0.0f));
+    const float imbalance = std::max(net, std::isfinite(storing) ? static_cast<float>(storing) : 0.0f);
     const float e = imbalance * 200.0f / (1e-10f + in - out);
     STEADY_IMBALANCE = imbalance;
     STEADY_TURNOVER = in - out;

@@ -83,38 +83,18 @@ Model strip(const std::vector<double>& days, double f, bool identify, bool withR
         wholerun::addBoundary(m, {{"NAME", "inj" + j}, {"IS", "11"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}},
                               "150.000", "0");
     }
-    wholerun::Table& wells = m.tables["pest"];
-    wells.fields = WHOLERUNFIELDS::observationWells();
+    wholerun::unitReadingTables(m);
     wholerun::Table& readings = m.tables["pebe"];
-    readings.fields = WHOLERUNFIELDS::readings();
-    for (auto& field : readings.fields) {
-        if (field.name == "DATUM") field = {"ZEIT", 'N', 12, 2};
-        if (field.name == "H") field = {"H", 'N', 10, 3};
-    }
     for (int is : {3, 6, 9}) {
         const std::string name = "OW" + std::to_string(is);
-        wells.rows.push_back({{"NAME_EXT", name},
-                              {"X", wholerun::fixed(m.centreX(is), 2)},
-                              {"Y", wholerun::fixed(m.centreY(2), 2)},
-                              {"LUPE", "0"},
-                              {"IS", std::to_string(is)},
-                              {"JZ", "2"},
-                              {"MG", "1"},
-                              {"WEIGHT", "1"}});
+        wholerun::observationWell(m, name, is, 2);
         for (double day : days)
             readings.rows.push_back({{"NAME_EXT", name},
                                      {"ZEIT", wholerun::fixed(day, 2)},
                                      {"H", wholerun::fixed(line(is, 1.0), 3)},
                                      {"WICHTUNG", "1.00"}});
     }
-    wholerun::Table& zones = m.tables["zone"];
-    zones.fields = {{"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"NAMKF", 'C', 12}};
-    for (int jz = 1; jz <= kRows; ++jz)
-        for (int is = 1; is <= kColumns; ++is)
-            zones.rows.push_back(
-                {{"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"NAMKF", "zall"}});
-    m.tables["kf-i"] = {{{"NAME", 'C', 10}, {"F", 'N', 10, 5}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}},
-                        {{{"NAME", "zall"}, {"F", wholerun::fixed(f, 5)}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}}}};
+    wholerun::oneConductivityZone(m, "zall", f);
     return m;
 }
 

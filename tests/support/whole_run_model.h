@@ -447,6 +447,46 @@ inline Model steadyStrip(int columns = 5) {
     m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
     return m;
 }
+// The observation wells table and the readings table of a run in a time
+// unit (the readings' times in ZEIT, their heads to the millimetre), both
+// without rows.
+inline void unitReadingTables(Model& m) {
+    m.tables["pest"].fields = WHOLERUNFIELDS::observationWells();
+    Table& readings = m.tables["pebe"];
+    readings.fields = WHOLERUNFIELDS::readings();
+    for (auto& field : readings.fields) {
+        if (field.name == "DATUM") field = {"ZEIT", 'N', 12, 2};
+        if (field.name == "H") field = {"H", 'N', 10, 3};
+    }
+}
+// An observation well of weight 1 at the centre of a cell of the global
+// grid.
+inline void observationWell(Model& m, const std::string& name, int is, int jz, int mg = 1) {
+    m.tables["pest"].rows.push_back({{"NAME_EXT", name},
+                                     {"X", fixed(m.centreX(is), 2)},
+                                     {"Y", fixed(m.centreY(jz), 2)},
+                                     {"LUPE", "0"},
+                                     {"IS", std::to_string(is)},
+                                     {"JZ", std::to_string(jz)},
+                                     {"MG", std::to_string(mg)},
+                                     {"WEIGHT", "1"}});
+}
+// Every cell of the global grid in the one conductivity zone of the name,
+// whose factor starts at f within 0.1 to 10.
+inline void oneConductivityZone(Model& m, const std::string& zone, double f) {
+    Table& zones = m.tables["zone"];
+    zones.fields = {{"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3}, {"NAMKF", 'C', 12}};
+    for (int mg = 1; mg <= m.layers; ++mg)
+        for (int jz = 1; jz <= m.rows; ++jz)
+            for (int is = 1; is <= m.columns; ++is)
+                zones.rows.push_back({{"LUPE", "0"},
+                                      {"IS", std::to_string(is)},
+                                      {"JZ", std::to_string(jz)},
+                                      {"MG", std::to_string(mg)},
+                                      {"NAMKF", zone}});
+    m.tables["kf-i"] = {{{"NAME", 'C', 10}, {"F", 'N', 10, 5}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}},
+                        {{{"NAME", zone}, {"F", fixed(f, 5)}, {"FMIN", "0.1000"}, {"FMAX", "10.0000"}}}};
+}
 inline void faceHeads(Model& m, double west, double east) {
     for (auto [name, is, h] : {std::tuple{"spl", 1, west}, std::tuple{"spr", m.columns, east}})
         addBoundary(m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},

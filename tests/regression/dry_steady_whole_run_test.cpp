@@ -1,0 +1,302 @@
+// Steady runs whose cells fall dry, through whole runs of the built engine.
+//
+// The strip: 10 x 3 cells of 100 m (or rows of 40 m), one unconfined
+// layer from 0 m to 20 m of 1e-4 m/s, ne 0.2; the head 10 m given in the
+// first column (on its west faces, half a cell from the centres). A cell
+// of the sill lies from 6 m to 20 m. Each row carries q, so that Dupuit's
+// discharge between the west faces and a cell centre x gives its head:
+// h(x)^2 = 10^2 - 2 q x / (K dy), the conductance of the mean saturated
+// thickness between two cells passing K dy (h_i^2 - h_j^2) / (2 dx)
+// exactly.
+//
+// A steady run repeats its flow step over the span until the balance
+// closes. A cell resting dry on its floor beside a lower neighbour passes
+// nothing to it until its water rises above the dry height, and then
+// passes the water of that neighbour's half thickness: its flow jumps, the
+// cells around it swing between dry and wet sub-steps, and no repetition
+// ended where the one before did (VELDRA 75 on each of these strips).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::fixed;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+
+constexpr double kK = 1e-4, kH0 = 10.0, kDx = 100.0, kDay = 86400.0;
+
+enum class Feature {
+    Seepage,       // the sill under column 9, the head 3 m on the east faces
+    DryBeyond,     // the sill under column 10, beyond the withdrawals of column 9
+    WellBeside,    // a well (kind b) in cell 9/2 held at its bottom, the sill under column 8
+    BeyondItsCell  // withdrawals of column 9 beyond what the strip gives
+};
+
+struct Case {
+    const char* what;
+    Feature feature;
+    const char* unit = "day";  // the run's time unit
+    double dy = 100.0;         // the rows' height, m
+};
+
+int sillColumn(Feature f) {
+    return f == Feature::Seepage ? 9 : f == Feature::DryBeyond ? 10 : f == Feature::WellBeside ? 8 : 0;
+}
+
+// The withdrawal of each row of column 9, m3/d per 100 m of row.
+double withdrawal(Feature f) {
+    return f == Feature::DryBeyond ? -38.1 : f == Feature::BeyondItsCell ? -200.0 : 0.0;
+}
+
+// The run's span: 1,000 days, or as many hours; the result tables at its end.
+std::string endLabel(const Case& c) {
+    return std::string(c.unit) == "hour" ? "24000" : "1000";
+}
+
+Model stripModel(const Case& c) {
+    Model m;
+    m.name = "drys";
+    m.columns = 10;
+    m.rows = 3;
+    m.dy.assign(3, c.dy);
+    const int sill = sillColumn(c.feature);
+    m.cell = [sill](int is, int, int) {
+        return is == sill ? wholerun::aquifer(6.0, 14.0, "1.00", -4, kH0) : wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+    };
+    const double span = std::string(c.unit) == "hour" ? 24000.0 : 1000.0;
+    m.control = wholerun::unitRun(c.unit, 0.0, span, span);
+    m.control.insert(m.control.begin() + 1, {"#statio"});
+    m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                        {{{"ZEIT", endLabel(c)}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    // A withdrawal per 100 m of row, the same per metre of row on every
+    // height of row.
+    const double rate = withdrawal(c.feature) * c.dy / 100.0;
+    for (int jz = 1; jz <= 3; ++jz) {
+        const std::string j = std::to_string(jz);
+        wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "10.000", "0");
+        if (c.feature == Feature::Seepage)
+            wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "10"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "3.000",
+                                  "0");
+        if (rate != 0.0)
+            wholerun::addBoundary(m, {{"NAME", "pmp"}, {"IS", "9"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}},
+                                  fixed(rate, 3), "0");
+    }
+    if (c.feature == Feature::WellBeside) {
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "9"}, {"JZ", "2"}, {"MG", "0"}, {"ART", "b"},
+                                         {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}});
+        m.tables["rast"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", "9"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "k"}});
+        m.tables["rabe"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", "9"}, {"JZ", "2"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
+        m.control.push_back({"#brunne", "r"});
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                            {{{"NAME", "brn"},
+                              {"IS", "9"},
+                              {"JZ", "2"},
+                              {"X", fixed(m.centreX(9), 2)},
+                              {"Y", fixed(m.centreY(2), 2)},
+                              {"NAME_EXT", "well"}}}};
+    }
+    return m;
+}
+
+// The sum of the flows (QR, m3/d) of the boundaries of a stem.
+double flows(const ModelRun& run, const std::string& label, const std::string& stem) {
+    double sum = 0.0;
+    for (const Record& r : run.where(label, "rand", "NAME", stem)) sum += ModelRun::number(r, "QR");
+    return sum;
+}
+
+// Dupuit's head at the distance x from the west faces of a row carrying q
+// (m3/s) over the height dy.
+double dupuit(double q, double x, double dy) {
+    return std::sqrt(kH0 * kH0 - 2.0 * q * x / (kK * dy));
+}
+
+// Each strip's steady run ends with its balance closed, its dry cells named
+// (VELDRA 79: how many and the first), and the flows and heads of the
+// closed forms:
+//
+// - Seepage onto the sill: the rows pass q from the west faces over the
+//   sill, resting on its floor at 6 m, to the head of 3 m on the east
+//   faces. With the sill's water on its floor, Dupuit's discharge to cell
+//   8 equals what cell 8 passes onto the sill through its half thickness,
+//   K dy (h8 / 2) (h8 - 6) / dx = K dy (10^2 - h8^2) / (15 dx), so that
+//   8.5 h8^2 - 45 h8 - 100 = 0: h8 = 6.980 m and q = 29.54 m3/d per row of
+//   100 m (the sill's few centimetres of water move it by 0.5 %). The
+//   heads of columns 1 to 8 lie on Dupuit's curve of the flow the given
+//   heads bring, cell 10's on that to the east faces, h10^2 = 3^2 + q dx /
+//   (K dy), all within the swing of the sill's water (2 cm, 5 cm at cell
+//   10); the east takes what the west brings.
+// - The cell beyond the withdrawals: column 9 gives 38.1 m3/d per row, the
+//   sill under column 10 stands dry beyond it: its heads at its floor, its
+//   flows 0 (the withdrawals take what the given heads bring, its velocity
+//   0, column 9's that of its west face alone), and columns 1 to 9 on
+//   Dupuit's curve of 38.1 m3/d (h9 = 5.004 m) to the millimetre.
+// - The well beside the sill: the well cannot take its 500 m3/d, is held
+//   at its bottom (BRVIER 111) and takes what the strip gives; the given
+//   heads bring what it takes.
+// - Withdrawals beyond what the strip gives: a row gives at most Dupuit's
+//   discharge to a head of 0 at the centre of column 9, K dy 10^2 / (2 x
+//   850 m) = 50.82 m3/d; each withdrawal of 200 m3/d is taken only in the
+//   sub-steps in which its cell is wet, VELDRA 74 names the first, and the
+//   given heads bring the mean that they take, no more than that (within
+//   what the cells' water swings by over the span).
+//
+// The same in hours and on rows of 40 m: the heads alike, the flows per
+// metre of row alike.
+TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
+    const Case cases[] = {
+        {"seepage onto a sill", Feature::Seepage},
+        {"seepage onto a sill, hours", Feature::Seepage, "hour"},
+        {"seepage onto a sill, rows of 40 m", Feature::Seepage, "day", 40.0},
+        {"a dry cell beyond the withdrawals", Feature::DryBeyond},
+        {"a dry cell beyond the withdrawals, hours, rows of 40 m", Feature::DryBeyond, "hour", 40.0},
+        {"a well beside a sill", Feature::WellBeside},
+        {"withdrawals beyond what the strip gives", Feature::BeyondItsCell},
+        {"withdrawals beyond what the strip gives, rows of 40 m", Feature::BeyondItsCell, "day", 40.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ModelRun run = wholerun::runModel(stripModel(c), "dry_steady");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        const size_t named = run.console.find("Message   79 in VELDRA");
+        ASSERT_NE(named, std::string::npos) << run.report();
+        const std::string text = run.console.substr(named, 300);
+        const std::string label = endLabel(c);
+        auto head = [&](int is, int jz) { return ModelRun::number(run.cell(label, is, jz, 1), "H"); };
+        const double in = flows(run, label, "fix");
+        ASSERT_GT(in, 0.0) << run.report();
+        // Per row, m3/s.
+        const double q = in / 3.0 / kDay;
+        const double perMetre = 100.0 / c.dy;
+        switch (c.feature) {
+            case Feature::Seepage: {
+                EXPECT_NE(text.find("holds      3 cells dry"), std::string::npos) << text;
+                EXPECT_NE(text.find("(the first:     9   1  1)"), std::string::npos) << text;
+                const double h8 = (45.0 + std::sqrt(45.0 * 45.0 + 4.0 * 8.5 * 100.0)) / 17.0;
+                const double qHand = kK * 100.0 * (kH0 * kH0 - h8 * h8) / (15.0 * kDx) * kDay;
+                EXPECT_NEAR(h8, 6.980, 5e-4);
+                EXPECT_NEAR(in / 3.0 * perMetre, qHand, 0.015 * qHand) << run.report();
+                EXPECT_NEAR(flows(run, label, "low"), -in, 1e-3 * in) << run.report();
+                for (int jz = 1; jz <= 3; ++jz) {
+                    for (int is = 1; is <= 8; ++is)
+                        EXPECT_NEAR(head(is, jz), dupuit(q, (is - 0.5) * kDx, c.dy), 0.02) << is << " " << jz;
+                    EXPECT_GE(head(9, jz), 6.0 - 1e-3) << jz;
+                    EXPECT_LT(head(9, jz), 6.1) << jz;
+                    EXPECT_NEAR(head(10, jz), std::sqrt(9.0 + q * kDx / (kK * c.dy)), 0.05) << jz;
+                }
+                break;
+            }
+            case Feature::DryBeyond: {
+                EXPECT_NE(text.find("holds      3 cells dry"), std::string::npos) << text;
+                EXPECT_NE(text.find("(the first:    10   1  1)"), std::string::npos) << text;
+                EXPECT_NEAR(in * perMetre, 3.0 * 38.1, 0.01) << run.report();
+                // The withdrawals take what the given heads bring: no water
+                // passes into or out of the dry cells.
+                EXPECT_NEAR(flows(run, label, "pmp"), -in, 1e-4 * in) << run.report();
+                const double q = 38.1 / kDay * c.dy / 100.0;
+                EXPECT_NEAR(dupuit(q, 8.5 * kDx, c.dy), 5.0035, 1e-4);
+                for (int jz = 1; jz <= 3; ++jz) {
+                    for (int is = 1; is <= 9; ++is)
+                        EXPECT_NEAR(head(is, jz), dupuit(q, (is - 0.5) * kDx, c.dy), 1.5e-3) << is << " " << jz;
+                    // Dry on its floor, within the dry height: no water
+                    // moves in it, and column 9's velocity is that of its
+                    // west face alone, Darcy's kf (h8 - h9) / (ne dx).
+                    EXPECT_GE(head(10, jz), 6.0 - 1e-3) << jz;
+                    EXPECT_LE(head(10, jz), 6.011) << jz;
+                    EXPECT_EQ(ModelRun::number(run.cell(label, 10, jz, 1), "VX"), 0.0) << jz;
+                    const double west = kK * (head(8, jz) - head(9, jz)) / (0.2 * kDx) * kDay;
+                    EXPECT_NEAR(ModelRun::number(run.cell(label, 9, jz, 1), "VX"), west, 0.01 * west) << jz;
+                }
+                break;
+            }
+            case Feature::WellBeside: {
+                EXPECT_NE(run.console.find("Message  111 in BRVIER"), std::string::npos) << run.report();
+                const std::vector<Record> well = run.where(label, "rbru", "NAME", "brn");
+                ASSERT_FALSE(well.empty()) << run.report();
+                const double taken = ModelRun::number(well.back(), "Q");
+                EXPECT_LT(taken, -50.0) << run.report();
+                EXPECT_GT(taken, -500.0) << run.report();
+                EXPECT_NEAR(in, -taken, 2e-3 * in) << run.report();
+                for (int jz = 1; jz <= 3; ++jz) EXPECT_LT(head(8, jz), 6.1) << jz;
+                break;
+            }
+            case Feature::BeyondItsCell: {
+                const size_t note = run.console.find("Message   74 in VELDRA");
+                ASSERT_NE(note, std::string::npos) << run.report();
+                const std::string why = run.console.substr(note, 500);
+                EXPECT_NE(why.find("3 withdrawals"), std::string::npos) << why;
+                EXPECT_NE(why.find("pmp   9  1 1"), std::string::npos) << why;
+                const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
+                EXPECT_NEAR(capacity, 50.82, 0.005);
+                EXPECT_LE(in / 3.0 * perMetre, capacity) << run.report();
+                EXPECT_GT(in / 3.0 * perMetre, 0.9 * capacity) << run.report();
+                // The span's means: the withdrawals' and the given heads'
+                // flows differ by what the cells' water swings by between
+                // the withdrawals' wet and dry sub-steps (some hundred m3
+                // of cells that lose 200 m3/d each, over 1,000 days).
+                EXPECT_NEAR(flows(run, label, "pmp"), -in, 6e-3 * in) << run.report();
+                break;
+            }
+        }
+    }
+}
+
+// The identification's steady runs take the same steady iteration: the
+// strip whose withdrawals of 38.1 m3/d per row hold the sill beyond them
+// dry, its conductivity times the factor f of the one zone "zall", read at
+// the centres of columns 3, 6 and 9 of row 2 with Dupuit's heads of f = 1
+// (h^2 = 10^2 - 2 q x / (K f dy), 9.0465, 7.7611 and 5.0035 m to the
+// millimetre). Fitted from 1.3, where h9 = 6.51 m wets the sill from
+// column 9, which falls dry on the fit's way to 1: every run of the fit
+// ends its steady iteration, and the fit finds 1.
+TEST(DrySteady, AnIdentificationsSteadyRunsOfADryCellFindTheFactor) {
+    const double q = 38.1 / kDay;
+    EXPECT_NEAR(dupuit(q, 850.0, 100.0), 5.0035, 1e-4);
+    const double start = 1.3;
+    EXPECT_NEAR(std::sqrt(100.0 - 2.0 * q * 850.0 / (kK * start * 100.0)), 6.51, 5e-3);
+    {
+        Model m = stripModel({"a dry cell beyond the withdrawals", Feature::DryBeyond});
+        for (const char* keyword : {"#pest-d", "#pebe-d", "#zone"}) m.control.push_back({keyword, "r"});
+        m.control.push_back({"#kf-ide", "r", "", "do"});
+        m.control.push_back({"#epsg", "", "", "", "", "1", "-6"});
+        m.control.push_back({"#epsp", "", "", "", "", "1", "-4"});
+        wholerun::unitReadingTables(m);
+        for (int is : {3, 6, 9}) {
+            const std::string name = "OW" + std::to_string(is);
+            wholerun::observationWell(m, name, is, 2);
+            m.tables["pebe"].rows.push_back({{"NAME_EXT", name},
+                                             {"ZEIT", "1000.00"},
+                                             {"H", fixed(dupuit(q, (is - 0.5) * kDx, 100.0), 3)},
+                                             {"WICHTUNG", "1.00"}});
+        }
+        wholerun::oneConductivityZone(m, "zall", start);
+        const ModelRun fit = wholerun::runModel(m, "dry_steady_fit");
+        ASSERT_EQ(fit.status, 0) << fit.report();
+        EXPECT_EQ(fit.console.find("Message   75 in VELDRA"), std::string::npos) << fit.report();
+        EXPECT_EQ(fit.console.find("Message   77 in VELDRA"), std::string::npos) << fit.report();
+        const size_t at = fit.console.find("has an optimum");
+        ASSERT_NE(at, std::string::npos) << fit.report();
+        std::smatch found;
+        const std::string tail = fit.console.substr(at);
+        ASSERT_TRUE(std::regex_search(tail, found, std::regex(R"(kf.?zall +([-+.0-9]+))"))) << tail;
+        EXPECT_NEAR(std::stod(found[1]), 1.0, 2e-3) << tail;
+    }
+}
+
+}  // namespace
