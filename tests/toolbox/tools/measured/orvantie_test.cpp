@@ -146,9 +146,9 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
         {"a value beyond 1.01e38", {{"1", "10", "10", "2", "38", "p", "", "", "", "", "", ""}}, "I/O-error during read"},
         // A text that is no number: the record and the field named.
         {"a coordinate of letters", {pt("1", "10"), {"2", "2x0", "10", "1", "", "p", "", "", "", "", "", ""}},
-         "Record      2, field X of the file"},
+         "Record 2, field X of the file"},
         {"a symbol of letters", {{"1", "10", "10", "1", "", "p", "ab", "", "", "", "", ""}},
-         "Record      1, field SYM of the file"},
+         "Record 1, field SYM of the file"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.why);

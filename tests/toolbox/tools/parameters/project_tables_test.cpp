@@ -182,7 +182,7 @@ TEST_F(ProjectTables, DimensionsAndMagnifiers) {
         int32_t ni = -7, nj = -7, nl = -7, magnifier = -7, status = -1;
         PARAFILE::PARDIMEN((data_ / "t.dbf").string(), ni, nj, nl, magnifier, status);
         EXPECT_GT(status, 0);
-        EXPECT_TRUE(boxShown("The last record        2 of the parameter table gives no"))
+        EXPECT_TRUE(boxShown("The last record 2 of the parameter table gives no"))
             << testing::PrintToString(boxTexts());
         EXPECT_EQ(traceback().back(), "pardimen");
     }
