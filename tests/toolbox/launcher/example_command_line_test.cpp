@@ -245,7 +245,7 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
          {"2  observation wells assigned", "Written: talveron/example/data/exampest.dbf\n"},
          {"talveron/example/data/exampest.dbf"}},
         // Nothing to change: said, nothing written, done.
-        {{"Tlvinter", survey}, kDone, {"examsurv.dbf:       0 records have been changed"}},
+        {{"Tlvinter", survey}, kDone, {"examsurv.dbf: 0 records have been changed"}},
         {{"Tlvwator", "result/wa202007.01"}, kDone, {"0 records of examrabe.dbf have been changed"}},
         // The mining progress of the table given: its three tables; the
         // example's boundary table has no field datum_tgb, so it is not

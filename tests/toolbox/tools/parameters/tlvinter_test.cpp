@@ -91,7 +91,7 @@ TEST_F(Tlvinter, GapsFilledByTheNearestPoints) {
         for (size_t k = 0; k < r.size(); ++k)
             EXPECT_NEAR(value(r[k]), c.values[k], std::fabs(c.values[k]) * 1e-3 + 1e-3) << c.what << " row " << k + 1;
         EXPECT_EQ(r.back().at("pname"), c.records.back()[4]) << c.what;
-        EXPECT_TRUE(boxShown("points.dbf: " + std::string(c.filled == 1 ? "      1" : "      0") +
+        EXPECT_TRUE(boxShown("points.dbf: " + std::string(c.filled == 1 ? "1" : "0") +
                              " records have been changed"))
             << c.what << ::testing::PrintToString(boxTexts());
     }
@@ -121,7 +121,7 @@ TEST_F(Tlvinter, ATableWithoutAFilledGapIsLeftUntouched) {
         ASSERT_EQ(run(), 0);
         EXPECT_EQ(fileContent(table_), before);
         EXPECT_EQ(fs::last_write_time(table_), stamp);
-        EXPECT_TRUE(boxShown("points.dbf:       0 records have been changed")) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("points.dbf: 0 records have been changed")) << ::testing::PrintToString(boxTexts());
     }
 }
 
