@@ -165,6 +165,12 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
          {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
          {{"1", "1", "2", "3"}, {"NaN", "4", "5", "6"}},
          "Record 2, field PUNKT of the file"},
+        // A point number of stars is no number either: read as 0 it
+        // would match no record when the values go back.
+        {"a punkt of stars",
+         {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
+         {{"1", "1", "2", "3"}, {"*****", "4", "5", "6"}},
+         "Record 2, field PUNKT of the file"},
         {"a punkt of type C",
          {{"PUNKT", 'C', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
          {{"1", "1", "2", "3"}},
