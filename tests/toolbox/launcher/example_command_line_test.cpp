@@ -242,7 +242,7 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
          {"save/wascii.txt", "save/wascii.dbf"}},
         {{"Tlvrwalk", "save/wa202012.31"}, kDone, {"save/rwalk.dbf saved"}, {"save/rwalk.dbf"}},
         {{"Tlvmessz", "talveron/example/data/exampest.dbf"}, kDone,
-         {"2  observation wells assigned", "Written: talveron/example/data/exampest.dbf\n"},
+         {"2 observation wells assigned", "Written: talveron/example/data/exampest.dbf\n"},
          {"talveron/example/data/exampest.dbf"}},
         // Nothing to change: said, nothing written, done.
         {{"Tlvinter", survey}, kDone, {"examsurv.dbf: 0 records have been changed"}},

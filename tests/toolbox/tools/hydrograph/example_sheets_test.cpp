@@ -473,7 +473,7 @@ TEST_F(TlvgangpExample, ARowOfASeriesTheRunDoesNotHoldIsNamed) {
     EXPECT_FALSE(fs::exists(sheets_ / "nocell.lin"));
     // The rows of held series are not named.
     char first[64];
-    std::snprintf(first, sizeof first, "Row %5d of the sheet list names a series", 1);
+    std::snprintf(first, sizeof first, "Row %d of the sheet list names a series", 1);
     EXPECT_FALSE(boxShown(first));
 }
 
