@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -290,7 +291,13 @@ LineFault fillLineTrimmed(std::string& line, int32_t firstColumn, int32_t lastCo
             // A number wider than its field is shown whole: the line grows
             // by what it takes more, and the fields after it move along.
             const std::string text = encodedField(ENCODEN(values[consumed], kind, width, decimals), width);
-            const std::string shown = static_cast<int32_t>(text.size()) > width ? text : FIXEDTEXT::fit(text, width);
+            std::string shown = static_cast<int32_t>(text.size()) > width ? text : FIXEDTEXT::fit(text, width);
+            if (trimTexts) {
+                // The number without the blanks that pad it to its field,
+                // one blank kept where it follows a word directly ("line 12").
+                shown = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(shown));
+                if (d > 0 && std::isalnum(static_cast<unsigned char>(line[d - 1])) != 0) shown.insert(0, 1, ' ');
+            }
             line.replace(d, width, shown);
             const int32_t grown = static_cast<int32_t>(shown.size()) - width;
             col += grown;
@@ -304,9 +311,10 @@ LineFault fillLineTrimmed(std::string& line, int32_t firstColumn, int32_t lastCo
             consumed += words;
             if (kind == 5) magnifierText(text, width);
             if (trimTexts) {
-                // The text without the blanks that pad it to its field:
-                // the line shrinks and the columns after it move back.
-                text = FIXEDTEXT::trimRight(text);
+                // The text without the blanks that pad it to its field (or
+                // that stood ahead of a number read from a table): the line
+                // shrinks and the columns after it move back.
+                text = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(text));
                 const int32_t shrunk = width - static_cast<int32_t>(text.size());
                 col -= shrunk;
                 last -= shrunk;

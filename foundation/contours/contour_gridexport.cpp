@@ -133,6 +133,24 @@ std::string cellSizeText(double cell) {
 
 }  // namespace
 
+std::string measuredValueText(float value) {
+    std::string label;
+    ISOENCOD(value, label);
+    label = FIXEDTEXT::trimRight(label);
+    const double v = value;
+    const double a = std::fabs(v);
+    if (!std::isfinite(v) || a == 0.0) return label;
+    // Half a unit of the value's sixth significant digit.
+    const double tolerance = 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 5.0);
+    if (std::fabs(std::strtod(label.c_str(), nullptr) - v) <= tolerance) return label;
+    char text[40];
+    for (int32_t digits = 1; digits <= 6; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, v);
+        if (std::fabs(std::strtod(text, nullptr) - v) <= tolerance) break;
+    }
+    return text;
+}
+
 std::string arcValueText(float value) {
     char text[32];
     const auto r = std::to_chars(text, text + sizeof text, value);
@@ -328,9 +346,7 @@ void writeArcAscii(std::string_view file, const Raster& raster, const Sampler& s
             if (!sampler(x, y, value)) value = kArcNoData;
             if (c > 1) row += ' ';
             if (forms) {
-                std::string label;
-                ISOENCOD(value, label);
-                row += FIXEDTEXT::trimRight(label);
+                row += measuredValueText(value);
             } else {
                 row += arcValueText(value);
             }

@@ -125,6 +125,13 @@ Raster cellRaster(double xmin, double xmax, double ymin, double ymax, double cel
 // two lines on an axis or fewer node values than lines crossing.
 bool enoughNodes(size_t nx, size_t ny, size_t nodes, std::string_view routine, int32_t& status);
 
+// The text of a value in the measured values' ArcView ASCII grid: the
+// short label (three decimals, trailing zeros dropped; the exponent form
+// below 0.001 and from 99999.99) where it holds the value to six
+// significant digits, else the fewest significant digits up to six that do
+// (-0.0025, not -0.002; 95.4871; 123457, not 1.235E+5).
+std::string measuredValueText(float value);
+
 // The text of a value in an ArcView ASCII grid: the shortest that reads
 // back as the same single-precision number.
 std::string arcValueText(float value);

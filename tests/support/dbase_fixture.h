@@ -207,24 +207,24 @@ inline std::vector<DamagedTable> damagedTables() {
         // number of another scale).
         auto b = base;
         b[32 + 17] = 89;
-        cases.push_back({"89 decimals in a number of width 4", b, 3101, {"IS", "  89", "   4"}});
+        cases.push_back({"89 decimals in a number of width 4", b, 3101, {"IS", "89 decimals in a width of", " 4:"}});
         b[32 + 17] = 4;
-        cases.push_back({"as many decimals as the width", b, 3101, {"IS", "   4"}});
+        cases.push_back({"as many decimals as the width", b, 3101, {"IS", " 4 decimals in a width of", " 4:"}});
         b = base;
         b[64 + 2] = 0x01;
-        cases.push_back({"a control byte in a name", b, 3100, {"   2", "\"NA?E"}});
+        cases.push_back({"a control byte in a name", b, 3100, {" 2 of the table", "\"NA?E"}});
         b = base;
         b[64 + 2] = ' ';
-        cases.push_back({"a blank inside a name", b, 3100, {"   2", "\"NA E"}});
+        cases.push_back({"a blank inside a name", b, 3100, {" 2 of the table", "\"NA E"}});
         b = base;
         b[32] = 0;
         b[33] = 0;
-        cases.push_back({"an empty name", b, 3100, {"   1"}});
+        cases.push_back({"an empty name", b, 3100, {" 1 of the table"}});
         b = base;
         b[64 + 11] = 0x01;
-        cases.push_back({"a type byte of no dBase type", b, 3102, {"NAME", "   1"}});
+        cases.push_back({"a type byte of no dBase type", b, 3102, {"NAME", " 1, which"}});
         b[64 + 11] = 'X';
-        cases.push_back({"a type letter of no dBase III type", b, 3102, {"NAME", "  88"}});
+        cases.push_back({"a type letter of no dBase III type", b, 3102, {"NAME", " 88, which"}});
     }
     return cases;
 }

@@ -231,6 +231,16 @@ void placeNoteLine(std::span<double> x, std::span<double> y, float value, const 
     below = cy - halfY;
 }
 
+// Which line of the head lines' note a text of their group is: 1 its first
+// line, 2 the line right after it; 0 any other text (the user's own).
+int32_t headNoteLine(std::string_view text, bool afterFirst) {
+    for (int k = 0; k < 2; ++k) {
+        if (text == kHeadNoteFirst[k]) return 1;
+        if (afterFirst && text.starts_with(kHeadNoteSecond[k])) return 2;
+    }
+    return 0;
+}
+
 // The value labels of this redraw, for the proximity test.
 struct ValueLabels {
     std::array<std::array<double, 2>, 250> at{};
@@ -395,6 +405,7 @@ struct ShucRun {
     // line (the window's top before one).
     std::vector<TextBox> texts{};
     double noteBelow = 1.0e300;
+    bool noteFirstDrawn = false;  // the text before was the note's first line
 
     // The next element of the block at pos; false after a message.
     bool read(int32_t& status) {
@@ -609,8 +620,10 @@ Step mainWalk(ShucRun& r, int32_t& status) {
                 case 3: {
                     if (colour == 0) colour = 1;
                     const std::string trimmed = FIXEDTEXT::trimRight(text);
-                    if (np >= 2 && FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "h")
-                        placeNoteLine(x, y, value, trimmed, r.texts, r.noteBelow);
+                    const bool group = np >= 2 && FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "h";
+                    const int32_t note = group ? headNoteLine(trimmed, r.noteFirstDrawn) : 0;
+                    r.noteFirstDrawn = note == 1;
+                    if (note > 0) placeNoteLine(x, y, value, trimmed, r.texts, r.noteBelow);
                     PLOTDEV::ARCDEV.object.labelX = np >= 2 ? 0.5 * (x[0] + x[1]) : x[0];
                     PLOTDEV::ARCDEV.object.labelY = np >= 2 ? 0.5 * (y[0] + y[1]) : y[0];
                     PLOTDEV::ARCDEV.object.text = FIXEDTEXT::fit(text, 32);

@@ -37,6 +37,14 @@
 
 namespace DISPLAY {
 
+// The note a section's head lines carry in their group "h" when a head
+// line lies above the window: its first line in English and German, and
+// the beginning of the second ("heads up to 99.38 m"). The redraw places
+// these two lines; every other text of the group stays where it was put.
+inline constexpr std::string_view kHeadNoteFirst[2] = {"Head line above the window:",
+                                                       "Drucklinie \xFC" "ber dem Fenster:"};
+inline constexpr std::string_view kHeadNoteSecond[2] = {"heads up to ", "Druckh\xF6hen bis "};
+
 // The label placement of labelled single points, called through a hook
 // while it is not built: an empty hook leaves the labels unplaced (the
 // points keep their symbols).

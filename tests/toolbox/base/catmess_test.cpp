@@ -45,17 +45,17 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
     };
     const std::string name64 = "/data/project/database/table.dbf";
     const std::vector<Case> cases = {
-        {1, "REFOPN", 130, CatValues().i(153), {" Error: Deallocate error, istat =    153."}},
-        {2, "REFOPN", 130, CatValues().i(153), {" Error: Deallocate fehlgeschlagen, istat =    153"}},
+        {1, "REFOPN", 130, CatValues().i(153), {" Error: Deallocate error, istat = 153."}},
+        {2, "REFOPN", 130, CatValues().i(153), {" Error: Deallocate fehlgeschlagen, istat = 153"}},
         // Lower case selects the same section.
-        {1, "refopn", 130, CatValues().i(-5), {" Error: Deallocate error, istat =     -5."}},
+        {1, "refopn", 130, CatValues().i(-5), {" Error: Deallocate error, istat = -5."}},
         // An integer, a text of ten columns (three words, the last two
         // characters of the third not shown) and one of 64 (16 words).
         {1,
          "dbopen",
          15,
          CatValues().i(42).a("ABCDEFGHIJKL", 12).a(name64, 64),
-         {" Warning: Record     42, field ABCDEFGHIJ of the file",
+         {" Warning: Record 42, field ABCDEFGHIJ of the file",
           "  " + name64, "          is incorrectly coded."}},
         // Seven texts of eight columns on the second line: fourteen words.
         {1,
@@ -78,17 +78,32 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
          CatValues().a("hrs", 8).a("hrspara.dbf", 12).a("hrspara0.dbf", 12).a("hrspa00.dbf", 12).a("data/", 64),
          {" Error: Keine Parametertabelle des Modells hrs gefunden, als",
           "        hrspara.dbf, hrspara0.dbf oder hrspa00.dbf gesucht in", "  data/"}},
+        // Numbers are shown as they read, not at the places of their
+        // fields: a record number, a value read as text from a table's
+        // number field (right-justified there) and the range's bounds.
+        {1, "TLVTOOLS", 660, CatValues().i(2).a("X", 10).a("    2.5E+308", 13).r(-1.0e9f).r(1.0e9f).a("exampest.dbf", 64),
+         {" Error: Record 2: the field X holds 2.5E+308",
+          "        (no number, or outside -1.00000E+09 to 1.00000E+09):", "  exampest.dbf"}},
+        {2, "TLVTOOLS", 660, CatValues().i(123456789).a("FIUK", 10).a("abc", 13).r(-1.0e5f).r(1.0e5f).a("t.dbf", 64),
+         {" Error: Datensatz 123456789: Feld FIUK enth\xE4lt abc",
+          "        (keine Zahl oder au\xDF" "erhalb -1.00000E+05 bis 1.00000E+05):", "  t.dbf"}},
+        // A number right behind a word keeps one blank, one behind a colon
+        // none (a scale).
+        {1, "GRAPHIK", 80, CatValues().i(12).a("plan.lab", 16), {" Error: The label-file is incorrect, line 12:", "        plan.lab"}},
+        {2, "GRAPHIK", 80, CatValues().i(7).a("plan.lab", 16),
+         {" Error: Die Labeldatei ist inkorrekt aufgebaut, Zeile 7:", "        plan.lab"}},
+        {1, "GRAPHIK", 320, CatValues().i(25000), {" Error: The plot page cannot be drawn at the scale 1:25000."}},
         // The same two words in five columns in English, six in German.
         {1, "ORVANTIE", 210, CatValues().i(17).i(123456),
-         {" Error: The grid points    17 and 123456 have the same coordinates."}},
+         {" Error: The grid points 17 and 123456 have the same coordinates."}},
         {2, "ORVANTIE", 210, CatValues().i(17).i(123456),
-         {" Error: Die Gitterpunkte     17, 123456 haben die gleichen", "         Koordinaten"}},
+         {" Error: Die Gitterpunkte 17, 123456 haben die gleichen", "         Koordinaten"}},
         // One line in English, two in German; an integer too wide for its
         // field is a row of asterisks.
         // A number wider than its field is shown whole: the line grows.
         {1, "AREA", 30, CatValues().i(12000), {" Error: The required memory of 12000 MB is not available."}},
         {2, "AREA", 30, CatValues().i(800),
-         {" Error: Die geforderte Hauptspeichergr\xF6\xDF" "e von  800 MB ist nicht", "        verf\xFC" "gbar"}},
+         {" Error: Die geforderte Hauptspeichergr\xF6\xDF" "e von 800 MB ist nicht", "        verf\xFC" "gbar"}},
         // Lines past column 72 lose their last columns.
         {1, "GEOISOL", 162, CatValues(),
          {" Error: The dimension of the files Topology und Divindst do not matc",
@@ -100,7 +115,7 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
         // The real kinds: exponent form, fixed form with one more decimal
         // when the number leaves two blanks.
         {1, "TESTKIND", 10, CatValues().r(1234.0f).r(3.14159f).r(-2.5f).i(7),
-         {" Information:  1.234E+03 and   3.142 and  -2.50     7"}},
+         {" Information: 1.234E+03 and 3.142 and -2.50 7"}},
         {1, "TESTKIND", 50, CatValues(), {" Error: The text runs past the shown columns up to here ->"}},
     };
     for (const auto& c : cases) {
@@ -141,7 +156,7 @@ TEST_F(CatmessTest, FaultsOfTheCatalogAndOfItsUse) {
         {"AREA", 20, CatValues().i(1).i(2), {" Error: Too many blocks were found.", error5}, {}, ""},
         // Too few: the lines before the field's line, then the fault.
         {"DBOPEN", 15, CatValues().i(1).a("x", 10),
-         {" Warning: Record      1, field x of the file", error5}, {}, ""},
+         {" Warning: Record 1, field x of the file", error5}, {}, ""},
         {"DBOPEN", 15, CatValues(), {error5}, {}, ""},
         // A "[" without its "]".
         {"TESTKIND", 40, CatValues().i(1), {error6}, {}, ""},

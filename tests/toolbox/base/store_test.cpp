@@ -205,7 +205,7 @@ TEST_F(StoreTest, ReleaseOfASlotThatHoldsNothingEndsTheProgram) {
                 if (released == slot) MEMDEALLOC(slot, 5);
                 MEMDEALLOC(released, 5);
             },
-            endedWithFailure, "\n Talveron\n  Error: Deallocate error, istat =    153\\.\n$")
+            endedWithFailure, "\n Talveron\n  Error: Deallocate error, istat = 153\\.\n$")
             << released;
     }
 }

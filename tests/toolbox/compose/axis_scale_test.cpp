@@ -101,7 +101,7 @@ TEST_F(AxisScale, RefusesAxesWithoutATickInterval) {
         {"interval count 0 asked", 0, 100, 0.0f, 10.0f, 1.0f, 0, 101, "has no tick"},
         {"no length on the page", 50, 50, 0.0f, 10.0f, 1.0f, 100, 101, "no length on the page"},
         {"page axis inverted", 100, 0, 0.0f, 10.0f, 1.0f, 100, 101, "no length on the page"},
-        {"more intervals than the table", 0, 100, 0.0f, 20.0f, 1.0f, 100, 11, "more than    10 tick intervals"},
+        {"more intervals than the table", 0, 100, 0.0f, 20.0f, 1.0f, 100, 11, "more than 10 tick intervals"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

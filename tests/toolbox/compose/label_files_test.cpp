@@ -173,8 +173,8 @@ TEST_F(LabelFiles, BrokenLabelFilesAreReportedAndDropped) {
         const std::string box = boxText();
         EXPECT_NE(box.find(c.language == 1 ? "label-file is incorrect" : "Labeldatei ist inkorrekt"), std::string::npos)
             << box;
-        char number[8];
-        std::snprintf(number, sizeof number, "%4d", c.reported);
+        char number[24];
+        std::snprintf(number, sizeof number, c.language == 1 ? "line %d:" : "Zeile %d:", c.reported);
         EXPECT_NE(box.find(number), std::string::npos) << box;
         EXPECT_NE(box.find(FIXEDTEXT::trimRight(c.reason)), std::string::npos) << box;
     }
@@ -295,7 +295,7 @@ TEST_F(LabelFiles, TheQuietReaderOfTheSpooler) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(MEMNR(ARR::isolab), 0);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 0);
-    EXPECT_NE(boxText().find("line   1"), std::string::npos) << boxText();
+    EXPECT_NE(boxText().find("line 1"), std::string::npos) << boxText();
 }
 
 TEST_F(LabelFiles, NumberLists) {

@@ -321,7 +321,7 @@ TEST_F(MapPage, ZeroScaleOrExaggerationIsRefused) {
     const auto boxes = screen().boxes;
     int refusals = 0;
     for (const auto& b : boxes)
-        if (b.text.find("1:      0") != std::string::npos || b.text.find("not positive") != std::string::npos) ++refusals;
+        if (b.text.find("the scale 1:0.") != std::string::npos || b.text.find("not positive") != std::string::npos) ++refusals;
     EXPECT_EQ(refusals, 5);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "toolbox/display/display_state.h"
 #include "toolbox/plotdev/grdprim.h"
 #include "toolbox/plotdev/plot_layers.h"
@@ -175,6 +176,39 @@ TEST_F(SectionRedraw, ObjectFileKeepsTheBlockCoordinates) {
     }
     EXPECT_TRUE(line);
     EXPECT_TRUE(area);
+}
+
+// The note of a head line above the window, two texts of the group h, is
+// placed by the redraw at the window's upper left; a text the user put
+// into that group stays at its points, in front of the note, after it,
+// and one that begins as the note's second line does but does not follow
+// its first.
+TEST_F(SectionRedraw, TheUsersOwnTextsOfTheHeadLinesStayWhereTheyWerePut) {
+    const float fitted = 1.0e38f;
+    struct Own {
+        const char* text;
+        double x0, x1, y;
+    };
+    const Own own[] = {{"my own note", 1500.0, 2300.0, 1300.0},
+                       {"heads up to the well", 1400.0, 2400.0, 700.0},
+                       {"after the note", 1200.0, 2200.0, 600.0}};
+    build({{0, 0, 0, -1, -1.0e38f, "h", {}, {}},
+           {-1, 2, 1, 3, fitted, own[0].text, {own[0].x0, own[0].x1}, {own[0].y, own[0].y}},
+           {-1, 2, 1, 3, fitted, own[1].text, {own[1].x0, own[1].x1}, {own[1].y, own[1].y}},
+           {-1, 1, 1, 3, fitted, "Head line above the window:", {1000, 1800}, {900, 900}},
+           {-1, 1, 1, 3, fitted, "heads up to 99.38 m", {1000, 1600}, {800, 800}},
+           {-1, 2, 1, 3, fitted, own[2].text, {own[2].x0, own[2].x1}, {own[2].y, own[2].y}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    const auto r = raster();
+    // Each of the user's texts (colour 2) is drawn between its points.
+    for (const Own& o : own)
+        EXPECT_GT(count(r, 2, o.x0, o.x1, o.y - 40.0, o.y + 40.0), 20) << o.text;
+    // The note (colour 1) stands in the window's upper left (its letters
+    // between the grid lines at 100 and 200 m), none of the user's texts
+    // (colour 2) there.
+    EXPECT_GT(count(r, 1, 110.0, 190.0, 1400.0, 1495.0), 5);
+    EXPECT_EQ(count(r, 2, 5.0, 1200.0, 1250.0, 1495.0), 0);
+    savePicture("display", "section_note_and_own_texts.png");
 }
 
 // Ghostscript renders the EPS plot of the section: two lines of colour 3

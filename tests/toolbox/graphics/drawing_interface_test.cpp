@@ -111,7 +111,7 @@ TEST_F(DrawingInterface, APlotDeviceWithoutItsDriverIsRefused) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(traceback(), std::vector<std::string>{"graopiws"});
     ASSERT_FALSE(lastBox().empty());
-    EXPECT_EQ(lastBox()[0], " Error: The output device     4 is not available.");
+    EXPECT_EQ(lastBox()[0], " Error: The output device 4 is not available.");
     // With its driver the device opens, the colour table filled first.
     graphicsServices().devices[kDeviceEps] = &device_;
     DRAW.insertionX = 5.0;

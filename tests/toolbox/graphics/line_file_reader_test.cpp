@@ -498,20 +498,20 @@ TEST_F(LineFileReader, NumbersThatAreNoneAndCoordinatesOffTheMapAreRefused) {
         const char* shown;  // the element's number and the value, as the message says them
     };
     const Case cases[] = {
-        {"x_1e308.lin", sound + "    1   1  1.00000E+00   1   0   0\n 1e308 2.0\n", 3160, "Element        2"},
+        {"x_1e308.lin", sound + "    1   1  1.00000E+00   1   0   0\n 1e308 2.0\n", 3160, "Element 2"},
         {"x_beyond.lin", sound + "    2   1  1.00000E+00   1   0   0\n 1.0 2.0\n -1000000001 2.0\n", 3160,
          "-1.00000E+09"},
-        {"y_beyond.lin", "    1   1  1.00000E+00   1   0   0\n 1.0 2.0e9\n", 3160, "Element        1"},
-        {"value_1e308.lin", sound + "    1   1  1e308   1   0   0\n 1.0 2.0\n", 3160, "Element        2"},
+        {"y_beyond.lin", "    1   1  1.00000E+00   1   0   0\n 1.0 2.0e9\n", 3160, "Element 1"},
+        {"value_1e308.lin", sound + "    1   1  1e308   1   0   0\n 1.0 2.0\n", 3160, "Element 2"},
         {"cut_x_1e308.lin", "*cut: 10\n    1   1  1.00000E+00   1   0   0\n 1e308 2.0\n", 3160, ""},
-        {"binary_nan.lin", binary(std::nan(""), 1.0f, 0, true), 3160, "Element        2"},
+        {"binary_nan.lin", binary(std::nan(""), 1.0f, 0, true), 3160, "Element 2"},
         {"binary_inf_value.lin", binary(3.0, std::numeric_limits<float>::infinity(), 0, true), 3160, ""},
         {"binary_beyond.lin", binary(2.0e9, 1.0f, 0, true), 3160, " 2.00000E+09"},
         // A coordinate beyond the 4-byte reals, as the file holds it.
         {"binary_1e300.lin", binary(1e300, 1.0f, 0, true), 3160, "1.0E+09: 1.00000E+300"},
         {"x_minus_1e300.lin", sound + "    1   1  1.00000E+00   1   0   0\n -1e300 2.0\n", 3160,
          "1.0E+09: -1.0000E+300"},
-        {"binary_nan_shown.lin", binary(std::nan(""), 1.0f, 0, true), 3160, "1.0E+09:          NaN"},
+        {"binary_nan_shown.lin", binary(std::nan(""), 1.0f, 0, true), 3160, "1.0E+09: NaN"},
         {"pen_1e6.lin", "    1 -1e6  1.00000E+00   1   0   0\n 1.0 2.0\n", 40, ""},
         {"colour_1e3.lin", "    1   1  1.00000E+00 1e3   0   0\n 1.0 2.0\n", 40, ""},
         {"kind_1e6.lin", "    1   1  1.00000E+00   1   0 1e6\n 1.0 2.0\n", 40, ""},

@@ -242,10 +242,10 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
          {"save/wascii.txt", "save/wascii.dbf"}},
         {{"Tlvrwalk", "save/wa202012.31"}, kDone, {"save/rwalk.dbf saved"}, {"save/rwalk.dbf"}},
         {{"Tlvmessz", "talveron/example/data/exampest.dbf"}, kDone,
-         {"2  observation wells assigned", "Written: talveron/example/data/exampest.dbf\n"},
+         {"2 observation wells assigned", "Written: talveron/example/data/exampest.dbf\n"},
          {"talveron/example/data/exampest.dbf"}},
         // Nothing to change: said, nothing written, done.
-        {{"Tlvinter", survey}, kDone, {"examsurv.dbf:       0 records have been changed"}},
+        {{"Tlvinter", survey}, kDone, {"examsurv.dbf: 0 records have been changed"}},
         {{"Tlvwator", "result/wa202007.01"}, kDone, {"0 records of examrabe.dbf have been changed"}},
         // The mining progress of the table given: its three tables; the
         // example's boundary table has no field datum_tgb, so it is not
@@ -271,7 +271,7 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
         {{"Gistolin", "isoline/roads.inf"}, kDone, {"isoline/roads.lin saved"}, {"isoline/roads.lin"}},
         {{"Grdtodbf", "isoline/heads.asc"}, kCancelled, {cancelledBy + "File save as: *.dbf"}},
         {{"Tlvarea", lines}, kCancelled,
-         {"The lines have   25 a total length of   1.46983E+05 m", cancelledBy + "File save as: *.txt"}},
+         {"The lines have 25 a total length of 1.46983E+05 m", cancelledBy + "File save as: *.txt"}},
         {{"Tlvdelet", survey}, kCancelled, {cancelledBy + "File open: *.bln"}},
         {{"Tlvdicht", "isoline/h20200701_m01.bln"}, kCancelled,
          {cancelledBy + "Please choose the distance (0.01...1000)"}},
@@ -467,7 +467,7 @@ TEST_F(ExampleCommandLine, EveryToolGivenAFileOfAnotherKind) {
         {{"Tlktrans", lines}, kFailed, {"Error: The grid file of the datum shift is missing:"}, {}, true},
         // A file that is not the map list's table.
         {{"Tlvisol", (data() / "exampest.dbf").string()}, kFailed,
-         {"Error: The row     1 of the map list cannot be used:"}, {}, true},
+         {"Error: The row 1 of the map list cannot be used:"}, {}, true},
         // The tools of the main loop start from the tool list.
         {{"Dedadur", lines}, kNotFromTheCommandLine, {"Error: This tool starts from the tool list (File, Tool... ):"}},
         {{"Geoisol", lines}, kNotFromTheCommandLine, {"a graphic file (.lin, .liv, .tlv) alone opens the viewer."}},

@@ -397,15 +397,15 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
         {"listing cut", "result/wa202007.01", halved(), {"Tlvwator", "result/wa202007.01"},
          {"Error: The listing ends within a line (the file is cut):", "result/wa202007.01"}},
         {"listing 0xFF", "result/wa202007.01", firstBytes(16, '\xFF'), {"Tlvwator", "result/wa202007.01"},
-         {"Error: Line      1 of the listing heads a table of river levels", "result/wa202007.01"}},
+         {"Error: Line 1 of the listing heads a table of river levels", "result/wa202007.01"}},
         // Tables: a number field of the wrong type, a value that is no number,
         // a coordinate outside the range.
         {"PUNKT NaN", survey, holding("PUNKT", 5, "NaN"), {"Tlvinter", survey},
-         {"Record      5, field PUNKT of the file", "examsurv.dbf"}},
+         {"Record 5, field PUNKT of the file", "examsurv.dbf"}},
         {"PUNKT typed C", survey, typed("PUNKT", 'C'), {"Tlvinter", survey},
          {"Error: The field PUNKT is of the type C, where a number", "examsurv.dbf"}},
         {"X 1e308", survey, holding("X", 7, "1e308"), {"Tlvinter", survey},
-         {"Error: A coordinate of record        7 (0: the header) is no number", "examsurv.dbf"}},
+         {"Error: A coordinate of record 7 (0: the header) is no number", "examsurv.dbf"}},
         {"MGWL typed C", "talveron/example/data/examimas.dbf", typed("MGWL", 'C'),
          {"Tlvisol", "talveron/example/data/examimas.dbf"},
          {"Error: The field MGWL is of the type C, where a number", "examimas.dbf"}},
@@ -423,7 +423,7 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
         {"position 1e30", "save/wa202012.31", arrayValueSet(lastMarkX, 1.0e30f), {"Tlvpoint", "save/wa202012.31"},
          {"Error: Particle ", "1.00000E+30", "save/wa202012.31"}},
         {"position infinity", "save/wa202012.31", arrayValueSet(lastMarkX, INFINITY), {"Tlvpoint", "save/wa202012.31"},
-         {"Error: Particle ", ":  Infinity", "save/wa202012.31"}},
+         {"Error: Particle ", ": Infinity is no", "save/wa202012.31"}},
         // Refused by the writer halfway through the text table: neither it
         // nor the points table is left.
         {"code of no cell", "save/wa202012.31", codeOfNoCell, {"Tlvpoint", "save/wa202012.31"},
@@ -444,24 +444,24 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
         // An observation well at a place that is no coordinate: the table
         // is refused, not rewritten with blank keys.
         {"well X 1e308", wells, holding("X", 1, "1e308"), {"Tlvmessz", wells},
-         {"Error: Record        1: the field X holds  1.00000E+308", "outside -1.00000E+09 to  1.00000E+09",
+         {"Error: Record 1: the field X holds 1.00000E+308", "outside -1.00000E+09 to 1.00000E+09",
           "exampest.dbf"}},
         {"well X -1e308", wells, holding("X", 1, "-1e308"), {"Tlvmessz", wells},
-         {"Error: Record        1: the field X holds -1.00000E+308", "exampest.dbf"}},
+         {"Error: Record 1: the field X holds -1.00000E+308", "exampest.dbf"}},
         {"well X inf", wells, holding("X", 1, "inf"), {"Tlvmessz", wells},
-         {"Error: Record        1: the field X holds  inf\n", "exampest.dbf"}},
+         {"Error: Record 1: the field X holds inf\n", "exampest.dbf"}},
         // A text that is no number is named with its field and its text;
         // a coordinate field of the type C is refused by its name, and the
         // table is said to be written by neither.
         {"well X nan", wells, holding("X", 1, "nan"), {"Tlvmessz", wells},
-         {"Error: Record        1: the field X holds  nan", "exampest.dbf"}},
+         {"Error: Record 1: the field X holds nan", "exampest.dbf"}},
         {"well FIUK abc", wells, holding("FIUK", 2, "abc"), {"Tlvmessz", wells},
-         {"Error: Record        2: the field FIUK holds  abc", "outside -1.00000E+05 to  1.00000E+05",
+         {"Error: Record 2: the field FIUK holds abc", "outside -1.00000E+05 to 1.00000E+05",
           "exampest.dbf"}},
         {"well X typed C", wells, typed("X", 'C'), {"Tlvmessz", wells},
          {"Error: The field X is of the type C, where a number", "exampest.dbf"}},
         {"well Y -1.5e9", wells, holding("Y", 2, "-1.5e9"), {"Tlvmessz", wells},
-         {"Error: Record        2: the field Y holds -1.50000E+09", "exampest.dbf"}},
+         {"Error: Record 2: the field Y holds -1.50000E+09", "exampest.dbf"}},
     };
     const std::vector<unsigned char> boundary = fileBytes(data() / "examrabe.dbf");
     for (const Case& c : cases) expectRefused(c);

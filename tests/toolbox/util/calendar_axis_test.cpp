@@ -184,7 +184,7 @@ TEST_F(CalendarAxis, MoreTicksThanTheArraysHoldAreRefused) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(count, -1);
     ASSERT_FALSE(screen().boxes.empty());
-    EXPECT_NE(screen().boxes.back().text.find("more than     4 ticks"), std::string::npos)
+    EXPECT_NE(screen().boxes.back().text.find("more than 4 ticks"), std::string::npos)
         << screen().boxes.back().text;
     // The count given is the bound even when the arrays are longer.
     std::array<double, 101> p{};

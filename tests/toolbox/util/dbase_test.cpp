@@ -435,7 +435,7 @@ TEST_F(DbaseTest, RecordReaderFailures) {
     request(1, "kf", 2);
     clearMessages();
     TLV::DBREADER(1, 1, status);
-    EXPECT_EQ(boxLine(0), " Warning: Record      1, field kf of the file");
+    EXPECT_EQ(boxLine(0), " Warning: Record 1, field kf of the file");
 
     // A record that cannot be read closes the table.
     clearMessages();
@@ -588,7 +588,7 @@ TEST_F(DbaseTest, AToolsTableTakesEveryFiniteNumberAndRefusesNoNumber) {
     records[1] = TLV::RecordValues{}.set("x", 1.0).set("q", std::nan("")).set("mg", 2);
     EXPECT_FALSE(TLV::writeNewTable(image, table, records, status));
     EXPECT_GT(status, 0);
-    EXPECT_NE(boxLine().find("Record        2: the value of field Q"), std::string::npos) << boxLine();
+    EXPECT_NE(boxLine().find("Record 2: the value of field Q"), std::string::npos) << boxLine();
     EXPECT_NE(boxLine().find("is no number"), std::string::npos) << boxLine();
     EXPECT_EQ(FILEBYTES::read(table), before);
 }

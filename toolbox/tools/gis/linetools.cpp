@@ -371,17 +371,17 @@ void TLVAREA(std::string& file, std::span<double> x, std::span<double> y, int32_
         }
         TLV::DAFFIRM(savedText(table), 1);
     }
-    char count1[16], count2[16], length[16], area[16];
-    std::snprintf(count1, sizeof count1, "%5d", lines);
-    std::snprintf(count2, sizeof count2, "%5d", areas);
-    std::snprintf(length, sizeof length, "%s", LINEFILE::exponentField(totalLength, 12, 5).c_str());
-    std::snprintf(area, sizeof area, "%s", LINEFILE::exponentField(totalArea, 12, 5).c_str());
+    // The numbers as they read, without the blanks of a column.
+    const std::string count1 = " " + std::to_string(lines);
+    const std::string count2 = " " + std::to_string(areas);
+    const std::string length = FIXEDTEXT::trimLeft(LINEFILE::exponentField(totalLength, 12, 5));
+    const std::string area = FIXEDTEXT::trimLeft(LINEFILE::exponentField(totalArea, 12, 5));
     const std::array<std::string, 3> box{
         "Tlvarea",
-        en ? std::string(" The lines have") + count1 + " a total length of  " + length + " m"
-           : std::string(" Es existieren") + count1 + " Linien mit einer Gesamtl\xE4nge von  " + length + " m",
-        en ? std::string(" There are") + count2 + " partial areas of  " + area + " m2"
-           : std::string(" Es existieren") + count2 + " Teilfl\xE4" "chen mit  " + area + " m2"};
+        en ? std::string(" The lines have") + count1 + " a total length of " + length + " m"
+           : std::string(" Es existieren") + count1 + " Linien mit einer Gesamtl\xE4nge von " + length + " m",
+        en ? std::string(" There are") + count2 + " partial areas of " + area + " m2"
+           : std::string(" Es existieren") + count2 + " Teilfl\xE4" "chen mit " + area + " m2"};
     TLV::GRWMESSG(box, 3, 2);
 }
 

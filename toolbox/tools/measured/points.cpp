@@ -92,7 +92,13 @@ void ISOHYRD(std::string_view record, const PointFields& widths, PointRecord& po
     if (widths.punkt > 0) {
         const std::string text = fieldText(record, "punkt", at.punkt, widths.punkt);
         point.name = FIXEDTEXT::fit(text, 16);
-        integer("punkt", at.punkt, widths.punkt, point.number, 0);
+        // A number of stars (too wide for its field, or null) is no point
+        // number: read as 0 it matched no record when the marks and values
+        // went back into the table.
+        if (FIXEDTEXT::trimLeft(text).starts_with('*'))
+            fails("punkt");
+        else
+            integer("punkt", at.punkt, widths.punkt, point.number, 0);
     }
     // The coordinates and the value: a field of stars (a number too wide for
     // it) is none, never 0; a blank one is 0.

@@ -278,7 +278,7 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
     PUPDAT(FIXEDTEXT::trimRight(table), ni1 + 1, nl, fields.first(static_cast<size_t>(count)), next, updated, status);
     if (status != 0) return;
     char report[200];
-    std::snprintf(report, sizeof report, "%s: %7d%s", shownName.c_str(), updated,
+    std::snprintf(report, sizeof report, "%s: %d%s", shownName.c_str(), updated,
                   en ? " values have been updated" : " Werte wurden aktualisiert");
     std::string text2 = report;
     if (outside > 0) {

@@ -253,6 +253,20 @@ void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int
     if (status != 0) CATERR("pardimen");
 }
 
+namespace {
+// Whether the global grid's one-character table (the prefix's par0.dbf)
+// lies beside a table of the folder, or in the data or the shared folder.
+bool globalTableThere(const std::string& folder, const std::string& prefix) {
+    const std::string name = oneCharacterNames(prefix, '0').front();
+    std::error_code ec;
+    if (std::filesystem::exists(folder + name, ec)) return true;
+    std::string data, shared, path;
+    int32_t status = 0;
+    int error = 0;
+    return TLV::tableFolders(data, shared, status) && DBASE::FINDTABLE(data, shared, name, path, error) != ' ' && error == 0;
+}
+}  // namespace
+
 std::string refinementCode(std::string_view path, int32_t listed) {
     const std::string p = FIXEDTEXT::trimRight(path);
     const size_t l = p.size();
@@ -264,12 +278,17 @@ std::string refinementCode(std::string_view path, int32_t listed) {
         std::string code = " ";
         code += l >= 5 ? p[l - 5] : ' ';
         if (listed == 1 && code == " a") code = " 0";
-        // A short prefix's "para.dbf" is its global grid's table.
+        // The prefix's "para.dbf" is its global grid's table where its
+        // name holds no magnifier's character (a prefix of fewer than four
+        // letters), and for a prefix of four where the global grid's
+        // "par0.dbf" lies in neither folder, as the engine then reads it;
+        // beside that table it is magnifier 10's (code a).
         const std::string prefix = tablePrefix();
         const std::string global = prefix + "para.dbf";
-        if (prefix.size() < 4 && l >= global.size() && FIXEDTEXT::lowerCopy(p.substr(l - global.size())) == global &&
-            (l == global.size() || p[l - global.size() - 1] == kSep))
-            code = " 0";
+        if (l >= global.size() && FIXEDTEXT::lowerCopy(p.substr(l - global.size())) == global &&
+            (l == global.size() || p[l - global.size() - 1] == kSep)) {
+            if (prefix.size() < 4 || !globalTableThere(p.substr(0, l - global.size()), prefix)) code = " 0";
+        }
         return code;
     }
     if (NAMING.paNaming) return twoDigits(l >= 6 ? p.substr(l - 6, 2) : std::string("00"));

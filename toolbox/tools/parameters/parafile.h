@@ -97,7 +97,9 @@ void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int
 // The magnifier code of a listed table (2 characters, as the cell keys of
 // source tables carry it): one-character naming " " and the character in
 // front of ".dbf" (" a" becomes " 0" when the list holds this table
-// alone, and a prefix of fewer than four letters gives its para.dbf " 0");
+// alone; the prefix's para.dbf is " 0" for a prefix of fewer than four
+// letters, and for one of four where the prefix's par0.dbf lies in neither
+// folder, as the engine then reads it for the global grid);
 // pa naming the two digits in front of ".dbf"; para naming the two
 // digits of the extension (" 0" for para.dbf); a leading "0" becomes a
 // blank.

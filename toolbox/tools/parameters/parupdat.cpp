@@ -146,9 +146,9 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
     GEOWORK(caption, 100.0f);
     char report[256];
     if (en)
-        std::snprintf(report, sizeof report, "%7d records have been changed", covered);
+        std::snprintf(report, sizeof report, "%d records have been changed", covered);
     else
-        std::snprintf(report, sizeof report, " In%7d Zeilen wurden Werte eingetragen", covered);
+        std::snprintf(report, sizeof report, " In %d Zeilen wurden Werte eingetragen", covered);
     std::string shown = report;
     if (withoutValue > 0) {
         std::snprintf(report, sizeof report, en ? ", %d of them without a value (w left blank)"

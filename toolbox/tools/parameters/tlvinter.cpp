@@ -209,7 +209,7 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
             }
     char report[160];
     const std::string shown = FIXEDTEXT::trimRight(name.substr(0, std::min<size_t>(name.size(), 15)));
-    std::snprintf(report, sizeof report, "%s%s%7d%s", shown.c_str(), en ? ": " : ": In", count,
+    std::snprintf(report, sizeof report, "%s%s%d%s", shown.c_str(), en ? ": " : ": In ", count,
                   en ? " records have been changed" : " Zeilen wurden Werte eingetragen");
     if (count == 0) {
         DAFFIRM(report, 1);

@@ -451,7 +451,7 @@ Step writeKeys(MessuRun& s, int32_t& status) {
         return Step::stop;
     }
     char result[96];
-    std::snprintf(result, sizeof result, "%5d %s", static_cast<int32_t>(written),
+    std::snprintf(result, sizeof result, "%d%s", static_cast<int32_t>(written),
                   en ? " observation wells assigned" : " Messstellen zugeordnet");
     std::string shown = result;
     if (!outside.empty()) {

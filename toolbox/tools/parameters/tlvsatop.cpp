@@ -361,9 +361,9 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
     GEOWORK(caption, 100.0f);
     char report[200];
     if (en) {
-        std::snprintf(report, sizeof report, "%7d records of %s have been changed", count, shownName.c_str());
+        std::snprintf(report, sizeof report, "%d records of %s have been changed", count, shownName.c_str());
     } else {
-        std::snprintf(report, sizeof report, " In%7d Zeilen von %s wurden Werte eingetragen", count, shownName.c_str());
+        std::snprintf(report, sizeof report, " In %d Zeilen von %s wurden Werte eingetragen", count, shownName.c_str());
     }
     std::string shown = report;
     if (outside > 0) {

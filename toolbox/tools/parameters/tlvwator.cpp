@@ -296,9 +296,9 @@ void TLVWATOR(std::string_view file, int32_t& status) {
     fileName = FIXEDTEXT::trimRight(fileName.substr(0, std::min<size_t>(fileName.size(), 16)));
     char report[200];
     if (en) {
-        std::snprintf(report, sizeof report, "%7d records of %s have been changed", updated, fileName.c_str());
+        std::snprintf(report, sizeof report, "%d records of %s have been changed", updated, fileName.c_str());
     } else {
-        std::snprintf(report, sizeof report, " In%7d Zeilen von %s wurden Werte eingetragen", updated, fileName.c_str());
+        std::snprintf(report, sizeof report, " In %d Zeilen von %s wurden Werte eingetragen", updated, fileName.c_str());
     }
     DAFFIRM(report, 1);
     deleteArrays();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "toolbox/display/isoshuc.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/numberfit.h"
@@ -381,8 +382,9 @@ void noteHeadsAboveTop(SectionDrawing& d, bool centimetres, int32_t& status) {
     if (!(width > 0.0) || !(height > 0.0)) return;
     char head[32];
     std::snprintf(head, sizeof head, "%.2f", d.highestHead / f);
-    const std::string lines[2] = {english() ? "Head line above the window:" : "Drucklinie \xFC" "ber dem Fenster:",
-                                  (english() ? "heads up to " : "Druckh\xF6hen bis ") + std::string(head) + (centimetres ? " cm" : " m")};
+    const int language = english() ? 0 : 1;
+    const std::string lines[2] = {std::string(DISPLAY::kHeadNoteFirst[language]),
+                                  std::string(DISPLAY::kHeadNoteSecond[language]) + head + (centimetres ? " cm" : " m")};
     // Two lines at the window's upper left, the first over a third of its
     // width, the second as long for its letters, so that both fitted to
     // their length take one size. The drawing places them at the size it

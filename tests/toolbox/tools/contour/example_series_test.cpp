@@ -612,7 +612,7 @@ TEST_F(ExampleSeries, TheCommandLineRunEndsByItselfAndABrokenRowFails) {
         f.write("x?z", 3);
     }
     EXPECT_NE(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", broken.string()}, project_, output), 0) << output;
-    EXPECT_NE(output.find("row     1 of the map list"), std::string::npos) << output;
+    EXPECT_NE(output.find("row 1 of the map list"), std::string::npos) << output;
 
     // A list whose rows give no map: nothing is asked (the question of
     // the simulated period is no window's), every row is named with its
@@ -662,7 +662,7 @@ TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
         GEOISOL::readMapList(list.string(), true, status);
         EXPECT_GT(status, 0);
         EXPECT_TRUE(GEOISOL::TLVISOLDATA.entries.empty());
-        EXPECT_TRUE(boxShown("The row     2 of the map list cannot be used")) << shown();
+        EXPECT_TRUE(boxShown("The row 2 of the map list cannot be used")) << shown();
     }
     // One map name with two dates: TALVERON 20 with the table's path.
     {
@@ -943,7 +943,7 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
     };
     const Case cases[] = {
         // The model has 3 layers: the range shown ends at 3.
-        {"layer beyond the model's 3", {{"MGWL", "999"}}, "MGWL", "outside  0.00000E+00 to  3.00000E+00"},
+        {"layer beyond the model's 3", {{"MGWL", "999"}}, "MGWL", "outside 0.00000E+00 to 3.00000E+00"},
         // (A row of layer 0 and theme 0 is no map at all and is passed over.)
         {"theme -1 of layer 0", {{"MGWL", "0"}, {"ISOTHEMA", "-1"}}, "ISOTHEMA"},
         {"layer -1", {{"MGWL", "-1"}}, "MGWL"},
@@ -958,7 +958,7 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
         // A window of a centimetre, as the engine refuses it: the least
         // width is a metre.
         {"a window of 1 cm", {{"XMIN", "4590000.00"}, {"XMAX", "4590000.01"}}, "XMAX",
-         "outside  4.59000E+06 to  1.00000E+09"},
+         "outside 4.59000E+06 to 1.00000E+09"},
     };
     const fs::path isoline = project_ / "isoline";
     for (const Case& c : cases) {
@@ -971,7 +971,7 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
         const auto before = damage::snapshot(isoline);
         std::string output;
         EXPECT_NE(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", list.string()}, project_, output), 0) << output;
-        EXPECT_NE(output.find("Row     1 of the map list"), std::string::npos) << output;
+        EXPECT_NE(output.find("Row 1 of the map list"), std::string::npos) << output;
         const std::string field = "the field " + std::string(c.field) + " holds";
         EXPECT_NE(output.find(field), std::string::npos) << output;
         EXPECT_NE(output.find(c.shown), std::string::npos) << output;

@@ -1785,7 +1785,9 @@ namespace {
 // (read by shapelib) reflects them: the files named after their layers
 // with point shapefiles beside them, no coordinates layer, the contour
 // lines marked unlabelled (LZ F), where the next export, labels ticked
-// again (unsaved), marks them labelled.
+// again (unsaved), marks them labelled. The first export of the run asks
+// the plot limits once, as the next does: each the file box, the limits
+// and the shapefile settings.
 TEST_F(ExampleSession, TheShapefileSettingsSavedReachTheFileTheNextDialogAndTheExport) {
     TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
         if (text.find("pof-list-number") != std::string_view::npos) return true;
@@ -1793,10 +1795,21 @@ TEST_F(ExampleSession, TheShapefileSettingsSavedReachTheFileTheNextDialogAndTheE
     };
     const fs::path folder = project_ / "isoline";
     scriptTheMapOfTheLowerAquifer();
+    // The dialogs each export shows, up to the next file box.
+    size_t from = 0;
+    std::vector<std::vector<int32_t>> asked;
+    const auto exported = [&] {
+        std::vector<int32_t> ids;
+        for (size_t k = from; k + 1 < window().shownDialogs.size(); ++k)
+            ids.push_back(window().shownDialogs[k].templateId);
+        asked.push_back(ids);
+        from = window().shownDialogs.size() - 1;
+    };
+    look([&] { from = window().shownDialogs.size(); });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "first.shp");
+    ok();  // the save-as box
     ok();  // the plot limits: the whole map
-    ok();  // the plot limits, asked again by the first export of the run
     type(1115, "10000");
     type(1121, "2.5");
     select(1117, 4);     // Format A3
@@ -1810,7 +1823,8 @@ TEST_F(ExampleSession, TheShapefileSettingsSavedReachTheFileTheNextDialogAndTheE
         bool extended = false, labels = true, coordinates = true, save = true;
     } shown;
     type(1052, "second.shp");
-    ok();
+    look(exported);
+    ok();  // the save-as box
     ok();  // the plot limits
     look([&] {
         PLATFORM::Dialog& d = *window().openNow;
@@ -1820,6 +1834,7 @@ TEST_F(ExampleSession, TheShapefileSettingsSavedReachTheFileTheNextDialogAndTheE
     });
     check(1126, true);  // labels again, not saved
     ok();
+    look(exported);
     cancel();  // the save-as box
     cancel();  // "Do you want to see the graphics once again?" no
     cancel();  // the field dialog: the next pass
@@ -1845,6 +1860,10 @@ TEST_F(ExampleSession, TheShapefileSettingsSavedReachTheFileTheNextDialogAndTheE
     EXPECT_FALSE(shown.labels);
     EXPECT_FALSE(shown.coordinates);
     EXPECT_FALSE(shown.save) << "Save changes starts unticked at every showing";
+    // The English plan limits are the dialog 220: once in each export.
+    ASSERT_EQ(asked.size(), 2u);
+    for (const auto& ids : asked) EXPECT_EQ(std::count(ids.begin(), ids.end(), 220), 1) << ::testing::PrintToString(ids);
+    EXPECT_EQ(asked[0], asked[1]);
 
     // Each export's shapefiles by shapelib: per file its layer and the
     // texts of its records.

@@ -791,7 +791,7 @@ TEST_F(GeoisolPass, AWorkAreaTooSmallForTheToolsChunks) {
     GEOISOL::GEOISOL(w1, w2, n, status);
     EXPECT_GT(status, 0);
     // 2000 words of 8 bytes: 16000 bytes, 16 kilobytes (rounded up).
-    EXPECT_TRUE(boxShown("Error: Insufficient memory -    16 k bytes are missing."))
+    EXPECT_TRUE(boxShown("Error: Insufficient memory - 16 k bytes are missing."))
         << (boxTexts().empty() ? "" : boxTexts().back());
     const auto names = tracebackNames();
     ASSERT_FALSE(names.empty());

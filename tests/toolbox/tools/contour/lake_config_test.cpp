@@ -210,10 +210,10 @@ TEST_F(ContourLakeConfig, DamagedFilesStopWithTheirMessage) {
         {"a type 0", "  A07  1  1  1\n  B12  1  0  2\n", "Less MGWL in seen.cfg than defined globally."},
         {"no integer", "  A07  1  1  1\n  B12  1  x  2\n", "I/O-error during read:"},
         // Types other than the four a lake can have.
-        {"a type -1", "  A07  1  1  1\n  B12  1 -1  2\n", "The lake B12 has the type           -1, which is none of"},
+        {"a type -1", "  A07  1  1  1\n  B12  1 -1  2\n", "The lake B12 has the type -1, which is none of"},
         {"a type 2^31 - 1", "  A07  1  1  1\n  B12  1  2147483647  2\n",
-         "The lake B12 has the type   2147483647, which is none of"},
-        {"a type 5", "  A07  1  1  1\n  B12  5  1  2\n", "The lake B12 has the type            5"},
+         "The lake B12 has the type 2147483647, which is none of"},
+        {"a type 5", "  A07  1  1  1\n  B12  5  1  2\n", "The lake B12 has the type 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -350,9 +350,9 @@ TEST_F(DxfImport, DrawingsThatAreRefused) {
         {"empty", entities + "0\nENDSEC\n0\nEOF\n", "$EXTMIN and/or $EXTMAX are missing"},
         // A point no map can hold: refused, naming the entity.
         {"point_1e308", entities + "0\nLINE\n10\n0\n20\n0\n11\n1e308\n21\n1\n0\nENDSEC\n0\nEOF\n",
-         "A coordinate of record        1 (0: the header) is no number"},
+         "A coordinate of record 1 (0: the header) is no number"},
         {"point_nan", entities + "0\nLINE\n10\nnan\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n",
-         "A coordinate of record        1 (0: the header) is no number"},
+         "A coordinate of record 1 (0: the header) is no number"},
     };
     std::ofstream(folder_ / "keep.lin") << "    0\r\n";
     for (const auto& c : cases) {
@@ -432,7 +432,7 @@ TEST_F(DxfImport, AListThatNamesNoDrawingSaysWhy) {
         {"blank lines", "\r\n   \r\n\r\n", "The list of drawings is empty: nothing converted:"},
         {"no drawing's line", "Dataset 1\r\nMassstab 1:2000 Isolinien beschriftet\r\n", "The list names no drawing"},
         {"Hinweis first", "Dataset 1\r\nHinweis\r\na.dxf Blatt a\r\n",
-         "Line      2 of the list (Hinweis) ends it before it names a"},
+         "Line 2 of the list (Hinweis) ends it before it names a"},
     };
     std::ofstream(folder_ / "a.dxf", std::ios::binary)
         << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nL\n10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n";
@@ -475,7 +475,7 @@ TEST_F(DxfImport, ANameAloneOnItsLineIsADrawing) {
         {"79 characters", n79 + "\r\n", 0, std::string(75, 'p') + ".lin"},
         {"80 characters", n80 + "\r\n", 1, "The list names no drawing"},
         {"not there", "gone.dxf\r\n", 1, "I/O-error during read"},
-        {"outside", "../x.dxf\r\n", 1, "Line      1 of the list names a file outside its folder"},
+        {"outside", "../x.dxf\r\n", 1, "Line 1 of the list names a file outside its folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -241,7 +241,7 @@ TEST_F(Gistolin, AListNamingAFileOutsideTheProjectWritesNothing) {
         int32_t status = -1;
         GISTOLIN(source, a, b, status);
         EXPECT_GT(status, 0);
-        EXPECT_TRUE(boxShown("Line      2 of the list names a file outside its folder")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("Line 2 of the list names a file outside its folder")) << testing::PrintToString(boxTexts());
         EXPECT_TRUE(filesBelow(root_.parent_path()) == before);
         fs::remove(c.list);
     }

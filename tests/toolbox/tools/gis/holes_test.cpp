@@ -210,8 +210,8 @@ TEST_F(Holes, ImportedHolesAreHolesInTheAreas) {
     }
     EXPECT_EQ(column(table[4], 70), "28800");
     EXPECT_EQ(column(table[4], 60), "0");
-    EXPECT_TRUE(boxShown("There are    3 partial areas of   2.88000E+04 m2")) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("The lines have    0 a total length of   0.00000E+00 m"));
+    EXPECT_TRUE(boxShown("There are 3 partial areas of 2.88000E+04 m2")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("The lines have 0 a total length of 0.00000E+00 m"));
 }
 
 TEST_F(Holes, ClippedAreasKeepTheirHolesAsGeosCutsThem) {
@@ -304,7 +304,7 @@ TEST_F(Holes, EveryFrameIsAFrame) {
     const auto table = tlvarea(iso("joined.lin"), "joined.txt");
     ASSERT_EQ(table.size(), 4u);  // header, two lines, sum
     EXPECT_EQ(column(table.back(), 60), "2000");
-    EXPECT_TRUE(boxShown("The lines have    2 a total length of   2.00000E+03 m"));
+    EXPECT_TRUE(boxShown("The lines have 2 a total length of 2.00000E+03 m"));
     // Tlvdicht: the lines get their points every 10 m, both frames stay.
     std::string file = iso("joined.lin");
     type(1002, "10");

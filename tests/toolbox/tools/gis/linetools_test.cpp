@@ -219,8 +219,8 @@ TEST_F(LineTools, LengthsAndAreasWithTotals) {
     EXPECT_EQ(lines[6].substr(0, 4), "Sum:");
     EXPECT_EQ(field(lines[6], 60), "10");   // 5 + 2.5 + 2.49
     EXPECT_EQ(field(lines[6], 70), "200");
-    EXPECT_TRUE(boxShown("The lines have    3 a total length of   9.99000E+00 m"));
-    EXPECT_TRUE(boxShown("There are    2 partial areas of   2.00000E+02 m2"));
+    EXPECT_TRUE(boxShown("The lines have 3 a total length of 9.99000E+00 m"));
+    EXPECT_TRUE(boxShown("There are 2 partial areas of 2.00000E+02 m2"));
     // Cancelled table: the box with the totals still comes.
     cancel();
     GIS::TLVAREA(file, bx, by, status);

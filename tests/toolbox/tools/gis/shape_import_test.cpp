@@ -311,9 +311,9 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
         // Coordinates no map can hold: refused with the record (the header's
         // box, record 0, holds them too), never taken into a frame.
         {"point_nan", of({{{4500000, 5700000}, {std::nan(""), 5700010}}}), 1,
-         "A coordinate of record        0 (0: the header) is no number"},
+         "A coordinate of record 0 (0: the header) is no number"},
         {"point_1e308", of({{{4500000, 5700000}, {4500010, 1.0e308}}}), 1,
-         "A coordinate of record        0 (0: the header) is no number"},
+         "A coordinate of record 0 (0: the header) is no number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
@@ -332,7 +332,7 @@ TEST_F(ShapeImport, CapsAndRefusedFiles) {
     std::ofstream(folder_ / "fake.shp") << std::string(200, 'x');
     std::ofstream(folder_ / "fake.shx") << std::string(200, 'x');
     const std::pair<const char*, const char*> refused[] = {
-        {"points.shp", "The shapefile holds points (shape type     1); the import"},
+        {"points.shp", "The shapefile holds points (shape type 1); the import"},
         {"fake.shp", "Dataset is not a shape file"},
         {"gone.shp", "The file does not exist:"},
         {"short.shp", "I/O-error during read"},
@@ -389,8 +389,8 @@ TEST_F(ShapeImport, ALineOfAHundredThousandVertices) {
     writeShapefile(folder_ / "lake", SHPT_POLYGON, {lake});
     TLV::CATCLS();
     EXPECT_EQ(import(folder_ / "lake.shp", folder_ / "lake.lin"), 1);
-    EXPECT_TRUE(boxShown("Record        1 holds a ring of    40001 points")) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("at most  32767 points")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Record 1 holds a ring of 40001 points")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("at most 32767 points")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown((folder_ / "lake.shp").string()));
     EXPECT_FALSE(fs::exists(folder_ / "lake.lin"));
 }
@@ -430,7 +430,7 @@ TEST_F(ShapeImport, EmptyShapefilesAndShortTables) {
     fs::copy_file(folder_ / "shorttable.dbf", folder_ / "two.dbf", fs::copy_options::overwrite_existing);
     TLV::CATCLS();
     EXPECT_EQ(import(folder_ / "two.shp", folder_ / "two.lin"), 1);
-    EXPECT_TRUE(boxShown("The table has        1 records, the shapefile        2")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("The table has 1 records, the shapefile 2")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown((folder_ / "two.dbf").string()));
     EXPECT_FALSE(fs::exists(folder_ / "two.lin"));
 }
@@ -571,7 +571,7 @@ TEST_F(ShapeImport, TextsOfUtf8AndLatin1TablesInTheToolBoxCodePage) {
         EXPECT_EQ(layers.back(), "Gr\xe4" "ben");
         EXPECT_EQ(warnings() - before, c.unheld > 0 ? 1 : 0) << ::testing::PrintToString(boxTexts());
         if (c.unheld > 0) {
-            EXPECT_TRUE(boxShown("       1 characters")) << ::testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown("Warning: 1 characters")) << ::testing::PrintToString(boxTexts());
         }
     }
 }

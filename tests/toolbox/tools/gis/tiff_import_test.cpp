@@ -311,17 +311,17 @@ TEST_F(TiffImport, FilesThatAreRefused) {
     };
     const Case cases[] = {
         // Said once, by the message naming what the file holds (LZW is 5).
-        {"lzw.tif", "", "The TIFF is compressed (compression     5)", true},
-        {"gray.tif", "", "The TIFF is no black and white image (   8 bits,    1", true},
-        {"rgb.tif", "", "The TIFF is no black and white image (   8 bits,    3", true},
+        {"lzw.tif", "", "The TIFF is compressed (compression 5)", true},
+        {"gray.tif", "", "The TIFF is no black and white image (8 bits, 1", true},
+        {"rgb.tif", "", "The TIFF is no black and white image (8 bits, 3", true},
         {"text.tif", "The file is not in TIFF format", "I/O-error during write", true},
         {"empty.tif", "", "I/O-error during write", false},
         {"missing.tif", "", "I/O-error during write", false},
         {"short.tif", "", "I/O-error during write", false},
-        {"origin.tif", "", "Value     5 of the world file (A, D, B, E, C, F) lies", false},
+        {"origin.tif", "", "Value 5 of the world file (A, D, B, E, C, F) lies", false},
         // The value as the world file holds it, beyond the 4-byte reals.
         {"origin.tif", "", "1.00000E+09: 1.00000E+308", false},
-        {"pixel.tif", "", "Value     1 of the world file (A, D, B, E, C, F) lies", false},
+        {"pixel.tif", "", "Value 1 of the world file (A, D, B, E, C, F) lies", false},
         {"nan.tif", "", "I/O-error during write", false},
         {"turned.tif", "", "The world file turns the image", true},
     };

@@ -188,7 +188,7 @@ TEST_F(Tlktrans, CsvListsOfEveryEntryAgreeWithProjAndComeBack) {
         EXPECT_EQ(lineFileBytes(in.string()), before);
         EXPECT_TRUE(boxSays("isoline/" + out.filename().string() + " saved")) << ::testing::PrintToString(boxTexts());
         // The header line is said to be passed over; the empty lines are not.
-        EXPECT_TRUE(boxShown("       1 lines without two numbers were passed over")) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("Warning: 1 lines without two numbers were passed over")) << ::testing::PrintToString(boxTexts());
         const auto rows = csvRows(out);
         ASSERT_EQ(rows.size(), 5u);
         EXPECT_EQ(rows[4], rows[1]);
@@ -280,9 +280,9 @@ TEST_F(Tlktrans, PointsNoMapHoldsArePassedOverAndCounted) {
     int32_t status = -1;
     GIS::CSVWRTKT(in.string(), out.string(), 4, status);
     ASSERT_EQ(status, 0);
-    EXPECT_TRUE(boxShown("Warning:        3 lines with a coordinate that is no number"))
+    EXPECT_TRUE(boxShown("Warning: 3 lines with a coordinate that is no number"))
         << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("Warning:        3 lines without two numbers were passed over"))
+    EXPECT_TRUE(boxShown("Warning: 3 lines without two numbers were passed over"))
         << testing::PrintToString(boxTexts());
     const std::string text = lineFileBytes(out.string());
     for (const char* bad : {"inf", "nan", "*"}) EXPECT_EQ(text.find(bad), std::string::npos) << text;

@@ -309,7 +309,7 @@ TEST_F(Tlventzr, ControlPointsNoMapHoldsAreRefused) {
         int32_t status = 0;
         GIS::TLVENTZR(file, x, y, status);
         EXPECT_GT(status, 0);
-        EXPECT_TRUE(boxShown("A coordinate of record        3 (0: the header) is no number") ||
+        EXPECT_TRUE(boxShown("A coordinate of record 3 (0: the header) is no number") ||
                     boxShown("I/O-error during read"))
             << testing::PrintToString(boxTexts());
         EXPECT_FALSE(boxShown("Control point 1:"));

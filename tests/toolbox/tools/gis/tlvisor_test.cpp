@@ -135,7 +135,7 @@ TEST_F(Tlvisor, GridsThatCannotBeRead) {
         const char* message;
     };
     const Case cases[] = {
-        {"oversized", "DSAA\r\n2000 1000\r\n0 1\r\n0 1\r\n0 1\r\n", "The grid of   2000000 nodes is larger"},
+        {"oversized", "DSAA\r\n2000 1000\r\n0 1\r\n0 1\r\n0 1\r\n", "The grid of 2000000 nodes is larger"},
         {"short rows", "DSAA\r\n3 3\r\n0 1\r\n0 1\r\n0 1\r\n1 2 3\r\n\r\n1 2\r\n", "I/O-error during read"},
         {"one column", "DSAA\r\n1 3\r\n0 1\r\n0 1\r\n0 1\r\n1\r\n\r\n1\r\n\r\n1\r\n", "I/O-error during read"},
         {"no number", "DSAA\r\nthree 3\r\n", "I/O-error during read"},

@@ -409,7 +409,7 @@ TEST_F(TlvgangpExample, AFailingRowIsNamed) {
     }
     EXPECT_GT(run(list, ".lin"), 0);
     char number[8];
-    std::snprintf(number, sizeof number, "%5d", static_cast<int>(rows.size()));
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(rows.size()));
     EXPECT_TRUE(boxShown(std::string("Row ") + number + " of the sheet list cannot be read:")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("1x110")) << "the row's text";
 }
@@ -436,7 +436,7 @@ TEST_F(TlvgangpExample, LettersInHminNameTheRowAndTheOthersAreWritten) {
     }
     ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
     char number[8];
-    std::snprintf(number, sizeof number, "%5d", static_cast<int>(rows.size()));
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(rows.size()));
     EXPECT_TRUE(boxShown(std::string("In row ") + number + " of the sheet list the column")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("hmin holds no number; the row makes no sheet:")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(boxShown("of the sheet list cannot be read")) << testing::PrintToString(boxTexts());
@@ -464,7 +464,7 @@ TEST_F(TlvgangpExample, ARowOfASeriesTheRunDoesNotHoldIsNamed) {
     ASSERT_EQ(run(list, ".lin"), 0) << testing::PrintToString(boxTexts());
     for (size_t number : {rows.size() - 1, rows.size()}) {
         char text[96];
-        std::snprintf(text, sizeof text, "Row %5d of the sheet list names a series that", static_cast<int>(number));
+        std::snprintf(text, sizeof text, "Row %d of the sheet list names a series that", static_cast<int>(number));
         EXPECT_TRUE(boxShown(text)) << number << testing::PrintToString(boxTexts());
     }
     EXPECT_TRUE(boxShown("the run does not hold; the row makes no sheet:")) << testing::PrintToString(boxTexts());
@@ -473,7 +473,7 @@ TEST_F(TlvgangpExample, ARowOfASeriesTheRunDoesNotHoldIsNamed) {
     EXPECT_FALSE(fs::exists(sheets_ / "nocell.lin"));
     // The rows of held series are not named.
     char first[64];
-    std::snprintf(first, sizeof first, "Row %5d of the sheet list names a series", 1);
+    std::snprintf(first, sizeof first, "Row %d of the sheet list names a series", 1);
     EXPECT_FALSE(boxShown(first));
 }
 
@@ -1167,7 +1167,7 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
           Column{"DMIG1", FTDouble, 10, 3, {"0", "0"}}},
          {"both4"}, "ganglinr", "1 file saved"},
         {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline",
-         "Error: No sheet was written:     1 rows of the sheet list name", 1},
+         "Error: No sheet was written: 1 rows of the sheet list name", 1},
     };
     std::string save;
     int32_t status = 0;
@@ -1816,7 +1816,7 @@ TEST_F(TlvgangpExample, LayoutTwoSheetsOfTheObservationWells) {
     EXPECT_EQ(HYDROGRAPH::sheetsWritten(), 2) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("holds no number")) << testing::PrintToString(boxTexts());
     // The well that the run does not hold is named.
-    EXPECT_TRUE(boxShown("Row     4 of the sheet list names a series that")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Row 4 of the sheet list names a series that")) << testing::PrintToString(boxTexts());
     ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 2u);
     const std::string peg = wholerun::readFile(project_ / "save" / "gangline.peg");
     ASSERT_EQ(peg.size(), 4u * 2 * 2 * static_cast<size_t>(times_));

@@ -269,6 +269,58 @@ TEST_F(MeasuredGrids, TheNumberFormsOfTheMeasuredValuesGrids) {
     ASSERT_EQ(c.size(), 7u);
     EXPECT_EQ(c[4], "cellsize      123456.8");
 
+    // The cells' values: the short label where it holds the value to six
+    // significant digits, else as many digits as the value needs up to six
+    // (by hand: -0.0025f is -0.00249999994, which three decimals give as
+    // -0.002); GDAL reads each back within half a unit of its sixth digit.
+    {
+        struct Cell {
+            float value;
+            const char* text;
+        };
+        const Cell cells[] = {{-0.0025f, "-0.0025"},   {1.25e-7f, "1.250E-7"},  {0.001f, "0.001"},
+                              {97.125f, "97.125"},     {1.0f / 3.0f, "0.333333"}, {95.4871234f, "95.4871"},
+                              {12345.67f, "12345.67"}, {123456.7f, "123457"},    {-1.234567e-7f, "-1.23457e-07"},
+                              {250.0f, "250"},         {0.0f, "0"}};
+        const int32_t n = static_cast<int32_t>(std::size(cells));
+        GRIDEXPORT::Raster r;
+        r.ncols = n;
+        r.nrows = 1;
+        r.xmin = 0.0;
+        r.ymin = 0.0;
+        r.dx = r.dy = 1.0;
+        r.xmax = n;
+        r.ymax = 1.0;
+        r.measuredValueForms = true;
+        const fs::path grid = dir() / "values.asc";
+        int32_t status = 0;
+        GRIDEXPORT::writeArcAscii(
+            grid.string(), r,
+            [&](double x, double, float& value) {
+                value = cells[static_cast<size_t>(std::floor(x))].value;
+                return true;
+            },
+            nullptr, "test", "values.asc", status);
+        ASSERT_EQ(status, 0);
+        std::ifstream in(grid);
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        ASSERT_EQ(lines.size(), 7u);
+        std::istringstream row(lines[6]);
+        for (const Cell& c : cells) {
+            std::string text;
+            row >> text;
+            EXPECT_EQ(text, c.text) << c.value;
+        }
+        const auto v = values(grid);
+        ASSERT_EQ(v.size(), static_cast<size_t>(n));
+        for (size_t k = 0; k < v.size(); ++k) {
+            const double a = std::fabs(static_cast<double>(cells[k].value));
+            const double half = a > 0.0 ? 0.5 * std::pow(10.0, std::floor(std::log10(a)) - 5.0) : 0.0;
+            EXPECT_NEAR(v[k][2], cells[k].value, half) << cells[k].text;
+        }
+    }
+
     GRIDEXPORT::Raster r;
     r.ncols = 23;
     r.nrows = 2;

@@ -453,9 +453,9 @@ TEST_F(DuplicateDialogue, FailuresLeaveTheTable) {
     };
     const Case cases[] = {
         // The message names the field, its width and the widths taken.
-        {"z 8 wide", 3, 8, kTwoGroups, 100, "The field Z is     8 characters wide, where this"},
-        {"zexp 2 wide", 4, 2, kTwoGroups, 100, "The field ZEXP is     2 characters wide, where this"},
-        {"sym 3 wide", 6, 3, kTwoGroups, 100, "The field SYM is     3 characters wide, where this"},
+        {"z 8 wide", 3, 8, kTwoGroups, 100, "The field Z is 8 characters wide, where this"},
+        {"zexp 2 wide", 4, 2, kTwoGroups, 100, "The field ZEXP is 2 characters wide, where this"},
+        {"sym 3 wide", 6, 3, kTwoGroups, 100, "The field SYM is 3 characters wide, where this"},
         {"more points than the capacity", -1, 0, kTwoGroups, 5, "Insufficient memory"},
         {"a record that cannot be decoded", -1, 0, {point(1, "1x0", "0")}, 100, "I/O-error during read:"},
     };
@@ -480,7 +480,7 @@ TEST_F(DuplicateDialogue, FailuresLeaveTheTable) {
     tooltables::writeTable(table_, fields, kTwoGroups);
     TLV::CATCLS();
     EXPECT_EQ(run(), 1);
-    EXPECT_TRUE(boxShown("The field ZEXP is     3 characters wide, where this"))
+    EXPECT_TRUE(boxShown("The field ZEXP is 3 characters wide, where this"))
         << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("action takes 3 (with Z of 7)")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("points.dbf"));

@@ -295,18 +295,18 @@ TEST_F(LayerFiles, LevelsAndVerticesThatNoWaterHasAreRefused) {
     const float infinite = std::numeric_limits<float>::infinity(), none = 1e38f;
     const Case cases[] = {
         {"a pit level of 1e308", ".res", pit1e308.c_str(), 0, 0,
-         "Record        1: the field H holds  1.00000E+308"},
+         "Record 1: the field H holds 1.00000E+308"},
         {"a pit level of -200,000 m", ".res", pitDeep.c_str(), 0, 0, "the field H holds -2.00000E+05"},
-        {"the pit level of the second element", ".res", second.c_str(), 0, 0, "Record        2: the field H"},
+        {"the pit level of the second element", ".res", second.c_str(), 0, 0, "Record 2: the field H"},
         // A value or a coordinate that no line file holds: the reader of
         // line files refuses the element.
         {"an outer contour of the value infinity", ".con", nullptr, infinite, 200.0,
-         "Element        1: a coordinate or value that is no number,"},
+         "Element 1: a coordinate or value that is no number,"},
         {"an inner contour of the value 2e5", ".cin",
          "    3   1  2.0E+05   1   1   1\r\n 20.0 20.0\r\n 80.0 20.0\r\n 50.0 80.0\r\n", 0, 0,
-         "the field VALUE holds  2.00000E+05"},
+         "the field VALUE holds 2.00000E+05"},
         {"a vertex that is no number", ".sto", nullptr, none, std::nan(""),
-         "a coordinate outside -1.0E+09 to 1.0E+09:          NaN"},
+         "a coordinate outside -1.0E+09 to 1.0E+09: NaN"},
         {"a vertex of 1e300 in the pit contours", ".res", nullptr, none, 1e300,
          "a coordinate outside -1.0E+09 to 1.0E+09: 1.00000E+300"},
     };

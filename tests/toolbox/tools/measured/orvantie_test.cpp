@@ -146,9 +146,16 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
         {"a value beyond 1.01e38", {{"1", "10", "10", "2", "38", "p", "", "", "", "", "", ""}}, "I/O-error during read"},
         // A text that is no number: the record and the field named.
         {"a coordinate of letters", {pt("1", "10"), {"2", "2x0", "10", "1", "", "p", "", "", "", "", "", ""}},
-         "Record      2, field X of the file"},
+         "Record 2, field X of the file"},
         {"a symbol of letters", {{"1", "10", "10", "1", "", "p", "ab", "", "", "", "", ""}},
-         "Record      1, field SYM of the file"},
+         "Record 1, field SYM of the file"},
+        // A point number of stars (too wide for its field, or null as GDAL
+        // and shapelib write it) is none: read as 0 the point's marks
+        // would go back into no record.
+        {"a point number of stars", {pt("1", "10"), {"*****", "20", "10", "1", "", "p", "", "", "", "", "", ""}},
+         "Record 2, field PUNKT of the file"},
+        {"a point number of stars behind blanks", {{"  ***", "20", "10", "1", "", "p", "", "", "", "", "", ""}},
+         "Record 1, field PUNKT of the file"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.why);
@@ -170,6 +177,13 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
         EXPECT_TRUE(boxShown("pts.dbf")) << name;
         EXPECT_FALSE(boxShown("The structure is incorrect")) << name;
     }
+    // Beside them a blank point number and the widest one the field holds
+    // load: a blank is 0, the points matched by their records.
+    screen_->boxes.clear();
+    EXPECT_EQ(load({pt("", "10"), pt("99999", "20"), pt("-9999", "30")}), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(run_.number[0], 0);
+    EXPECT_EQ(run_.number[1], 99999);
+    EXPECT_EQ(run_.number[2], -9999);
 }
 
 // A record at X 0 and Y 0 is a remaining pit (Z not 0) or a river (Z 0),

@@ -327,7 +327,7 @@ TEST_F(Duplicates, CancelAndFailuresLeaveTheTable) {
         // The table, field and record of what cannot be read.
         {noZ, rowsNoZ, 2, "Error: Field Z is missing, dBASE file:"},
         {kPoints, {point("100", "0", "1"), point("1x0", "0", "1")}, 2,
-         "Warning: Record      2, field X of the file"},
+         "Warning: Record 2, field X of the file"},
         {kPoints, rows, 1, "Insufficient memory"},
     };
     for (const auto& c : cases) {

@@ -107,11 +107,11 @@ TEST_F(ProgressTable, ValuesNoModelTakesAreRefusedWithTheirRecord) {
     };
     const Case cases[] = {
         {"a level of 1e30", {"pit", "20110301", "1.0E+30", "1", "", "", "", "", "", "1", "1", "2", "2", "", "", ""},
-         "Record        2: the field A_EBENE holds"},
+         "Record 2: the field A_EBENE holds"},
         {"a point of 1e30", {"pit", "20110301", "11", "1", "", "", "", "", "", "1.00E+30", "1", "2", "2", "", "", ""},
-         "A coordinate of record        2 (0: the header) is no number"},
+         "A coordinate of record 2 (0: the header) is no number"},
         {"a point of -1e300", {"pit", "20110301", "11", "1", "", "", "", "", "", "1", "1", "2", "-1E+300", "", "", ""},
-         "A coordinate of record        2 (0: the header) is no number"},
+         "A coordinate of record 2 (0: the header) is no number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

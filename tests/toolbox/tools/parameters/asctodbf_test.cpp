@@ -287,8 +287,8 @@ TEST_F(Asctodbf, FilesThatGiveNothingOrAreRefused) {
         {"a value of stars", "stars.txt", "1 2 3\r\n4 5 ******\r\n", "Error: 4 5 ******"},
         // A coordinate that no map holds, named with its line.
         {"an x of 1e308", "far.txt", "1 2 3\r\n\r\n1e308 2 3\r\n",
-         "A coordinate of record        3 (0: the header) is no number"},
-        {"a y beyond 1e9", "wide.txt", "1 2 3\n1 -2e9 3\n", "A coordinate of record        2 (0: the header)"},
+         "A coordinate of record 3 (0: the header) is no number"},
+        {"a y beyond 1e9", "wide.txt", "1 2 3\n1 -2e9 3\n", "A coordinate of record 2 (0: the header)"},
         {"a name longer than 16 characters", "points_of_the_year_all.txt", "1 2 3\n4 5 6\n",
          "longer than 16 characters"},
     };

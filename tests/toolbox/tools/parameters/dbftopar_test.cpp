@@ -72,7 +72,7 @@ TEST_F(Dbftopar, ChosenFieldsIntoTheAddressedCells) {
     answers(true);
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown("projpar0.dbf:       3 values have been updated, 1 records outside the grid passed over"));
+    EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 records outside the grid passed over"));
     ASSERT_TRUE(tooltables::haveGdal());
     for (const auto& rows : {tooltables::readWithShapelib(parameter_), tooltables::readWithGdal(parameter_, folder_)}) {
         ASSERT_EQ(rows.size(), 12u);
@@ -200,7 +200,7 @@ TEST_F(Dbftopar, TheEngineRunsTheTableItWroteForAShortModelName) {
     }
     ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown("hrspara.dbf:       2 values have been updated")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("hrspara.dbf: 2 values have been updated")) << ::testing::PrintToString(boxTexts());
     // The eastern cell's record (the third of the table's nodes) holds the
     // source's values, read back by shapelib.
     const auto rows = tooltables::readWithShapelib(table);
@@ -258,7 +258,7 @@ TEST_F(Dbftopar, KeyFieldsOfEveryWidthAddressTheirCells) {
         answers(!DBFTOPAR_LAYERS.layers);
         ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(window().scriptDone());
-        EXPECT_TRUE(boxShown("projpar0.dbf:       3 values have been updated, 1 records outside the grid passed over"));
+        EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 records outside the grid passed over"));
         std::vector<std::string> kf;
         for (const auto& r : tooltables::readWithShapelib(parameter_)) kf.push_back(r.at("kf"));
         EXPECT_EQ(kf, (std::vector<std::string>{"k111", "old", "old", "k212", "old", "old", "old", "old", "old", "old",

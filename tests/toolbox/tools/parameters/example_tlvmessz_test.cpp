@@ -53,7 +53,7 @@ TEST_F(ExampleTlvmessz, TheExamplesWellsKeepTheirKeys) {
     for (size_t k = 0; k < before.size(); ++k)
         for (const char* key : {"lupe", "is", "jz", "mg", "x", "y", "fiuk", "fiok", "name_ext", "com"})
             EXPECT_EQ(after[k].at(key), before[k].at(key)) << before[k].at("name_ext") << " " << key;
-    EXPECT_TRUE(boxShown("2  observation wells assigned"));
+    EXPECT_TRUE(boxShown("2 observation wells assigned"));
 }
 
 // As "talveron Tlvmessz talveron/example/data/exampest.dbf" runs it: GWM 2
@@ -64,7 +64,7 @@ TEST_F(ExampleTlvmessz, TheWellsOfATableGivenByItsPathKeepTheirKeys) {
     const fs::path given = fs::path("talveron") / "example" / "data" / "exampest.dbf";
     ASSERT_EQ(run(given.string()), 0);
     EXPECT_FALSE(boxShown("not found"));
-    EXPECT_TRUE(boxShown("2  observation wells assigned"));
+    EXPECT_TRUE(boxShown("2 observation wells assigned"));
     ASSERT_TRUE(tooltables::haveGdal());
     const auto rows = tooltables::readWithGdal(pest_, project_);
     ASSERT_EQ(rows.size(), 2u);
@@ -123,7 +123,7 @@ TEST_F(ExampleTlvmessz, AMagnifierWithoutATableOfItsOwnPlacesItsWellsInTheParent
                                {{"1", "wellfield", "3", "3", c.kteil, "26", "35", "26", "35", "", "", ""}});
         ASSERT_EQ(run(), 0) << c.kteil << ::testing::PrintToString(boxTexts());
         EXPECT_FALSE(boxShown("neither in the data nor in the shared folder"));
-        EXPECT_TRUE(boxShown("3  observation wells assigned")) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("3 observation wells assigned")) << ::testing::PrintToString(boxTexts());
         const auto after = tooltables::readWithShapelib(pest_);
         ASSERT_EQ(after.size(), 3u);
         for (size_t k = 0; k < 3; ++k) {
@@ -221,7 +221,7 @@ TEST_F(ExampleTlvmessz, WellsAtKnownPlacesGetTheCellsOfTheGridLines) {
     ASSERT_TRUE(EXAMPLEPROJECT::writeTable(pest_, EXAMPLEPROJECT::observationWellFields(), rows));
     const std::string before = fileContent(pest_);
     expectFailedWriteKeepsFile("Tlvmessz", pest_, static_cast<rlim_t>(before.size() / 2), [&] { return run(); });
-    EXPECT_TRUE(boxShown("5  observation wells assigned; 1 outside the model grid, their keys blanked: outside"));
+    EXPECT_TRUE(boxShown("5 observation wells assigned; 1 outside the model grid, their keys blanked: outside"));
 }
 
 }  // namespace

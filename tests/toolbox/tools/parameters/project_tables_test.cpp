@@ -107,6 +107,11 @@ TEST_F(ProjectTables, TheParameterTablesOfEachLengthOfModelName) {
         {"m", {"mpara.dbf", "mpara1.dbf"}, {"mpara.dbf", "mpara1.dbf"}, {" 0", " 1"}, 1},
         {"abcd", {"abcdpar0.dbf", "abcdpar1.dbf"}, {"abcdpar0.dbf", "abcdpar1.dbf"}, {" 0", " 1"}, 1},
         {"abcd", {"abcdpara.dbf"}, {"abcdpara.dbf"}, {" 0"}, 1},
+        // A prefix of four: abcdpara.dbf is the global grid's table where
+        // abcdpar0.dbf is missing, beside it magnifier 10's (a).
+        {"abcd", {"abcdpara.dbf", "abcdpar1.dbf"}, {"abcdpara.dbf", "abcdpar1.dbf"}, {" 0", " 1"}, 1},
+        {"abcd", {"abcdpar0.dbf", "abcdpar1.dbf", "abcdpara.dbf"}, {"abcdpar0.dbf", "abcdpar1.dbf", "abcdpara.dbf"},
+         {" 0", " 1", " a"}, 1},
         {"abcd1234", {"abcdpar0.dbf", "abcdpar1.dbf"}, {"abcdpar0.dbf", "abcdpar1.dbf"}, {" 0", " 1"}, 1},
     };
     for (const auto& c : cases) {
@@ -182,7 +187,7 @@ TEST_F(ProjectTables, DimensionsAndMagnifiers) {
         int32_t ni = -7, nj = -7, nl = -7, magnifier = -7, status = -1;
         PARAFILE::PARDIMEN((data_ / "t.dbf").string(), ni, nj, nl, magnifier, status);
         EXPECT_GT(status, 0);
-        EXPECT_TRUE(boxShown("The last record        2 of the parameter table gives no"))
+        EXPECT_TRUE(boxShown("The last record 2 of the parameter table gives no"))
             << testing::PrintToString(boxTexts());
         EXPECT_EQ(traceback().back(), "pardimen");
     }
@@ -245,8 +250,12 @@ TEST_F(ProjectTables, MagnifierCodesOfTheNamings) {
         int32_t listed;
         const char* code;
     };
+    // projpara.dbf is magnifier 10's beside the global grid's projpar0.dbf,
+    // else the global grid's.
+    table("projpar0.dbf");
+    const std::string beside = data_.string() + "/projpara.dbf";
     const Case cases[] = {
-        {1, false, "/d/projpar0.dbf", 3, " 0"}, {1, false, "/d/projpara.dbf", 3, " a"},
+        {1, false, "/d/projpar0.dbf", 3, " 0"}, {1, false, beside.c_str(), 3, " a"},
         {1, false, "/d/projpara.dbf", 1, " 0"}, {2, true, "/d/projpa00.dbf", 2, " 0"},
         {2, true, "/d/projpa07.dbf", 2, " 7"},  {2, true, "/d/projpa12.dbf", 2, "12"},
         {2, false, "/d/projpara.d03", 2, " 3"}, {2, false, "/d/projpara.dbf", 2, " 0"},
@@ -256,6 +265,10 @@ TEST_F(ProjectTables, MagnifierCodesOfTheNamings) {
         PARAFILE::NAMING.paNaming = c.pa;
         EXPECT_EQ(PARAFILE::refinementCode(c.path, c.listed), c.code) << c.path;
     }
+    TLVDATA.lupewidth = 1;
+    PARAFILE::NAMING.paNaming = false;
+    fs::remove(data_ / "projpar0.dbf");
+    EXPECT_EQ(PARAFILE::refinementCode(beside, 3), " 0");
 }
 
 TEST_F(ProjectTables, UnitsOfTheControlTable) {

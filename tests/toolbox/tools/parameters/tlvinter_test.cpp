@@ -91,7 +91,7 @@ TEST_F(Tlvinter, GapsFilledByTheNearestPoints) {
         for (size_t k = 0; k < r.size(); ++k)
             EXPECT_NEAR(value(r[k]), c.values[k], std::fabs(c.values[k]) * 1e-3 + 1e-3) << c.what << " row " << k + 1;
         EXPECT_EQ(r.back().at("pname"), c.records.back()[4]) << c.what;
-        EXPECT_TRUE(boxShown("points.dbf: " + std::string(c.filled == 1 ? "      1" : "      0") +
+        EXPECT_TRUE(boxShown("points.dbf: " + std::string(c.filled == 1 ? "1" : "0") +
                              " records have been changed"))
             << c.what << ::testing::PrintToString(boxTexts());
     }
@@ -121,7 +121,7 @@ TEST_F(Tlvinter, ATableWithoutAFilledGapIsLeftUntouched) {
         ASSERT_EQ(run(), 0);
         EXPECT_EQ(fileContent(table_), before);
         EXPECT_EQ(fs::last_write_time(table_), stamp);
-        EXPECT_TRUE(boxShown("points.dbf:       0 records have been changed")) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("points.dbf: 0 records have been changed")) << ::testing::PrintToString(boxTexts());
     }
 }
 
@@ -155,16 +155,22 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
         // A number field that holds no number, named with its record;
         // one of the wrong type; a coordinate outside the range of maps.
         {"an x that does not read", kPoints, {{"abc", "0", "1", "", "", ""}},
-         "Record      1, field X of the file"},
+         "Record 1, field X of the file"},
         // Stars: a number too wide for its writer's field, never read as 0.
         {"an x of stars", kPoints, {{"1", "0", "1", "", "", ""}, {"***********", "0", "1", "", "", ""}},
-         "Record      2, field X of the file"},
-        {"a z of stars", kPoints, {{"1", "0", "*******", "", "", ""}}, "Record      1, field Z of the file"},
-        {"a zexp of stars", kPoints, {{"1", "0", "1", "***", "", ""}}, "Record      1, field ZEXP of the file"},
+         "Record 2, field X of the file"},
+        {"a z of stars", kPoints, {{"1", "0", "*******", "", "", ""}}, "Record 1, field Z of the file"},
+        {"a zexp of stars", kPoints, {{"1", "0", "1", "***", "", ""}}, "Record 1, field ZEXP of the file"},
         {"a punkt that is no number",
          {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
          {{"1", "1", "2", "3"}, {"NaN", "4", "5", "6"}},
-         "Record      2, field PUNKT of the file"},
+         "Record 2, field PUNKT of the file"},
+        // A point number of stars is no number either: read as 0 it
+        // would match no record when the values go back.
+        {"a punkt of stars",
+         {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
+         {{"1", "1", "2", "3"}, {"*****", "4", "5", "6"}},
+         "Record 2, field PUNKT of the file"},
         {"a punkt of type C",
          {{"PUNKT", 'C', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
          {{"1", "1", "2", "3"}},
@@ -172,7 +178,7 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
         {"a y beyond the range of maps",
          {{"X", 'N', 11, 3}, {"Y", 'N', 14, 1}, {"Z", 'N', 7, 2}},
          {{"1", "2", "3"}, {"1", "-2000000000.0", "3"}},
-         "A coordinate of record        2 (0: the header) is no number"},
+         "A coordinate of record 2 (0: the header) is no number"},
         // A field of the points that the table has not, named.
         {"no y", {{"X", 'N', 11, 3}, {"Z", 'N', 7, 2}}, {{"1", "3"}}, "Field Y is missing, dBASE file:"},
         {"no z", {{"X", 'N', 11, 3}, {"Y", 'N', 11, 3}}, {{"1", "2"}}, "Field Z is missing, dBASE file:"},

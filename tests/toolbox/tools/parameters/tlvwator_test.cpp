@@ -129,11 +129,11 @@ TEST_F(Tlvwator, CutListingsAndHeadersOffTheirColumnsAreRefused) {
     const Case cases[] = {
         {"cut within the level", sound.substr(0, sound.size() - 4), "The listing ends within a line (the file is cut):"},
         {"cut after the level", sound.substr(0, sound.size() - 2), "The listing ends within a line (the file is cut):"},
-        {"header three columns on", "\xFF\xFF\xFF" + sound, "Line      1 of the listing heads a table of river levels"},
-        {"header one column back", sound.substr(1), "Line      1 of the listing heads a table of river levels"},
+        {"header three columns on", "\xFF\xFF\xFF" + sound, "Line 1 of the listing heads a table of river levels"},
+        {"header one column back", sound.substr(1), "Line 1 of the listing heads a table of river levels"},
         {"a second header off its columns",
          sound + std::string(3, ' ') + kHeader + "\r\n" + data("riv0 12 34 1", "7.0") + "\r\n",
-         "Line      3 of the listing heads a table of river levels"},
+         "Line 3 of the listing heads a table of river levels"},
     };
     tooltables::writeTable(table_, kRabe, {{"riv", "", "12", "34", "1", "a", "1"}});
     const std::string table = fileContent(table_);

@@ -250,7 +250,7 @@ TEST_F(SectionTableFiles, APointThatCannotBeWrittenLeavesTheOldTableAsItWas) {
     EXPECT_EQ(bytesOf(table), "the old table");
     // The point's record (the fifth: the exaggeration's, the section's
     // three points with a value, then this one) and its field named.
-    EXPECT_TRUE(boxShown("Error: Record        5: the value of field X is no number")) << boxTexts().back();
+    EXPECT_TRUE(boxShown("Error: Record 5: the value of field X is no number")) << boxTexts().back();
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename(), "row.dat") << "no file left beside the table";
 }
