@@ -547,6 +547,26 @@ TEST(ObservationStatistics, AReadingAtTheStartAndTheHydrographTableInEveryTimeUn
     }
 }
 
+// SOVIER 333 gives the time at which a well's cells fall dry with its unit
+// outside calendar time. The strip above run on to 6 days: column 8 loses
+// 0.5 m a day of its 2 m above its bottom and is dry at the end of day 4
+// (96 h).
+TEST(ObservationStatistics, TheDryWellsNoteGivesItsTimeWithItsUnit) {
+    for (const auto& [unit, said] : {std::pair<TimeUnit, const char*>{{"day", 1.0}, R"(at 4(\.0+)? d ?: its)"},
+                                     std::pair<TimeUnit, const char*>{{"hour", 24.0}, R"(at 96(\.0+)? h ?: its)"}}) {
+        SCOPED_TRACE(unit.word);
+        Model m = strip(unit, {{wholerun::fixed(2.0 * unit.perDay, 4), 51.0}});
+        for (wholerun::ControlRow& row : m.control)
+            if (row.keyword == "#end") row = {"#end", "", "", "", "", wholerun::fixed(6.0 * unit.perDay, 4)};
+        const ModelRun run = wholerun::runModel(m, std::string("dry_note_") + unit.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+        EXPECT_TRUE(std::regex_search(
+            text, std::regex(std::string("Information: The observation well sink lies in dry cells ") + said)))
+            << run.console;
+    }
+}
+
 // The statistics of a restart count the readings of its own run, from the
 // restart time to its end, although its hydrographs run on from the saved
 // run's first record. The strip above in days, saved at day 1 and
