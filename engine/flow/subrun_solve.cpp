@@ -180,6 +180,17 @@ bool startBoundaryRows(std::span<const int32_t> solind, std::span<const double> 
         a.F = F;
         a.balance = balance;
         SOVLSR0(a, dt, status);
+        // A river element's stage and exchange come from the river's own
+        // routing, which the first sub-step computes: its start stays
+        // unrecorded, so that the first record takes the values after the
+        // first accepted sub-step.
+        if (status == 0 && exists(ARR::bgvschl) && dimension(ARR::bgvschl, 1) >= 2) {
+            const int32_t elements = std::max(dimension(ARR::bgvschl, 2), 0);
+            std::vector<int32_t> nodes(static_cast<size_t>(elements));
+            if (elements > 0) MEMRI2(MEMORYMOD::required(ARR::bgvschl, status), nodes, 2, 2, 1, elements, status);
+            for (const int32_t node : nodes)
+                if (node >= 1 && node <= c.nB) H[static_cast<size_t>(node - 1)] = F[static_cast<size_t>(node - 1)] = 0.0f;
+        }
         if (status == 0) SOVRST0(H, F, status);
         return status == 0;
     });

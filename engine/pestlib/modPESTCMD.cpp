@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +61,25 @@ std::string pestNumber(float value, int32_t w, int32_t d) {
     const std::string text = EDIT::F(value, w, d);
     if (text.size() == static_cast<size_t>(w) && (text[0] == ' ' || !std::isfinite(value))) return text;
     return NUMBERFIT::column(value, w, d).text;
+}
+
+// A reading in PEST's files, which PEST reads at their blanks: F10.3 where
+// three decimals give the reading back, else with as many decimals as the
+// reading has (its shortest text that reads back as the single-precision
+// value, 32.01162) in a field wide enough for it and one blank before it.
+std::string readingNumber(float value) {
+    if (!std::isfinite(value)) return pestNumber(value, 10, 3);
+    char text[64];
+    const auto shortest = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (shortest.ec != std::errc{}) return pestNumber(value, 10, 3);
+    const std::string_view digits(text, static_cast<size_t>(shortest.ptr - text));
+    const size_t point = digits.find('.');
+    const int32_t decimals =
+        std::max(3, point == std::string_view::npos ? 0 : static_cast<int32_t>(digits.size() - point - 1));
+    std::string out(64, ' ');
+    const int n = std::snprintf(out.data(), out.size(), "%.*f", decimals, static_cast<double>(value));
+    out.resize(static_cast<size_t>(std::max(n, 0)));
+    return std::string(static_cast<size_t>(std::max(1, 10 - static_cast<int32_t>(out.size()))), ' ') + out;
 }
 
 constexpr float kMissing = -5.0e37f;
@@ -668,7 +689,7 @@ void WRITEBSFILE(int32_t& status) {
             const float v = (*b.heads)[i];
             const char mark = b.headValuations && i < b.headValuations->size() ? (*b.headValuations)[i] : ' ';
             if (std::abs(v) > 9.9999999e36f || mark != ' ') continue;
-            text += "h_" + std::to_string(line++) + pestNumber(v, 10, 3) + "\n";
+            text += "h_" + std::to_string(line++) + readingNumber(v) + "\n";
         }
     }
     std::error_code ec;
@@ -866,7 +887,7 @@ void WRITEPCFILE(int32_t& status) {
         const size_t i = static_cast<size_t>(o);
         const bool concentration = i < s.obscomponent.size() && s.obscomponent[i] > 0;
         t += FIXEDTEXT::fit(s.obsname[i], 20) +
-             (concentration ? concentrationNumber(s.obsval[i]) : pestNumber(static_cast<float>(s.obsval[i]), 10, 3)) +
+             (concentration ? concentrationNumber(s.obsval[i]) : readingNumber(static_cast<float>(s.obsval[i]))) +
              pestNumber(s.obsweight[i], 7, 3) + (concentration ? "  c_obs\n" : "  h_obs\n");
     }
     t += "* model command line\n" + std::string(kModelCommandLine) + "\n* model input/output\n";

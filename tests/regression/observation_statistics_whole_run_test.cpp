@@ -10,6 +10,7 @@
 // w100 100.5 and 100.5 m (0.5 m), w101 100.3 and 100.3 m (0.3 m).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -543,6 +544,78 @@ TEST(ObservationStatistics, AReadingAtTheStartAndTheHydrographTableInEveryTimeUn
                   std::string::npos)
             << run.console;
         EXPECT_FALSE(std::filesystem::exists(run.folder / "result" / "error.dbf"));
+    }
+}
+
+// SOVIER 333 gives the time at which a well's cells fall dry with its unit
+// outside calendar time. The strip above run on to 6 days: column 8 loses
+// 0.5 m a day of its 2 m above its bottom and is dry at the end of day 4
+// (96 h).
+TEST(ObservationStatistics, TheDryWellsNoteGivesItsTimeWithItsUnit) {
+    for (const auto& [unit, said] : {std::pair<TimeUnit, const char*>{{"day", 1.0}, R"(at 4(\.0+)? d ?: its)"},
+                                     std::pair<TimeUnit, const char*>{{"hour", 24.0}, R"(at 96(\.0+)? h ?: its)"}}) {
+        SCOPED_TRACE(unit.word);
+        Model m = strip(unit, {{wholerun::fixed(2.0 * unit.perDay, 4), 51.0}});
+        for (wholerun::ControlRow& row : m.control)
+            if (row.keyword == "#end") row = {"#end", "", "", "", "", wholerun::fixed(6.0 * unit.perDay, 4)};
+        const ModelRun run = wholerun::runModel(m, std::string("dry_note_") + unit.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+        EXPECT_TRUE(std::regex_search(
+            text, std::regex(std::string("Information: The observation well sink lies in dry cells ") + said)))
+            << run.console;
+    }
+}
+
+// The statistics of a restart count the readings of its own run, from the
+// restart time to its end, although its hydrographs run on from the saved
+// run's first record. The strip above in days, saved at day 1 and
+// continued from there to day 3, with and without #gangli s_all: the well's
+// head 52 - 0.5 t by hand (51.75 m at 0.5 d, 50.75 m at 2.5 d) against the
+// readings 52 m at 0.5 d and 50 m at 2.5 d. The unbroken run: two pairs of
+// -0.25 m and +0.75 m, RMSE sqrt((0.0625 + 0.5625) / 2) = 0.5590 m, mean
+// measured 51 m, mean computed 51.25 m; the restart: the pair of 2.5 d
+// alone, RMSE 0.75 m, means 50 m and 50.75 m.
+TEST(ObservationStatistics, ARestartsStatisticsCountTheReadingsOfItsOwnRun) {
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "#gangli s_all" : "without #gangli");
+        Model m = strip({"day", 1.0}, {{"0.5000", 52.0}, {"2.5000", 50.0}});
+        if (!all) std::erase_if(m.control, [](const wholerun::ControlRow& row) { return row.keyword == "#gangli"; });
+        m.control.push_back({"#retten", "r"});
+        m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", "1.0000"}}}};
+        ModelRun run = wholerun::runModel(m, all ? "restart_statistics_all" : "restart_statistics");
+        ASSERT_EQ(run.status, 0) << run.report();
+        struct Expected {
+            const char* which;
+            int pairs;
+            double rmse, measured, computed;
+        };
+        auto expect = [&](const Expected& e) {
+            SCOPED_TRACE(e.which);
+            const std::vector<Record> stats = wholerun::readTable(run.folder / "result" / "error.dbf");
+            ASSERT_EQ(stats.size(), 1u) << run.report();
+            EXPECT_EQ(ModelRun::whole(stats[0], "ANZAHL"), e.pairs) << run.report();
+            EXPECT_NEAR(ModelRun::number(stats[0], "RMSE"), e.rmse, 3e-3);
+            EXPECT_NEAR(ModelRun::number(stats[0], "H_GEM"), e.measured, 1e-3);
+            EXPECT_NEAR(ModelRun::number(stats[0], "H_BER"), e.computed, 3e-3);
+        };
+        expect({"the unbroken run", 2, std::sqrt(0.3125), 51.0, 51.25});
+        Model rest = m;
+        rest.control.push_back({"#restar", "", "", "", "", "1.0000"});
+        wholerun::runAgain(rest, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        expect({"the restart from day 1", 1, 0.75, 50.0, 50.75});
+        // Its hydrograph table holds the saved run's first record, the
+        // initial 52 m, and the reading before the restart.
+        if (!all) continue;
+        const std::vector<Record> table = wholerun::readTable(run.folder / "result" / "strpmess.dbf");
+        ASSERT_FALSE(table.empty()) << run.report();
+        EXPECT_NEAR(ModelRun::number(table.front(), "ZEIT"), 0.0, 1e-9);
+        EXPECT_NEAR(ModelRun::number(table.front(), "HB"), 52.0, 1e-3);
+        const auto before = std::find_if(table.begin(), table.end(), [](const Record& r) { return !r.at("HM").empty(); });
+        ASSERT_NE(before, table.end()) << run.report();
+        EXPECT_NEAR(ModelRun::number(*before, "HM"), 52.0, 1e-3);
+        EXPECT_NEAR(ModelRun::number(*before, "HB"), 51.75, 2e-3);
     }
 }
 

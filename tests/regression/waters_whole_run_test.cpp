@@ -27,6 +27,7 @@
 #include <iterator>
 #include <numbers>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -530,6 +531,62 @@ TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) 
             EXPECT_GT(deepest, 0.5);
         }
     }
+}
+
+// Record 1 of a river element's hydrographs (save/gangline.hra, .qra) holds
+// its stage and exchange after the first accepted sub-step, which the
+// river's routing gives, not its bed and no flow. The river above over cells
+// whose storage (S0 1 1/m over 100 m) keeps them at 95 m for two days in
+// steps of a day: each element's stage s above its bed, its exchange C (s -
+// 95 m) by the formula above (the aquifer above the bed: r = 1), and
+// within 0.5 % of record 2's, the end of the first day.
+TEST(WatersWholeRun, ARiverElementsFirstHydrographRecordIsItsFirstSubStep) {
+    wholerun::Model m = riverModel(2, 5, "5000.000");
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 100.0, "1.00", -4, 95.0);
+        r["S0EXP"] = "0";
+        return r;
+    };
+    m.control = wholerun::unitRun("day", 0.0, 2.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue"}) m.control.push_back({keyword, "r"});
+    const ModelRun run = wholerun::runModel(m, "waters_river_first_record");
+    ASSERT_EQ(run.status, 0) << run.report();
+    auto bytes = [&](const std::string& file) {
+        std::ifstream in(run.folder / "save" / file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> inf = bytes("gangline.inf"), nam = bytes("gangline.nam");
+    const std::vector<char> hra = bytes("gangline.hra"), qra = bytes("gangline.qra");
+    ASSERT_GE(inf.size(), 18u * 4u) << run.report();
+    int32_t N = 0;
+    std::memcpy(&N, inf.data(), 4);
+    ASSERT_GE(nam.size(), 12u * static_cast<size_t>(N));
+    ASSERT_GE(hra.size(), 2u * 4u * static_cast<size_t>(N));
+    ASSERT_GE(qra.size(), 2u * 4u * static_cast<size_t>(N));
+    auto value = [&](const std::vector<char>& b, int record, int series) {
+        float v = 0.0f;
+        std::memcpy(&v, b.data() + 4 * (static_cast<size_t>(record - 1) * static_cast<size_t>(N) + series), 4);
+        return static_cast<double>(v);
+    };
+    const double Am = (10000.0 - 10.0) / std::log(1000.0);
+    int elements = 0;
+    for (int i = 0; i < N; ++i) {
+        // The names, 12 characters each, every word of four reversed.
+        std::string name;
+        for (size_t k = 12 * static_cast<size_t>(i); k < 12 * static_cast<size_t>(i) + 12; k += 4)
+            for (size_t c = 4; c-- > 0;) name += nam[k + c];
+        int is = 0, jz = 0, mg = 0;
+        if (name.substr(0, 3) != "fl1" || !(std::istringstream(name.substr(4)) >> is >> jz >> mg) || mg < 1) continue;
+        SCOPED_TRACE(name);
+        ++elements;
+        const double sohle = 93.0 - 0.1 * (is - 2), stage = value(hra, 1, i);
+        EXPECT_GT(stage, sohle + 0.05) << "a stage above the bed";
+        EXPECT_NEAR(stage, value(hra, 2, i), 1e-3);
+        const double Ca = Am * 1e-4 / sohle, C = 1e-4 * Ca / (1e-4 + Ca);
+        EXPECT_NEAR(value(qra, 1, i) * kDay, C * (stage - 95.0) * kDay, 0.01 * std::fabs(C * (stage - 95.0) * kDay));
+        EXPECT_NEAR(value(qra, 1, i), value(qra, 2, i), 5e-3 * std::fabs(value(qra, 2, i)));
+    }
+    EXPECT_EQ(elements, 4) << run.report();
 }
 
 // The flows of groups: two wells of the strip held at 95 m, "br1" pumping

@@ -57,6 +57,7 @@ std::string lower(std::string s) {
 struct Control {
     int npar = 0, nobs = 0, npargp = 0, nprior = -1, nobsgp = 0, ntpl = 0, nins = 0;
     std::vector<std::string> groups, parameters, observations, observationGroups;
+    std::vector<std::string> observationValues;
     std::vector<std::pair<std::string, std::string>> io;
     std::string command;
 };
@@ -120,6 +121,7 @@ Control readControl(const fs::path& file) {
         EXPECT_LE(w.at(0).size(), 20u) << o;
         EXPECT_EQ(w.at(3), "h_obs");
         c.observations.push_back(lower(w.at(0)));
+        c.observationValues.push_back(w.at(1));
     }
     const auto& command = sections["* model command line"];
     EXPECT_EQ(command.size(), 1u);
@@ -315,6 +317,37 @@ TEST_F(PestFiles, ControlTemplateAndInstructionFilesFollowPestFormats) {
         const std::string run = "cd '" + pest.string() + "' && " + tool + " " + name + " > /dev/null";
         EXPECT_EQ(std::system(run.c_str()), 0) << tool;
     }
+}
+
+// A reading keeps every digit it has in the control file, which PEST reads
+// at its blanks: the text read back is the reading as a single, and a
+// reading of three decimals or fewer keeps its column of ten.
+TEST_F(PestFiles, ObservationsKeepEveryDigitOfTheirReadings) {
+    struct Case {
+        float reading;
+        const char* text;
+    };
+    // Well 1 at 0, 5 and 20 days, well 2 at 10 days.
+    const Case cases[] = {{32.01162f, "32.01162"}, {-12345.678f, "-12345.678"}, {0.1234567f, "0.1234567"}, {101.0f, "101.000"}};
+    auto& v = MESSSTELLEN::PEGGUELT;
+    v.at(1, 2, 1) = cases[0].reading;
+    v.at(2, 2, 1) = cases[1].reading;
+    v.at(3, 2, 1) = cases[2].reading;
+    v.at(1, 2, 2) = cases[3].reading;
+    int32_t status = 0;
+    PESTCOUPLING::WRITEPCFILE(status);
+    ASSERT_EQ(status, 0) << output();
+    const fs::path pest = fs::path(PESTCOUPLING::STATE.pestdir);
+    const Control c = readControl(pest / "demo.pst");
+    ASSERT_EQ(c.observationValues.size(), 4u);
+    for (size_t o = 0; o < 4; ++o) {
+        EXPECT_EQ(c.observationValues[o], cases[o].text) << c.observations[o];
+        EXPECT_EQ(std::stof(c.observationValues[o]), cases[o].reading) << c.observations[o];
+    }
+    const std::vector<std::string> l = lines(pest / "demo.pst");
+    const auto row = std::find_if(l.begin(), l.end(), [](const std::string& s) { return lower(s).rfind("well__3__a_l_4", 0) == 0; });
+    ASSERT_NE(row, l.end());
+    EXPECT_EQ(row->substr(20, 10), "   101.000") << *row;
 }
 
 TEST_F(PestFiles, AMarkerInAZoneNameIsRefused) {
