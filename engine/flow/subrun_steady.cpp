@@ -10,6 +10,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/register/current_interval.h"
+#include "foundation/register/model_time.h"
 #include "foundation/store/memory.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/subbld_work.h"
@@ -29,6 +30,10 @@ constexpr float kFinestSteadyError = 0.01f;
 constexpr float kSteadyTolerance = 1.0f;
 // An imbalance of no account, m3/s.
 constexpr float kNegligibleImbalance = 1e-7f;
+// The share by which a repetition's imbalance must fall below the one's
+// before for the model to count as still settling: well above what the
+// single precision sums of the balance leave of an imbalance that holds.
+constexpr float kSettlingFall = 0.01f;
 
 bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
     MEMCOP(MEMORYMOD::required(from, status), MEMORYMOD::required(to, status), status);
@@ -46,6 +51,10 @@ bool SteadyStop::after(float error, float epsst) {
     }
     previous = x;
     return false;
+}
+
+bool SteadyEnd::stillSettling() const {
+    return repetitions >= 2 && previousImbalance > 0.0f && lastImbalance < (1.0f - kSettlingFall) * previousImbalance;
 }
 
 float steadyTolerance(float epsst) {
@@ -94,6 +103,9 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         GEOBIL(error, status, repeated ? storing : 0.0);
         if (status != 0) return false;
         end.error = std::fabs(error);
+        end.previousImbalance = end.lastImbalance;
+        end.lastImbalance = STEADY_IMBALANCE;
+        if (iteration == 1) end.firstImbalance = STEADY_IMBALANCE;
         const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
         // What the repetition stored or released: cell by cell, or in all
         // where each cell's change is below what its head's single
@@ -143,6 +155,16 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
     }
     CatValues v;
     v.r(end.error).r(accuracy);
+    if (!end.ranOut && end.stillSettling()) {
+        // Draining towards rest: the heads written are the last
+        // repetition's, with the imbalance of the first and the last in the
+        // model's flow unit.
+        const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.flowUnit));
+        const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
+        v.r(end.storing).i(end.repetitions).r(end.firstImbalance * factor).a(unit, 4).r(end.lastImbalance * factor).a(unit, 4);
+        CATMESS("VELDRA", 79, v, status);
+        return status == 0;
+    }
     if (end.ranOut) {
         v.i(end.repetitions);
     } else {
