@@ -747,6 +747,9 @@ TEST(FlowScheme, HeadsGivenOnTheEdgeSubCellsOfRefinedEndCellsActAtTheOuterFaces)
             ++rows;
         }
         EXPECT_EQ(rows, c.inner ? 2 * across : 2 * across * R) << "every given head has its result";
+        // Each head acts where it is given: no notice of a head held in a
+        // centre sub-cell.
+        EXPECT_EQ(run.console.find("Message   65 in RGVIER"), std::string::npos) << run.report();
         EXPECT_NEAR(in, Q, 1e-3 * Q);
         EXPECT_NEAR(out, -Q, 1e-3 * Q);
         const Heads heads(run, label);
@@ -896,4 +899,140 @@ TEST(FlowScheme, AMagnifierOverPartOfTheRowsLeavesTheUniformFlow) {
         }
         EXPECT_NEAR(through, Q, 1e-3 * Q) << "through " << faces << " faces";
     }
+}
+
+// A given flow in a refined cell on the model's edge enters once: the strip
+// of 20 x 4 cells (10 m thick, kf 1e-4 m/s: T = 1e-3 m2/s) held at 90 m at
+// the outer faces of its east column takes in each row of its west column
+// a given flow of T dy 0.05 (43.2 m3/d on cells of 10 m), its cell divided
+// by #lokale 3 or 5 (the row named by its cell) or by a magnifier of 3 x 3
+// over the column (the row named by the magnifier's middle cell of each
+// global cell). The strip then carries 4 T dy 0.05, the east heads give it
+// out again, and every global cell east of the refined column lies on the
+// line h = 90 + 0.05 (L - x) from the east outer face (the flow spread
+// evenly over the rows, no cross-flow): 99.250 m in column 2 and 90.250 m
+// in column 20 of cells of 10 m. So on cells of 20 m x 5 m and 5 m x 20 m
+// and in a run in hours. A given flow without head limits acts in its
+// cell, wherever in it: no notice of a head in a centre sub-cell.
+TEST(FlowScheme, AGivenFlowInARefinedCellOnTheEdgeEntersOnce) {
+    struct Case {
+        const char* what;
+        int lokale;     // the #lokale factor of the west column, 0: none
+        bool magnifier;  // a magnifier of 3 x 3 over the west column
+        double dx, dy;
+        bool hours = false;
+    };
+    const Case cases[] = {
+        {"#lokale 3, square cells of 10 m", 3, false, 10.0, 10.0},
+        {"#lokale 5, square cells of 10 m", 5, false, 10.0, 10.0},
+        {"#lokale 3, cells of 20 m x 5 m", 3, false, 20.0, 5.0},
+        {"#lokale 3, cells of 5 m x 20 m, in hours", 3, false, 5.0, 20.0, true},
+        {"a magnifier of 3 x 3, square cells of 10 m", 0, true, 10.0, 10.0},
+        {"a magnifier of 3 x 3, cells of 20 m x 5 m, in hours", 0, true, 20.0, 5.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int along = 20, across = 4;
+        Model m = wholerun::steadyStrip(along);
+        m.rows = across;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.dx);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.dy);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            if (c.lokale > 0 && is == 1) cell["R"] = "x";
+            return cell;
+        };
+        if (c.lokale > 0) m.control.push_back({"#lokale", "", "", "", std::to_string(c.lokale)});
+        if (c.magnifier) magnifier(m, 3, 3, 1, 1, 1, 1, across);
+        std::string label = kEnd;
+        if (c.hours) {
+            const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
+            std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
+            rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar), m.control.end());
+            m.control = rows;
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                                {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+            label = "240";
+        }
+        const std::string start = c.hours ? "0.00" : "20200101";
+        const double T = 1e-4 * 10.0, gradient = 0.05;
+        // In m3/d, the flow unit of the run in days and of the run in hours.
+        const double perRow = T * c.dy * gradient * kDay;
+        for (int j = 1; j <= across; ++j) {
+            NamedRow in = {{"NAME", "q" + std::to_string(j)}, {"IS", "1"}, {"JZ", std::to_string(j)}, {"MG", "1"},
+                           {"ART", "2"}};
+            if (c.magnifier) {
+                in["LUPE"] = "1";
+                in["IS"] = "2";
+                in["JZ"] = std::to_string(3 * j - 1);
+            }
+            wholerun::addBoundary(m, in, wholerun::fixed(perRow, 3), start);
+            wholerun::addBoundary(m,
+                                  {{"NAME", "e" + std::to_string(j)},
+                                   {"IS", std::to_string(along)},
+                                   {"JZ", std::to_string(j)},
+                                   {"MG", "1"},
+                                   {"ART", "1"}},
+                                  wholerun::fixed(90.0, 3), start);
+        }
+        const ModelRun run = wholerun::runModel(m, "refined_edge_flow");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message   65 in RGVIER"), std::string::npos) << run.report();
+        double in = 0.0, out = 0.0;
+        int given = 0;
+        for (const Record& r : run.results(label, "rand")) {
+            if (r.at("NAME").front() == 'q') {
+                in += number(r, "QR");
+                ++given;
+            } else {
+                out += number(r, "QR");
+            }
+        }
+        const double Q = across * perRow;
+        EXPECT_EQ(given, across) << "each given flow has one result";
+        EXPECT_NEAR(in, Q, 1e-4 * Q);
+        EXPECT_NEAR(out, -Q, 1e-3 * Q);
+        const Heads heads(run, label);
+        const double L = along * c.dx;
+        for (int k = 2; k <= along; ++k)
+            for (int j = 1; j <= across; ++j)
+                EXPECT_NEAR(heads(k, j, 1), 90.0 + gradient * (L - (k - 0.5) * c.dx), 2e-3)
+                    << "cell " << k << " of row " << j;
+    }
+}
+
+// A given head given by its cell, which #lokale divides on the model's
+// edge, is held in the cell's centre sub-cell, which has no outer face: the
+// build notes it (RGVIER 65, naming the boundary), as it does not where the
+// head is given at each sub-cell along the edge or in a divided cell inside
+// the model (above).
+TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
+    Model m = wholerun::steadyStrip(20);
+    m.rows = 4;
+    m.width = 10.0;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+    m.cell = [](int is, int, int) {
+        NamedRow cell = wholerun::stripCell();
+        cell["M1"] = "10.00";
+        if (is == 1) cell["R"] = "x";
+        return cell;
+    };
+    m.control.push_back({"#lokale", "", "", "", "3"});
+    for (int jz = 1; jz <= 4; ++jz) {
+        wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
+    }
+    const ModelRun run = wholerun::runModel(m, "refined_edge_head_notice");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const size_t at = run.console.find("Message   65 in RGVIER");
+    ASSERT_NE(at, std::string::npos) << run.report();
+    const std::string text = run.console.substr(at, 700);
+    EXPECT_NE(text.find("w1"), std::string::npos) << text;
+    EXPECT_NE(text.find("#lokale divides on the model's edge"), std::string::npos) << text;
+    EXPECT_NE(text.find("Given at x"), std::string::npos) << text;
+    // The east heads, in undivided cells, are not named.
+    EXPECT_EQ(run.console.find("e1 ", at), std::string::npos) << run.report();
 }
