@@ -62,6 +62,19 @@ double flow(const ModelRun& run, const std::string& name) {
     return number(rows.front(), "QR");
 }
 
+// A steady strip of wholerun::steadyStrip run in hours from 0 to 240 h
+// (steps of a day), its rows after those of its calendar run kept, its
+// result tables at 240 h: the label of that result.
+std::string inHours(Model& m) {
+    const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
+    std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
+    rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar), m.control.end());
+    m.control = rows;
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    return "240";
+}
+
 // A layer of a model: thickness, conductivity kf x 10^ke.
 struct Layer {
     double thickness;
@@ -698,19 +711,7 @@ TEST(FlowScheme, HeadsGivenOnTheEdgeSubCellsOfRefinedEndCellsActAtTheOuterFaces)
             return cell;
         };
         m.control.push_back({"#lokale", "", "", "", std::to_string(R)});
-        std::string label = kEnd;
-        if (c.hours) {
-            // The strip's rows after those of its calendar run.
-            const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
-            std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
-            rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar),
-                        m.control.end());
-            m.control = rows;
-            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
-                                {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-            label = "240";
-        }
+        const std::string label = c.hours ? inHours(m) : kEnd;
         const std::string start = c.hours ? "0.00" : "20200101";
         m.tables["rast"].fields = WHOLERUNFIELDS::with(
             m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
@@ -821,18 +822,7 @@ TEST(FlowScheme, AMagnifierOverPartOfTheRowsLeavesTheUniformFlow) {
             return cell;
         };
         auto at = [&](int k, int j) { return c.alongX ? std::pair{k, j} : std::pair{j, k}; };
-        std::string label = kEnd, start = "20200101";
-        if (c.hours) {
-            const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
-            std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
-            rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar), m.control.end());
-            m.control = rows;
-            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
-                                {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-            label = "240";
-            start = "0.00";
-        }
+        const std::string label = c.hours ? inHours(m) : kEnd, start = c.hours ? "0.00" : "20200101";
         for (int j = 1; j <= across; ++j) {
             for (const auto& [side, k, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}}) {
                 const auto [is, jz] = at(k, j);
@@ -946,17 +936,7 @@ TEST(FlowScheme, AGivenFlowInARefinedCellOnTheEdgeEntersOnce) {
         };
         if (c.lokale > 0) m.control.push_back({"#lokale", "", "", "", std::to_string(c.lokale)});
         if (c.magnifier) magnifier(m, 3, 3, 1, 1, 1, 1, across);
-        std::string label = kEnd;
-        if (c.hours) {
-            const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
-            std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
-            rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar), m.control.end());
-            m.control = rows;
-            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
-                                {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-            label = "240";
-        }
+        const std::string label = c.hours ? inHours(m) : kEnd;
         const std::string start = c.hours ? "0.00" : "20200101";
         const double T = 1e-4 * 10.0, gradient = 0.05;
         // In m3/d, the flow unit of the run in days and of the run in hours.
