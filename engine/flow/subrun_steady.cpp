@@ -54,7 +54,10 @@ bool SteadyStop::after(float error, float epsst) {
 }
 
 bool SteadyEnd::stillSettling() const {
-    return repetitions >= 2 && previousImbalance > 0.0f && lastImbalance < (1.0f - kSettlingFall) * previousImbalance;
+    // The error is the water the cells still store or release (not what
+    // the solves leave unresolved), and that water still falls.
+    return repetitions >= 2 && storing >= 0.5f * error && previousImbalance > 0.0f &&
+           lastImbalance < (1.0f - kSettlingFall) * previousImbalance;
 }
 
 float steadyTolerance(float epsst) {

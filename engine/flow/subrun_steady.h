@@ -47,9 +47,10 @@ struct SteadyEnd {
     float firstImbalance = 0.0f;
     float previousImbalance = 0.0f;
     float lastImbalance = 0.0f;
-    // True when the last repetition's imbalance fell below the one's before
-    // by more than the sums' precision leaves: the model still approaches
-    // its steady heads.
+    // True when the cells' storage makes at least half the last error and
+    // the last repetition's imbalance fell below the one's before by more
+    // than the sums' precision leaves: the model still approaches its
+    // steady heads.
     bool stillSettling() const;
 };
 
