@@ -987,32 +987,48 @@ TEST(FlowScheme, AGivenFlowInARefinedCellOnTheEdgeEntersOnce) {
 // A given head given by its cell, which #lokale divides on the model's
 // edge, is held in the cell's centre sub-cell, which has no outer face: the
 // build notes it (RGVIER 65, naming the boundary), as it does not where the
-// head is given at each sub-cell along the edge or in a divided cell inside
-// the model (above).
+// head is given at each sub-cell along the edge (above) or in a divided
+// cell inside the model, whose centre sub-cell it holds at the head: in the
+// strip between 100 m and 90 m, cell 10 of row 2 divided by 3 and held at
+// 96 m shows 96.000 m, and the water its head takes is what the end heads
+// give and take (their flows and its flow sum to nothing).
 TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
-    Model m = wholerun::steadyStrip(20);
-    m.rows = 4;
-    m.width = 10.0;
-    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
-    m.cell = [](int is, int, int) {
-        NamedRow cell = wholerun::stripCell();
-        cell["M1"] = "10.00";
-        if (is == 1) cell["R"] = "x";
-        return cell;
-    };
-    m.control.push_back({"#lokale", "", "", "", "3"});
-    for (int jz = 1; jz <= 4; ++jz) {
-        wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
-        wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
+    for (const bool edge : {true, false}) {
+        SCOPED_TRACE(edge ? "the west column divided" : "cell 10 of row 2 divided and held at 96 m");
+        Model m = wholerun::steadyStrip(20);
+        m.rows = 4;
+        m.width = 10.0;
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int jz, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            if (edge ? is == 1 : is == 10 && jz == 2) cell["R"] = "x";
+            return cell;
+        };
+        m.control.push_back({"#lokale", "", "", "", "3"});
+        for (int jz = 1; jz <= 4; ++jz) {
+            wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
+        }
+        if (!edge) wholerun::cellBoundary(m, "mid", 10, 2, 1, "1", 96.0);
+        const ModelRun run = wholerun::runModel(m, "refined_edge_head_notice");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const size_t at = run.console.find("Message   65 in RGVIER");
+        if (!edge) {
+            EXPECT_EQ(at, std::string::npos) << run.report();
+            EXPECT_NEAR(Heads(run)(10, 2, 1), 96.0, 1e-3);
+            double sum = flow(run, "mid");
+            for (int jz = 1; jz <= 4; ++jz)
+                sum += flow(run, "w" + std::to_string(jz)) + flow(run, "e" + std::to_string(jz));
+            EXPECT_NEAR(sum, 0.0, 0.01) << run.report();
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << run.report();
+        const std::string text = run.console.substr(at, 700);
+        EXPECT_NE(text.find("w1"), std::string::npos) << text;
+        EXPECT_NE(text.find("#lokale divides on the model's edge"), std::string::npos) << text;
+        EXPECT_NE(text.find("Given at x"), std::string::npos) << text;
+        // The east heads, in undivided cells, are not named.
+        EXPECT_EQ(run.console.find("e1 ", at), std::string::npos) << run.report();
     }
-    const ModelRun run = wholerun::runModel(m, "refined_edge_head_notice");
-    ASSERT_EQ(run.status, 0) << run.report();
-    const size_t at = run.console.find("Message   65 in RGVIER");
-    ASSERT_NE(at, std::string::npos) << run.report();
-    const std::string text = run.console.substr(at, 700);
-    EXPECT_NE(text.find("w1"), std::string::npos) << text;
-    EXPECT_NE(text.find("#lokale divides on the model's edge"), std::string::npos) << text;
-    EXPECT_NE(text.find("Given at x"), std::string::npos) << text;
-    // The east heads, in undivided cells, are not named.
-    EXPECT_EQ(run.console.find("e1 ", at), std::string::npos) << run.report();
 }
