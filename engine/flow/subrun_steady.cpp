@@ -33,6 +33,10 @@ constexpr float kFinestSteadyError = 0.01f;
 constexpr float kSteadyTolerance = 1.0f;
 // An imbalance of no account, m3/s.
 constexpr float kNegligibleImbalance = 1e-7f;
+// The share by which a repetition's imbalance must fall below the one's
+// before for the model to count as still settling: well above what the
+// single precision sums of the balance leave of an imbalance that holds.
+constexpr float kSettlingFall = 0.01f;
 
 // Starts (on) or ends (off) the watch of a flow step's dry cells; false.
 bool watchDryCells(bool on) {
@@ -136,6 +140,13 @@ bool SteadyStop::after(float error, float epsst) {
     return false;
 }
 
+bool SteadyEnd::stillSettling() const {
+    // The error is the water the cells still store or release (not what
+    // the solves leave unresolved), and that water still falls.
+    return repetitions >= 2 && storing >= 0.5f * error && previousImbalance > 0.0f &&
+           lastImbalance < (1.0f - kSettlingFall) * previousImbalance;
+}
+
 float steadyTolerance(float epsst) {
     return epsst < 1e37f ? std::max(epsst, kFinestSteadyError) : kSteadyTolerance;
 }
@@ -201,6 +212,9 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         GEOBIL(error, status, repeated && dry.resting == 0 ? storing : 0.0, repeated ? swung : 0.0);
         if (status != 0) return false;
         end.error = std::fabs(error);
+        end.previousImbalance = end.lastImbalance;
+        end.lastImbalance = STEADY_IMBALANCE;
+        if (iteration == 1) end.firstImbalance = STEADY_IMBALANCE;
         const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
         // What the repetition stored or released: cell by cell, or in all
         // where each cell's change is below what its head's single
@@ -255,6 +269,16 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
     }
     CatValues v;
     v.r(end.error).r(accuracy);
+    if (!end.ranOut && end.stillSettling()) {
+        // Draining towards rest: the heads written are the last
+        // repetition's, with the imbalance of the first and the last in the
+        // model's flow unit.
+        const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.flowUnit));
+        const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
+        v.r(end.storing).i(end.repetitions).r(end.firstImbalance * factor).a(unit, 4).r(end.lastImbalance * factor).a(unit, 4);
+        CATMESS("VELDRA", 73, v, status);
+        return status == 0;
+    }
     if (end.ranOut) {
         v.i(end.repetitions);
     } else {

@@ -53,6 +53,18 @@ struct SteadyEnd {
     bool ranOut = false;
     // The last repetition's dry cells.
     DryCells dry;
+    // The imbalance (m3/s) of the first, the last but one and the last
+    // repetition: a model that drains towards rest keeps an error of 200 %
+    // (it has no inflow) while its outflow falls from one repetition to the
+    // next.
+    float firstImbalance = 0.0f;
+    float previousImbalance = 0.0f;
+    float lastImbalance = 0.0f;
+    // True when the cells' storage makes at least half the last error and
+    // the last repetition's imbalance fell below the one's before by more
+    // than the sums' precision leaves: the model still approaches its
+    // steady heads.
+    bool stillSettling() const;
 };
 
 // The repetitions over the span t1 to t2 as row 1 of the time list: the flow
@@ -66,7 +78,13 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
 // True when the run goes on with the heads of the last repetition. Under
 // #epsst they must be a steady solution: a last balance error at or above
 // the tolerance ends the run with VELDRA 75 (the error no longer fell) or
-// VELDRA 77 (the iteration limit ran out first) and status 4. The one flow
+// VELDRA 77 (the iteration limit ran out first) and status 4. A model
+// whose error no longer fell while its imbalance still falls (one that
+// drains towards rest, at 200 % for want of inflow) has a steady solution
+// that its repetitions approach: the iteration ends by its rule, and
+// VELDRA 73 warns that the heads written have not settled, naming the
+// error, the share its cells still release and the imbalance of its first
+// and last repetition. The one flow
 // step without #epsst is the run's result whatever its error: at or above
 // 1 % VELDRA 78 warns that its heads are not steady. An imbalance below a
 // tenth of a millilitre a second is none.

@@ -4,7 +4,10 @@
 // boundary condition control checks the values of every node over the time
 // list.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,45 @@ int32_t nearestSubVolume(int32_t v, double x, double y) {
     return nearest;
 }
 
+// Whether a sub-volume of the subdivided cell of centre volume v has an
+// open outer face (no neighbour beside it) along an axis on which a given
+// head acts at the model's edge: both axes, or along a model one row or one
+// column wide its length alone.
+bool onTheEdge(int32_t v, std::span<const int32_t> records) {
+    const int32_t C = subdivisionFactor();
+    const int32_t first = v - (C / 2) * (C + 1);
+    const ModelSpool& g = MODEL_SPOOL;
+    const bool alongX = g.m >= 2, alongY = g.n >= 2;
+    for (int32_t s = first; s < first + C * C; ++s) {
+        if (s < 1 || 8 * static_cast<size_t>(s) > records.size()) continue;
+        const int32_t* rec = &records[8 * static_cast<size_t>(s - 1)];
+        if (alongX && (rec[1 + 0] == 0 || rec[1 + 3] == 0)) return true;
+        if (alongY && (rec[1 + 1] == 0 || rec[1 + 4] == 0)) return true;
+    }
+    return false;
+}
+
+// A given head (or a given flow's head limit) given by its cell, which
+// #lokale divides on the model's edge, is held in the cell's centre
+// sub-cell, which has no outer face: the notice says where it acts and how
+// to give it on the outer faces.
+bool noteEdgeHead(int32_t node, int32_t v, int32_t records, const std::string& name,
+                  std::span<const int32_t> indst, int32_t& status) {
+    std::array<int32_t, 10> words{};
+    MEMRI2(records, std::span<int32_t>(words), 1, 10, node, node, status);
+    if (status != 0) return false;
+    float low = 0.0f, high = 0.0f;
+    std::memcpy(&low, &words[8], 4);
+    std::memcpy(&high, &words[9], 4);
+    const bool limited = low > -1e35f || high < 1e35f;
+    if (!(words[0] == 1 || (words[0] == 2 && limited)) || !onTheEdge(v, indst)) return true;
+    CatValues values;
+    values.a(name, 12);
+    int32_t ignored = 0;
+    CATMESS("RGVIER", 65, values, ignored);
+    return true;
+}
+
 }  // namespace
 
 namespace HYDRO_AS {
@@ -130,13 +172,25 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
     // the node has coordinates) and the first free slot there.
     const std::vector<int32_t> centres = sortedCentres();
     const BoundaryCoordinateList& coordinates = BOUNDARY_COORDINATES;
+    std::vector<int32_t> indst;
+    if (!centres.empty()) {
+        if (!allocate(indst, 8 * static_cast<size_t>(nvol), 0, "the neighbour records", status) ||
+            !MEMORYMOD::readNamed(ARR::divindst, std::span<int32_t>(indst), int64_t{8} * nvol, status))
+            return fail();
+    }
     bool outside = false;
     for (int32_t i = 1; i <= nbn; ++i) {
         int32_t v = table.volume(keys[static_cast<size_t>(i - 1)]);
-        if (v != 0 && std::binary_search(centres.begin(), centres.end(), v) && coordinates.allocated &&
-            static_cast<size_t>(i) <= coordinates.records.size()) {
-            const BoundaryCoordinate& c = coordinates.records[static_cast<size_t>(i - 1)];
-            if (!(c.x < kNoValueLimit)) v = nearestSubVolume(v, c.x, c.y);
+        if (v != 0 && std::binary_search(centres.begin(), centres.end(), v)) {
+            const bool placedByPoint = coordinates.allocated && static_cast<size_t>(i) <= coordinates.records.size() &&
+                                       !(coordinates.records[static_cast<size_t>(i - 1)].x < kNoValueLimit);
+            if (placedByPoint) {
+                const BoundaryCoordinate& c = coordinates.records[static_cast<size_t>(i - 1)];
+                v = nearestSubVolume(v, c.x, c.y);
+            } else if (!noteEdgeHead(i, v, records, names.substr(static_cast<size_t>(i - 1) * 12, 12), indst,
+                                     status)) {
+                return fail();
+            }
         }
         bool placed = false;
         if (v >= 1 && v <= nvol) {

@@ -62,6 +62,19 @@ double flow(const ModelRun& run, const std::string& name) {
     return number(rows.front(), "QR");
 }
 
+// A steady strip of wholerun::steadyStrip run in hours from 0 to 240 h
+// (steps of a day), its rows after those of its calendar run kept, its
+// result tables at 240 h: the label of that result.
+std::string inHours(Model& m) {
+    const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
+    std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
+    rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar), m.control.end());
+    m.control = rows;
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    return "240";
+}
+
 // A layer of a model: thickness, conductivity kf x 10^ke.
 struct Layer {
     double thickness;
@@ -698,19 +711,7 @@ TEST(FlowScheme, HeadsGivenOnTheEdgeSubCellsOfRefinedEndCellsActAtTheOuterFaces)
             return cell;
         };
         m.control.push_back({"#lokale", "", "", "", std::to_string(R)});
-        std::string label = kEnd;
-        if (c.hours) {
-            // The strip's rows after those of its calendar run.
-            const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
-            std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
-            rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar),
-                        m.control.end());
-            m.control = rows;
-            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
-                                {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-            label = "240";
-        }
+        const std::string label = c.hours ? inHours(m) : kEnd;
         const std::string start = c.hours ? "0.00" : "20200101";
         m.tables["rast"].fields = WHOLERUNFIELDS::with(
             m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
@@ -747,6 +748,9 @@ TEST(FlowScheme, HeadsGivenOnTheEdgeSubCellsOfRefinedEndCellsActAtTheOuterFaces)
             ++rows;
         }
         EXPECT_EQ(rows, c.inner ? 2 * across : 2 * across * R) << "every given head has its result";
+        // Each head acts where it is given: no notice of a head held in a
+        // centre sub-cell.
+        EXPECT_EQ(run.console.find("Message   65 in RGVIER"), std::string::npos) << run.report();
         EXPECT_NEAR(in, Q, 1e-3 * Q);
         EXPECT_NEAR(out, -Q, 1e-3 * Q);
         const Heads heads(run, label);
@@ -818,18 +822,7 @@ TEST(FlowScheme, AMagnifierOverPartOfTheRowsLeavesTheUniformFlow) {
             return cell;
         };
         auto at = [&](int k, int j) { return c.alongX ? std::pair{k, j} : std::pair{j, k}; };
-        std::string label = kEnd, start = "20200101";
-        if (c.hours) {
-            const size_t calendar = wholerun::calendarRun("20200101", "20200201").size();
-            std::vector<wholerun::ControlRow> rows = wholerun::unitRun("hour", 0.0, 240.0, 24.0);
-            rows.insert(rows.end(), m.control.begin() + static_cast<std::ptrdiff_t>(calendar), m.control.end());
-            m.control = rows;
-            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
-                                {{{"ZEIT", "240.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-            label = "240";
-            start = "0.00";
-        }
+        const std::string label = c.hours ? inHours(m) : kEnd, start = c.hours ? "0.00" : "20200101";
         for (int j = 1; j <= across; ++j) {
             for (const auto& [side, k, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}}) {
                 const auto [is, jz] = at(k, j);
@@ -895,5 +888,147 @@ TEST(FlowScheme, AMagnifierOverPartOfTheRowsLeavesTheUniformFlow) {
             }
         }
         EXPECT_NEAR(through, Q, 1e-3 * Q) << "through " << faces << " faces";
+    }
+}
+
+// A given flow in a refined cell on the model's edge enters once: the strip
+// of 20 x 4 cells (10 m thick, kf 1e-4 m/s: T = 1e-3 m2/s) held at 90 m at
+// the outer faces of its east column takes in each row of its west column
+// a given flow of T dy 0.05 (43.2 m3/d on cells of 10 m), its cell divided
+// by #lokale 3 or 5 (the row named by its cell) or by a magnifier of 3 x 3
+// over the column (the row named by the magnifier's middle cell of each
+// global cell). The strip then carries 4 T dy 0.05, the east heads give it
+// out again, and every global cell east of the refined column lies on the
+// line h = 90 + 0.05 (L - x) from the east outer face (the flow spread
+// evenly over the rows, no cross-flow): 99.250 m in column 2 and 90.250 m
+// in column 20 of cells of 10 m. So on cells of 20 m x 5 m and 5 m x 20 m
+// and in a run in hours. A given flow without head limits acts in its
+// cell, wherever in it: no notice of a head in a centre sub-cell.
+TEST(FlowScheme, AGivenFlowInARefinedCellOnTheEdgeEntersOnce) {
+    struct Case {
+        const char* what;
+        int lokale;     // the #lokale factor of the west column, 0: none
+        bool magnifier;  // a magnifier of 3 x 3 over the west column
+        double dx, dy;
+        bool hours = false;
+    };
+    const Case cases[] = {
+        {"#lokale 3, square cells of 10 m", 3, false, 10.0, 10.0},
+        {"#lokale 5, square cells of 10 m", 5, false, 10.0, 10.0},
+        {"#lokale 3, cells of 20 m x 5 m", 3, false, 20.0, 5.0},
+        {"#lokale 3, cells of 5 m x 20 m, in hours", 3, false, 5.0, 20.0, true},
+        {"a magnifier of 3 x 3, square cells of 10 m", 0, true, 10.0, 10.0},
+        {"a magnifier of 3 x 3, cells of 20 m x 5 m, in hours", 0, true, 20.0, 5.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int along = 20, across = 4;
+        Model m = wholerun::steadyStrip(along);
+        m.rows = across;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.dx);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.dy);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            if (c.lokale > 0 && is == 1) cell["R"] = "x";
+            return cell;
+        };
+        if (c.lokale > 0) m.control.push_back({"#lokale", "", "", "", std::to_string(c.lokale)});
+        if (c.magnifier) magnifier(m, 3, 3, 1, 1, 1, 1, across);
+        const std::string label = c.hours ? inHours(m) : kEnd;
+        const std::string start = c.hours ? "0.00" : "20200101";
+        const double T = 1e-4 * 10.0, gradient = 0.05;
+        // In m3/d, the flow unit of the run in days and of the run in hours.
+        const double perRow = T * c.dy * gradient * kDay;
+        for (int j = 1; j <= across; ++j) {
+            NamedRow in = {{"NAME", "q" + std::to_string(j)}, {"IS", "1"}, {"JZ", std::to_string(j)}, {"MG", "1"},
+                           {"ART", "2"}};
+            if (c.magnifier) {
+                in["LUPE"] = "1";
+                in["IS"] = "2";
+                in["JZ"] = std::to_string(3 * j - 1);
+            }
+            wholerun::addBoundary(m, in, wholerun::fixed(perRow, 3), start);
+            wholerun::addBoundary(m,
+                                  {{"NAME", "e" + std::to_string(j)},
+                                   {"IS", std::to_string(along)},
+                                   {"JZ", std::to_string(j)},
+                                   {"MG", "1"},
+                                   {"ART", "1"}},
+                                  wholerun::fixed(90.0, 3), start);
+        }
+        const ModelRun run = wholerun::runModel(m, "refined_edge_flow");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message   65 in RGVIER"), std::string::npos) << run.report();
+        double in = 0.0, out = 0.0;
+        int given = 0;
+        for (const Record& r : run.results(label, "rand")) {
+            if (r.at("NAME").front() == 'q') {
+                in += number(r, "QR");
+                ++given;
+            } else {
+                out += number(r, "QR");
+            }
+        }
+        const double Q = across * perRow;
+        EXPECT_EQ(given, across) << "each given flow has one result";
+        EXPECT_NEAR(in, Q, 1e-4 * Q);
+        EXPECT_NEAR(out, -Q, 1e-3 * Q);
+        const Heads heads(run, label);
+        const double L = along * c.dx;
+        for (int k = 2; k <= along; ++k)
+            for (int j = 1; j <= across; ++j)
+                EXPECT_NEAR(heads(k, j, 1), 90.0 + gradient * (L - (k - 0.5) * c.dx), 2e-3)
+                    << "cell " << k << " of row " << j;
+    }
+}
+
+// A given head given by its cell, which #lokale divides on the model's
+// edge, is held in the cell's centre sub-cell, which has no outer face: the
+// build notes it (RGVIER 65, naming the boundary), as it does not where the
+// head is given at each sub-cell along the edge (above) or in a divided
+// cell inside the model, whose centre sub-cell it holds at the head: in the
+// strip between 100 m and 90 m, cell 10 of row 2 divided by 3 and held at
+// 96 m shows 96.000 m, and the water its head takes is what the end heads
+// give and take (their flows and its flow sum to nothing).
+TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
+    for (const bool edge : {true, false}) {
+        SCOPED_TRACE(edge ? "the west column divided" : "cell 10 of row 2 divided and held at 96 m");
+        Model m = wholerun::steadyStrip(20);
+        m.rows = 4;
+        m.width = 10.0;
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int jz, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            if (edge ? is == 1 : is == 10 && jz == 2) cell["R"] = "x";
+            return cell;
+        };
+        m.control.push_back({"#lokale", "", "", "", "3"});
+        for (int jz = 1; jz <= 4; ++jz) {
+            wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
+        }
+        if (!edge) wholerun::cellBoundary(m, "mid", 10, 2, 1, "1", 96.0);
+        const ModelRun run = wholerun::runModel(m, "refined_edge_head_notice");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const size_t at = run.console.find("Message   65 in RGVIER");
+        if (!edge) {
+            EXPECT_EQ(at, std::string::npos) << run.report();
+            EXPECT_NEAR(Heads(run)(10, 2, 1), 96.0, 1e-3);
+            double sum = flow(run, "mid");
+            for (int jz = 1; jz <= 4; ++jz)
+                sum += flow(run, "w" + std::to_string(jz)) + flow(run, "e" + std::to_string(jz));
+            EXPECT_NEAR(sum, 0.0, 0.01) << run.report();
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << run.report();
+        const std::string text = run.console.substr(at, 700);
+        EXPECT_NE(text.find("w1"), std::string::npos) << text;
+        EXPECT_NE(text.find("#lokale divides on the model's edge"), std::string::npos) << text;
+        EXPECT_NE(text.find("Given at x"), std::string::npos) << text;
+        // The east heads, in undivided cells, are not named.
+        EXPECT_EQ(run.console.find("e1 ", at), std::string::npos) << run.report();
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "tests/engine/flow/step_fixture.h"
@@ -30,12 +31,16 @@ class TimeLoop : public StepFixture {
     // L^2 S / T of the model 4e6 s, one of 1e-5 4e3 s, so that a step of
     // ten days ends steady.
     void model(const std::vector<float>& times, float s0 = 0.01f) {
+        model(times, s0, 99.0f, {condition(1, 1, 100.0f), condition(1, 20, 90.0f)});
+    }
+    // The strip from the start head h0 with the conditions given.
+    void model(const std::vector<float>& times, float s0, float h0, const std::vector<Condition>& conditions) {
         grid(20, 1, 1);
         cellValue("geokf", 0, 1e-4f);
         cellValue("geos0", 0, s0);
-        cellValue("geoh", 0, 99.0f);
+        cellValue("geoh", 0, h0);
         writeReals("contim", times);
-        build({condition(1, 1, 100.0f), condition(1, 20, 90.0f)});
+        build(conditions);
         // The run ends after its begin (at least a day after it).
         MODEL_TIME.startTime = 0.0;
         MODEL_TIME.runLength = std::max(static_cast<double>(times.back()), 86400.0);
@@ -56,6 +61,19 @@ class TimeLoop : public StepFixture {
             if (at != std::string::npos) errors.push_back(std::stof(line.substr(at + 32, 7)));
         }
         return errors;
+    }
+    // The inflow and outflow (m3/s) that the steady iteration shows with
+    // each error, in order.
+    std::vector<std::pair<double, double>> balanceFlows() {
+        std::vector<std::pair<double, double>> flows;
+        std::istringstream lines(output());
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t in = line.find("input: "), out = line.find("output: ");
+            if (in != std::string::npos && out != std::string::npos)
+                flows.emplace_back(std::stod(line.substr(in + 7, 12)), std::stod(line.substr(out + 8, 12)));
+        }
+        return flows;
     }
 };
 
@@ -157,6 +175,99 @@ TEST_F(TimeLoop, RepetitionsThatRunOutWhileTheErrorFallsNameTheirCountAndIterat)
     EXPECT_NE(output().find("A larger #iterat lets them go on."), std::string::npos) << output();
     EXPECT_EQ(output().find("Message   75 in VELDRA"), std::string::npos) << output();
     EXPECT_EQ(traceback().back(), "subrun");
+}
+
+// Under #epsst a strip that one given head holds, started away from it,
+// comes to rest at that head: its cells release (or take up) their water
+// through the head alone, so that the time-independent balance has no
+// inflow (or no outflow) and its error is 200 % while the flow through the
+// head falls from one repetition to the next. Started 100 m above the head
+// (or 60 m below it), that flow is some 1e-2 m3/s, where the error's
+// single precision shows 200 % exactly whatever the flow: the iteration
+// ends by its rule, the second time the error fails to fall, after three
+// repetitions, and the run writes their heads with VELDRA 73, not as an
+// error: the heads lie between the start and the given head, rising (or
+// falling) away from it, and the water the cells gave up (or took up) is
+// what passed the head, the shown flow of each repetition times its span:
+// S A (h0 - h) summed over the cells with S = 0.01 1/m x 10 m and
+// A = 100 m2. A strip from which a given flow draws 1e-4 m3/s has no steady
+// state: its imbalance holds at the flow, and it ends with VELDRA 75 as
+// before.
+TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentWritesItsHeadsWithAWarning) {
+    struct Case {
+        const char* what;
+        float h0;
+        bool held;  // a given head in column 1, else a given flow from column 10
+    };
+    const Case cases[] = {
+        {"draining to the given head from 200 m", 200.0f, true},
+        {"filling to the given head from 40 m", 40.0f, true},
+        {"drawn by a given flow from storage", 100.0f, false},
+    };
+    const float span = 432000.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        clearOutput();
+        model({0.0f, span}, 0.01f, c.h0, {c.held ? condition(1, 1, 100.0f) : condition(2, 10, -1e-4f)});
+        RUN.control.flowRegime = 1;
+        RUN.control.epsst = 0.1f;
+        const int32_t status = run();
+        const std::vector<float> errors = balanceErrors();
+        const std::vector<std::pair<double, double>> flows = balanceFlows();
+        // At least three repetitions, more where the error's last digit
+        // fell by chance.
+        ASSERT_GE(errors.size(), 3u) << output();
+        ASSERT_EQ(flows.size(), errors.size()) << output();
+        for (float e : errors) EXPECT_NEAR(e, 200.0f, 0.01f) << output();
+        if (!c.held) {
+            EXPECT_GT(status, 0) << output();
+            EXPECT_NE(output().find("Message   75 in VELDRA"), std::string::npos) << output();
+            EXPECT_EQ(output().find("Message   73 in VELDRA"), std::string::npos) << output();
+            for (const auto& [in, out] : flows) EXPECT_NEAR(out, 1e-4, 1e-9) << in;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << output();
+        EXPECT_EQ(output().find("Message   75 in VELDRA"), std::string::npos) << output();
+        const size_t at = output().find("Message   73 in VELDRA");
+        ASSERT_NE(at, std::string::npos) << output();
+        const std::string text = output().substr(at, 900);
+        EXPECT_NE(text.find("it comes to rest"), std::string::npos) << text;
+        const std::string count = std::to_string(errors.size());
+        EXPECT_NE(text.find("over its " + std::string(6 - count.size(), ' ') + count + " repetitions"),
+                  std::string::npos)
+            << text;
+        // The flow through the head falls from repetition to repetition.
+        const bool draining = c.h0 > 100.0f;
+        std::vector<double> through;
+        for (const auto& [in, out] : flows) {
+            EXPECT_EQ(draining ? in : out, 0.0);
+            through.push_back(draining ? out : in);
+        }
+        for (size_t k = 1; k < through.size(); ++k) EXPECT_LT(through[k], 0.9 * through[k - 1]) << k;
+        EXPECT_GT(through.back(), 1e-3) << "the strip has not yet come to rest";
+        const std::vector<float> h = reals("sovh");
+        double released = 0.0;
+        float before = 100.0f;
+        for (int32_t i = 1; i <= 20; ++i) {
+            const float hi = h[static_cast<size_t>(volumeOf(0, i, 1, 1) - 1)];
+            if (draining) {
+                EXPECT_GT(hi, before) << i;
+                EXPECT_LT(hi, c.h0) << i;
+            } else {
+                EXPECT_LT(hi, before) << i;
+                EXPECT_GT(hi, c.h0) << i;
+            }
+            before = hi;
+            released += 0.01 * 10.0 * 100.0 * (c.h0 - hi);
+        }
+        double left = 0.0;
+        for (double q : through) left += q * span;
+        EXPECT_NEAR(std::fabs(released), left, 1e-3 * left);
+    }
 }
 
 // The tolerance of a steady run: its #epsst, no finer than the 0.01 % that

@@ -68,7 +68,7 @@ void BM_MiningProgress(benchmark::State& state) {
                                   right(cell ? std::to_string(10 * (kLayers - mg)) : "", 6) +
                                   right(cell ? "10" : "", 6) + right(cell ? "1" : "", 4) + right(cell ? "-4" : "", 3));
             }
-    writeTable(dir / "bigpar0.dbf",
+    writeTable(dir / "bigpara0.dbf",
                {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"MG", 'N', 2, 0}, {"X", 'N', 9, 0},
                 {"Y", 'N', 9, 0}, {"ZU", 'N', 6, 1}, {"M1", 'N', 6, 1}, {"KF1", 'N', 4, 1}, {"KE1", 'N', 3, 0}},
                records);
