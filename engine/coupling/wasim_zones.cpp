@@ -209,7 +209,7 @@ void WASITABU(const std::string& folder, std::span<const int32_t> gewzone, std::
     // 5.
     const double T = RUN.control.wasim == 1
                          ? 86400.0
-                         : static_cast<double>(CURRENT_INTERVAL.t2) - static_cast<double>(CURRENT_INTERVAL.t1);
+                         : intervalEnd() - intervalStart();
     for (size_t e = 0; e < sovqabfl.size(); ++e) {
         const int32_t z = gewzone[2 * e];
         if (z < 1 || z > kZones || !(T > 0.0)) {

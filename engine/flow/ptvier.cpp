@@ -376,7 +376,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     const double after = stored(M, status);
     if (status != 0) return false;
     after_ += after;
-    const double length = static_cast<double>(CURRENT_INTERVAL.t2) - CURRENT_INTERVAL.t1;
+    const double length = intervalEnd() - intervalStart();
     if (!put<double>(ARR::sovqzp, M, length > 0.0 ? (after - before) / length : 0.0, false, status)) return false;
     WATER_BALANCE.releasedStorage += before - after;
     const std::string volume = name(M, status);

@@ -621,7 +621,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     x.n = n;
     // 2. Densities apply when "trarho8" exists.
     x.densities = exists(ARR::trarho8) && arrays.trarho8.size() >= n;
-    x.dt = static_cast<double>(CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1);
+    x.dt = intervalEnd() - intervalStart();
     x.transport = RUN.control.transport.nrho >= 1 && arrays.sovvol.size() >= 2 * n && arrays.sovvols.size() >= 2 * n;
     x.ntrans = MIGDATA::transportPorosity && x.transport;
     x.tp = PAVIERDATA.transportPorosity;

@@ -394,8 +394,8 @@ bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, 
     x.ngrid = c.ngrid;
     x.t5 = t5;
     x.t6 = t6;
-    x.T0 = CURRENT_INTERVAL.t1;
-    x.T1 = CURRENT_INTERVAL.t2;
+    x.T0 = intervalStart();
+    x.T1 = intervalEnd();
     x.states = &states;
     x.georbg = MEMORYMOD::required(ARR::georbg, status);
     if (x.georbg == 0) return false;

@@ -395,7 +395,7 @@ void SOVBIG(int32_t K, int32_t& status) {
         x.kept.lower.resize(x.ns, 0.0);
     }
     x.rows.assign(x.l * x.ns, 0.0);
-    x.dt = static_cast<double>(CURRENT_INTERVAL.t2) - CURRENT_INTERVAL.t1;
+    x.dt = intervalEnd() - intervalStart();
     x.climate = EVAPORATION_SERIES.read && K != 5;
     x.fresh = CURRENT_INTERVAL.row == 1 && FLOW_STEP.hydrographContinuation == 0;
     x.unattended = RUN.unattended;

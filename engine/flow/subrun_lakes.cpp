@@ -52,7 +52,8 @@ double intervalMean(const StationSeries& series, int32_t station, int32_t c, dou
     if (!(t2 > t1)) return rate(i);
     double sum = 0.0, from = t1;
     for (; i < n && from < t2; ++i) {
-        const double until = i + 1 < n ? std::min(static_cast<double>(t[i + 1]), t2) : t2;
+        // A row begins at the time it stands for, as the interval does.
+        const double until = i + 1 < n ? std::min(meantTime(t[i + 1]), t2) : t2;
         if (until > from) {
             sum += rate(i) * (until - from);
             from = until;
@@ -79,7 +80,7 @@ bool lakeClimate(int32_t station, LakeClimate& c, int32_t& status) {
         if (status == 0) status = 4;
         return false;
     }
-    const double t1 = CURRENT_INTERVAL.t1, t2 = CURRENT_INTERVAL.t2;
+    const double t1 = intervalStart(), t2 = intervalEnd();
     c.precipitation = intervalMean(CLIMATE_STATIONS, station, 1, t1, t2);
     const size_t k = static_cast<size_t>(station - 1);
     const std::vector<float>& depths = EVAPORATION_SERIES.depths[k];

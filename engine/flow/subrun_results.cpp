@@ -473,7 +473,7 @@ void SOVVERD(const CompactionArrays& arrays, int32_t& status) {
     (void)area;
     status = 0;
     auto fail = [&]() { CATERR("sovverd"); };
-    const double t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
+    const double t0 = intervalStart(), t1 = intervalEnd();
     const auto& point = FLOW_STATE.changePosition;
     if (point[0] < -5e37 || t1 > 1800.0) return;
     const size_t nv = sovh.size();

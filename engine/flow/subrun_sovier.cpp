@@ -704,7 +704,7 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     control.epsm = std::max(control.epsm, 1e-12f);
     if (control.iterationLimit < 1) control.iterationLimit = 100;
     if (control.dhMax <= 0.0f) control.dhMax = 10000.0f;
-    const double t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
+    const double t0 = intervalStart(), t1 = intervalEnd();
     FlowStepState& s = FLOW_STEP;
     const bool firstStep = s.firstStep && control.freshStart;
     const SubStepProposal p =

@@ -32,7 +32,7 @@ double rechargeSelectionTime(double time, double length) {
 }
 
 bool rechargeRowAfter(float row, double t) {
-    return static_cast<double>(row) >= t;
+    return meantTime(row) >= t;
 }
 
 std::string rechargeTimeText(double time) {

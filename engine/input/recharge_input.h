@@ -81,11 +81,10 @@ double rechargeSelectionTime(double time, double length);
 // selection time t, so that the row before it is the one in force at t: a
 // row is in force from its own time on. The tables keep their times in
 // single precision, as the run's list of times does, and t is compared
-// with the time a row holds: in a run in hours or seconds from 1900 the
-// row of a step's own day lies where the step begins, and a day whose
-// beginning the single precision holds 128 s late (3.8e9 s, 2021 in
-// seconds from 1900) is not yet in force at its exact time, which lies in
-// the interval before it.
+// with the time a row stands for (meantTime), as the flow steps take
+// their times: in a run in hours or seconds from 1900 the row of a step's
+// own day lies where the step begins, also for a day whose beginning
+// single precision holds 128 s late (3.8e9 s, 2021 in seconds from 1900).
 bool rechargeRowAfter(float row, double t);
 
 // The a10 text of a table time for message 651 (a time given twice): a

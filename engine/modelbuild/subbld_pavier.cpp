@@ -339,9 +339,9 @@ bool rechargeClasses(const AssemblySizes& z, int32_t& status) {
     };
     if (exists(ARR::pavgwi)) {
         if (!columnPass("pavgwci", true)) return false;
-        // The start as the run's list of times holds it, in single
-        // precision, where its first flow step begins and chooses its rows.
-        const double start = static_cast<float>(MODEL_TIME.startTime);
+        // The start where the run's first flow step begins and chooses its
+        // rows: the time its list of times stands for.
+        const double start = meantTime(static_cast<float>(MODEL_TIME.startTime));
         if (exists(ARR::geogwfi)) {
             const int64_t K = std::max(dimension(ARR::geogwfi, 3), 1);
             ok = inBlock("pavgwfi", status, [&]() {

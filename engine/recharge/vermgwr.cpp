@@ -34,15 +34,15 @@ double secondsOf(const std::string& date) {
     return t;
 }
 
-// The model time at which a day begins as the run keeps its times: in
-// single precision, as its list of output times and so its flow steps
-// hold them (256 s apart at 3.8e9 s, a day of 2021 counted from 1900 in
-// seconds, where a day may begin 128 s before or after its own time).
+// The model time at which a day begins as the run's flow steps take it:
+// the time its single-precision list of times stands for (meantTime),
+// which is the day's own beginning also where single precision holds it
+// 128 s off (3.8e9 s, a day of 2021 counted from 1900 in seconds).
 double heldBeginning(const std::string& date) {
     std::string text = date;
     double absolute = 0.0;
     GEODAD(text, absolute, 1);
-    return static_cast<float>(absolute - MODEL_REFERENCE_DATE);
+    return meantTime(static_cast<float>(absolute - MODEL_REFERENCE_DATE));
 }
 
 // The date of the day in which a model time lies, the day that begins at or

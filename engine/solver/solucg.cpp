@@ -298,7 +298,7 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     float tolh = tol;
     float tolr = 0.0f;
     if (static_cast<double>(tolh) <= 1e-8) {
-        const double interval = static_cast<double>(CURRENT_INTERVAL.t2) - CURRENT_INTERVAL.t1;
+        const double interval = intervalEnd() - intervalStart();
         tolr = static_cast<float>(0.05 / (interval > 0.0 ? std::min(interval, kYear) : kYear));
     }
     LinucgdArguments cg{d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m};

@@ -13,6 +13,12 @@ struct OutputInterval {
 };
 extern OutputInterval CURRENT_INTERVAL;
 
+// The start and end of the current interval as the times they stand for
+// (meantTime): the run's steps take their lengths and times from them, so
+// that an interval of a whole day lasts 86,400 s at every time of a run.
+double intervalStart();
+double intervalEnd();
+
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).
 void resetCurrentInterval();

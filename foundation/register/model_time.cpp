@@ -1,5 +1,7 @@
 #include "model_time.h"
 
+#include <cmath>
+
 #include "foundation/base/subsystem.h"
 
 double MODEL_REFERENCE_DATE = 0.0;
@@ -19,6 +21,23 @@ double timeUnitFactor(int32_t unit) {
         default:
             return 1.0;
     }
+}
+
+double meantTime(float t) {
+    static constexpr double kQuanta[] = {86400.0, 3600.0, 60.0, 1.0, 1e-3};
+    const double held = t;
+    if (!std::isfinite(held)) return held;
+    // Only a unit coarser than the spacing of single reals at t has at most
+    // one multiple that single precision holds as t: a finer one would
+    // pick one of several (2e10 s, held exactly, is no whole minute).
+    const float magnitude = std::fabs(t);
+    const double spacing = static_cast<double>(std::nextafter(magnitude, INFINITY)) - magnitude;
+    for (const double q : kQuanta) {
+        if (q <= spacing) break;
+        const double meant = std::round(held / q) * q;
+        if (static_cast<float>(meant) == t) return meant;
+    }
+    return held;
 }
 
 double timeStepFactor(int32_t unit) {

@@ -47,6 +47,17 @@ extern ModelTime MODEL_TIME;
 // restart and reset while an end date is in force. Not part of the defaults.
 extern double TIME_ORIGIN;
 
+// The time in seconds that a single real of the run's time lists (the
+// output, save and print times, the interval of the current flow step, the
+// rows of its tables) stands for. Single precision holds the seconds of a
+// run counted from 1900 (3.8e9 s in 2021) only 256 s apart, so that a day
+// given as a whole number of its unit is held up to 128 s off: the time
+// returned is the whole day, hour, minute, second or millisecond (the
+// coarsest of them, and coarser than the spacing of single reals at t, so
+// that it is the only one) that single precision holds as t, else t. The
+// run computes its steps' lengths and times with it, so that a day lasts
+// 86,400 s at every time; converted back to single precision it is t.
+double meantTime(float t);
 // Seconds per time unit 1 to 5 (1 for any other unit).
 double timeUnitFactor(int32_t unit);
 // The 4-character text of time unit 1 to 5 (" s  ", " m  ", " h  ", " d  ",

@@ -162,6 +162,10 @@ std::string wholeUnitsText(double units) {
 }
 
 std::string unitTimeLabel(double time, int32_t unit) {
+    // A time of the run's single-precision lists names the time it stands
+    // for (db3845577600, not the 3845577728 single precision holds).
+    const auto held = static_cast<float>(time);
+    if (static_cast<double>(held) == time) time = meantTime(held);
     return wholeUnitsText(time / timeUnitFactor(unit));
 }
 

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ namespace {
 using wholerun::ModelRun;
 using wholerun::NamedRow;
 using wholerun::Record;
+namespace fs = std::filesystem;
 
 // A unit of the runs: its word of `#zeitei`, its length in days (0 for
 // calendar time).
@@ -235,6 +237,223 @@ TEST(TimeUnitsWholeRun, ARiversStepSeriesFromALargeTimeGivesTheHeadsAndLevelsOfT
             for (size_t k = 0; k < h.size(); ++k)
                 EXPECT_NEAR(ModelRun::number(h[k], "H"), ModelRun::number(baseH[k], "H"), 1e-3)
                     << "cell " << k;
+        }
+    }
+}
+
+// A closed strip of 3 x 1 cells of 100 m with a water table (bottom 0 m, 100
+// m thick, head 20 m, porosity 0.2), each cell given 10,000 m3/d: no water
+// moves between the cells, and each rises by Q / (ne A) = 10,000 / (0.2 x
+// 10,000 m2) = 5 m a day by hand, on every day of the run, whatever its
+// time unit and wherever its time is counted from. From day 44,499 (31
+// October 2021 counted from 1900, 3.8e9 s) a run that kept its steps 256 s
+// apart rose 5 m x 128 / 86,400 = 7.4 mm more or less on every other day.
+struct Rising {
+    Unit unit;
+    double from;  // the day the run starts at (0 in calendar time)
+};
+
+// The day's time in the run's unit from the day `from`, or its date from 31
+// October 2021 (yyyymmdd).
+std::string risingTime(const Rising& r, double day) {
+    if (!calendar(r.unit)) return wholerun::fixed((r.from + day) * r.unit.perDay, 0);
+    const int dates[] = {20211031, 20211101, 20211102, 20211103, 20211104,
+                         20211105, 20211106, 20211107, 20211108};
+    return std::to_string(dates[static_cast<int>(day)]);
+}
+std::string risingLabel(const Rising& r, double day) {
+    const std::string t = risingTime(r, day);
+    return calendar(r.unit) ? t.substr(0, 6) + "." + t.substr(6, 2) : t;
+}
+
+constexpr int kRisingDays = 8;
+
+wholerun::Model risingStrip(const Rising& r) {
+    wholerun::Model m;
+    m.columns = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 20.0); };
+    const bool dates = calendar(r.unit);
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(dates), {}};
+    for (int is = 1; is <= 3; ++is)
+        wholerun::addBoundary(
+            m, {{"NAME", "q"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}},
+            "10000.000", risingTime(r, 0.0));
+    if (dates) {
+        m.control = wholerun::calendarRun("20211031", risingTime(r, kRisingDays));
+        for (projecttest::ControlRow& c : m.control)
+            if (c.keyword == "#dtmax") c.real = "1";
+    } else {
+        m.control = wholerun::unitRun(r.unit.word, r.from * r.unit.perDay,
+                                      (r.from + kRisingDays) * r.unit.perDay, r.unit.perDay);
+    }
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(dates), {}};
+    for (int day = 1; day <= kRisingDays; ++day)
+        m.tables["rmas"].rows.push_back({{dates ? "DATUM" : "ZEIT", risingTime(r, day)}, {"RESULT", "1"}});
+    return m;
+}
+
+// The heads of the strip's cells at a day of the run.
+std::vector<double> risingHeads(const ModelRun& run, const Rising& r, double day) {
+    std::vector<double> h;
+    for (int is = 1; is <= 3; ++is)
+        h.push_back(ModelRun::number(run.cell(risingLabel(r, day), is, 1, 1), "H"));
+    return h;
+}
+
+const Rising kRisingRuns[] = {{{"day", 1.0}, 0.0},
+                              {{"day", 1.0}, 44499.0},
+                              {{"hour", 24.0}, 44499.0},
+                              {{"sec", 86400.0}, 44499.0},
+                              {{"calendar", 0.0}, 0.0}};
+
+TEST(TimeUnitsWholeRun, AStripFilledAtAGivenRateRisesAlikeEveryDayInEveryUnitAndFromAnyStart) {
+    for (const Rising& r : kRisingRuns) {
+        SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
+        const ModelRun run = wholerun::runModel(
+            risingStrip(r), std::string("rising_") + r.unit.word + "_" + wholerun::fixed(r.from, 0));
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (int day = 1; day <= kRisingDays; ++day) {
+            SCOPED_TRACE("day " + std::to_string(day));
+            for (const double h : risingHeads(run, r, day))
+                EXPECT_NEAR(h, 20.0 + 5.0 * day, 1e-3) << run.report();
+        }
+    }
+}
+
+// The run in seconds from day 44,499 saved at day 4: its heads' file in the
+// save folder is named by the time given, 3,844,713,600 + 4 x 86,400 =
+// 3,845,059,200 s (h_3845059200), not by the 3,845,059,072 s single
+// precision holds. Restarted there, in seconds and in days, every day after
+// it has the heads of the run through (and of the hand value).
+TEST(TimeUnitsWholeRun, ARestartAtALargeTimeIsTheRunThrough) {
+    for (const Rising& r : {Rising{{"sec", 86400.0}, 44499.0}, Rising{{"day", 1.0}, 44499.0}}) {
+        SCOPED_TRACE(r.unit.word);
+        const wholerun::Model through = risingStrip(r);
+        const ModelRun whole = wholerun::runModel(through, std::string("rising_through_") + r.unit.word);
+        ASSERT_EQ(whole.status, 0) << whole.report();
+        wholerun::Model first = through;
+        first.control.push_back({"#retten", "", "", "", "", risingTime(r, 4.0)});
+        ModelRun run = wholerun::runModel(first, std::string("rising_restart_") + r.unit.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_TRUE(fs::exists(run.folder / "save" / ("h_" + risingLabel(r, 4.0)))) << run.report();
+        wholerun::Model second = first;
+        second.control.push_back({"#restar", "", "", "", "", risingTime(r, 4.0)});
+        wholerun::runAgain(second, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (int day = 5; day <= kRisingDays; ++day) {
+            SCOPED_TRACE("day " + std::to_string(day));
+            const std::vector<double> a = risingHeads(whole, r, day), b = risingHeads(run, r, day);
+            for (size_t k = 0; k < a.size(); ++k) {
+                EXPECT_NEAR(a[k], 20.0 + 5.0 * day, 1e-3);
+                EXPECT_NEAR(b[k], a[k], 1e-4 * a[k]) << run.report();
+            }
+        }
+    }
+}
+
+// A water table moved by the soil-water balance's recharge: 2 x 2 closed
+// cells of 100 m (bottom 0 m, 10 m thick, head 5 m, porosity 0.2), the
+// ground of the first at 10 m over medium sand (`mS`, land use 3), its
+// climate a day's 0.5 mm of potential evapotranspiration and 600 mm of
+// rain on 2 November, from 31 October for a week, in steps of a day. The
+// run from day 44,499 in days, hours and seconds and from day 304 (31
+// October 1900) in days gives every day's heads and recharge of the
+// calendar run from 31 October 2021 within 1e-4: by hand the two dry days
+// recharge nothing, and the closed cells store every day what the
+// recharge brought, ne A times the heads' rise. Keeping its steps 256 s
+// apart, the run from day 44,499 recharged 1.9 m3 on its second dry day
+// and its heads stood up to 4 mm above the calendar run's.
+wholerun::Model soilStrip(const Rising& r) {
+    wholerun::Model m;
+    m.columns = 2;
+    m.rows = 2;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 5.0); };
+    const bool dates = calendar(r.unit);
+    if (dates) {
+        m.control = wholerun::calendarRun("20211031", risingTime(r, 7.0));
+        for (projecttest::ControlRow& c : m.control)
+            if (c.keyword == "#dtmax") c.real = "1";
+    } else {
+        m.control = wholerun::unitRun(r.unit.word, r.from * r.unit.perDay, (r.from + 7.0) * r.unit.perDay,
+                                      r.unit.perDay);
+    }
+    for (const char* keyword : {"#terrai", "#vermo", "#klima", "#rmaske"})
+        m.control.push_back({keyword, "r"});
+    const dbtest::Field time = dates ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 16, 2};
+    m.tables["terr"] = {WHOLERUNFIELDS::terrain(),
+                        {{{"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "10.00"}, {"IGWF", "1"}}}};
+    m.tables["verm"] = {{{"IGWF", 'N', 6},
+                         time,
+                         {"BART1", 'C', 4},
+                         {"NART", 'N', 3},
+                         {"RDF", 'N', 6, 2},
+                         {"GWQUER", 'N', 8, 2}},
+                        {{{"IGWF", "1"},
+                          {time.name, risingTime(r, 0.0)},
+                          {"BART1", "mS"},
+                          {"NART", "3"},
+                          {"RDF", "0.00"},
+                          {"GWQUER", "0.00"}}}};
+    wholerun::Table climate{{{"IKLIM", 'N', 4}, time, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2}}, {}};
+    for (int day = 0; day <= 7; ++day)
+        climate.rows.push_back({{"IKLIM", "1"},
+                                {time.name, risingTime(r, day)},
+                                {"PM_KORR", day == 2 ? "600.00" : "0.00"},
+                                {"ETP", "0.50"}});
+    m.tables["klim"] = climate;
+    m.tables["rmas"] = {{time, {"RESULT", 'N', 2}, {"RAND", 'N', 2}}, {}};
+    for (int day = 1; day <= 7; ++day)
+        m.tables["rmas"].rows.push_back({{time.name, risingTime(r, day)}, {"RESULT", "1"}, {"RAND", "1"}});
+    return m;
+}
+
+TEST(TimeUnitsWholeRun, AWaterTableMovedByTheSoilWaterBalanceIsTheCalendarRunsInEveryUnitAndFromAnyStart) {
+    const Rising base{{"calendar", 0.0}, 0.0};
+    const ModelRun calendarRun = wholerun::runModel(soilStrip(base), "soil_strip_calendar");
+    ASSERT_EQ(calendarRun.status, 0) << calendarRun.report();
+    // The heads of the four cells and the first cell's recharge (GWN, 1e-9
+    // m/s, so many times 0.864 m3/d on 10,000 m2).
+    auto day = [](const ModelRun& run, const Rising& r, int d) {
+        std::vector<double> v;
+        for (int jz = 1; jz <= 2; ++jz)
+            for (int is = 1; is <= 2; ++is)
+                v.push_back(ModelRun::number(run.cell(risingLabel(r, d), is, jz, 1), "H"));
+        // A cell without recharge leaves the field blank.
+        const Record first = run.cell(risingLabel(r, d), 1, 1, 1);
+        const auto gwn = first.find("GWN");
+        v.push_back(gwn == first.end() || gwn->second.empty() ? 0.0 : std::stod(gwn->second));
+        return v;
+    };
+    // By hand: no recharge on the two dry days, on the storm's day 112.56579
+    // mm (the soil column of the recharge page's worked day: 5 m down, 600
+    // mm of rain), 1,302.845e-9 m/s, and the recharge stored. The heads
+    // print to the millimetre: 4 cells x 0.2 x 10,000 m2 x 0.5 mm = 4 m3.
+    EXPECT_NEAR(day(calendarRun, base, 3)[4], 112.56579e-3 / 86400.0 * 1e9, 2e-3);
+    double stored = 0.0, brought = 0.0;
+    for (int d = 1; d <= 7; ++d) {
+        const std::vector<double> v = day(calendarRun, base, d);
+        if (d <= 2) {
+            EXPECT_NEAR(v[4], 0.0, 1e-3) << "day " << d;
+        }
+        brought += 0.864 * v[4];
+        stored = 0.0;
+        for (int k = 0; k < 4; ++k) stored += 0.2 * 10000.0 * (v[static_cast<size_t>(k)] - 5.0);
+        EXPECT_NEAR(stored, brought, 4.0 + 1e-3 * brought) << "day " << d;
+    }
+    EXPECT_GT(brought, 1000.0);
+    for (const Rising& r : {Rising{{"day", 1.0}, 44499.0}, Rising{{"hour", 24.0}, 44499.0},
+                            Rising{{"sec", 86400.0}, 44499.0}, Rising{{"day", 1.0}, 304.0}}) {
+        SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
+        const ModelRun run = wholerun::runModel(
+            soilStrip(r), std::string("soil_strip_") + r.unit.word + "_" + wholerun::fixed(r.from, 0));
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (int d = 1; d <= 7; ++d) {
+            const std::vector<double> a = day(calendarRun, base, d), b = day(run, r, d);
+            for (size_t k = 0; k < a.size(); ++k)
+                EXPECT_NEAR(b[k], a[k], 1e-4 * std::max(std::fabs(a[k]), 1.0))
+                    << "day " << d << ", value " << k;
         }
     }
 }

@@ -140,12 +140,7 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
     m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(calendar), {}};
     wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "15.000",
                           when(0));
-    m.tables["terr"] = {{{"LUPE", 'C', 1},
-                         {"IS", 'N', 4},
-                         {"JZ", 'N', 4},
-                         {"MG", 'N', 3},
-                         {"GEL", 'N', 8, 2},
-                         {"IGWF", 'N', 8}},
+    m.tables["terr"] = {WHOLERUNFIELDS::terrain(),
                         {{{"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "20.00"}, {"IGWF", "1"}}}};
     m.tables["verm"] = {{{"IGWF", 'N', 4},
                          time,

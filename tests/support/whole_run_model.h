@@ -185,6 +185,13 @@ inline Fields valueBoxes() {
             {"K2", 'N', 3}, {"W", 'N', 12, 4}, {"WEXP", 'N', 3}, {"COM", 'C', 20}};
 }
 
+// The terrain table (recharge.md): the cell key, the ground level and the
+// recharge function or class of the cell.
+inline Fields terrain() {
+    return {{"LUPE", 'C', 1}, {"IS", 'N', 4},     {"JZ", 'N', 4},
+            {"MG", 'N', 3},   {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}};
+}
+
 // The spans of the time statistics and of the head extremes (output.md).
 inline Fields spans() {
     return {{"STARTDATUM", 'D', 8}, {"ENDDATUM", 'D', 8}, {"COM", 'C', 20}};
