@@ -186,13 +186,15 @@ void RWALK(int32_t& status) {
             auto fault = b.optional<const float>(ARR::pavsto);
             auto flow = b.view<const float>(ARR::sovrat);
             auto s0 = b.optional<const float>(ARR::pavs0);
+            auto water = b.view<const double>(ARR::sovvol);
             if (!b.ok() || !b.eachHolds(n, {exists(ARR::sovkf) ? ARR::sovkf : ARR::pavkf,
                                             exists(ARR::sovne) ? ARR::sovne : ARR::pavne, ARR::sovh}) ||
-                !b.holdsIfBound(ARR::pavns, ns, n) || !b.holdsIfBound(ARR::pavs0, s0, n))
+                !b.holdsIfBound(ARR::pavns, ns, n) || !b.holdsIfBound(ARR::pavs0, s0, n) ||
+                !b.holds(ARR::sovvol, water, 2 * int64_t{n}))
                 return false;
             RWALKV(kf.first(nn), ne.first(nn), ns.empty() ? ns : ns.first(nn), h.first(nn), grid, fault, flow,
                    faces, porosity, {cx, cy, cz}, RANDOM_WALK.boundaryWater, s0.empty() ? s0 : s0.first(nn),
-                   status);
+                   status, water.first(2 * nn));
             return status == 0;
         });
         if (!velocities) return false;

@@ -207,11 +207,18 @@ void substepPartition(float dt, double T, int32_t& substeps, float& length);
 // the change of its elastic storage's head (elasticHeadChange), the water
 // its elastic storage took in or released; and it leaves out ns times the
 // saturated height gained since the start over the saturated height
-// (saturatedHeightChange), as the walk's water does.
+// (saturatedHeightChange), as the walk's water does. Given the walk's water
+// of every volume at the interval's start and end (water: 2 x the
+// volumes, the start first), a saturated volume's elastic storage counts
+// the mean of the two, the water its particles move through over the
+// interval. The x and y faces between two saturated volumes carry the
+// interval's mean flow of their link (Q) over its cross-section, the
+// other faces that of the end heads.
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
-            std::span<const float> boundaryWater, std::span<const float> s0, int32_t& status);
+            std::span<const float> boundaryWater, std::span<const float> s0, int32_t& status,
+            std::span<const double> water = {});
 
 // ---------------------------------------------------------------------------
 // Movement, creation and removal.

@@ -173,12 +173,98 @@ void edgeFaces(std::span<const float> h, const VolumeGrid& grid, std::span<const
     }
 }
 
+// The horizontal faces between two saturated volumes carry the interval's
+// mean flows of the links (sovrat), over the cross-section of the link
+// and the porosity of each side. The heads at the interval's end give the
+// flow of its last flow step only: where the flow took several steps in
+// the interval, a confined layer releasing its elastic water early in it
+// passed far more through its faces than the end heads give (a strip of
+// 20 cells of 10 m at s0 1e-3 draining to both ends in a day: 76 m3/d
+// through the face beside its end, 30 m3/d from the end heads), so that
+// its end cells' particles left with their boundary's whole water while
+// too few came in behind them. A face with a link to a volume that is not
+// saturated keeps the velocity of the heads; a link of fault factor 0 (F,
+// per forward entry) is none, its face taking its opposite face's velocity.
+void meanFlowFaces(std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
+                   std::span<const float> Q, std::span<const float> porosity, FaceVelocities faces) {
+    const auto& g = grid.geometry;
+    const size_t n = h.size();
+    auto saturated = [&](size_t i) {
+        return static_cast<double>(h[i]) > static_cast<double>(grid.zb[i]) + grid.m[i] && porosity[i] > 0.0f;
+    };
+    std::vector<double> sumX(2 * n, 0.0), sumY(2 * n, 0.0);
+    std::vector<int32_t> countX(2 * n, 0), countY(2 * n, 0);
+    // A face with any link that is not between two saturated volumes keeps
+    // the velocities of the heads.
+    std::vector<uint8_t> keepX(2 * n, 0), keepY(2 * n, 0);
+    // The fault factors count every forward entry, the flows those that
+    // name volumes.
+    size_t t = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t* rec = &grid.divindst[8 * i];
+        int64_t p = rec[0];
+        int64_t q = rec[7];
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            const int32_t count = std::max(rec[1 + axis], 0);
+            for (int32_t e = 0; e < count; ++e, ++p, ++t) {
+                const int32_t j = p >= 1 && static_cast<size_t>(p) <= grid.divindex.size()
+                                      ? grid.divindex[static_cast<size_t>(p - 1)]
+                                      : 0;
+                if (j < 1) continue;
+                const int64_t link = q++;
+                if (static_cast<size_t>(j) > n || (t < F.size() && F[t] == 0.0f)) continue;
+                const size_t nv = static_cast<size_t>(j - 1);
+                std::vector<double>& sum = axis == 0 ? sumX : sumY;
+                std::vector<int32_t>& counts = axis == 0 ? countX : countY;
+                std::vector<uint8_t>& keep = axis == 0 ? keepX : keepY;
+                if (!saturated(i) || !saturated(nv) || link < 1 || static_cast<size_t>(link) > Q.size()) {
+                    keep[2 * i + 1] = keep[2 * nv] = 1;
+                    continue;
+                }
+                const double across = axis == 0 ? std::min(g.dy[i], g.dy[nv]) : std::min(g.dx[i], g.dx[nv]);
+                const double area = across * std::min(grid.m[i], grid.m[nv]);
+                if (!(area > 0.0)) {
+                    keep[2 * i + 1] = keep[2 * nv] = 1;
+                    continue;
+                }
+                const double flux = Q[static_cast<size_t>(link - 1)] / area;
+                const double wi = axis == 0 ? g.dx[i] : g.dy[i], wn = axis == 0 ? g.dx[nv] : g.dy[nv];
+                sum[2 * i + 1] += flux / (porosity[i] * wi);
+                sum[2 * nv] += flux / (porosity[nv] * wn);
+                ++counts[2 * i + 1];
+                ++counts[2 * nv];
+            }
+        }
+        t += static_cast<size_t>(std::max(rec[3], 0));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            const std::span<float> face = axis == 0 ? faces.x : faces.y;
+            const std::vector<double>& sum = axis == 0 ? sumX : sumY;
+            const std::vector<int32_t>& counts = axis == 0 ? countX : countY;
+            const std::vector<uint8_t>& keep = axis == 0 ? keepX : keepY;
+            bool changed[2] = {false, false};
+            for (size_t f = 0; f < 2; ++f) {
+                const size_t k = 2 * i + f;
+                if (keep[k] != 0 || counts[k] < 1) continue;
+                face[k] = static_cast<float>(sum[k] / counts[k]);
+                changed[f] = true;
+            }
+            // A face without a link takes its opposite face's velocity.
+            if (changed[1] && !changed[0] && keep[2 * i] == 0 && counts[2 * i] == 0) face[2 * i] = face[2 * i + 1];
+            if (changed[0] && !changed[1] && keep[2 * i + 1] == 0 && counts[2 * i + 1] == 0)
+                face[2 * i + 1] = face[2 * i];
+        }
+    }
+}
+
 }  // namespace
 
 void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> ns,
             std::span<const float> h, const VolumeGrid& grid, std::span<const float> F,
             std::span<const float> Q, FaceVelocities faces, std::span<float> porosity, LinkCounts counts,
-            std::span<const float> boundaryWater, std::span<const float> s0, int32_t& status) {
+            std::span<const float> boundaryWater, std::span<const float> s0, int32_t& status,
+            std::span<const double> water) {
     status = 0;
     const size_t n = std::min({kf.size(), ne.size(), h.size(), grid.volumes(), porosity.size()});
     for (size_t i = 0; i < n; ++i) {
@@ -200,13 +286,22 @@ void RWALKV(std::span<const float> kf, std::span<const float> ne, std::span<cons
         // volume's water.
         const double top = static_cast<double>(grid.zb[i]) + grid.m[i];
         if (i < s0.size() && s0[i] > 0.0f && h[i] >= top) {
-            const double change = static_cast<double>(s0[i]) * elasticHeadChange(i, h[i], top);
+            double change = static_cast<double>(s0[i]) * elasticHeadChange(i, h[i], top);
+            // The particles move through the mean of the interval's start
+            // and end water: the elastic storage releases or takes in its
+            // water throughout the interval, and the end water alone moved
+            // them as fast as the water's least (a strip of 20 cells
+            // draining from 10 m above its ends at s0 1e-2 carried 1,034 kg
+            // out where its water took 997.5 kg).
+            const double area = static_cast<double>(grid.geometry.dx[i]) * grid.geometry.dy[i] * grid.m[i];
+            if (water.size() >= 2 * n && area > 0.0) change += (water[i] - water[n + i]) / (2.0 * area);
             if (change != 0.0) porosity[i] = static_cast<float>(std::max(porosity[i] + change, 0.0));
         }
     }
     WALKV(kf.first(n), porosity.first(n), h.first(n), grid, F, Q, {}, faces, counts, 1.0f, status,
           FacePorosity::kEachSide);
     if (status != 0) return CATERR("rwalkv");
+    meanFlowFaces(h.first(n), grid, F, Q, porosity.first(n), faces);
     edgeFaces(h.first(n), grid, porosity.first(n), boundaryWater, faces);
 }
 

@@ -367,6 +367,55 @@ TEST_F(RandomWalkKernels, SubstepPartition) {
     }
 }
 
+// The walk's face velocities between saturated volumes come from the
+// interval's mean flows of the links, not the end heads: three confined
+// volumes of 10 m in a row (kf 1e-4 m/s, ne 0.2, heads all 1000 m, which
+// alone give no flow), the links passing 2e-3 and 1e-3 m3/s towards +x.
+// Over the cross-section of 10 m x 10 m and the porosity 0.2, relative to
+// the width of 10 m: 1e-5 1/s on both sides of the first link, 5e-6 on
+// both of the second; the model's edge faces, without boundary water, pass
+// none. Given the walk's water at the interval's start and end, the first
+// volume (210 m3 at the start, 190 at the end, of a saturated 1,000 m3)
+// moves its particles through the mean of the two: its porosity 0.2 +
+// (210 - 190) / 2000 = 0.21, its face 2e-3 / (100 x 0.21 x 10) =
+// 9.524e-6 1/s; the others, whose water stays, keep theirs. A fault
+// factor of 0 on the second link (no flow) makes it no link: the second
+// volume's face there takes its other face's 1e-5 1/s, as a face without
+// a link does, and the third volume, linked to nothing, has none.
+TEST_F(RandomWalkKernels, FacesBetweenSaturatedVolumesCarryTheIntervalsFlows) {
+    struct Case {
+        const char* what;
+        std::vector<double> water;  // start, then end, per volume
+        float porosity1;
+        float first;  // the first link's velocity on the first volume's side
+        float fault = 1.0f;  // of the second link
+        float second = 5e-6f, third = 5e-6f;  // the second link's velocity on either side
+    };
+    for (const Case& c : {Case{"no water given", {}, 0.2f, 1e-5f},
+                          Case{"the first volume releasing water", {210, 200, 200, 190, 200, 200}, 0.21f, 9.5238e-6f},
+                          Case{"the second link blocked", {}, 0.2f, 1e-5f, 0.0f, 1e-5f, 0.0f}}) {
+        SCOPED_TRACE(c.what);
+        row(3);
+        const std::vector<float> kf(3, 1e-4f), ne(3, 0.2f), ns(3, 0.0f), s0(3, 1e-3f), fault = {1.0f, c.fault};
+        const std::vector<float> Q = {2e-3f, c.fault * 1e-3f};
+        std::vector<float> porosity(3, 0.0f);
+        std::vector<int32_t> cx(6, 0), cy(6, 0), cz(6, 0);
+        int32_t status = -1;
+        RWALKV(kf, ne, ns, grid.head, rw(), fault, Q, grid.faces(), porosity, {cx, cy, cz}, {}, s0, status,
+               c.water);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(porosity[0], c.porosity1, 1e-6f);
+        EXPECT_NEAR(porosity[1], 0.2f, 1e-6f);
+        EXPECT_NEAR(grid.fx[1], c.first, 1e-9f);
+        EXPECT_NEAR(grid.fx[2], 1e-5f, 1e-10f);
+        EXPECT_NEAR(grid.fx[3], c.second, 1e-10f);
+        EXPECT_NEAR(grid.fx[4], c.third, 1e-10f);
+        EXPECT_EQ(grid.fx[0], 0.0f);
+        EXPECT_EQ(grid.fx[5], 0.0f);
+        for (const float v : grid.fy) EXPECT_EQ(v, 0.0f);
+    }
+}
+
 // The sorption equilibrium: linear sorption without iteration, Langmuir
 // and Freundlich isotherms satisfying c R(c) = h, a Freundlich exponent
 // below 1 at zero mass with the retardation at 1e-10, a parameter that is
