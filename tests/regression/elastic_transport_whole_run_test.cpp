@@ -16,7 +16,11 @@
 //     unconfined);
 //   - a steady strip's front at q t / (ne + ns), the mass that entered in
 //     the aquifer;
-//   - a restart half way equals the run through.
+//   - a restart half way equals the run through;
+//   - a strip draining to both ends, its heads falling from 10 m above
+//     them, keeps 0.5 in every cell by the random walk whatever the flow
+//     step, the time unit or the cells, its sinks the elastic water
+//     released times 0.5, also restarted while it drains.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,7 +48,7 @@ using wholerun::Record;
 using projecttest::NamedRow;
 
 constexpr int kCells = 20;
-constexpr double kThickness = 10.0, kNe = 0.20, kNs = 0.05, kS0 = 1e-3;
+constexpr double kThickness = 10.0, kNe = 0.20, kNs = 0.05;
 
 // A strip and how it runs.
 struct Strip {
@@ -57,17 +61,22 @@ struct Strip {
     double well = 0.0;           // the well of cell 10, m3/d (negative: pumped)
     double water = 0.5;          // the concentration of its water, kg/m3
     bool ends = false;           // fixed heads at both ends, water of 1 kg/m3 entering at the first
+    double drain = std::nan("");  // fixed heads at both ends at this head, m (the strip drains to them)
+    int s0Exponent = -3;         // s0 = 10^this, 1/m
+    std::vector<double> outputs = {20.0, 40.0};  // output and result times, days
     double particleMass = 0.05;  // kg
+    double dispersivity = 1.0;   // m
     // The time unit in days.
     double day() const { return unit == "h" ? 24.0 : 1.0; }
     double area() const { return dx * dy; }
+    double s0() const { return std::pow(10.0, s0Exponent); }
     // The solute's water of a cell at head h: (ne + ns) x its saturated
     // volume and the elastic storage's change since the initial head (both
     // above the top here, or the saturated part below it).
     double cellWater(double h, double h0) const {
         const double top = kThickness;
         const double saturated = std::min(h, top) * area();
-        return (kNe + kNs) * saturated + kS0 * kThickness * area() * (std::max(h, top) - std::max(h0, top));
+        return (kNe + kNs) * saturated + s0() * kThickness * area() * (std::max(h, top) - std::max(h0, top));
     }
     // On the steady line between the outer faces of the end cells, where
     // their given heads act.
@@ -85,13 +94,13 @@ Model stripModel(const Strip& s, const std::string& name) {
         r["NE"] = fixed(kNe, 2);
         r["NS"] = fixed(kNs, 2);
         r["S0"] = "1.0";
-        r["S0EXP"] = "-3";
+        r["S0EXP"] = std::to_string(s.s0Exponent);
         return r;
     };
     const double f = s.day();
     m.control = wholerun::unitRun(s.unit, 0.0, 40.0 * f, 1.0 * f);
     m.control.push_back({"#tracer"});
-    m.control.push_back({"#disper", "", "", "", "", "1.0"});
+    m.control.push_back({"#disper", "", "", "", "", fixed(s.dispersivity, 1)});
     if (s.walk)
         m.control.push_back({"#random", "", "", "", "200", fixed(s.particleMass, 6)});
     else
@@ -106,12 +115,18 @@ Model stripModel(const Strip& s, const std::string& name) {
         node(m, "inf", 1, 1, 1, "1", {{0.0, s.head}}, {1.0});
         node(m, "out", kCells, 1, 1, "1", {{0.0, s.head - s.drop}}, {0.0});
     }
-    if (s.well != 0.0 || s.ends) {
+    if (!std::isnan(s.drain)) {
+        node(m, "west", 1, 1, 1, "1", {{0.0, s.drain}}, {0.0});
+        node(m, "east", kCells, 1, 1, "1", {{0.0, s.drain}}, {0.0});
+    }
+    if (s.well != 0.0 || s.ends || !std::isnan(s.drain)) {
         m.control.push_back({"#rast-d", "r"});
         m.control.push_back({"#rabe-d", "r"});
     }
-    outputTimes(m, {20.0 * f, 40.0 * f});
-    resultTimes(m, {20.0 * f, 40.0 * f});
+    std::vector<double> times;
+    for (const double t : s.outputs) times.push_back(t * f);
+    outputTimes(m, times);
+    resultTimes(m, times);
     return m;
 }
 
@@ -128,6 +143,24 @@ double tableMass(const ModelRun& run, const Strip& s, const std::string& label) 
 
 std::string label(const Strip& s, double days) {
     return fixed(days * s.day(), 0);
+}
+
+// Every cell of the result tables of the times (days) at 0.5 kg/m3: the
+// walk within four standard errors of its particle count in the cell,
+// sqrt(m c / V) with V its water at its head, the finite volumes to the
+// table's four decimals.
+void expectEveryCellAtHalf(const ModelRun& run, const Strip& s, const std::vector<double>& days) {
+    for (const double t : days) {
+        const std::string at = label(s, t);
+        const auto c = concentrations(run, at);
+        ASSERT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
+        for (const Record& r : run.results(at)) {
+            const int is = ModelRun::whole(r, "IS");
+            const double water = s.cellWater(ModelRun::number(r, "H"), s.initialHead(is));
+            const double bound = s.walk ? 4.0 * std::sqrt(s.particleMass * 0.5 / water) : 5e-5;
+            EXPECT_NEAR(ModelRun::number(r, "RH1"), 0.5, bound) << "cell " << is << " at " << at;
+        }
+    }
 }
 
 class ElasticTransport : public StoreFixture {};
@@ -198,17 +231,7 @@ TEST_F(ElasticTransport, AClosedStripKeepsItsConcentration) {
         for (const Record& r : run.results(label(s, 40.0)))
             drained += kNs * s.area() * std::max(0.0, kThickness - ModelRun::number(r, "H")) * 0.5;
         EXPECT_NEAR(b.stagnant, drained, 1e-3 * initial);
-        for (const double t : {20.0, 40.0}) {
-            const std::string at = label(s, t);
-            const auto c = concentrations(run, at);
-            ASSERT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
-            for (const Record& r : run.results(at)) {
-                const int is = ModelRun::whole(r, "IS");
-                const double water = s.cellWater(ModelRun::number(r, "H"), s.initialHead(is));
-                const double bound = s.walk ? 4.0 * std::sqrt(s.particleMass * 0.5 / water) : 5e-5;
-                EXPECT_NEAR(ModelRun::number(r, "RH1"), 0.5, bound) << "cell " << is << " at " << at;
-            }
-        }
+        expectEveryCellAtHalf(run, s, {20.0, 40.0});
         // The heads: 800 m3 from the elastic storage of 20 m3 per metre,
         // their mean 40 m down or up; from 2 m above the top, 40 m3 from the
         // elastic storage and 760 m3 from the pores below the top, ne x
@@ -300,3 +323,125 @@ TEST_F(ElasticTransport, ARestartHalfWayIsTheRunThrough) {
 }
 
 }  // namespace
+
+// A strip draining to both ends: its heads start 10 m above those held at
+// the outer faces of its end cells (100 m above a top of 10 m, confined
+// throughout), and the elastic storage releases s0 x 10 m x 2,000 m2 x the
+// fall of the heads, 200 m3 at s0 1e-3 (2,000 m3 at 1e-2, 20 m3 at 1e-4),
+// the heads within 0.01 m of their ends' after 40 days (the slowest mode
+// decays in L^2 / (pi^2 D), D = kf b / (s0 b): 0.47 d at 1e-3, 4.7 d at
+// 1e-2). Water only leaves: every cell keeps 0.5 kg/m3 at 2, 5 and 40 days
+// within four standard errors of its particle count, no mass enters, the
+// sinks are 0.5 x the water released, that released summed by hand over
+// the table's heads and within 0.1 % of the closed form above (100, 1,000
+// and 10 kg), within four standard errors of the particles removed, and
+// the balance closes on the initial (ne + ns) V c = 2,500 kg. The flow
+// takes several steps in the first day where the heads fall fastest, and
+// the walk moved its particles through the faces at the flow of the end
+// heads (30 m3/d beside an end where the day's mean passed 76): the end
+// cells read 0.41, the others up to 0.52 and the sinks 91 kg at s0 1e-3;
+// and through the water of the interval's end only, faster than through
+// the water the storage releases over it: at s0 1e-2 every cell read about
+// 0.48 and the sinks 1,034 kg. In days and hours, on cells of 10 x 10 m
+// and of 5 x 20 m; at s0 1e-4 without dispersion and with particles of
+// 0.01 kg (the end cells read 0.478). The finite volumes hold 0.5 to the
+// table's four decimals.
+TEST_F(ElasticTransport, ADrainingStripKeepsItsConcentration) {
+    struct Case {
+        const char* what;
+        Strip s;
+    };
+    const auto strip = [](bool walk, int exponent, const std::string& unit = "d", double dx = 10.0,
+                          double dy = 10.0) {
+        Strip s;
+        s.walk = walk;
+        s.head = 110.0;
+        s.drain = 100.0;
+        s.s0Exponent = exponent;
+        s.unit = unit;
+        s.dx = dx;
+        s.dy = dy;
+        s.outputs = {2.0, 5.0, 40.0};
+        return s;
+    };
+    Strip fine = strip(true, -4);
+    fine.dispersivity = 0.0;
+    fine.particleMass = 0.01;
+    const std::vector<Case> cases = {
+        {"random walk, s0 1e-3", strip(true, -3)},
+        {"random walk, s0 1e-2", strip(true, -2)},
+        {"random walk, s0 1e-4", fine},
+        {"random walk, s0 1e-3, in hours", strip(true, -3, "h")},
+        {"random walk, s0 1e-3, cells of 5 x 20 m", strip(true, -3, "d", 5.0, 20.0)},
+        {"finite volumes, s0 1e-3", strip(false, -3)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Strip& s = k.s;
+        const ModelRun run = wholerun::runModel(stripModel(s, "drai"), "elastic_draining_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        double released = 0.0;
+        for (const Record& r : run.results(label(s, 40.0))) {
+            const double h = ModelRun::number(r, "H");
+            EXPECT_NEAR(h, s.drain, 0.01) << "cell " << ModelRun::whole(r, "IS");
+            released += s.s0() * kThickness * s.area() * (s.head - h);
+        }
+        const double closed = s.s0() * kThickness * kCells * s.area() * (s.head - s.drain);
+        EXPECT_NEAR(released, closed, 1e-3 * closed);
+        const double initial = (kNe + kNs) * kCells * s.area() * kThickness * 0.5;
+        const MassBalance b = lastBalance(run.console);
+        const double out = 0.5 * released;
+        EXPECT_NEAR(b.sinks, -out, s.walk ? 4.0 * std::sqrt(out * s.particleMass) : 1e-5 * initial) << run.report();
+        EXPECT_NEAR(b.sources, 0.0, 1e-9);
+        EXPECT_NEAR(b.mass - b.sinks, initial, s.walk ? kCells * s.particleMass : 1e-5 * initial);
+        expectEveryCellAtHalf(run, s, s.outputs);
+        EXPECT_NEAR(tableMass(run, s, label(s, 40.0)), b.mass,
+                    s.walk ? 4.0 * std::sqrt(b.mass * s.particleMass) : 2e-4 * b.mass);
+    }
+}
+
+// The draining strip at s0 1e-2 saved at 2 days, while its elastic storage
+// still releases (the heads about 8 m above their ends' at the start of
+// the third day), and restarted there: at 40 days every cell keeps 0.5
+// within four standard errors of its particle count and lies within four
+// of the difference of two runs from the run through, and the aquifer
+// holds 2,500 kg less 0.5 x the water released, by hand over the table's
+// heads, as the run through does.
+TEST_F(ElasticTransport, ADrainingStripRestartedWhileItDrainsIsTheRunThrough) {
+    Strip s;
+    s.walk = true;
+    s.head = 110.0;
+    s.drain = 100.0;
+    s.s0Exponent = -2;
+    s.outputs = {2.0, 40.0};
+    const Model through = stripModel(s, "drrs");
+    const ModelRun whole = wholerun::runModel(through, "elastic_draining_through");
+    ASSERT_EQ(whole.status, 0) << whole.report();
+    Model first = through;
+    first.control.push_back({"#retten", "", "", "", "", fixed(2.0, 1)});
+    ModelRun run = wholerun::runModel(first, "elastic_draining_restart");
+    ASSERT_EQ(run.status, 0) << run.report();
+    Model second = first;
+    second.control.push_back({"#restar", "", "", "", "", fixed(2.0, 1)});
+    wholerun::runAgain(second, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string at = label(s, 40.0);
+    const auto a = concentrations(whole, at), c = concentrations(run, at);
+    ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
+    ASSERT_EQ(c.size(), a.size());
+    double released = 0.0;
+    for (const Record& r : run.results(at)) {
+        const int is = ModelRun::whole(r, "IS");
+        const double h = ModelRun::number(r, "H");
+        released += s.s0() * kThickness * s.area() * (s.head - h);
+        const double se = std::sqrt(s.particleMass * 0.5 / s.cellWater(h, s.initialHead(is)));
+        EXPECT_NEAR(c.at({1, is}), 0.5, 4.0 * se) << "cell " << is;
+        EXPECT_NEAR(c.at({1, is}), a.at({1, is}), 4.0 * std::sqrt(2.0) * se) << "cell " << is;
+    }
+    const double initial = (kNe + kNs) * kCells * s.area() * kThickness * 0.5;
+    const double left = initial - 0.5 * released;
+    const double sigma = std::sqrt(0.5 * released * s.particleMass);
+    EXPECT_NEAR(lastBalance(run.console).mass, left, 4.0 * sigma) << run.report();
+    EXPECT_NEAR(lastBalance(whole.console).mass, left, 4.0 * sigma) << whole.report();
+    EXPECT_NEAR(tableMass(run, s, at), left, 4.0 * std::sqrt(left * s.particleMass));
+}
