@@ -561,6 +561,55 @@ TEST(DeepWideGrids, AZoneBeyondColumn999TakesItsFactorAndIsFittedThere) {
     }
 }
 
+// Observation wells of the wide strip at Gauss-Kruger coordinates (the
+// origin at 4,500,000 m / 5,600,000 m), each at the centre of its cell as
+// its x and y give it: column 500 of 0.1 m (x 4,500,049.95 m) and columns
+// 998 and 1,008 of 10 m. Each lands in its own cell (IS and JZ of
+// error.dbf) and reads that cell's head: its reading, the head on the
+// strip's line from 100 m to 90 m at the cell's centre by hand, leaves an
+// RMSE below 2 mm, and the cell's own head lies on the line (2 mm). In
+// single precision the x of column 500 is 4,500,050.0 m, the grid line to
+// column 501.
+TEST(DeepWideGrids, ObservationWellsAtGaussKrugerCoordinatesReadTheirOwnCells) {
+    Model m = wideStrip(1, 10.0, 10.0, {});
+    m.x0 = 4500000.0;
+    m.y0 = 5600000.0;
+    const std::vector<double> x = wholerun::gridLines(0.0, m.dx);
+    auto line = [&](int is) {
+        return stripLine(10.0, 0.5 * (x[static_cast<size_t>(is - 1)] + x[static_cast<size_t>(is)]));
+    };
+    const std::vector<int> columns{500, 998, 1008};
+    for (int is : columns) observationWell(m, "ow" + std::to_string(is), is, 1, line(is));
+    // Read at the run's end; the run goes over time from heads that already
+    // stand on the line, so that its statistics are written.
+    for (NamedRow& r : m.tables["pebe"].rows) r["DATUM"] = "20200201";
+    std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#statio"; });
+    m.control.push_back({"#pest-d", "r"});
+    m.control.push_back({"#pebe-d", "r"});
+    const ModelRun run = wholerun::runModel(m, "wide_gauss_krueger_wells");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "error.dbf");
+    ASSERT_EQ(rows.size(), columns.size()) << run.report();
+    for (int is : columns) {
+        SCOPED_TRACE("column " + std::to_string(is));
+        const Record* found = nullptr;
+        for (const Record& r : rows)
+            if (r.at("PNAME") == "ow" + std::to_string(is)) found = &r;
+        ASSERT_NE(found, nullptr) << run.report();
+        EXPECT_EQ(ModelRun::whole(*found, "IS"), is);
+        EXPECT_EQ(ModelRun::whole(*found, "JZ"), 1);
+        EXPECT_LT(ModelRun::number(*found, "RMSE"), 2e-3);
+    }
+    int seen = 0;
+    for (const Record& r : run.results(kEnd)) {
+        const int is = ModelRun::whole(r, "IS");
+        if (std::find(columns.begin(), columns.end(), is) == columns.end()) continue;
+        ++seen;
+        EXPECT_NEAR(number(r, "H"), line(is), 2e-3) << "column " << is;
+    }
+    EXPECT_EQ(seen, static_cast<int>(columns.size())) << run.report();
+}
+
 // The column of 105 layers with layer 101 divided in two, the upper
 // sub-layer (the magnifier's layer 1) of the zone "zsub" and layer 103 of
 // "zdeep", each at factor 2: the upper sub-layer's conductivity 2e-6 m/s,
