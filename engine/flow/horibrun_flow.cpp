@@ -36,6 +36,17 @@ std::vector<double>& horizontalWellBaseLevels() {
     return levels;
 }
 
+std::vector<double>& horizontalWellPipeLevels() {
+    static std::vector<double> levels;
+    return levels;
+}
+
+double horizontalWellPipeLevel(size_t kk, float elevation, float depth) {
+    const std::vector<double>& levels = horizontalWellPipeLevels();
+    if (kk < levels.size() && static_cast<float>(levels[kk] - elevation) == depth) return levels[kk];
+    return static_cast<double>(elevation) + depth;
+}
+
 void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
     const auto& [segments, total, volumes, radii, lengths, conductances, slopes, h, elevations, depths,
                  levels, exchanges] = arrays;
@@ -65,6 +76,9 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
                                lengths.size(), conductances.size(), slopes.size(), elevations.size(),
                                depths.size(), levels.size(), exchanges.size()});
     std::fill(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+    std::vector<double>& exact = horizontalWellPipeLevels();
+    exact.assign(n, 0.0);
+    for (size_t i = 0; i < n; ++i) exact[i] = elevations[i];
     const int32_t sovhrm = MEMORYMOD::required(ARR::sovhrm, status), sovvrm = MEMORYMOD::required(ARR::sovvrm, status),
                   solx = MEMORYMOD::required(ARR::solx, status);
     if (status > 0) return fail();
@@ -78,7 +92,13 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
         auto part = [&](auto span) { return span.subspan(start, count); };
         std::array<float, 1> value{};
         MEMRR1(sovhrm, value, nbn + w, nbn + w, status);
+        // The level this step made, in double, while "sovhrm" still holds
+        // it as written: rounded to single precision a level near 120 m
+        // moves by 7.6e-6 m, and the pipe's elements with it.
         double X = value[0];
+        const std::vector<double>& made = horizontalWellBaseLevels();
+        if (static_cast<size_t>(w) <= made.size() && static_cast<float>(made[static_cast<size_t>(w - 1)]) == value[0])
+            X = made[static_cast<size_t>(w - 1)];
         if (status == 0) MEMRR1(sovvrm, value, nbn + w, nbn + w, status);
         if (status != 0) return fail();
         double Y = value[0];
@@ -96,7 +116,8 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
                                              part(depths),
                                              part(levels),
                                              part(exchanges),
-                                             part(slopes)};
+                                             part(slopes),
+                                             std::span<double>(exact).subspan(start, count)};
             if (code == 2 || code == 6) {
                 HORIBRUNNEN::SOVHBR(pipe, X, Y);
             } else if (code == 3 || code == 4 || code == 5 || code == 7) {

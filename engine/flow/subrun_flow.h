@@ -695,6 +695,15 @@ bool horizontalWellPipes(const FlowCounts& c, std::span<const float> elevations,
 // the solve like any other well, each element coupled to it by its
 // conductance with the rise of its pipe level above that level.
 std::vector<double>& horizontalWellBaseLevels();
+// The pipe level of each horizontal well's element (0-based, in the order
+// of "sovdrv") as SOVDRV last made it, in double.
+std::vector<double>& horizontalWellPipeLevels();
+// The pipe level of element kk (0-based) of pipe elevation elevation and
+// depth depth: the level SOVDRV made in double where the depth is still the
+// one it wrote, else elevation + depth. A level of some hundred metres in
+// single precision is off by up to 3e-5 m, which a conductance of some
+// thousand m2/d makes a flow far beyond the balance's tolerance.
+double horizontalWellPipeLevel(size_t kk, float elevation, float depth);
 
 // The wells, surface waters and rivers of the coming flow step: the per-step
 // arrays ("brvhba", "sovhbl", "sovvbl", "brveig", "brvhrg", "brvvrg",

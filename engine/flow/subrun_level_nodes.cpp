@@ -359,7 +359,7 @@ void LakeCoupling::connectionFlows() {
             // An element's own pipe level: the well's level and the rise of
             // its pipe above the level the march made it for; without the
             // march, the higher of its pipe and the well's level.
-            const double level = static_cast<double>(pipe[kk]) + pipeAdd[kk];
+            const double level = horizontalWellPipeLevel(kk, pipe[kk], pipeAdd[kk]);
             if (pipeDepths && sovhr1[ii] > kGivenLimit) {
                 // A well held at a level: its cells are coupled to the
                 // higher of their pipe level and the held one, as the

@@ -45,7 +45,7 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
         const size_t kk = static_cast<size_t>(k - 1);
         const float e = kk < pipeelev.size() ? pipeelev[kk] : 0.0f;
         const float a = kk < pipeadd.size() ? pipeadd[kk] : 0.0f;
-        return static_cast<double>(e + a);
+        return horizontalWellPipeLevel(kk, e, a);
     };
     int32_t georbg = 0;  // the boundary records, needed by the wells' connections
     // 3.

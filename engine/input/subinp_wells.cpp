@@ -285,6 +285,8 @@ void takeWell(InputTable& t, int32_t row, const WellSlots& s, Wells& wells, int3
     w.name = name;
     w.x = x;
     w.y = y;
+    w.placeX = real(s.x);
+    w.placeY = real(s.y);
     w.code = MESSSTELLEN::packPlace(mg, magnifier, isoth);
     const std::string lower12 = lower.substr(0, 12);
     if (lower12 == FIXEDTEXT::fit("schutzziel", 12)) {

@@ -210,7 +210,7 @@ class FullPipe {
     // The levels one march from the pump makes of the exchanges at the
     // levels given.
     std::vector<double> march(const std::vector<double>& levels) const {
-        const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe_;
+        const auto& [n, f, r, l, c, h, z, k, y, w, e, s, exact] = pipe_;
         std::vector<double> face(n_ + 1, 0.0), next(n_);
         for (size_t i = n_; i-- > 0;) face[i] = face[i + 1] + c[i] * (shown(i, levels[i]) - head(i));
         double before = hb_;
@@ -288,7 +288,7 @@ bool eliminate(std::vector<double>& A, std::vector<double>& b) {
 // differences, each step halved until it lessens the disagreement, find
 // them from the pump level outwards.
 void fullPipeMarch(const WellPipe& pipe, double hb, double& total) {
-    const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe;
+    const auto& [n, f, r, l, c, h, z, k, y, w, e, s, exact] = pipe;
     const FullPipe p(pipe, hb);
     const size_t N = p.size();
     std::vector<double> level(N, hb);
@@ -330,6 +330,7 @@ void fullPipeMarch(const WellPipe& pipe, double hb, double& total) {
         const double head = h[static_cast<size_t>(f[i] - 1)];
         y[i] = static_cast<float>(shown - z[i]);
         w[i] = static_cast<float>(shown);
+        if (i < exact.size()) exact[i] = shown;
         e[i] = static_cast<float>(c[i] * (shown - head));
         total += c[i] * (shown - head);
     }
@@ -338,7 +339,7 @@ void fullPipeMarch(const WellPipe& pipe, double hb, double& total) {
 }  // namespace
 
 void SOVHBR(const WellPipe& pipe, double hb, double& total) {
-    const auto& [n, f, r, l, c, h, z, k, y, w, e, s] = pipe;
+    const auto& [n, f, r, l, c, h, z, k, y, w, e, s, exact] = pipe;
     total = 0.0;
     if (n < 1) return;
     auto at = [](int32_t i) { return static_cast<size_t>(i - 1); };
@@ -408,8 +409,10 @@ void SOVHBR(const WellPipe& pipe, double hb, double& total) {
         }
     }
     for (int32_t i = 1; i <= n; ++i) {
-        w[at(i)] = z[at(i)] + y[at(i)];
-        e[at(i)] = static_cast<float>(c[at(i)] * (static_cast<double>(w[at(i)]) - head(i)));
+        const double level = static_cast<double>(z[at(i)]) + y[at(i)];
+        w[at(i)] = static_cast<float>(level);
+        e[at(i)] = static_cast<float>(c[at(i)] * (level - head(i)));
+        if (at(i) < exact.size()) exact[at(i)] = level;
     }
     total = E;
 }

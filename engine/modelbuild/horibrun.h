@@ -49,7 +49,9 @@ float RHY(float d, float& y, float& area);
 // volume of each segment; r radii; l segment lengths; c conductances (a
 // single segment above its aquifer head is dry: its conductance becomes 0);
 // h heads of all volumes; z pipe elevations; k roughness. Written: depth y,
-// level w, exchange e and slope s of each segment.
+// level w, exchange e and slope s of each segment, and where given the level
+// of each segment in double (levels: a level far above its pipe keeps its
+// last digits there, which z + y in single precision loses).
 struct WellPipe {
     int32_t n = 0;
     std::span<const int32_t> f;
@@ -59,6 +61,7 @@ struct WellPipe {
     std::span<const float> z;
     float k = 0.0f;
     std::span<float> y, w, e, s;
+    std::span<double> levels{};
 };
 
 // Single march along the pipe of one well, from its far end to the pump,

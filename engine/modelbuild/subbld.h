@@ -606,13 +606,14 @@ void matchReadings(std::span<float> contim, std::span<uint8_t> flags, std::span<
 // reaches from its centre half its width back to half its width forward,
 // by the grid's cell rule (foundation/numerics/cell_rule.h: lower line included, upper
 // line excluded).
-int32_t containingVolume(float x, float y, int32_t m, int32_t L, std::span<const int32_t> divizu);
+int32_t containingVolume(double x, double y, int32_t m, int32_t L, std::span<const int32_t> divizu);
 // Interpolation over up to three volumes: V and its nearest neighbours in
 // the x and y directions that face the point's quadrant, with barycentric
 // weights (linear ones along one direction, weight 1 alone). A point on a
 // volume's centre takes that volume's value; a degenerate triangle falls back
 // to the line, and a line without length to V alone, so no weight is
-// infinite or undefined.
-void interpolationWeights(float x, float y, int32_t V, bool whole, std::span<const int32_t> divindst,
+// infinite or undefined. The weights are computed in double, from the
+// point's offsets to the centres.
+void interpolationWeights(double x, double y, int32_t V, bool whole, std::span<const int32_t> divindst,
                           std::span<const int32_t> divindex, int32_t& count, std::span<int32_t, 3> volumes,
                           std::span<float, 3> weights);

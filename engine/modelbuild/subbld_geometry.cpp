@@ -68,11 +68,12 @@ void showVolumePlace(std::span<const int32_t> divizu, int32_t v, std::string_vie
 }
 
 // Column or row centres from the origin and the widths.
-void centres(double origin, std::span<const float> widths, std::vector<float>& result) {
-    result.assign(widths.size(), 0.0f);
+void centres(double origin, std::span<const float> widths, std::vector<double>& result) {
+    result.assign(widths.size(), 0.0);
     if (widths.empty()) return;
-    result[0] = static_cast<float>(origin + widths[0] / 2.0);
-    for (size_t i = 1; i < widths.size(); ++i) result[i] = result[i - 1] + (widths[i - 1] + widths[i]) / 2.0f;
+    result[0] = origin + widths[0] / 2.0;
+    for (size_t i = 1; i < widths.size(); ++i)
+        result[i] = result[i - 1] + (static_cast<double>(widths[i - 1]) + widths[i]) / 2.0;
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
     }
 
     // 4-5. Centres.
-    std::vector<float> X, Y;
+    std::vector<double> X, Y;
     centres(mg.x0, dx, X);
     centres(mg.y0, dy, Y);
     if (!allocate(d.xfv, static_cast<size_t>(N), 0.0, "the volume centres", status) ||

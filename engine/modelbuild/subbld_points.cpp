@@ -65,7 +65,7 @@ int32_t nearestNeighbour(std::span<const int32_t> divindst, std::span<const int3
 
 }  // namespace
 
-int32_t containingVolume(float x, float y, int32_t m, int32_t L, std::span<const int32_t> divizu) {
+int32_t containingVolume(double x, double y, int32_t m, int32_t L, std::span<const int32_t> divizu) {
     const double px = x, py = y;
     for (size_t v = 0; v < divizu.size(); ++v) {
         const VolumeCell cell = unpackVolume(divizu[v]);
@@ -81,7 +81,7 @@ int32_t containingVolume(float x, float y, int32_t m, int32_t L, std::span<const
     return 0;
 }
 
-void interpolationWeights(float x, float y, int32_t V, bool whole, std::span<const int32_t> divindst,
+void interpolationWeights(double x, double y, int32_t V, bool whole, std::span<const int32_t> divindst,
                           std::span<const int32_t> divindex, int32_t& count, std::span<int32_t, 3> volumes,
                           std::span<float, 3> weights) {
     count = 1;
@@ -94,30 +94,30 @@ void interpolationWeights(float x, float y, int32_t V, bool whole, std::span<con
     const bool east = DIVIERDATA.xfv[v] <= x, north = DIVIERDATA.yfv[v] <= y;
     const int32_t A = nearestNeighbour(divindst, divindex, V, east ? 1 : 4, x, y);
     const int32_t B = nearestNeighbour(divindst, divindex, V, north ? 2 : 5, x, y);
-    const float x0 = static_cast<float>(DIVIERDATA.xfv[v]), y0 = static_cast<float>(DIVIERDATA.yfv[v]);
-    auto cx = [](int32_t n) { return static_cast<float>(DIVIERDATA.xfv[static_cast<size_t>(n - 1)]); };
-    auto cy = [](int32_t n) { return static_cast<float>(DIVIERDATA.yfv[static_cast<size_t>(n - 1)]); };
-    auto set = [&](int32_t n, std::initializer_list<int32_t> vs, std::initializer_list<float> ws) {
-        for (float w : ws)
+    const double x0 = DIVIERDATA.xfv[v], y0 = DIVIERDATA.yfv[v];
+    auto cx = [](int32_t n) { return DIVIERDATA.xfv[static_cast<size_t>(n - 1)]; };
+    auto cy = [](int32_t n) { return DIVIERDATA.yfv[static_cast<size_t>(n - 1)]; };
+    auto set = [&](int32_t n, std::initializer_list<int32_t> vs, std::initializer_list<double> ws) {
+        for (double w : ws)
             if (!std::isfinite(w)) return false;
         count = n;
         std::copy(vs.begin(), vs.end(), volumes.begin());
-        std::copy(ws.begin(), ws.end(), weights.begin());
+        std::transform(ws.begin(), ws.end(), weights.begin(), [](double w) { return static_cast<float>(w); });
         return true;
     };
     // Along one direction: the line through V and the neighbour.
-    auto line = [&](int32_t n, float c0, float cn, float p) {
-        const float d = cn - c0;
-        return d != 0.0f && set(2, {V, n}, {(cn - p) / d, (p - c0) / d});
+    auto line = [&](int32_t n, double c0, double cn, double p) {
+        const double d = cn - c0;
+        return d != 0.0 && set(2, {V, n}, {(cn - p) / d, (p - c0) / d});
     };
     bool placed = false;
     if (A != 0 && B != 0) {
-        const float xA = cx(A), yA = cy(A), xB = cx(B), yB = cy(B);
-        const float D = (xB - x0) * (yA - y0) - (xA - x0) * (yB - y0);
-        if (D != 0.0f) {
-            const float wB = ((x - x0) * (yA - y0) + (xA - x0) * (y0 - y)) / D;
-            const float wA = -((xB - x0) * (y0 - y) + (x - x0) * (yB - y0)) / D;
-            const float wV = 1.0f - ((y0 - y) * (xA - xB) + (x - x0) * (yA - yB)) / D;
+        const double xA = cx(A), yA = cy(A), xB = cx(B), yB = cy(B);
+        const double D = (xB - x0) * (yA - y0) - (xA - x0) * (yB - y0);
+        if (D != 0.0) {
+            const double wB = ((x - x0) * (yA - y0) + (xA - x0) * (y0 - y)) / D;
+            const double wA = -((xB - x0) * (y0 - y) + (x - x0) * (yB - y0)) / D;
+            const double wV = 1.0 - ((y0 - y) * (xA - xB) + (x - x0) * (yA - yB)) / D;
             placed = east == north ? set(3, {V, B, A}, {wV, wB, wA}) : set(3, {V, A, B}, {wV, wA, wB});
         }
     }
@@ -248,7 +248,10 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
         pivkop[static_cast<size_t>(j - 1)] = kind == kProtectionTarget ? -1
                                              : kind == kGroupGauge     ? kGroupGauge
                                                                        : 0;
-        const int32_t V = L != 0 ? containingVolume(in.x, in.y, m, L, divizu) : 0;
+        // The place in double where its table gave it.
+        const double px = std::isnan(in.placeX) ? in.x : in.placeX;
+        const double py = std::isnan(in.placeY) ? in.y : in.placeY;
+        const int32_t V = L != 0 ? containingVolume(px, py, m, L, divizu) : 0;
         if (kind == kBoundaryGauge) {
             out.count = 1;
             out.volumes[0] = -l;
@@ -257,7 +260,7 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
             out.count = 1;
             out.volumes[0] = g;
         } else if (V != 0) {
-            interpolationWeights(in.x, in.y, V, in.flag != 0, divindst, divindex, out.count, out.volumes,
+            interpolationWeights(px, py, V, in.flag != 0, divindst, divindex, out.count, out.volumes,
                                  out.weights);
         } else {
             state.noRepeats = true;

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ struct T_MESSORT {
     std::array<std::string, 3> group{std::string(8, ' '), std::string(8, ' '), std::string(8, ' ')};
     float x = 0.0f;
     float y = 0.0f;
+    // The place as its table gives it, in double: x and y in single
+    // precision lie up to 0.5 m off at Gauss-Kruger coordinates (4,500,000
+    // m), more than a narrow column is wide. NaN where no table gave it.
+    double placeX = std::numeric_limits<double>::quiet_NaN();
+    double placeY = std::numeric_limits<double>::quiet_NaN();
     float value = kNoValue;  // measured head without time (a steady run, a protection target)
     float valueWeight = 1.0f;  // the weight (wichtung) of the reading that gave it
     // Packed place (packPlace): layer, magnifier number and isotherm number.

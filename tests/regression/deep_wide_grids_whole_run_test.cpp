@@ -264,17 +264,14 @@ double after(const std::string& text, const std::string& what) {
 // layers of 1 m (the top at 10 m, heads of 12 m), the elements under
 // columns 4 to 8 in layer 101 (-91 m to -90 m) at -90.8 m. Each element
 // 100 m of screen of 1e-3 m/s, the pipe's radius 0.1 m and roughness 1 mm.
-// The well's level is held to single precision: near 12 m it resolves the
-// deep well's rate to 0.01 m3/d, near 120 m (an ulp of 7.6e-6 m over five
-// elements of 4,286 m2/d) only to 0.1 m3/d, more than a steady run's
-// tolerance of 0.01 % of its 200 m3/d.
+// In hours the span is 24,000 h and the rate per hour.
 struct PipeCase {
     const char* what;
     int columns, narrow, layers, layer, first, last;
     double bottom, thickness, head, sohle, rate;
 };
 
-Model pipeModel(const PipeCase& c) {
+Model pipeModel(const PipeCase& c, bool hours = false) {
     Model m;
     m.name = "hfar";
     m.x0 = m.y0 = 0.0;
@@ -320,14 +317,16 @@ Model pipeModel(const PipeCase& c) {
                         {"D_R", "0.10"},
                         {"FL", "100.00"},
                         {"SOHLE", wholerun::fixed(c.sohle, 2)}});
+    const double perUnit = hours ? 1.0 / 24.0 : 1.0;
     m.tables["rabe"].rows.push_back(
-        {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(c.rate, 3)}});
-    m.control = wholerun::unitRun("day", 0.0, 1000.0, 1000.0);
+        {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(c.rate * perUnit, 3)}});
+    const double span = 1000.0 / perUnit;
+    m.control = wholerun::unitRun(hours ? "hour" : "day", 0.0, span, span);
     m.control.insert(m.control.begin() + 1, {"#statio"});
     m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
     for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
     m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
-                        {{{"ZEIT", "1000"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+                        {{{"ZEIT", wholerun::fixed(span, 0)}, {"RESULT", "1"}, {"RAND", "1"}}}};
     return m;
 }
 
@@ -373,6 +372,77 @@ TEST(DeepWideGrids, AHorizontalWellBeyondColumn999AndInLayer101TakesItsRateThrou
         ASSERT_NE(balance, std::string::npos) << run.report();
         EXPECT_LT(std::fabs(after(run.console.substr(balance), "error")), 5e-3)
             << run.console.substr(balance, 200);
+    }
+}
+
+// The deep strip's well at heads near 12 m, 120 m and 1,200 m above sea
+// level (every elevation of the strip and its pipe raised by 108 m and by
+// 1,188 m), asked for 240 m3/d (10 m3/h), in days and in hours. The strip
+// is confined throughout and its pipe runs full, so raising it changes
+// none of its flows: each element takes C (HB - H) with C = 4,286 m2/d by
+// hand (to the table's decimals of HB and H, one of 0.0001 m near 12 m,
+// 0.01 m near 1,200 m), and the same flow at every height (1e-4 of the
+// rate); the elements add up to the well's rate within 1e-4 of it, the
+// given heads bring it and the steady run ends with a balance error below
+// 0.005 %. A level near 120 m held to single precision moves by 7.6e-6 m,
+// 0.03 m3/d through each element: the well took 199.94 of 200 m3/d and the
+// run ended with the error stuck at 0.03 %.
+TEST(DeepWideGrids, AHorizontalWellInLayer101TakesItsRateAtAnyHeight) {
+    const double k = 2.0 / (1.0 / 1e-3 + 1.0 / 1e-4);
+    const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(1.0 / 0.1) * kDay;  // m2/d
+    // The table's resolution of a value: half a unit of its last decimal.
+    auto resolution = [](const Record& r, const std::string& field) {
+        const std::string& text = r.at(field);
+        const size_t point = text.find('.');
+        const size_t end = text.find_last_of("0123456789");
+        const int decimals = point == std::string::npos || end < point ? 0 : static_cast<int>(end - point);
+        return 0.5 * std::pow(10.0, -decimals);
+    };
+    for (const bool hours : {false, true}) {
+        std::vector<double> atLowest;  // the elements' flows near 12 m
+        for (const double head : {12.0, 120.0, 1200.0}) {
+            const double raised = head - 12.0;
+            const PipeCase c{"layer 101 of 105", 11, 0, 105, 101, 4, 8, 9.0 + raised, 1.0, head, -90.8 + raised,
+                             -240.0};
+            SCOPED_TRACE(std::string(hours ? "hours, " : "days, ") + "heads near " + wholerun::fixed(head, 0));
+            const double perUnit = hours ? 1.0 / 24.0 : 1.0;
+            const ModelRun run = wholerun::runModel(pipeModel(c, hours), "far_pipe_well_height");
+            ASSERT_EQ(run.status, 0) << run.report();
+            const std::vector<Record> rows =
+                run.where(wholerun::fixed(1000.0 / perUnit, 0), "rbru", "NAME", "hbr");
+            ASSERT_EQ(rows.size(), static_cast<size_t>(c.last - c.first + 2)) << run.report();
+            double sum = 0.0;
+            for (int e = 0; e <= c.last - c.first; ++e) {
+                const Record& r = rows[static_cast<size_t>(e)];
+                EXPECT_EQ(ModelRun::whole(r, "IS"), c.first + e) << e;
+                EXPECT_EQ(ModelRun::whole(r, "MG"), c.layer) << e;
+                const double q = number(r, "Q") / perUnit;  // m3/d
+                sum += q;
+                EXPECT_LT(q, 0.0) << e;
+                if (!hours) {
+                    EXPECT_NEAR(q, C * (number(r, "HB") - number(r, "H")),
+                                C * (resolution(r, "HB") + resolution(r, "H")) + 1e-5 * std::fabs(q))
+                        << e;
+                }
+                if (head == 12.0) {
+                    atLowest.push_back(q);
+                } else {
+                    ASSERT_LT(static_cast<size_t>(e), atLowest.size());
+                    EXPECT_NEAR(q, atLowest[static_cast<size_t>(e)], 1e-4 * std::fabs(c.rate)) << e;
+                }
+            }
+            const Record& well = rows.back();
+            EXPECT_NEAR(number(well, "Q") / perUnit, c.rate, 1e-4 * std::fabs(c.rate)) << run.report();
+            EXPECT_NEAR(sum, c.rate, 1e-4 * std::fabs(c.rate)) << run.report();
+            double given = 0.0;
+            for (const Record& r : run.where(wholerun::fixed(1000.0 / perUnit, 0), "rand", "NAME", "rnd"))
+                given += number(r, "QR") / perUnit;
+            EXPECT_NEAR(given, -c.rate, 1e-4 * std::fabs(c.rate)) << run.report();
+            const size_t balance = run.console.rfind("Time-independent balance:");
+            ASSERT_NE(balance, std::string::npos) << run.report();
+            EXPECT_LT(std::fabs(after(run.console.substr(balance), "error")), 5e-3)
+                << run.console.substr(balance, 200);
+        }
     }
 }
 
@@ -489,6 +559,55 @@ TEST(DeepWideGrids, AZoneBeyondColumn999TakesItsFactorAndIsFittedThere) {
             EXPECT_NEAR(number(r, "H"), hand(is, 2.0), 2e-3) << "column " << is;
         }
     }
+}
+
+// Observation wells of the wide strip at Gauss-Kruger coordinates (the
+// origin at 4,500,000 m / 5,600,000 m), each at the centre of its cell as
+// its x and y give it: column 500 of 0.1 m (x 4,500,049.95 m) and columns
+// 998 and 1,008 of 10 m. Each lands in its own cell (IS and JZ of
+// error.dbf) and reads that cell's head: its reading, the head on the
+// strip's line from 100 m to 90 m at the cell's centre by hand, leaves an
+// RMSE below 2 mm, and the cell's own head lies on the line (2 mm). In
+// single precision the x of column 500 is 4,500,050.0 m, the grid line to
+// column 501.
+TEST(DeepWideGrids, ObservationWellsAtGaussKrugerCoordinatesReadTheirOwnCells) {
+    Model m = wideStrip(1, 10.0, 10.0, {});
+    m.x0 = 4500000.0;
+    m.y0 = 5600000.0;
+    const std::vector<double> x = wholerun::gridLines(0.0, m.dx);
+    auto line = [&](int is) {
+        return stripLine(10.0, 0.5 * (x[static_cast<size_t>(is - 1)] + x[static_cast<size_t>(is)]));
+    };
+    const std::vector<int> columns{500, 998, 1008};
+    for (int is : columns) observationWell(m, "ow" + std::to_string(is), is, 1, line(is));
+    // Read at the run's end; the run goes over time from heads that already
+    // stand on the line, so that its statistics are written.
+    for (NamedRow& r : m.tables["pebe"].rows) r["DATUM"] = "20200201";
+    std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#statio"; });
+    m.control.push_back({"#pest-d", "r"});
+    m.control.push_back({"#pebe-d", "r"});
+    const ModelRun run = wholerun::runModel(m, "wide_gauss_krueger_wells");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "error.dbf");
+    ASSERT_EQ(rows.size(), columns.size()) << run.report();
+    for (int is : columns) {
+        SCOPED_TRACE("column " + std::to_string(is));
+        const Record* found = nullptr;
+        for (const Record& r : rows)
+            if (r.at("PNAME") == "ow" + std::to_string(is)) found = &r;
+        ASSERT_NE(found, nullptr) << run.report();
+        EXPECT_EQ(ModelRun::whole(*found, "IS"), is);
+        EXPECT_EQ(ModelRun::whole(*found, "JZ"), 1);
+        EXPECT_LT(ModelRun::number(*found, "RMSE"), 2e-3);
+    }
+    int seen = 0;
+    for (const Record& r : run.results(kEnd)) {
+        const int is = ModelRun::whole(r, "IS");
+        if (std::find(columns.begin(), columns.end(), is) == columns.end()) continue;
+        ++seen;
+        EXPECT_NEAR(number(r, "H"), line(is), 2e-3) << "column " << is;
+    }
+    EXPECT_EQ(seen, static_cast<int>(columns.size())) << run.report();
 }
 
 // The column of 105 layers with layer 101 divided in two, the upper
