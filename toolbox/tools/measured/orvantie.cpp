@@ -305,13 +305,18 @@ Step takePitOrRiver(PointLoad& s, const PointRecord& p, float v, int32_t& status
 Step readPoints(PointLoad& s, int32_t& status) {
     MeasuredRun& run = s.run;
     const int32_t records = s.records;
-    // A loading that stops leaves no half-written layer file behind.
+    const std::string caption = "Read " + run.dataSet + ".dbf";
+    // A loading that stops leaves no half-written layer file behind, and
+    // its progress display closes as the finished one does: it would stand
+    // behind the message that stopped it.
     struct Abandon {
+        const std::string& caption;
+        bool finished = false;
         ~Abandon() {
             if (lineFileOpen()) abandonLineFile();
+            if (!finished) GEOWORK(caption, 100.0f);
         }
-    } abandon;
-    const std::string caption = "Read " + run.dataSet + ".dbf";
+    } abandon{caption};
     GEOWORK(caption, 0.0f);
     int32_t read = 0;
     bool first = true;
@@ -364,6 +369,7 @@ Step readPoints(PointLoad& s, int32_t& status) {
         if (took == Step::fail) return Step::fail;
     }
     GEOWORK(caption, 100.0f);
+    abandon.finished = true;
     if (run.deleted > 0) {
         int32_t pen = 0;
         ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);

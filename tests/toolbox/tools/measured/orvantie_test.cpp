@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/geoutil_text.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/formats/lake_files_layout.h"
 #include "tests/support/line_file_reader.h"
@@ -186,13 +187,25 @@ TEST_F(Loading, RefusedTablesGiveTheirMessages) {
     EXPECT_EQ(run_.number[2], -9999);
 }
 
+// The progress display's calls of a loading.
+std::vector<std::pair<std::string, float>> g_progress;
+void recordProgress(std::string_view caption, float percent) {
+    g_progress.emplace_back(std::string(caption), percent);
+}
+
 // A record at X 0 and Y 0 is a remaining pit (Z not 0) or a river (Z 0),
 // as in a table whose first point was given the origin: the missing pit
 // table's box names the record, the table and the fields that made it a
 // pit, and the measured point after it stops the loading with message 65
 // naming both records and the table (no "Incorrect values found" behind
-// it), in both languages.
+// it), in both languages. The stopped reading closes its progress display
+// (its last call 100 percent), as a finished one does.
 TEST_F(Loading, APointAtTheOriginIsNamedAsAPitsRecord) {
+    struct Recorded {
+        decltype(promptServices().work) before = promptServices().work;
+        Recorded() { promptServices().work = recordProgress; }
+        ~Recorded() { promptServices().work = before; }
+    } recorded;
     auto pt = [](const std::string& n, const std::string& x, const std::string& z, const std::string& name) {
         return std::vector<std::string>{n, x, x, z, "", name, "", "", "", "", "", ""};
     };
@@ -225,7 +238,11 @@ TEST_F(Loading, APointAtTheOriginIsNamedAsAPitsRecord) {
         SCOPED_TRACE(c.language);
         INSTALL.language = c.language;
         screen_->boxes.clear();
+        g_progress.clear();
         EXPECT_EQ(load({pt("1", "0", "95", "pit"), pt("2", "10", "50", ""), pt("3", "300", "53", "")}), 1);
+        ASSERT_GE(g_progress.size(), 2u);
+        EXPECT_EQ(g_progress.front(), (std::pair<std::string, float>{"Read pts.dbf", 0.0f}));
+        EXPECT_EQ(g_progress.back(), (std::pair<std::string, float>{"Read pts.dbf", 100.0f}));
         EXPECT_TRUE(said(c.box)) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(said(c.stop)) << ::testing::PrintToString(boxTexts());
         EXPECT_FALSE(said("Incorrect values")) << ::testing::PrintToString(boxTexts());
@@ -233,7 +250,10 @@ TEST_F(Loading, APointAtTheOriginIsNamedAsAPitsRecord) {
     INSTALL.language = 1;
     // A river's file that is not there: its record and its mark.
     screen_->boxes.clear();
+    g_progress.clear();
     EXPECT_EQ(load({pt("1", "10", "50", ""), pt("2", "0", "0", "elbe")}), 0);
+    EXPECT_EQ(std::count(g_progress.begin(), g_progress.end(), std::pair<std::string, float>{"Read pts.dbf", 100.0f}),
+              1);
     EXPECT_TRUE(said("File elbe.dbg not found: record 2 of pts.dbf, whose X, Y and Z 0 mark a river, its file "
                      "named by PNAME, is skipped"))
         << ::testing::PrintToString(boxTexts());
