@@ -1484,3 +1484,105 @@ TEST_F(BoundaryKinds, ALeakageBedsHminIsDecidedOnTheHeadOfTheStep) {
 
 }  // namespace
 
+
+namespace {
+
+// A given withdrawal with a lower head limit at the bottom of its cell:
+// an unconfined strip of 13 cells of dx x dy (bottom 90 m, 10 m thick, kf
+// 1e-3 m/s = 86.4 m/d, ne 0.2, from 95 m), heads of 95 m given in cells 2
+// and 12, the withdrawal in cell 7 with hmin 90 m, in steps of a day (or
+// 24 h) for 60 days, the results of every day. Between a given head and
+// cell 7, L = 5 dx apart, Dupuit's flow over the width dy is
+// K dy (s1^2 - s7^2) / (2 L) with the saturated thicknesses s above the
+// bottom, so that the strip reaches its steady state within the run:
+// - a withdrawal larger than 2 K dy 5^2 / (2 L) (432 m3/d on cells of
+//   10 x 10 m, 108 m3/d on cells of 20 x 5 m) draws cell 7 to 90 m, where
+//   it is held from then on, each day's head at 90 m within 1 mm, and takes
+//   what both sides deliver at s7 = 0, not its rate; the cell is not named
+//   dry (it gives what it takes);
+// - a withdrawal of 200 m3/d on cells of 10 x 10 m never reaches the
+//   limit: it takes its rate, and 17.28 m2/d (25 m2 - s7^2) = 200 m3/d
+//   leaves s7 = 3.66413 m.
+TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching) {
+    struct Case {
+        const char* name;
+        const char* unit;
+        double dx, dy, rate;
+        bool held;
+    };
+    const double K = 86.4;  // m/d
+    for (const Case& c : {Case{"hmin_held_days", "day", 10.0, 10.0, -1000.0, true},
+                          Case{"hmin_held_hours", "hour", 10.0, 10.0, -1000.0, true},
+                          Case{"hmin_held_oblong", "day", 20.0, 5.0, -1000.0, true},
+                          Case{"hmin_free_days", "day", 10.0, 10.0, -200.0, false}}) {
+        SCOPED_TRACE(c.name);
+        const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
+        Model m = wholerun::steadyStrip(13);
+        m.dx = std::vector<double>(13, c.dx);
+        m.dy = {c.dy};
+        m.control = wholerun::unitRun(c.unit, 0.0, 60.0 * unit, unit);
+        m.control.insert(m.control.end(), {{"#rmaske", "r"}, {"#rast-d", "r"}, {"#rabe-d", "r"}});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        std::vector<std::string> labels;
+        for (int day = 1; day <= 60; ++day) {
+            const std::string t = std::to_string(static_cast<int>(day * unit));
+            labels.push_back(t);
+            m.tables["rmas"].rows.push_back({{"ZEIT", t + ".00"}, {"RESULT", "1"}, {"RAND", "1"}});
+        }
+        m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -3, 95.0); };
+        for (auto [name, is] : {std::pair{"fh1", 2}, std::pair{"fh2", 12}})
+            wholerun::addBoundary(
+                m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "95.0",
+                "0.00");
+        wholerun::addBoundary(m,
+                              {{"NAME", "qex"},
+                               {"IS", "7"},
+                               {"JZ", "1"},
+                               {"MG", "1"},
+                               {"ART", "2"},
+                               {"HMIN", "90.00"},
+                               {"HMAX", "200.00"}},
+                              wholerun::fixed(c.rate, 3), "0.00");
+        const ModelRun run = wholerun::runModel(m, c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double L = 5.0 * c.dx;
+        const double dupuit = 2.0 * K * c.dy * 25.0 / (2.0 * L);
+        bool reached = false;
+        for (const std::string& label : labels) {
+            SCOPED_TRACE(label);
+            const double h = number(run.cell(label, 7, 1, 1), "H");
+            EXPECT_GE(h, 90.0 - 0.001) << "never below its limit";
+            if (reached) {
+                EXPECT_NEAR(h, 90.0, 0.001) << "held at its limit once it reached it";
+            }
+            reached = reached || h < 90.001;
+        }
+        const std::string end = labels.back();
+        const std::vector<Record> rows = run.where(end, "rand", "NAME", "qex");
+        ASSERT_EQ(rows.size(), 1u) << run.report();
+        const double h7 = number(run.cell(end, 7, 1, 1), "H");
+        if (c.held) {
+            EXPECT_TRUE(reached) << run.report();
+            EXPECT_NEAR(h7, 90.0, 0.001);
+            EXPECT_NEAR(number(rows.front(), "HR"), 90.0, 0.001);
+            EXPECT_NEAR(number(rows.front(), "QR"), -dupuit, 0.005 * dupuit) << "what both sides deliver";
+            EXPECT_EQ(run.console.find("is dry from"), std::string::npos) << run.report();
+        } else {
+            EXPECT_FALSE(reached);
+            EXPECT_NEAR(number(rows.front(), "QR"), c.rate, 0.001) << "its rate exactly";
+            const double s7 = std::sqrt(25.0 + c.rate / (2.0 * K * c.dy / (2.0 * L)));
+            EXPECT_NEAR(h7, 90.0 + s7, 0.005);
+        }
+        // The heads between a given head and cell 7 lie on Dupuit's
+        // parabola: s^2 falls linearly from 25 m2 to s7^2.
+        const double s7 = h7 - 90.0;
+        for (int is = 3; is <= 6; ++is) {
+            const double s2 = 25.0 + (s7 * s7 - 25.0) * (is - 2) / 5.0;
+            EXPECT_NEAR(number(run.cell(end, is, 1, 1), "H"), 90.0 + std::sqrt(s2), 0.01) << is;
+        }
+        expectRunBalanceCloses(run.console);
+    }
+}
+
+}  // namespace
