@@ -135,7 +135,7 @@ void noteDryGauge(int32_t i, bool dry, float t) {
     noted[static_cast<size_t>(i)] = 1;
     const T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(i)];
     CatValues values;
-    values.a(FIXEDTEXT::fit(p.name, 16), 16).a(MODELTIMETEXT(t), 10);
+    values.a(FIXEDTEXT::fit(p.name, 16), 16).a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(t), 16), 16);
     int32_t shown = 0;
     CATMESS("SOVIER", 333, values, shown);
 }

@@ -1544,6 +1544,20 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
                                {"HMIN", "90.00"},
                                {"HMAX", "200.00"}},
                               wholerun::fixed(c.rate, 3), "0.00");
+        // An observation well in cell 7, dry while its cell is held at its
+        // bottom: the run names it once, with the time in the run's unit.
+        m.control.insert(m.control.end(), {{"#pest-d", "r"}, {"#pebe-d", "r"}});
+        m.tables["pest"] = {WHOLERUNFIELDS::observationWells(),
+                            {{{"NAME_EXT", "ow7"},
+                              {"X", wholerun::fixed(m.centreX(7), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", "7"},
+                              {"JZ", "1"},
+                              {"MG", "1"},
+                              {"WEIGHT", "1"}}}};
+        m.tables["pebe"] = {{{"NAME_EXT", 'C', 16}, {"ZEIT", 'N', 12, 4}, {"H", 'N', 8, 2}, {"BEW", 'C', 1}},
+                            {{{"NAME_EXT", "ow7"}, {"ZEIT", labels.back() + ".0000"}, {"H", "90.50"}}}};
         const ModelRun run = wholerun::runModel(m, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         const double L = 5.0 * c.dx;
@@ -1568,6 +1582,14 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
             EXPECT_NEAR(number(rows.front(), "HR"), 90.0, 0.001);
             EXPECT_NEAR(number(rows.front(), "QR"), -dupuit, 0.005 * dupuit) << "what both sides deliver";
             EXPECT_EQ(run.console.find("is dry from"), std::string::npos) << run.report();
+            const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+            std::smatch said;
+            const std::string unitWord = std::string(c.unit) == "hour" ? "h" : "d";
+            ASSERT_TRUE(std::regex_search(
+                text, said, std::regex("The observation well ow7 lies in dry cells at ([0-9.]+) " + unitWord + " ?:")))
+                << run.console;
+            EXPECT_GT(std::stod(said[1]), 0.0);
+            EXPECT_LE(std::stod(said[1]), unit) << "within the first day, when the cell reached its bottom";
         } else {
             EXPECT_FALSE(reached);
             EXPECT_NEAR(number(rows.front(), "QR"), c.rate, 0.001) << "its rate exactly";
