@@ -1484,7 +1484,6 @@ TEST_F(BoundaryKinds, ALeakageBedsHminIsDecidedOnTheHeadOfTheStep) {
 
 }  // namespace
 
-
 namespace {
 
 // A given withdrawal with a lower head limit at the bottom of its cell:
@@ -1509,57 +1508,70 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
         const char* unit;
         double dx, dy, rate;
         bool held;
+        bool restart = false;  // saved at day 30 and restarted there
     };
     const double K = 86.4;  // m/d
     for (const Case& c : {Case{"hmin_held_days", "day", 10.0, 10.0, -1000.0, true},
                           Case{"hmin_held_hours", "hour", 10.0, 10.0, -1000.0, true},
                           Case{"hmin_held_oblong", "day", 20.0, 5.0, -1000.0, true},
-                          Case{"hmin_free_days", "day", 10.0, 10.0, -200.0, false}}) {
+                          Case{"hmin_free_days", "day", 10.0, 10.0, -200.0, false},
+                          Case{"hmin_held_restart", "day", 10.0, 10.0, -1000.0, true, true}}) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
-        Model m = wholerun::steadyStrip(13);
-        m.dx = std::vector<double>(13, c.dx);
-        m.dy = {c.dy};
-        m.control = wholerun::unitRun(c.unit, 0.0, 60.0 * unit, unit);
-        m.control.insert(m.control.end(), {{"#rmaske", "r"}, {"#rast-d", "r"}, {"#rabe-d", "r"}});
-        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
         std::vector<std::string> labels;
-        for (int day = 1; day <= 60; ++day) {
-            const std::string t = std::to_string(static_cast<int>(day * unit));
-            labels.push_back(t);
-            m.tables["rmas"].rows.push_back({{"ZEIT", t + ".00"}, {"RESULT", "1"}, {"RAND", "1"}});
-        }
-        m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -3, 95.0); };
-        for (auto [name, is] : {std::pair{"fh1", 2}, std::pair{"fh2", 12}})
-            wholerun::addBoundary(
-                m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "95.0",
-                "0.00");
-        wholerun::addBoundary(m,
-                              {{"NAME", "qex"},
-                               {"IS", "7"},
-                               {"JZ", "1"},
-                               {"MG", "1"},
-                               {"ART", "2"},
-                               {"HMIN", "90.00"},
-                               {"HMAX", "200.00"}},
-                              wholerun::fixed(c.rate, 3), "0.00");
-        // An observation well in cell 7, dry while its cell is held at its
-        // bottom: the run names it once, with the time in the run's unit.
-        m.control.insert(m.control.end(), {{"#pest-d", "r"}, {"#pebe-d", "r"}});
-        m.tables["pest"] = {WHOLERUNFIELDS::observationWells(),
-                            {{{"NAME_EXT", "ow7"},
-                              {"X", wholerun::fixed(m.centreX(7), 2)},
-                              {"Y", wholerun::fixed(m.centreY(1), 2)},
-                              {"LUPE", "0"},
-                              {"IS", "7"},
-                              {"JZ", "1"},
-                              {"MG", "1"},
-                              {"WEIGHT", "1"}}}};
-        m.tables["pebe"] = {{{"NAME_EXT", 'C', 16}, {"ZEIT", 'N', 12, 4}, {"H", 'N', 8, 2}, {"BEW", 'C', 1}},
-                            {{{"NAME_EXT", "ow7"}, {"ZEIT", labels.back() + ".0000"}, {"H", "90.50"}}}};
-        const ModelRun run = wholerun::runModel(m, c.name);
+        for (int day = 1; day <= 60; ++day) labels.push_back(std::to_string(static_cast<int>(day * unit)));
+        const auto model = [&](int days) {
+            Model m = wholerun::steadyStrip(13);
+            m.dx = std::vector<double>(13, c.dx);
+            m.dy = {c.dy};
+            m.control = wholerun::unitRun(c.unit, 0.0, days * unit, unit);
+            m.control.insert(m.control.end(), {{"#rmaske", "r"}, {"#rast-d", "r"}, {"#rabe-d", "r"}});
+            if (c.restart) m.control.push_back({"#retten", "", "", "", "", wholerun::fixed(30.0 * unit, 4)});
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+            for (int day = 1; day <= days; ++day)
+                m.tables["rmas"].rows.push_back(
+                    {{"ZEIT", labels[static_cast<size_t>(day - 1)] + ".00"}, {"RESULT", "1"}, {"RAND", "1"}});
+            m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -3, 95.0); };
+            for (auto [name, is] : {std::pair{"fh1", 2}, std::pair{"fh2", 12}})
+                wholerun::addBoundary(
+                    m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                    "95.0", "0.00");
+            wholerun::addBoundary(m,
+                                  {{"NAME", "qex"},
+                                   {"IS", "7"},
+                                   {"JZ", "1"},
+                                   {"MG", "1"},
+                                   {"ART", "2"},
+                                   {"HMIN", "90.00"},
+                                   {"HMAX", "200.00"}},
+                                  wholerun::fixed(c.rate, 3), "0.00");
+            // An observation well in cell 7, dry while its cell is held at its
+            // bottom: the run names it once, with the time in the run's unit.
+            m.control.insert(m.control.end(), {{"#pest-d", "r"}, {"#pebe-d", "r"}});
+            m.tables["pest"] = {WHOLERUNFIELDS::observationWells(),
+                                {{{"NAME_EXT", "ow7"},
+                                  {"X", wholerun::fixed(m.centreX(7), 2)},
+                                  {"Y", wholerun::fixed(m.centreY(1), 2)},
+                                  {"LUPE", "0"},
+                                  {"IS", "7"},
+                                  {"JZ", "1"},
+                                  {"MG", "1"},
+                                  {"WEIGHT", "1"}}}};
+            m.tables["pebe"] = {
+                {{"NAME_EXT", 'C', 16}, {"ZEIT", 'N', 12, 4}, {"H", 'N', 8, 2}, {"BEW", 'C', 1}},
+                {{{"NAME_EXT", "ow7"}, {"ZEIT", labels.back() + ".0000"}, {"H", "90.50"}}}};
+            return m;
+        };
+        ModelRun run = wholerun::runModel(model(c.restart ? 30 : 60), c.name);
         ASSERT_EQ(run.status, 0) << run.report();
+        if (c.restart) {
+            // The restart goes on held at the limit from the saved heads.
+            Model restarted = model(60);
+            restarted.control.push_back({"#restar", "", "", "", "", wholerun::fixed(30.0 * unit, 4)});
+            wholerun::runAgain(restarted, run);
+            ASSERT_EQ(run.status, 0) << run.report();
+        }
         const double L = 5.0 * c.dx;
         const double dupuit = 2.0 * K * c.dy * 25.0 / (2.0 * L);
         bool reached = false;
@@ -1582,19 +1594,25 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
             EXPECT_NEAR(number(rows.front(), "HR"), 90.0, 0.001);
             EXPECT_NEAR(number(rows.front(), "QR"), -dupuit, 0.005 * dupuit) << "what both sides deliver";
             EXPECT_EQ(run.console.find("is dry from"), std::string::npos) << run.report();
-            const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
-            std::smatch said;
-            const std::string unitWord = std::string(c.unit) == "hour" ? "h" : "d";
-            ASSERT_TRUE(std::regex_search(
-                text, said, std::regex("The observation well ow7 lies in dry cells at ([0-9.]+) " + unitWord + " ?:")))
-                << run.console;
-            EXPECT_GT(std::stod(said[1]), 0.0);
-            EXPECT_LE(std::stod(said[1]), unit) << "within the first day, when the cell reached its bottom";
         } else {
             EXPECT_FALSE(reached);
             EXPECT_NEAR(number(rows.front(), "QR"), c.rate, 0.001) << "its rate exactly";
             const double s7 = std::sqrt(25.0 + c.rate / (2.0 * K * c.dy / (2.0 * L)));
             EXPECT_NEAR(h7, 90.0 + s7, 0.005);
+        }
+        if (c.held) {
+            const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+            std::smatch said;
+            const std::string unitWord = std::string(c.unit) == "hour" ? "h" : "d";
+            ASSERT_TRUE(std::regex_search(
+                text, said,
+                std::regex("The observation well ow7 lies in dry cells at ([0-9.]+) " + unitWord + " ?:")))
+                << run.console;
+            // Within the first day, when the cell reached its bottom; in
+            // the restart's first day, the well said anew in its run.
+            const double first = c.restart ? 30.0 * unit : 0.0;
+            EXPECT_GT(std::stod(said[1]), first);
+            EXPECT_LE(std::stod(said[1]), first + unit);
         }
         // The heads between a given head and cell 7 lie on Dupuit's
         // parabola: s^2 falls linearly from 25 m2 to s7^2.
