@@ -1502,20 +1502,25 @@ namespace {
 // - a withdrawal of 200 m3/d on cells of 10 x 10 m never reaches the
 //   limit: it takes its rate, and 17.28 m2/d (25 m2 - s7^2) = 200 m3/d
 //   leaves s7 = 3.66413 m.
+// The held cell keeps its limit and its flow after a restart on day 30,
+// and in a magnifier of 3 x 1 cells over cell 7 with the withdrawal in
+// its middle (the given heads still 5 dx from it).
 TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching) {
     struct Case {
         const char* name;
         const char* unit;
         double dx, dy, rate;
         bool held;
-        bool restart = false;  // saved at day 30 and restarted there
+        bool restart = false;    // saved at day 30 and restarted there
+        bool magnifier = false;  // cell 7 in a magnifier of 3 x 1, the withdrawal in its middle
     };
     const double K = 86.4;  // m/d
     for (const Case& c : {Case{"hmin_held_days", "day", 10.0, 10.0, -1000.0, true},
                           Case{"hmin_held_hours", "hour", 10.0, 10.0, -1000.0, true},
                           Case{"hmin_held_oblong", "day", 20.0, 5.0, -1000.0, true},
                           Case{"hmin_free_days", "day", 10.0, 10.0, -200.0, false},
-                          Case{"hmin_held_restart", "day", 10.0, 10.0, -1000.0, true, true}}) {
+                          Case{"hmin_held_restart", "day", 10.0, 10.0, -1000.0, true, true},
+                          Case{"hmin_held_magnifier", "day", 10.0, 10.0, -1000.0, true, false, true}}) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
         std::vector<std::string> labels;
@@ -1561,6 +1566,26 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
             m.tables["pebe"] = {
                 {{"NAME_EXT", 'C', 16}, {"ZEIT", 'N', 12, 4}, {"H", 'N', 8, 2}, {"BEW", 'C', 1}},
                 {{{"NAME_EXT", "ow7"}, {"ZEIT", labels.back() + ".0000"}, {"H", "90.50"}}}};
+            if (c.magnifier) {
+                m.control.push_back({"#lupe", "r"});
+                m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                                    {{{"KZ", "1"},
+                                      {"NAME", "m1"},
+                                      {"ITEIL", "3"},
+                                      {"JTEIL", "1"},
+                                      {"I1", "7"},
+                                      {"I2", "7"},
+                                      {"J1", "1"},
+                                      {"J2", "1"}}}};
+                for (const char* table : {"rast", "rabe"})
+                    for (NamedRow& r : m.tables[table].rows)
+                        if (r["NAME"] == "qex") {
+                            r["LUPE"] = "1";
+                            r["IS"] = "2";
+                        }
+                m.tables["pest"].rows.front()["LUPE"] = "1";
+                m.tables["pest"].rows.front()["IS"] = "2";
+            }
             return m;
         };
         ModelRun run = wholerun::runModel(model(c.restart ? 30 : 60), c.name);
@@ -1572,12 +1597,16 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
             wholerun::runAgain(restarted, run);
             ASSERT_EQ(run.status, 0) << run.report();
         }
+        // The withdrawal's cell: cell 7, or the middle of its magnifier.
+        const auto held = [&](const std::string& label) {
+            return c.magnifier ? run.cell(label, 2, 1, 1, "res1") : run.cell(label, 7, 1, 1);
+        };
         const double L = 5.0 * c.dx;
         const double dupuit = 2.0 * K * c.dy * 25.0 / (2.0 * L);
         bool reached = false;
         for (const std::string& label : labels) {
             SCOPED_TRACE(label);
-            const double h = number(run.cell(label, 7, 1, 1), "H");
+            const double h = number(held(label), "H");
             EXPECT_GE(h, 90.0 - 0.001) << "never below its limit";
             if (reached) {
                 EXPECT_NEAR(h, 90.0, 0.001) << "held at its limit once it reached it";
@@ -1587,7 +1616,7 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
         const std::string end = labels.back();
         const std::vector<Record> rows = run.where(end, "rand", "NAME", "qex");
         ASSERT_EQ(rows.size(), 1u) << run.report();
-        const double h7 = number(run.cell(end, 7, 1, 1), "H");
+        const double h7 = number(held(end), "H");
         if (c.held) {
             EXPECT_TRUE(reached) << run.report();
             EXPECT_NEAR(h7, 90.0, 0.001);
