@@ -1504,8 +1504,10 @@ namespace {
 //   leaves s7 = 3.66413 m.
 // The held cell keeps its limit and its flow after a restart on day 30,
 // and in a magnifier of 3 x 1 cells over cell 7 with the withdrawal in
-// its middle (the given heads still 5 dx from it).
-TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching) {
+// its middle (the given heads still 5 dx from it). An inflow of 1000 m3/d
+// with hmax 96 m is held there alike and gives what flows off to both
+// given heads: 17.28 m2/d (36 - 25) m2 = 190.08 m3/d.
+TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
     struct Case {
         const char* name;
         const char* unit;
@@ -1513,14 +1515,17 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
         bool held;
         bool restart = false;    // saved at day 30 and restarted there
         bool magnifier = false;  // cell 7 in a magnifier of 3 x 1, the withdrawal in its middle
+        double hmin = 90.0, hmax = 200.0;
     };
     const double K = 86.4;  // m/d
-    for (const Case& c : {Case{"hmin_held_days", "day", 10.0, 10.0, -1000.0, true},
-                          Case{"hmin_held_hours", "hour", 10.0, 10.0, -1000.0, true},
-                          Case{"hmin_held_oblong", "day", 20.0, 5.0, -1000.0, true},
-                          Case{"hmin_free_days", "day", 10.0, 10.0, -200.0, false},
-                          Case{"hmin_held_restart", "day", 10.0, 10.0, -1000.0, true, true},
-                          Case{"hmin_held_magnifier", "day", 10.0, 10.0, -1000.0, true, false, true}}) {
+    for (const Case& c :
+         {Case{"hmin_held_days", "day", 10.0, 10.0, -1000.0, true},
+          Case{"hmin_held_hours", "hour", 10.0, 10.0, -1000.0, true},
+          Case{"hmin_held_oblong", "day", 20.0, 5.0, -1000.0, true},
+          Case{"hmin_free_days", "day", 10.0, 10.0, -200.0, false},
+          Case{"hmin_held_restart", "day", 10.0, 10.0, -1000.0, true, true},
+          Case{"hmin_held_magnifier", "day", 10.0, 10.0, -1000.0, true, false, true},
+          Case{"hmax_held_days", "day", 10.0, 10.0, 1000.0, true, false, false, 80.0, 96.0}}) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
         std::vector<std::string> labels;
@@ -1548,8 +1553,8 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
                                    {"JZ", "1"},
                                    {"MG", "1"},
                                    {"ART", "2"},
-                                   {"HMIN", "90.00"},
-                                   {"HMAX", "200.00"}},
+                                   {"HMIN", wholerun::fixed(c.hmin, 2)},
+                                   {"HMAX", wholerun::fixed(c.hmax, 2)}},
                                   wholerun::fixed(c.rate, 3), "0.00");
             // An observation well in cell 7, dry while its cell is held at its
             // bottom: the run names it once, with the time in the run's unit.
@@ -1602,16 +1607,20 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
             return c.magnifier ? run.cell(label, 2, 1, 1, "res1") : run.cell(label, 7, 1, 1);
         };
         const double L = 5.0 * c.dx;
-        const double dupuit = 2.0 * K * c.dy * 25.0 / (2.0 * L);
+        // The limit it would pass, and what the given heads bring to the
+        // cell standing at it.
+        const bool drawn = c.rate < 0.0;
+        const double limit = drawn ? c.hmin : c.hmax, sl = limit - 90.0;
+        const double dupuit = 2.0 * K * c.dy * (25.0 - sl * sl) / (2.0 * L);
         bool reached = false;
         for (const std::string& label : labels) {
             SCOPED_TRACE(label);
             const double h = number(held(label), "H");
-            EXPECT_GE(h, 90.0 - 0.001) << "never below its limit";
+            EXPECT_LE(drawn ? limit - h : h - limit, 0.001) << "never past its limit";
             if (reached) {
-                EXPECT_NEAR(h, 90.0, 0.001) << "held at its limit once it reached it";
+                EXPECT_NEAR(h, limit, 0.001) << "held at its limit once it reached it";
             }
-            reached = reached || h < 90.001;
+            reached = reached || std::fabs(h - limit) < 0.001;
         }
         const std::string end = labels.back();
         const std::vector<Record> rows = run.where(end, "rand", "NAME", "qex");
@@ -1619,9 +1628,10 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
         const double h7 = number(held(end), "H");
         if (c.held) {
             EXPECT_TRUE(reached) << run.report();
-            EXPECT_NEAR(h7, 90.0, 0.001);
-            EXPECT_NEAR(number(rows.front(), "HR"), 90.0, 0.001);
-            EXPECT_NEAR(number(rows.front(), "QR"), -dupuit, 0.005 * dupuit) << "what both sides deliver";
+            EXPECT_NEAR(h7, limit, 0.001);
+            EXPECT_NEAR(number(rows.front(), "HR"), limit, 0.001);
+            EXPECT_NEAR(number(rows.front(), "QR"), -dupuit, 0.005 * std::fabs(dupuit))
+                << "what both sides deliver";
             EXPECT_EQ(run.console.find("is dry from"), std::string::npos) << run.report();
         } else {
             EXPECT_FALSE(reached);
@@ -1629,7 +1639,7 @@ TEST_F(BoundaryKinds, AWithdrawalAtItsLowerHeadLimitIsHeldThereWithoutSwitching)
             const double s7 = std::sqrt(25.0 + c.rate / (2.0 * K * c.dy / (2.0 * L)));
             EXPECT_NEAR(h7, 90.0 + s7, 0.005);
         }
-        if (c.held) {
+        if (c.held && drawn) {
             const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
             std::smatch said;
             const std::string unitWord = std::string(c.unit) == "hour" ? "h" : "d";
