@@ -1506,7 +1506,9 @@ namespace {
 // and in a magnifier of 3 x 1 cells over cell 7 with the withdrawal in
 // its middle (the given heads still 5 dx from it). An inflow of 1000 m3/d
 // with hmax 96 m is held there alike and gives what flows off to both
-// given heads: 17.28 m2/d (36 - 25) m2 = 190.08 m3/d.
+// given heads: 17.28 m2/d (36 - 25) m2 = 190.08 m3/d. A withdrawal held
+// at 90 m that falls to 200 m3/d on day 30 takes its rate again, less
+// than holding needs, and the cell rises to 93.664 m.
 TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
     struct Case {
         const char* name;
@@ -1516,6 +1518,7 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
         bool restart = false;    // saved at day 30 and restarted there
         bool magnifier = false;  // cell 7 in a magnifier of 3 x 1, the withdrawal in its middle
         double hmin = 90.0, hmax = 200.0;
+        double later = 0.0;  // the rate from day 30 on, where given (a step series)
     };
     const double K = 86.4;  // m/d
     for (const Case& c :
@@ -1525,7 +1528,8 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
           Case{"hmin_free_days", "day", 10.0, 10.0, -200.0, false},
           Case{"hmin_held_restart", "day", 10.0, 10.0, -1000.0, true, true},
           Case{"hmin_held_magnifier", "day", 10.0, 10.0, -1000.0, true, false, true},
-          Case{"hmax_held_days", "day", 10.0, 10.0, 1000.0, true, false, false, 80.0, 96.0}}) {
+          Case{"hmax_held_days", "day", 10.0, 10.0, 1000.0, true, false, false, 80.0, 96.0},
+          Case{"hmin_released", "day", 10.0, 10.0, -1000.0, false, false, false, 90.0, 200.0, -200.0}}) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
         std::vector<std::string> labels;
@@ -1556,6 +1560,18 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
                                    {"HMIN", wholerun::fixed(c.hmin, 2)},
                                    {"HMAX", wholerun::fixed(c.hmax, 2)}},
                                   wholerun::fixed(c.rate, 3), "0.00");
+            if (c.later != 0.0) {
+                m.tables["rast"].rows.back()["ZEIT"] = "s";
+                // Its rows at the start, on day 30 and at the run's end.
+                for (double day : {30.0, 60.0})
+                    m.tables["rabe"].rows.push_back(
+                        {{"NAME", "qex"},
+                         {"IS", "7"},
+                         {"JZ", "1"},
+                         {"MG", "1"},
+                         {m.tables["rabe"].fields.at(5).name, wholerun::fixed(day * unit, 2)},
+                         {"RANDWERT", wholerun::fixed(c.later, 3)}});
+            }
             // An observation well in cell 7, dry while its cell is held at its
             // bottom: the run names it once, with the time in the run's unit.
             m.control.insert(m.control.end(), {{"#pest-d", "r"}, {"#pebe-d", "r"}});
@@ -1615,6 +1631,7 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
         bool reached = false;
         for (const std::string& label : labels) {
             SCOPED_TRACE(label);
+            if (c.later != 0.0 && std::stod(label) >= 30.0 * unit) break;
             const double h = number(held(label), "H");
             EXPECT_LE(drawn ? limit - h : h - limit, 0.001) << "never past its limit";
             if (reached) {
@@ -1634,9 +1651,12 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
                 << "what both sides deliver";
             EXPECT_EQ(run.console.find("is dry from"), std::string::npos) << run.report();
         } else {
-            EXPECT_FALSE(reached);
-            EXPECT_NEAR(number(rows.front(), "QR"), c.rate, 0.001) << "its rate exactly";
-            const double s7 = std::sqrt(25.0 + c.rate / (2.0 * K * c.dy / (2.0 * L)));
+            // Held until day 30 where it takes a smaller rate later, that
+            // holding the limit would need more than: its rate again.
+            EXPECT_EQ(reached, c.later != 0.0);
+            const double rate = c.later != 0.0 ? c.later : c.rate;
+            EXPECT_NEAR(number(rows.front(), "QR"), rate, 0.001) << "its rate exactly";
+            const double s7 = std::sqrt(25.0 + rate / (2.0 * K * c.dy / (2.0 * L)));
             EXPECT_NEAR(h7, 90.0 + s7, 0.005);
         }
         if (c.held && drawn) {
