@@ -343,7 +343,11 @@ void BoundaryEvaluation::flowKind() {
         const double Hn = C > 0.0 ? base + mean / C : base;
         a.F[l] = static_cast<float>(mean);
         a.H[l] = static_cast<float>(Hn);
-        if (const int32_t passed = passedLimit(Hn, hb1, hb2); passed != 0) {
+        // A cell without open outer faces is held at a limit its own head
+        // passes: a lower limit at the cell's bottom is passed by a head
+        // the withdrawal draws below it, which the bottom does not hide.
+        const double tested = C > 0.0 ? Hn : h;
+        if (const int32_t passed = passedLimit(tested, hb1, hb2); passed != 0) {
             const double Z = passed == 1 ? hb1 : hb2;
             *st = 4 + passed;
             code = std::max(code, kConditionSwitched);
@@ -358,13 +362,30 @@ void BoundaryEvaluation::flowKind() {
             }
         }
     } else if (*st == 5 || *st == 6) {
-        if (C > 0.0) {
-            const double limit = *st == 5 ? hb1 : hb2;
-            a.H[l] = static_cast<float>(limit);
-            a.F[l] = static_cast<float>(C * (limit - h));
-        } else {
-            a.F[l] = static_cast<float>(a.balance[static_cast<size_t>(g - 1)]);
-            a.H[l] = static_cast<float>(base);
+        const double limit = *st == 5 ? hb1 : hb2;
+        const double held = C > 0.0 ? C * (limit - h) : a.balance[static_cast<size_t>(g - 1)];
+        a.F[l] = static_cast<float>(held);
+        a.H[l] = static_cast<float>(C > 0.0 ? limit : base);
+        // Holding the limit takes at most the given flow: where it needs
+        // more (a larger withdrawal at the lower limit, a larger inflow at
+        // the upper one), the given flow acts again and the head leaves
+        // the limit.
+        const double mean = Hs + 0.5 * Fs * t6;
+        const double tolerance = 1e-6 * std::max(1.0, std::fabs(mean));
+        if ((*st == 5 && held < mean - tolerance) || (*st == 6 && held > mean + tolerance)) {
+            *st = 4;
+            code = std::max(code, kConditionSwitched);
+            if (C > 0.0) {
+                sovrsAt(g, 2) -= C * limit;
+                sovd2(g) -= C;
+            } else {
+                at(a.sovhr1, n, g, 1) = kNone;
+                at(a.sovhr1, n, g, 2) = 0.0f;
+            }
+            sovrsAt(g, 2) += Hs;
+            sovrsAt(g, 3) += 0.5 * Fs;
+            a.F[l] = static_cast<float>(mean);
+            a.H[l] = static_cast<float>(C > 0.0 ? base + mean / C : base);
         }
     } else if (*st == 10) {
         a.F[l] = static_cast<float>(Hs + 0.5 * Fs * t6);

@@ -361,12 +361,41 @@ void BoundaryTerms::headDependent() {
     a.sovlr[kk] = static_cast<float>(C);
 }
 
+// A head within this of a given flow's limit stands at it.
+constexpr double kHeldLimit = 0.001;
+
 // A given flow enters the right-hand side (none out of a dry volume).
 void BoundaryTerms::givenFlow() {
     const float q1 = a.ravvri[2 * kk], q2 = a.ravvri[2 * kk + 1];
     double Q = q1 + weight * (static_cast<double>(q2) - q1);
     double R = rate * (static_cast<double>(q2) - q1);
-    if (Q + 0.5 * dt * R < -1e-20 && dryHead(a.sovh[vv], a.divz[vv], RUN.control.epsv)) {
+    a.sovhrm[kk] = static_cast<float>(Q);
+    a.sovvrm[kk] = static_cast<float>(R);
+    a.sovlr[kk] = a.ravlri[kk];
+    // A withdrawal whose cell stands at its lower head limit (an inflow at
+    // its upper one) stays held there from the sub-step's start: it takes
+    // what holding the limit needs, up to its given flow, instead of
+    // drawing the cell past the limit and falling back in turn.
+    const double mean = Q + 0.5 * dt * R;
+    const float hb1 = a.ravhri[2 * kk], hb2 = a.ravhri[2 * kk + 1];
+    const double head = a.sovh[vv];
+    const int32_t held = mean < -1e-20 && given(hb1) && head <= hb1 + kHeldLimit ? 5
+                         : mean > 1e-20 && hb2 < kLimit && head >= hb2 - kHeldLimit ? 6
+                                                                                    : 0;
+    if (held != 0) {
+        const double Z = held == 5 ? hb1 : hb2;
+        const double C = a.ravlri[kk];
+        if (C > 0.0) {
+            sovd2(g) += C;
+            sovrs(g, 2) += C * Z;
+        } else {
+            at(a.sovhr1, n, g, 1) = static_cast<float>(Z);
+            at(a.sovhr1, n, g, 2) = 0.0f;
+        }
+        state() = held;
+        return;
+    }
+    if (mean < -1e-20 && dryHead(head, a.divz[vv], RUN.control.epsv)) {
         noteDryWithdrawal(v, k, Q + 0.5 * dt * R);
         Q = R = 0.0;
     }
@@ -375,7 +404,6 @@ void BoundaryTerms::givenFlow() {
     state() = 4;
     a.sovhrm[kk] = static_cast<float>(Q);
     a.sovvrm[kk] = static_cast<float>(R);
-    a.sovlr[kk] = a.ravlri[kk];
 }
 
 // Kind 9: the conductance, or the flow it is held at (state 7).

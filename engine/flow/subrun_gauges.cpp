@@ -135,12 +135,7 @@ void noteDryGauge(int32_t i, bool dry, float t) {
     noted[static_cast<size_t>(i)] = 1;
     const T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(i)];
     CatValues values;
-    // The time with its unit outside calendar time ("4 d", "96 h").
-    std::string time = MODELTIMETEXT(t);
-    if (MODEL_TIME.timeUnit != 6)
-        time = std::string(FIXEDTEXT::trimmedBothView(time)) + " " +
-               std::string(FIXEDTEXT::trimmedBothView(timeUnitText(MODEL_TIME.timeUnit)));
-    values.a(FIXEDTEXT::fit(p.name, 16), 16).a(time, 13);
+    values.a(FIXEDTEXT::fit(p.name, 16), 16).a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(t), 16), 16);
     int32_t shown = 0;
     CATMESS("SOVIER", 333, values, shown);
 }

@@ -288,10 +288,7 @@ namespace {
 // A time of the run as the notes below give it: a date in calendar time,
 // else the number of the run's time unit with that unit ("120 h").
 std::string seriesTimeText(double time) {
-    const std::string text = MODELTIMETEXT(time);
-    if (MODEL_TIME.timeUnit == 6) return text;
-    return std::string(FIXEDTEXT::trimmedBothView(text)) + " " +
-           std::string(FIXEDTEXT::trimmedBothView(timeUnitText(MODEL_TIME.timeUnit)));
+    return MODELTIMEUNITTEXT(time);
 }
 
 // Names each boundary condition of a series that gives no value in some

@@ -53,6 +53,9 @@ std::string wholeUnitsText(double units);
 // (dd.mm.yyyy) in a calendar model, otherwise the time in the model's time
 // unit with six significant digits, left-aligned.
 std::string MODELTIMETEXT(double time);
+// The same with its unit where the model is not in calendar time ("96 h",
+// "4 d"), the date alone where it is; without blanks at its ends.
+std::string MODELTIMEUNITTEXT(double time);
 
 // ===========================================================================
 // File copy, configuration items and hydrograph legend texts

@@ -154,6 +154,13 @@ std::string MODELTIMETEXT(double time) {
     return FIXEDTEXT::fit(number, 10);
 }
 
+std::string MODELTIMEUNITTEXT(double time) {
+    const std::string text = MODELTIMETEXT(time);
+    if (MODEL_TIME.timeUnit == 6) return std::string(FIXEDTEXT::trimmedBothView(text));
+    return std::string(FIXEDTEXT::trimmedBothView(text)) + " " +
+           std::string(FIXEDTEXT::trimmedBothView(timeUnitText(MODEL_TIME.timeUnit)));
+}
+
 std::string wholeUnitsText(double units) {
     // A time of the run lies within 100,000 years of its start: far inside
     // what the integer holds.

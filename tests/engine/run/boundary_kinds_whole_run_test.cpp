@@ -1484,3 +1484,204 @@ TEST_F(BoundaryKinds, ALeakageBedsHminIsDecidedOnTheHeadOfTheStep) {
 
 }  // namespace
 
+namespace {
+
+// A given withdrawal with a lower head limit at the bottom of its cell:
+// an unconfined strip of 13 cells of dx x dy (bottom 90 m, 10 m thick, kf
+// 1e-3 m/s = 86.4 m/d, ne 0.2, from 95 m), heads of 95 m given in cells 2
+// and 12, the withdrawal in cell 7 with hmin 90 m, in steps of a day (or
+// 24 h) for 60 days, the results of every day. Between a given head and
+// cell 7, L = 5 dx apart, Dupuit's flow over the width dy is
+// K dy (s1^2 - s7^2) / (2 L) with the saturated thicknesses s above the
+// bottom, so that the strip reaches its steady state within the run:
+// - a withdrawal larger than 2 K dy 5^2 / (2 L) (432 m3/d on cells of
+//   10 x 10 m, 108 m3/d on cells of 20 x 5 m) draws cell 7 to 90 m, where
+//   it is held from then on, each day's head at 90 m within 1 mm, and takes
+//   what both sides deliver at s7 = 0, not its rate; the cell is not named
+//   dry (it gives what it takes);
+// - a withdrawal of 200 m3/d on cells of 10 x 10 m never reaches the
+//   limit: it takes its rate, and 17.28 m2/d (25 m2 - s7^2) = 200 m3/d
+//   leaves s7 = 3.66413 m.
+// The held cell keeps its limit and its flow after a restart on day 30,
+// and in a magnifier of 3 x 1 cells over cell 7 with the withdrawal in
+// its middle (the given heads still 5 dx from it). An inflow of 1000 m3/d
+// with hmax 96 m is held there alike and gives what flows off to both
+// given heads: 17.28 m2/d (36 - 25) m2 = 190.08 m3/d. A withdrawal held
+// at 90 m that falls to 200 m3/d on day 30 takes its rate again, less
+// than holding needs, and the cell rises to 93.664 m.
+TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
+    struct Case {
+        const char* name;
+        const char* unit;
+        double dx, dy, rate;
+        bool held;
+        bool restart = false;    // saved at day 30 and restarted there
+        bool magnifier = false;  // cell 7 in a magnifier of 3 x 1, the withdrawal in its middle
+        double hmin = 90.0, hmax = 200.0;
+        double later = 0.0;  // the rate from day 30 on, where given (a step series)
+    };
+    const double K = 86.4;  // m/d
+    for (const Case& c :
+         {Case{"hmin_held_days", "day", 10.0, 10.0, -1000.0, true},
+          Case{"hmin_held_hours", "hour", 10.0, 10.0, -1000.0, true},
+          Case{"hmin_held_oblong", "day", 20.0, 5.0, -1000.0, true},
+          Case{"hmin_free_days", "day", 10.0, 10.0, -200.0, false},
+          Case{"hmin_held_restart", "day", 10.0, 10.0, -1000.0, true, true},
+          Case{"hmin_held_magnifier", "day", 10.0, 10.0, -1000.0, true, false, true},
+          Case{"hmax_held_days", "day", 10.0, 10.0, 1000.0, true, false, false, 80.0, 96.0},
+          Case{"hmin_released", "day", 10.0, 10.0, -1000.0, false, false, false, 90.0, 200.0, -200.0}}) {
+        SCOPED_TRACE(c.name);
+        const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
+        std::vector<std::string> labels;
+        for (int day = 1; day <= 60; ++day) labels.push_back(std::to_string(static_cast<int>(day * unit)));
+        const auto model = [&](int days) {
+            Model m = wholerun::steadyStrip(13);
+            m.dx = std::vector<double>(13, c.dx);
+            m.dy = {c.dy};
+            m.control = wholerun::unitRun(c.unit, 0.0, days * unit, unit);
+            m.control.insert(m.control.end(), {{"#rmaske", "r"}, {"#rast-d", "r"}, {"#rabe-d", "r"}});
+            if (c.restart) m.control.push_back({"#retten", "", "", "", "", wholerun::fixed(30.0 * unit, 4)});
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+            for (int day = 1; day <= days; ++day)
+                m.tables["rmas"].rows.push_back(
+                    {{"ZEIT", labels[static_cast<size_t>(day - 1)] + ".00"}, {"RESULT", "1"}, {"RAND", "1"}});
+            m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -3, 95.0); };
+            for (auto [name, is] : {std::pair{"fh1", 2}, std::pair{"fh2", 12}})
+                wholerun::addBoundary(
+                    m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                    "95.0", "0.00");
+            wholerun::addBoundary(m,
+                                  {{"NAME", "qex"},
+                                   {"IS", "7"},
+                                   {"JZ", "1"},
+                                   {"MG", "1"},
+                                   {"ART", "2"},
+                                   {"HMIN", wholerun::fixed(c.hmin, 2)},
+                                   {"HMAX", wholerun::fixed(c.hmax, 2)}},
+                                  wholerun::fixed(c.rate, 3), "0.00");
+            if (c.later != 0.0) {
+                m.tables["rast"].rows.back()["ZEIT"] = "s";
+                // Its rows at the start, on day 30 and at the run's end.
+                for (double day : {30.0, 60.0})
+                    m.tables["rabe"].rows.push_back(
+                        {{"NAME", "qex"},
+                         {"IS", "7"},
+                         {"JZ", "1"},
+                         {"MG", "1"},
+                         {m.tables["rabe"].fields.at(5).name, wholerun::fixed(day * unit, 2)},
+                         {"RANDWERT", wholerun::fixed(c.later, 3)}});
+            }
+            // An observation well in cell 7, dry while its cell is held at its
+            // bottom: the run names it once, with the time in the run's unit.
+            m.control.insert(m.control.end(), {{"#pest-d", "r"}, {"#pebe-d", "r"}});
+            m.tables["pest"] = {WHOLERUNFIELDS::observationWells(),
+                                {{{"NAME_EXT", "ow7"},
+                                  {"X", wholerun::fixed(m.centreX(7), 2)},
+                                  {"Y", wholerun::fixed(m.centreY(1), 2)},
+                                  {"LUPE", "0"},
+                                  {"IS", "7"},
+                                  {"JZ", "1"},
+                                  {"MG", "1"},
+                                  {"WEIGHT", "1"}}}};
+            m.tables["pebe"] = {
+                {{"NAME_EXT", 'C', 16}, {"ZEIT", 'N', 12, 4}, {"H", 'N', 8, 2}, {"BEW", 'C', 1}},
+                {{{"NAME_EXT", "ow7"}, {"ZEIT", labels.back() + ".0000"}, {"H", "90.50"}}}};
+            if (c.magnifier) {
+                m.control.push_back({"#lupe", "r"});
+                m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                                    {{{"KZ", "1"},
+                                      {"NAME", "m1"},
+                                      {"ITEIL", "3"},
+                                      {"JTEIL", "1"},
+                                      {"I1", "7"},
+                                      {"I2", "7"},
+                                      {"J1", "1"},
+                                      {"J2", "1"}}}};
+                for (const char* table : {"rast", "rabe"})
+                    for (NamedRow& r : m.tables[table].rows)
+                        if (r["NAME"] == "qex") {
+                            r["LUPE"] = "1";
+                            r["IS"] = "2";
+                        }
+                m.tables["pest"].rows.front()["LUPE"] = "1";
+                m.tables["pest"].rows.front()["IS"] = "2";
+            }
+            return m;
+        };
+        ModelRun run = wholerun::runModel(model(c.restart ? 30 : 60), c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        if (c.restart) {
+            // The restart goes on held at the limit from the saved heads.
+            Model restarted = model(60);
+            restarted.control.push_back({"#restar", "", "", "", "", wholerun::fixed(30.0 * unit, 4)});
+            wholerun::runAgain(restarted, run);
+            ASSERT_EQ(run.status, 0) << run.report();
+        }
+        // The withdrawal's cell: cell 7, or the middle of its magnifier.
+        const auto held = [&](const std::string& label) {
+            return c.magnifier ? run.cell(label, 2, 1, 1, "res1") : run.cell(label, 7, 1, 1);
+        };
+        const double L = 5.0 * c.dx;
+        // The limit it would pass, and what the given heads bring to the
+        // cell standing at it.
+        const bool drawn = c.rate < 0.0;
+        const double limit = drawn ? c.hmin : c.hmax, sl = limit - 90.0;
+        const double dupuit = 2.0 * K * c.dy * (25.0 - sl * sl) / (2.0 * L);
+        bool reached = false;
+        for (const std::string& label : labels) {
+            SCOPED_TRACE(label);
+            if (c.later != 0.0 && std::stod(label) >= 30.0 * unit) break;
+            const double h = number(held(label), "H");
+            EXPECT_LE(drawn ? limit - h : h - limit, 0.001) << "never past its limit";
+            if (reached) {
+                EXPECT_NEAR(h, limit, 0.001) << "held at its limit once it reached it";
+            }
+            reached = reached || std::fabs(h - limit) < 0.001;
+        }
+        const std::string end = labels.back();
+        const std::vector<Record> rows = run.where(end, "rand", "NAME", "qex");
+        ASSERT_EQ(rows.size(), 1u) << run.report();
+        const double h7 = number(held(end), "H");
+        if (c.held) {
+            EXPECT_TRUE(reached) << run.report();
+            EXPECT_NEAR(h7, limit, 0.001);
+            EXPECT_NEAR(number(rows.front(), "HR"), limit, 0.001);
+            EXPECT_NEAR(number(rows.front(), "QR"), -dupuit, 0.005 * std::fabs(dupuit))
+                << "what both sides deliver";
+            EXPECT_EQ(run.console.find("is dry from"), std::string::npos) << run.report();
+        } else {
+            // Held until day 30 where it takes a smaller rate later, that
+            // holding the limit would need more than: its rate again.
+            EXPECT_EQ(reached, c.later != 0.0);
+            const double rate = c.later != 0.0 ? c.later : c.rate;
+            EXPECT_NEAR(number(rows.front(), "QR"), rate, 0.001) << "its rate exactly";
+            const double s7 = std::sqrt(25.0 + rate / (2.0 * K * c.dy / (2.0 * L)));
+            EXPECT_NEAR(h7, 90.0 + s7, 0.005);
+        }
+        if (c.held && drawn) {
+            const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+            std::smatch said;
+            const std::string unitWord = std::string(c.unit) == "hour" ? "h" : "d";
+            ASSERT_TRUE(std::regex_search(
+                text, said,
+                std::regex("The observation well ow7 lies in dry cells at ([0-9.]+) " + unitWord + " ?:")))
+                << run.console;
+            // Within the first day, when the cell reached its bottom; in
+            // the restart's first day, the well said anew in its run.
+            const double first = c.restart ? 30.0 * unit : 0.0;
+            EXPECT_GT(std::stod(said[1]), first);
+            EXPECT_LE(std::stod(said[1]), first + unit);
+        }
+        // The heads between a given head and cell 7 lie on Dupuit's
+        // parabola: s^2 falls linearly from 25 m2 to s7^2.
+        const double s7 = h7 - 90.0;
+        for (int is = 3; is <= 6; ++is) {
+            const double s2 = 25.0 + (s7 * s7 - 25.0) * (is - 2) / 5.0;
+            EXPECT_NEAR(number(run.cell(end, is, 1, 1), "H"), 90.0 + std::sqrt(s2), 0.01) << is;
+        }
+        expectRunBalanceCloses(run.console);
+    }
+}
+
+}  // namespace
