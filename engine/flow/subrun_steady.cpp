@@ -12,7 +12,6 @@
 #include "foundation/register/boundary_counts.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/register/model_time.h"
-#include "foundation/store/area.h"
 #include "foundation/store/memory.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/subbld_work.h"
@@ -68,34 +67,6 @@ DryCells dryCells() {
     return d;
 }
 
-// The water the grid volumes hold at their heads, m3: each its effective
-// porosity times its area and saturated thickness, and its elastic water
-// above its top.
-double storedWaterInBlock(int32_t& status) {
-    MEMORYMOD::Binding bind(status);
-    const auto h = bind.view<const double>(ARR::solh);
-    const auto z = bind.view<const float>(ARR::divz);
-    const auto T = bind.view<const float>(ARR::divdz);
-    const auto A = bind.view<const float>(ARR::divdf);
-    const auto ne = bind.view<const float>(exists(ARR::sovne) ? ARR::sovne : ARR::pavne);
-    const auto s0 = bind.view<const float>(ARR::pavs0);
-    if (!bind.ok()) return 0.0;
-    const size_t n = std::min({h.size(), z.size(), T.size(), A.size(), ne.size(), s0.size()});
-    double sum = 0.0;
-    for (size_t i = 0; i < n; ++i) sum += storedVolume(h[i], z[i], T[i], A[i], ne[i], s0[i]);
-    return sum;
-}
-
-double storedWater(int32_t& status) {
-    AREABOPN("sovswing", status);
-    if (status != 0) return 0.0;
-    const double water = storedWaterInBlock(status);
-    int32_t closeStatus = 0;
-    AREABCLS("sovswing", closeStatus);
-    if (status == 0) status = closeStatus;
-    return water;
-}
-
 // A withdrawal that its cell cannot give is taken whole in the sub-steps in
 // which the cell is wet and not at all in the others: the steady flows hold
 // the mean of what it took, and VELDRA 74 says so, naming the first.
@@ -117,17 +88,6 @@ bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
 }
 
 }  // namespace
-
-void sampleSteadySwing(double reached, int32_t& status) {
-    FlowState& state = FLOW_STATE;
-    if (!state.trackSteady || reached < 0.5) return;
-    const double water = storedWater(status);
-    if (status != 0) return;
-    FlowState::Swing& s = state.swing;
-    s.low = s.seen ? std::min(s.low, water) : water;
-    s.high = s.seen ? std::max(s.high, water) : water;
-    s.seen = true;
-}
 
 bool SteadyStop::after(float error, float epsst) {
     const float x = std::fabs(error);
