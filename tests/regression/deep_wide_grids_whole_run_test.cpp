@@ -264,14 +264,16 @@ double after(const std::string& text, const std::string& what) {
 // layers of 1 m (the top at 10 m, heads of 12 m), the elements under
 // columns 4 to 8 in layer 101 (-91 m to -90 m) at -90.8 m. Each element
 // 100 m of screen of 1e-3 m/s, the pipe's radius 0.1 m and roughness 1 mm.
-// In hours the span is 24,000 h and the rate per hour.
+// In another time unit (a word of `#time-unit`, perDay of it in a day) the
+// span is 1,000 days in that unit; the rate stays in m3/d, the unit of the
+// flows (`#q-unit`) whatever the time unit.
 struct PipeCase {
     const char* what;
     int columns, narrow, layers, layer, first, last;
     double bottom, thickness, head, sohle, rate;
 };
 
-Model pipeModel(const PipeCase& c, bool hours = false) {
+Model pipeModel(const PipeCase& c, const std::string& unit = "day", double perDay = 1.0) {
     Model m;
     m.name = "hfar";
     m.x0 = m.y0 = 0.0;
@@ -317,11 +319,10 @@ Model pipeModel(const PipeCase& c, bool hours = false) {
                         {"D_R", "0.10"},
                         {"FL", "100.00"},
                         {"SOHLE", wholerun::fixed(c.sohle, 2)}});
-    const double perUnit = hours ? 1.0 / 24.0 : 1.0;
     m.tables["rabe"].rows.push_back(
-        {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(c.rate * perUnit, 3)}});
-    const double span = 1000.0 / perUnit;
-    m.control = wholerun::unitRun(hours ? "hour" : "day", 0.0, span, span);
+        {{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(c.rate, 3)}});
+    const double span = 1000.0 * perDay;
+    m.control = wholerun::unitRun(unit, 0.0, span, span);
     m.control.insert(m.control.begin() + 1, {"#statio"});
     m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
     for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
@@ -377,16 +378,18 @@ TEST(DeepWideGrids, AHorizontalWellBeyondColumn999AndInLayer101TakesItsRateThrou
 
 // The deep strip's well at heads near 12 m, 120 m and 1,200 m above sea
 // level (every elevation of the strip and its pipe raised by 108 m and by
-// 1,188 m), asked for 240 m3/d (10 m3/h), in days and in hours. The strip
-// is confined throughout and its pipe runs full, so raising it changes
-// none of its flows: each element takes C (HB - H) with C = 4,286 m2/d by
-// hand (to the table's decimals of HB and H, one of 0.0001 m near 12 m,
-// 0.01 m near 1,200 m), and the same flow at every height (1e-4 of the
-// rate); the elements add up to the well's rate within 1e-4 of it, the
-// given heads bring it and the steady run ends with a balance error below
-// 0.005 %. A level near 120 m held to single precision moves by 7.6e-6 m,
-// 0.03 m3/d through each element: the well took 199.94 of 200 m3/d and the
-// run ended with the error stuck at 0.03 %.
+// 1,188 m), asked for 240 m3/d, in days, hours and seconds (the rate and
+// the table's flows in m3/d, the unit of the flows, in each). The strip is
+// confined throughout and its pipe runs full, so neither raising it nor
+// the time unit changes any of its flows: each element takes C (HB - H)
+// with C = 4,286 m2/d by hand (to the table's decimals of HB and H, one of
+// 0.0001 m near 12 m, 0.01 m near 1,200 m), and the flow it takes in days
+// near 12 m at every height and in every time unit (1e-4 of the rate); the
+// elements add up to the well's rate within 1e-4 of it, the given heads
+// bring it and the steady run ends with a balance error below 0.005 %. A
+// level near 120 m held to single precision moves by 7.6e-6 m, 0.03 m3/d
+// through each element: the well took 199.94 of 200 m3/d and the run ended
+// with the error stuck at 0.03 %.
 TEST(DeepWideGrids, AHorizontalWellInLayer101TakesItsRateAtAnyHeight) {
     const double k = 2.0 / (1.0 / 1e-3 + 1.0 / 1e-4);
     const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(1.0 / 0.1) * kDay;  // m2/d
@@ -398,45 +401,45 @@ TEST(DeepWideGrids, AHorizontalWellInLayer101TakesItsRateAtAnyHeight) {
         const int decimals = point == std::string::npos || end < point ? 0 : static_cast<int>(end - point);
         return 0.5 * std::pow(10.0, -decimals);
     };
-    for (const bool hours : {false, true}) {
-        std::vector<double> atLowest;  // the elements' flows near 12 m
+    struct Unit {
+        const char* word;
+        double perDay;
+    };
+    std::vector<double> reference;  // the elements' flows in days near 12 m
+    for (const Unit unit : {Unit{"day", 1.0}, Unit{"hour", 24.0}, Unit{"sec", kDay}}) {
         for (const double head : {12.0, 120.0, 1200.0}) {
             const double raised = head - 12.0;
             const PipeCase c{"layer 101 of 105", 11, 0, 105, 101, 4, 8, 9.0 + raised, 1.0, head, -90.8 + raised,
                              -240.0};
-            SCOPED_TRACE(std::string(hours ? "hours, " : "days, ") + "heads near " + wholerun::fixed(head, 0));
-            const double perUnit = hours ? 1.0 / 24.0 : 1.0;
-            const ModelRun run = wholerun::runModel(pipeModel(c, hours), "far_pipe_well_height");
+            SCOPED_TRACE(std::string(unit.word) + ", heads near " + wholerun::fixed(head, 0));
+            const ModelRun run =
+                wholerun::runModel(pipeModel(c, unit.word, unit.perDay), "far_pipe_well_height");
             ASSERT_EQ(run.status, 0) << run.report();
-            const std::vector<Record> rows =
-                run.where(wholerun::fixed(1000.0 / perUnit, 0), "rbru", "NAME", "hbr");
+            const std::string end = wholerun::fixed(1000.0 * unit.perDay, 0);
+            const std::vector<Record> rows = run.where(end, "rbru", "NAME", "hbr");
             ASSERT_EQ(rows.size(), static_cast<size_t>(c.last - c.first + 2)) << run.report();
             double sum = 0.0;
             for (int e = 0; e <= c.last - c.first; ++e) {
                 const Record& r = rows[static_cast<size_t>(e)];
                 EXPECT_EQ(ModelRun::whole(r, "IS"), c.first + e) << e;
                 EXPECT_EQ(ModelRun::whole(r, "MG"), c.layer) << e;
-                const double q = number(r, "Q") / perUnit;  // m3/d
+                const double q = number(r, "Q");  // m3/d
                 sum += q;
                 EXPECT_LT(q, 0.0) << e;
-                if (!hours) {
-                    EXPECT_NEAR(q, C * (number(r, "HB") - number(r, "H")),
-                                C * (resolution(r, "HB") + resolution(r, "H")) + 1e-5 * std::fabs(q))
-                        << e;
-                }
-                if (head == 12.0) {
-                    atLowest.push_back(q);
+                EXPECT_NEAR(q, C * (number(r, "HB") - number(r, "H")),
+                            C * (resolution(r, "HB") + resolution(r, "H")) + 1e-5 * std::fabs(q))
+                    << e;
+                if (reference.size() < static_cast<size_t>(c.last - c.first + 1)) {
+                    reference.push_back(q);
                 } else {
-                    ASSERT_LT(static_cast<size_t>(e), atLowest.size());
-                    EXPECT_NEAR(q, atLowest[static_cast<size_t>(e)], 1e-4 * std::fabs(c.rate)) << e;
+                    EXPECT_NEAR(q, reference[static_cast<size_t>(e)], 1e-4 * std::fabs(c.rate)) << e;
                 }
             }
             const Record& well = rows.back();
-            EXPECT_NEAR(number(well, "Q") / perUnit, c.rate, 1e-4 * std::fabs(c.rate)) << run.report();
+            EXPECT_NEAR(number(well, "Q"), c.rate, 1e-4 * std::fabs(c.rate)) << run.report();
             EXPECT_NEAR(sum, c.rate, 1e-4 * std::fabs(c.rate)) << run.report();
             double given = 0.0;
-            for (const Record& r : run.where(wholerun::fixed(1000.0 / perUnit, 0), "rand", "NAME", "rnd"))
-                given += number(r, "QR") / perUnit;
+            for (const Record& r : run.where(end, "rand", "NAME", "rnd")) given += number(r, "QR");
             EXPECT_NEAR(given, -c.rate, 1e-4 * std::fabs(c.rate)) << run.report();
             const size_t balance = run.console.rfind("Time-independent balance:");
             ASSERT_NE(balance, std::string::npos) << run.report();
