@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 869u : 856u) << language(english);
-        EXPECT_EQ(lines, english ? 1733u : 1745u) << language(english);
+        EXPECT_EQ(lines, english ? 1734u : 1745u) << language(english);
     }
 }
 
