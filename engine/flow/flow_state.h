@@ -78,11 +78,11 @@ struct FlowState {
         std::set<std::pair<int32_t, int32_t>> seen;
     } dropped;
     bool trackSteady = false;
-    // The least and the most water the grid volumes held at the ends of the
-    // sub-steps of the repetition's second half, m3 (none sampled: seen
-    // false).
+    // The least and the most water each grid volume held at the ends of
+    // the sub-steps of the repetition's second half, and what it holds
+    // between its floor and the dry height, m3 (none sampled: seen false).
     struct Swing {
-        double low = 0.0, high = 0.0;
+        std::vector<double> low, high, dry;
         bool seen = false;
     } swing;
     double rechargeVolume = 0.0;     // recharge volume of the sub-steps, m3 (read and cleared by the balance)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/runsettings.h"
@@ -67,6 +68,25 @@ DryCells dryCells() {
     return d;
 }
 
+// What the water of the cells that rested dry on their floor swung by over
+// the repetition's second half, m3, each at most by what it holds within
+// the dry height: such a cell passes nothing to its lower neighbour until
+// its water rises above that height, so that its own water is no steady
+// quantity. What it held beyond that height came and went as a wet cell's
+// flows, and what every other cell stored or released over the span is an
+// imbalance: a withdrawal taken in its cell's wet sub-steps alone takes
+// its mean, which differs from what the given heads bring by what the cell
+// stored or released over the span.
+double dryCellsSwing() {
+    const FlowState& state = FLOW_STATE;
+    const FlowState::Swing& s = state.swing;
+    if (!s.seen) return 0.0;
+    double sum = 0.0;
+    for (size_t v = 0; v < state.restedDry.size() && v < s.low.size(); ++v)
+        if (state.restedDry[v] != 0) sum += std::min(s.high[v] - s.low[v], s.dry[v]);
+    return sum;
+}
+
 // A withdrawal that its cell cannot give is taken whole in the sub-steps in
 // which the cell is wet and not at all in the others: the steady flows hold
 // the mean of what it took, and VELDRA 74 says so, naming the first.
@@ -102,8 +122,11 @@ bool SteadyStop::after(float error, float epsst) {
 
 bool SteadyEnd::stillSettling() const {
     // The error is the water the cells still store or release (not what
-    // the solves leave unresolved), and that water still falls.
-    return repetitions >= 2 && storing >= 0.5f * error && previousImbalance > 0.0f &&
+    // the solves leave unresolved), and that water still falls. A
+    // withdrawal that its dry cell cannot give is taken in the cell's wet
+    // sub-steps alone, so that what it takes jumps between repetitions: a
+    // fall of the imbalance then says nothing of a model coming to rest.
+    return dry.withdrawals == 0 && repetitions >= 2 && storing >= 0.5f * error && previousImbalance > 0.0f &&
            lastImbalance < (1.0f - kSettlingFall) * previousImbalance;
 }
 
@@ -161,14 +184,13 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         // between dry and wet sub-steps, and no repetition ends where the
         // one before did. The flows of the span are their means over the
         // swings, and the model's balance of those means (its sum of the
-        // cells' net flows) judges the repetition, beyond what the model's
-        // water swings by over the second half of the span: a repetition
-        // that ends within the swing of the one before ends where it did.
+        // cells' net flows) judges the repetition, beyond what the water of
+        // the cells resting dry swings by within their dry height over the
+        // second half of the span: what any other cell stores or releases
+        // over the span is an imbalance.
         end.dry = dry;
         float error = 0.0f;
-        const FlowState::Swing& swing = FLOW_STATE.swing;
-        const double swung =
-            dry.resting > 0 && swing.seen && step.dt > 0.0 ? (swing.high - swing.low) / step.dt : 0.0;
+        const double swung = dry.resting > 0 && step.dt > 0.0 ? dryCellsSwing() / step.dt : 0.0;
         GEOBIL(error, status, repeated && dry.resting == 0 ? storing : 0.0, repeated ? swung : 0.0);
         if (status != 0) return false;
         end.error = std::fabs(error);

@@ -62,8 +62,8 @@ struct SteadyEnd {
     float lastImbalance = 0.0f;
     // True when the cells' storage makes at least half the last error and
     // the last repetition's imbalance fell below the one's before by more
-    // than the sums' precision leaves: the model still approaches its
-    // steady heads.
+    // than the sums' precision leaves, no withdrawal having been dropped in
+    // a dry cell: the model still approaches its steady heads.
     bool stillSettling() const;
 };
 

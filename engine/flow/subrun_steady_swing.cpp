@@ -17,10 +17,10 @@ using namespace SUBBLDWORK;
 
 namespace {
 
-// The water the grid volumes hold at their heads, m3: each its effective
-// porosity times its area and saturated thickness, and its elastic water
-// above its top.
-double storedWaterInBlock(int32_t& status) {
+// The water each grid volume holds at its head, m3: its effective porosity
+// times its area and saturated thickness, and its elastic water above its
+// top; the least and the most of the span's second half in the swing.
+void sampleWaterInBlock(FlowState::Swing& s, int32_t& status) {
     MEMORYMOD::Binding bind(status);
     const auto h = bind.view<const double>(ARR::solh);
     const auto z = bind.view<const float>(ARR::divz);
@@ -28,21 +28,23 @@ double storedWaterInBlock(int32_t& status) {
     const auto A = bind.view<const float>(ARR::divdf);
     const auto ne = bind.view<const float>(exists(ARR::sovne) ? ARR::sovne : ARR::pavne);
     const auto s0 = bind.view<const float>(ARR::pavs0);
-    if (!bind.ok()) return 0.0;
+    if (!bind.ok()) return;
     const size_t n = std::min({h.size(), z.size(), T.size(), A.size(), ne.size(), s0.size()});
-    double sum = 0.0;
-    for (size_t i = 0; i < n; ++i) sum += storedVolume(h[i], z[i], T[i], A[i], ne[i], s0[i]);
-    return sum;
-}
-
-double storedWater(int32_t& status) {
-    AREABOPN("sovswing", status);
-    if (status != 0) return 0.0;
-    const double water = storedWaterInBlock(status);
-    int32_t closeStatus = 0;
-    AREABCLS("sovswing", closeStatus);
-    if (status == 0) status = closeStatus;
-    return water;
+    if (!s.seen) {
+        s.low.assign(n, 0.0);
+        s.high.assign(n, 0.0);
+        s.dry.assign(n, 0.0);
+        const double w = FLOW_STATE.minimumSaturation;
+        for (size_t i = 0; i < n; ++i)
+            s.dry[i] = storedVolume(z[i] + w, z[i], T[i], A[i], ne[i], s0[i]) -
+                       storedVolume(z[i], z[i], T[i], A[i], ne[i], s0[i]);
+    }
+    for (size_t i = 0; i < n && i < s.low.size(); ++i) {
+        const double water = storedVolume(h[i], z[i], T[i], A[i], ne[i], s0[i]);
+        s.low[i] = s.seen ? std::min(s.low[i], water) : water;
+        s.high[i] = s.seen ? std::max(s.high[i], water) : water;
+    }
+    s.seen = true;
 }
 
 }  // namespace
@@ -50,10 +52,10 @@ double storedWater(int32_t& status) {
 void sampleSteadySwing(double reached, int32_t& status) {
     FlowState& state = FLOW_STATE;
     if (!state.trackSteady || reached < 0.5) return;
-    const double water = storedWater(status);
+    AREABOPN("sovswing", status);
     if (status != 0) return;
-    FlowState::Swing& s = state.swing;
-    s.low = s.seen ? std::min(s.low, water) : water;
-    s.high = s.seen ? std::max(s.high, water) : water;
-    s.seen = true;
+    sampleWaterInBlock(state.swing, status);
+    int32_t closeStatus = 0;
+    AREABCLS("sovswing", closeStatus);
+    if (status == 0) status = closeStatus;
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ enum class Feature {
     Seepage,       // the sill under column 9, the head 3 m on the east faces
     DryBeyond,     // the sill under column 10, beyond the withdrawals of column 9
     WellBeside,    // a well (kind b) in cell 9/2 held at its bottom, the sill under column 8
-    BeyondItsCell  // withdrawals of column 9 beyond what the strip gives
+    BeyondItsCell,  // withdrawals of column 9 beyond what the strip gives
+    BeyondToASill   // the same, the sill under column 10, the head 3 m on its east faces
 };
 
 struct Case {
@@ -46,20 +48,29 @@ struct Case {
     Feature feature;
     const char* unit = "day";  // the run's time unit
     double dy = 100.0;         // the rows' height, m
+    double days = 1000.0;      // the span from #beginn to #end, days
 };
 
 int sillColumn(Feature f) {
-    return f == Feature::Seepage ? 9 : f == Feature::DryBeyond ? 10 : f == Feature::WellBeside ? 8 : 0;
+    return f == Feature::Seepage                                  ? 9
+           : f == Feature::DryBeyond || f == Feature::BeyondToASill ? 10
+           : f == Feature::WellBeside                               ? 8
+                                                                    : 0;
 }
 
 // The withdrawal of each row of column 9, m3/d per 100 m of row.
 double withdrawal(Feature f) {
-    return f == Feature::DryBeyond ? -38.1 : f == Feature::BeyondItsCell ? -200.0 : 0.0;
+    return f == Feature::DryBeyond ? -38.1 : f == Feature::BeyondItsCell || f == Feature::BeyondToASill ? -200.0 : 0.0;
 }
 
-// The run's span: 1,000 days, or as many hours; the result tables at its end.
+// The run's span in its time unit: days, or 24 times as many hours.
+double span(const Case& c) {
+    return std::string(c.unit) == "hour" ? 24.0 * c.days : c.days;
+}
+
+// The result tables at the span's end.
 std::string endLabel(const Case& c) {
-    return std::string(c.unit) == "hour" ? "24000" : "1000";
+    return fixed(span(c), 0);
 }
 
 Model stripModel(const Case& c) {
@@ -72,8 +83,7 @@ Model stripModel(const Case& c) {
     m.cell = [sill](int is, int, int) {
         return is == sill ? wholerun::aquifer(6.0, 14.0, "1.00", -4, kH0) : wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
     };
-    const double span = std::string(c.unit) == "hour" ? 24000.0 : 1000.0;
-    m.control = wholerun::unitRun(c.unit, 0.0, span, span);
+    m.control = wholerun::unitRun(c.unit, 0.0, span(c), span(c));
     m.control.insert(m.control.begin() + 1, {"#statio"});
     m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
     for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
@@ -87,7 +97,7 @@ Model stripModel(const Case& c) {
     for (int jz = 1; jz <= 3; ++jz) {
         const std::string j = std::to_string(jz);
         wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "10.000", "0");
-        if (c.feature == Feature::Seepage)
+        if (c.feature == Feature::Seepage || c.feature == Feature::BeyondToASill)
             wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "10"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "3.000",
                                   "0");
         if (rate != 0.0)
@@ -149,12 +159,6 @@ double dupuit(double q, double x, double dy) {
 // - The well beside the sill: the well cannot take its 500 m3/d, is held
 //   at its bottom (BRVIER 111) and takes what the strip gives; the given
 //   heads bring what it takes.
-// - Withdrawals beyond what the strip gives: a row gives at most Dupuit's
-//   discharge to a head of 0 at the centre of column 9, K dy 10^2 / (2 x
-//   850 m) = 50.82 m3/d; each withdrawal of 200 m3/d is taken only in the
-//   sub-steps in which its cell is wet, VELDRA 74 names the first, and the
-//   given heads bring the mean that they take, no more than that (within
-//   what the cells' water swings by over the span).
 //
 // The same in hours and on rows of 40 m: the heads alike, the flows per
 // metre of row alike.
@@ -166,8 +170,6 @@ TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
         {"a dry cell beyond the withdrawals", Feature::DryBeyond},
         {"a dry cell beyond the withdrawals, hours, rows of 40 m", Feature::DryBeyond, "hour", 40.0},
         {"a well beside a sill", Feature::WellBeside},
-        {"withdrawals beyond what the strip gives", Feature::BeyondItsCell},
-        {"withdrawals beyond what the strip gives, rows of 40 m", Feature::BeyondItsCell, "day", 40.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,24 +238,81 @@ TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
                 for (int jz = 1; jz <= 3; ++jz) EXPECT_LT(head(8, jz), 6.1) << jz;
                 break;
             }
-            case Feature::BeyondItsCell: {
-                const size_t note = run.console.find("Message   74 in VELDRA");
-                ASSERT_NE(note, std::string::npos) << run.report();
-                const std::string why = run.console.substr(note, 500);
-                EXPECT_NE(why.find("3 withdrawals"), std::string::npos) << why;
-                EXPECT_NE(why.find("pmp   9  1 1"), std::string::npos) << why;
-                const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
-                EXPECT_NEAR(capacity, 50.82, 0.005);
-                EXPECT_LE(in / 3.0 * perMetre, capacity) << run.report();
-                EXPECT_GT(in / 3.0 * perMetre, 0.9 * capacity) << run.report();
-                // The span's means: the withdrawals' and the given heads'
-                // flows differ by what the cells' water swings by between
-                // the withdrawals' wet and dry sub-steps (some hundred m3
-                // of cells that lose 200 m3/d each, over 1,000 days).
-                EXPECT_NEAR(flows(run, label, "pmp"), -in, 6e-3 * in) << run.report();
+            case Feature::BeyondItsCell:
+            case Feature::BeyondToASill:
                 break;
-            }
         }
+    }
+}
+
+// Withdrawals beyond what the strip gives, over spans of 10, 100 and 1,000
+// days: a row gives at most Dupuit's discharge to a head of 0 at the centre
+// of column 9, K dy 10^2 / (2 x 850 m) = 50.82 m3/d, and each withdrawal of
+// 200 m3/d is taken only in the sub-steps in which its cell is wet (VELDRA
+// 74 names the first, the run accepted or not). A short span's repetition
+// drains the whole strip (its heads still fall, its flows still rise along
+// it), so that the given heads bring far less than the withdrawals take;
+// over a long one the mean the withdrawals take in their wet sub-steps
+// still differs from what the given heads bring by what their cells stored
+// or released over the span. Only the water a cell resting dry holds
+// within the dry height swings; what any other cell stores or releases is
+// an imbalance. A run is accepted only with its balance closed: the given
+// heads bringing what the withdrawals take (0.05 %, five times #epsst) and
+// no more than Dupuit's 50.82 m3/d per row, its last balance's error what
+// the tables show; otherwise it ends with VELDRA 75 (or 77) and never as a
+// success. The iteration that allowed the whole model's swing took each
+// of these as steady at 0.000 %: with the sill beyond, the given heads
+// brought 25.2, 48.6 and 50.3 m3/d a row where the withdrawals took 100,
+// 50 and 51.
+TEST(DrySteady, AnUnsettledStripIsNoSteadyState) {
+    const Case cases[] = {
+        {"10 days", Feature::BeyondItsCell, "day", 100.0, 10.0},
+        {"100 days", Feature::BeyondItsCell, "day", 100.0, 100.0},
+        {"1,000 days", Feature::BeyondItsCell, "day", 100.0, 1000.0},
+        {"10 days in hours", Feature::BeyondItsCell, "hour", 100.0, 10.0},
+        {"100 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 100.0},
+        {"1,000 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 1000.0},
+        {"1,000 days in hours on rows of 40 m", Feature::BeyondItsCell, "hour", 40.0, 1000.0},
+        {"a sill beyond, 10 days", Feature::BeyondToASill, "day", 100.0, 10.0},
+        {"a sill beyond, 100 days", Feature::BeyondToASill, "day", 100.0, 100.0},
+        {"a sill beyond, 1,000 days", Feature::BeyondToASill, "day", 100.0, 1000.0},
+        {"a sill beyond, 10 days in hours on rows of 40 m", Feature::BeyondToASill, "hour", 40.0, 10.0},
+    };
+    const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
+    EXPECT_NEAR(capacity, 50.82, 0.005);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ModelRun run = wholerun::runModel(stripModel(c), "dry_steady_span");
+        const std::string label = endLabel(c);
+        const size_t note = run.console.find("Message   74 in VELDRA");
+        ASSERT_NE(note, std::string::npos) << run.report();
+        const std::string why = run.console.substr(note, 500);
+        EXPECT_NE(why.find("3 withdrawals"), std::string::npos) << why;
+        EXPECT_NE(why.find("pmp   9  1 1"), std::string::npos) << why;
+        const bool refused = run.console.find("Message   75 in VELDRA") != std::string::npos ||
+                             run.console.find("Message   77 in VELDRA") != std::string::npos;
+        if (refused) {
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+            EXPECT_FALSE(std::filesystem::exists(run.resultFile(label, "res0"))) << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double in = flows(run, label, "fix");
+        const double out = -flows(run, label, "pmp");
+        ASSERT_GT(in, 0.0) << run.report();
+        EXPECT_NEAR(out, in, 5e-4 * in) << run.report();
+        EXPECT_LE(in / 3.0 * 100.0 / c.dy, 1.001 * capacity) << run.report();
+        EXPECT_GT(in / 3.0 * 100.0 / c.dy, 0.9 * capacity) << run.report();
+        // The last balance shown is the accepted one: its error that of
+        // the given heads against the withdrawals, at most theirs.
+        const size_t last = run.console.rfind("Time-independent balance:  error");
+        ASSERT_NE(last, std::string::npos) << run.report();
+        std::smatch found;
+        const std::string tail = run.console.substr(last, 200);
+        ASSERT_TRUE(std::regex_search(tail, found, std::regex(R"(error +([-+.0-9]+) %)"))) << tail;
+        EXPECT_LT(std::stod(found[1]), 0.05) << tail;
+        EXPECT_LE(std::stod(found[1]), std::fabs(out - in) * 200.0 / (in + out) + 1e-3) << tail;
     }
 }
 
