@@ -196,7 +196,7 @@ std::string wellRecord(SpanListing& l, const MESSSTELLEN::T_PEGSTAMM& p, const s
     const std::string label = cellLabel(cell, l.width);
     const int64_t r = static_cast<int64_t>(l.records.size());
     DBASE::TableNumbers& n = l.numbers;
-    std::string record = n.fixed(p.x, 11, 3, r, 0) + n.fixed(p.y, 11, 3, r, 1) + n.fixed(-1.0, 7, 3, r, 2) +
+    std::string record = n.fixed(MESSSTELLEN::pointX(p), 11, 3, r, 0) + n.fixed(MESSSTELLEN::pointY(p), 11, 3, r, 1) + n.fixed(-1.0, 7, 3, r, 2) +
                          n.integer(38, 3, r, 3) + FIXEDTEXT::fit(p.name, 16) +
                          n.integer(p.kind == 1 || p.kind == 2 ? 23 : cls.symbol, 2, r, 5) +
                          n.integer(cls.colour, 2, r, 6) + std::string(5, ' ') + "s_abw: " + number + " m" +
@@ -254,7 +254,7 @@ bool headSection(SpanListing& l, int32_t& status) {
         const double meanH = h / k, meanY = y / k, s = deviation(squares, k);
         const double part = share(squares, N, sdAll);
         shareSum += part;
-        out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + " " + cell +
+        out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(MESSSTELLEN::pointX(p), 12, 3) + EDIT::F(MESSSTELLEN::pointY(p), 12, 3) + " " + cell +
                  EDIT::I(k, 5) + " " + EDIT::F(meanH, 10, 3) + EDIT::F(meanY, 10, 3) + EDIT::F(s, 10, 3) +
                  EDIT::F(part, 11, 3));
         l.records.push_back(wellRecord(l, p, cell, k, meanH, meanY, s, part));
@@ -375,7 +375,7 @@ bool flowSection(SpanListing& l, int32_t& status) {
         if (k == 0) continue;
         const double part = share(squares, Nq, sdAll);
         shareSum += part;
-        out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + "  " +
+        out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(MESSSTELLEN::pointX(p), 12, 3) + EDIT::F(MESSSTELLEN::pointY(p), 12, 3) + "  " +
                  FIXEDTEXT::fit(label, 16) + EDIT::I(k, 5) + " " + EDIT::F(a / k, 10, 3) + EDIT::F(b / k, 10, 3) +
                  EDIT::F(deviation(squares, k), 10, 3) + EDIT::F(part, 11, 3));
     }
@@ -445,7 +445,7 @@ bool densitySection(SpanListing& l, int32_t c, double f, int32_t& status) {
                     (l.en ? "       Less than 2 measurements within this period! "
                           : "       Nur 1 Messwert im Zeitraum vorhanden!"));
         } else {
-            out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(p.x, 12, 3) + EDIT::F(p.y, 12, 3) + " " + cell +
+            out.line(" " + FIXEDTEXT::fit(p.name, 16) + EDIT::F(MESSSTELLEN::pointX(p), 12, 3) + EDIT::F(MESSSTELLEN::pointY(p), 12, 3) + " " + cell +
                      EDIT::I(k, 6) + EDIT::E(a / k, 13, 5) + EDIT::E(b / k, 13, 5) +
                      EDIT::E(std::sqrt(squares / std::max(k - 1, 1)), 13, 5) + EDIT::F(part, 9, 3));
         }

@@ -150,8 +150,8 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
         auto t = [&](int field, const std::string& v) {
             if (ok) written(DBFWriteStringAttribute(table, r, field, v.c_str()) != 0, field, v);
         };
-        d(0, p.x);
-        d(1, p.y);
+        d(0, MESSSTELLEN::pointX(p));
+        d(1, MESSSTELLEN::pointY(p));
         i(2, -1);
         i(3, 38);
         t(4, FIXEDTEXT::fit(p.name, 16));

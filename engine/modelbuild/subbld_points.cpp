@@ -204,6 +204,8 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
         out.name = FIXEDTEXT::fit(in.name, 16);
         out.x = in.x;
         out.y = in.y;
+        out.placeX = in.placeX;
+        out.placeY = in.placeY;
         out.code = in.code;
         int32_t L = 0, m = 0, further = 0;
         MESSSTELLEN::unpackPlace(in.code, L, m, further);

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,10 @@ enum PointKind : int32_t {
 struct T_PEGSTAMM {
     std::string name = std::string(16, ' ');
     float x = 0.0f, y = 0.0f;
+    // The place as the well's table gives it, in double (single precision
+    // keeps Gauss-Kruger coordinates only to 0.5 m); NaN where none gave it.
+    double placeX = std::numeric_limits<double>::quiet_NaN();
+    double placeY = std::numeric_limits<double>::quiet_NaN();
     int32_t code = 0;  // position code: layer, magnifier and a further value (packPlace, messstellen.h)
     int32_t kind = 0;
     int32_t count = 0;  // used entries of volumes and weights (1 to 3)
@@ -46,6 +52,14 @@ struct T_PEGSTAMM {
     std::array<float, 3> weights{};
     std::array<int32_t, 3> groups{};  // measurement group of each slot, 0 for an empty slot
 };
+
+// A point's place as the tables write it: as given, where it was.
+inline double pointX(const T_PEGSTAMM& p) {
+    return std::isnan(p.placeX) ? p.x : p.placeX;
+}
+inline double pointY(const T_PEGSTAMM& p) {
+    return std::isnan(p.placeY) ? p.y : p.placeY;
+}
 
 struct MasterRecords {
     bool allocated = false;

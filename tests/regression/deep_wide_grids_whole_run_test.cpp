@@ -572,7 +572,7 @@ TEST(DeepWideGrids, AZoneBeyondColumn999TakesItsFactorAndIsFittedThere) {
 // strip's line from 100 m to 90 m at the cell's centre by hand, leaves an
 // RMSE below 2 mm, and the cell's own head lies on the line (2 mm). In
 // single precision the x of column 500 is 4,500,050.0 m, the grid line to
-// column 501.
+// column 501; error.dbf writes each well's x and y as given.
 TEST(DeepWideGrids, ObservationWellsAtGaussKrugerCoordinatesReadTheirOwnCells) {
     Model m = wideStrip(1, 10.0, 10.0, {});
     m.x0 = 4500000.0;
@@ -602,6 +602,11 @@ TEST(DeepWideGrids, ObservationWellsAtGaussKrugerCoordinatesReadTheirOwnCells) {
         EXPECT_EQ(ModelRun::whole(*found, "IS"), is);
         EXPECT_EQ(ModelRun::whole(*found, "JZ"), 1);
         EXPECT_LT(ModelRun::number(*found, "RMSE"), 2e-3);
+        // The table writes the place as the well's table gave it (column
+        // 500's centre 4,500,049.950 m, which single precision holds as
+        // 4,500,050.0).
+        EXPECT_NEAR(ModelRun::number(*found, "X"), m.centreX(is), 1e-3);
+        EXPECT_NEAR(ModelRun::number(*found, "Y"), m.centreY(1), 1e-3);
     }
     int seen = 0;
     for (const Record& r : run.results(kEnd)) {
