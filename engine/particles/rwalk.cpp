@@ -135,7 +135,7 @@ void RWALK(int32_t& status) {
     seedInterval(CURRENT_INTERVAL.t1);
     // 3. - 6.
     if (!inBlock("rwapart", status, [&]() { RWAPART(status); return true; })) return fail();
-    const float dt = CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1;
+    const double dt = intervalEnd() - intervalStart();
     if (!inBlock("rwarnd", status, [&]() {
             RWARND(dt, RANDOM_WALK.constantRetardation, RANDOM_WALK.substeps, RANDOM_WALK.length, status);
             return true;

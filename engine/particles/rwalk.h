@@ -191,9 +191,9 @@ struct BoundaryExchange {
     int32_t substeps = 1;
     float length = 0.0f;
 };
-void RWARND(float dt, bool constant, int32_t& substeps, float& length, int32_t& status);
+void RWARND(double dt, bool constant, int32_t& substeps, float& length, int32_t& status);
 // The sub-step partition of an interval dt by the shortest residence time T.
-void substepPartition(float dt, double T, int32_t& substeps, float& length);
+void substepPartition(double dt, double T, int32_t& substeps, float& length);
 
 // ---------------------------------------------------------------------------
 // Face velocities.

@@ -26,13 +26,13 @@ namespace {
 using SUBBLDWORK::exists;
 }  // namespace
 
-void substepPartition(float dt, double T, int32_t& substeps, float& length) {
+void substepPartition(double dt, double T, int32_t& substeps, float& length) {
     const double L = std::max(0.2 * T, 86400.0);
     substeps = 1;
-    length = dt;
+    length = static_cast<float>(dt);
     if (dt > L) {
         substeps = static_cast<int32_t>(std::clamp<int64_t>(nearest(dt / L), 1, 1000000));
-        length = static_cast<float>(static_cast<double>(dt) / substeps);
+        length = static_cast<float>(dt / substeps);
     }
 }
 
@@ -62,7 +62,7 @@ void heldSubsteps(const MoveInputs& in, int32_t& substeps, float& length) {
     length = static_cast<float>(total / substeps);
 }
 
-void RWARND(float dt, bool constant, int32_t& substeps, float& length, int32_t& status) {
+void RWARND(double dt, bool constant, int32_t& substeps, float& length, int32_t& status) {
     status = 0;
     auto fail = [&]() {
         if (status <= 0) status = 4;

@@ -97,7 +97,7 @@ void RWAPOS(int32_t& status) {
     const FlowCounts counts = flowCounts(status);
     if (status != 0) return fail();
     const int32_t nb = counts.nB, nw = counts.nW, ng = counts.nL;
-    const float dt = CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1;
+    const double dt = intervalEnd() - intervalStart();
     {
         MEMORYMOD::Binding bind(status);
         auto c = bind.view<const double>(ARR::rwaeig);
@@ -139,11 +139,11 @@ void RWAPOS(int32_t& status) {
                         q = cb != 0.0 ? A / cb : 0.0;
                         raveig[bb] = static_cast<float>(cb);
                     } else if (A > 0.0) {
-                        q = cb != 0.0 && dt > 0.0f ? A / (static_cast<double>(dt) * cb) : 0.0;
+                        q = cb != 0.0 && dt > 0.0 ? A / (dt * cb) : 0.0;
                         raveig[bb] = static_cast<float>(cb);
                     } else {
                         const double cv = r.volume >= 1 && r.volume <= n ? c[static_cast<size_t>(r.volume - 1)] : 0.0;
-                        q = cv > 0.0 && dt > 0.0f ? A / (static_cast<double>(dt) * cv) : 0.0;
+                        q = cv > 0.0 && dt > 0.0 ? A / (dt * cv) : 0.0;
                         raveig[bb] = static_cast<float>(cv);
                     }
                     flow[bb] = 1.0e-20f * static_cast<float>(q);

@@ -352,7 +352,7 @@ void WALK(int32_t& status) {
                     CURRENT_INTERVAL.t1 = time(k);
                     CURRENT_INTERVAL.t2 = time(k + 1);
                     WALKING(model, faces, arrays, records, points, ncol, npts,
-                            CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1, k, ntimes, status);
+                            intervalEnd() - intervalStart(), k, ntimes, status);
                     if (status != 0) return false;
                     progress(0.1f + static_cast<float>(100 * (k - current + 1) / (ntimes - current + 1)));
                     CURRENT_INTERVAL.row = k + 1;
@@ -367,7 +367,7 @@ void WALK(int32_t& status) {
                 }
                 showPeriod(CURRENT_INTERVAL.t1, CURRENT_INTERVAL.t2);
                 WALKING(model, faces, arrays, records, points, ncol, npts,
-                        CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1, current, ntimes, status);
+                        intervalEnd() - intervalStart(), current, ntimes, status);
                 if (status != 0) return false;
                 ++current;
             }

@@ -185,7 +185,7 @@ struct WalkArrays {
 // edge of the model through which its water leaves (walind 0, its record
 // kept from then on). "walking" on the traceback.
 void WALKING(const WalkModel& model, FaceVelocities velocities, WalkArrays arrays, std::span<double> records,
-             std::span<PointState> points, int32_t ncol, int32_t npts, float dt, int32_t k, int32_t ntimes,
+             std::span<PointState> points, int32_t ncol, int32_t npts, double dt, int32_t k, int32_t ntimes,
              int32_t& status);
 
 // The first of the listed neighbour volumes that contains the point: in x

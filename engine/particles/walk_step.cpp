@@ -548,7 +548,7 @@ int32_t WALKXYZ(double x, double y, double z, std::span<const int32_t> entries, 
 }
 
 void WALKING(const WalkModel& model, FaceVelocities velocities, WalkArrays arrays, std::span<double> records,
-             std::span<PointState> points, int32_t ncol, int32_t npts, float dt, int32_t k, int32_t ntimes,
+             std::span<PointState> points, int32_t ncol, int32_t npts, double dt, int32_t k, int32_t ntimes,
              int32_t& status) {
     status = 0;
     const size_t width = static_cast<size_t>(ncol) * static_cast<size_t>(npts);
@@ -576,11 +576,12 @@ void WALKING(const WalkModel& model, FaceVelocities velocities, WalkArrays array
     }
     // 6. The movement.
     int64_t steps = 0;
-    if (dt > 0.0f) {
+    if (dt > 0.0) {
         Mover mover(model, velocities, arrays.walind, RUN.control.courant);
         // A path line that starts inside the interval moves from its start
         // to the interval's end.
-        const double from = arrays.waltim[static_cast<size_t>(k - 1)], to = from + static_cast<double>(dt);
+        // The interval's times are those its held times stand for.
+        const double from = meantTime(arrays.waltim[static_cast<size_t>(k - 1)]), to = from + dt;
         const double tolerance = MODEL_TIME.tolerance;
         for (int32_t i = 1; i <= npts; ++i) {
             const PointState& p = points[static_cast<size_t>(i - 1)];

@@ -34,11 +34,18 @@ bool readAll(std::string_view name, std::span<float> list, int32_t count, int32_
     return status == 0;
 }
 
-// The first index (1-based) of a time within the tolerance of t0, 0 when
-// none is.
+// Whether a held time of the list is the start t0: the time it stands for
+// (meantTime) within the tolerance of t0, as single precision holds t0 up
+// to 128 s off at 3.8e9 s.
+bool atStart(float t, double t0, double tolerance) {
+    return std::fabs(meantTime(t) - meantTime(static_cast<float>(t0))) <= tolerance ||
+           std::fabs(static_cast<double>(t) - t0) <= tolerance;
+}
+
+// The first index (1-based) of a time at the start t0, 0 when none is.
 int32_t startIndex(std::span<const float> A, int32_t n, double t0, double tolerance) {
     for (int32_t i = 1; i <= n; ++i)
-        if (std::fabs(static_cast<double>(A[static_cast<size_t>(i - 1)]) - t0) <= tolerance) return i;
+        if (atStart(A[static_cast<size_t>(i - 1)], t0, tolerance)) return i;
     return 0;
 }
 
@@ -132,7 +139,7 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         // holds them all.
         current = 0;
         for (int32_t i = 1; i <= n && current == 0; ++i)
-            if (std::fabs(static_cast<double>(B[static_cast<size_t>(i - 1)]) - t0) <= tolerance) current = i;
+            if (atStart(B[static_cast<size_t>(i - 1)], t0, tolerance)) current = i;
         const int32_t copied = current > 0 ? current : n;
         const double limit = MODEL_TIME.dtPath;
         double count = copied;

@@ -244,10 +244,10 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
     auto fail = [&]() { CATERR("tradtc"); };
     State& state = TRANSPORT_STATE;
     const size_t n = a.active.size();
-    const float t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
+    const double t0 = intervalStart(), t1 = intervalEnd();
     const float fz = RUN.control.transport.verticalFactor;
     // 1. The floor and the combination threshold.
-    const float floor = std::min((t1 - t0) / 100.0f, 720.0f);
+    const float floor = static_cast<float>(std::min((t1 - t0) / 100.0, 720.0));
     const float threshold = 12.0f * floor;
 
     if (state.stabilityFirstCall) {
@@ -345,7 +345,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
         b.dt = a.bounds[i];
         return b;
     };
-    float Dmin = t1 - t0;
+    float Dmin = static_cast<float>(t1 - t0);
     size_t tightest = n;  // the volume of the shortest bound
     combined = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -390,14 +390,14 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
     // without end). An interval that would take more than kMostSubsteps of
     // them ends the transport with TRANS 22, naming the volume and the
     // sub-step it needs.
-    if (Dmin < floor && tightest < n && static_cast<double>(t1 - t0) > kMostSubsteps * static_cast<double>(Dmin)) {
+    if (Dmin < floor && tightest < n && t1 - t0 > kMostSubsteps * static_cast<double>(Dmin)) {
         std::array<int32_t, 3> packed{};
         int32_t nameStatus = 0;
         GEONAM(static_cast<int32_t>(tightest + 1), packed, nameStatus);
         std::string name(12, ' ');
         if (nameStatus == 0) MOVITC(packed, name, 12);
         CatValues values;
-        values.a(name, 12).r(Dmin).r(t1 - t0);
+        values.a(name, 12).r(Dmin).r(static_cast<float>(t1 - t0));
         CATMESS("TRANS", 22, values, status);
         if (status == 0) status = 4;
         return fail();

@@ -78,8 +78,8 @@ struct ComponentStep {
     const size_t K = a.sovrat.size();
     const size_t kk = static_cast<size_t>(k - 1);
     Accumulators& acc = TRANSPORT_STATE.balance;
-    const float t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
-    const float DT = t1 - t0;
+    const double t0 = intervalStart(), t1 = intervalEnd();
+    const double DT = t1 - t0;
     const double alpha0 = (ts - t0) / DT, alpha1 = (ts + dt - t0) / DT;
     const bool chemistry = RUN.control.transport.phreeqcTable && !a.summed.empty();
     std::span<const double> C = a.concentration;

@@ -79,7 +79,7 @@ double storedMass(const StepArrays& a, size_t n, size_t c) {
 }
 
 // The time of the interval report in the model's unit, and its label.
-void intervalReport(float t0, float t1, int32_t passes, int32_t& status) {
+void intervalReport(double t0, double t1, int32_t passes, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit;
     CatValues values;
     if (unit <= 5) {
@@ -92,7 +92,7 @@ void intervalReport(float t0, float t1, int32_t passes, int32_t& status) {
         return;
     }
     std::string from(10, ' '), to(10, ' ');
-    float a = t0, b = t1;
+    float a = CURRENT_INTERVAL.t1, b = CURRENT_INTERVAL.t2;
     GEODAT(from, a, 2);
     GEODAT(to, b, 2);
     values.a(from, 10).a(to, 10).i(passes);
@@ -130,7 +130,9 @@ struct SubStepLoop {
     const size_t n = a.active.size();
     const int32_t C = std::clamp(RUN.control.transport.nrho, 0, kMaxComponents);
     const size_t nc = static_cast<size_t>(C);
-    const float t0 = CURRENT_INTERVAL.t1, t1 = CURRENT_INTERVAL.t2;
+    // The interval as the times it stands for: its sub-steps add up to the
+    // flow's interval at every time of a run.
+    const double t0 = intervalStart(), t1 = intervalEnd();
     const int32_t g = CURRENT_INTERVAL.row;
     const float dtMax = MODEL_TIME.dtTransportMax;
     const bool chemistry = RUN.control.transport.phreeqcTable;
@@ -294,7 +296,7 @@ bool SubStepLoop::beginLoop() {
     // overshoots, a swing between neighbours that the guards on the
     // transfers keep, so that a steady profile alternated from cell to cell
     // (3.7, 4.7, 3.9, 6.2 kg/m3 ... where 3.4, 3.7, 4.1, 4.6 are right).
-    DTS = std::min({kAcceptedLength, 0.1f * (t1 - t0), dtMax, shortestBound(stability, C)});
+    DTS = std::min({kAcceptedLength, static_cast<float>(0.1 * (t1 - t0)), dtMax, shortestBound(stability, C)});
     // The stagnant store changes in place; it is put aside before every
     // sub-step that may change it, so that a repeated sub-step starts from
     // it again.

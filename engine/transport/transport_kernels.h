@@ -510,7 +510,7 @@ struct BoundaryHandOver {
 // its mass rate; divided by the interval's length when its water rate is
 // 0) of its last component with a concentration.
 void boundaryConcentrations(const BoundaryHandOver& h, std::span<const double> traeig, size_t n, int32_t C,
-                            std::span<const MigrationRecord> records, float intervalLength);
+                            std::span<const MigrationRecord> records, double intervalLength);
 // Every extracting well (head not 0, flow below 0) takes the mean
 // concentration of the water its elements draw (0 when none draws).
 void wellConcentrations(const BoundaryHandOver& h, std::span<const double> traeig, size_t n, int32_t C);

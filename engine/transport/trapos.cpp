@@ -56,7 +56,7 @@ bool resultPath(std::string_view file, std::string& path, int32_t& status) {
 }  // namespace
 
 void boundaryConcentrations(const BoundaryHandOver& h, std::span<const double> traeig, size_t n, int32_t C,
-                            std::span<const MigrationRecord> records, float intervalLength) {
+                            std::span<const MigrationRecord> records, double intervalLength) {
     const size_t B = static_cast<size_t>(std::max(h.nB, 0));
     const size_t cc = static_cast<size_t>(C);
     // Boundary conditions: tiny flows are none; a condition that takes
@@ -84,7 +84,7 @@ void boundaryConcentrations(const BoundaryHandOver& h, std::span<const double> t
             const double c = r.concentration[k];
             if (c > 0.0) {
                 const double m = r.second[k];
-                const double q = r.value != 0.0 ? 1.0e-20 * m / c : 1.0e-20 * m / (static_cast<double>(intervalLength) * c);
+                const double q = r.value != 0.0 ? 1.0e-20 * m / c : 1.0e-20 * m / (intervalLength * c);
                 h.sovvr[ss] = static_cast<float>(q);
             }
             if (ss < rows && k * rows + ss < h.raveig.size()) h.raveig[k * rows + ss] = c > 0.0 ? static_cast<float>(c) : 0.0f;
@@ -295,7 +295,7 @@ void TRAPOS(int32_t& status) {
         if (!h.raveig.empty()) h.ravRows = bind.extents(ARR::raveig)[0];
         if (!h.brveig.empty()) h.brvRows = bind.extents(ARR::brveig)[0];
         if (bind.ok()) {
-            boundaryConcentrations(h, traeig, n, C, WATERS_STATE.migration, CURRENT_INTERVAL.t2 - CURRENT_INTERVAL.t1);
+            boundaryConcentrations(h, traeig, n, C, WATERS_STATE.migration, intervalEnd() - intervalStart());
             if (counts.nW >= 1) wellConcentrations(h, traeig, n, C);
         }
         if (bind.ok() && counts.nL >= 1 && T >= 2) {

@@ -20,14 +20,23 @@
 // same water levels of every element as the run in days, to the
 // millimetre (a step of the inflow taken one interval late moves the
 // river's level by about 0.2 m).
+//
+// Below, strips filled at a given rate, a water table moved by the soil
+// water balance, a decaying tracer carried along a strip (finite volumes
+// and the random walk) and a path line in uniform flow, each run from day 0
+// and from day 44,499 in several units against its hand values.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "tests/support/saved_path_lines.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/transport_run_model.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -459,3 +468,251 @@ TEST(TimeUnitsWholeRun, AWaterTableMovedByTheSoilWaterBalanceIsTheCalendarRunsIn
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// A decaying tracer carried along a strip from a large time
+//
+// A confined strip of 20 cells of 5 m x 1 m, 10 m thick (kf 1e-4 m/s, ne
+// 0.20, ns 0.15), its heads held at its first and last cell for a flux of
+// q = 0.35 m/d, so that the solute (in ne + ns) moves at v = 1 m/d; every
+// cell starts at 1 kg/m3, the first cell is held at 1 kg/m3 and the tracer
+// decays at lambda = ln 2 / 10 d (#lambda). Water of age a has decayed to
+// 2^(-a / 10): a cell the water that entered since the start has not yet
+// reached holds 2^(-t / 10) (0.5 at day 10, 0.25 at day 20), exact for the
+// decay of a sub-step, exp(-lambda dt). From day 44,499 (3.8e9 s, held by
+// single reals only 256 s apart) the sub-steps of a run that added up the
+// held times of day 10 (128 s late) from those of day 0 (128 s early)
+// decayed 256 s too long, 0.5 x (1 - lambda 256 s) = 0.49990. The run in
+// days from day 0 is the reference: the same model counted from day 44,499
+// in days and in seconds holds every cell's concentration within 1e-5.
+// By hand the balance: the mass in the aquifer is the cells' water (5 x 1 x
+// 10 x 0.35 = 17.5 m3 each) times their concentrations, and the water
+// leaving the last cell (Q = q x 10 m2 = 3.5 m3/d) carries 2^(-t / 10), so
+// that Q (1 - 2^(-t / 10)) / lambda = 37.87 kg left by day 20 (within the
+// time stepping of the sub-steps: the runs book 38.76 kg).
+constexpr int kTracerCells = 20;
+constexpr double kTracerCellWater = 5.0 * 1.0 * 10.0 * 0.35, kTracerQ = 3.5;
+const double kTracerLambda = std::log(2.0) / 10.0;  // 1/d
+
+// The time of a day of a tracer run in its unit, in whole units.
+std::string tracerTime(const Rising& r, double day) {
+    return wholerun::fixed((r.from + day) * r.unit.perDay, 0);
+}
+
+wholerun::Model tracerStrip(const Rising& r, bool walk) {
+    wholerun::Model m;
+    m.columns = kTracerCells;
+    m.dx.assign(kTracerCells, 5.0);
+    m.dy = {1.0};
+    const double h0 = 50.0, h1 = h0 - 0.35 / 8.64 * 5.0 * (kTracerCells - 1);
+    m.cell = [](int, int, int) {
+        NamedRow c = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+        c["NS"] = "0.15";
+        return c;
+    };
+    m.control = wholerun::unitRun(r.unit.word, r.from * r.unit.perDay, (r.from + 20.0) * r.unit.perDay,
+                                  5.0 * r.unit.perDay);
+    if (walk)
+        m.control.push_back({"#random", "", "", "", "300"});
+    else
+        m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "0.5"});
+    m.control.push_back({"#lambda", "", "", "", "", wholerun::fixed(kTracerLambda / 86400.0 * 1e7, 4), "-7"});
+    transportrun::node(m, "inf", 1, 1, 1, "1", {{0.0, h0}}, {1.0});
+    transportrun::node(m, "out", kTracerCells, 1, 1, "1", {{0.0, h1}}, {0.0});
+    transportrun::node(m, "con", 1, 1, 1, "m", {{0.0, 0.0}}, {1.0});
+    std::vector<std::pair<int, int>> cells;
+    for (int is = 1; is <= kTracerCells; ++is) cells.push_back({is, 1});
+    transportrun::initialConcentrations(m, 1, cells);
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    // The output times (a value list whose reals hold 4 decimals in 12
+    // characters: a time of seconds from day 44,499 as its millions and the
+    // exponent 6) and the result mask.
+    wholerun::Table& times = m.tables["zeit"];
+    times.fields = WHOLERUNFIELDS::valueList();
+    times.rows.push_back({});
+    int k = 1;
+    for (const double day : {10.0, 20.0}) {
+        const double t = (r.from + day) * r.unit.perDay;
+        const bool large = t >= 1e7;
+        times.rows.back()["REAL" + std::to_string(k)] = wholerun::fixed(large ? t / 1e6 : t, 4);
+        times.rows.back()["EXP" + std::to_string(k++)] = large ? "6" : "0";
+    }
+    m.control.push_back({"#zeit", "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (const double day : {10.0, 20.0})
+        m.tables["rmas"].rows.push_back({{"ZEIT", tracerTime(r, day)}, {"RESULT", "1"}, {"RAND", "0"}});
+    m.control.push_back({"#rmaske", "r"});
+    return m;
+}
+
+// The concentrations of the strip's cells at a day of the run (NaN where a
+// cell is missing).
+std::vector<double> tracerConcentrations(const ModelRun& run, const Rising& r, double day) {
+    const auto c = transportrun::concentrations(run, tracerTime(r, day));
+    std::vector<double> out;
+    for (int is = 1; is <= kTracerCells; ++is)
+        out.push_back(c.count({1, is}) != 0 ? c.at({1, is}) : std::nan(""));
+    return out;
+}
+
+TEST(TimeUnitsWholeRun, ADecayingTracerAlongAStripFromALargeTimeIsTheDayZeroRunsInEveryUnit) {
+    const Rising reference{{"day", 1.0}, 0.0};
+    const Rising runs[] = {reference, {{"day", 1.0}, 44499.0}, {{"sec", 86400.0}, 44499.0}};
+    for (const bool walk : {false, true}) {
+        SCOPED_TRACE(walk ? "random walk" : "finite volumes");
+        std::map<double, std::vector<double>> first;
+        for (const Rising& r : runs) {
+            SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
+            const ModelRun run = wholerun::runModel(tracerStrip(r, walk), std::string(walk ? "walk_" : "tracer_") +
+                                                                              r.unit.word + "_" +
+                                                                              wholerun::fixed(r.from, 0));
+            ASSERT_EQ(run.status, 0) << run.report();
+            for (const double day : {10.0, 20.0}) {
+                SCOPED_TRACE("day " + wholerun::fixed(day, 0));
+                const std::vector<double> c = tracerConcentrations(run, r, day);
+                // The cells the water that entered has not reached (its front
+                // at v t, spread by the dispersion): by hand.
+                const double aged = std::pow(2.0, -day / 10.0);
+                double far = 0.0;
+                int counted = 0;
+                for (int is = static_cast<int>(day / 5.0) + 4; is < kTracerCells; ++is, ++counted)
+                    far += c[static_cast<size_t>(is - 1)];
+                far /= counted;
+                EXPECT_NEAR(far, aged, walk ? 0.03 * aged : 1e-4);
+                if (&r == &runs[0]) {
+                    first[day] = c;
+                    continue;
+                }
+                const std::vector<double>& c0 = first[day];
+                if (walk) {
+                    // A walk of its own stream of random numbers: within its
+                    // scatter (about 300 particles a cell).
+                    double sum = 0.0, sum0 = 0.0;
+                    for (int is = 1; is <= kTracerCells; ++is) {
+                        sum += c[static_cast<size_t>(is - 1)];
+                        sum0 += c0[static_cast<size_t>(is - 1)];
+                    }
+                    EXPECT_NEAR(sum, sum0, 0.02 * sum0);
+                    continue;
+                }
+                for (int is = 1; is <= kTracerCells; ++is)
+                    EXPECT_NEAR(c[static_cast<size_t>(is - 1)], c0[static_cast<size_t>(is - 1)], 1e-5)
+                        << "column " << is;
+            }
+            if (walk) continue;
+            // The balance at the end, by hand.
+            const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+            const std::vector<double> c = tracerConcentrations(run, r, 20.0);
+            double mass = 0.0;
+            for (const double ci : c) mass += kTracerCellWater * ci;
+            EXPECT_NEAR(b.mass, mass, 1e-3 * mass) << run.report();
+            const double left = kTracerQ * (1.0 - std::pow(2.0, -2.0)) / kTracerLambda;
+            // Within the time stepping of the outflow's concentration over
+            // sub-steps of about 1.7 d (lambda dt = 12 %).
+            EXPECT_NEAR(std::fabs(b.sinks), left, 0.05 * left) << run.report();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A path line in uniform flow from a large time
+//
+// A steady strip of 50 cells of 10 m x 10 m, 20 m thick (kf 1e-4 m/s, ne
+// 0.20), heads of 100 m and 90 m on its end faces 500 m apart: the water
+// moves at v = K dh / (L ne) = 1e-5 m/s (0.864 m/d), x = x0 + v t. A
+// particle starts 50 m from the western face at the run's start and is
+// marked at 10, 20 and 30 days, the run ends at day 31. The run in days from
+// day 0 is the reference: from day 44,499 in days and in seconds (whose
+// held times of day 0 and day 31 are 128 s early and late, so that steps
+// over them moved the particle 2.6 mm too far) the marks lie within 1 mm of
+// it, and every run's within 2e-4 of the distance and a centimetre of the
+// closed form (the single-precision heads the particle step reads).
+class TimeUnitsPathLines : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore(-1, 32);
+    }
+};
+
+// A time of the path-line tables (value lists whose reals hold 4 decimals
+// in 12 characters): its millions and exponent 6 from 1e7 on.
+void valueListTime(NamedRow& row, size_t k, double t) {
+    const bool large = t >= 1e7;
+    row["REAL" + std::to_string(k)] = wholerun::fixed(large ? t / 1e6 : t, 4);
+    row["EXP" + std::to_string(k)] = large ? "6" : "0";
+}
+
+wholerun::Model pathLineStrip(const Rising& r, double startX) {
+    const double u = r.unit.perDay, begin = r.from * u, end = (r.from + 31.0) * u;
+    wholerun::Model m = wholerun::steadyStrip(50);
+    m.dx.assign(50, 10.0);
+    m.dy = {10.0};
+    m.x0 = 1000.0;
+    m.y0 = 2000.0;
+    m.control = wholerun::unitRun(r.unit.word, begin, end, 10.0 * u);
+    m.control.push_back({"#statio"});
+    for (const char* keyword : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                        {{{"ZEIT", wholerun::fixed(end, 0)}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    for (const auto& [name, is, h] : {std::tuple{"spl", 1, 100.0}, std::tuple{"spr", 50, 90.0}})
+        wholerun::addBoundary(m,
+                              {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                              wholerun::fixed(h, 3), "0");
+    m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
+    m.control.push_back({"#stroml", "r"});
+    m.control.push_back({"#isochr", "r"});
+    m.control.push_back({"#dtpath", "", "", "", "", wholerun::fixed(u, 4)});
+    m.control.push_back({"#retten", "r"});
+    m.tables["stro"] = {{{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3}, {"Z", 'N', 10, 3},
+                         {"COM", 'C', 10}},
+                        {{{"X", wholerun::fixed(m.x0 + startX, 3)},
+                          {"Y", wholerun::fixed(m.y0 + 5.0, 3)},
+                          {"MG", "0"},
+                          {"Z", "7.500"}}}};
+    m.tables["isoc"] = {WHOLERUNFIELDS::valueList(), {{}}};
+    size_t k = 1;
+    for (const double day : {10.0, 20.0, 30.0}) valueListTime(m.tables["isoc"].rows.front(), k++, (r.from + day) * u);
+    m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{}}};
+    valueListTime(m.tables["rett"].rows.front(), 1, end);
+    return m;
+}
+
+TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsInEveryUnit) {
+    const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
+    const Rising runs[] = {{{"day", 1.0}, 0.0}, {{"day", 1.0}, 44499.0}, {{"sec", 86400.0}, 44499.0}};
+    std::map<int, double> reference;  // x from the start at each isochrone day
+    for (const Rising& r : runs) {
+        SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
+        wholerun::Model m = pathLineStrip(r, startX);
+        const ModelRun run = wholerun::runModel(
+            m, std::string("paths_") + r.unit.word + "_" + wholerun::fixed(r.from, 0));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const SAVEDPATHLINES::PathLines p =
+            SAVEDPATHLINES::read(run.folder / "save", wholerun::fixed((r.from + 31.0) * r.unit.perDay, 0));
+        ASSERT_EQ(p.npts, 1) << run.report();
+        const double start = r.from * 86400.0;
+        std::map<int, double> found;
+        for (int32_t k = 2; k <= p.marks; ++k) {
+            if (!p.isochrone(k)) continue;
+            // The mark's day after the start (its single-precision time
+            // within 256 s of the day).
+            const int day = static_cast<int>(std::lround((p.time(k) - start) / 86400.0));
+            found[day] = p.x(1, k) - m.x0 - startX;
+        }
+        ASSERT_EQ(found.size(), 3u) << run.report();
+        for (const auto& [day, x] : found) {
+            SCOPED_TRACE("day " + std::to_string(day));
+            const double travelled = v * day * 86400.0;
+            EXPECT_NEAR(x, travelled, 2e-4 * travelled + 0.01);
+            if (reference.empty() || &r == &runs[0]) continue;
+            EXPECT_NEAR(x, reference.at(day), 1e-3);
+        }
+        if (&r == &runs[0]) reference = found;
+    }
+}
