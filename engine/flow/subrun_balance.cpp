@@ -385,16 +385,13 @@ struct VolumeBalance {
         return std::max(0.0, std::min(static_cast<double>(Ti), h - a.divz[i]));
     }
     // The transport water of volume i at head h with the transport porosity
-    // nt: nt x its saturated volume, the elastic water as in
-    // lessElastic; the random walk's leaves out (nt - ne) x area x the
-    // saturated height gained since the reference head, the water of the
-    // filled height that the flow does not bring (the finite volumes give
-    // and take it at the volume's concentration).
+    // nt: nt x its saturated volume, the elastic water as in lessElastic,
+    // in the finite volumes and the random walk alike. The water of a
+    // moving table's height that the flow does not fill or drain, (nt - ne)
+    // x area x the change, is the volume's own at its concentration: both
+    // give and take its solute as the table moves.
     double ownPorosityWater(size_t i, float Ti, double h) const {
-        const double V = lessElastic(i, Ti, h, storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]));
-        if (!walk) return V;
-        const double share = static_cast<double>(transportNe(i)) - a.porosity[i];
-        return std::max(0.0, V - static_cast<double>(a.divdf[i]) * share * saturatedHeightChange(i, h, a.divz[i], Ti));
+        return lessElastic(i, Ti, h, storedVolume(h, a.divz[i], Ti, a.divdf[i], transportNe(i), a.pavs0[i]));
     }
     // The transport water of volume i at head h whose saturated height
     // counts sat (the thin floor kept) and whose pores hold R.

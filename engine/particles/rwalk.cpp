@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "engine/modelbuild/divier_data.h"
+#include "engine/input/migdata.h"
+#include "engine/modelbuild/pavier_data.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/messstellen_points.h"
@@ -228,6 +231,20 @@ void RWALK(int32_t& status) {
                 !b.holds(ARR::rwapoint, points, int64_t{kParticleWords} * capacity))
                 return false;
             in.water = sovvol.subspan(nn, nn);
+            in.startWater = sovvol.first(nn);
+            std::vector<double> own;
+            if (MIGDATA::transportPorosity && PAVIERDATA.transportPorosity.size() >= nn) {
+                auto ne = b.view<const float>(exists(ARR::sovne) ? ARR::sovne : ARR::pavne);
+                auto sovvols = b.view<const double>(ARR::sovvols);
+                if (!b.ok() || !b.holds(exists(ARR::sovne) ? ARR::sovne : ARR::pavne, ne, n) ||
+                    !b.holds(ARR::sovvols, sovvols, 2 * int64_t{n}))
+                    return false;
+                own.resize(nn);
+                for (size_t i = 0; i < nn; ++i)
+                    own[i] = (static_cast<double>(PAVIERDATA.transportPorosity[i]) - ne[i]) * d.dxfv[i] * d.dyfv[i] *
+                             sovvols[nn + i];
+                in.ownWater = own;
+            }
             MoveWork work{counts.first(nn), list, pending, outflowMass, concentration};
             MoveSettings settings;
             settings.courant = RUN.control.courant;

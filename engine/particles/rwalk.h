@@ -230,6 +230,11 @@ struct MoveInputs {
     std::span<const float> smin;   // 3 per volume
     std::span<const float> head;
     std::span<const double> water;  // water volume at the end of the flow step
+    std::span<const double> startWater;  // at its start; empty: the end's
+    // With the transport porosity nt: (nt - ne) x area x the change of the
+    // saturated height over the flow step, the volume's own water that the
+    // flow neither fills nor drains (m3); empty without "#ntrans".
+    std::span<const double> ownWater;
     // ne + ns of every volume (the water a volume holds per unit of its
     // size); empty: no particle is held back at a face between porosities.
     std::span<const float> porosity;
@@ -294,7 +299,9 @@ int32_t RWALKXYZ(double x, double y, double z, std::span<const int32_t> entries,
 // none), each entering at a random time of the coming sub-step of length
 // dt, which its age holds as a negative number until the movement takes it
 // from there: the particles of the mass that enters in that sub-step.
-enum class Placement { kWhereReached, kAtEntry };
+// kAnywhere: anywhere in the volume, age 0: the solute of water the volume
+// holds throughout (its own water under a moving table).
+enum class Placement { kWhereReached, kAtEntry, kAnywhere };
 // Turns pending mass into particles: removes round(-P / mass) particles of
 // every volume with pending mass P < 0 and places round(P / mass) new ones
 // in every volume with P > 0 as placement says, anywhere in a volume that

@@ -366,8 +366,9 @@ void RWASET(std::span<double> pending, ParticleList particles, int32_t& count, s
             double l[3] = {lo[0] + (hi[0] - lo[0]) * r[0], lo[1] + (hi[1] - lo[1]) * r[1],
                            lo[2] + (hi[2] - lo[2]) * r[2]};
             float age = 0.0f;
-            if (j < held.size() && held[j] != 0.0f) {
-                // A volume held at its concentration holds it throughout.
+            if ((j < held.size() && held[j] != 0.0f) || placement == Placement::kAnywhere) {
+                // A volume held at its concentration holds it throughout;
+                // the solute of a volume's own water is spread through it.
                 for (int32_t a = 0; a < 3; ++a) l[a] = r[a];
             } else if (placement == Placement::kAtEntry) {
                 // The particle enters at a random time of the sub-step
@@ -1101,6 +1102,39 @@ void decay(const Walk& walk, int32_t count, double mass, TRANSPORT::Accumulators
     }
 }
 
+// With the transport porosity nt the water of a volume whose table moves
+// changes by nt x area x the change of its saturated height while the flow
+// through its faces fills or drains ne x it. The difference is the
+// volume's own water at its concentration: in sub-step s its particles
+// gain (nt > ne rising, nt < ne falling) or lose that share of the
+// interval's own water at their concentration, half before the move (in
+// the water of the sub-step's start) and half after it (in the water of
+// its end less that half), so that the water carrying them through the
+// faces holds the concentration over the sub-step (with the whole share
+// after the move a throughflow volume passed on the solute of the share
+// it had still to lose or gain), a uniform concentration stays uniform,
+// and the particles' mass is the concentration times nt x the saturated
+// volume, as in the finite volumes. The start and end water of the
+// interval are drawn linearly.
+void ownWaterExchange(const Walk& walk, int32_t s, int32_t substeps, bool before, double mass,
+                      TRANSPORT::Accumulators& balance) {
+    const MoveInputs& in = walk.in;
+    if (in.ownWater.size() < walk.n) return;
+    const double f = static_cast<double>(before ? s - 1 : s) / substeps;
+    for (size_t i = 0; i < walk.n; ++i) {
+        const double share = 0.5 * in.ownWater[i] / substeps;
+        if (share == 0.0 || walk.work.counts[i] < 1) continue;
+        const double W1 = in.water[i];
+        const double W0 = i < in.startWater.size() ? in.startWater[i] : W1;
+        const double W = W0 + (W1 - W0) * f - (before ? 0.0 : share);
+        if (!(W > 1e-7)) continue;
+        // R x c: the dissolved and sorbed mass per unit of water.
+        const double m = walk.work.counts[i] * mass / W * share;
+        walk.work.pending[i] += m;
+        book(balance, m);
+    }
+}
+
 // 7. The concentrations (the outflow took its particles while they moved).
 void concentrations(const Walk& walk, double mass) {
     const MoveInputs& in = walk.in;
@@ -1195,9 +1229,16 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     // A held volume holds its concentration from the first sub-step on.
     if (!in.prescribed.empty()) restorePrescribed(walk, count, mass, records, balance);
     // 3. - 4. The sub-steps.
+    const bool own = in.ownWater.size() >= n;
     GEOWORK("Random walk", 0.0f);
     for (int32_t s = 1; s <= substeps; ++s) {
         GEOWORK("Random walk", 0.1f + 100.0f * static_cast<float>(s) / static_cast<float>(substeps));
+        if (own) {
+            ownWaterExchange(walk, s, substeps, true, mass, balance);
+            RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
+                   Placement::kAnywhere, in.prescribed, status);
+            if (status != 0) return fail();
+        }
         for (size_t i = 0; i < n; ++i) work.pending[i] += static_cast<double>(dt) * in.inflow[i];
         RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
                Placement::kAtEntry, in.prescribed, status);
@@ -1230,14 +1271,16 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
             }
             walk.left = 0;
         }
-        // The decayed mass leaves at once, from the particles of its volume
-        // (netted with the inflow of the next sub-step it would be taken
+        // The solute of the volumes' own water and the decayed mass enter
+        // or leave at once, from the particles of their volume (netted with
+        // the inflow of the next sub-step the decayed mass would be taken
         // from the particles entering then, and the older ones it came from
         // would carry it on).
-        if (!in.decay.empty()) {
-            decay(walk, count, mass, balance);
+        if (own) ownWaterExchange(walk, s, substeps, false, mass, balance);
+        if (!in.decay.empty()) decay(walk, count, mass, balance);
+        if (own || !in.decay.empty()) {
             RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
-                   Placement::kWhereReached, in.prescribed, status);
+                   own ? Placement::kAnywhere : Placement::kWhereReached, in.prescribed, status);
             if (status != 0) return fail();
         }
         if (!in.prescribed.empty()) restorePrescribed(walk, count, mass, records, balance);

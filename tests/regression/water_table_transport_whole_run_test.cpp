@@ -86,11 +86,11 @@ struct Strip {
     double unfilled() const { return nt > 0.0 ? nt - kNe : ns; }
     // The solute's water of a cell at head h: its porosity x its saturated
     // volume and the elastic water taken in since the start; the walk's
-    // leaves out the unfilled share x the saturated height gained since
-    // the start.
+    // leaves out ns x the saturated height gained since the start (with
+    // #ntrans it holds nt x the saturated volume, as the finite volumes).
     double cellWater(double h) const {
         const double water = pores() * area() * saturated(h) + s0() * top * area() * (above(h) - above(from));
-        return walk ? water - unfilled() * area() * (saturated(h) - saturated(from)) : water;
+        return walk && nt <= 0.0 ? water - unfilled() * area() * (saturated(h) - saturated(from)) : water;
     }
     // The bound of the walk's concentration of a cell at head h.
     double walkBound(double h) const { return kWalkErrors * std::sqrt(particleMass * kC / cellWater(h)); }
@@ -173,7 +173,11 @@ void uniformStripStaysUniform(const Strip& s) {
     const MassBalance b = lastBalance(run.console);
     const double exchanged = kC * std::fabs(stored);
     const double tolerance = s.walk ? 4.0 * std::sqrt(exchanged * s.particleMass) : 1e-4 * initial;
-    EXPECT_NEAR(b.sources + b.sinks, kC * stored, tolerance) << run.report();
+    // The walk's sources and sinks take the solute of the volumes' own
+    // water with #ntrans, which the finite volumes book to the stagnant
+    // phase: c x nt x area x the change of the saturated height then.
+    const double own = s.walk && s.nt > 0.0 ? s.unfilled() * s.area() * filled : 0.0;
+    EXPECT_NEAR(b.sources + b.sinks, kC * (stored + own), tolerance) << run.report();
     if (!s.walk) {
         EXPECT_NEAR(b.stagnant, -s.unfilled() * s.area() * filled * kC, 1e-4 * initial);
         EXPECT_NEAR(b.mass - b.sources - b.sinks + b.stagnant, initial, 1e-5 * initial) << run.report();
@@ -258,10 +262,75 @@ TEST_F(WaterTableTransport, TheTransportPorosityKeepsAUniformStripUnderAMovingTa
         {"finite volumes falling, nt 0.3", strip(false, 9.0, 3.0, 0.3)},
         {"finite volumes rising above the top, nt 0.3", strip(false, 6.0, 14.0, 0.3)},
         {"random walk rising, nt 0.3", strip(true, 3.0, 9.0, 0.3)},
+        {"random walk rising, nt 0.15, in hours", strip(true, 3.0, 9.0, 0.15, "h")},
+        {"random walk falling, nt 0.3", strip(true, 9.0, 3.0, 0.3)},
+        {"random walk falling, nt 0.15", strip(true, 9.0, 3.0, 0.15)},
     };
     for (const auto& [what, s] : cases) {
         SCOPED_TRACE(what);
         uniformStripStaysUniform(s);
+    }
+}
+
+// With #ntrans and nt below ne a table falling far drains more water than
+// the solute's water loses: a strip of kf 1e-3 m/s whose end heads fall
+// from 9 to 2 m over 10 days (nt 0.15 beside ne 0.2) keeps 0.5 in every
+// cell and holds 0.5 x nt x 2,000 m2 x its saturated height, 300 kg at
+// 2 m, in both methods (the walk within four standard errors of its
+// particle count), as a strip of nt 0.3 holds 600 kg, and the solute's
+// water of every cell is nt x its saturated volume. The walk's water, taken
+// as nt x the saturated volume less (nt - ne) x area x the height gained
+// since the start, was 2,000 (0.2 h - 0.45) m3 for the strip and none below
+// 2.25 m: its cells read 10 kg/m3 at 10 days and 0 from 20 days on while
+// particles of 61 kg remained, and after a fall to 3 m it held 150 kg for
+// 450. In days and in hours.
+TEST_F(WaterTableTransport, TheTransportPorosityKeepsAStripDrainingFar) {
+    struct Case {
+        const char* what;
+        bool walk;
+        double nt;
+        const char* unit;
+    };
+    const Case cases[] = {{"finite volumes, nt 0.15", false, 0.15, "d"},
+                          {"random walk, nt 0.15", true, 0.15, "d"},
+                          {"random walk, nt 0.15, in hours", true, 0.15, "h"},
+                          {"random walk, nt 0.3", true, 0.3, "d"},
+                          {"finite volumes, nt 0.3, in hours", false, 0.3, "h"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Strip s;
+        s.unit = k.unit;
+        s.walk = k.walk;
+        s.nt = k.nt;
+        s.from = 9.0;
+        s.to = 2.0;
+        s.kfExponent = -3;
+        s.particleMass = 0.05;
+        s.heads = {{0.0, 9.0}, {10.0, 2.0}, {kDays, 2.0}};
+        const ModelRun run = wholerun::runModel(stripModel(s, "farf"), "water_table_far");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, kDays}) {
+            const std::string at = label(s, t);
+            const std::vector<Record> rows = run.results(at);
+            ASSERT_EQ(rows.size(), static_cast<size_t>(kCells)) << run.report();
+            double water = 0.0;
+            for (const Record& r : rows) {
+                const double h = ModelRun::number(r, "H");
+                const double w = k.nt * s.area() * s.saturated(h);
+                water += w;
+                const double bound = k.walk ? 4.0 * std::sqrt(s.particleMass * kC / w) : 5e-5;
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), kC, bound)
+                    << "cell " << ModelRun::whole(r, "IS") << " at " << at;
+            }
+            if (t == kDays) {
+                // The table stands at 2 m: 300 kg at nt 0.15, 600 at 0.3.
+                EXPECT_NEAR(water, k.nt * kCells * s.area() * 2.0, 0.01 * water);
+                const MassBalance b = lastBalance(run.console);
+                const double bound = k.walk ? 4.0 * std::sqrt(s.particleMass * kC * water) : 1e-4 * kC * water;
+                EXPECT_NEAR(b.mass, kC * water, bound) << run.report();
+                EXPECT_NEAR(b.mass, k.nt * 2000.0 * 2.0 * kC, bound + 0.01 * kC * water);
+            }
+        }
     }
 }
 
