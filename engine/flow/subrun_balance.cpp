@@ -176,7 +176,7 @@ std::string stepEndText(float t2) {
     } else {
         static constexpr std::array<char, 5> kLetters = {'s', 'm', 'h', 'd', 'a'};
         char text[32];
-        std::snprintf(text, sizeof text, "%8.2f %c", t2 / timeUnitFactor(unit),
+        std::snprintf(text, sizeof text, "%8.2f %c", meantTime(t2) / timeUnitFactor(unit),
                       kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)]);
         when = text;
     }

@@ -169,7 +169,7 @@ std::string timeText(float time) {
         return FIXEDTEXT::fit(date, 10);
     }
     static constexpr std::string_view kLetters = "smhda";
-    const double value = std::round(time / timeUnitFactor(unit));
+    const double value = unitTimeNumber(time, unit);
     const NUMBERFIT::Fitted f = NUMBERFIT::fixedOrExponent(value, 8, 0);
     const std::string text = f.written() ? f.text : NUMBERFIT::listed(value, 8, 0);
     return text + " " + kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)];

@@ -373,7 +373,7 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
             } else {
                 // The time in whole time units, as an integer field takes
                 // it, also beyond the 32-bit integers.
-                const double units = std::round(t / timeFactor(MODEL_TIME.timeUnit));
+                const double units = unitTimeNumber(t, MODEL_TIME.timeUnit);
                 ok = ok && table.real(r, kTime, units);
             }
             // Fields 9 to 23; a value that is missing leaves its field blank.

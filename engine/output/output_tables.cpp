@@ -146,7 +146,7 @@ void outputTimeLabel(double t, std::string& label, double& number) {
         REPLCHAR(' ', '0', label);
         number = static_cast<double>(std::strtol(label.c_str(), nullptr, 10));
     } else {
-        number = std::round(t / timeUnitFactor(MODEL_TIME.timeUnit));
+        number = unitTimeNumber(t, MODEL_TIME.timeUnit);
         label = unitTimeLabel(t, MODEL_TIME.timeUnit);
     }
     // Blank-padded to 10 characters; a longer label stays whole.

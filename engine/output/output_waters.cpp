@@ -228,7 +228,7 @@ void OUTBRU(std::span<const int32_t> bgvnrb, int32_t, std::span<const int32_t> b
     if (unitCode > 5) {
         label = dateOf(t + 0.5f);
     } else {
-        label = EDIT::I(static_cast<int64_t>(0.5 + t / timeUnitFactor(unitCode)), 10);
+        label = EDIT::I(static_cast<int64_t>(unitTimeNumber(t, unitCode)), 10);
         label = FIXEDTEXT::fit(FIXEDTEXT::trimLeft(label), 10);
     }
     const FlowUnit flow = listingFlowUnit();

@@ -46,6 +46,10 @@ void SAVTIME(float time, std::string& name);
 // seconds: "31536000"). The saved run, the result tables and the listings of
 // an output time are named by it, and a restart looks for them by it.
 std::string unitTimeLabel(double time, int32_t unit);
+// That whole number itself: a time held in single precision counts the time
+// it stands for (meantTime), as its label does; the tables' time fields
+// hold it.
+double unitTimeNumber(double time, int32_t unit);
 // A whole number of time units as a label writes it: its digits (and sign)
 // without blanks, however many there are.
 std::string wholeUnitsText(double units);

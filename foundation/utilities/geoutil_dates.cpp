@@ -137,6 +137,14 @@ void GEODAT(std::string& date, float& time, int32_t mode, double reference) {
     if (mode == 1) time = static_cast<float>(value);
 }
 
+// A time of the run's single-precision lists as the time it stands for
+// (3845577600 s, not the 3845577728 s single precision holds); any other
+// time as it is.
+static double meantOf(double time) {
+    const auto held = static_cast<float>(time);
+    return static_cast<double>(held) == time ? meantTime(held) : time;
+}
+
 std::string MODELTIMETEXT(double time) {
     std::string text(10, ' ');
     if (MODEL_TIME.timeUnit == 6) {
@@ -144,9 +152,17 @@ std::string MODELTIMETEXT(double time) {
         GEODATD(text, t, 2);
         return text;
     }
-    // Six digits where they fit the ten places, else fewer: never a number
-    // cut at its end (-3.7037e+07 is no -3.7037e+0).
+    // A whole number of units that fits the ten places is written whole
+    // (a time of the run's single-precision lists as the time it stands
+    // for: 3845059200, not 3.84506e+09); any other time in six digits where
+    // they fit, else fewer: never a number cut at its end (-3.7037e+07 is
+    // no -3.7037e+0).
     char number[32];
+    const double units = meantOf(time) / timeUnitFactor(MODEL_TIME.timeUnit);
+    if (units == std::round(units) && std::fabs(units) < 1.0e10) {
+        std::snprintf(number, sizeof number, "%.0f", units);
+        if (std::strlen(number) <= 10) return FIXEDTEXT::fit(number, 10);
+    }
     for (int digits = 6; digits >= 1; --digits) {
         std::snprintf(number, sizeof number, "%.*g", digits, time / timeUnitFactor(MODEL_TIME.timeUnit));
         if (std::strlen(number) <= 10) break;
@@ -168,12 +184,12 @@ std::string wholeUnitsText(double units) {
     return FIXEDTEXT::trimLeft(NUMBERFIT::integer(static_cast<int64_t>(whole), 10).text);
 }
 
+double unitTimeNumber(double time, int32_t unit) {
+    return std::round(meantOf(time) / timeUnitFactor(unit));
+}
+
 std::string unitTimeLabel(double time, int32_t unit) {
-    // A time of the run's single-precision lists names the time it stands
-    // for (db3845577600, not the 3845577728 single precision holds).
-    const auto held = static_cast<float>(time);
-    if (static_cast<double>(held) == time) time = meantTime(held);
-    return wholeUnitsText(time / timeUnitFactor(unit));
+    return wholeUnitsText(unitTimeNumber(time, unit));
 }
 
 void SAVTIME(float time, std::string& name) {

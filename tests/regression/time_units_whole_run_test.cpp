@@ -27,6 +27,7 @@
 // and from day 44,499 in several units against its hand values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -360,6 +361,44 @@ TEST(TimeUnitsWholeRun, ARestartAtALargeTimeIsTheRunThrough) {
             }
         }
     }
+}
+
+// The run in seconds from day 44,499 with the boundary tables as well: every
+// result table of an output day holds in ZEIT the number of its folder,
+// (44,499 + day) x 86,400 s (3,844,886,400 at day 1), not the 3,844,886,528
+// s single precision holds. A row of the mask at day 9, after the end,
+// is said with its time and the run's whole: 44,508 x 86,400 = 3,845,491,200
+// s outside 3,844,713,600 to 3,845,404,800 s.
+TEST(TimeUnitsWholeRun, TheResultTablesOfALargeTimeHoldTheTimeTheirFolderIsNamedBy) {
+    const Rising r{{"sec", 86400.0}, 44499.0};
+    wholerun::Model m = risingStrip(r);
+    for (NamedRow& row : m.tables["rmas"].rows) row["RAND"] = "1";
+    m.tables["rmas"].rows.push_back({{"ZEIT", risingTime(r, 9.0)}, {"RESULT", "1"}});
+    const ModelRun run = wholerun::runModel(m, "rising_zeit_sec");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int day = 1; day <= kRisingDays; ++day) {
+        const std::string label = risingLabel(r, day);
+        SCOPED_TRACE("db" + label);
+        EXPECT_EQ(label, wholerun::fixed((44499.0 + day) * 86400.0, 0));
+        const fs::path folder = run.folder / "result" / ("db" + label);
+        ASSERT_TRUE(fs::is_directory(folder)) << run.report();
+        std::vector<std::string> timed;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+            if (e.path().extension() != ".dbf") continue;
+            const std::vector<Record> records = wholerun::readTable(e.path());
+            EXPECT_FALSE(records.empty()) << e.path();
+            if (records.empty() || records.front().count("ZEIT") == 0) continue;
+            timed.push_back(e.path().filename().string());
+            for (const Record& rec : records) EXPECT_EQ(rec.at("ZEIT"), label) << e.path();
+        }
+        // The cells' table and the boundary's table of the strip's inflow.
+        EXPECT_NE(std::find(timed.begin(), timed.end(), run.prefix + "res0.dbf"), timed.end());
+        EXPECT_GE(timed.size(), 2u) << run.report();
+    }
+    const std::string protocol = run.protocol();
+    EXPECT_NE(protocol.find("3845491200"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("3844713600 to 3845404800"), std::string::npos) << protocol;
+    EXPECT_EQ(protocol.find("e+09"), std::string::npos) << protocol;
 }
 
 // A water table moved by the soil-water balance's recharge: 2 x 2 closed

@@ -102,17 +102,27 @@ TEST_F(Dates, ModelTimeCountsFromTheReferenceDate) {
     EXPECT_EQ(name, "20110616");
 }
 
-// A time of a run in a time unit in the ten places of a message: six
-// digits where they fit, fewer where not, never a number cut at its end.
+// A time of a run in a time unit in the ten places of a message: a whole
+// number of units whole where it fits, else six digits where they fit,
+// fewer where not, never a number cut at its end.
 TEST_F(Dates, AModelTimeInItsUnitKeepsItsPower) {
     MODEL_TIME.timeUnit = 4;
     EXPECT_EQ(MODELTIMETEXT(10 * 86400.0), "10        ");
     EXPECT_EQ(MODELTIMETEXT(0.5 * 86400.0), "0.5       ");
-    EXPECT_EQ(MODELTIMETEXT(37037037.0 * 86400.0), "3.7037e+07");
-    // (Eleven places at six digits: "-3.7037e+07".)
-    EXPECT_EQ(MODELTIMETEXT(-37037037.0 * 86400.0), "-3.704e+07");
+    EXPECT_EQ(MODELTIMETEXT(37037037.0 * 86400.0), "37037037  ");
+    EXPECT_EQ(MODELTIMETEXT(-123456789.0 * 86400.0), "-123456789");
+    EXPECT_EQ(MODELTIMETEXT(37037037.25 * 86400.0), "3.7037e+07");
+    // (Eleven places at six digits: "-3.7037e+07", and whole: "-1234567890".)
+    EXPECT_EQ(MODELTIMETEXT(-37037037.25 * 86400.0), "-3.704e+07");
+    EXPECT_EQ(MODELTIMETEXT(-1234567890.0 * 86400.0), "-1.235e+09");
     EXPECT_EQ(MODELTIMETEXT(-1.5e-5 * 86400.0), "-1.5e-05  ");
     EXPECT_EQ(MODELTIMETEXT(-1.23456789e-5 * 86400.0), "-1.235e-05");
+    // In seconds from day 44,499: the single real 3,845,059,072 s that day
+    // 44,503 is held as names 44,503 x 86,400 = 3,845,059,200 s; the same
+    // number given in double precision is itself.
+    MODEL_TIME.timeUnit = 1;
+    EXPECT_EQ(MODELTIMETEXT(static_cast<double>(static_cast<float>(3845059200.0))), "3845059200");
+    EXPECT_EQ(MODELTIMETEXT(3845059072.0 + 1.0), "3845059073");
 }
 
 TEST_F(Dates, LeapYears) {
