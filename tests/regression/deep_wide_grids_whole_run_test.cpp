@@ -183,6 +183,24 @@ TEST(DeepWideGrids, AMagnifierBeyondColumn999LeavesTheStripItsFlowAndItsLine) {
     }
 }
 
+// The column of 105 layers of 1 m (10 m x 10 m, kf 1e-4 m/s but 1e-6 m/s in
+// layer 101, the top at 105 m), 8.64 m3/d injected into layer 1 and leaving
+// through a head of 150 m given in layer 105.
+constexpr int kDeepLayers = 105, kDividedLayer = 101;
+Model deepColumn() {
+    Model m = wholerun::steadyStrip(1);
+    m.layers = kDeepLayers;
+    m.width = 10.0;
+    m.cell = [](int, int, int mg) {
+        NamedRow c = wholerun::aquifer(kDeepLayers - mg, 1.0, "1.00", mg == kDividedLayer ? -6 : -4, 151.0);
+        c["S0EXP"] = "-9";
+        return c;
+    };
+    wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
+    wholerun::cellBoundary(m, "bot", 1, 1, kDeepLayers, "1", 150.0);
+    return m;
+}
+
 // A column of 105 layers of 1 m (10 m x 10 m, kf 1e-4 m/s but 1e-6 m/s in
 // layer 101, confined below heads near 150 m, the top at 105 m), 8.64 m3/d
 // (1e-4 m3/s, 1e-6 m/s over its 100 m2) injected into layer 1 and leaving
@@ -197,7 +215,7 @@ TEST(DeepWideGrids, AMagnifierBeyondColumn999LeavesTheStripItsFlowAndItsLine) {
 // lower 0.500 m below the upper and layer 102 0.255 m below the lower
 // (2 mm, the solver's).
 TEST(DeepWideGrids, AMagnifierInLayer101IsItsColumnsSeriesResistance) {
-    constexpr int layers = 105, divided = 101;
+    constexpr int layers = kDeepLayers, divided = kDividedLayer;
     // The head of layer mg by hand: the resistances below its centre.
     auto hand = [&](int mg) {
         double r = 0.0;
@@ -207,16 +225,7 @@ TEST(DeepWideGrids, AMagnifierInLayer101IsItsColumnsSeriesResistance) {
     ASSERT_NEAR(hand(1) - hand(layers), 2.03, 1e-9);
     for (const bool magnified : {false, true}) {
         SCOPED_TRACE(magnified ? "layer 101 divided" : "undivided");
-        Model m = wholerun::steadyStrip(1);
-        m.layers = layers;
-        m.width = 10.0;
-        m.cell = [](int, int, int mg) {
-            NamedRow c = wholerun::aquifer(layers - mg, 1.0, "1.00", mg == divided ? -6 : -4, 151.0);
-            c["S0EXP"] = "-9";
-            return c;
-        };
-        wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
-        wholerun::cellBoundary(m, "bot", 1, 1, layers, "1", 150.0);
+        Model m = deepColumn();
         if (magnified) {
             m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
                                 {magnifierRow(1, 1, 2, 1, 1, 1, 1, divided, divided)}};
@@ -629,7 +638,7 @@ TEST(DeepWideGrids, ObservationWellsAtGaussKrugerCoordinatesReadTheirOwnCells) {
 // those heads give back the factor 2 of zsub to an identification from 1,
 // zdeep held at 2 (0.5 %).
 TEST(DeepWideGrids, AZoneOfAMagnifiersCellInLayer101TakesItsFactorAndIsFittedThere) {
-    constexpr int layers = 105, divided = 101;
+    constexpr int layers = kDeepLayers, divided = kDividedLayer;
     // The resistance between the centres of layer k and the layer below
     // (layer 101 as a whole, s), and the heads by hand.
     auto half = [](int k) { return 0.5 / (k == divided ? 1e-6 : k == 103 ? 2e-4 : 1e-4); };
@@ -651,16 +660,7 @@ TEST(DeepWideGrids, AZoneOfAMagnifiersCellInLayer101TakesItsFactorAndIsFittedThe
     ASSERT_NEAR(hand(100) - hUpper, 1e-6 * (5e3 + 1.25e5), 1e-9);
     for (const bool identify : {false, true}) {
         SCOPED_TRACE(identify ? "identified from 1" : "forward at 2");
-        Model m = wholerun::steadyStrip(1);
-        m.layers = layers;
-        m.width = 10.0;
-        m.cell = [](int, int, int mg) {
-            NamedRow c = wholerun::aquifer(layers - mg, 1.0, "1.00", mg == divided ? -6 : -4, 151.0);
-            c["S0EXP"] = "-9";
-            return c;
-        };
-        wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
-        wholerun::cellBoundary(m, "bot", 1, 1, layers, "1", 150.0);
+        Model m = deepColumn();
         m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
                             {magnifierRow(1, 1, 2, 1, 1, 1, 1, divided, divided)}};
         m.control.push_back({"#lupe", "r"});
