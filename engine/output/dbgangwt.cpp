@@ -361,8 +361,8 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
             int32_t layer = 0, magnifier = 0, isoth = 0;
             MESSSTELLEN::unpackPlace(point.code, layer, magnifier, isoth);
             bool ok = table.text(r, kNameExt, FIXEDTEXT::fit(point.name, 16)) &&
-                      table.text(r, kNameInt, place.internalName) && table.real(r, kX, point.x) &&
-                      table.real(r, kY, point.y) && table.real(r, kIdx, place.idx) &&
+                      table.text(r, kNameInt, place.internalName) && table.real(r, kX, MESSSTELLEN::pointX(point)) &&
+                      table.real(r, kY, MESSSTELLEN::pointY(point)) && table.real(r, kIdx, place.idx) &&
                       table.integer(r, kIsoth, isoth) && table.integer(r, kMg, layer);
             if (calendar) {
                 std::string date;

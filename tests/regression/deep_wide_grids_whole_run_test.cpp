@@ -616,6 +616,11 @@ TEST(DeepWideGrids, ObservationWellsAtGaussKrugerCoordinatesReadTheirOwnCells) {
         // 4,500,050.0).
         EXPECT_NEAR(ModelRun::number(*found, "X"), m.centreX(is), 1e-3);
         EXPECT_NEAR(ModelRun::number(*found, "Y"), m.centreY(1), 1e-3);
+        // error.txt's rows of the well alike, with two decimals.
+        const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
+        EXPECT_NE(listing.find(wholerun::fixed(m.centreX(is), 2) + "  " + wholerun::fixed(m.centreY(1), 2)),
+                  std::string::npos)
+            << listing;
     }
     int seen = 0;
     for (const Record& r : run.results(kEnd)) {
