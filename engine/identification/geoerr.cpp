@@ -16,7 +16,6 @@
 #include "foundation/dbase/dbwiden.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/base/numberfit.h"
 #include "geoerr.h"
 #include "foundation/register/gangdata.h"
 #include "foundation/utilities/geoutil.h"
@@ -255,7 +254,7 @@ bool headSection(SpanListing& l, int32_t& status) {
         const double meanH = h / k, meanY = y / k, s = deviation(squares, k);
         const double part = share(squares, N, sdAll);
         shareSum += part;
-        out.line(" " + FIXEDTEXT::fit(p.name, 16) + NUMBERFIT::listed(MESSSTELLEN::pointX(p), 12, 3) + NUMBERFIT::listed(MESSSTELLEN::pointY(p), 12, 3) + " " + cell +
+        out.line(" " + FIXEDTEXT::fit(p.name, 16) + OBSCOMPARE::placeColumns(p, 12, 3) + " " + cell +
                  EDIT::I(k, 5) + " " + EDIT::F(meanH, 10, 3) + EDIT::F(meanY, 10, 3) + EDIT::F(s, 10, 3) +
                  EDIT::F(part, 11, 3));
         l.records.push_back(wellRecord(l, p, cell, k, meanH, meanY, s, part));
@@ -376,7 +375,7 @@ bool flowSection(SpanListing& l, int32_t& status) {
         if (k == 0) continue;
         const double part = share(squares, Nq, sdAll);
         shareSum += part;
-        out.line(" " + FIXEDTEXT::fit(p.name, 16) + NUMBERFIT::listed(MESSSTELLEN::pointX(p), 12, 3) + NUMBERFIT::listed(MESSSTELLEN::pointY(p), 12, 3) + "  " +
+        out.line(" " + FIXEDTEXT::fit(p.name, 16) + OBSCOMPARE::placeColumns(p, 12, 3) + "  " +
                  FIXEDTEXT::fit(label, 16) + EDIT::I(k, 5) + " " + EDIT::F(a / k, 10, 3) + EDIT::F(b / k, 10, 3) +
                  EDIT::F(deviation(squares, k), 10, 3) + EDIT::F(part, 11, 3));
     }
@@ -446,7 +445,7 @@ bool densitySection(SpanListing& l, int32_t c, double f, int32_t& status) {
                     (l.en ? "       Less than 2 measurements within this period! "
                           : "       Nur 1 Messwert im Zeitraum vorhanden!"));
         } else {
-            out.line(" " + FIXEDTEXT::fit(p.name, 16) + NUMBERFIT::listed(MESSSTELLEN::pointX(p), 12, 3) + NUMBERFIT::listed(MESSSTELLEN::pointY(p), 12, 3) + " " + cell +
+            out.line(" " + FIXEDTEXT::fit(p.name, 16) + OBSCOMPARE::placeColumns(p, 12, 3) + " " + cell +
                      EDIT::I(k, 6) + EDIT::E(a / k, 13, 5) + EDIT::E(b / k, 13, 5) +
                      EDIT::E(std::sqrt(squares / std::max(k - 1, 1)), 13, 5) + EDIT::F(part, 9, 3));
         }

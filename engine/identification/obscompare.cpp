@@ -7,6 +7,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/register/gangdata.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
@@ -291,6 +292,10 @@ bool readRealField(std::string_view field, int32_t decimals, float& value) {
 std::string right(std::string_view text, size_t w) {
     if (text.size() >= w) return std::string(text.substr(0, w));
     return std::string(w - text.size(), ' ') + std::string(text);
+}
+
+std::string placeColumns(const MESSSTELLEN::T_PEGSTAMM& p, int32_t w, int32_t d) {
+    return NUMBERFIT::listed(MESSSTELLEN::pointX(p), w, d) + NUMBERFIT::listed(MESSSTELLEN::pointY(p), w, d);
 }
 
 }  // namespace OBSCOMPARE

@@ -102,4 +102,8 @@ bool readRealField(std::string_view field, int32_t decimals, float& value);
 // Right-aligns a text in w characters (a longer one keeps its first w).
 std::string right(std::string_view text, size_t w);
 
+// A point's x and y as the listings write them: each in w places with d
+// decimals, as its table gave it (in double), growing where it needs more.
+std::string placeColumns(const MESSSTELLEN::T_PEGSTAMM& p, int32_t w, int32_t d);
+
 }  // namespace OBSCOMPARE

@@ -6,7 +6,6 @@
 #include "foundation/base/caterror.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
-#include "foundation/base/numberfit.h"
 #include "foundation/dictionary/hash_table_instruction.h"
 #include "foundation/register/messstellen_points.h"
 #include "obscompare.h"
@@ -149,7 +148,7 @@ void ERROR_TXT(std::string_view fromKey, std::string_view toKey, std::string_vie
         if (r.pairs <= 0) continue;
         const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
         if (!cellOf(w)) return fail();
-        std::string row = FIXEDTEXT::fit(p.name, 16) + NUMBERFIT::listed(MESSSTELLEN::pointX(p), 12, 2) + NUMBERFIT::listed(MESSSTELLEN::pointY(p), 12, 2) +
+        std::string row = FIXEDTEXT::fit(p.name, 16) + OBSCOMPARE::placeColumns(p, 12, 2) +
                           OBSCOMPARE::right(cellNames[static_cast<size_t>(w - 1)], 17) + EDIT::I(r.pairs, 6) +
                           F(r.meanMeasured, 10, 3) + F(r.meanComputed, 10, 3) + F(r.rmse, 10, 3) + F(r.nrmseA, 10, 3) +
                           F(r.nrmseM, 10, 3);
@@ -176,7 +175,7 @@ void ERROR_TXT(std::string_view fromKey, std::string_view toKey, std::string_vie
             const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
             std::string label;
             if (!OBSCOMPARE::boundaryLabel(p, label, status)) return fail();
-            out.raw(FIXEDTEXT::fit(p.name, 16) + NUMBERFIT::listed(MESSSTELLEN::pointX(p), 12, 2) + NUMBERFIT::listed(MESSSTELLEN::pointY(p), 12, 2) + OBSCOMPARE::right(label, 17) +
+            out.raw(FIXEDTEXT::fit(p.name, 16) + OBSCOMPARE::placeColumns(p, 12, 2) + OBSCOMPARE::right(label, 17) +
                      EDIT::I(r.pairs, 6) + F(r.meanMeasured, 11, 3) + F(r.meanComputed, 11, 3) + F(r.rmse, 11, 3) +
                      F(r.nrmseA, 11, 3) + F(r.nrmseM, 11, 3));
         }
@@ -204,7 +203,7 @@ void ERROR_TXT(std::string_view fromKey, std::string_view toKey, std::string_vie
                 if (r.pairs <= 0) continue;
                 const MESSSTELLEN::T_PEGSTAMM& p = MESSSTELLEN::PEGSTAMM.record[static_cast<size_t>(w - 1)];
                 if (!cellOf(w)) return fail();
-                out.raw(FIXEDTEXT::fit(p.name, 16) + NUMBERFIT::listed(MESSSTELLEN::pointX(p), 11, 2) + NUMBERFIT::listed(MESSSTELLEN::pointY(p), 11, 2) +
+                out.raw(FIXEDTEXT::fit(p.name, 16) + OBSCOMPARE::placeColumns(p, 11, 2) +
                          OBSCOMPARE::right(cellNames[static_cast<size_t>(w - 1)], 17) + EDIT::I(r.pairs, 9) +
                          EDIT::E(f * r.meanMeasured, 14, 5) + EDIT::E(f * r.meanComputed, 14, 5) +
                          EDIT::E(f * r.rmse, 13, 5));
