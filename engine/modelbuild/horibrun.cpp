@@ -187,6 +187,31 @@ float RHY(float d, float& y, float& area) {
 
 namespace {
 
+// The friction loss over span of the flow (m3/s) through a pipe of
+// diameter d filled to depth: the full pipe's (WAROHR) where the depth
+// reaches its crown; below it the full pipe's law on the section of the
+// water, its hydraulic diameter 4 A / P of the wetted area A and perimeter
+// P, the flow v A at the velocity v that a full pipe of that diameter
+// carries at the same slope, and never less than the full pipe's (a section
+// near its crown, of a larger hydraulic radius, would carry more than the
+// full pipe: the loss would fall as the pipe fills and jump at its crown).
+// The depth counts as at least 2 % of d.
+double partFullLoss(float d, double span, float k, float j0, double flow, double depth) {
+    const double D = d;
+    const double y = std::clamp(depth, 0.02 * D, D);
+    const double full = WAROHR(d, static_cast<float>(span), k, j0, static_cast<float>(flow));
+    if (y >= D) return full;
+    const double theta = 2.0 * std::acos(std::clamp(1.0 - 2.0 * y / D, -1.0, 1.0));
+    const double area = D * D / 8.0 * (theta - std::sin(theta));
+    const double perimeter = theta * D / 2.0;
+    if (!(area > 0.0) || !(perimeter > 0.0)) return 0.0;
+    const double dh = 4.0 * area / perimeter;
+    const double equivalent = flow * (kQuarterPi * dh * dh) / area;
+    return std::max(full,
+                    static_cast<double>(WAROHR(static_cast<float>(dh), static_cast<float>(span), k, j0,
+                                               static_cast<float>(equivalent))));
+}
+
 // The pipe of a well whose pump end stands at or above the crown of its
 // pipe: full from the pump, its pressure level at the centre of segment i is
 // that of the centre before it (the pump level before segment 1) raised by
@@ -194,12 +219,16 @@ namespace {
 // of the discharge through the face between them over the distance between
 // the centres (half of segment 1 from the pump; (L(i-1) + L(i)) / 2 after
 // it). Where the level lies below the crown of segment i the pipe is partly
-// filled there: its level is at least the free-surface level of the
-// discharge beyond it (WAST). A segment beyond the first whose aquifer head
-// lies below that level stands at its head and exchanges nothing.
+// filled there: a part-full pipe (a pump end below its crown) loses the
+// flow towards the pump through the water's section at the mean of the
+// face's two levels (partFullLoss); else its level is at least the
+// free-surface level of the discharge beyond it (WAST). A segment beyond
+// the first whose aquifer head lies below that level stands at its head and
+// exchanges nothing.
 class FullPipe {
   public:
-    FullPipe(const WellPipe& pipe, double hb) : pipe_(pipe), hb_(hb), n_(static_cast<size_t>(pipe.n)) {}
+    FullPipe(const WellPipe& pipe, double hb, bool partFull = false)
+        : pipe_(pipe), hb_(hb), n_(static_cast<size_t>(pipe.n)), partFull_(partFull) {}
 
     size_t size() const { return n_; }
 
@@ -218,13 +247,18 @@ class FullPipe {
             const float d = 2.0f * r[i];
             const double flow = std::fabs(face[i]);
             const double crown = static_cast<double>(z[i]) + d;
+            const double span = i == 0 ? length(l[0]) / 2 : (length(l[i - 1]) + length(l[i])) / 2;
             double level = before;
             if (before >= crown) {
-                const double span = i == 0 ? length(l[0]) / 2 : (length(l[i - 1]) + length(l[i])) / 2;
                 const double loss =
                     flow < 1e-5 ? 0.0
                                 : WAROHR(d, static_cast<float>(span), k, s[i], static_cast<float>(flow));
                 level = face[i] <= 0.0 ? before + loss : before - loss;
+            } else if (partFull_ && face[i] <= 0.0) {
+                // Part full towards the pump: the loss of the flow through
+                // the water's section at the mean of the face's two levels.
+                const double depth = (before + levels[i]) / 2 - z[i];
+                level = before + (flow < 1e-5 ? 0.0 : partFullLoss(d, span, k, s[i], flow, depth));
             } else {
                 int32_t flag = 0;
                 const double beyond = std::fabs(face[i + 1]);
@@ -244,6 +278,7 @@ class FullPipe {
     const WellPipe& pipe_;
     double hb_;
     size_t n_;
+    bool partFull_;
 };
 
 double largestOf(const std::vector<double>& a, const std::vector<double>& b) {
@@ -287,11 +322,13 @@ bool eliminate(std::vector<double>& A, std::vector<double>& b) {
 // ever wider; Newton steps on the levels, the march's derivatives by
 // differences, each step halved until it lessens the disagreement, find
 // them from the pump level outwards.
-void fullPipeMarch(const WellPipe& pipe, double hb, double& total) {
+void fullPipeMarch(const WellPipe& pipe, double hb, double& total, bool partFull = false) {
     const auto& [n, f, r, l, c, h, z, k, y, w, e, s, exact] = pipe;
-    const FullPipe p(pipe, hb);
+    const FullPipe p(pipe, hb, partFull);
     const size_t N = p.size();
     std::vector<double> level(N, hb);
+    if (partFull)
+        for (size_t i = 0; i < N; ++i) level[i] = std::max(hb, static_cast<double>(z[i]) + 2.0 * r[i]);
     std::vector<double> next = p.march(level);
     double misfit = largestOf(next, level);
     constexpr double kStep = 1e-4;  // m, the difference of the derivatives
@@ -371,14 +408,26 @@ void SOVHBR(const WellPipe& pipe, double hb, double& total) {
         fullPipeMarch(pipe, hb, total);
         return;
     }
+    // A pump end within its pipe, below the crown: the pipe part full at
+    // the pump, its levels again those that give back their own flows, each
+    // face part full towards the pump losing through its water's section,
+    // so that the levels and the discharge go over into those of the full
+    // pipe at the crown (the march from the far end knows no friction of a
+    // part-full pipe: its levels jumped there by the full pipe's loss).
+    if (n > 1 && hb >= static_cast<double>(z[0])) {
+        fullPipeMarch(pipe, hb, total, true);
+        return;
+    }
     // March from the far end to the pump.
     double E = 0.0;
+    bool pressed = false;
     for (int32_t i = n; i >= 1; --i) {
         const double q = std::fabs(E);
         int32_t flag = 0;
         const float u = (q == 0.0 || q < 1e-5)
                             ? 0.0f
                             : WAST(2.0f * r[at(i)], l[at(i)], k, s[at(i)], static_cast<float>(q), flag);
+        pressed = pressed || flag == 2;
         double level = 0.0;
         if (i == 1) {
             y[0] = static_cast<float>(std::max<double>(u, hb - z[0]));
@@ -407,6 +456,16 @@ void SOVHBR(const WellPipe& pipe, double hb, double& total) {
             for (int32_t m = i; m <= n; ++m)
                 E += c[at(m)] * (static_cast<double>(z[at(m)]) + y[at(m)] - head(m));
         }
+    }
+    // A flow beyond what a segment carries with a free surface fills the
+    // pipe there, and the march's flows, reckoned at the levels of free
+    // surfaces, are not those of its levels (a pressure level of some
+    // hundred metres above the cells' heads): the pipe's levels are then
+    // those that give back their own flows, as for a full pipe, each face
+    // part full towards the pump losing through its water's section.
+    if (pressed && n > 1) {
+        fullPipeMarch(pipe, hb, total, true);
+        return;
     }
     for (int32_t i = 1; i <= n; ++i) {
         const double level = static_cast<double>(z[at(i)]) + y[at(i)];

@@ -64,9 +64,13 @@ struct WellPipe {
     std::span<double> levels{};
 };
 
-// Single march along the pipe of one well, from its far end to the pump,
-// for the pump-end level hb: the segments' depths, levels, exchanges and
-// slopes and the total exchange total.
+// The pipe of one well for the pump-end level hb: the segments' depths,
+// levels, exchanges and slopes and the total exchange total. A pump end at
+// or above its pipe's crown, or within a pipe of several segments, takes
+// the levels that give back their own flows, marched from the pump with
+// the friction loss of each face (full, or part full through the water's
+// section); a pump end below the pipe a single march from the far end with
+// each segment's free-surface depth, unless a flow fills the pipe there.
 void SOVHBR(const WellPipe& pipe, double hb, double& total);
 
 // The pump-end level at which SOVHBR delivers the discharge target, found by

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pipe_friction.h"
 #include "tests/support/pipe_well_strip.h"
 #include "tests/support/whole_run_model.h"
 
@@ -83,6 +84,23 @@ double after(const std::string& text, const std::string& what, size_t from) {
     return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + what.size(), 60));
 }
 
+// BRVIER 111 of the well hbr: said once, naming the well, its rate and its
+// lowest level as the message writes them, where it is held there; never
+// where it takes its rate.
+void expectCapacityNote(const ModelRun& run, bool held, const std::string& rate, const std::string& lowest) {
+    const size_t note = run.console.find("Message  111 in BRVIER");
+    if (!held) {
+        EXPECT_EQ(note, std::string::npos) << run.report();
+        return;
+    }
+    ASSERT_NE(note, std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Message  111 in BRVIER", note + 1), std::string::npos) << "said once";
+    const std::string text = run.console.substr(note, 600);
+    EXPECT_NE(text.find("hbr"), std::string::npos) << text;
+    EXPECT_NE(text.find(rate + " m3/d"), std::string::npos) << text;
+    EXPECT_NE(text.find(lowest + " m"), std::string::npos) << text;
+}
+
 // The well asked for 20,000 m3/d stands at its lowest level, 65 m, and
 // takes what its elements take there: the run names it once (BRVIER 111)
 // with its rate, that level and what it takes, and succeeds; the wells
@@ -128,23 +146,32 @@ TEST(HorizontalWellCapacity, AWellAskedForMoreThanItsAquiferGivesIsHeldAtItsLowe
             EXPECT_GE(ModelRun::number(r, "HB"), 65.0 - 1e-4) << e;
         }
         EXPECT_NEAR(sum, taken, 1e-3 + 5e-6 * std::fabs(taken)) << run.report();
-        const size_t note = run.console.find("Message  111 in BRVIER");
+        expectCapacityNote(run, c.short_, "-2.00000E+04", "6.50000E+01");
         if (!c.short_) {
-            EXPECT_EQ(note, std::string::npos) << run.report();
             EXPECT_NEAR(taken, c.rate, 1e-3 * std::fabs(c.rate)) << run.report();
             EXPECT_GT(level, 65.01) << run.report();
         } else {
-            ASSERT_NE(note, std::string::npos) << run.report();
-            EXPECT_EQ(run.console.find("Message  111 in BRVIER", note + 1), std::string::npos) << "said once";
-            const std::string text = run.console.substr(note, 600);
-            EXPECT_NE(text.find("hbr"), std::string::npos) << text;
-            EXPECT_NE(text.find("-2.00000E+04 m3/d"), std::string::npos) << text;
-            EXPECT_NE(text.find("6.50000E+01 m"), std::string::npos) << text;
             EXPECT_NEAR(level, 65.0, 1e-4) << run.report();
             // It takes less than its rate, and the table's flow is what it
-            // takes: more than a third of it, the strip's water at 65 m.
+            // takes: more than a quarter of it, and no more than the strip
+            // brings with its cells at 65 m or above. The given heads act
+            // on the end faces, half a cell beyond the end cells; with no
+            // source between them and the element's column, the flow F of
+            // each side passes its end face (dy / (dx / 2)) and three faces
+            // (dy / dx) in every row: F (1/2 + 3) / T = sum of (100 - h)
+            // over the element column's three cells, at most 3 x 35 m, so
+            // F <= 30 T, 5,184 m3/d (T = 1e-4 m/s x 20 m, less where the
+            // layer is no longer full). A transient run's cells add what
+            // their storage gave in its last step.
+            const double T = 1e-4 * 20.0 * kDay;
+            double released = 0.0;
+            if (!c.steady) {
+                const size_t last = run.console.rfind("change in storage per time step      :");
+                ASSERT_NE(last, std::string::npos) << run.report();
+                released = std::fabs(after(run.console, "change in storage per time step      :", last));
+            }
             EXPECT_LT(taken, -5000.0) << run.report();
-            EXPECT_GT(taken, -10000.0) << run.report();
+            EXPECT_GT(taken, -(2.0 * 30.0 * T + released)) << run.report();
         }
         double given = 0.0;
         for (const Record& r : run.where(label, "rand", "NAME", "rnd")) given += ModelRun::number(r, "QR");
@@ -206,6 +233,132 @@ TEST(HorizontalWellCapacity, ASteadyRunWhoseRepetitionsStillStoreNamesTheSpan) {
         double given = 0.0;
         for (const Record& r : run.where(end, "rand", "NAME", "rnd")) given += ModelRun::number(r, "QR");
         EXPECT_NEAR(given, 500.0, 0.05) << run.report();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pipe strip of 10 x 3 cells of 100 m (0 m to 20 m, 1e-4 m/s, heads of
+// 100 m held in its first and last columns, wholerun::pipeWellModel) with
+// the well's two elements of 100 m under columns 5 and 6 of its middle
+// row, the pipe (radius 0.1 m, roughness 3 mm) at 10 m, its crown at
+// 10.2 m. Asked for 3,000 and 7,600 m3/d the well takes its rate with its
+// pipe full; asked for 20,000 m3/d it is drawn to its bottom (its level
+// passing below the crown, where the march from the far end had put the
+// pipe at 2,813 m and the run ended with SOVIER 20 "No convergence"): there
+// it takes what its cells give, named once by BRVIER 111. In a steady run
+// (in seconds) and over five days (in days and in hours):
+// - the run succeeds, each element takes C (HB - H) with C = 2 pi k fl /
+//   ln(dz / r) by hand (1,863 m2/d), no element gives water to its cell and
+//   none stands below the pipe's bottom, the elements add up to the well;
+// - where it takes its rate, the pipe's first face rises by the friction
+//   loss by hand of the well's flow over half an element, the second by
+//   that of the far element's over a whole one (the pipe full);
+// - each given head, on the strip's end face, brings T dy / (dx / 2) (100
+//   - h) (T = kf x 20 m, h its end cell's head by the cells' table), they
+//   together bring the well's flow in the steady runs, and every step's
+//   storage change is its sources and sinks in the transient ones; the
+//   steady balance error is 0.000 %.
+TEST(HorizontalWellCapacity, APipeDrawnBelowItsCrownTakesWhatItsCellsGive) {
+    struct Case {
+        const char* what;
+        double rate;  // m3/d
+        const char* unit;  // sec: steady; day, hour: five days
+        bool short_;
+    };
+    const Case cases[] = {
+        {"3,000 m3/d, steady", -3000.0, "sec", false},
+        {"7,600 m3/d, steady", -7600.0, "sec", false},
+        {"20,000 m3/d, steady", -20000.0, "sec", true},
+        {"7,600 m3/d, five days", -7600.0, "day", false},
+        {"20,000 m3/d, five days", -20000.0, "day", true},
+        {"20,000 m3/d, five days in hours", -20000.0, "hour", true},
+    };
+    const std::vector<wholerun::PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
+    const double k = 2.0 / (1.0 / wholerun::kPipeScreen + 1.0 / wholerun::kPipeAquifer);
+    const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(20.0 / 0.1) * kDay;  // m2/d
+    const double T = wholerun::kPipeAquifer * wholerun::kPipeThickness * kDay;          // m2/d
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, c.rate);
+        const bool steady = std::string(c.unit) == "sec";
+        std::string label = "10000000";
+        if (steady) {
+            wholerun::steadyRun(m, "-5", "1000");
+            std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; });
+            for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        } else {
+            const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
+            label = wholerun::fixed(5.0 * unit, 0);
+            m.control = wholerun::unitRun(c.unit, 0.0, 5.0 * unit, unit);
+            for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", label}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        }
+        const ModelRun run = wholerun::runModel(m, "hwell_crown");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("No convergence"), std::string::npos) << run.report();
+        const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
+        ASSERT_EQ(rows.size(), 3u) << run.report();
+        const Record& well = rows.back();
+        const double taken = ModelRun::number(well, "Q"), level = ModelRun::number(well, "HB");
+        std::vector<double> q, own;
+        for (size_t e = 0; e < 2; ++e) {
+            const Record& r = rows[e];
+            const double head = ModelRun::number(r, "H");
+            q.push_back(ModelRun::number(r, "Q"));
+            EXPECT_LT(q.back(), 0.0) << e;
+            EXPECT_NEAR(q.back(), C * (ModelRun::number(r, "HB") - head), C * 1.1e-4 + 1e-5 * std::fabs(q.back()))
+                << e;
+            own.push_back(head + q.back() / C);
+            EXPECT_GE(own.back(), 10.0 - 1e-3) << e;
+        }
+        EXPECT_NEAR(q[0] + q[1], taken, 1e-3 + 5e-6 * std::fabs(taken)) << run.report();
+        // Each face's rise: its loss by hand (the march's friction slope
+        // stops 1 % short of its own answer; the levels by H + Q / C).
+        const double rise[] = {own[0] - level, own[1] - own[0]};
+        const double flow[] = {std::fabs(taken), std::fabs(q[1])}, span[] = {50.0, 100.0};
+        const double from[] = {level, own[0]};
+        for (size_t f = 0; f < 2 && !c.short_; ++f) {
+            const double depth = (from[f] + from[f] + rise[f]) / 2.0 - 10.0;
+            EXPECT_GE(depth, 0.2) << f;
+            const double loss = span[f] * pipetest::frictionSlope(flow[f] / kDay, 0.2, 3e-3);
+            EXPECT_NEAR(rise[f], loss, 0.015 * loss + 2e-3) << "face " << f;
+        }
+        expectCapacityNote(run, c.short_, "-2.00000E+04", "1.00000E+01");
+        if (!c.short_) {
+            EXPECT_NEAR(taken, c.rate, 2e-3 + 1e-6 * std::fabs(c.rate)) << run.report();
+            EXPECT_GT(level, 10.2) << run.report();
+        } else {
+            EXPECT_NEAR(level, 10.0, 1e-4) << run.report();
+            EXPECT_GT(taken, c.rate) << run.report();
+        }
+        // The given heads act on the strip's end faces, half a cell from
+        // the end cells' centres: each brings T dy / (dx / 2) (100 - h),
+        // h its end cell's head.
+        double given = 0.0;
+        for (const Record& r : run.where(label, "rand", "NAME", "rnd")) {
+            const int is = ModelRun::whole(r, "IS"), jz = ModelRun::whole(r, "JZ");
+            const double h = ModelRun::number(run.cell(label, is, jz, 1), "H");
+            EXPECT_GE(h, 20.0) << "confined";
+            EXPECT_NEAR(ModelRun::number(r, "QR"), 2.0 * T * (100.0 - h), 2.0 * T * 6e-4 + 1e-3) << is << " " << jz;
+            given += ModelRun::number(r, "QR");
+        }
+        if (steady) {
+            EXPECT_NEAR(given, -taken, 1e-4 * std::fabs(taken) + 0.05) << run.report();
+            const size_t at = run.console.rfind("Time-independent balance:  error");
+            ASSERT_NE(at, std::string::npos) << run.report();
+            EXPECT_LT(std::stod(run.console.substr(at + 32, 8)), 0.0005) << run.report();
+            continue;
+        }
+        for (size_t at = run.console.find("Message    1 in SOVIER"); at != std::string::npos;
+             at = run.console.find("Message    1 in SOVIER", at + 1)) {
+            const double storage = after(run.console, "change in storage per time step      :", at);
+            const double sources = after(run.console, "sources and sinks per time step      :", at);
+            EXPECT_NEAR(storage, sources, 1e-4 * std::fabs(sources) + 1.0) << run.console.substr(at, 700);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -348,6 +349,68 @@ TEST(HorizontalWellMarch, ATargetBeyondReachLeavesTheWellAtItsLowestLevel) {
     ASSERT_EQ(status, 0);
     EXPECT_NEAR(level, 10.2, 1e-6);
     EXPECT_NEAR(target, 1e-3 * (10.2 - 11.0), 1e-7);
+}
+
+// The friction loss by hand over span of the flow q (m3/s) through a pipe
+// of 0.2 m and roughness k filled to depth y: a full pipe's slope where y
+// reaches the crown; below it a full pipe's on the water's section (its
+// hydraulic diameter 4 A / P carrying the flow at the velocity q / A),
+// never less than the full pipe's.
+double partFullLossByHand(double q, double y, double span, double k) {
+    const double D = 0.2, full = span * pipetest::frictionSlope(q, D, k);
+    if (y >= D) return full;
+    const double theta = 2.0 * std::acos(1.0 - 2.0 * y / D);
+    const double area = D * D / 8.0 * (theta - std::sin(theta)), perimeter = theta * D / 2.0;
+    const double dh = 4.0 * area / perimeter;
+    return std::max(full, span * pipetest::frictionSlope(q * 3.14159265 / 4.0 * dh * dh / area, dh, k));
+}
+
+// A pipe of two segments of 100 m at 10 m (radius 0.1 m, roughness 3 mm)
+// under cells at 30 m and 35 m, its pump level below its crown (10.2 m):
+// - Screens that give far more than the pipe carries (0.02 m2/s): at its
+//   bottom, 10 m, and below it the pipe still draws water, every level between the
+//   pump's and its cell's head, each exchange C (level - head) (the march
+//   from the far end had put both segments at 292 m for the flow of cells
+//   drawn down to the pipe's bottom, and the well gave 10.4 m3/s to them).
+// - Whatever the screens, the levels and the discharge go over into the
+//   full pipe's at the crown: just below it and at it the well draws the
+//   same (the march from the far end, without a part-full pipe's loss,
+//   jumped there by 0.6 % at 3e-4 m2/s).
+// - Each face rises by its loss by hand: the first, part full at the
+//   mean of its levels (0.25e-3 m2/s, pump at 10.05 m), through its
+//   water's section, the second full.
+TEST(HorizontalWellMarch, APipeDrawnBelowItsCrownLosesThroughItsWatersSection) {
+    const double crown = 10.2;
+    for (const float c : {0.02f, 1e-3f, 3e-4f, 2.5e-4f}) {
+        SCOPED_TRACE(c);
+        March m({1, 2}, {0.1f, 0.1f}, {100.0f, 100.0f}, {c, c}, {10.0f, 10.0f}, {30.0, 35.0});
+        m.k = 3e-3f;
+        for (const double hb : {9.9, 10.0, 10.05, crown - 1e-7, crown}) {
+            SCOPED_TRACE(hb);
+            const double total = m.run(hb);
+            EXPECT_LT(total, 0.0);
+            EXPECT_NEAR(total, m.e[0] + m.e[1], 1e-6 * std::fabs(total));
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_GE(m.w[i], hb - 1e-6) << i;
+                EXPECT_LE(m.w[i], m.h[i]) << i;
+                EXPECT_NEAR(m.e[i], c * (m.w[i] - m.h[i]), 1e-6 * std::fabs(m.e[i]) + 1e-9) << i;
+            }
+        }
+        const double below = m.run(crown - 1e-7), at = m.run(crown);
+        EXPECT_NEAR(below, at, 1e-5 * std::fabs(at));
+    }
+    March m({1, 2}, {0.1f, 0.1f}, {100.0f, 100.0f}, {2.5e-4f, 2.5e-4f}, {10.0f, 10.0f}, {30.0, 35.0});
+    m.k = 3e-3f;
+    const double hb = 10.05, total = m.run(hb);
+    const double first = (hb + m.w[0]) / 2.0 - 10.0, second = (static_cast<double>(m.w[0]) + m.w[1]) / 2.0 - 10.0;
+    EXPECT_LT(first, 0.2);  // part full
+    EXPECT_GT(second, 0.2);
+    const double loss1 = partFullLossByHand(std::fabs(total), first, 50.0, 3e-3);
+    const double loss2 = partFullLossByHand(std::fabs(m.e[1]), second, 100.0, 3e-3);
+    // The march's friction slope stops 1 % short of its own answer.
+    EXPECT_NEAR(m.w[0] - hb, loss1, 0.012 * loss1 + 1e-5);
+    EXPECT_NEAR(m.w[1] - m.w[0], loss2, 0.012 * loss2 + 1e-5);
+    EXPECT_GT(loss1, 0.1);
 }
 
 }  // namespace
