@@ -154,6 +154,8 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
             // elements: the summary record then has no cell columns).
             double x = 0.0, y = 0.0;
             bool placed = false;
+            // A horizontal well's pump end: its first element's cell centre.
+            double pumpX = 0.0, pumpY = 0.0;
             std::optional<Cell> last;
             auto common = [&](double px, double py) {
                 w.whole(kZeit, time);
@@ -176,6 +178,10 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 if (g != nullptr && !horizontal) {
                     if (g->x[0] >= -1.0e37f) x = g->x[0];
                     if (g->y[0] >= -1.0e37f) y = g->y[0];
+                }
+                if (e == 0) {
+                    pumpX = cx;
+                    pumpY = cy;
                 }
                 placed = true;
                 last = c;
@@ -213,7 +219,13 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 file.point(x, y);
             }
             // The well's summary record: a vertical well's at its cell with
-            // its screen, a horizontal one's at its head, of no cell.
+            // its screen, a horizontal one's at its head, of no cell (the
+            // wells table's head, else its pipe's pump end, not its last
+            // element).
+            if (horizontal && placed) {
+                x = pumpX;
+                y = pumpY;
+            }
             if ((!placed || horizontal) && g != nullptr && g->x[0] >= -1.0e37f && g->y[0] >= -1.0e37f) {
                 x = g->x[0];
                 y = g->y[0];

@@ -19,9 +19,9 @@ struct PipeElement {
 };
 inline constexpr double kPipeRadius = 0.1, kPipeScreen = 1e-3, kPipeAquifer = 1e-4, kPipeThickness = 20.0;
 
-// The boundary tables of a strip of three rows with heads of 100 m held in
-// its first column and in the given last one.
-inline void headsAtBothEnds(Model& m, int lastColumn) {
+// The boundary tables of a strip of three rows with heads of 100 m (or the
+// given head) held in its first column and in the given last one.
+inline void headsAtBothEnds(Model& m, int lastColumn, double head = 100.0) {
     m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
     m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
     for (const std::string& is : {std::string("1"), std::to_string(lastColumn)})
@@ -29,28 +29,29 @@ inline void headsAtBothEnds(Model& m, int lastColumn) {
             m.tables["rast"].rows.push_back(
                 {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}});
             m.tables["rabe"].rows.push_back(
-                {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", "100.0"}});
+                {{"NAME", "rnd"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", fixed(head, 1)}});
         }
 }
 
 // The confined strip of 10 x 3 cells between heads of 100 m with the well
 // of the given elements, its pipe's roughness kfk x 10^kek m, its rows
-// rowHeight high, pumping rate (m3/d).
+// rowHeight high, pumping rate (m3/d); raised by the given height (the
+// strip, its heads and the pipe's bottoms).
 inline Model pipeWellModel(const std::vector<PipeElement>& elements, const char* kfk, const char* kek,
-                           double rowHeight, double rate) {
+                           double rowHeight, double rate, double raised = 0.0) {
     Model m;
     m.columns = 10;
     m.rows = 3;
     m.dy.assign(3, rowHeight);
-    m.cell = [](int, int, int) { return aquifer(0.0, kPipeThickness, "1.00", -4, 100.0); };
-    headsAtBothEnds(m, 10);
+    m.cell = [raised](int, int, int) { return aquifer(raised, kPipeThickness, "1.00", -4, 100.0 + raised); };
+    headsAtBothEnds(m, 10, 100.0 + raised);
     std::vector<NamedRow>& rast = m.tables["rast"].rows;
     rast.push_back({{"NAME", "hbr"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"}, {"STEU", "q"},
                     {"ZEIT", "k"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"}});
     for (const PipeElement& e : elements)
         rast.push_back({{"NAME", "hbr"}, {"IS", std::to_string(e.is)}, {"JZ", std::to_string(e.jz)}, {"MG", "1"},
                         {"ART", "h"}, {"KFK", "1.00"}, {"KEK", "-3"}, {"D_R", "0.10"}, {"FL", fixed(e.fl, 2)},
-                        {"SOHLE", fixed(e.sohle, 2)}});
+                        {"SOHLE", fixed(e.sohle + raised, 2)}});
     m.tables["rabe"].rows.push_back({{"NAME", "hbr"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", fixed(rate, 3)}});
     return m;
 }
