@@ -201,6 +201,20 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
         EXPECT_EQ(traceback().back(), "tlvinter") << c.what;
         EXPECT_EQ(fileContent(table_), before) << c.what;
     }
+    // The starred point number's box whole, as the page quotes it: the
+    // record, the field and the table.
+    tooltables::writeTable(table_, {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
+                           {{"1", "1", "2", "3"}, {"*****", "4", "5", "6"}});
+    CATCLS();
+    screen().boxes.clear();
+    EXPECT_EQ(run(), 1);
+    // The table's name stands in its place of 64 characters.
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& text = texts[0];
+    EXPECT_TRUE(text.starts_with("Warning: Record 2, field PUNKT of the file ") &&
+                text.find("talveron/proj1/points.dbf") != std::string::npos && text.ends_with(" is incorrectly coded."))
+        << text;
 }
 
 }  // namespace
