@@ -14,6 +14,7 @@
 
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/failed_write.h"
+#include "tests/support/progress_watch.h"
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "toolbox/tools/parameters/tlvmessz.h"
 #include "tests/support/tool_tables.h"
@@ -243,6 +244,43 @@ TEST_F(ExampleTlvmessz, AWellTableWithoutYNamesTheMissingField) {
     EXPECT_TRUE(boxShown("noy.dbf")) << ::testing::PrintToString(boxTexts());
     EXPECT_FALSE(boxShown("observation wells assigned"));
     EXPECT_EQ(fileContent(table), before);
+}
+
+// A record of the example's parameter table whose bottom ZU does not read
+// (the middle one, its field's digits overwritten), which only the cells'
+// layers take, stops their reading with its message while the progress window of the reading stands;
+// after it the window is out of sight and the well table as it was.
+TEST_F(ExampleTlvmessz, AReadingThatStopsClosesItsProgressWindow) {
+    const fs::path parameters = data_ / "exampar0.dbf";
+    std::string bytes = fileContent(parameters);
+    ASSERT_GT(bytes.size(), 32u);
+    const auto word = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(bytes[at])) +
+               256 * static_cast<size_t>(static_cast<unsigned char>(bytes[at + 1]));
+    };
+    const size_t records = word(4) + 65536 * word(6), header = word(8), length = word(10);
+    // The ZU field's place in a record (after the deletion mark).
+    size_t at = 1, width = 0;
+    for (size_t f = 32; f + 32 <= header && bytes[f] != '\r'; f += 32) {
+        const std::string name = bytes.substr(f, bytes.find('\0', f) - f);
+        const size_t w = static_cast<unsigned char>(bytes[f + 16]);
+        if (name == "ZU") {
+            width = w;
+            break;
+        }
+        at += w;
+    }
+    ASSERT_GT(width, 0u);
+    ASSERT_GT(records, 10u);
+    const size_t record = records / 2;
+    bytes.replace(header + record * length + at, width, std::string(width, 'x'));
+    writeContent(parameters, bytes);
+    const std::string before = fileContent(pest_);
+    MovingStopwatch stopwatch;
+    EXPECT_GT(run(), 0);
+    expectProgressGoneAfter(screen(), "I/O-error during read:");
+    EXPECT_FALSE(boxShown("observation wells assigned"));
+    EXPECT_EQ(fileContent(pest_), before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
 #include "toolbox/tools/parameters/tlvsatop.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
 
@@ -171,6 +172,23 @@ TEST_F(Tlvsatop, FailuresLeaveTheTable) {
     EXPECT_TRUE(boxShown("I/O-error:"));
     EXPECT_EQ(fileContent(parameter_), damaged);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"stpupdat", "tlvsatop"}));
+}
+
+// A parameter record whose is cannot be read (the eleventh of eighteen)
+// stops the update with its message while the progress window of the
+// update stands; after it the window is out of sight and the table as it
+// was.
+TEST_F(Tlvsatop, AnUpdateThatStopsClosesItsProgressWindow) {
+    auto rows = grid(3, 3, 2);
+    rows[10][1] = "x";
+    tooltables::writeTable(parameter_, kParameter, rows);
+    const std::string before = fileContent(parameter_);
+    saveRun("hdrs", save_ / "hd1", save_ / "topology", kElements);
+    answers();
+    MovingStopwatch stopwatch;
+    EXPECT_EQ(run(save_ / "hd1"), 1);
+    expectProgressGoneAfter(screen(), "I/O-error:");
+    EXPECT_EQ(fileContent(parameter_), before);
 }
 
 }  // namespace
