@@ -253,27 +253,9 @@ TEST_F(ExampleTlvmessz, AWellTableWithoutYNamesTheMissingField) {
 TEST_F(ExampleTlvmessz, AReadingThatStopsClosesItsProgressWindow) {
     const fs::path parameters = data_ / "exampar0.dbf";
     std::string bytes = fileContent(parameters);
-    ASSERT_GT(bytes.size(), 32u);
-    const auto word = [&](size_t at) {
-        return static_cast<size_t>(static_cast<unsigned char>(bytes[at])) +
-               256 * static_cast<size_t>(static_cast<unsigned char>(bytes[at + 1]));
-    };
-    const size_t records = word(4) + 65536 * word(6), header = word(8), length = word(10);
-    // The ZU field's place in a record (after the deletion mark).
-    size_t at = 1, width = 0;
-    for (size_t f = 32; f + 32 <= header && bytes[f] != '\r'; f += 32) {
-        const std::string name = bytes.substr(f, bytes.find('\0', f) - f);
-        const size_t w = static_cast<unsigned char>(bytes[f + 16]);
-        if (name == "ZU") {
-            width = w;
-            break;
-        }
-        at += w;
-    }
-    ASSERT_GT(width, 0u);
+    const size_t records = tooltables::readWithShapelib(parameters).size();
     ASSERT_GT(records, 10u);
-    const size_t record = records / 2;
-    bytes.replace(header + record * length + at, width, std::string(width, 'x'));
+    ASSERT_TRUE(dbtest::overwriteField(bytes, records / 2, "ZU", "xxxxxxxx"));
     writeContent(parameters, bytes);
     const std::string before = fileContent(pest_);
     MovingStopwatch stopwatch;
