@@ -71,10 +71,20 @@ void WorkJob::step(float percent) const {
     if (!finished_) GEOWORK(caption_, percent);
 }
 
+void WorkJob::step(std::string caption, float percent) {
+    caption_ = std::move(caption);
+    step(percent);
+}
+
 void WorkJob::finish() {
     if (finished_) return;
     finished_ = true;
     GEOWORK(caption_, 100.0f);
+}
+
+void WorkJob::finish(std::string caption) {
+    if (!finished_) caption_ = std::move(caption);
+    finish();
 }
 
 bool consoleAffirm(std::string_view text, int32_t mode) {

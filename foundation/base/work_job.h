@@ -16,8 +16,13 @@ class WorkJob {
     WorkJob(const WorkJob&) = delete;
     WorkJob& operator=(const WorkJob&) = delete;
     void step(float percent) const;
+    // A step of a job whose caption says which part it has come to: the
+    // caption holds from here on, also for the job's end.
+    void step(std::string caption, float percent);
     // 100 percent, once; later calls and the end of the job show nothing.
     void finish();
+    // 100 percent under the caption of the end.
+    void finish(std::string caption);
     const std::string& caption() const { return caption_; }
 
   private:
