@@ -204,11 +204,11 @@ TEST_F(Tlvwator, AnUpdateThatStopsClosesItsProgressWindow) {
     character[6] = {"RANDWERT", 'C', 4};
     listing({kHeader, data("riv0 12 34 1", "1.0"), data("riv0 13 34 1", "2.0"), data("riv0 14 34 1", "101.25"),
              data("riv0 15 34 1", "4.0")});
-    tooltables::writeTable(table_, character,
-                           {{"riv", "", "12", "34", "1", "a", "0"},
-                            {"riv", "", "13", "34", "1", "a", "0"},
-                            {"riv", "", "14", "34", "1", "a", "0"},
-                            {"riv", "", "15", "34", "1", "a", "0"}});
+    const std::vector<std::vector<std::string>> records = {{"riv", "", "12", "34", "1", "a", "0"},
+                                                           {"riv", "", "13", "34", "1", "a", "0"},
+                                                           {"riv", "", "14", "34", "1", "a", "0"},
+                                                           {"riv", "", "15", "34", "1", "a", "0"}};
+    tooltables::writeTable(table_, character, records);
     const std::string before = fileContent(table_);
     MovingStopwatch stopwatch;
     EXPECT_EQ(run(), 1);
@@ -219,11 +219,7 @@ TEST_F(Tlvwator, AnUpdateThatStopsClosesItsProgressWindow) {
     // The next update shows its window again and closes it at its end,
     // before its report.
     const int32_t shown = screen().shows;
-    tooltables::writeTable(table_, kRabe,
-                           {{"riv", "", "12", "34", "1", "a", "0"},
-                            {"riv", "", "13", "34", "1", "a", "0"},
-                            {"riv", "", "14", "34", "1", "a", "0"},
-                            {"riv", "", "15", "34", "1", "a", "0"}});
+    tooltables::writeTable(table_, kRabe, records);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(values(), (std::vector<std::string>{"1.000", "2.000", "101.250", "4.000"}));
     EXPECT_GT(screen().shows, shown);
