@@ -8,7 +8,8 @@
 // one layer of its own is the global layer 101. The built tool box, run
 // from the command line in the project's folder, writes save/wascii.txt:
 // every retained position's layer and magnifier are checked against the
-// cell its x, y and z lie in, worked out by hand from the grid.
+// cell its x, y and z lie in, worked out by hand from the grid, and the
+// points table save/wascii.dbf, read by shapelib, holds the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -111,6 +112,21 @@ TEST(TlvpointWholeRun, EachPositionOfAPathLineThroughAMagnifierInLayer101TakesIt
     EXPECT_EQ(before, 7);
     EXPECT_EQ(inside, 19);
     EXPECT_EQ(after, 5);
+
+    // The points table beside it, read by shapelib: a record for each line
+    // of the text table, with its x, y, z and layer (101 of the main grid,
+    // 1 of the magnifier, its field widened for the three places).
+    const std::vector<wholerun::Record> records = wholerun::readTable(run.folder / "save" / "wascii.dbf");
+    ASSERT_EQ(records.size(), list.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        SCOPED_TRACE("record " + std::to_string(k + 1));
+        EXPECT_EQ(wholerun::ModelRun::number(records[k], "PNUMBER"), 1.0);
+        EXPECT_NEAR(wholerun::ModelRun::number(records[k], "X"), list[k].x, 5e-4);
+        EXPECT_NEAR(wholerun::ModelRun::number(records[k], "Y"), list[k].y, 5e-4);
+        EXPECT_NEAR(wholerun::ModelRun::number(records[k], "Z"), list[k].z, 5e-4);
+        EXPECT_NEAR(wholerun::ModelRun::number(records[k], "S"), list[k].s, 5e-4);
+        EXPECT_EQ(wholerun::ModelRun::number(records[k], "MG"), list[k].layer);
+    }
 }
 
 }  // namespace
