@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "caterror.h"
 #include "console.h"
@@ -15,6 +16,7 @@
 #include "state_text.h"
 #include "subsystem.h"
 #include "utilit90.h"
+#include "work_job.h"
 
 namespace {
 
@@ -55,6 +57,34 @@ void GEOWORK(std::string_view caption, float percent) {
     } else {
         consoleWork(caption, percent);
     }
+}
+
+WorkJob::WorkJob(std::string caption) : caption_(std::move(caption)) {
+    GEOWORK(caption_, 0.0f);
+}
+
+WorkJob::~WorkJob() {
+    finish();
+}
+
+void WorkJob::step(float percent) const {
+    if (!finished_) GEOWORK(caption_, percent);
+}
+
+void WorkJob::step(std::string caption, float percent) {
+    caption_ = std::move(caption);
+    step(percent);
+}
+
+void WorkJob::finish() {
+    if (finished_) return;
+    finished_ = true;
+    GEOWORK(caption_, 100.0f);
+}
+
+void WorkJob::finish(std::string caption) {
+    if (!finished_) caption_ = std::move(caption);
+    finish();
 }
 
 bool consoleAffirm(std::string_view text, int32_t mode) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/deep_section.h"
 #include "tests/support/pipe_well_strip.h"
 #include "tests/support/saved_path_lines.h"
 #include "tests/support/store_fixture.h"
@@ -46,26 +47,7 @@ double number(const Record& r, const std::string& field) {
     return ModelRun::number(r, field);
 }
 
-// A magnifier row of the table of one-character codes: code 1, each cell of
-// columns i1 to i2 and rows j1 to j2 (and layers k1 to k2 where given)
-// divided iteil x jteil x kteil.
-NamedRow magnifierRow(int iteil, int jteil, int kteil, int i1, int i2, int j1, int j2, int k1 = 0,
-                      int k2 = 0) {
-    NamedRow r{{"KZ", "1"},
-               {"NAME", "far"},
-               {"ITEIL", std::to_string(iteil)},
-               {"JTEIL", std::to_string(jteil)},
-               {"KTEIL", std::to_string(kteil)},
-               {"I1", std::to_string(i1)},
-               {"I2", std::to_string(i2)},
-               {"J1", std::to_string(j1)},
-               {"J2", std::to_string(j2)}};
-    if (k1 > 0) {
-        r["K1"] = std::to_string(k1);
-        r["K2"] = std::to_string(k2);
-    }
-    return r;
-}
+using deepsection::magnifierRow;
 
 // The length of the wide strip of cells dx wide beyond its narrow columns.
 double stripLength(double dx) {
@@ -826,29 +808,7 @@ Model farStrip(const FarStrip& c) {
     if (!c.deep)
         return c.magnifier ? wideStrip(3, 10.0, 10.0, magnifierRow(3, 3, 1, 1000, 1005, 2, 2))
                            : wideStrip(1, 10.0, 10.0, {});
-    Model m = wholerun::steadyStrip(20);
-    m.x0 = m.y0 = 0.0;
-    m.width = 10.0;
-    m.layers = 105;
-    m.cell = [](int is, int, int mg) {
-        NamedRow cell = wholerun::aquifer(105.0 - mg, 1.0, "1.00", -4, 120.0 - 10.0 * (is - 0.5) / 20.0);
-        cell["HAN"] = wholerun::fixed(120.0 - 10.0 * (is - 0.5) / 20.0, 3);
-        cell["S0EXP"] = "-9";
-        return cell;
-    };
-    m.parameterFields = WHOLERUNFIELDS::parameterTable();
-    for (auto& f : m.parameterFields)
-        if (f.name == "HAN") f = {"HAN", 'N', 9, 3};
-    m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
-    for (int mg = 1; mg <= 105; ++mg) {
-        wholerun::cellBoundary(m, "w" + std::to_string(mg), 1, 1, mg, "1", 120.0);
-        wholerun::cellBoundary(m, "e" + std::to_string(mg), 20, 1, mg, "1", 110.0);
-    }
-    if (c.magnifier) {
-        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {magnifierRow(2, 2, 1, 5, 15, 1, 1, 101, 101)}};
-        m.control.push_back({"#lupe", "r"});
-    }
-    return m;
+    return deepsection::section(c.magnifier ? magnifierRow(2, 2, 1, 5, 15, 1, 1, 101, 101) : NamedRow{});
 }
 
 class DeepWideGridsPaths : public StoreFixture {
@@ -879,24 +839,7 @@ TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
         if (!c.deep) {
             ASSERT_NEAR(x0, 154.4, 1e-9);
         }
-        for (projecttest::ControlRow& r : m.control)
-            if (r.keyword == "#epsst") r.exp = "-6";
-        m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
-        for (const char* k : {"#stroml", "#isochr", "#retten"}) m.control.push_back({k, "r"});
-        m.control.push_back({"#dtpath", "", "", "", "", "1.0000"});
-        m.tables["stro"] = {{{"X", 'N', 14, 3},
-                             {"Y", 'N', 14, 3},
-                             {"MG", 'N', 3},
-                             {"Z", 'N', 10, 3},
-                             {"DATUM", 'D', 8},
-                             {"COM", 'C', 10}},
-                            {{{"X", wholerun::fixed(x0, 3)},
-                              {"Y", wholerun::fixed(y0, 3)},
-                              {"MG", "0"},
-                              {"Z", wholerun::fixed(z0, 3)}}}};
-        m.tables["isoc"] = {WHOLERUNFIELDS::dateList(),
-                            {{{"DATUM1", "20200111"}, {"DATUM2", "20200121"}, {"DATUM3", "20200131"}}}};
-        m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+        deepsection::pathLine(m, x0, y0, z0);
         const ModelRun run = wholerun::runModel(m, "far_path_line");
         ASSERT_EQ(run.status, 0) << run.report();
         const SAVEDPATHLINES::PathLines p = SAVEDPATHLINES::read(run.folder / "save", kEnd);

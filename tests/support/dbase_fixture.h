@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -227,6 +228,33 @@ inline std::vector<DamagedTable> damagedTables() {
         cases.push_back({"a type letter of no dBase III type", b, 3102, {"NAME", " 88, which"}});
     }
     return cases;
+}
+
+// Overwrites the field of a record (1-based) in a table's bytes with the
+// text (blank-padded or cut to the field's width), as a damaged record
+// holds it; false when the table has no such record or field.
+inline bool overwriteField(std::string& bytes, size_t record, const std::string& field, const std::string& text) {
+    if (bytes.size() < 32 || record < 1) return false;
+    const auto word = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(bytes[at])) +
+               256 * static_cast<size_t>(static_cast<unsigned char>(bytes[at + 1]));
+    };
+    const size_t records = word(4) + 65536 * word(6), header = word(8), length = word(10);
+    if (record > records || header + record * length > bytes.size()) return false;
+    size_t at = 1;  // after the deletion mark
+    for (size_t f = 32; f + 32 <= header && bytes[f] != '\r'; f += 32) {
+        const size_t end = bytes.find('\0', f);
+        const std::string name = bytes.substr(f, std::min(end, f + 11) - f);
+        const size_t width = static_cast<unsigned char>(bytes[f + 16]);
+        if (name == field) {
+            std::string value = text.substr(0, std::min(text.size(), width));
+            value.resize(width, ' ');
+            bytes.replace(header + (record - 1) * length + at, width, value);
+            return true;
+        }
+        at += width;
+    }
+    return false;
 }
 
 // An edit as the tools make one, through the dBase layer: the first

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ class ScreenRecorder : public SCREEN::Backend {
         std::string title;
         std::string text;  // lines joined by line feeds
         int32_t kind = 0;
+        std::set<int32_t> behind;  // the text windows in sight when it came
     };
     struct Dialog {
         std::string question, yes, no;
@@ -35,7 +37,7 @@ class ScreenRecorder : public SCREEN::Backend {
     void answer(bool yes) { answers_.push_back(yes); }
 
     bool messageBox(std::string_view title, std::string_view text, int32_t kind) override {
-        boxes.push_back({std::string(title), std::string(text), kind});
+        boxes.push_back({std::string(title), std::string(text), kind, standing});
         if (kind != 3 && kind != 4) return true;
         return next(kind == 3);
     }
@@ -45,9 +47,13 @@ class ScreenRecorder : public SCREEN::Backend {
     }
     void textWindowShown(const SCREEN::TextWindow& window) override {
         windows[window.unit] = window;
+        standing.insert(window.unit);
         ++shows;
     }
-    void textWindowHidden(int32_t unit) override { hidden.push_back(unit); }
+    void textWindowHidden(int32_t unit) override {
+        hidden.push_back(unit);
+        standing.erase(unit);
+    }
     void focus(int32_t unit) override { focusLog.push_back(unit); }
     void fillTextArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) override {
         fills.push_back({x1, y1, x2, y2, colour});
@@ -71,6 +77,7 @@ class ScreenRecorder : public SCREEN::Backend {
     int32_t shows = 0;
     std::vector<int32_t> focusLog;
     std::vector<int32_t> hidden;  // the units of the text windows put out of sight, in order
+    std::set<int32_t> standing;   // the text windows in sight now: shown and not hidden since
     std::vector<Fill> fills;
 
   private:

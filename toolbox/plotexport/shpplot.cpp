@@ -849,7 +849,7 @@ void ARCSPOOL(std::string_view output, std::span<double>, std::span<double>, int
         status = 0;
     }
     c.projection = epsg > 0 ? projectionOfEpsg(epsg) : 0;
-    c.listing.push_back(english() ? "Filename" + std::string(27, ' ') + " Records Shape Type  Layer"
+    c.listing.push_back(english() ? "Filename" + std::string(26, ' ') + "Records Shape Type  Layer"
                                   : "Dateiname" + std::string(25, ' ') + "Records Shape Type  Layer");
     const TLV::PlotLayers& t = TLV::DRAW.plotLayers;
     for (int32_t layer = 1; layer <= std::min(t.count, PLOTDEV::ArcViewDevice::kLayers); ++layer) {

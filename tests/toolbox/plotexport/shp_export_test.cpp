@@ -231,6 +231,20 @@ TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     EXPECT_EQ(listing.substr(0, 8), "Filename");
     EXPECT_NE(listing.find(fs::path(heads).filename().string()), std::string::npos) << listing;
     EXPECT_NE(listing.find("        2 PolyLine    heads"), std::string::npos) << listing;
+    // The heading's words stand over their columns: the counts end under
+    // the end of "Records", the types and layers begin under theirs.
+    {
+        std::istringstream lines(listing);
+        std::string heading, line, row;
+        std::getline(lines, heading);
+        while (std::getline(lines, line))
+            if (line.find(" PolyLine ") != std::string::npos) row = line;
+        ASSERT_FALSE(row.empty()) << listing;
+        const size_t type = row.find("PolyLine"), layer = row.find("heads", type);
+        EXPECT_EQ(heading.find("Records") + 7, type - 1) << heading << "\n" << row;
+        EXPECT_EQ(heading.find("Shape Type"), type) << heading << "\n" << row;
+        EXPECT_EQ(heading.find("Layer"), layer) << heading << "\n" << row;
+    }
     // The zone's label is a point of its layer with its text, in the point
     // file of the layer's number.
     {

@@ -13,6 +13,7 @@
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_files.h"
 
@@ -209,8 +210,9 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
     }
     std::vector<uint8_t> taking(static_cast<size_t>(std::max(m, 0)), 0);
     const std::string name = label(path);
-    const std::string readCaption = "Read " + name;
-    TLV::GEOWORK(readCaption, 0.0f);
+    // A record that stops the reading or the update ends its job with its
+    // message: the bar goes as the job goes.
+    WorkJob reading("Read " + name);
     std::string text;
     bool end = false;
     for (int32_t k = 1; k <= m && !end; ++k) {
@@ -219,7 +221,7 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
             CATERR("isoipol");
             return;
         }
-        TLV::GEOWORK(readCaption, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(m));
+        reading.step(0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(m));
         if (isTemplate(text)) continue;
         std::string tx = field(text, "x"), ty = field(text, "y"), tz = field(text, "z"), te = field(text, "zexp");
         const bool placed = !FIXEDTEXT::isBlank(tx) && !FIXEDTEXT::isBlank(ty);
@@ -243,7 +245,7 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
         taking[at] = placed ? 1 : 2;
     }
     if (!end) DBASE::DBDISCARD();
-    TLV::GEOWORK(readCaption, 100.0f);
+    reading.finish();
 
     // The mode.
     int32_t mode = kModeValue;
@@ -291,8 +293,7 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
         CATERR("isoipol");
         return;
     }
-    const std::string updateCaption = "Update " + name;
-    TLV::GEOWORK(updateCaption, 0.0f);
+    WorkJob updating("Update " + name);
     bool changed = false;
     end = false;
     for (int32_t k = 1;; ++k) {
@@ -304,7 +305,7 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
         if (end) break;
         changed = false;
         if (k > m) continue;
-        TLV::GEOWORK(updateCaption, 0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(m));
+        updating.step(0.1f + 100.0f * static_cast<float>(k) / static_cast<float>(m));
         if (taking[static_cast<size_t>(k - 1)] == 0) continue;
         std::string z, zexp;
         pointTexts(pv[static_cast<size_t>(k - 1)], z, zexp);
@@ -315,7 +316,7 @@ void ISOIPOL(std::string_view table, std::span<const double> gx, std::span<const
         }
         changed = true;
     }
-    TLV::GEOWORK(updateCaption, 100.0f);
+    updating.finish();
     TLV::DAFFIRM(TLV::shownName(path) + (english ? " saved" : " gespeichert"), 1);
     status = 0;
 }

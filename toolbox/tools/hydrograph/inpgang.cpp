@@ -27,6 +27,7 @@
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/base/tlv_store.h"
@@ -818,18 +819,20 @@ void readFamily(std::span<int32_t> words, std::span<double> values, std::string&
     Header& h = GNG.ganghead;
     Load load{h, path, words, values, 1, 0, 0, {}};
     load.stored = h[kTimesWritten];
-    TLV::GEOWORK(english() ? "Read hydrographs" : "Lese Ganglinien", 0.0f);
-    TLV::GEOWORK(english() ? "Read hydrographs" : "Lese Ganglinien", 1.0f);
+    // A file that stops the reading, or a question cancelled on the way,
+    // ends the job: the bar goes as the job goes.
+    WorkJob job(english() ? "Read hydrographs" : "Lese Ganglinien");
+    job.step(1.0f);
     if (!readNames(load, status)) return fail();
     h[kRiverNodes] = riverSeries(load);
     if (!readTimes(load, variant.tables, status)) return fail();
     const int32_t N = h[kSeries], nt = load.nt();
     if (nt >= 1) {
-        TLV::GEOWORK("Read h(t)", 15.0f);
+        job.step("Read h(t)", 15.0f);
         if (N > 0 && !readSeries(load, "hra", N, GNG.gnghra, status)) return fail();
-        TLV::GEOWORK("Read q(t)", 30.0f);
+        job.step("Read q(t)", 30.0f);
         if (N > 0 && !readSeries(load, "qra", N, GNG.gngqra, status)) return fail();
-        TLV::GEOWORK("Read qfluss(t)", 40.0f);
+        job.step("Read qfluss(t)", 40.0f);
         if (h[kRiverNodes] > 0) {
             const std::string qfl = load.file("qfl");
             const int64_t held = load.stored > 0 ? GETFILLN(qfl) / (4 * int64_t{load.stored}) : 0;
@@ -839,12 +842,12 @@ void readFamily(std::span<int32_t> words, std::span<double> values, std::string&
             }
             if (h[kRiverNodes] > 0 && !readSeries(load, "qfl", h[kRiverNodes], GNG.gngqfl, status)) return fail();
         }
-        if (variant.tables) TLV::GEOWORK("Read qgr(t)", 50.0f);
+        if (variant.tables) job.step("Read qgr(t)", 50.0f);
         if (h[kGroups] > 0 &&
             !readNamedReals(load, "qgr", ARR::geoqgr, {h[kGroups], nt, 0, 0}, 2, h[kGroups], status))
             return fail();
         if (h[kComponents] + h[kExtraValues] > 0 && N > 0 && h[kComponents] > 0) {
-            TLV::GEOWORK("Read rho(t)", 60.0f);
+            job.step("Read rho(t)", 60.0f);
             if (!readNamedReals(load, "eig", ARR::geoeigt, {N, h[kComponents], nt, 0}, 3,
                                 int64_t{N} * h[kComponents], status))
                 return fail();
@@ -860,7 +863,7 @@ void readFamily(std::span<int32_t> words, std::span<double> values, std::string&
         }
     }
     if (nt >= 1 && (h[kAreas] > 0 || h[kKeyedAreas] > 0 || h[kBalanceGroups] > 0)) {
-        TLV::GEOWORK(english() ? "Read balances" : "Lese Bilanzen", 70.0f);
+        job.step(english() ? "Read balances" : "Lese Bilanzen", 70.0f);
         if (h[kAreas] > 0 && !readNamedBalances(load, "bil", ARR::geobir, 6, h[kAreas], status)) return fail();
         if (h[kKeyedAreas] > 0 &&
             !readNamedBalances(load, "bib", ARR::geobik, h[kComponents] + 1, h[kKeyedAreas], status))
@@ -892,7 +895,7 @@ void readFamily(std::span<int32_t> words, std::span<double> values, std::string&
     }
     if (variant.tables && nt >= 1 && !readSoluteMasses(load, status)) return fail();
     if (nt >= 1 && h[kWells] > 0) {
-        TLV::GEOWORK(english() ? "Read measurements" : "Lese Messwerte", 80.0f);
+        job.step(english() ? "Read measurements" : "Lese Messwerte", 80.0f);
         if (!readWells(load, "peg", GNG.gngpeg, GNG.gngpegmm, !variant.tables, status)) return fail();
         // The flows of an earlier run are no flows of this one.
         GNG.gngpeq = Series<float>{};
@@ -917,7 +920,7 @@ void readFamily(std::span<int32_t> words, std::span<double> values, std::string&
     }
     h[kTimesWritten] = nt;
     if (variant.tables && !splitGroups(load, status)) return fail();
-    TLV::GEOWORK(english() ? "End" : "Ende", 100.0f);
+    job.finish(english() ? "End" : "Ende");
 }
 
 }  // namespace

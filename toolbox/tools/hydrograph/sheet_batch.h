@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/work_job.h"
 #include "hydrograph_data.h"
 #include "tlvgangp.h"
 
@@ -209,6 +210,8 @@ struct Batch {
     std::vector<std::string> series;
     int32_t saved = 0, progress = 0, records = 0;
     int32_t written = 0;
+    // The batch's progress job, its caption the sheet last made.
+    WorkJob* job = nullptr;
 
     // After a builder: a sheet is counted when its file was written; a
     // sheet without values is named on the console.

@@ -296,7 +296,12 @@ void Batch::after(int32_t rows) {
     sheets().declined = false;
     progress += rows;
     const std::string shown = FIXEDTEXT::fit(FIXEDTEXT::trimRight(sheets().displayName) + FIXEDTEXT::trimRight(ext), 32);
-    TLV::GEOWORK(shown, records > 0 ? 100.0f * static_cast<float>(progress) / static_cast<float>(records) : 100.0f);
+    const float percent = records > 0 ? 100.0f * static_cast<float>(progress) / static_cast<float>(records) : 100.0f;
+    if (job != nullptr) {
+        job->step(shown, percent);
+    } else {
+        TLV::GEOWORK(shown, percent);
+    }
 }
 
 
@@ -613,8 +618,10 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     b.records = static_cast<int32_t>(list.records.size());
     if (!seriesNames(b.series, status)) return fail();
     // The progress display.
-    const std::string caption = english() ? "Write hydrographs" : "Ganglinien schreiben";
-    TLV::GEOWORK(caption, 0.0f);
+    // A row that stops the batch ends the job with its message: the bar
+    // goes as the job goes.
+    WorkJob job(english() ? "Write hydrographs" : "Ganglinien schreiben");
+    b.job = &job;
     // The branch of the layout.
     bool ok = true;
     g_missingRows = 0;
@@ -636,7 +643,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     }
     lastWritten = b.saved;
     if (!ok) return fail();
-    TLV::GEOWORK(caption, 100.0f);
+    job.finish();
     // Rows of series the run does not hold and no sheet at all: the list
     // gave nothing to draw, which is no success.
     if (b.saved == 0 && g_missingRows > 0) {

@@ -36,6 +36,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "tlvdoubl.h"
 #include "toolbox/launcher/tlvroutine.h"
@@ -305,19 +306,14 @@ Step takePitOrRiver(PointLoad& s, const PointRecord& p, float v, int32_t& status
 Step readPoints(PointLoad& s, int32_t& status) {
     MeasuredRun& run = s.run;
     const int32_t records = s.records;
-    const std::string caption = "Read " + run.dataSet + ".dbf";
     // A loading that stops leaves no half-written layer file behind, and
-    // its progress display closes as the finished one does: it would stand
-    // behind the message that stopped it.
+    // its progress job closes as the finished one does.
     struct Abandon {
-        const std::string& caption;
-        bool finished = false;
         ~Abandon() {
             if (lineFileOpen()) abandonLineFile();
-            if (!finished) GEOWORK(caption, 100.0f);
         }
-    } abandon{caption};
-    GEOWORK(caption, 0.0f);
+    } abandon;
+    WorkJob job("Read " + run.dataSet + ".dbf");
     int32_t read = 0;
     bool first = true;
     std::string text;
@@ -329,7 +325,7 @@ Step readPoints(PointLoad& s, int32_t& status) {
         s.record = read;
         // The progress display moves by whole percents.
         if (int64_t{100} * read / std::max(records, 1) != int64_t{100} * (read - 1) / std::max(records, 1))
-            GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(read) / static_cast<float>(std::max(records, 1)));
+            job.step(0.1f + 100.0f * static_cast<float>(read) / static_cast<float>(std::max(records, 1)));
         const std::string com = s.comWidth >= 6 ? lower(field(text, "com", s.comWidth)) : std::string();
         if (s.comWidth >= 6 && com.substr(0, 6) == "muster") continue;
         const bool wasFirst = first;
@@ -368,8 +364,7 @@ Step readPoints(PointLoad& s, int32_t& status) {
                                                       : takePitOrRiver(s, p, v, status);
         if (took == Step::fail) return Step::fail;
     }
-    GEOWORK(caption, 100.0f);
-    abandon.finished = true;
+    job.finish();
     if (run.deleted > 0) {
         int32_t pen = 0;
         ISOBLNWT("", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);

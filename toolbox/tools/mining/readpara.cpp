@@ -17,6 +17,7 @@
 #include "toolbox/util/tlv_fields.h"
 #include "toolbox/util/tlv_geometry.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "foundation/base/utilit90.h"
 
 namespace MINING {
@@ -104,8 +105,9 @@ void READPARB(int32_t g, std::string_view first, std::string_view second, int32_
         return;
     }
     const int32_t fields = TLV::requestFields(kThicknessFields);
-    const std::string caption = captionOf(DBASE::TABLE.fileName);
-    TLV::GEOWORK(caption, 0.0f);
+    // A record that stops the reading ends the job with its message: the
+    // bar goes as the job goes.
+    WorkJob job(captionOf(DBASE::TABLE.fileName));
     std::array<int32_t, kLayers + 1> count{};
     std::array<double, kLayers + 1> sum{};
     const int32_t n = DBASE::TABLE.recordCount;
@@ -116,7 +118,7 @@ void READPARB(int32_t g, std::string_view first, std::string_view second, int32_
             if (status <= 0) status = 1;
             return CATERR("readparb");
         }
-        TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
+        job.step(0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
         std::string com = FIXEDTEXT::trimRight(field(kThicknessFields.slot("com")).textValue);
         UNCAPSLK(com);
         if (com == "muster") continue;
@@ -129,7 +131,7 @@ void READPARB(int32_t g, std::string_view first, std::string_view second, int32_
             sum[static_cast<size_t>(mg)] += s;
         }
     }
-    TLV::GEOWORK(caption, 100.0f);
+    job.finish();
     int32_t closing = 0;
     if (DBASE::TABLE.state == DBASE::kStateOpen) TLV::DBCLOS(closing);
     const int32_t most = *std::max_element(count.begin() + 1, count.end());
@@ -206,8 +208,9 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
         return;
     }
     const int32_t fields = TLV::requestFields(kParameterFields);
-    const std::string caption = captionOf(DBASE::TABLE.fileName);
-    TLV::GEOWORK(caption, 0.0f);
+    // A record that stops the reading ends the job with its message: the
+    // bar goes as the job goes.
+    WorkJob job(captionOf(DBASE::TABLE.fileName));
     const int32_t n = DBASE::TABLE.recordCount;
     double lastX = 0.0, lastY = 0.0;
     std::string lastName(12, ' ');
@@ -226,7 +229,7 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
     for (int32_t i = 1; i <= n; ++i) {
         TLV::DBREADER(i, fields, status);
         if (status != 0) return abandon();
-        TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
+        job.step(0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
         if (templateRow()) continue;
         constexpr const auto& P = kParameterFields;
         const int32_t is = field(P.slot("is")).intValue, jz = field(P.slot("jz")).intValue,
@@ -317,7 +320,7 @@ void READPARA(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
             }
         }
     }
-    TLV::GEOWORK(caption, 100.0f);
+    job.finish();
     int32_t closing = 0;
     if (DBASE::TABLE.state == DBASE::kStateOpen) TLV::DBCLOS(closing);
 }

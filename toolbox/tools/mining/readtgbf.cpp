@@ -14,6 +14,7 @@
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_fields.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "foundation/base/utilit90.h"
 
 namespace MINING {
@@ -85,8 +86,9 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
         const size_t slash = p.find_last_of(INSTALL.pathSeparator);
         return (slash == std::string::npos ? p : p.substr(slash + 1)).substr(0, 12);
     }();
-    const std::string caption = FIXEDTEXT::fit("Read " + file, 32);
-    TLV::GEOWORK(caption, 0.0f);
+    // A row that stops the reading ends the job with its message: the bar
+    // goes as the job goes.
+    WorkJob job(FIXEDTEXT::fit("Read " + file, 32));
     const int32_t n = DBASE::TABLE.recordCount;
     run.rows.assign(static_cast<size_t>(std::max(n, 0)), ProgressRow{});
     for (int32_t i = 1; i <= n; ++i) {
@@ -95,7 +97,7 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
             DBASE::DBDISCARD();
             return fail();
         }
-        TLV::GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
+        job.step(0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(n));
         std::string com = FIXEDTEXT::fit(TLV::field(at.com).textValue, 20);
         UNCAPSLK(com);
         if (FIXEDTEXT::trimRight(com) == "muster") continue;
@@ -155,7 +157,7 @@ void READTGBF(std::string_view path, double& xmin, double& xmax, double& ymin, d
             ymax = std::max(ymax, y);
         }
     }
-    TLV::GEOWORK(caption, 100.0f);
+    job.finish();
     int32_t closing = 0;
     if (DBASE::TABLE.state == DBASE::kStateOpen) TLV::DBCLOS(closing);
     xmin -= 10.0;

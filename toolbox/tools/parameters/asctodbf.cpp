@@ -18,6 +18,7 @@
 #include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 
@@ -91,8 +92,9 @@ void ASCTODBU(std::string_view file, std::span<double> x, std::span<double> y, s
     const std::string path(file);
     const size_t slash = path.rfind('/');
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string caption = "Read " + base;
-    GEOWORK(caption, 0.0f);
+    // A line that is no point ends the reading with its message: the bar
+    // goes as the reading goes.
+    WorkJob job("Read " + base);
     const auto capacity = static_cast<size_t>(std::max(n, 0));
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -120,13 +122,13 @@ void ASCTODBU(std::string_view file, std::span<double> x, std::span<double> y, s
         }
         value[i] = v;
         ++i;
-        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(std::max<size_t>(capacity, 1)));
+        job.step(0.1f + 100.0f * static_cast<float>(i) / static_cast<float>(std::max<size_t>(capacity, 1)));
     }
     if (in.bad()) {
         pathMessage("TLVTOOLS", 20, path, status);
         return CATERR("asctodbu");
     }
-    GEOWORK(caption, 100.0f);
+    job.finish();
     n = static_cast<int32_t>(i);
 }
 

@@ -17,6 +17,7 @@
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 
 namespace TLV {
 
@@ -135,8 +136,9 @@ void IPPOLZ(std::string_view path, bool first, const ScatteredPoints& points, In
         pathMessage("DBOPEN", 10, table, status);
         return fail();
     }
-    const std::string caption = FIXEDTEXT::fit("Update " + namePart(table), 25);
-    GEOWORK(caption, 0.0f);
+    // A record that stops the update ends the job with its message: the
+    // bar goes as the job goes.
+    WorkJob job(FIXEDTEXT::fit("Update " + namePart(table), 25));
     const int32_t columns = grid.nx + 1, rows = grid.ny + 1;
     const int32_t firstLayer = keep ? layer : 1, lastLayer = keep ? layer : grid.nl;
     int32_t is = 1, jz = 1, mg = firstLayer;
@@ -156,7 +158,7 @@ void IPPOLZ(std::string_view path, bool first, const ScatteredPoints& points, In
                 }
             }
             ++handed;
-            if (handed % 1000 == 0) GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(handed) / static_cast<float>(total));
+            if (handed % 1000 == 0) job.step(0.1f + 100.0f * static_cast<float>(handed) / static_cast<float>(total));
             const bool cell = u.is <= grid.nx && u.jz <= grid.ny && u.mg == layer;
             if (keep && !cell) continue;
             u.values.assign(2, std::string());
@@ -172,7 +174,7 @@ void IPPOLZ(std::string_view path, bool first, const ScatteredPoints& points, In
     int32_t updated = 0;
     PUPDAT(table, columns, grid.nl, kFields, next, updated, status);
     if (status != 0) return fail();
-    GEOWORK(caption, 100.0f);
+    job.finish();
 }
 
 }  // namespace TLV

@@ -18,6 +18,7 @@
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
@@ -98,8 +99,9 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
         return fail();
     }
 
-    const std::string caption = FIXEDTEXT::fit("Update " + nameAfterSeparator(path), 32);
-    GEOWORK(caption, 0.0f);
+    // A failure of the update ends the job with its message: the bar goes
+    // as the job goes.
+    WorkJob job(FIXEDTEXT::fit("Update " + nameAfterSeparator(path), 32));
     const int64_t total = static_cast<int64_t>(std::max(last - first + 1, 0)) * static_cast<int64_t>(cells);
     int64_t handed = 0;
     int32_t shownPercent = -1, covered = 0, withoutValue = 0, blanked = 0;
@@ -136,14 +138,14 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
         const auto percent = static_cast<int32_t>(100 * handed / std::max<int64_t>(total, 1));
         if (percent != shownPercent) {
             shownPercent = percent;
-            GEOWORK(caption, 0.1f + static_cast<float>(percent));
+            job.step(0.1f + static_cast<float>(percent));
         }
         return true;
     };
     int32_t updated = 0;
     PUPDAT(path, nx + 1, nmg, kStoreFields, next, updated, status);
     if (status != 0) return fail();
-    GEOWORK(caption, 100.0f);
+    job.finish();
     char report[256];
     if (en)
         std::snprintf(report, sizeof report, "%d records have been changed", covered);

@@ -16,6 +16,7 @@
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 
@@ -138,8 +139,9 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         return fail();
     }
     const PointFields widths = pointFields();
-    std::string caption = FIXEDTEXT::fit("Read " + name, 20);
-    GEOWORK(caption, 0.0f);
+    // A record that stops the reading or the update ends its job with its
+    // message: the bar goes as the job goes.
+    WorkJob reading(FIXEDTEXT::fit("Read " + name, 20));
     int32_t i = 0, read = 0;
     bool end = false;
     std::string text;
@@ -164,7 +166,7 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
             return;
         }
         const auto k = static_cast<size_t>(i++);
-        GEOWORK(caption, static_cast<float>(i) * 100.0f / static_cast<float>(n) + 0.1f);
+        reading.step(static_cast<float>(i) * 100.0f / static_cast<float>(n) + 0.1f);
         int32_t flag = 0;
         std::string t = field(text, xAt, xW);
         GEOREA8(t, x[k], flag);
@@ -188,7 +190,7 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         }
         if (e[k] != 0.0f) z[k] = z[k] * std::pow(10.0f, e[k]);
     }
-    GEOWORK(caption, 100.0f);
+    reading.finish();
     const int32_t points = i;
 
     int32_t count = 0;
@@ -218,8 +220,7 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
 
     DBOPEN(path, status);
     if (status != 0) return fail();
-    caption = FIXEDTEXT::fit("Update " + name, 20);
-    GEOWORK(caption, 0.0f);
+    WorkJob updating(FIXEDTEXT::fit("Update " + name, 20));
     i = 0;
     int32_t record = 0;
     const bool passed = updateRecords([&](std::string& text, bool& changed) {
@@ -236,11 +237,11 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         if (!writeField(text, "z", zs, record, path, status) || !writeField(text, "zexp", es, record, path, status))
             return false;
         changed = true;
-        GEOWORK(caption, static_cast<float>(i) * 100.0f / static_cast<float>(std::max(points, 1)) + 0.1f);
+        updating.step(static_cast<float>(i) * 100.0f / static_cast<float>(std::max(points, 1)) + 0.1f);
         return true;
     }, status);
     if (!passed) return fail();
-    GEOWORK(caption, 100.0f);
+    updating.finish();
     DAFFIRM(report, 1);
 }
 

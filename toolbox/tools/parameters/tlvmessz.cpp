@@ -22,6 +22,7 @@
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/base/tlv_steps.h"
@@ -347,8 +348,9 @@ Step placeInGrid(MessuRun& s, int32_t g, std::vector<double>& xl, std::vector<do
     DBOPEN(path, status);
     if (status != 0) return Step::fail;
     const int32_t n = DBASE::TABLE.recordCount;
-    const std::string caption = FIXEDTEXT::fit("Read " + name, 64);
-    GEOWORK(caption, 0.0f);
+    // A record that stops the reading ends the job with its message: the
+    // bar goes as the job goes.
+    WorkJob job(FIXEDTEXT::fit("Read " + name, 64));
     std::string text;
     bool end = false;
     for (int32_t r = 1; !end && r <= n; ++r) {
@@ -357,7 +359,7 @@ Step placeInGrid(MessuRun& s, int32_t g, std::vector<double>& xl, std::vector<do
             DBASE::DBDISCARD();
             return Step::fail;
         }
-        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(r) / static_cast<float>(std::max(n, 1)));
+        job.step(0.1f + 100.0f * static_cast<float>(r) / static_cast<float>(std::max(n, 1)));
         if (isSample(text)) continue;
         bool bad = false, e = false;
         double m1 = 0, m2 = 0, m3 = 0;
@@ -391,7 +393,7 @@ Step placeInGrid(MessuRun& s, int32_t g, std::vector<double>& xl, std::vector<do
         placeWells(s, byCell, c);
     }
     if (!end) DBASE::DBDISCARD();
-    GEOWORK(caption, 100.0f);
+    job.finish();
     return Step::next;
 }
 

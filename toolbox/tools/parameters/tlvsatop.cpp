@@ -23,6 +23,7 @@
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "foundation/base/utilit90.h"
@@ -302,8 +303,9 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
     };
     if (wWidth < 1) return giveUp("DBOPEN", 60, "w");
     if (eWidth < 1) return giveUp("DBOPEN", 60, "wexp");
-    const std::string caption = FIXEDTEXT::fit("Update " + shownName, 32);
-    GEOWORK(caption, 0.0f);
+    // A record that stops the update ends the job with its message: the
+    // bar goes as the job goes.
+    WorkJob job(FIXEDTEXT::fit("Update " + shownName, 32));
     std::string text;
     bool end = false, changed = false;
     int32_t done = 0, count = 0;
@@ -317,7 +319,7 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
         if (end) break;
         changed = false;
         ++done;
-        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
+        job.step(0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
         int32_t key[3] = {0, 0, 0};
         const char* fields[3] = {"is", "jz", "mg"};
         for (int32_t k = 0; k < 3; ++k) {
@@ -358,7 +360,7 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
         if (!written(w, e)) return;
         ++count;
     }
-    GEOWORK(caption, 100.0f);
+    job.finish();
     char report[200];
     if (en) {
         std::snprintf(report, sizeof report, "%d records of %s have been changed", count, shownName.c_str());

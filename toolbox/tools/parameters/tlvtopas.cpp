@@ -21,6 +21,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_geometry.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 
@@ -182,8 +183,9 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
         return fail();
     }
     const size_t cells = static_cast<size_t>(model.cells);
-    const std::string caption = FIXEDTEXT::fit("Update " + path.substr(path.rfind('/') + 1), 32);
-    GEOWORK(caption, 0.0f);
+    // A failure of the update ends the job with its message: the bar goes
+    // as the job goes.
+    WorkJob job(FIXEDTEXT::fit("Update " + path.substr(path.rfind('/') + 1), 32));
     int32_t along = 1, mg = 1, counted = 0, withoutValue = 0;
     const int64_t total = static_cast<int64_t>(cells) * model.layers;
     int64_t handed = 0;
@@ -196,7 +198,7 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
                 ++along;
             }
             ++handed;
-            GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(handed) / static_cast<float>(std::max<int64_t>(total, 1)));
+            job.step(0.1f + 100.0f * static_cast<float>(handed) / static_cast<float>(std::max<int64_t>(total, 1)));
             const size_t at = static_cast<size_t>(l - 1) * cells + static_cast<size_t>(a - 1);
             if (!(model.thickness[at] > 0.0f)) continue;
             const SectionMark& m = marks[at];
@@ -224,7 +226,7 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
     int32_t updated = 0;
     PUPDAT(path, tableColumns, model.layers, kFields, next, updated, status);
     if (status != 0) return fail();
-    GEOWORK(caption, 100.0f);
+    job.finish();
     std::string shown = en ? std::to_string(counted) + " records have been changed"
                            : " In" + std::to_string(counted) + " Zeilen wurden Werte eingetragen";
     if (withoutValue > 0)

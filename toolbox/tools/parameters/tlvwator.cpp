@@ -18,6 +18,7 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 
@@ -266,13 +267,14 @@ void TLVWATOR(std::string_view file, int32_t& status) {
     const int32_t records = DBASE::TABLE.recordCount;
     const size_t slash = path.rfind(kSep);
     std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string caption = FIXEDTEXT::fit("Update " + fileName, 72);
-    GEOWORK(caption, 0.0f);
+    // A value its field cannot hold ends the job with its message: the
+    // bar goes as the job goes.
+    WorkJob job(FIXEDTEXT::fit("Update " + fileName, 72));
     int32_t done = 0, updated = 0;
     size_t next = 0;  // where the next search begins
     const bool passed = updateRecords([&](std::string& text, bool& changed) {
         ++done;
-        GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
+        job.step(0.1f + 100.0f * static_cast<float>(done) / static_cast<float>(std::max(records, 1)));
         if (text[static_cast<size_t>(hzAt - 1)] != 'a') return true;
         const std::string name = normalised(packed ? text.substr(0, wide ? 13 : 12) : composedName(text, wide), wide);
         const auto n = names.size();
@@ -292,7 +294,7 @@ void TLVWATOR(std::string_view file, int32_t& status) {
         return true;
     }, status);
     if (!passed) return fail();
-    GEOWORK(caption, 100.0f);
+    job.finish();
     fileName = FIXEDTEXT::trimRight(fileName.substr(0, std::min<size_t>(fileName.size(), 16)));
     char report[200];
     if (en) {

@@ -18,6 +18,7 @@
 #include "toolbox/util/tlv_encode.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
+#include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
 
@@ -131,9 +132,9 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
     --jzmax;
     if (asciWidth <= 0) return t.close(status);
     width = 0;
-    const std::string caption =
-        "Read " + FIXEDTEXT::trimRight(std::string(name1)) + FIXEDTEXT::trimRight(std::string(name2));
-    TLV::GEOWORK(caption, 0.0f);
+    // A record that stops the reading ends the job with its message: the
+    // bar goes as the job goes.
+    WorkJob job("Read " + FIXEDTEXT::trimRight(std::string(name1)) + FIXEDTEXT::trimRight(std::string(name2)));
     const int32_t lupeWidth = t.fieldWidth("lupe");
     const bool template_ = t.fieldWidth("com") >= 6;
     bool end = false;
@@ -143,8 +144,7 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
         t.readNext(record, end, status);
         if (status > 0) return CATERR("isordasc");
         ++count;
-        TLV::GEOWORK(caption,
-                     static_cast<float>(count) * 100.0f / static_cast<float>(std::max(records, 1)) + 0.1f);
+        job.step(static_cast<float>(count) * 100.0f / static_cast<float>(std::max(records, 1)) + 0.1f);
         if (template_ && fieldText(t, record, "com", 6) == "muster") continue;
         float m1 = 0.0f;
         t.real(record, "m1", m1, flag);
@@ -197,7 +197,7 @@ void ISORDASC(const std::string& table, std::string_view name1, std::string_view
             texts.line[{is, jz, mg}] = line;
         }
     }
-    TLV::GEOWORK(caption, 100.0f);
+    job.finish();
 }
 
 void sectionLabels(int32_t choice, const LabelInput& in, int32_t& status) {

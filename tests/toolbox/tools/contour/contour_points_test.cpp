@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolbox/tools/contour/isoipol.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/edit_elsewhere.h"
 #include "tests/support/launcher_fixture.h"
 
@@ -279,6 +280,25 @@ TEST_F(ContourPoints, ATableWithoutZexpOrWithAnUnreadableCoordinateIsLeftAlone) 
     EXPECT_EQ(readBack(path)[0].first, "0");
 }
 
+
+// A record that stops the reading (the fourth of six, a y that does not
+// read) gives its message while the progress window of the reading
+// stands; after it the window is out of sight and the table as it was.
+TEST_F(ContourPoints, AReadingThatStopsClosesItsProgressWindow) {
+    const std::string path = table({{"1050", "2050", "0", "", ""},
+                                    {"1150", "2050", "0", "", ""},
+                                    {"1050", "2150", "0", "", ""},
+                                    {"1150", "21x50", "0", "", ""},
+                                    {"1250", "2050", "0", "", ""},
+                                    {"1250", "2150", "0", "", ""}});
+    const std::string before = fileContent(path);
+    MovingStopwatch stopwatch;
+    int32_t status = 0;
+    run(path, status);
+    EXPECT_GT(status, 0);
+    expectProgressGoneAfter(screen(), "I/O-error during read:");
+    EXPECT_EQ(fileContent(path), before);
+}
 
 // Another program edits the table (it holds the table's lock) when the
 // map's values are to go onto it: the user waits, the other program adds a

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/console_capture.h"
 #include "toolbox/tools/parameters/contrlfile.h"
 #include "toolbox/tools/hydrograph/dedadur.h"
@@ -407,11 +408,15 @@ TEST_F(TlvgangpExample, AFailingRowIsNamed) {
         f.seekp(static_cast<std::streamoff>(at));
         f.write("x1", 2);
     }
+    // The batch's progress window, in sight when the row's message came,
+    // is out of sight after it.
+    MovingStopwatch stopwatch;
     EXPECT_GT(run(list, ".lin"), 0);
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(rows.size()));
     EXPECT_TRUE(boxShown(std::string("Row ") + number + " of the sheet list cannot be read:")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("1x110")) << "the row's text";
+    expectProgressGoneAfter(screen(), " of the sheet list cannot be read:");
 }
 
 // A row whose hmin holds letters is named with its row and column, makes

@@ -35,6 +35,7 @@
 #include "tests/support/time_graph_services.h"
 #include "toolbox/tools/hydrograph/timegraph.h"
 #include "foundation/register/messstellen_points.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/tool_project_fixture.h"
 #include "foundation/base/fixedtext.h"
 #include "tests/support/line_file_reader.h"
@@ -466,6 +467,19 @@ TEST_F(Inpgang, DamagedFamiliesAreRefusedWithTheirMessage) {
         EXPECT_EQ(traceback().back(), "inpgang");
         EXPECT_FALSE(fs::exists(markers() + "talveron.inf"));
     }
+}
+
+// A series file cut short stops the reading of the hydrographs after its
+// first steps with its message while the progress window of the reading
+// stands; after it the window is out of sight.
+TEST_F(Inpgang, AReadingThatStopsClosesItsProgressWindow) {
+    write(Family{});
+    fs::resize_file(file("hra"), fs::file_size(file("hra")) - 4);
+    forgetArrays();
+    MovingStopwatch stopwatch;
+    EXPECT_GT(load(), 0);
+    expectProgressGoneAfter(screen(), "I/O-Error file");
+    EXPECT_FALSE(GNG.loaded);
 }
 
 // The engine in a second process rewrites the family again and again, each

@@ -17,6 +17,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "tests/support/mining_case.h"
 #include "toolbox/tools/mining/tgbforts.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/traceback_names.h"
 
@@ -46,9 +47,15 @@ class ParameterScan : public ToolProjectFixture {
         data_ = (folder_ / "data").string() + "/";
         fs::create_directories(data_);
     }
+    // damage, when given, changes the global table's bytes before the scan.
     int32_t scan(const std::vector<Front>& fronts, const std::function<bool(int, int, int)>& thin = {},
-                 bool missingTable = false) {
+                 bool missingTable = false, const std::function<void(std::string&)>& damage = {}) {
         miningcase::writeGlobalTable(data_ + "projpar0.dbf", false, thin);
+        if (damage) {
+            std::string bytes = fileContent(data_ + "projpar0.dbf");
+            damage(bytes);
+            writeContent(data_ + "projpar0.dbf", bytes);
+        }
         const std::vector<dbtest::Field> fields = {
             {"NAME", 'C', 12},  {"DATUM", 'D', 8},  {"A_EBENE", 'N', 8, 2}, {"KF1", 'N', 5, 2},
             {"KE1", 'N', 3},    {"MGWLA", 'N', 2},  {"MGWLE", 'N', 2},      {"X1", 'N', 10, 2},
@@ -156,6 +163,19 @@ TEST_F(ParameterScan, AGridOutsideTheBoxIsNotRead) {
               0);
     EXPECT_TRUE(MINING::miningRun().changes.empty());
     EXPECT_TRUE(tracebackNames().empty());
+}
+
+// A record of the global table whose KE1 does not read (record 200 of 363:
+// column 1, row 7, layer 2), which only the scan of the cells reads, stops
+// the scan with its message (DBOPEN 15) while the progress window of the
+// scan stands; after it the window is out of sight.
+TEST_F(ParameterScan, AScanThatStopsClosesItsProgressWindow) {
+    MovingStopwatch stopwatch;
+    EXPECT_GT(scan({{"pit", "20100101", "15", "0", "", "", "", 20}, {"pit", "20110101", "15", "0", "", "", "", 30}},
+                   {}, false,
+                   [](std::string& bytes) { ASSERT_TRUE(dbtest::overwriteField(bytes, 200, "KE1", "xxx")); }),
+              0);
+    expectProgressGoneAfter(screen(), "Record 200, field ke1 of the file");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "tests/support/dbase_fixture.h"
 #include "toolbox/tools/mining/tgbforts.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/traceback_names.h"
 
@@ -125,6 +126,19 @@ TEST_F(ProgressTable, ValuesNoModelTakesAreRefusedWithTheirRecord) {
         EXPECT_NE(::testing::PrintToString(boxTexts()).find(c.message), std::string::npos)
             << ::testing::PrintToString(boxTexts());
     }
+}
+
+// A row that stops the reading (the third of four, without a date) gives
+// its message while the progress window of the reading stands; after it
+// the window is out of sight.
+TEST_F(ProgressTable, AReadingThatStopsClosesItsProgressWindow) {
+    const std::vector<std::string> dated = {"pit", "20100301", "12", "1", "", "", "", "", "", "1", "1", "2", "2",
+                                            "", "", ""};
+    std::vector<std::string> undated = dated;
+    undated[1] = "";
+    MovingStopwatch stopwatch;
+    EXPECT_GT(read(false, {dated, dated, undated, dated}), 0);
+    expectProgressGoneAfter(screen(), "The date was not found");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/base/subsystem.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/line_file_reader.h"
+#include "tests/support/progress_watch.h"
 #include "toolbox/dialog/optdlg_install.h"
 #include "toolbox/tools/measured/orvantie.h"
 #include "toolbox/base/tlv_caterror.h"
@@ -302,6 +303,35 @@ TEST_F(Asctodbf, FilesThatGiveNothingOrAreRefused) {
         EXPECT_TRUE(boxShown(c.message)) << c.what << ::testing::PrintToString(boxTexts());
         EXPECT_EQ(traceback().back(), "asctodbf") << c.what;
         EXPECT_TRUE(fs::is_empty(folder_ / "database")) << c.what;
+    }
+}
+
+// A line of a longer file that stops the reading (the fourth of six, when
+// the progress window of the reading stands) gives its message, and after
+// it the window is out of sight; nothing is written.
+TEST_F(Asctodbf, AReadingThatStopsClosesItsProgressWindow) {
+    struct Case {
+        const char* what;
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a line that does not read", "1,2,3", "Error: 1,2,3"},
+        {"a coordinate that no map holds", "1e308 2 3", "A coordinate of record 4 (0: the header) is no number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = folder_ / "input" / "stop.txt";
+        writeContent(file, std::string("1 2 3\r\n4 5 6\r\n7 8 9\r\n") + c.line + "\r\n10 11 12\r\n13 14 15\r\n");
+        CATCLS();
+        screen().boxes.clear();
+        MovingStopwatch stopwatch;
+        select(1082, 1);
+        int32_t status = -1;
+        ASCTODBF(file.string(), status);
+        EXPECT_EQ(status, 1);
+        expectProgressGoneAfter(screen(), c.message);
+        EXPECT_TRUE(fs::is_empty(folder_ / "database"));
     }
 }
 

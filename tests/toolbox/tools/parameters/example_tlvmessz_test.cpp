@@ -14,6 +14,7 @@
 
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/failed_write.h"
+#include "tests/support/progress_watch.h"
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "toolbox/tools/parameters/tlvmessz.h"
 #include "tests/support/tool_tables.h"
@@ -243,6 +244,25 @@ TEST_F(ExampleTlvmessz, AWellTableWithoutYNamesTheMissingField) {
     EXPECT_TRUE(boxShown("noy.dbf")) << ::testing::PrintToString(boxTexts());
     EXPECT_FALSE(boxShown("observation wells assigned"));
     EXPECT_EQ(fileContent(table), before);
+}
+
+// A record of the example's parameter table whose bottom ZU does not read
+// (the middle one, its field's digits overwritten), which only the cells'
+// layers take, stops their reading with its message while the progress window of the reading stands;
+// after it the window is out of sight and the well table as it was.
+TEST_F(ExampleTlvmessz, AReadingThatStopsClosesItsProgressWindow) {
+    const fs::path parameters = data_ / "exampar0.dbf";
+    std::string bytes = fileContent(parameters);
+    const size_t records = tooltables::readWithShapelib(parameters).size();
+    ASSERT_GT(records, 10u);
+    ASSERT_TRUE(dbtest::overwriteField(bytes, records / 2, "ZU", "xxxxxxxx"));
+    writeContent(parameters, bytes);
+    const std::string before = fileContent(pest_);
+    MovingStopwatch stopwatch;
+    EXPECT_GT(run(), 0);
+    expectProgressGoneAfter(screen(), "I/O-error during read:");
+    EXPECT_FALSE(boxShown("observation wells assigned"));
+    EXPECT_EQ(fileContent(pest_), before);
 }
 
 }  // namespace

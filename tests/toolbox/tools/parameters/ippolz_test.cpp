@@ -14,6 +14,7 @@
 #include "tests/support/failed_write.h"
 #include "toolbox/tools/parameters/growing_radius.h"
 #include "toolbox/tools/parameters/ippolz.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
 
@@ -173,6 +174,32 @@ TEST_F(GridInterpolation, CancellingTheRadiusWritesNothingAndFailuresLeaveTheTab
     EXPECT_EQ(fileContent(table_), before);
     expectFailedWriteKeepsFile("IPPOLZ", table_, static_cast<rlim_t>(before.size() / 2),
                                [&] { return run(x, y, z, 1, 1, false); });
+}
+
+// A record that is not where its cell's stands (records 1,500 and 1,501 of
+// a table of 51 x 51 nodes swapped, past the progress's first step at
+// 1,000) stops the update with its message while the progress window of
+// the update stands; after it the window is out of sight and the table as
+// it was.
+TEST_F(GridInterpolation, AnUpdateThatStopsClosesItsProgressWindow) {
+    std::vector<std::vector<std::string>> rows;
+    for (int jz = 1; jz <= 51; ++jz)
+        for (int is = 1; is <= 51; ++is)
+            rows.push_back({"0", std::to_string(is), std::to_string(jz), "1", std::to_string(10 * (is - 1)),
+                            std::to_string(10 * (jz - 1)), "9.000", ""});
+    std::swap(rows[1499], rows[1500]);
+    tooltables::writeTable(table_, kTable, rows);
+    const std::string before = fileContent(table_);
+    acc_.assign(2500, 0.0f);
+    wsum_.assign(2500, 0.0f);
+    cnt_.assign(2500, 0);
+    grid_ = InterpolationGrid{xg_, yg_, acc_, wsum_, cnt_};
+    MovingStopwatch stopwatch;
+    const std::vector<double> x = {55}, y = {55};
+    const std::vector<float> z = {1};
+    EXPECT_EQ(run(x, y, z, 1, 1, false), 1);
+    expectProgressGoneAfter(screen(), "is incorrectly sorted");
+    EXPECT_EQ(fileContent(table_), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/tools/measured/geodoubl.h"
 #include "toolbox/tools/parameters/tlvinter.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
 
@@ -201,6 +202,38 @@ TEST_F(Tlvinter, UnreadableTablesStayAsTheyWere) {
         EXPECT_EQ(traceback().back(), "tlvinter") << c.what;
         EXPECT_EQ(fileContent(table_), before) << c.what;
     }
+    // The starred point number's box whole, as the page quotes it: the
+    // record, the field and the table.
+    tooltables::writeTable(table_, {{"PUNKT", 'N', 5}, {"X", 'N', 11, 3}, {"Y", 'N', 11, 3}, {"Z", 'N', 7, 2}},
+                           {{"1", "1", "2", "3"}, {"*****", "4", "5", "6"}});
+    CATCLS();
+    screen().boxes.clear();
+    EXPECT_EQ(run(), 1);
+    // The table's name stands in its place of 64 characters.
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& text = texts[0];
+    EXPECT_TRUE(text.starts_with("Warning: Record 2, field PUNKT of the file ") &&
+                text.find("talveron/proj1/points.dbf") != std::string::npos && text.ends_with(" is incorrectly coded."))
+        << text;
+}
+
+// A record that stops the reading (the fourth of six, an x of stars) gives
+// its message while the progress window of the reading stands; after it
+// the window is out of sight and the table as it was.
+TEST_F(Tlvinter, AReadingThatStopsClosesItsProgressWindow) {
+    tooltables::writeTable(table_, kPoints,
+                           {{"0", "0", "1", "", "", ""},
+                            {"10", "0", "2", "", "", ""},
+                            {"0", "10", "3", "", "", ""},
+                            {"***********", "10", "4", "", "", ""},
+                            {"5", "5", "", "", "", ""},
+                            {"20", "20", "5", "", "", ""}});
+    const std::string before = fileContent(table_);
+    MovingStopwatch stopwatch;
+    EXPECT_EQ(run(), 1);
+    expectProgressGoneAfter(screen(), "Record 4, field X of the file");
+    EXPECT_EQ(fileContent(table_), before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
 #include "toolbox/tools/parameters/tlvsatop.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
 
@@ -158,8 +159,9 @@ TEST_F(Tlvsatop, FailuresLeaveTheTable) {
     TLV::CATCLS();
     EXPECT_EQ(run(save_ / "nothing"), 1);
     EXPECT_EQ(traceback().back(), "tlvsatop");
-    // A parameter record whose is cannot be read: DBOPEN 10, the table as
-    // it was.
+    // A parameter record whose is cannot be read (the fifth of eighteen):
+    // DBOPEN 10, the table as it was; the update's progress window, in
+    // sight when the message came, is out of sight after it.
     auto rows = grid(3, 3, 2);
     rows[4][1] = "x";
     tooltables::writeTable(parameter_, kParameter, rows);
@@ -167,10 +169,13 @@ TEST_F(Tlvsatop, FailuresLeaveTheTable) {
     saveRun("hdrs", save_ / "hd1", save_ / "topology", kElements);
     answers();
     TLV::CATCLS();
+    MovingStopwatch stopwatch;
     EXPECT_EQ(run(save_ / "hd1"), 1);
     EXPECT_TRUE(boxShown("I/O-error:"));
+    expectProgressGoneAfter(screen(), "I/O-error:");
     EXPECT_EQ(fileContent(parameter_), damaged);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"stpupdat", "tlvsatop"}));
 }
+
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "tests/support/failed_write.h"
 #include "tests/support/line_elements.h"
+#include "tests/support/progress_watch.h"
 #include "toolbox/tools/parameters/parupdat.h"
 #include "toolbox/tools/parameters/tlvtopar.h"
 #include "tests/support/tool_project_fixture.h"
@@ -229,6 +230,25 @@ TEST_F(AreaAndLineTools, RefusalsLeaveTheTableByteForByte) {
         TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, st);
         return st;
     });
+}
+
+// A record that is not its cell's (the one of element 3, 2 in aquifer 2
+// carries layer 9) stops the update with its message while the progress
+// window of the update stands; after it the window is out of sight and the
+// table as it was.
+TEST_F(AreaAndLineTools, AnUpdateThatStopsClosesItsProgressWindow) {
+    auto rows = gridRows();
+    rows[2 * (5 + 2) + 1][3] = "9";
+    tooltables::writeTable(table_, kTable, rows);
+    const std::string before = fileContent(table_);
+    writeLineElements(graphic_.string(), {rectangle(0, 0, 300, 300, 7, 1.0f, "ok")});
+    chooseTableAndLayer2("no");
+    MovingStopwatch stopwatch;
+    int32_t status = -1;
+    TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
+    EXPECT_EQ(status, 1);
+    expectProgressGoneAfter(screen(), "is incorrectly sorted");
+    EXPECT_EQ(fileContent(table_), before);
 }
 
 TEST_F(AreaAndLineTools, CancellingTheLayerChoiceLeavesTheTable) {

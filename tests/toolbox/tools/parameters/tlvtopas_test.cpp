@@ -10,6 +10,7 @@
 
 #include "tests/support/failed_write.h"
 #include "tests/support/line_elements.h"
+#include "tests/support/progress_watch.h"
 #include "toolbox/tools/parameters/tlvtopas.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
@@ -153,6 +154,22 @@ TEST_F(Tlvtopas, RefusalsLeaveTheTable) {
     // A write that fails.
     writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
     expectFailedWriteKeepsFile("Tlvtopas", table_, static_cast<rlim_t>(before.size() / 2), [&] { return run(); });
+}
+
+// A record that is not where its cell's stands (the records of columns 3
+// and 4 of layer 1 swapped) stops the update with its message while the
+// progress window of the update stands; after it the window is out of
+// sight and the table as it was.
+TEST_F(Tlvtopas, AnUpdateThatStopsClosesItsProgressWindow) {
+    auto rows = sectionRows(5, 2, 2);
+    std::swap(rows[4], rows[6]);
+    tooltables::writeTable(table_, kTable, rows);
+    writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand")});
+    const std::string before = fileContent(table_);
+    MovingStopwatch stopwatch;
+    EXPECT_EQ(run(), 1);
+    expectProgressGoneAfter(screen(), "is incorrectly sorted");
+    EXPECT_EQ(fileContent(table_), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "toolbox/graphics/graprim.h"
 #include "tests/support/launcher_fixture.h"
+#include "tests/support/progress_watch.h"
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "toolbox/launcher/talveron.h"
 #include "foundation/register/arrays.h"
@@ -192,6 +193,40 @@ TEST_F(Tlvwator, WideNamesAndTablesThatDoNotFit) {
     EXPECT_EQ(run(), 1);
     EXPECT_TRUE(boxShown("I/O-error during read:"));
     EXPECT_EQ(traceback(), (std::vector<std::string>{"waterrd", "tlvwator"}));
+}
+
+// A level that its record's field cannot hold (randwert a character field
+// of four, 101.25 for the third of four records) ends the update with its
+// message, naming the record, while the progress window of the update
+// stands; after it the window is out of sight and the table as it was.
+TEST_F(Tlvwator, AnUpdateThatStopsClosesItsProgressWindow) {
+    std::vector<dbtest::Field> character = kRabe;
+    character[6] = {"RANDWERT", 'C', 4};
+    listing({kHeader, data("riv0 12 34 1", "1.0"), data("riv0 13 34 1", "2.0"), data("riv0 14 34 1", "101.25"),
+             data("riv0 15 34 1", "4.0")});
+    const std::vector<std::vector<std::string>> records = {{"riv", "", "12", "34", "1", "a", "0"},
+                                                           {"riv", "", "13", "34", "1", "a", "0"},
+                                                           {"riv", "", "14", "34", "1", "a", "0"},
+                                                           {"riv", "", "15", "34", "1", "a", "0"}};
+    tooltables::writeTable(table_, character, records);
+    const std::string before = fileContent(table_);
+    MovingStopwatch stopwatch;
+    EXPECT_EQ(run(), 1);
+    expectProgressGoneAfter(screen(), "Record 3");
+    EXPECT_TRUE(boxShown("RANDWERT")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table_), before);
+    EXPECT_EQ(MEMNR(ARR::fluname), 0);
+    // The next update shows its window again and closes it at its end,
+    // before its report.
+    const int32_t shown = screen().shows;
+    tooltables::writeTable(table_, kRabe, records);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(values(), (std::vector<std::string>{"1.000", "2.000", "101.250", "4.000"}));
+    EXPECT_GT(screen().shows, shown);
+    ASSERT_FALSE(screen().boxes.empty());
+    EXPECT_NE(screen().boxes.back().text.find("4 records of projrabe.dbf have been changed"), std::string::npos);
+    EXPECT_TRUE(screen().boxes.back().behind.empty());
+    EXPECT_TRUE(screen().standing.empty());
 }
 
 // A table in the engine's own widths (name of 12, is and jz of 4, mg of

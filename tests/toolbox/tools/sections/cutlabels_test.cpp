@@ -15,6 +15,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/store/memory.h"
 #include "foundation/dbase/dbopen.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/tool_project_fixture.h"
 #include "toolbox/base/tlv_settings.h"
 
@@ -99,12 +100,18 @@ TEST_F(SectionTables, TheCellsOfATableAndTheRecordsItPassesOver) {
     ISORDASC((data() / "nothing.dbf").string(), "proj", "x", 20, 20, 5, width, false, cells, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(cells.text.empty());
-    // A record whose key cannot be read ends the reading with a message.
-    table(file, {{"1", "1", "", "x", "2", "1", "1.0", "k", "Sand", ""},
+    // A record whose key cannot be read (the third of four) ends the
+    // reading with a message; the reading's progress window, in sight when
+    // the message came, is out of sight after it.
+    table(file, {{"1", "1", "", "1", "1", "1", "1.0", "k", "Sand", ""},
+                 {"1", "1", "", "2", "1", "1", "1.0", "k", "Sand", ""},
+                 {"1", "1", "", "x", "2", "1", "1.0", "k", "Sand", ""},
                  {"1", "1", "", "3", "3", "2", "1.0", "k", "", ""}});
+    MovingStopwatch stopwatch;
     ISORDASC(file.string(), "proj", "pa00.dbf", 20, 20, 5, width, false, cells, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
+    expectProgressGoneAfter(screen(), "I/O-error during read:");
 }
 
 // The labels are read from a table of their own: a table the module holds
