@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -329,6 +330,44 @@ TEST(TimeUnitsWholeRun, AStripFilledAtAGivenRateRisesAlikeEveryDayInEveryUnitAnd
             for (const double h : risingHeads(run, r, day))
                 EXPECT_NEAR(h, 20.0 + 5.0 * day, 1e-3) << run.report();
         }
+    }
+}
+
+// The storage message of each step names the step's end as the messages
+// name a time, the whole number of units of the time given (3,844,886,400
+// s at day 2 from day 44,499, not the 3,844,886,528 s single precision
+// holds, to one decimal) right-aligned in 11 places before the unit, and so
+// does the run's closing balance at its end.
+// The storage by hand: three cells of 0.2 x 10,000 m2 filled to 20 + 5 d m,
+// 6,000 (20 + 5 d) m3, its change 30,000 m3 a day.
+TEST(TimeUnitsWholeRun, TheStorageMessagesOfALargeTimeNameTheWholeTimeGiven) {
+    for (const Rising& r : {Rising{{"sec", 86400.0}, 44499.0}, Rising{{"hour", 24.0}, 44499.0},
+                            Rising{{"day", 1.0}, 44499.0}}) {
+        SCOPED_TRACE(r.unit.word);
+        const ModelRun run = wholerun::runModel(risingStrip(r), std::string("rising_storage_") + r.unit.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string unit = r.unit.perDay == 86400.0 ? " s  " : r.unit.perDay == 24.0 ? " h  " : " d  ";
+        const auto at = [&](int day) {
+            const std::string t = risingTime(r, day);
+            return "Storage of aquifer at " + std::string(11 - t.size(), ' ') + t + unit + ":";
+        };
+        for (int day = 1; day <= kRisingDays; ++day) {
+            SCOPED_TRACE("day " + std::to_string(day));
+            const size_t found = run.console.find(at(day));
+            ASSERT_NE(found, std::string::npos) << run.console;
+            char storage[32];
+            std::snprintf(storage, sizeof storage, "%.5E m3", 6000.0 * (20.0 + 5.0 * day));
+            EXPECT_EQ(run.console.substr(found + at(day).size(), 15), std::string(" ") + storage);
+            EXPECT_NE(run.console.find("change in storage per time step      : 3.00000E+04 m3", found),
+                      std::string::npos);
+        }
+        // The closing balance: its end and the run's change by hand.
+        const size_t closing = run.console.rfind(at(kRisingDays));
+        ASSERT_NE(closing, std::string::npos);
+        EXPECT_NE(run.console.find("per veldra run     : 2.40000E+05 m3", closing),
+                  std::string::npos)
+            << run.console.substr(closing);
+        EXPECT_NE(closing, run.console.find(at(kRisingDays)));
     }
 }
 
