@@ -183,10 +183,13 @@ std::string stepEndText(float t2) {
     return when;
 }
 
-// The storage message of the step (SOVIER 1 to 4). A balance that is not
-// finite (heads that overflowed) ends the run with SOVIER 290 instead: the
-// steps after it would compute on values that mean nothing.
-void storageMessage(const StepBalance& b, float t2, int32_t& status) {
+// The storage message of the step (SOVIER 1 to 4) at the step's end t2 (the
+// time its held end stands for), named as the messages name a time: its
+// date, or the number of units (a whole number written whole) right-aligned
+// in 11 places before the unit. A balance that is not finite (heads that
+// overflowed) ends the run with SOVIER 290 instead: the steps after it
+// would compute on values that mean nothing.
+void storageMessage(const StepBalance& b, double t2, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit, flowUnit = MODEL_TIME.flowUnit;
     const double flowFactor = timeUnitFactor(flowUnit);
     const std::string_view flowName = flowUnitText(flowUnit);
@@ -197,19 +200,15 @@ void storageMessage(const StepBalance& b, float t2, int32_t& status) {
                         std::fabs(b.end) < 3.0e38 && std::fabs(b.sources) < 3.0e38;
     if (!finite) {
         CatValues at;
-        at.a(stepEndText(t2), 10);
+        at.a(stepEndText(static_cast<float>(t2)), 10);
         CATMESS("SOVIER", 290, at, status);
         if (status == 0) status = 4;
         return;
     }
     if (unit >= 6) {
-        std::string date(10, ' ');
-        float t = t2;
-        GEODAT(date, t, 2);
-        v.a(date, 10);
+        v.a(MODELTIMETEXT(t2), 10);
     } else {
-        v.r(static_cast<float>(t2 / timeUnitFactor(unit)));
-        v.a(timeUnitText(unit), 4);
+        v.a(modelTimeInField(t2, 11), 11).a(timeUnitText(unit), 4);
     }
     v.r(static_cast<float>(b.end)).r(static_cast<float>(b.change)).r(static_cast<float>(b.sources));
     v.r(static_cast<float>(b.inflow * flowFactor)).a(flowName, 4);
@@ -688,7 +687,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     w.endStorage = x.endSum;
     w.sourcesSinks += S;
     // 13. The storage message.
-    storageMessage(b, CURRENT_INTERVAL.t2, status);
+    storageMessage(b, intervalEnd(), status);
     if (status != 0) return fail();
     // The water that filled pores, which closes the step beside the change.
     if (b.poresFilled != 0.0)

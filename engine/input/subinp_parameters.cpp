@@ -520,6 +520,24 @@ void warn550(std::string_view field, bool& mark, int32_t& status) {
     mark = true;
 }
 
+// A cell with a thickness and no transport porosity under "#ntrans": 550
+// naming the field, what it allows and why.
+void warnTransportPorosity(bool& mark, int32_t& status) {
+    INPWAR(550, CatValues(), "nt", transportPorosityAllowed(), status);
+    INPWARLINE(TRANSPORTPOROSITYLINE(false));
+    mark = true;
+}
+
+// Whether the open parameter table lacks the field nt that "#ntrans"
+// requires: then 550 once for the table, naming the field, what it allows
+// and why (its rows say nothing more of it).
+bool transportPorosityFieldMissing(const InputTable& t, int32_t& status) {
+    if (!MIGDATA::transportPorosity || DBASE::DBFIELDL("nt") > 0) return false;
+    INPWARAT(550, CatValues(), t.name, 0, "", "nt", transportPorosityAllowed(), status);
+    INPWARLINE(TRANSPORTPOROSITYLINE(true));
+    return true;
+}
+
 // The row of cell c (1-based column is, row jz, layer mg) of the standard
 // table in the arrays; its messages, balance classes, refinement marks and
 // flags (recharge, a second and a third sub-layer) go to the row policy.
@@ -583,7 +601,7 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
     if (w.nt > 0.0) {
         a.ntr[c] = static_cast<float>(w.nt);
     } else if (MIGDATA::transportPorosity && thickness > 0.0f) {
-        p.missing("nt");
+        p.noTransportPorosity();
         if (p.stopped()) return;
     }
     a.lambc[c] = std::max(w.lambcn, 1);
@@ -610,6 +628,8 @@ struct RowByOne {
     int32_t& st;
     std::array<bool*, 3> flags;
     const FIELDRANGES::RangePlan& plan;
+    // The table has no field nt, said once for the table.
+    bool ntAbsent = false;
     // The warnings of the run before the row: a row the reader refused for
     // one of its values is not checked again for the ranges.
     int32_t warningsBefore = inputWarningCount();
@@ -617,6 +637,13 @@ struct RowByOne {
     int32_t classify(std::string_view field) { return classes.classify(field, mark, st); }
     void thickness(float t) { thicknessWarnings(t, mark, st); }
     void missing(std::string_view field) { warn550(field, mark, st); }
+    void noTransportPorosity() {
+        if (ntAbsent) {
+            mark = true;
+        } else {
+            warnTransportPorosity(mark, st);
+        }
+    }
     bool ranges(Fields f) {
         if (inputWarningCount() != warningsBefore || plan.check(f, st)) return true;
         mark = true;
@@ -655,6 +682,7 @@ struct RowTest {
         if ((t > 0.0f && t < 0.011f) || t < 0.0f) plain = false;
     }
     void missing(std::string_view) { plain = false; }
+    void noTransportPorosity() { plain = false; }
     bool ranges(Fields f) {
         plain = plain && plan.holds(f);
         return plain;
@@ -678,6 +706,7 @@ struct RowPut {
     }
     void thickness(float) {}
     void missing(std::string_view) {}
+    void noTransportPorosity() {}
     bool ranges(Fields) { return true; }
     void refine(std::string_view, int32_t, int32_t, int32_t) {}
     void flag(size_t k) { part.flags[k] = true; }
@@ -738,10 +767,12 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     const std::string head = headField();
     INPUTFIELDS::request(t, kStandardFields);
     REQUESTFIELD(t, kHan, {head, kFieldReal, headRequired()});
-    REQUESTFIELD(t, kNt, {"nt", kFieldReal, MIGDATA::transportPorosity});
+    // Required by #ntrans: a table without it is refused by its own message.
+    REQUESTFIELD(t, kNt, {"nt", kFieldReal, false});
     const FIELDRANGES::RangePlan plan(FIELDRANGES::kParameters, t.fields, {{kHan, "han"}});
 
     StandardArrays a;
+    bool ntAbsent = false;
     SubLayer second;
     SubLayer third;
     BalanceClasses classes;
@@ -773,6 +804,8 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (st == 0) a.lambc = gridIntegers(name(ARR::geolambc), g, 1, st);
         if (st == 0) a.comf = gridTexts(name(ARR::geocomf), 20, g, st);
         if (st > 0) return;
+        ntAbsent = transportPorosityFieldMissing(t, st);
+        if (st > 0) return;
         for (std::span<float> v : {a.z, a.m, a.gwn, a.pe, a.ps, a.p0, a.ntr}) fill(v, 0.0f);
         for (std::span<float> v : {a.kf, a.h}) fill(v, kMissing);
         for (std::span<int32_t> v : {a.bin, a.iso, a.isotm}) fill(v, 0);
@@ -783,7 +816,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         reader.m = a.m;
     };
     reader.row = [&](int32_t is, int32_t jz, int32_t mg, size_t c, bool& mark, int32_t& st) {
-        RowByOne p{classes, magnifier, mark, st, {&recharge, &second.seen, &third.seen}, plan};
+        RowByOne p{classes, magnifier, mark, st, {&recharge, &second.seen, &third.seen}, plan, ntAbsent};
         standardCell(a, c, DBASE::REQUEST, magnifier, is, jz, mg, p);
     };
     reader.test = [&](Fields f, int32_t is, int32_t jz, int32_t mg, RowPart& part) {
@@ -901,10 +934,12 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
     const std::string head = headField();
     INPUTFIELDS::request(t, kExtendedFields);
     REQUESTFIELD(t, xHan, {head, kFieldReal, headRequired()});
-    REQUESTFIELD(t, xNt, {"nt", kFieldReal, MIGDATA::transportPorosity});
+    // Required by #ntrans: a table without it is refused by its own message.
+    REQUESTFIELD(t, xNt, {"nt", kFieldReal, false});
     const FIELDRANGES::RangePlan plan(FIELDRANGES::kParameters, t.fields, {{xHan, "han"}});
 
     ExtendedArrays a;
+    bool ntAbsent = false;
     BalanceClasses classes;
     CellTableReader reader;
     reader.routine = "readparn";
@@ -935,6 +970,8 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (st == 0) a.gwl = gridIntegers(name(ARR::geogwl), g, 1, st);
         if (st == 0) a.boden = gridIntegers(name(ARR::geoboden), g, 1, st);
         if (st == 0) a.comf = gridTexts(name(ARR::geocomf), 20, g, st);
+        if (st > 0) return;
+        ntAbsent = transportPorosityFieldMissing(t, st);
         if (st > 0) return;
         for (std::span<int32_t> v : {a.bin, a.iso, a.isotm}) fill(v, 0);
         for (std::span<int32_t> v : {a.gwl, a.boden}) fill(v, kFourBlanks);
@@ -1009,7 +1046,12 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (v(xNt) > 0.0) {
             a.ntr[c] = static_cast<float>(v(xNt));
         } else if (MIGDATA::transportPorosity && a.m[c] > 0.0f) {
-            warn5501("NT", mark, st);
+            if (ntAbsent) {
+                mark = true;
+            } else {
+                warn5501("NT", mark, st);
+                INPWARLINE(TRANSPORTPOROSITYLINE(false));
+            }
             if (st > 0) return;
         }
         a.lambc[c] = std::max(e(xLambcn), 1);

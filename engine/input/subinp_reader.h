@@ -328,6 +328,12 @@ std::string CELLPLACELINE(int32_t grid, int32_t is, int32_t jz, int32_t mg, std:
 // outside the global grid of 20 columns, 20 rows and 3 layers."; for grid
 // k >= 1 magnifier k with the columns, rows and layers of its own grid).
 std::string OUTSIDEGRIDLINE(int32_t grid, int32_t is, int32_t jz, int32_t mg);
+// What the transport porosity nt of "#ntrans" allows ("above 0 up to 1"),
+// and the line after the refusal of a cell with a thickness that gives none
+// (its field 0 or blank), or of a parameter table without the field
+// (tableWithout), in the run's language.
+std::string transportPorosityAllowed();
+std::string TRANSPORTPOROSITYLINE(bool tableWithout);
 // The line after a refusal of a row's magnifier k that the magnifier table
 // (<prefix>lupe.dbf) does not define, or whose row there it refused: it
 // names the table and the magnifier.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct PathLineState {
     // The start points still have to be located in their finite volumes:
@@ -16,6 +17,11 @@ struct PathLineState {
     // Steps taken by all points since the last reset (the benchmark's count
     // of particle steps).
     int64_t steps = 0;
+    // The times of the time list (waltim's column 1) in double: the times
+    // they stand for (model time, s), set with the list on the first row of
+    // a run. waltim keeps them in single precision, which holds a time of
+    // 3.8e9 s only 256 s apart: the particles are moved over these.
+    std::vector<double> times;
 };
 extern PathLineState PATH_LINES;
 

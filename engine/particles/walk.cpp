@@ -329,7 +329,7 @@ void WALK(int32_t& status) {
         return inBlock("walking", status, [&]() {
             MEMORYMOD::Binding bind(status);
             WalkArrays arrays{bind.view<double>(ARR::walpoint), bind.view<const float>(ARR::waltim),
-                              bind.view<int32_t>(ARR::walind)};
+                              bind.view<int32_t>(ARR::walind), PATH_LINES.times};
             if (!bind.ok()) return false;
             if (ntimes < 1 || arrays.waltim.size() < 2 * static_cast<size_t>(ntimes) ||
                 arrays.walind.size() < static_cast<size_t>(npts) || current < 1 || current > ntimes) {
@@ -351,8 +351,8 @@ void WALK(int32_t& status) {
                     CURRENT_INTERVAL.row = k;
                     CURRENT_INTERVAL.t1 = time(k);
                     CURRENT_INTERVAL.t2 = time(k + 1);
-                    WALKING(model, faces, arrays, records, points, ncol, npts,
-                            intervalEnd() - intervalStart(), k, ntimes, status);
+                    WALKING(model, faces, arrays, records, points, ncol, npts, arrays.time(k + 1) - arrays.time(k),
+                            k, ntimes, status);
                     if (status != 0) return false;
                     progress(0.1f + static_cast<float>(100 * (k - current + 1) / (ntimes - current + 1)));
                     CURRENT_INTERVAL.row = k + 1;

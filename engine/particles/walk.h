@@ -61,7 +61,11 @@ void WALKSET(int32_t ncol, int32_t npts, int32_t current, int32_t ntimes, int32_
 // when the work area cannot hold a record of the points at each of them,
 // WALK 80 only for more times than a dimension of the store holds. Sets
 // ntimes and the current time index (the first time within the time
-// tolerance of t0). "waltim" on the traceback.
+// tolerance of t0). The list is built in double from the times its
+// sources' single reals stand for (meantTime; the start as the run keeps
+// it), its parts and its isochrone marks included, and kept so in
+// PATH_LINES.times; waltim holds each as its single real. "waltim" on the
+// traceback.
 void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status);
 
 // Plan geometry of the finite volumes: centre coordinates and widths.
@@ -171,6 +175,11 @@ struct WalkArrays {
     std::span<double> walpoint;     // ncol x npts x ntimes
     std::span<const float> waltim;  // ntimes x 2
     std::span<int32_t> walind;      // npts
+    // The times of waltim's column 1 in double (PATH_LINES.times); where
+    // it holds fewer, a time is the one its single real stands for
+    // (meantTime).
+    std::span<const double> times;
+    double time(int32_t k) const;  // slice k, 1-based
 };
 
 // Moves every point over dt seconds from slice k to slice k + 1 of walpoint

@@ -188,9 +188,8 @@ double& at(std::span<double> walpoint, int32_t ncol, int32_t npts, int32_t c, in
 double waitingAfter(WalkArrays arrays, int32_t current) {
     const double tolerance = MODEL_TIME.tolerance;
     const size_t n = arrays.waltim.size() / 2;
-    if (RUN.control.flowRegime != 1 && static_cast<size_t>(current) < n)
-        return arrays.waltim[static_cast<size_t>(current)] - tolerance;
-    return arrays.waltim[static_cast<size_t>(current - 1)] + tolerance;
+    if (RUN.control.flowRegime != 1 && static_cast<size_t>(current) < n) return arrays.time(current + 1) - tolerance;
+    return arrays.time(current) + tolerance;
 }
 
 // The first call's location of the start points (from the records of the
@@ -547,6 +546,11 @@ int32_t WALKXYZ(double x, double y, double z, std::span<const int32_t> entries, 
     return inPlan;
 }
 
+double WalkArrays::time(int32_t k) const {
+    const size_t i = static_cast<size_t>(k - 1);
+    return i < times.size() ? times[i] : meantTime(waltim[i]);
+}
+
 void WALKING(const WalkModel& model, FaceVelocities velocities, WalkArrays arrays, std::span<double> records,
              std::span<PointState> points, int32_t ncol, int32_t npts, double dt, int32_t k, int32_t ntimes,
              int32_t& status) {
@@ -580,8 +584,7 @@ void WALKING(const WalkModel& model, FaceVelocities velocities, WalkArrays array
         Mover mover(model, velocities, arrays.walind, RUN.control.courant);
         // A path line that starts inside the interval moves from its start
         // to the interval's end.
-        // The interval's times are those its held times stand for.
-        const double from = meantTime(arrays.waltim[static_cast<size_t>(k - 1)]), to = from + dt;
+        const double from = arrays.time(k), to = from + dt;
         const double tolerance = MODEL_TIME.tolerance;
         for (int32_t i = 1; i <= npts; ++i) {
             const PointState& p = points[static_cast<size_t>(i - 1)];

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/store/area.h"
@@ -16,6 +17,7 @@
 #include "foundation/base/runsettings.h"
 #include "foundation/register/stepresults.h"
 #include "engine/modelbuild/subbld_work.h"
+#include "path_lines.h"
 #include "walk.h"
 
 namespace PARTICLES {
@@ -34,16 +36,24 @@ bool readAll(std::string_view name, std::span<float> list, int32_t count, int32_
     return status == 0;
 }
 
-// Whether a held time of the list is the start t0: the time it stands for
-// (meantTime) within the tolerance of t0, as single precision holds t0 up
-// to 128 s off at 3.8e9 s.
-bool atStart(float t, double t0, double tolerance) {
-    return std::fabs(meantTime(t) - meantTime(static_cast<float>(t0))) <= tolerance ||
-           std::fabs(static_cast<double>(t) - t0) <= tolerance;
+// Reads the whole real array of a name into the list from its element
+// first on, each time as the time it stands for (meantTime).
+bool readMeant(std::string_view name, std::vector<double>& list, size_t first, int32_t count, int32_t& status) {
+    std::vector<float> held(static_cast<size_t>(count));
+    if (!readAll(name, held, count, status)) return false;
+    std::transform(held.begin(), held.end(), list.begin() + static_cast<std::ptrdiff_t>(first), meantTime);
+    return true;
+}
+
+// Whether a time of the list (in double, the time its single real stands
+// for) is the start t0, within the tolerance; single precision holds t0 up
+// to 128 s off at 3.8e9 s, so that a held start is the time it stands for.
+bool atStart(double t, double t0, double tolerance) {
+    return std::fabs(t - t0) <= tolerance || std::fabs(t - meantTime(static_cast<float>(t0))) <= tolerance;
 }
 
 // The first index (1-based) of a time at the start t0, 0 when none is.
-int32_t startIndex(std::span<const float> A, int32_t n, double t0, double tolerance) {
+int32_t startIndex(std::span<const double> A, int32_t n, double t0, double tolerance) {
     for (int32_t i = 1; i <= n; ++i)
         if (atStart(A[static_cast<size_t>(i - 1)], t0, tolerance)) return i;
     return 0;
@@ -106,32 +116,31 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         return fail();
     }
     if (!roomFor(total, status)) return fail();
-    std::vector<float> B(static_cast<size_t>(total));
-    B[0] = static_cast<float>(t0);
-    if (nIso > 0 && !readAll(ARR::geoisoc, std::span<float>(B).subspan(1), static_cast<int32_t>(nIso), status))
-        return fail();
+    // In double, each time as the time its single real stands for.
+    std::vector<double> B(static_cast<size_t>(total));
+    B[0] = t0;
+    if (nIso > 0 && !readMeant(ARR::geoisoc, B, 1, static_cast<int32_t>(nIso), status)) return fail();
     int32_t n = static_cast<int32_t>(1 + nIso);
     if (SUBBLDWORK::exists(ARR::waltimer)) {
         const int32_t m = static_cast<int32_t>(nRestart);
         if (m > 0) {
-            MEMRR2(MEMNR(ARR::waltimer), std::span<float>(B).subspan(static_cast<size_t>(n), static_cast<size_t>(m)),
-                   1, m, 1, 1, status);
+            std::vector<float> held(static_cast<size_t>(m));
+            MEMRR2(MEMNR(ARR::waltimer), held, 1, m, 1, 1, status);
             if (status != 0) return fail();
+            std::transform(held.begin(), held.end(), B.begin() + n, meantTime);
         }
         n += m;
         if (!SUBBLDWORK::deleteIfThere(ARR::waltimer, status)) return fail();
     }
     if (nOutput > 0) {
-        if (!readAll(ARR::contim, std::span<float>(B).subspan(static_cast<size_t>(n)), static_cast<int32_t>(nOutput),
-                     status))
-            return fail();
+        if (!readMeant(ARR::contim, B, static_cast<size_t>(n), static_cast<int32_t>(nOutput), status)) return fail();
         n += static_cast<int32_t>(nOutput);
     }
     // 6.
     std::sort(B.begin(), B.begin() + n);
 
     // 7. The list.
-    std::vector<float> A;
+    std::vector<double> A;
     int32_t k = 0;
     if (steady) {
         // Up to the start as it is, then the intervals longer than the
@@ -144,7 +153,7 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         const double limit = MODEL_TIME.dtPath;
         double count = copied;
         for (int32_t j = copied + 1; j <= n; ++j)
-            count += parts(static_cast<double>(B[static_cast<size_t>(j - 1)]) - B[static_cast<size_t>(j - 2)], limit);
+            count += parts(B[static_cast<size_t>(j - 1)] - B[static_cast<size_t>(j - 2)], limit);
         if (count > static_cast<double>(kMost)) {
             tooManyTimes(status);
             return fail();
@@ -154,13 +163,9 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         std::copy_n(B.begin(), copied, A.begin());
         k = copied;
         for (int32_t j = copied + 1; j <= n; ++j) {
-            const float d = B[static_cast<size_t>(j - 1)] - B[static_cast<size_t>(j - 2)];
+            const double from = B[static_cast<size_t>(j - 2)], d = B[static_cast<size_t>(j - 1)] - from;
             const double p = parts(d, limit);
-            for (int32_t l = 1; l < static_cast<int32_t>(p); ++l) {
-                ++k;
-                A[static_cast<size_t>(k - 1)] =
-                    static_cast<float>(A[static_cast<size_t>(k - 2)] + static_cast<double>(d) / p);
-            }
+            for (int32_t l = 1; l < static_cast<int32_t>(p); ++l) A[static_cast<size_t>(k++)] = from + l * d / p;
             ++k;
             A[static_cast<size_t>(k - 1)] = B[static_cast<size_t>(j - 1)];
         }
@@ -170,38 +175,41 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         // whose time must be the row's end.
         A.resize(static_cast<size_t>(n));
         for (int32_t i = 1; i <= n; ++i) {
-            const float t = B[static_cast<size_t>(i - 1)];
-            if (k > 0 && std::fabs(static_cast<double>(t) - A[static_cast<size_t>(k - 1)]) < tolerance) continue;
+            const double t = B[static_cast<size_t>(i - 1)];
+            if (k > 0 && std::fabs(t - A[static_cast<size_t>(k - 1)]) < tolerance) continue;
             A[static_cast<size_t>(k++)] = t;
         }
     }
     ntimes = k;
+    A.resize(static_cast<size_t>(ntimes));
 
-    // 8. The times.
+    // 8. The times, each as its single real.
+    std::vector<float> held(A.size());
+    std::transform(A.begin(), A.end(), held.begin(), [](double t) { return static_cast<float>(t); });
     int32_t index = 0;
     MEMDEF(ARR::waltim, MEMORYMOD::kReal, 4, ntimes, 2, 0, 0, index, status);
-    if (status == 0) MEMWR2(index, std::span<float>(A).first(static_cast<size_t>(ntimes)), 1, ntimes, 1, 1, status);
+    if (status == 0) MEMWR2(index, held, 1, ntimes, 1, 1, status);
     if (status != 0) return fail();
     // 9. - 11. The isochrone marks: the time where it is within the
     // tolerance of an isochrone time, and always for the first row. The
-    // isochrones sorted, each time's nearest is found by bisection.
-    std::vector<float> iso(static_cast<size_t>(nIso));
-    if (nIso > 0 && !readAll(ARR::geoisoc, iso, static_cast<int32_t>(nIso), status)) return fail();
+    // isochrones sorted, each time's nearest is found by bisection; both in
+    // double, the isochrones as the times they stand for.
+    std::vector<double> iso(static_cast<size_t>(nIso));
+    if (nIso > 0 && !readMeant(ARR::geoisoc, iso, 0, static_cast<int32_t>(nIso), status)) return fail();
     std::sort(iso.begin(), iso.end());
     for (int32_t i = 2; i <= ntimes; ++i) {
         const double a = A[static_cast<size_t>(i - 1)];
-        const auto above = std::lower_bound(iso.begin(), iso.end(), static_cast<float>(a));
+        const auto above = std::lower_bound(iso.begin(), iso.end(), a);
         bool isochrone = above != iso.end() && std::fabs(a - *above) < tolerance;
         if (!isochrone && above != iso.begin()) isochrone = std::fabs(a - *std::prev(above)) < tolerance;
-        if (!isochrone) A[static_cast<size_t>(i - 1)] = kNoValue;
+        if (!isochrone) held[static_cast<size_t>(i - 1)] = kNoValue;
     }
-    MEMWR2(index, std::span<float>(A).first(static_cast<size_t>(ntimes)), 1, ntimes, 2, 2, status);
+    MEMWR2(index, held, 1, ntimes, 2, 2, status);
     if (status != 0) return fail();
     // 12. The current time index.
-    MEMRR2(index, std::span<float>(A).first(static_cast<size_t>(ntimes)), 1, ntimes, 1, 1, status);
-    if (status != 0) return fail();
     current = startIndex(A, ntimes, t0, tolerance);
     PARTICLE_COUNTS.timeMark = current;
+    PATH_LINES.times = std::move(A);
 }
 
 }  // namespace PARTICLES

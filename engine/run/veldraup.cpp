@@ -409,7 +409,9 @@ void waterBalanceSummary() {
     CatValues v;
     int32_t number = 0;
     if (!dated) {
-        v.r(static_cast<float>(end / timeUnitFactor(unit))).a(timeUnitText(unit), 4);
+        // The end as the time its held end stands for, as the steps'
+        // storage messages name it.
+        v.a(modelTimeInField(intervalEnd(), 11), 11).a(timeUnitText(unit), 4);
         v.r(static_cast<float>(S1)).r(static_cast<float>(change)).r(static_cast<float>(Q));
         if (E != 0.0) v.r(static_cast<float>(E));
         number = E != 0.0 ? 1 : 2;

@@ -60,6 +60,10 @@ std::string MODELTIMETEXT(double time);
 // The same with its unit where the model is not in calendar time ("96 h",
 // "4 d"), the date alone where it is; without blanks at its ends.
 std::string MODELTIMEUNITTEXT(double time);
+// The time of MODELTIMETEXT without its blanks, right-aligned in a field of
+// the width (longer where it needs: never cut), as a message shows it in a
+// column before its unit.
+std::string modelTimeInField(double time, size_t width);
 
 // ===========================================================================
 // File copy, configuration items and hydrograph legend texts

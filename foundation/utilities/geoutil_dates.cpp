@@ -177,6 +177,12 @@ std::string MODELTIMEUNITTEXT(double time) {
            std::string(FIXEDTEXT::trimmedBothView(timeUnitText(MODEL_TIME.timeUnit)));
 }
 
+std::string modelTimeInField(double time, size_t width) {
+    const std::string whole = MODELTIMETEXT(time);
+    const std::string_view text = FIXEDTEXT::trimmedBothView(whole);
+    return std::string(width - std::min(text.size(), width), ' ') + std::string(text);
+}
+
 std::string wholeUnitsText(double units) {
     // A time of the run lies within 100,000 years of its start: far inside
     // what the integer holds.

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -329,6 +330,44 @@ TEST(TimeUnitsWholeRun, AStripFilledAtAGivenRateRisesAlikeEveryDayInEveryUnitAnd
             for (const double h : risingHeads(run, r, day))
                 EXPECT_NEAR(h, 20.0 + 5.0 * day, 1e-3) << run.report();
         }
+    }
+}
+
+// The storage message of each step names the step's end as the messages
+// name a time, the whole number of units of the time given (3,844,886,400
+// s at day 2 from day 44,499, not the 3,844,886,528 s single precision
+// holds, to one decimal) right-aligned in 11 places before the unit, and so
+// does the run's closing balance at its end.
+// The storage by hand: three cells of 0.2 x 10,000 m2 filled to 20 + 5 d m,
+// 6,000 (20 + 5 d) m3, its change 30,000 m3 a day.
+TEST(TimeUnitsWholeRun, TheStorageMessagesOfALargeTimeNameTheWholeTimeGiven) {
+    for (const Rising& r : {Rising{{"sec", 86400.0}, 44499.0}, Rising{{"hour", 24.0}, 44499.0},
+                            Rising{{"day", 1.0}, 44499.0}}) {
+        SCOPED_TRACE(r.unit.word);
+        const ModelRun run = wholerun::runModel(risingStrip(r), std::string("rising_storage_") + r.unit.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string unit = r.unit.perDay == 86400.0 ? " s  " : r.unit.perDay == 24.0 ? " h  " : " d  ";
+        const auto at = [&](int day) {
+            const std::string t = risingTime(r, day);
+            return "Storage of aquifer at " + std::string(11 - t.size(), ' ') + t + unit + ":";
+        };
+        for (int day = 1; day <= kRisingDays; ++day) {
+            SCOPED_TRACE("day " + std::to_string(day));
+            const size_t found = run.console.find(at(day));
+            ASSERT_NE(found, std::string::npos) << run.console;
+            char storage[32];
+            std::snprintf(storage, sizeof storage, "%.5E m3", 6000.0 * (20.0 + 5.0 * day));
+            EXPECT_EQ(run.console.substr(found + at(day).size(), 15), std::string(" ") + storage);
+            EXPECT_NE(run.console.find("change in storage per time step      : 3.00000E+04 m3", found),
+                      std::string::npos);
+        }
+        // The closing balance: its end and the run's change by hand.
+        const size_t closing = run.console.rfind(at(kRisingDays));
+        ASSERT_NE(closing, std::string::npos);
+        EXPECT_NE(run.console.find("per veldra run     : 2.40000E+05 m3", closing),
+                  std::string::npos)
+            << run.console.substr(closing);
+        EXPECT_NE(closing, run.console.find(at(kRisingDays)));
     }
 }
 
@@ -685,7 +724,10 @@ void valueListTime(NamedRow& row, size_t k, double t) {
     row["EXP" + std::to_string(k)] = large ? "6" : "0";
 }
 
-wholerun::Model pathLineStrip(const Rising& r, double startX) {
+// The strip marked at the isochrone days, its intervals divided at most
+// every dtPath days.
+wholerun::Model pathLineStrip(const Rising& r, double startX, const std::vector<double>& isochroneDays = {10, 20, 30},
+                              double dtPath = 1.0) {
     const double u = r.unit.perDay, begin = r.from * u, end = (r.from + 31.0) * u;
     wholerun::Model m = wholerun::steadyStrip(50);
     m.dx.assign(50, 10.0);
@@ -706,7 +748,7 @@ wholerun::Model pathLineStrip(const Rising& r, double startX) {
     m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
     m.control.push_back({"#stroml", "r"});
     m.control.push_back({"#isochr", "r"});
-    m.control.push_back({"#dtpath", "", "", "", "", wholerun::fixed(u, 4)});
+    m.control.push_back({"#dtpath", "", "", "", "", wholerun::fixed(dtPath * u, 4)});
     m.control.push_back({"#retten", "r"});
     m.tables["stro"] = {{{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3}, {"Z", 'N', 10, 3},
                          {"COM", 'C', 10}},
@@ -716,7 +758,7 @@ wholerun::Model pathLineStrip(const Rising& r, double startX) {
                           {"Z", "7.500"}}}};
     m.tables["isoc"] = {WHOLERUNFIELDS::valueList(), {{}}};
     size_t k = 1;
-    for (const double day : {10.0, 20.0, 30.0}) valueListTime(m.tables["isoc"].rows.front(), k++, (r.from + day) * u);
+    for (const double day : isochroneDays) valueListTime(m.tables["isoc"].rows.front(), k++, (r.from + day) * u);
     m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{}}};
     valueListTime(m.tables["rett"].rows.front(), 1, end);
     return m;
@@ -751,6 +793,50 @@ TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsI
             EXPECT_NEAR(x, travelled, 2e-4 * travelled + 0.01);
             if (reference.empty() || &r == &runs[0]) continue;
             EXPECT_NEAR(x, reference.at(day), 1e-3);
+        }
+        if (&r == &runs[0]) reference = found;
+    }
+}
+
+// The same strip marked every 0.3 days (#dtpath 0.3 d) between isochrones
+// at 1.5 and 3 days: from day 44,499 the marks between the isochrones are
+// no whole hours, so that single precision holds them only 256 s apart (a
+// sum of 0.3 d steps kept in single precision went 64 s short a step, 3 mm
+// of the path by the fifth). By hand the list is the start and ten marks
+// 0.3 d apart, the sixth and the last the isochrones; each mark's time is
+// the single real of its exact time, and its point lies at x0 + v t within
+// 1 mm, as it does in the run from day 0.
+TEST_F(TimeUnitsPathLines, PathLineMarksBetweenWholeHoursFromALargeTimeLieAtTheirExactTimes) {
+    const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
+    const double mark = 0.3 * 86400.0;                            // s
+    const Rising runs[] = {{{"day", 1.0}, 0.0},
+                           {{"day", 1.0}, 44499.0},
+                           {{"hour", 24.0}, 44499.0},
+                           {{"sec", 86400.0}, 44499.0}};
+    std::vector<double> reference;  // x from the start at each mark
+    for (const Rising& r : runs) {
+        SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
+        wholerun::Model m = pathLineStrip(r, startX, {1.5, 3.0}, 0.3);
+        const ModelRun run = wholerun::runModel(
+            m, std::string("marks_") + r.unit.word + "_" + wholerun::fixed(r.from, 0));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const SAVEDPATHLINES::PathLines p =
+            SAVEDPATHLINES::read(run.folder / "save", wholerun::fixed((r.from + 31.0) * r.unit.perDay, 0));
+        ASSERT_EQ(p.npts, 1) << run.report();
+        ASSERT_EQ(p.marks, 11) << run.report();
+        const double start = r.from * 86400.0;
+        std::vector<double> found;
+        for (int32_t k = 1; k <= p.marks; ++k) {
+            SCOPED_TRACE("mark " + std::to_string(k));
+            const double t = (k - 1) * mark;
+            EXPECT_EQ(static_cast<float>(p.time(k)), static_cast<float>(start + t));
+            EXPECT_EQ(p.isochrone(k), k == 1 || k == 6 || k == 11);
+            const double x = p.x(1, k) - m.x0 - startX;
+            EXPECT_NEAR(x, v * t, 1e-3);
+            if (!reference.empty()) {
+                EXPECT_NEAR(x, reference[static_cast<size_t>(k - 1)], 1e-3);
+            }
+            found.push_back(x);
         }
         if (&r == &runs[0]) reference = found;
     }

@@ -230,11 +230,11 @@ void pathLines(benchmark::State& state, int32_t side, int32_t particles) {
         PARTICLE_COUNTS.timeMark = 1;
         PATH_LINES.locatePending = true;
         AREABOPN("walking", status);
-        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind}, records, points, ncol, particles, 0.0f, 1,
+        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind, {}}, records, points, ncol, particles, 0.0f, 1,
                            ntimes, status);
         const auto t2 = std::chrono::steady_clock::now();
         const int64_t stepsBefore = PATH_LINES.steps, allocationsBefore = g_allocations;
-        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind}, records, points, ncol, particles, interval, 2,
+        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind, {}}, records, points, ncol, particles, interval, 2,
                            ntimes, status);
         const auto t3 = std::chrono::steady_clock::now();
         const int64_t steps = PATH_LINES.steps - stepsBefore, allocations = g_allocations - allocationsBefore;
@@ -360,7 +360,7 @@ void BM_ProtectionAreaPoints(benchmark::State& state) {
     std::vector<int32_t> walind(static_cast<size_t>(kPoints), 0);
     std::vector<double> records(static_cast<size_t>(ncol) * kPoints);
     std::vector<PARTICLES::PointState> points(static_cast<size_t>(kPoints));
-    const PARTICLES::WalkArrays arrays{walpoint, waltim, walind};
+    const PARTICLES::WalkArrays arrays{walpoint, waltim, walind, {}};
 
     for (auto _ : state) {
         std::fill(walpoint.begin(), walpoint.end(), 0.0);

@@ -50,7 +50,7 @@ class WalkStep : public StoreFixture {
     // Moves the points from slice k to k + 1 over the time between them.
     int32_t step(int32_t k) {
         int32_t status = -1;
-        PARTICLES::WALKING(grid.model(), grid.faces(), {walpoint, waltim, walind}, scratch, points, ncol, npts,
+        PARTICLES::WALKING(grid.model(), grid.faces(), {walpoint, waltim, walind, {}}, scratch, points, ncol, npts,
                            waltim[static_cast<size_t>(k)] - waltim[static_cast<size_t>(k - 1)], k, ntimes, status);
         return status;
     }
