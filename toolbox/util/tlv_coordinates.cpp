@@ -12,7 +12,7 @@
 namespace TLV {
 
 float shownValue(double value) {
-    return std::isnan(value) ? static_cast<float>(value) : static_cast<float>(std::clamp(value, -3.0e38, 3.0e38));
+    return std::isnan(value) ? static_cast<float>(value) : static_cast<float>(std::clamp(value, -kSingleLargest, kSingleLargest));
 }
 
 namespace {

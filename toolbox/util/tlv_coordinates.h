@@ -19,7 +19,8 @@ inline bool coordinateUsable(double value) {
 }
 
 // A value as a real of a message shows it: no number stays one, a value
-// beyond the 4-byte reals is held at +-3e38.
+// beyond the 4-byte reals is held at +-3.4e38, their largest round value
+// (a range that ends there is shown as it is).
 float shownValue(double value);
 // A value as the 13 columns of a message's number show it, whatever its
 // size: " 1.00000E+308", " Infinity", "-Infinity", " NaN" (a blank in the

@@ -87,6 +87,13 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
         {2, "TLVTOOLS", 660, CatValues().i(123456789).a("FIUK", 10).a("abc", 13).r(-1.0e5f).r(1.0e5f).a("t.dbf", 64),
          {" Error: Datensatz 123456789: Feld FIUK enth\xE4lt abc",
           "        (keine Zahl oder au\xDF" "erhalb -1.00000E+05 bis 1.00000E+05):", "  t.dbf"}},
+        // A count, a record and its key, each as it reads.
+        {1, "TLVTOOLS", 790, CatValues().i(3).i(4).i(2).i(1).i(9).a("data/xs31par0.dbf", 64),
+         {" Warning: 3 records outside the section were passed over;",
+          "          first record 4: is 2, jz 1, mg 9:", "  data/xs31par0.dbf"}},
+        {2, "TLVTOOLS", 790, CatValues().i(3).i(4).i(2).i(1).i(9).a("data/xs31par0.dbf", 64),
+         {" Warning: 3 Datens\xE4tze au\xDF" "erhalb des Schnitts \xFC" "bergangen;",
+          "          erster Datensatz 4: is 2 jz 1 mg 9:", "  data/xs31par0.dbf"}},
         // A number right behind a word keeps one blank, one behind a colon
         // none (a scale).
         {1, "GRAPHIK", 80, CatValues().i(12).a("plan.lab", 16), {" Error: The label-file is incorrect, line 12:", "        plan.lab"}},

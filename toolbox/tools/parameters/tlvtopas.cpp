@@ -91,8 +91,30 @@ bool sectionTable(std::string& path, int32_t& status) {
     return findTable(prefix + "pa00.dbf", path, true, "tlvtopas", status);
 }
 
+// Says the records of the table whose key lies outside the section's grid
+// of nodes and layers (TLVTOOLS 790): how many, the first one's record
+// number and key, and the table.
+struct OutsideRecords {
+    int32_t count = 0, record = 0, is = 0, jz = 0, mg = 0;
+    void add(int32_t k, int32_t i, int32_t j, int32_t l) {
+        if (count++ > 0) return;
+        record = k;
+        is = i;
+        jz = j;
+        mg = l;
+    }
+    void say(const std::string& path) const {
+        if (count == 0) return;
+        int32_t shown = 0;
+        CatValues v;
+        v.i(count).i(record).i(is).i(jz).i(mg).a(last64(path), 64);
+        CATMESS("TLVTOOLS", 790, v, shown);
+    }
+};
+
 // Reads the elements of the section: the records of row 1 (x-section) or
-// column 1 (y-section).
+// column 1 (y-section). A record whose key lies outside the grid of nodes
+// and layers holds no element of the section: it is passed over and said.
 bool readSection(const std::string& path, bool xSection, SectionModel& model, std::string_view routine,
                  int32_t& status) {
     DBOPEN(path, status);
@@ -121,6 +143,10 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         DBREA(text, name, v, e);
         return !e;
     };
+    // The section's grid of nodes: the elements' lines and its closing
+    // row (x-section) or column (y-section).
+    const int32_t columns = xSection ? model.cells + 1 : 2, rows = xSection ? 2 : model.cells + 1;
+    OutsideRecords outside;
     for (int32_t k = 1; !end && k <= records; ++k) {
         DBREADL(text, end, status);
         if (status != 0) {
@@ -134,6 +160,10 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         DBINT(text, "jz", jz, e2);
         DBINT(text, "mg", mg, e3);
         if (e1 || e2 || e3) return bad();
+        if (is < 1 || is > columns || jz < 1 || jz > rows || mg < 1 || mg > model.layers) {
+            outside.add(k, is, jz, mg);
+            continue;
+        }
         const int32_t along = xSection ? is : jz, across = xSection ? jz : is;
         if (across != 1) continue;
         float coordinate = 0, zu = 0, m1 = 0, m2 = 0, m3 = 0;
@@ -148,6 +178,7 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         }
     }
     if (!end) DBASE::DBDISCARD();
+    outside.say(path);
     return true;
 }
 

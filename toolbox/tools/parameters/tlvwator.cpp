@@ -16,6 +16,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "foundation/register/arrays.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_progress.h"
 #include "foundation/base/work_job.h"
@@ -45,20 +46,19 @@ constexpr size_t kLevelFrom = 21, kLevelWidth = 9;
 
 // A level in columns 22 to 30 of the working line: fixed-point, width 9,
 // one implied decimal without a point.
-bool levelOf(const std::string& working, float& level) {
+bool levelOf(const std::string& working, double& level) {
     std::string digits;
     for (char c : working.substr(kLevelFrom, kLevelWidth))
         if (c != ' ') digits.push_back(c);
-    double value = 0.0;
-    if (digits.empty()) {
-        level = 0.0f;
-        return true;
-    }
-    if (!readRealField(digits, value)) return false;
-    if (digits.find_first_of(".eEdD") == std::string::npos) value /= 10.0;
-    level = static_cast<float>(value);
+    level = 0.0;
+    if (digits.empty()) return true;
+    if (!readRealField(digits, level)) return false;
+    if (digits.find_first_of(".eEdD") == std::string::npos) level /= 10.0;
     return true;
 }
+
+// The levels the tool takes: those a single-precision value holds.
+constexpr ValueRange kLevelRange{-kSingleLargest, kSingleLargest};
 
 // A listing the tool refuses: TLVTOOLS number with the line (when it is
 // one of the message's values) and the file; status positive, false.
@@ -91,6 +91,7 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
     names.clear();
     levels.clear();
     bool section = false;
+    std::string field;  // the levels' field of the section: hr or hb
     std::string line;
     int32_t number = 0;
     while (std::getline(in, line)) {
@@ -111,6 +112,7 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
             // that are not where the levels are read.
             if (caption < kLevelFrom || caption + 7 > kLevelFrom + kLevelWidth) return refused(3167, number, path, status);
             section = true;
+            field = working.substr(caption, 2);
             names.clear();
             levels.clear();
             continue;
@@ -119,10 +121,18 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
         const bool wide = working[12] != ' ';
         const std::string end = wide ? working.substr(11, 2) : working.substr(10, 2);
         if (FIXEDTEXT::isBlank(end)) continue;
-        float level = 0.0f;
+        double level = 0.0;
         if (!levelOf(working, level)) return fail();
+        // A level beyond the single-precision range (a listing written by
+        // another program, or damaged) is refused here, naming its line
+        // and field, before the table is touched.
+        if (!INRANGE(level, kLevelRange)) {
+            valueRefused(number, field, level, kLevelRange, path, status);
+            CATERR("waterrd");
+            return false;
+        }
         names.push_back(normalised(working.substr(0, wide ? 13 : 12), wide));
-        levels.push_back(level);
+        levels.push_back(static_cast<float>(level));
     }
     if (in.bad()) return fail();
     // A file without a table of river levels (no listing, or a listing of

@@ -5,6 +5,7 @@
 // code beyond two places leave the table byte for byte.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 
@@ -116,6 +117,85 @@ TEST_F(Tlvtopas, AnXSectionTakesTheCoveringAreasCodesAndTops) {
                  {{4, 1, 1}, blank},
                  {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
     EXPECT_TRUE(boxShown("6 records have been changed"));
+}
+
+// A record whose key lies outside the section's grid of 5 x 2 nodes and two
+// layers (the record of column 2, layer 2 given a layer, column or row the
+// section does not hold) holds no element: it keeps its bytes and is said
+// with its number and key, the other records written as before (five
+// records, the sand of column 2 layer 2 gone with its record). The keys of
+// the closing column (is 5), of the closing row (jz 2) and of the last
+// layer are the section's and say nothing.
+TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
+    struct Case {
+        const char* what;
+        size_t field;  // of the key: 1 is, 2 jz, 3 mg
+        const char* value;
+        const char* said;  // blank: nothing said
+    };
+    const Case cases[] = {
+        {"the section's own keys", 0, "", ""},
+        {"layer 9 of a section of two layers", 3, "9",
+         "1 records outside the section were passed over; first record 4: is 2, jz 1, mg 9:"},
+        {"layer 0", 3, "0", "first record 4: is 2, jz 1, mg 0:"},
+        {"column 7 beyond the closing line 5", 1, "7", "first record 4: is 7, jz 1, mg 2:"},
+        {"row 3 beyond the closing row 2", 2, "3", "first record 4: is 2, jz 3, mg 2:"},
+    };
+    const auto words = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+            if (blank && (out.empty() || out.back() == ' ')) continue;
+            out.push_back(blank ? ' ' : c);
+        }
+        return out;
+    };
+    const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
+    const Expected blank{"", "", "", "", "7"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        auto rows = sectionRows(5, 2, 2);
+        if (c.field != 0) rows[3][c.field] = c.value;
+        tooltables::writeTable(table_, kTable, rows);
+        writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                              area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+        ASSERT_EQ(run(), 0);
+        std::map<std::tuple<int, int, int>, Expected> elements = {
+            {{1, 1, 1}, sand1}, {{1, 1, 2}, sand2}, {{2, 1, 1}, sand1}, {{2, 1, 2}, sand2},
+            {{3, 1, 1}, blank}, {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
+            {{4, 1, 1}, blank}, {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}};
+        bool said = false, named = false;
+        for (const std::string& t : boxTexts()) {
+            const std::string w = words(t);
+            if (w.find("records outside the section were passed over") == std::string::npos) continue;
+            said = true;
+            named = w.find(c.said) != std::string::npos && w.find("database/projpar0.dbf") != std::string::npos;
+        }
+        if (c.field == 0) {
+            EXPECT_FALSE(said) << testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown("6 records have been changed"));
+        } else {
+            EXPECT_TRUE(said && named) << testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown("5 records have been changed"));
+            // The record passed over keeps its bytes.
+            elements.erase({2, 1, 2});
+        }
+        expectTable(elements);
+    }
+    // Three records outside: counted, the first named.
+    auto rows = sectionRows(5, 2, 2);
+    rows[3][3] = "9";
+    rows[5][3] = "8";
+    rows[7][1] = "6";
+    tooltables::writeTable(table_, kTable, rows);
+    screen().boxes.clear();
+    ASSERT_EQ(run(), 0);
+    bool counted = false;
+    for (const std::string& t : boxTexts())
+        counted = counted || words(t).find("3 records outside the section were passed over; first record 4: "
+                                           "is 2, jz 1, mg 9:") != std::string::npos;
+    EXPECT_TRUE(counted) << testing::PrintToString(boxTexts());
 }
 
 // One column, three rows of 100 m along y, one layer from 0 to 10. The

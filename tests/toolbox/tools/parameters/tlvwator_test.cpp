@@ -195,6 +195,51 @@ TEST_F(Tlvwator, WideNamesAndTablesThatDoNotFit) {
     EXPECT_EQ(traceback(), (std::vector<std::string>{"waterrd", "tlvwator"}));
 }
 
+// A level beyond the single-precision range (1e39 either way, a listing
+// damaged or written by another program) is refused where the listing is
+// read, naming its line, the field and the file; the table stays as it
+// was byte for byte. The largest single the tool takes, 3.4e38 either way,
+// goes into the record, its field widened for it.
+TEST_F(Tlvwator, LevelsBeyondTheSingleRangeAreRefusedWhereTheyAreRead) {
+    struct Case {
+        const char* level;
+        const char* said;  // blank: taken
+        double value;
+    };
+    const Case cases[] = {
+        {"1E39", "Record 2: the field HR holds 1.00000E+39", 0.0},
+        {"-1.0E+39", "Record 2: the field HR holds -1.00000E+39", 0.0},
+        {"3.4E+38", "", 3.4e38},
+        {"-3.4E+38", "", -3.4e38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        TLV::CATCLS();
+        screen().boxes.clear();
+        listing({kHeader, data("riv0 12 34 1", c.level), data("riv0 13 34 1", "2.0")});
+        tooltables::writeTable(table_, kRabe, {{"riv", "", "12", "34", "1", "a", "1"}, {"riv", "", "13", "34", "1", "a", "1"}});
+        const std::string before = fileContent(table_);
+        if (*c.said != '\0') {
+            EXPECT_EQ(run(), 1);
+            EXPECT_TRUE(boxShown(c.said)) << testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown("(no number, or outside -3.40000E+38 to 3.40000E+38):")) << testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown("result/wlist")) << testing::PrintToString(boxTexts());
+            EXPECT_EQ(traceback(), (std::vector<std::string>{"waterrd", "tlvwator"}));
+            EXPECT_EQ(fileContent(table_), before);
+        } else {
+            EXPECT_EQ(run(), 0);
+            EXPECT_TRUE(boxShown("2 records of projrabe.dbf have been changed")) << testing::PrintToString(boxTexts());
+            const auto v = values();
+            ASSERT_EQ(v.size(), 2u);
+            EXPECT_NEAR(std::stod(v[0]) / c.value, 1.0, 1.0e-7) << v[0];
+            EXPECT_EQ(v[1], "2.000");
+            ASSERT_TRUE(tooltables::haveGdal());
+            EXPECT_NEAR(std::stod(tooltables::readWithGdal(table_, folder_)[0].at("randwert")) / c.value, 1.0, 1.0e-7);
+        }
+        EXPECT_EQ(MEMNR(ARR::fluname), 0);
+    }
+}
+
 // A level that its record's field cannot hold (randwert a character field
 // of four, 101.25 for the third of four records) ends the update with its
 // message, naming the record, while the progress window of the update
