@@ -381,8 +381,7 @@ TEST(TimeUnitsWholeRun, TheStorageMessagesOfALargeTimeNameTheWholeTimeGiven) {
         // The closing balance: its end and the run's change by hand.
         const size_t closing = run.console.rfind(at(kRisingDays));
         ASSERT_NE(closing, std::string::npos);
-        EXPECT_NE(run.console.find("per veldra run     : 2.40000E+05 m3", closing),
-                  std::string::npos)
+        EXPECT_NE(run.console.find("per veldra run     : 2.40000E+05 m3", closing), std::string::npos)
             << run.console.substr(closing);
         EXPECT_NE(closing, run.console.find(at(kRisingDays)));
     }
@@ -743,8 +742,8 @@ void valueListTime(NamedRow& row, size_t k, double t) {
 
 // The strip marked at the isochrone days, its intervals divided at most
 // every dtPath days.
-wholerun::Model pathLineStrip(const Rising& r, double startX, const std::vector<double>& isochroneDays = {10, 20, 30},
-                              double dtPath = 1.0) {
+wholerun::Model pathLineStrip(const Rising& r, double startX,
+                              const std::vector<double>& isochroneDays = {10, 20, 30}, double dtPath = 1.0) {
     const double u = r.unit.perDay, begin = r.from * u, end = (r.from + 31.0) * u;
     wholerun::Model m = wholerun::steadyStrip(50);
     m.dx.assign(50, 10.0);
@@ -775,7 +774,8 @@ wholerun::Model pathLineStrip(const Rising& r, double startX, const std::vector<
                           {"Z", "7.500"}}}};
     m.tables["isoc"] = {WHOLERUNFIELDS::valueList(), {{}}};
     size_t k = 1;
-    for (const double day : isochroneDays) valueListTime(m.tables["isoc"].rows.front(), k++, (r.from + day) * u);
+    for (const double day : isochroneDays)
+        valueListTime(m.tables["isoc"].rows.front(), k++, (r.from + day) * u);
     m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{}}};
     valueListTime(m.tables["rett"].rows.front(), 1, end);
     return m;
@@ -784,7 +784,8 @@ wholerun::Model pathLineStrip(const Rising& r, double startX, const std::vector<
 // Runs the strip and reads its one path line as the run saved it at its
 // end (day 31); false, the test told why, where the run failed or saved no
 // one path line.
-bool runPathLines(const wholerun::Model& m, const Rising& r, const std::string& name, SAVEDPATHLINES::PathLines& p) {
+bool runPathLines(const wholerun::Model& m, const Rising& r, const std::string& name,
+                  SAVEDPATHLINES::PathLines& p) {
     const ModelRun run = wholerun::runModel(m, name + r.unit.word + "_" + wholerun::fixed(r.from, 0));
     EXPECT_EQ(run.status, 0) << run.report();
     if (run.status != 0) return false;
@@ -833,11 +834,9 @@ TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsI
 // 1 mm, as it does in the run from day 0.
 TEST_F(TimeUnitsPathLines, PathLineMarksBetweenWholeHoursFromALargeTimeLieAtTheirExactTimes) {
     const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
-    const double mark = 0.3 * 86400.0;                            // s
-    const Rising runs[] = {{{"day", 1.0}, 0.0},
-                           {{"day", 1.0}, 44499.0},
-                           {{"hour", 24.0}, 44499.0},
-                           {{"sec", 86400.0}, 44499.0}};
+    const double mark = 0.3 * 86400.0;                           // s
+    const Rising runs[] = {
+        {{"day", 1.0}, 0.0}, {{"day", 1.0}, 44499.0}, {{"hour", 24.0}, 44499.0}, {{"sec", 86400.0}, 44499.0}};
     std::vector<double> reference;  // x from the start at each mark
     for (const Rising& r : runs) {
         SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
