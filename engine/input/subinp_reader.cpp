@@ -751,14 +751,16 @@ std::string transportPorosityAllowed() {
 
 std::string TRANSPORTPOROSITYLINE(bool tableWithout) {
     if (english())
-        return tableWithout ? " The table has no field NT: #ntrans needs the transport porosity of every cell with"
-                              " a thickness in it."
-                            : " The transport porosity NT of this cell is 0 or blank (none): #ntrans needs one in"
-                              " every cell with a thickness.";
-    return tableWithout ? " Die Tabelle hat kein Feld NT: #ntrans verlangt darin die Transportporosit\344t jeder"
-                          " Zelle mit einer M\344chtigkeit."
-                        : " Die Transportporosit\344t NT dieser Zelle ist 0 oder leer (keine): #ntrans verlangt"
-                          " sie in jeder Zelle mit einer M\344chtigkeit.";
+        return tableWithout
+                   ? " The table has no field NT: #ntrans needs the transport porosity of every cell with"
+                     " a thickness in it."
+                   : " The transport porosity NT of this cell is 0 or blank (none): #ntrans needs one in"
+                     " every cell with a thickness.";
+    return tableWithout
+               ? " Die Tabelle hat kein Feld NT: #ntrans verlangt darin die Transportporosit\344t jeder"
+                 " Zelle mit einer M\344chtigkeit."
+               : " Die Transportporosit\344t NT dieser Zelle ist 0 oder leer (keine): #ntrans verlangt"
+                 " sie in jeder Zelle mit einer M\344chtigkeit.";
 }
 
 std::string MAGNIFIERLINE(int32_t grid) {

@@ -351,8 +351,8 @@ void WALK(int32_t& status) {
                     CURRENT_INTERVAL.row = k;
                     CURRENT_INTERVAL.t1 = time(k);
                     CURRENT_INTERVAL.t2 = time(k + 1);
-                    WALKING(model, faces, arrays, records, points, ncol, npts, arrays.time(k + 1) - arrays.time(k),
-                            k, ntimes, status);
+                    WALKING(model, faces, arrays, records, points, ncol, npts,
+                            arrays.time(k + 1) - arrays.time(k), k, ntimes, status);
                     if (status != 0) return false;
                     progress(0.1f + static_cast<float>(100 * (k - current + 1) / (ntimes - current + 1)));
                     CURRENT_INTERVAL.row = k + 1;

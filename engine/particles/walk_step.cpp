@@ -188,7 +188,8 @@ double& at(std::span<double> walpoint, int32_t ncol, int32_t npts, int32_t c, in
 double waitingAfter(WalkArrays arrays, int32_t current) {
     const double tolerance = MODEL_TIME.tolerance;
     const size_t n = arrays.waltim.size() / 2;
-    if (RUN.control.flowRegime != 1 && static_cast<size_t>(current) < n) return arrays.time(current + 1) - tolerance;
+    if (RUN.control.flowRegime != 1 && static_cast<size_t>(current) < n)
+        return arrays.time(current + 1) - tolerance;
     return arrays.time(current) + tolerance;
 }
 

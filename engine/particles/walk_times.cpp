@@ -38,7 +38,8 @@ bool readAll(std::string_view name, std::span<float> list, int32_t count, int32_
 
 // Reads the whole real array of a name into the list from its element
 // first on, each time as the time it stands for (meantTime).
-bool readMeant(std::string_view name, std::vector<double>& list, size_t first, int32_t count, int32_t& status) {
+bool readMeant(std::string_view name, std::vector<double>& list, size_t first, int32_t count,
+               int32_t& status) {
     std::vector<float> held(static_cast<size_t>(count));
     if (!readAll(name, held, count, status)) return false;
     std::transform(held.begin(), held.end(), list.begin() + static_cast<std::ptrdiff_t>(first), meantTime);
@@ -133,7 +134,8 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         if (!SUBBLDWORK::deleteIfThere(ARR::waltimer, status)) return fail();
     }
     if (nOutput > 0) {
-        if (!readMeant(ARR::contim, B, static_cast<size_t>(n), static_cast<int32_t>(nOutput), status)) return fail();
+        if (!readMeant(ARR::contim, B, static_cast<size_t>(n), static_cast<int32_t>(nOutput), status))
+            return fail();
         n += static_cast<int32_t>(nOutput);
     }
     // 6.
@@ -165,7 +167,8 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         for (int32_t j = copied + 1; j <= n; ++j) {
             const double from = B[static_cast<size_t>(j - 2)], d = B[static_cast<size_t>(j - 1)] - from;
             const double p = parts(d, limit);
-            for (int32_t l = 1; l < static_cast<int32_t>(p); ++l) A[static_cast<size_t>(k++)] = from + l * d / p;
+            for (int32_t l = 1; l < static_cast<int32_t>(p); ++l)
+                A[static_cast<size_t>(k++)] = from + l * d / p;
             ++k;
             A[static_cast<size_t>(k - 1)] = B[static_cast<size_t>(j - 1)];
         }

@@ -261,7 +261,8 @@ void magnifierText(std::string& text, int32_t width) {
 
 void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status) {
     status = 0;
-    if (decodeField(field, "iefar", width, kind, decimals) != FieldFault::None) reportFieldFault(status);
+    if (decodeField(field, kCatalogKinds, width, kind, decimals) != FieldFault::None)
+        reportFieldFault(status);
 }
 
 LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, std::span<const int32_t> values,
@@ -310,7 +311,7 @@ LineFault fillLineTrimmed(std::string& line, int32_t firstColumn, int32_t lastCo
             MOVITC(values.subspan(consumed, words), text, width);
             consumed += words;
             if (kind == 5) magnifierText(text, width);
-            if (trimTexts) {
+            if (trimTexts || kind == 6) {
                 // The text without the blanks that pad it to its field (or
                 // that stood ahead of a number read from a table): the line
                 // shrinks and the columns after it move back.
@@ -427,8 +428,8 @@ void CATMESS(std::string_view section, int32_t number, std::span<const int32_t> 
     for (int32_t k = first; k <= last; ++k) {
         std::string line = FIXEDTEXT::fit(lines[k], kLineWidth);
         ERRORLOGMOD::FieldFault fieldFault = ERRORLOGMOD::FieldFault::None;
-        const auto fault =
-            ERRORLOGMOD::fillLine(line, 6, kLineWidth, values, count, consumed, "iefar", fieldFault);
+        const auto fault = ERRORLOGMOD::fillLine(line, 6, kLineWidth, values, count, consumed,
+                                                 ERRORLOGMOD::kCatalogKinds, fieldFault);
         if (fault == ERRORLOGMOD::LineFault::MissingValues) {
             reportFailure(kError5, false, false, true, errorColour);
             status = 4;

@@ -60,7 +60,12 @@ void CATCLS();
 // program has put the set of files in place that it keeps back until its
 // end (SAFEFILE::setSignalNoteVariant).
 void noteSignalEnd(std::string_view section, int32_t number, int32_t numberWhenPlaced = 0);
-// Decodes one placeholder field from "[" to "]": kind 1 to 5 ("iefar"),
+// The kind letters of the catalog's placeholders: i, e, f numbers, a a
+// text of the field's width, r a magnifier text, t a text shown without the
+// blanks that pad it (a time or a name in the middle of a sentence: the
+// line shrinks and the columns after it move back).
+inline constexpr std::string_view kCatalogKinds = "iefart";
+// Decodes one placeholder field from "[" to "]": kind 1 to 6 (kCatalogKinds),
 // decimals; status 4 after "Error  6 in CATERR: Incorrect format found".
 void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status);
 
@@ -86,7 +91,8 @@ enum class LineFault { None, MissingValues, BadField, OpenField };
 // characters). Values are taken from word consumed on: a numeric field one
 // word (written by ENCODEN), a text field of width W (W - 1) / 4 + 1 words of
 // packed text. A number wider than its field is written whole: the line
-// grows by the difference and the columns after it move along. Stops at a field that needs a word beyond count
+// grows by the difference and the columns after it move along; a text of
+// kind t is written without its padding blanks. Stops at a field that needs a word beyond count
 // (MissingValues), a field that does not decode (BadField, fieldFault says
 // why) and a "[" left open at lastColumn (OpenField).
 LineFault fillLine(std::string& line, int32_t firstColumn, int32_t lastColumn, std::span<const int32_t> values,

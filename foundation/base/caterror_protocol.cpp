@@ -194,8 +194,8 @@ bool signalNotesOf(const std::string& key, int32_t number, int32_t variant, int 
         for (int32_t k = first; k <= last && filled; ++k) {
             std::string line = FIXEDTEXT::fit(lines[k], kLineWidth);
             FieldFault fieldFault = FieldFault::None;
-            filled = fillLine(line, 6, kLineWidth, values.words(), values.count(), consumed, "iefar", fieldFault) ==
-                     LineFault::None;
+            filled = fillLine(line, 6, kLineWidth, values.words(), values.count(), consumed, kCatalogKinds,
+                              fieldFault) == LineFault::None;
             const std::string output = FIXEDTEXT::trimRight(std::string_view(line).substr(4));
             protocolText += output + "\n";
             consoleText += CONSOLE::cp1252ToUtf8(output) + "\n";

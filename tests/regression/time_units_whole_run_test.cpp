@@ -333,6 +333,23 @@ TEST(TimeUnitsWholeRun, AStripFilledAtAGivenRateRisesAlikeEveryDayInEveryUnitAnd
     }
 }
 
+// A row of the result mask after the end of a run in hours from day 44,499
+// is said with its time and the run's as whole numbers of hours without the
+// blanks that pad them to their ten places: (44,499 + 9) x 24 = 1,068,192 h
+// outside 1,067,976 to 1,068,168 h.
+TEST(TimeUnitsWholeRun, AMaskRowOutsideARunInHoursIsSaidWithItsTimesUnpadded) {
+    const Rising r{{"hour", 24.0}, 44499.0};
+    wholerun::Model m = risingStrip(r);
+    m.tables["rmas"].rows.push_back({{"ZEIT", risingTime(r, 9.0)}, {"RESULT", "1"}});
+    const ModelRun run = wholerun::runModel(m, "rising_mask_hour");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const std::string& text : {run.console, run.protocol()}) {
+        EXPECT_NE(text.find("Message 3061 in INPUT"), std::string::npos) << text;
+        EXPECT_NE(text.find("of the result mask: its time 1068192 lies"), std::string::npos) << text;
+        EXPECT_NE(text.find("outside the run, 1067976 to 1068168: the row makes"), std::string::npos) << text;
+    }
+}
+
 // The storage message of each step names the step's end as the messages
 // name a time, the whole number of units of the time given (3,844,886,400
 // s at day 2 from day 44,499, not the 3,844,886,528 s single precision
@@ -364,8 +381,7 @@ TEST(TimeUnitsWholeRun, TheStorageMessagesOfALargeTimeNameTheWholeTimeGiven) {
         // The closing balance: its end and the run's change by hand.
         const size_t closing = run.console.rfind(at(kRisingDays));
         ASSERT_NE(closing, std::string::npos);
-        EXPECT_NE(run.console.find("per veldra run     : 2.40000E+05 m3", closing),
-                  std::string::npos)
+        EXPECT_NE(run.console.find("per veldra run     : 2.40000E+05 m3", closing), std::string::npos)
             << run.console.substr(closing);
         EXPECT_NE(closing, run.console.find(at(kRisingDays)));
     }
@@ -726,8 +742,8 @@ void valueListTime(NamedRow& row, size_t k, double t) {
 
 // The strip marked at the isochrone days, its intervals divided at most
 // every dtPath days.
-wholerun::Model pathLineStrip(const Rising& r, double startX, const std::vector<double>& isochroneDays = {10, 20, 30},
-                              double dtPath = 1.0) {
+wholerun::Model pathLineStrip(const Rising& r, double startX,
+                              const std::vector<double>& isochroneDays = {10, 20, 30}, double dtPath = 1.0) {
     const double u = r.unit.perDay, begin = r.from * u, end = (r.from + 31.0) * u;
     wholerun::Model m = wholerun::steadyStrip(50);
     m.dx.assign(50, 10.0);
@@ -758,10 +774,24 @@ wholerun::Model pathLineStrip(const Rising& r, double startX, const std::vector<
                           {"Z", "7.500"}}}};
     m.tables["isoc"] = {WHOLERUNFIELDS::valueList(), {{}}};
     size_t k = 1;
-    for (const double day : isochroneDays) valueListTime(m.tables["isoc"].rows.front(), k++, (r.from + day) * u);
+    for (const double day : isochroneDays)
+        valueListTime(m.tables["isoc"].rows.front(), k++, (r.from + day) * u);
     m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{}}};
     valueListTime(m.tables["rett"].rows.front(), 1, end);
     return m;
+}
+
+// Runs the strip and reads its one path line as the run saved it at its
+// end (day 31); false, the test told why, where the run failed or saved no
+// one path line.
+bool runPathLines(const wholerun::Model& m, const Rising& r, const std::string& name,
+                  SAVEDPATHLINES::PathLines& p) {
+    const ModelRun run = wholerun::runModel(m, name + r.unit.word + "_" + wholerun::fixed(r.from, 0));
+    EXPECT_EQ(run.status, 0) << run.report();
+    if (run.status != 0) return false;
+    p = SAVEDPATHLINES::read(run.folder / "save", wholerun::fixed((r.from + 31.0) * r.unit.perDay, 0));
+    EXPECT_EQ(p.npts, 1) << run.report();
+    return p.npts == 1;
 }
 
 TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsInEveryUnit) {
@@ -770,13 +800,9 @@ TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsI
     std::map<int, double> reference;  // x from the start at each isochrone day
     for (const Rising& r : runs) {
         SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
-        wholerun::Model m = pathLineStrip(r, startX);
-        const ModelRun run = wholerun::runModel(
-            m, std::string("paths_") + r.unit.word + "_" + wholerun::fixed(r.from, 0));
-        ASSERT_EQ(run.status, 0) << run.report();
-        const SAVEDPATHLINES::PathLines p =
-            SAVEDPATHLINES::read(run.folder / "save", wholerun::fixed((r.from + 31.0) * r.unit.perDay, 0));
-        ASSERT_EQ(p.npts, 1) << run.report();
+        const wholerun::Model m = pathLineStrip(r, startX);
+        SAVEDPATHLINES::PathLines p;
+        ASSERT_TRUE(runPathLines(m, r, "paths_", p));
         const double start = r.from * 86400.0;
         std::map<int, double> found;
         for (int32_t k = 2; k <= p.marks; ++k) {
@@ -786,7 +812,7 @@ TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsI
             const int day = static_cast<int>(std::lround((p.time(k) - start) / 86400.0));
             found[day] = p.x(1, k) - m.x0 - startX;
         }
-        ASSERT_EQ(found.size(), 3u) << run.report();
+        ASSERT_EQ(found.size(), 3u);
         for (const auto& [day, x] : found) {
             SCOPED_TRACE("day " + std::to_string(day));
             const double travelled = v * day * 86400.0;
@@ -808,22 +834,16 @@ TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsI
 // 1 mm, as it does in the run from day 0.
 TEST_F(TimeUnitsPathLines, PathLineMarksBetweenWholeHoursFromALargeTimeLieAtTheirExactTimes) {
     const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
-    const double mark = 0.3 * 86400.0;                            // s
-    const Rising runs[] = {{{"day", 1.0}, 0.0},
-                           {{"day", 1.0}, 44499.0},
-                           {{"hour", 24.0}, 44499.0},
-                           {{"sec", 86400.0}, 44499.0}};
+    const double mark = 0.3 * 86400.0;                           // s
+    const Rising runs[] = {
+        {{"day", 1.0}, 0.0}, {{"day", 1.0}, 44499.0}, {{"hour", 24.0}, 44499.0}, {{"sec", 86400.0}, 44499.0}};
     std::vector<double> reference;  // x from the start at each mark
     for (const Rising& r : runs) {
         SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
-        wholerun::Model m = pathLineStrip(r, startX, {1.5, 3.0}, 0.3);
-        const ModelRun run = wholerun::runModel(
-            m, std::string("marks_") + r.unit.word + "_" + wholerun::fixed(r.from, 0));
-        ASSERT_EQ(run.status, 0) << run.report();
-        const SAVEDPATHLINES::PathLines p =
-            SAVEDPATHLINES::read(run.folder / "save", wholerun::fixed((r.from + 31.0) * r.unit.perDay, 0));
-        ASSERT_EQ(p.npts, 1) << run.report();
-        ASSERT_EQ(p.marks, 11) << run.report();
+        const wholerun::Model m = pathLineStrip(r, startX, {1.5, 3.0}, 0.3);
+        SAVEDPATHLINES::PathLines p;
+        ASSERT_TRUE(runPathLines(m, r, "marks_", p));
+        ASSERT_EQ(p.marks, 11);
         const double start = r.from * 86400.0;
         std::vector<double> found;
         for (int32_t k = 1; k <= p.marks; ++k) {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/whole_run_model.h"
@@ -35,9 +37,9 @@ Model strip(const char* nt, bool ntrans) {
         };
     }
     for (const auto& [name, is, h] : {std::tuple{"spl", 1, "100.000"}, std::tuple{"spr", 5, "90.000"}})
-        wholerun::addBoundary(m,
-                              {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
-                              h, "20200101");
+        wholerun::addBoundary(
+            m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, h,
+            "20200101");
     if (ntrans) m.control.push_back({"#ntrans"});
     return m;
 }
@@ -51,9 +53,14 @@ struct PorosityCase {
 };
 
 const PorosityCase kCases[] = {
-    {"nt 0", "0.00", true, false, "The transport porosity NT of this cell is 0 or blank (none): #ntrans needs one in every cell with a thickness."},
-    {"nt blank", "", true, false, "The transport porosity NT of this cell is 0 or blank (none): #ntrans needs one in every cell with a thickness."},
-    {"no field nt", nullptr, true, false, "The table has no field NT: #ntrans needs the transport porosity of every cell with a thickness in it."},
+    {"nt 0", "0.00", true, false,
+     "The transport porosity NT of this cell is 0 or blank (none): #ntrans needs one in every cell with a "
+     "thickness."},
+    {"nt blank", "", true, false,
+     "The transport porosity NT of this cell is 0 or blank (none): #ntrans needs one in every cell with a "
+     "thickness."},
+    {"no field nt", nullptr, true, false,
+     "The table has no field NT: #ntrans needs the transport porosity of every cell with a thickness in it."},
     {"nt 0.01", "0.01", true, true, nullptr},
     {"nt 1", "1.00", true, true, nullptr},
     {"nt 0 without #ntrans", "0.00", false, true, nullptr},
@@ -71,7 +78,8 @@ TEST(TransportPorosityInput, RefusedWithItsReasonAndRunsAtTheEndsBesideIt) {
             // The heads on the line between the faces' heads, 1 m per 50 m:
             // 99 - 2 (i - 1) at the cells' centres.
             for (int is = 1; is <= 5; ++is)
-                EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, 1, 1), "H"), 99.0 - 2.0 * (is - 1), 1e-3)
+                EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, 1, 1), "H"), 99.0 - 2.0 * (is - 1),
+                            1e-3)
                     << run.report();
             continue;
         }
@@ -81,7 +89,8 @@ TEST(TransportPorosityInput, RefusedWithItsReasonAndRunsAtTheEndsBesideIt) {
         EXPECT_NE(first, std::string::npos) << run.report();
         // A table without the field is said once, not at each of its rows.
         if (c.nt == nullptr) {
-            EXPECT_EQ(run.console.find("Message  550 in INPUT", first + 1), std::string::npos) << run.report();
+            EXPECT_EQ(run.console.find("Message  550 in INPUT", first + 1), std::string::npos)
+                << run.report();
         }
         EXPECT_EQ(run.console.find("in DBOPEN"), std::string::npos) << run.report();
         const std::string place =
@@ -91,6 +100,33 @@ TEST(TransportPorosityInput, RefusedWithItsReasonAndRunsAtTheEndsBesideIt) {
         EXPECT_NE(run.console.find("Allowed: above 0 up to 1."), std::string::npos) << run.report();
         // Said in the protocol as well.
         EXPECT_NE(run.protocol().find(c.reason), std::string::npos) << run.report();
+    }
+}
+
+// The same refusals in a run in German: the range and the reason in its
+// language.
+TEST(TransportPorosityInput, TheReasonIsInTheRunsLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.00", "Die Transportporosit"},  // "... NT dieser Zelle ist 0 oder leer (keine)"
+        {nullptr, " Die Tabelle hat kein Feld NT: #ntrans verlangt darin die Transportporosit"},
+    };
+    int k = 0;
+    for (const auto& [nt, reason] : cases) {
+        SCOPED_TRACE(nt != nullptr ? "nt 0" : "no field nt");
+        Model m = strip(nt, true);
+        m.files["talveron.cfg"] =
+            "Talveron installation configuration\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\ngerman\nyes\n";
+        const ModelRun run = wholerun::runModel(m, "porosity_german_" + std::to_string(k++));
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message  550 in INPUT"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find(reason), std::string::npos) << run.report();
+        if (nt != nullptr) {
+            EXPECT_NE(run.console.find("NT dieser Zelle ist 0 oder leer (keine): #ntrans verlangt"),
+                      std::string::npos)
+                << run.report();
+        }
+        EXPECT_NE(run.console.find(" 0 bis 1."), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("#ntrans needs"), std::string::npos) << run.report();
     }
 }
 

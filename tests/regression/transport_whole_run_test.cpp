@@ -1132,7 +1132,8 @@ void phreeqcTableFields() {
             EXPECT_EQ(trimmed(line), want) << run.console;
         }
         // The set-up of the first step refuses the table.
-        EXPECT_NE(run.console.find("Storage of aquifer at           5 d  :"), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find("Storage of aquifer at           5 d  :"), std::string::npos)
+            << run.console;
         EXPECT_NE(run.console.find("\n TRAPHRD "), std::string::npos) << run.console;
         EXPECT_FALSE(fs::exists(run.resultFile("10", "res0")));
         std::string written;

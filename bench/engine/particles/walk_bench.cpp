@@ -230,12 +230,12 @@ void pathLines(benchmark::State& state, int32_t side, int32_t particles) {
         PARTICLE_COUNTS.timeMark = 1;
         PATH_LINES.locatePending = true;
         AREABOPN("walking", status);
-        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind, {}}, records, points, ncol, particles, 0.0f, 1,
-                           ntimes, status);
+        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind, {}}, records, points, ncol, particles,
+                           0.0f, 1, ntimes, status);
         const auto t2 = std::chrono::steady_clock::now();
         const int64_t stepsBefore = PATH_LINES.steps, allocationsBefore = g_allocations;
-        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind, {}}, records, points, ncol, particles, interval, 2,
-                           ntimes, status);
+        PARTICLES::WALKING(model, faces, {walpoint, waltim, walind, {}}, records, points, ncol, particles,
+                           interval, 2, ntimes, status);
         const auto t3 = std::chrono::steady_clock::now();
         const int64_t steps = PATH_LINES.steps - stepsBefore, allocations = g_allocations - allocationsBefore;
         AREABCLS("walking", status);

@@ -515,8 +515,9 @@ TEST_F(ExtendedTest, TransportPorosityIsRequiredWhereTheCellHasThickness) {
     MIGDATA::transportPorosity = true;
     EXPECT_EQ(oneCell({{"NT", "0"}}), -1);
     EXPECT_NE(output().find("incorrect: field NT"), std::string::npos) << output();
-    EXPECT_NE(output().find(" The transport porosity NT of this cell is 0 or blank (none): #ntrans needs one in every"
-                            " cell with a thickness."),
+    EXPECT_NE(output().find(
+                  " The transport porosity NT of this cell is 0 or blank (none): #ntrans needs one in every"
+                  " cell with a thickness."),
               std::string::npos)
         << output();
     console_.clear();

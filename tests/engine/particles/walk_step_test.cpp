@@ -50,8 +50,9 @@ class WalkStep : public StoreFixture {
     // Moves the points from slice k to k + 1 over the time between them.
     int32_t step(int32_t k) {
         int32_t status = -1;
-        PARTICLES::WALKING(grid.model(), grid.faces(), {walpoint, waltim, walind, {}}, scratch, points, ncol, npts,
-                           waltim[static_cast<size_t>(k)] - waltim[static_cast<size_t>(k - 1)], k, ntimes, status);
+        PARTICLES::WALKING(grid.model(), grid.faces(), {walpoint, waltim, walind, {}}, scratch, points, ncol,
+                           npts, waltim[static_cast<size_t>(k)] - waltim[static_cast<size_t>(k - 1)], k,
+                           ntimes, status);
         return status;
     }
     double value(int32_t column, int32_t point, int32_t slice) const {

@@ -55,7 +55,8 @@ TEST_F(EndOfRun, WaterBalanceOfAFlowRunInDays) {
     WATER_BALANCE.cumulativeRecharge = 864.0;  // over 10 days: 86.4 m3/d
     WATER_BALANCE.area = 2500.0;
     const std::string out = end(0);
-    EXPECT_NE(out.find("Information: Storage of aquifer at          10 d  : 9.00000E+02 m3"), std::string::npos)
+    EXPECT_NE(out.find("Information: Storage of aquifer at          10 d  : 9.00000E+02 m3"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("change in storage per veldra run     :-1.00000E+02 m3"), std::string::npos);
     EXPECT_EQ(out.find("volume balance error"), std::string::npos);  // balanced: VELDRA 2

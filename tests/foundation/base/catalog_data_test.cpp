@@ -67,7 +67,7 @@ const std::set<std::string> kFormats = {
     "a4",    "a6",    "a7",    "a8",    "a10",  "a11",  "a12",  "a13",  "a15",  "a16",  "a24",
     "a32",   "a40",   "a48",   "a64",   "i4",    "i5",   "i6",   "i7",   "i8",   "i12",  "e10.3",
     "e12.5", "f6.1",  "f6.2",  "f6.3",  "f6.4", "f7.1", "f7.2", "f8.1", "f8.2", "f10.1", "f10.2",
-    "f11.1", "f11.4", "f12.2", "f12.3", "r10",  "r12",  "r16",  "r17",
+    "f11.1", "f11.4", "f12.2", "f12.3", "r10",  "r12",  "r16",  "r17",  "t10",
 };
 
 // The only German message whose kind differs from its English twin.
@@ -160,7 +160,7 @@ const Message* findMessage(const std::vector<Message>& messages, int number) {
 std::string fieldFormat(std::string_view field) {
     int32_t kind = 0, decimals = 0, status = 0;
     ERRORLOGMOD::CATDEC(field, kind, static_cast<int32_t>(field.size()), decimals, status);
-    if (status != 0 || kind < 1 || kind > 5) return "";
+    if (status != 0 || kind < 1 || kind > 6) return "";
     const std::string_view inner = field.substr(1, field.size() - 2);
     const size_t first = inner.find_first_not_of(' ');
     const std::string format(inner.substr(first, inner.find_last_not_of(' ') + 1 - first));
