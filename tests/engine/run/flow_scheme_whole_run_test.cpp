@@ -600,7 +600,10 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
 // flow with a head limit holds a head and lines the edge as a given head
 // does: the east column holding a withdrawal of 100 m3/d a row with hmin
 // 3 m in place of the heads stands at its limit and acts on the end faces
-// alone, every row equal, and takes the strip's (Phi_w - Phi_e) / L.
+// alone, every row equal, and takes the strip's (Phi_w - Phi_e) / L. A
+// head given below its cell's bottom acts at the bottom: over a bottom of
+// 6 m the east heads of 3 m stand at 6 m (`HR` 6.0) and the strip drains
+// to them as to heads of 6 m, (h - 6 m) in place of h in phi.
 TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
     struct Case {
         const char* what;
@@ -611,6 +614,7 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         double dx, dy;
         bool hours = false;
         bool limited = false;  // the east column a withdrawal held at hmin he
+        double bottom = 0.0;   // of every cell, m
     };
     const Case cases[] = {
         {"unconfined, the withdrawal beside the east heads", false, 10.0, 3.0, 9, 20.0, 100.0, 100.0},
@@ -620,6 +624,7 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         {"confined, beside the east heads", true, 100.0, 90.0, 9, 200.0, 100.0, 100.0},
         {"unconfined, beside the west heads", false, 10.0, 3.0, 2, 20.0, 100.0, 100.0},
         {"unconfined, the east column held at hmin", false, 10.0, 3.0, 0, 0.0, 100.0, 100.0, false, true},
+        {"unconfined, the east heads below the bottom", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, false, false, 6.0},
     };
     const int along = 10, across = 3;
     const double K = 1e-4, b = 20.0;
@@ -633,7 +638,8 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         // moves the unconfined strip's conductances).
         m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
         m.cell = [&](int, int, int) {
-            NamedRow cell = wholerun::aquifer(0.0, b, "1.00", -4, c.confined ? 95.0 : 8.0);
+            NamedRow cell =
+                wholerun::aquifer(c.bottom, b, "1.00", -4, (c.hw + std::max(c.he, c.bottom)) / 2.0);
             cell["S0EXP"] = "-9";
             return cell;
         };
@@ -660,12 +666,16 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         ASSERT_EQ(run.status, 0) << run.report();
         // phi in m3/s x m, q in m3/s.
         const double L = along * c.dx;
-        auto phi = [&](double h) { return c.confined ? K * b * c.dy * h : K * c.dy * h * h / 2.0; };
-        auto head = [&](double p) {
-            return c.confined ? p / (K * b * c.dy) : std::sqrt(2.0 * p / (K * c.dy));
+        auto phi = [&](double h) {
+            return c.confined ? K * b * c.dy * h : K * c.dy * (h - c.bottom) * (h - c.bottom) / 2.0;
         };
+        auto head = [&](double p) {
+            return c.confined ? p / (K * b * c.dy) : c.bottom + std::sqrt(2.0 * p / (K * c.dy));
+        };
+        // A head given below its cell's bottom acts at the bottom.
+        const double he = std::max(c.he, c.bottom);
         const double xs = c.sink > 0 ? (c.sink - 0.5) * c.dx : L, q = c.q / kDay;
-        const double Pw = phi(c.hw), Pe = phi(c.he);
+        const double Pw = phi(c.hw), Pe = phi(he);
         const double Ps = c.sink > 0 ? (Pw / xs + Pe / (L - xs) - q) / (1.0 / xs + 1.0 / (L - xs)) : Pe;
         const double in = (Pw - Ps) / xs * kDay, out = c.sink > 0 ? (Ps - Pe) / (L - xs) * kDay : in;
         auto expected = [&](int is) {
@@ -692,10 +702,19 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
                 EXPECT_NEAR(heads(is, j, 1), expected(is), 2e-3) << "cell " << is << " of row " << j;
             }
         }
-        if (c.limited) {
-            const std::vector<Record> rows = run.where(label, "rand", "NAME", "e1");
+        // The east boundaries' head: the limit they are held at, the bottom
+        // a head given below it is raised to.
+        for (int j = 1; j <= across; ++j) {
+            const std::vector<Record> rows = run.where(label, "rand", "NAME", "e" + std::to_string(j));
             ASSERT_FALSE(rows.empty()) << run.report();
-            EXPECT_NEAR(number(rows.front(), "HR"), c.he, 1e-3) << "held at its limit";
+            EXPECT_NEAR(number(rows.front(), "HR"), he, 1e-3) << "row " << j;
+        }
+        // The middle row's withdrawal, in a cell without open outer faces,
+        // shows its cell's head.
+        if (c.sink > 0) {
+            const std::vector<Record> rows = run.where(label, "rand", "NAME", "q2");
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(number(rows.front(), "HR"), heads(c.sink, 2, 1), 1e-3);
         }
     }
 }
