@@ -624,7 +624,7 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         {"confined, beside the east heads", true, 100.0, 90.0, 9, 200.0, 100.0, 100.0},
         {"unconfined, beside the west heads", false, 10.0, 3.0, 2, 20.0, 100.0, 100.0},
         {"unconfined, the east column held at hmin", false, 10.0, 3.0, 0, 0.0, 100.0, 100.0, false, true},
-        {"unconfined, the east heads below the bottom", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, false, false, 6.0},
+        {"the east heads below the bottom", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, false, false, 6.0},
     };
     const int along = 10, across = 3;
     const double K = 1e-4, b = 20.0;
