@@ -33,18 +33,22 @@ namespace {
 // and their factor: each face's length over its own distance from the
 // centre. A line of boundaries along the model's edge gives that edge its
 // head: a face acts where the edge goes on, where a volume beside the
-// volume along the face holds a boundary of kind 1 or 2 and has the same
-// face open; the faces across the line (the sides of a strip whose end
-// column holds the heads, closed to the flow) take no head. A boundary
-// along none of whose faces the edge goes on (one alone, or at a step of a
-// stair-stepped edge) acts on all its open faces, the volume's factor.
+// volume along the face holds a given head (kind 1) or a given flow with a
+// head limit (kind 2 with hmin or hmax, which can hold a head on its
+// faces) and has the same face open; the faces across the line (the sides
+// of a strip whose end column holds the heads, closed to the flow) take no
+// head. A given flow without limits holds no head and acts on no face: it
+// carries no edge on beside it. A boundary along none of whose faces the
+// edge goes on (one alone, or at a step of a stair-stepped edge) acts on
+// all its open faces, the volume's factor.
 class EdgeFaces {
   public:
     EdgeFaces(std::span<const int32_t> records, std::span<const int32_t> entries, std::span<const int32_t> kinds,
-              std::span<const int32_t> volumes)
+              std::span<const int32_t> volumes, std::span<const float> heads)
         : records_(records), entries_(entries) {
         for (size_t k = 0; k < kinds.size() && k < volumes.size(); ++k)
-            if ((kinds[k] == 1 || kinds[k] == 2) && volumes[k] > 0) held_.push_back(volumes[k]);
+            if (volumes[k] > 0 && (kinds[k] == 1 || (kinds[k] == 2 && limited(heads, k))))
+                held_.push_back(volumes[k]);
         std::sort(held_.begin(), held_.end());
     }
 
@@ -71,6 +75,10 @@ class EdgeFaces {
     }
 
   private:
+    // Whether given flow k has a head limit: hmin given, or hmax below no limit.
+    static bool limited(std::span<const float> heads, size_t k) {
+        return 2 * k + 1 < heads.size() && (given(heads[2 * k]) || heads[2 * k + 1] < kLimit);
+    }
     int32_t count(int32_t v, int32_t g) const { return records_[8 * static_cast<size_t>(v - 1) + 1 + g]; }
     bool open(int32_t v, int32_t g) const { return count(v, g) == 0; }
     // Whether a volume of v's group "along" holds a boundary with its face g open.
@@ -101,7 +109,7 @@ void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, doub
     auto records = bind.view<const int32_t>(ARR::divindst);
     auto entries = bind.view<const int32_t>(ARR::divindex);
     if (status != 0) return CATERR("sovlr");
-    const EdgeFaces edges(records, entries, kinds, volumes);
+    const EdgeFaces edges(records, entries, kinds, volumes, heads);
     const double l = (tEnd - tNow - dt) / (tEnd - tStart);
     const size_t nB = conductance.size();
     for (size_t k = 0; k < nB && k < kinds.size(); ++k) {
@@ -133,6 +141,11 @@ void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, doub
                     const double G = saturated(h) + saturated(h + q / (c * T));
                     if (G > 0.0) A = h + 2.0 * q / (c * G);
                 }
+                // A flow that would pass one of its head limits is held at
+                // it: its faces then carry the limit, as a given head's do.
+                const float low = heads[2 * k], high = heads[2 * k + 1];
+                if (A > kGivenLimit && given(low) && A < low) A = low;
+                if (A > kGivenLimit && high < kLimit && A > high) A = high;
             }
         }
         if (!(A > kGivenLimit)) {

@@ -926,8 +926,9 @@ bool CODEINLIST(std::string_view field, int32_t code, std::span<const int32_t> c
 
 namespace {
 
-// A model time as the tables of the run give it: the date in a run in
-// calendar dates, else the number of its time unit and the unit.
+// A model time as the messages of the run give it: the date in a run in
+// calendar dates, else the number of its time unit and the unit, a whole
+// number of units written whole ("3847392000 s", "1068720 h").
 std::string inputTimeText(double time) {
     if (MODEL_TIME.timeUnit == 6) {
         std::string date(10, ' ');
@@ -940,21 +941,23 @@ std::string inputTimeText(double time) {
         std::snprintf(text, sizeof text, "%.3g s", time);
         return text;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", time / timeUnitFactor(MODEL_TIME.timeUnit));
-    return std::string(text) + " " + std::string(FIXEDTEXT::trimmedBothView(timeUnitText(MODEL_TIME.timeUnit)));
+    return MODELTIMEUNITTEXT(time);
 }
 
 }  // namespace
 
 bool TIMEINTHERUN(std::string_view field, double time, int32_t& status) {
     // (A run without an end after its start has none to compare with.)
+    // The rows keep their times in single precision: the time a row stands
+    // for against the end as the run holds it, where a row at the end of a
+    // run in seconds from 1900 (3.8e9 s) lay up to 128 s after it.
     const double end = MODEL_TIME.runLength;
-    if (!(end > MODEL_TIME.startTime) || !(time > end + MODEL_TIME.tolerance)) return true;
+    const double meant = std::fabs(time) < 1e38 ? meantTime(static_cast<float>(time)) : time;
+    if (!(end > MODEL_TIME.startTime) || !(meant > end + MODEL_TIME.tolerance)) return true;
     std::string name(field);
     CAPSLK(name);
     CatValues values;
-    values.a(name, 10).a(inputTimeText(time), 12).a(inputTimeText(end), 12);
+    values.a(name, 10).a(inputTimeText(meant), 12).a(inputTimeText(end), 12);
     INPWARGOESON(3454, values, field, status);
     return false;
 }

@@ -395,10 +395,12 @@ void resetInputWarnings();
 // names the field, the code and the codes, e.g. "0, 1, 2", for the row
 // read last. False for such a code.
 bool CODEINLIST(std::string_view field, int32_t code, std::span<const int32_t> codes, int32_t& status);
-// A time of a row of a mask or a start list (model seconds) after the end
-// of the run, where it makes no output: INPUT 3454 names the field, the
-// time as the table gives it and the run's end, for the row read last.
-// False for such a time (never in a run without an end after its start).
+// A time of a row of a mask or a start list (model seconds, held in single
+// precision) after the end of the run, where it makes no output: the time
+// the row stands for against the end. INPUT 3454 names the field, that
+// time and the run's end (dates, or whole numbers of the run's unit), for
+// the row read last. False for such a time (never in a run without an end
+// after its start).
 bool TIMEINTHERUN(std::string_view field, double time, int32_t& status);
 
 // The fields of the tables of the input that no reader reads. While the

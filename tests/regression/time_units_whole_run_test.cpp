@@ -711,6 +711,60 @@ TEST(TimeUnitsWholeRun, ADecayingTracerAlongAStripFromALargeTimeIsTheDayZeroRuns
     }
 }
 
+// The tracer strip from day 44,499 in hours and in seconds, saved by its
+// save mask at day 10, at its end (day 20) and at day 25, after the end.
+// The rows keep their times in single precision, which holds the end in
+// seconds 128 s off: the row at the end is the end, its save written and
+// not said to lie after it, the concentrations saved there those of day 20
+// by hand (2^(-2) = 0.25 in the cells the water that entered has not
+// reached, 1e-4); the row after the end is said (INPUT 3454) with both
+// times whole in the run's unit, (44,499 + 25) x 24 = 1068576 h after the
+// end 1068456 h, 3846873600 s after 3846441600 s.
+class TimeUnitsSaves : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore(-1, 32);
+    }
+};
+
+TEST_F(TimeUnitsSaves, ASaveMaskRowAtTheEndOfARunFromALargeTimeIsSavedWithoutANote) {
+    for (const Rising& r : {Rising{{"hour", 24.0}, 44499.0}, Rising{{"sec", 86400.0}, 44499.0}}) {
+        SCOPED_TRACE(r.unit.word);
+        wholerun::Model m = tracerStrip(r, false);
+        m.control.push_back({"#smaske", "r"});
+        m.tables["smas"] = {WHOLERUNFIELDS::saveMask(false), {}};
+        for (const double day : {10.0, 20.0, 25.0})
+            m.tables["smas"].rows.push_back({{"ZEIT", tracerTime(r, day)}, {"COM", "saved"}});
+        const ModelRun run = wholerun::runModel(m, std::string("tracer_saved_") + r.unit.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string protocol = run.protocol();
+        const std::string unit = r.unit.perDay == 24.0 ? " h" : " s";
+        const std::string end = tracerTime(r, 20.0) + unit, late = tracerTime(r, 25.0) + unit;
+        EXPECT_EQ(protocol.find("the time " + end), std::string::npos) << protocol;
+        const size_t noted = protocol.find("Message 3454 in INPUT");
+        ASSERT_NE(noted, std::string::npos) << protocol;
+        // The times in the message's places, padded or followed by its colon.
+        auto says = [&](const std::string& text) {
+            const size_t at = protocol.find(text, noted);
+            return at != std::string::npos && at + text.size() < protocol.size() &&
+                   (protocol[at + text.size()] == ' ' || protocol[at + text.size()] == ':');
+        };
+        EXPECT_TRUE(says("the time " + late)) << protocol;
+        EXPECT_TRUE(says("of the run, " + end)) << protocol;
+        EXPECT_EQ(protocol.find("e+0"), std::string::npos) << protocol;
+        for (const double day : {10.0, 20.0}) {
+            SCOPED_TRACE("day " + wholerun::fixed(day, 0));
+            const std::vector<double> c = run.saved("r1" + tracerTime(r, day));
+            ASSERT_EQ(c.size(), static_cast<size_t>(kTracerCells)) << run.report();
+            for (int is = static_cast<int>(day / 5.0) + 4; is < kTracerCells; ++is)
+                EXPECT_NEAR(c[static_cast<size_t>(is - 1)], std::pow(2.0, -day / 10.0), 1e-4)
+                    << "column " << is;
+        }
+        EXPECT_FALSE(fs::exists(run.folder / "save" / ("r1" + tracerTime(r, 25.0)))) << run.report();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A path line in uniform flow from a large time
 //

@@ -578,6 +578,147 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
     }
 }
 
+// A strip of 10 cells along its flow and 3 across between heads given in
+// its end columns (acting on their end faces), a withdrawal of q from each
+// row in column s. A given flow without head limits holds no head: it acts
+// on no face and carries no edge on beside it, so that the corner cells of
+// the end column beside it keep their heads on the end faces alone and
+// every row is the same (the withdrawal beside the east column, s = 9,
+// made the east heads act on the strip's closed sides too: 25.52, 17.17
+// and 25.52 m3/d out of its rows). Between a given head at x = 0 and the
+// sink at x_s = (s - 1/2) dx, and from there to the head at L, the flow
+// over a row's width dy is (phi(h1) - phi(h2)) / distance, with phi(h) =
+// K dy h^2 / 2 under Dupuit (unconfined, bottom 0 m) and K b dy h
+// confined: so at the sink Phi_s = (Phi_w / x_s + Phi_e / (L - x_s) - q) /
+// (1 / x_s + 1 / (L - x_s)), the west head brings (Phi_w - Phi_s) / x_s,
+// the east head takes (Phi_s - Phi_e) / (L - x_s), and the heads of the
+// cells lie on phi linear on either side. Unconfined, 100 m cells, heads
+// 10 m and 3 m, 20 m3/d a row in column 9: the sink at 4.092 m, cell 10
+// at 3.403 m, 42.312 m3/d in and 22.312 m3/d out of each row (in column
+// 8: 4.803 m, 44.312 and 24.312 m3/d); the same heads in hours and on
+// cells of 20 m x 5 m with 5 m3/d a row (q scales with dy / dx). A given
+// flow with a head limit holds a head and lines the edge as a given head
+// does: the east column holding a withdrawal of 100 m3/d a row with hmin
+// 3 m in place of the heads stands at its limit and acts on the end faces
+// alone, every row equal, and takes the strip's (Phi_w - Phi_e) / L. A
+// head given below its cell's bottom acts at the bottom: over a bottom of
+// 6 m the east heads of 3 m stand at 6 m (`HR` 6.0) and the strip drains
+// to them as to heads of 6 m, (h - 6 m) in place of h in phi.
+TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
+    struct Case {
+        const char* what;
+        bool confined;
+        double hw, he;     // the west and east heads, m
+        int sink;          // the withdrawal's column, 0 for none
+        double q;          // m3/d a row
+        double dx, dy;
+        bool hours = false;
+        bool limited = false;  // the east column a withdrawal held at hmin he
+        double bottom = 0.0;   // of every cell, m
+    };
+    const Case cases[] = {
+        {"unconfined, the withdrawal beside the east heads", false, 10.0, 3.0, 9, 20.0, 100.0, 100.0},
+        {"unconfined, two columns from the east heads", false, 10.0, 3.0, 8, 20.0, 100.0, 100.0},
+        {"unconfined, beside the east heads, in hours", false, 10.0, 3.0, 9, 20.0, 100.0, 100.0, true},
+        {"unconfined, beside the east heads, cells of 20 m x 5 m", false, 10.0, 3.0, 9, 5.0, 20.0, 5.0},
+        {"confined, beside the east heads", true, 100.0, 90.0, 9, 200.0, 100.0, 100.0},
+        {"unconfined, beside the west heads", false, 10.0, 3.0, 2, 20.0, 100.0, 100.0},
+        {"unconfined, the east column held at hmin", false, 10.0, 3.0, 0, 0.0, 100.0, 100.0, false, true},
+        {"the east heads below the bottom", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, false, false, 6.0},
+    };
+    const int along = 10, across = 3;
+    const double K = 1e-4, b = 20.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = wholerun::steadyStrip(along);
+        m.rows = across;
+        m.dx = std::vector<double>(along, c.dx);
+        m.dy = std::vector<double>(across, c.dy);
+        // The steady state repeated until the heads settle (the water table
+        // moves the unconfined strip's conductances).
+        m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
+        m.cell = [&](int, int, int) {
+            NamedRow cell =
+                wholerun::aquifer(c.bottom, b, "1.00", -4, (c.hw + std::max(c.he, c.bottom)) / 2.0);
+            cell["S0EXP"] = "-9";
+            return cell;
+        };
+        const std::string label = c.hours ? inHours(m) : kEnd;
+        const std::string start = c.hours ? "0.00" : "20200101";
+        for (int j = 1; j <= across; ++j) {
+            const std::string jz = std::to_string(j);
+            auto node = [&](const std::string& name, int is, const char* art) {
+                return NamedRow{
+                    {"NAME", name + jz}, {"IS", std::to_string(is)}, {"JZ", jz}, {"MG", "1"}, {"ART", art}};
+            };
+            wholerun::addBoundary(m, node("w", 1, "1"), wholerun::fixed(c.hw, 3), start);
+            if (c.limited) {
+                NamedRow e = node("e", along, "2");
+                e["HMIN"] = wholerun::fixed(c.he, 2);
+                e["HMAX"] = "200.00";
+                wholerun::addBoundary(m, e, "-100.000", start);
+            } else {
+                wholerun::addBoundary(m, node("e", along, "1"), wholerun::fixed(c.he, 3), start);
+            }
+            if (c.sink > 0) wholerun::addBoundary(m, node("q", c.sink, "2"), wholerun::fixed(-c.q, 3), start);
+        }
+        const ModelRun run = wholerun::runModel(m, "edge_beside_given_flow");
+        ASSERT_EQ(run.status, 0) << run.report();
+        // phi in m3/s x m, q in m3/s.
+        const double L = along * c.dx;
+        auto phi = [&](double h) {
+            return c.confined ? K * b * c.dy * h : K * c.dy * (h - c.bottom) * (h - c.bottom) / 2.0;
+        };
+        auto head = [&](double p) {
+            return c.confined ? p / (K * b * c.dy) : c.bottom + std::sqrt(2.0 * p / (K * c.dy));
+        };
+        // A head given below its cell's bottom acts at the bottom.
+        const double he = std::max(c.he, c.bottom);
+        const double xs = c.sink > 0 ? (c.sink - 0.5) * c.dx : L, q = c.q / kDay;
+        const double Pw = phi(c.hw), Pe = phi(he);
+        const double Ps = c.sink > 0 ? (Pw / xs + Pe / (L - xs) - q) / (1.0 / xs + 1.0 / (L - xs)) : Pe;
+        const double in = (Pw - Ps) / xs * kDay, out = c.sink > 0 ? (Ps - Pe) / (L - xs) * kDay : in;
+        auto expected = [&](int is) {
+            const double x = (is - 0.5) * c.dx;
+            return head(x <= xs ? Pw + (Ps - Pw) * x / xs : Ps + (Pe - Ps) * (x - xs) / (L - xs));
+        };
+        const Heads heads(run, label);
+        auto flowOf = [&](const std::string& name) {
+            const std::vector<Record> rows = run.where(label, "rand", "NAME", name);
+            if (rows.empty()) {
+                ADD_FAILURE() << "no result of " << name;
+                return std::nan("");
+            }
+            return number(rows.front(), "QR");
+        };
+        for (int j = 1; j <= across; ++j) {
+            const std::string jz = std::to_string(j);
+            EXPECT_NEAR(flowOf("w" + jz), in, 1e-3 * in) << "row " << j;
+            EXPECT_NEAR(flowOf("e" + jz), -out, 1e-3 * out) << "row " << j;
+            // Every row as the middle one, which has no side faces.
+            EXPECT_NEAR(flowOf("e" + jz), flowOf("e2"), 1e-5) << "row " << j;
+            for (int is = 1; is <= along; ++is) {
+                EXPECT_NEAR(heads(is, j, 1), heads(is, 2, 1), 1e-6) << "cell " << is << " of row " << j;
+                EXPECT_NEAR(heads(is, j, 1), expected(is), 2e-3) << "cell " << is << " of row " << j;
+            }
+        }
+        // The east boundaries' head: the limit they are held at, the bottom
+        // a head given below it is raised to.
+        for (int j = 1; j <= across; ++j) {
+            const std::vector<Record> rows = run.where(label, "rand", "NAME", "e" + std::to_string(j));
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(number(rows.front(), "HR"), he, 1e-3) << "row " << j;
+        }
+        // The middle row's withdrawal, in a cell without open outer faces,
+        // shows its cell's head.
+        if (c.sink > 0) {
+            const std::vector<Record> rows = run.where(label, "rand", "NAME", "q2");
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(number(rows.front(), "HR"), heads(c.sink, 2, 1), 1e-3);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A well in an anisotropic aquifer
 
