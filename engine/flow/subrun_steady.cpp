@@ -251,7 +251,7 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
     return true;
 }
 
-bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
+bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown) {
     // An iteration that ends with a balance error at or above its tolerance
     // has no steady solution. Under #epsst, which asks for one, its heads
     // are not written as one, and the message says why the repetitions
@@ -263,7 +263,13 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
     const float accuracy = steadyTolerance(RUN.control.epsst);
     if (end.error < 0.0f || accuracy > end.error || STEADY_IMBALANCE < kNegligibleImbalance) {
         droppedWithdrawals(end.dry);
+        // The runs of an identification name their dry cells where they
+        // differ from those the last one named.
         if (end.dry.resting == 0) return true;
+        if (shown != nullptr) {
+            if (shown->resting == end.dry.resting && shown->firstResting == end.dry.firstResting) return true;
+            *shown = end.dry;
+        }
         CATMESS("VELDRA", 79, CatValues().i(end.dry.resting).a(volumeName(end.dry.firstResting), 12), status);
         return status == 0;
     }

@@ -114,5 +114,8 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
 // one flow
 // step without #epsst is the run's result whatever its error: at or above
 // 1 % VELDRA 78 warns that its heads are not steady. An imbalance below a
-// tenth of a millilitre a second is none.
-bool STEADYSOLVED(const SteadyEnd& end, int32_t& status);
+// tenth of a millilitre a second is none. VELDRA 79 names the dry cells
+// of a steady state; given shown, the dry cells that a run of a series
+// (an identification's) last named, only where their count or the first
+// differs from it, which then holds this run's.
+bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown = nullptr);
