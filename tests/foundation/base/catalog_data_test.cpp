@@ -45,7 +45,7 @@ constexpr SectionSize kSections[] = {
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 9, 21, 9, 21},       {"RWALK", 15, 41, 15, 41},
-    {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 44, 118, 44, 120},   {"SPOOL", 19, 52, 19, 54},
+    {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 123, 45, 126},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 84, 35, 85},    {"WALK", 11, 16, 11, 16},
 };
 
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 869 && total(&SectionSize::englishLines) == 1736);
-static_assert(total(&SectionSize::germanMessages) == 856 && total(&SectionSize::germanLines) == 1747);
+static_assert(total(&SectionSize::englishMessages) == 870 && total(&SectionSize::englishLines) == 1741);
+static_assert(total(&SectionSize::germanMessages) == 857 && total(&SectionSize::germanLines) == 1753);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 869u : 856u) << language(english);
-        EXPECT_EQ(lines, english ? 1736u : 1747u) << language(english);
+        EXPECT_EQ(messages, english ? 870u : 857u) << language(english);
+        EXPECT_EQ(lines, english ? 1741u : 1753u) << language(english);
     }
 }
 
