@@ -52,6 +52,10 @@ struct FlowState {
     // boundary entry, cleared when the condition takes water again).
     bool dryRechargeNoted = false;
     std::vector<bool> dryBoundaryNamed;
+    // Per boundary entry: the dry spells of its withdrawal begun in the
+    // flow step (the first is named, the others counted), and the cell of
+    // the first; cleared as each flow step starts.
+    std::vector<int32_t> drySpells, drySpellVolumes;
     // The solvers of the flow equations that the run has named (conjugate
     // gradients, multigrid), each once, at its first solve.
     bool conjugateGradientsNamed = false, multigridNamed = false;

@@ -423,6 +423,10 @@ bool takeHeldRecharge(double dt, int32_t& status);
 // boundary condition boundary (from 1); the first of each in a run (SOVIER
 // 330 and 331), whose text says that others are not noted.
 void noteDryWithdrawal(int32_t v, int32_t boundary, double rate);
+// Names each boundary condition whose withdrawal fell dry anew in the flow
+// step after its first dry spell, with the count of those spells (SOVIER
+// 334), and clears the counts for the next step.
+void noteDrySpells();
 // In a repetition of a steady run, after an accepted sub-step that reached
 // the share reached of its span: from half the span on, the least and the
 // most water the grid volumes hold (the swing of cells that fall dry and

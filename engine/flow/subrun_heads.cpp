@@ -345,6 +345,14 @@ void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
         if (named.size() <= b) named.resize(b + 1, false);
         if (named[b]) return;
         named[b] = true;
+        // A condition that falls dry anew within the step is counted, and
+        // the step's end names the count (SOVIER 334).
+        if (state.drySpells.size() <= b) {
+            state.drySpells.resize(b + 1, 0);
+            state.drySpellVolumes.resize(b + 1, 0);
+        }
+        if (state.drySpells[b]++ > 0) return;
+        state.drySpellVolumes[b] = v;
     }
     CatValues values;
     values.a(volumeName(v), 12)
@@ -354,4 +362,20 @@ void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
     if (boundary != 0) values.a(boundaryName(boundary), 16);
     int32_t shown = 0;
     CATMESS("SOVIER", boundary == 0 ? 330 : 331, values, shown);
+}
+
+void noteDrySpells() {
+    FlowState& state = FLOW_STATE;
+    for (size_t b = 0; b < state.drySpells.size(); ++b) {
+        if (state.drySpells[b] < 2) continue;
+        CatValues values;
+        values.a(boundaryName(static_cast<int32_t>(b) + 1), 16)
+            .a(volumeName(state.drySpellVolumes[b]), 12)
+            .i(state.drySpells[b] - 1)
+            .a(MODELTIMETEXT(CURRENT_INTERVAL.t2), 10);
+        int32_t shown = 0;
+        CATMESS("SOVIER", 334, values, shown);
+    }
+    state.drySpells.clear();
+    state.drySpellVolumes.clear();
 }

@@ -694,6 +694,8 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     const StepCounts c = stepCounts(status);
     if (status != 0) return fail();
     FILLED_PORES.newStep();
+    FLOW_STATE.drySpells.clear();
+    FLOW_STATE.drySpellVolumes.clear();
     const int32_t row = CURRENT_INTERVAL.row;
     if (row == 1) {
         if (!initialise(c, status)) return fail();
@@ -713,6 +715,7 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     if (!copy(ARR::solha, ARR::solh, status) || !copy(ARR::solha, ARR::solh0, status)) return fail();
     if (!subSteps(c, t0, t1, p, callback, status)) return fail();
     if (!intervalEnd(c, t0, t1, callback, status)) return fail();
+    noteDrySpells();
     // The kinds of the wells and waters after the step, for the listings:
     // the state of each in the well and waters state list.
     WATERS_STEP.kind = FLOW_STATE.nodeStates;

@@ -109,10 +109,10 @@ bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
 
 }  // namespace
 
-bool SteadyStop::after(float error, float epsst) {
+bool SteadyStop::after(float error, float epsst, bool settling) {
     const float x = std::fabs(error);
     if (epsst > x) return true;
-    if (!(x < previous)) {
+    if (!(x < previous) && !settling) {
         if (worseOnce) return true;
         worseOnce = true;
     }
@@ -127,7 +127,19 @@ bool SteadyEnd::stillSettling() const {
     // sub-steps alone, so that what it takes jumps between repetitions: a
     // fall of the imbalance then says nothing of a model coming to rest.
     return dry.withdrawals == 0 && repetitions >= 2 && storing >= 0.5f * error && previousImbalance > 0.0f &&
-           lastImbalance < (1.0f - kSettlingFall) * previousImbalance;
+           lastImbalance < (1.0f - kSettlingFall) * previousImbalance && lastImbalance >= kNegligibleImbalance;
+}
+
+float SteadyEnd::restShare() const {
+    if (!oneSided || !stillSettling()) return -1.0f;
+    const double r = static_cast<double>(lastImbalance) / previousImbalance;
+    const double remaining = lastImbalance * r / (1.0 - r);
+    return static_cast<float>(100.0 * remaining / (passed + remaining));
+}
+
+bool SteadyEnd::atRest(float tolerance) const {
+    const float share = restShare();
+    return share >= 0.0f && share < tolerance;
 }
 
 float steadyTolerance(float epsst) {
@@ -196,6 +208,8 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         end.error = std::fabs(error);
         end.previousImbalance = end.lastImbalance;
         end.lastImbalance = STEADY_IMBALANCE;
+        end.passed += STEADY_IMBALANCE;
+        end.oneSided = STEADY_IMBALANCE > 0.0f && (STEADY_INFLOW == 0.0f || STEADY_OUTFLOW == 0.0f);
         if (iteration == 1) end.firstImbalance = STEADY_IMBALANCE;
         const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
         // What the repetition stored or released: cell by cell, or in all
@@ -209,7 +223,15 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
                 if (status != 0) return false;
             }
         }
-        if (stop.after(error, control.epsst)) {
+        // A model still coming to rest goes on repeating whatever its error
+        // does, until it settles within its tolerance, its imbalance stops
+        // falling or the repetitions run out; one whose flows all pass one
+        // way ends where what it has still to give up or take up is below
+        // the tolerance's share of its way to rest.
+        end.errorFell = end.error < stop.previous;
+        const bool settling = repeated && end.stillSettling();
+        if (stop.after(error, control.epsst, settling) ||
+            (repeated && end.atRest(steadyTolerance(control.epsst)))) {
             end.ranOut = false;
             break;
         }
@@ -229,7 +251,7 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
     return true;
 }
 
-bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
+bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown) {
     // An iteration that ends with a balance error at or above its tolerance
     // has no steady solution. Under #epsst, which asks for one, its heads
     // are not written as one, and the message says why the repetitions
@@ -241,7 +263,13 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
     const float accuracy = steadyTolerance(RUN.control.epsst);
     if (end.error < 0.0f || accuracy > end.error || STEADY_IMBALANCE < kNegligibleImbalance) {
         droppedWithdrawals(end.dry);
+        // The runs of an identification name their dry cells where they
+        // differ from those the last one named.
         if (end.dry.resting == 0) return true;
+        if (shown != nullptr) {
+            if (shown->resting == end.dry.resting && shown->firstResting == end.dry.firstResting) return true;
+            *shown = end.dry;
+        }
         CATMESS("VELDRA", 79, CatValues().i(end.dry.resting).a(volumeName(end.dry.firstResting), 12), status);
         return status == 0;
     }
@@ -251,22 +279,32 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
     }
     CatValues v;
     v.r(end.error).r(accuracy);
-    if (!end.ranOut && end.stillSettling()) {
-        // Draining towards rest: the heads written are the last
+    if (!end.ranOut && end.atRest(accuracy)) {
+        // Come to rest without flow: the heads written are the last
         // repetition's, with the imbalance of the first and the last in the
-        // model's flow unit.
+        // model's flow unit and the share of its way still to go.
         const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.flowUnit));
         const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
-        v.r(end.storing).i(end.repetitions).r(end.firstImbalance * factor).a(unit, 4).r(end.lastImbalance * factor).a(unit, 4);
+        v.i(end.repetitions)
+            .r(end.firstImbalance * factor)
+            .a(unit, 4)
+            .r(end.lastImbalance * factor)
+            .a(unit, 4)
+            .r(end.restShare());
         CATMESS("VELDRA", 73, v, status);
         return status == 0;
     }
-    if (end.ranOut) {
+    // The repetitions ran out while the error still fell (VELDRA 77), or
+    // the error no longer fell (VELDRA 75): a model whose flows all pass
+    // one way keeps its 200 % while it comes to rest, and one whose
+    // repetitions ran out on its way there needs a longer span.
+    const bool ranOutFalling = end.ranOut && end.errorFell;
+    if (ranOutFalling) {
         v.i(end.repetitions);
     } else {
         v.r(end.storing);
     }
-    CATMESS("VELDRA", end.ranOut ? 77 : 75, v, status);
+    CATMESS("VELDRA", ranOutFalling ? 77 : 75, v, status);
     droppedWithdrawals(end.dry);
     if (status == 0) status = 4;
     return false;

@@ -13,12 +13,15 @@
 // repetition in percent: it ends when the error's magnitude is below the
 // accuracy epsst, or the second time that it fails to fall below the
 // error before (equal counts as failing; the two times need not follow each
-// other).
+// other). A repetition of a model still coming to rest (settling: its
+// imbalance still falling, its cells' storage making the error) does not
+// count as failing to fall: the error of a model whose flows all pass one
+// way is 200 % however far it has come.
 struct SteadyStop {
     float previous = 1e38f;
     bool worseOnce = false;
     // True when the iteration ends after a repetition with this error.
-    bool after(float error, float epsst);
+    bool after(float error, float epsst, bool settling = false);
 };
 
 // The largest balance error (%) that a steady run ends with as its steady
@@ -60,11 +63,33 @@ struct SteadyEnd {
     float firstImbalance = 0.0f;
     float previousImbalance = 0.0f;
     float lastImbalance = 0.0f;
+    // The imbalances of all repetitions summed (m3/s): each is the mean
+    // flow of its span, so that this times the span is the water that
+    // passed over the repetitions.
+    double passed = 0.0;
+    // True when the last repetition's flows all passed one way: no cell
+    // took water in (or none gave it out), so that the model's steady state
+    // has no flow and its cells give up (or take up) their water on the way
+    // to it.
+    bool oneSided = false;
+    // True when the last repetition's error fell below the one's before.
+    bool errorFell = false;
     // True when the cells' storage makes at least half the last error and
     // the last repetition's imbalance fell below the one's before by more
-    // than the sums' precision leaves, no withdrawal having been dropped in
-    // a dry cell: the model still approaches its steady heads.
+    // than the sums' precision leaves, and is of account, no withdrawal
+    // having been dropped in a dry cell: the model still approaches its
+    // steady heads.
     bool stillSettling() const;
+    // The share (%) of the water of a one-sided model's way to rest that
+    // it has still to give up (or take up) after the last repetition: the
+    // imbalance falls by the ratio r of the last two repetitions from each
+    // to the next, so that last r / (1 - r) spans remain, of the passed
+    // water and that together. Below 0 where the model is not one-sided or
+    // not settling.
+    float restShare() const;
+    // True when a one-sided model has come to rest within the tolerance
+    // (%): what it has still to give up is less than that share of its way.
+    bool atRest(float tolerance) const;
 };
 
 // The repetitions over the span t1 to t2 as row 1 of the time list: the flow
@@ -78,14 +103,19 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
 // True when the run goes on with the heads of the last repetition. Under
 // #epsst they must be a steady solution: a last balance error at or above
 // the tolerance ends the run with VELDRA 75 (the error no longer fell) or
-// VELDRA 77 (the iteration limit ran out first) and status 4. A model
-// whose error no longer fell while its imbalance still falls (one that
-// drains towards rest, at 200 % for want of inflow) has a steady solution
-// that its repetitions approach: the iteration ends by its rule, and
-// VELDRA 73 warns that the heads written have not settled, naming the
-// error, the share its cells still release and the imbalance of its first
-// and last repetition. The one flow
+// VELDRA 77 (the iteration limit ran out while it still fell) and status
+// 4. A model whose flows all pass one way (one that drains towards rest,
+// at 200 % for want of inflow) has a steady state without flow: its
+// repetitions go on while its imbalance falls, and where what it has
+// still to give up is less than the tolerance's share of its way to rest,
+// VELDRA 73 warns that its error stays 200 %, naming its repetitions, the
+// imbalance of its first and last and that share, and the run goes on
+// with those heads; where the repetitions run out before, VELDRA 75. The
+// one flow
 // step without #epsst is the run's result whatever its error: at or above
 // 1 % VELDRA 78 warns that its heads are not steady. An imbalance below a
-// tenth of a millilitre a second is none.
-bool STEADYSOLVED(const SteadyEnd& end, int32_t& status);
+// tenth of a millilitre a second is none. VELDRA 79 names the dry cells
+// of a steady state; given shown, the dry cells that a run of a series
+// (an identification's) last named, only where their count or the first
+// differs from it, which then holds this run's.
+bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown = nullptr);

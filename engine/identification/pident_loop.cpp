@@ -397,6 +397,9 @@ struct IdentificationLoop {
     // Per parameter: its sensitivity run of the last iteration changed no
     // deviation at any reading.
     std::vector<bool> blind{};
+    // The dry cells the last steady run named (VELDRA 79): a run names its
+    // own only where they differ.
+    DryCells dryShown{};
     // The objective of the last accepted base run and the readings it
     // counted; per set of readings counted, the lowest objective of a
     // sensitivity run that counted its base run's readings, with the
@@ -673,7 +676,7 @@ bool oneRun(IdentificationLoop& L, int32_t r, Outcome& outcome, int32_t& status)
         // balance says the heads are steady, in every run alike.
         SteadyEnd end;
         if (!STEADYREPEATS(L.callback, L.contim.front(), L.contim.back(), end, status) ||
-            !STEADYSOLVED(end, status) || !copyHeads(status))
+            !STEADYSOLVED(end, status, &L.dryShown) || !copyHeads(status))
             return false;
         PIDENT(status);
         if (status != 0) return false;

@@ -472,6 +472,11 @@ void GEOBIL(float& error, int32_t& status, double storing = 0.0, double swing = 
 extern float STEADY_IMBALANCE;
 // Its inflow and outflow, in - out (m3/s).
 extern float STEADY_TURNOVER;
+// Its inflow and outflow apart, each the sum of the cells' net flows of its
+// sign (m3/s, both at least 0): a model whose cells only give water up (or
+// only take it up) has one of them 0.
+extern float STEADY_INFLOW;
+extern float STEADY_OUTFLOW;
 
 // ===========================================================================
 // Timed phase calls, banner and project choice

@@ -15,6 +15,8 @@
 
 float STEADY_IMBALANCE = 0.0f;
 float STEADY_TURNOVER = 0.0f;
+float STEADY_INFLOW = 0.0f;
+float STEADY_OUTFLOW = 0.0f;
 
 void GEOBIL(float& error, int32_t& status, double storing, double swing) {
     status = 0;
@@ -24,6 +26,8 @@ void GEOBIL(float& error, int32_t& status, double storing, double swing) {
         error = 0.0f;
         STEADY_IMBALANCE = 0.0f;
         STEADY_TURNOVER = 0.0f;
+        STEADY_INFLOW = 0.0f;
+        STEADY_OUTFLOW = 0.0f;
         return;
     }
     const int32_t sovq = MEMNR(ARR::sovq);
@@ -60,6 +64,8 @@ void GEOBIL(float& error, int32_t& status, double storing, double swing) {
     const float e = imbalance * 200.0f / (1e-10f + in - out);
     STEADY_IMBALANCE = imbalance;
     STEADY_TURNOVER = in - out;
+    STEADY_INFLOW = in;
+    STEADY_OUTFLOW = -out;
     const float factor = static_cast<float>(timeUnitFactor(MODEL_TIME.flowUnit));
     const std::string_view unit = flowUnitText(MODEL_TIME.flowUnit);
     CatValues v;

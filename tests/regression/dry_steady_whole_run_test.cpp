@@ -323,7 +323,11 @@ TEST(DrySteady, AnUnsettledStripIsNoSteadyState) {
 // (h^2 = 10^2 - 2 q x / (K f dy), 9.0465, 7.7611 and 5.0035 m to the
 // millimetre). Fitted from 1.3, where h9 = 6.51 m wets the sill from
 // column 9, which falls dry on the fit's way to 1: every run of the fit
-// ends its steady iteration, and the fit finds 1.
+// ends its steady iteration, and the fit finds 1. The runs name their dry
+// cells (VELDRA 79) where they differ from those last named: each message
+// names another count or first cell than the one before it, the last the
+// sill's three cells of column 10 from row 1 (it was shown in each of the
+// fit's forward runs whose sill lay dry).
 TEST(DrySteady, AnIdentificationsSteadyRunsOfADryCellFindTheFactor) {
     const double q = 38.1 / kDay;
     EXPECT_NEAR(dupuit(q, 850.0, 100.0), 5.0035, 1e-4);
@@ -355,6 +359,20 @@ TEST(DrySteady, AnIdentificationsSteadyRunsOfADryCellFindTheFactor) {
         const std::string tail = fit.console.substr(at);
         ASSERT_TRUE(std::regex_search(tail, found, std::regex(R"(kf.?zall +([-+.0-9]+))"))) << tail;
         EXPECT_NEAR(std::stod(found[1]), 1.0, 2e-3) << tail;
+        const std::string listing = fit.protocol();
+        std::vector<std::string> named;
+        for (size_t m = listing.find("Message   79 in VELDRA"); m != std::string::npos;
+             m = listing.find("Message   79 in VELDRA", m + 1)) {
+            const size_t text = listing.find("The steady state holds", m);
+            ASSERT_NE(text, std::string::npos) << fit.report();
+            named.push_back(listing.substr(text, listing.find(')', text) - text));
+        }
+        ASSERT_FALSE(named.empty()) << fit.report();
+        for (size_t k = 1; k < named.size(); ++k) EXPECT_NE(named[k], named[k - 1]) << k;
+        std::smatch cells;
+        ASSERT_TRUE(std::regex_search(named.back(), cells, std::regex(R"(holds +([0-9]+) cells)"))) << named.back();
+        EXPECT_EQ(cells[1], "3") << named.back();
+        EXPECT_NE(named.back().find("(the first:    10   1  1"), std::string::npos) << named.back();
     }
 }
 

@@ -295,3 +295,96 @@ TEST(SteadyOutputsWholeRun, TheOneStepsErrorIsItsSpansReleaseAgainstItsMeanFlows
 }
 
 }  // namespace
+
+namespace {
+
+// A strip that one given head holds comes to rest at it: 20 confined cells
+// of 10 m (0 m to 10 m, 1e-4 m/s, a specific storage of 0.01 1/m) from
+// 200 m or 50 m everywhere, the head of 100 m given on the west face of the
+// first, a steady run over one day under #epsst 0.1. Its cells give up (or
+// take up) their water through that head alone, so that its error is 200 %
+// at every repetition; the repetitions go on while its flow falls (they
+// ended after three, the heads 6 to 98 m from the head, with "Successful
+// run"), each a day from the heads before, the flow falling at last by
+// 1 / (1 + 86,400 s x lambda) with lambda = pi^2 T / (4 L^2 S) = 6.2e-7
+// 1/s (130 repetitions from 100 m), and end where the water still to
+// pass is below 0.1 % of the way. The run writes those heads with VELDRA
+// 73: every head 100 m within pi / 2 x 0.1 % of the start's distance from
+// it (the slowest mode's crest over its mean), and the given head's
+// exchange the last repetition's flow, which carries at most that water
+// away in a time of 1 / lambda. In days and hours, on rows of 10 m and on
+// three rows of 40 m.
+TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeadsRest) {
+    struct Case {
+        const char* what;
+        double h0;
+        const char* unit;
+        int rows;
+        double dy;
+    };
+    const Case cases[] = {{"draining from 200 m, days", 200.0, "day", 1, 10.0},
+                          {"draining from 200 m, hours", 200.0, "hour", 1, 10.0},
+                          {"filling from 50 m, days", 50.0, "day", 1, 10.0},
+                          {"filling from 50 m, hours", 50.0, "hour", 1, 10.0},
+                          {"draining from 200 m, three rows of 40 m", 200.0, "day", 3, 40.0}};
+    const double lambda = 3.14159265 * 3.14159265 * 1e-3 / (4.0 * 200.0 * 200.0 * 0.1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool hours = std::string(c.unit) == "hour";
+        const double span = hours ? 24.0 : 1.0;
+        const std::string label = hours ? "24" : "1";
+        wholerun::Model m;
+        m.name = "rest";
+        m.columns = 20;
+        m.rows = c.rows;
+        m.width = 10.0;
+        m.dy.assign(static_cast<size_t>(c.rows), c.dy);
+        const double h0 = c.h0;
+        m.cell = [h0](int, int, int) {
+            wholerun::NamedRow cell = wholerun::aquifer(0.0, 10.0, "1.00", -4, h0);
+            cell["S0EXP"] = "-2";
+            return cell;
+        };
+        m.control = wholerun::unitRun(c.unit, 0.0, span, span);
+        m.control.insert(m.control.begin() + 1, {"#statio"});
+        m.control.push_back({"#epsst", "", "", "", "", "1.0", "-1"});
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", label}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        for (int jz = 1; jz <= c.rows; ++jz)
+            wholerun::addBoundary(
+                m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}}, "100.000",
+                "0");
+        const ModelRun run = wholerun::runModel(m, "steady_rest");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        const size_t warning = run.console.find("Message   73 in VELDRA");
+        ASSERT_NE(warning, std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("it comes to rest without flow", warning), std::string::npos) << run.report();
+        // Far more repetitions than the three it took.
+        const size_t over = run.console.find("repetitions from", warning);
+        ASSERT_NE(over, std::string::npos) << run.report();
+        EXPECT_GT(std::stoi(run.console.substr(over - 7, 6)), 100) << run.report();
+        const double bound = 3.14159265 / 2.0 * 1e-3 * std::fabs(h0 - 100.0);
+        double left = 0.0;
+        for (int jz = 1; jz <= c.rows; ++jz)
+            for (int is = 1; is <= 20; ++is) {
+                const double h = ModelRun::number(run.cell(label, is, jz, 1), "H");
+                EXPECT_NEAR(h, 100.0, bound) << is << " " << jz;
+                EXPECT_GT((h - 100.0) * (h0 - 100.0), 0.0) << is << " " << jz;
+                left += 0.1 * 10.0 * c.dy * std::fabs(h - 100.0);
+            }
+        // The water left, S A (h - 100) summed, within 0.1 % of the
+        // start's, and the given heads' last flow (m3/d) what carries it
+        // away over 1 / lambda.
+        const double start = 0.1 * 200.0 * c.dy * c.rows * std::fabs(h0 - 100.0);
+        EXPECT_LE(left, 1e-3 * start) << run.report();
+        double exchange = 0.0;
+        for (const Record& r : run.where(label, "rand", "NAME", "fix")) exchange += ModelRun::number(r, "QR");
+        EXPECT_LT(exchange * (h0 - 100.0), 0.0) << run.report();
+        EXPECT_NEAR(std::fabs(exchange) / 86400.0 / lambda, left, 0.05 * left) << run.report();
+    }
+}
+
+}  // namespace

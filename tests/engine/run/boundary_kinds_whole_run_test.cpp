@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/store_fixture.h"
+#include "tests/support/text_count.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -1281,11 +1282,23 @@ TEST_F(BoundaryKinds, WithdrawalsFromDryCellsAreNotedAndNotCounted) {
 // of water and rises by its inflow, and every day takes all or nothing.
 // Each time the cell cannot give it after having given it the condition is
 // named with its rate (SOVIER 331), once in each such spell.
-TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
-    Model m = volumeStrip("20210131", "1", "", "0.5", {});
+// The strip of ten cells with the withdrawal of 2,000 m3/d from its east
+// end cell over January 2021, in steps of at most dtmax days (sub-steps of
+// at most dtimax), its result tables at the end.
+Model drySpellStrip(const std::string& dtmax = "1", const std::string& dtimax = "") {
+    Model m = volumeStrip("20210131", dtmax, dtimax, "0.5", {});
     m.tables["rast"].rows.pop_back();  // no filling head
     m.tables["rabe"].rows.pop_back();
     m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -4, 95.0); };
+    wholerun::addBoundary(m, {{"NAME", "spt"}, {"IS", "9"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "t"}}, "95.0",
+                          "20210101");
+    wholerun::addBoundary(m, {{"NAME", "qdr"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "-2000.0",
+                          "20210101");
+    return m;
+}
+
+TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
+    Model m = drySpellStrip();
     m.tables["rmas"].rows.clear();
     std::vector<std::string> labels;
     for (int d = 2; d <= 31; ++d) {
@@ -1293,10 +1306,6 @@ TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
         m.tables["rmas"].rows.push_back({{"DATUM", "202101" + day}, {"RESULT", "1"}, {"RAND", "1"}});
         labels.push_back("202101." + day);
     }
-    wholerun::addBoundary(m, {{"NAME", "spt"}, {"IS", "9"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "t"}}, "95.0",
-                          "20210101");
-    wholerun::addBoundary(m, {{"NAME", "qdr"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "-2000.0",
-                          "20210101");
     const ModelRun run = wholerun::runModel(m, "dry_spells");
     ASSERT_EQ(run.status, 0) << run.report();
     double start = 95.0;
@@ -1327,6 +1336,31 @@ TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
     EXPECT_EQ(named, spells) << run.console;
     EXPECT_NE(run.console.find("withdrawal of -2.00000E+03 m3/d   of the boundary"), std::string::npos);
     expectRunBalanceCloses(run.console);
+}
+
+// The same strip in one step of 30 days, its sub-steps of a quarter day:
+// its cell falls dry, fills and falls dry again within the step. The
+// condition is named once in the step (SOVIER 331, where it was named in
+// every spell), and the step's end counts its further spells (SOVIER 334).
+// The step's mean withdrawal in the result table is 2,000 m3/d times the
+// share of the step in which it was taken, between none and the whole
+// rate.
+TEST_F(BoundaryKinds, AWithdrawalFallingDryAgainWithinAStepIsNamedOnceAndCounted) {
+    const ModelRun run = wholerun::runModel(drySpellStrip("30", "0.25"), "dry_spells_step");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string note = "condition qdr  10  1 1     is not taken while the";
+    EXPECT_EQ(occurrencesIn(run.console, note), 1u) << run.console;
+    const size_t counted = run.console.find("The withdrawal of the boundary condition qdr  10  1 1");
+    ASSERT_NE(counted, std::string::npos) << run.console;
+    const std::string text = run.console.substr(counted, 300);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(text, found, std::regex(R"(\s+([0-9]+) times more\s+in the step to 31\.01\.2021)")))
+        << text;
+    const int spells = std::stoi(found[1]) + 1;
+    EXPECT_GE(spells, 2) << text;
+    const double q = number(run.where("202101.31", "rand", "NAME", "qdr").front(), "QR");
+    EXPECT_LT(q, 0.0);
+    EXPECT_GT(q, -2000.0);
 }
 
 }  // namespace

@@ -177,34 +177,76 @@ TEST_F(TimeLoop, RepetitionsThatRunOutWhileTheErrorFallsNameTheirCountAndIterat)
     EXPECT_EQ(traceback().back(), "subrun");
 }
 
+// The slowest decay rate (1/s) of the strip of 20 cells of 10 m held at a
+// head on the outer face of its first cell, T = 1e-3 m2/s, S = 0.1: the
+// least eigenvalue of the cells' exchange, T / (S dx^2) times the
+// tridiagonal matrix of -1 beside 2 (3 in the first cell, whose half cell
+// to the face conducts twice, 1 in the closed last one), by inverse
+// iteration (the matrix solved by Thomas' elimination).
+double slowestDecay() {
+    const int n = 20;
+    std::vector<double> x(n, 1.0), y(n);
+    double lambda = 0.0;
+    for (int sweep = 0; sweep < 200; ++sweep) {
+        std::vector<double> c(n), d(n);
+        for (int i = 0; i < n; ++i) {
+            const double diag = i == 0 ? 3.0 : i == n - 1 ? 1.0 : 2.0;
+            const double m = diag - (i > 0 ? -1.0 * c[i - 1] : 0.0);
+            c[i] = -1.0 / m;
+            d[i] = (x[i] + (i > 0 ? d[i - 1] : 0.0)) / m;
+        }
+        for (int i = n - 1; i >= 0; --i) y[i] = d[i] - c[i] * (i + 1 < n ? y[i + 1] : 0.0);
+        double norm = 0.0, dot = 0.0;
+        for (int i = 0; i < n; ++i) {
+            norm += y[i] * y[i];
+            dot += x[i] * y[i];
+        }
+        double xx = 0.0;
+        for (int i = 0; i < n; ++i) xx += x[i] * x[i];
+        lambda = xx / dot;
+        for (int i = 0; i < n; ++i) x[i] = y[i] / std::sqrt(norm);
+    }
+    return lambda * 1e-3 / (0.1 * 10.0 * 10.0);
+}
+
 // Under #epsst a strip that one given head holds, started away from it,
 // comes to rest at that head: its cells release (or take up) their water
 // through the head alone, so that the time-independent balance has no
-// inflow (or no outflow) and its error is 200 % while the flow through the
-// head falls from one repetition to the next. Started 100 m above the head
-// (or 60 m below it), that flow is some 1e-2 m3/s, where the error's
-// single precision shows 200 % exactly whatever the flow: the iteration
-// ends by its rule, the second time the error fails to fall, after three
-// repetitions, and the run writes their heads with VELDRA 73, not as an
-// error: the heads lie between the start and the given head, rising (or
-// falling) away from it, and the water the cells gave up (or took up) is
-// what passed the head, the shown flow of each repetition times its span:
-// S A (h0 - h) summed over the cells with S = 0.01 1/m x 10 m and
-// A = 100 m2. A strip from which a given flow draws 1e-4 m3/s has no steady
-// state: its imbalance holds at the flow, and it ends with VELDRA 75 as
-// before.
-TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentWritesItsHeadsWithAWarning) {
+// inflow (or no outflow) and its error is 200 % at every repetition while
+// the flow through the head falls from one to the next. The repetitions go
+// on while it falls (they ended after three, the heads 6 to 98 m from the
+// head): each is a step of the span from the heads before, so that the
+// flow falls at last by the factor 1 / (1 + lambda span) of the strip's
+// slowest decay, and they end where the water still to pass, last r / (1 -
+// r) spans of the last flow, is below the tolerance's share of the way. The
+// run writes those heads with VELDRA 73: the water left in the cells, S A
+// (h - 100) summed, is within the tolerance's share of the start's, S A
+// (h0 - 100) x 20 cells, and what they gave up is what passed the head,
+// the flows shown times the span, with S = 0.01 1/m x 10 m and A = 100 m2.
+// Repetitions that run out on the way end with VELDRA 75, whose advice is
+// a longer span; a strip from which a given flow draws 1e-4 m3/s has no
+// steady state: its imbalance holds at the flow, and it ends with VELDRA
+// 75 as before.
+TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentRepeatsUntilItsHeadsRest) {
     struct Case {
         const char* what;
         float h0;
         bool held;  // a given head in column 1, else a given flow from column 10
+        float span, epsst;
+        int32_t limit = 1000;
     };
     const Case cases[] = {
-        {"draining to the given head from 200 m", 200.0f, true},
-        {"filling to the given head from 40 m", 40.0f, true},
-        {"drawn by a given flow from storage", 100.0f, false},
+        {"draining from 200 m over a day to 0.1 %", 200.0f, true, 86400.0f, 0.1f},
+        {"draining from 200 m over a day to 0.01 %", 200.0f, true, 86400.0f, 0.01f},
+        {"draining from 200 m over five days to 0.1 %", 200.0f, true, 432000.0f, 0.1f},
+        {"filling from 50 m over a day to 0.1 %", 50.0f, true, 86400.0f, 0.1f},
+        {"filling from 50 m over five days to 0.01 %", 50.0f, true, 432000.0f, 0.01f},
+        {"draining from 200 m, the repetitions running out", 200.0f, true, 86400.0f, 0.1f, 20},
+        {"drawn by a given flow from storage", 100.0f, false, 432000.0f, 0.1f},
     };
-    const float span = 432000.0f;
+    const double lambda = slowestDecay();
+    // The continuous strip's pi^2 T / (4 L^2 S), near the discrete one.
+    EXPECT_NEAR(lambda, 3.14159265 * 3.14159265 * 1e-3 / (4.0 * 200.0 * 200.0 * 0.1), 0.01 * lambda);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (&c != &cases[0]) {
@@ -212,61 +254,100 @@ TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentWritesItsHeadsWi
             SetUp();
         }
         clearOutput();
-        model({0.0f, span}, 0.01f, c.h0, {c.held ? condition(1, 1, 100.0f) : condition(2, 10, -1e-4f)});
+        model({0.0f, c.span}, 0.01f, c.h0, {c.held ? condition(1, 1, 100.0f) : condition(2, 10, -1e-4f)});
         RUN.control.flowRegime = 1;
-        RUN.control.epsst = 0.1f;
+        RUN.control.epsst = c.epsst;
+        RUN.control.iterationLimit = c.limit;
         const int32_t status = run();
         const std::vector<float> errors = balanceErrors();
         const std::vector<std::pair<double, double>> flows = balanceFlows();
-        // At least three repetitions, more where the error's last digit
-        // fell by chance.
         ASSERT_GE(errors.size(), 3u) << output();
         ASSERT_EQ(flows.size(), errors.size()) << output();
-        for (float e : errors) EXPECT_NEAR(e, 200.0f, 0.01f) << output();
-        if (!c.held) {
+        // 200 %, less what the balance's guard of 1e-10 m3/s against no
+        // flow takes off where the last flows are some 1e-6 m3/s.
+        for (float e : errors) EXPECT_NEAR(e, 200.0f, 0.05f) << output();
+        EXPECT_EQ(output().find("Message   77 in VELDRA"), std::string::npos) << output();
+        if (!c.held || c.limit < 1000) {
             EXPECT_GT(status, 0) << output();
             EXPECT_NE(output().find("Message   75 in VELDRA"), std::string::npos) << output();
+            EXPECT_NE(output().find("a longer span from #beginn to #end"), std::string::npos) << output();
             EXPECT_EQ(output().find("Message   73 in VELDRA"), std::string::npos) << output();
-            for (const auto& [in, out] : flows) EXPECT_NEAR(out, 1e-4, 1e-9) << in;
+            if (!c.held)
+                for (const auto& [in, out] : flows) EXPECT_NEAR(out, 1e-4, 1e-9) << in;
+            else
+                EXPECT_EQ(flowSteps(), c.limit);
             continue;
         }
         ASSERT_EQ(status, 0) << output();
         EXPECT_EQ(output().find("Message   75 in VELDRA"), std::string::npos) << output();
         const size_t at = output().find("Message   73 in VELDRA");
         ASSERT_NE(at, std::string::npos) << output();
-        const std::string text = output().substr(at, 900);
-        EXPECT_NE(text.find("it comes to rest"), std::string::npos) << text;
+        const std::string text = output().substr(at, 1200);
+        EXPECT_NE(text.find("it comes to rest without flow"), std::string::npos) << text;
         const std::string count = std::to_string(errors.size());
         EXPECT_NE(text.find("over its " + std::string(6 - count.size(), ' ') + count + " repetitions"),
                   std::string::npos)
             << text;
-        // The flow through the head falls from repetition to repetition.
+        // The flow through the head falls from repetition to repetition,
+        // at last by the slowest decay's factor.
         const bool draining = c.h0 > 100.0f;
         std::vector<double> through;
         for (const auto& [in, out] : flows) {
             EXPECT_EQ(draining ? in : out, 0.0);
             through.push_back(draining ? out : in);
         }
-        for (size_t k = 1; k < through.size(); ++k) EXPECT_LT(through[k], 0.9 * through[k - 1]) << k;
-        EXPECT_GT(through.back(), 1e-3) << "the strip has not yet come to rest";
+        for (size_t k = 1; k < through.size(); ++k) EXPECT_LT(through[k], through[k - 1]) << k;
+        const double r = 1.0 / (1.0 + lambda * c.span);
+        EXPECT_NEAR(through.back() / through[through.size() - 2], r, 2e-3) << output();
+        // The water left in the cells within the tolerance's share of the
+        // start's, every head within pi / 2 of that share's mean excess
+        // (the slowest mode's crest over its mean); what they gave up is
+        // what passed the head.
         const std::vector<float> h = reals("sovh");
-        double released = 0.0;
-        float before = 100.0f;
+        const double storage = 0.01 * 10.0 * 100.0;
+        const double start = storage * 20.0 * std::fabs(c.h0 - 100.0);
+        double released = 0.0, left = 0.0;
         for (int32_t i = 1; i <= 20; ++i) {
             const float hi = h[static_cast<size_t>(volumeOf(0, i, 1, 1) - 1)];
-            if (draining) {
-                EXPECT_GT(hi, before) << i;
-                EXPECT_LT(hi, c.h0) << i;
-            } else {
-                EXPECT_LT(hi, before) << i;
-                EXPECT_GT(hi, c.h0) << i;
-            }
-            before = hi;
-            released += 0.01 * 10.0 * 100.0 * (c.h0 - hi);
+            released += storage * (c.h0 - hi);
+            left += storage * std::fabs(hi - 100.0);
+            EXPECT_LE(std::fabs(hi - 100.0), 1.5708 * 1e-2 * c.epsst * std::fabs(c.h0 - 100.0)) << i;
         }
-        double left = 0.0;
-        for (double q : through) left += q * span;
-        EXPECT_NEAR(std::fabs(released), left, 1e-3 * left);
+        EXPECT_LE(left, 1e-2 * c.epsst * start) << output();
+        double passed = 0.0;
+        for (double q : through) passed += q * c.span;
+        EXPECT_NEAR(std::fabs(released), passed, 1e-3 * passed);
+        // The share the message names is the water left of the start's.
+        const size_t share = text.find(" % of its way");
+        ASSERT_NE(share, std::string::npos) << text;
+        EXPECT_NEAR(std::stod(text.substr(share - 12, 12)), 100.0 * left / start, 0.05 * 100.0 * left / start) << text;
+    }
+}
+
+// A strip whose flows nearly all pass one way: the head of 100 m on the
+// west face and 1e-9 m3/s given into its closed last cell, started from
+// 200 m. Its outflow of some 1e-2 m3/s moves the error, 200 (O - I) / (O +
+// I), only in its last digit from one repetition to the next (the float
+// 200 holds 1.5e-5), so that the stop rule saw it fail to fall twice after
+// six repetitions, the heads still tens of metres above the head. While
+// the outflow still falls the repetitions go on (it is no model whose
+// flows all pass one way), some 300 of them, until its imbalance falls
+// below the 1e-7 m3/s that counts: every head then lies within 2 mm of the
+// steady line, 100 m + I x / (T w), which the inflow lifts by 2e-5 m at
+// most.
+TEST_F(TimeLoop, ASteadyRunWhoseErrorMovesInItsLastDigitRepeatsWhileItsFlowFalls) {
+    model({0.0f, 86400.0f}, 0.01f, 200.0f, {condition(1, 1, 100.0f), condition(2, 20, 1e-9f)});
+    RUN.control.flowRegime = 1;
+    RUN.control.epsst = 0.1f;
+    const int32_t status = run();
+    EXPECT_GT(balanceErrors().size(), 100u) << output();
+    EXPECT_EQ(output().find("Message   73 in VELDRA"), std::string::npos) << output();
+    ASSERT_EQ(status, 0) << output();
+    const std::vector<float> h = reals("sovh");
+    for (int32_t i = 1; i <= 20; ++i) {
+        const double x = 10.0 * (i - 0.5);
+        EXPECT_NEAR(h[static_cast<size_t>(volumeOf(0, i, 1, 1) - 1)], 100.0 + 1e-9 * x / (1e-3 * 10.0), 2e-3)
+            << i;
     }
 }
 
@@ -394,13 +475,15 @@ TEST_F(TimeLoop, WithoutATimeListTheBuildDidNotFinish) {
 namespace {
 
 // The stop rule of the steady iteration over given balance errors (%): the
-// repetition after which it ends, 0 when it goes on after the last.
+// repetition after which it ends, 0 when it goes on after the last; a
+// repetition of a model still coming to rest never counts as failing.
 TEST(SteadyStop, EndsBelowTheAccuracyOrTheSecondTimeTheErrorFailsToFall) {
     struct Case {
         const char* what;
         float epsst;
         std::vector<float> errors;
         size_t endsAfter;
+        bool settling = false;  // every repetition of a model still coming to rest
     };
     const Case cases[] = {
         {"falling errors go on", 0.01f, {5.0f, 3.0f, 2.0f, 1.0f}, 0},
@@ -411,13 +494,15 @@ TEST(SteadyStop, EndsBelowTheAccuracyOrTheSecondTimeTheErrorFailsToFall) {
         {"the sign does not count", 0.01f, {-5.0f, 3.0f, -4.0f, -1.0f}, 0},
         {"the first error below the accuracy", 1.0f, {0.5f}, 1},
         {"an accuracy of 0 never converges", 0.0f, {0.0f, 0.0f, 0.0f}, 3},
+        {"equal errors of a model still settling go on", 0.01f, {200.0f, 200.0f, 200.0f, 200.0f}, 0, true},
+        {"a settling model below the accuracy ends", 0.01f, {5.0f, 6.0f, 0.005f}, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SteadyStop stop;
         size_t ended = 0;
         for (size_t k = 0; k < c.errors.size() && ended == 0; ++k)
-            if (stop.after(c.errors[k], c.epsst)) ended = k + 1;
+            if (stop.after(c.errors[k], c.epsst, c.settling)) ended = k + 1;
         EXPECT_EQ(ended, c.endsAfter);
     }
 }
