@@ -513,3 +513,55 @@ bool noteCutWithdrawals(int32_t& status) {
     CATMESS("VELDRA", 74, w, shown);
     return true;
 }
+
+namespace {
+
+// What flows to grid volume v (from 1) from its neighbours at the heads of
+// the last sub-step, m3/s: each connection's conductance times the
+// neighbour's head above the volume's (a conductance marked beside a given
+// head counts with its value).
+double inflowOf(int32_t v, const FlowCounts& c, int32_t& status) {
+    MEMORYMOD::Binding bind(status);
+    const auto solh = bind.view<const double>(ARR::solh);
+    const auto solad = bind.optional<const double>(ARR::solad);
+    const auto solind = bind.optional<const int32_t>(ARR::solind);
+    if (status != 0) return 0.0;
+    const int64_t self = static_cast<int64_t>(v) - 1, n = static_cast<int64_t>(solh.size());
+    double inflow = 0.0;
+    for (int32_t k = c.mW + c.mL + 1; k <= c.m; ++k) {
+        const size_t kk = static_cast<size_t>(k - 1);
+        if (kk >= solad.size() || 2 * kk + 1 >= solind.size()) break;
+        const double C = solad[kk] < 0.0 ? -1e20 * solad[kk] : solad[kk];
+        const int64_t i = static_cast<int64_t>(solind[2 * kk]) - c.offset() - 1;
+        const int64_t j = static_cast<int64_t>(solind[2 * kk + 1]) - c.offset() - 1;
+        if (!(C > 0.0) || !std::isfinite(C) || (i != self && j != self)) continue;
+        const int64_t other = i == self ? j : i;
+        if (other < 0 || other >= n || self >= n) continue;
+        inflow += C * (solh[static_cast<size_t>(other)] - solh[static_cast<size_t>(self)]);
+    }
+    return inflow;
+}
+
+}  // namespace
+
+bool noteUnsettlingWithdrawals(int32_t count, int32_t volume, int32_t boundary, double rate, int32_t& status) {
+    status = 0;
+    if (count < 1 || volume < 1) return true;
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return false;
+    const double inflow = inflowOf(volume, c, status);
+    if (status != 0) return false;
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
+    CatValues w;
+    w.i(count)
+        .a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16)
+        .a(volumeName(volume), 12)
+        .r(static_cast<float>(rate * factor))
+        .a(unit, 4)
+        .r(static_cast<float>(std::max(inflow, 0.0) * factor))
+        .a(unit, 4);
+    int32_t shown = 0;
+    CATMESS("VELDRA", 71, w, shown);
+    return true;
+}

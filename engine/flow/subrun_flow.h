@@ -374,6 +374,13 @@ void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status);
 // its cell, named by VELDRA 74 (their count and the first, with what it
 // takes and its rate). False after a failure.
 bool noteCutWithdrawals(int32_t& status);
+// After a steady run that ended without a steady state while count
+// withdrawals that their dry cells could not give were taken in the cells'
+// wet sub-steps alone (the first of grid volume volume, boundary condition
+// boundary from 1 or 0 for recharge, its rate in m3/s): VELDRA 71 names it
+// with what flows to its cell, which a longer span does not change. False
+// after a failure.
+bool noteUnsettlingWithdrawals(int32_t count, int32_t volume, int32_t boundary, double rate, int32_t& status);
 // The boundary nodes' heads and flows of the run's start into the previous
 // plane of the hydrograph arrays (record 1 of the hydrograph files): the
 // evaluation of the boundaries at the start heads, with the terms of the

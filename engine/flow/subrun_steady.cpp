@@ -93,7 +93,7 @@ double dryCellsSwing() {
 // its flow limit) is taken whole in the sub-steps in which the cell is wet
 // and not at all in the others: the steady flows hold the mean of what it
 // took, and VELDRA 72 says so, naming the first.
-void droppedWithdrawals(const DryCells& d) {
+void droppedWithdrawals(const DryCells& d, bool unsettled = false) {
     int32_t noted = 0;
     noteCutWithdrawals(noted);
     if (d.withdrawals == 0) return;
@@ -105,6 +105,10 @@ void droppedWithdrawals(const DryCells& d) {
         .a(volumeName(d.withdrawalVolume), 12);
     int32_t shown = 0;
     CATMESS("VELDRA", 72, w, shown);
+    // Such a withdrawal keeps the balance from closing however long the
+    // span: VELDRA 71 says so, with what flows to its cell.
+    if (unsettled)
+        noteUnsettlingWithdrawals(d.withdrawals, d.withdrawalVolume, d.withdrawalBoundary, d.withdrawalRate, shown);
 }
 
 bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
@@ -272,7 +276,7 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status) {
         v.r(end.storing);
     }
     CATMESS("VELDRA", end.ranOut ? 77 : 75, v, status);
-    droppedWithdrawals(end.dry);
+    droppedWithdrawals(end.dry, true);
     if (status == 0) status = 4;
     return false;
 }

@@ -363,6 +363,55 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
     }
 }
 
+// A withdrawal of recharge that its dry cell cannot give is still taken in
+// the cell's wet sub-steps alone: the strip drawn by -231.5e-9 m/s of
+// recharge on column 9 (200 m3/d from each cell of 100 m x 100 m) has no
+// steady state over 100 or 1,000 days, and the run ends with VELDRA 75 (or
+// 77), never as a success; VELDRA 72 names the withdrawal, and VELDRA 71
+// says that no longer span brings a steady state, naming it with its rate
+// and what flows to its cell, about Dupuit's 50.82 m3/d a row (the cell at
+// the end of a sub-step a little above its bottom: 5 %).
+TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveIsNamedWithWhatFlowsToIt) {
+    const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
+    EXPECT_NEAR(231.5e-9 * kDx * kDx * kDay, 200.0, 0.02);
+    for (const double days : {100.0, 1000.0}) {
+        SCOPED_TRACE(days);
+        Model m = stripModel({"a recharge withdrawal", Feature::Seepage, "day", 100.0, days});
+        m.tables["rast"].rows.clear();
+        m.tables["rabe"].rows.clear();
+        for (int jz = 1; jz <= 3; ++jz)
+            wholerun::addBoundary(
+                m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}}, "10.000", "0");
+        m.cell = [](int is, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+            if (is == 9) r["GWR"] = "-231.5";
+            return r;
+        };
+        const ModelRun run = wholerun::runModel(m, "dry_steady_recharge");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+        EXPECT_TRUE(run.console.find("Message   75 in VELDRA") != std::string::npos ||
+                    run.console.find("Message   77 in VELDRA") != std::string::npos)
+            << run.report();
+        EXPECT_EQ(run.console.find("Message   74 in VELDRA"), std::string::npos) << run.report();
+        const size_t dropped = run.console.find("Message   72 in VELDRA");
+        ASSERT_NE(dropped, std::string::npos) << run.report();
+        EXPECT_NE(run.console.substr(dropped, 300).find("of recharge"), std::string::npos) << run.report();
+        const size_t advice = run.console.find("Message   71 in VELDRA");
+        ASSERT_NE(advice, std::string::npos) << run.report();
+        ASSERT_GT(advice, dropped) << run.report();
+        const std::string why = run.console.substr(advice, 700);
+        EXPECT_NE(why.find("neither a longer span"), std::string::npos) << why;
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(
+            why, found,
+            std::regex(R"(recharge +from the cell +9 +1 +1, its rate\s+([-+.0-9E]+) m3/d, where\s+([-+.0-9E]+) m3/d flows)")))
+            << why;
+        EXPECT_NEAR(std::stod(found[1]), -200.0, 0.05) << why;
+        EXPECT_NEAR(std::stod(found[2]), capacity, 0.05 * capacity) << why;
+    }
+}
+
 // The identification's steady runs take the same steady iteration: the
 // strip whose withdrawals of 38.1 m3/d per row hold the sill beyond them
 // dry, its conductivity times the factor f of the one zone "zall", read at
