@@ -472,8 +472,11 @@ void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status) {
     if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, status)) return CATERR("sovlsr0");
 }
 
-bool noteCutWithdrawals(int32_t& status) {
-    status = 0;
+namespace {
+
+// The withdrawals held at their cells' bottoms, named (the views in the
+// caller's block).
+bool cutWithdrawals(int32_t& status) {
     const FlowCounts c = flowCounts(status);
     if (status != 0 || c.nB < 1 || !exists(ARR::sovvr)) return status == 0;
     MEMORYMOD::Binding bind(status);
@@ -514,6 +517,13 @@ bool noteCutWithdrawals(int32_t& status) {
     return true;
 }
 
+}  // namespace
+
+bool noteCutWithdrawals(int32_t& status) {
+    status = 0;
+    return inBlock("sovcut", status, [&]() { return cutWithdrawals(status); });
+}
+
 namespace {
 
 // What flows to grid volume v (from 1) from its neighbours at the heads of
@@ -549,8 +559,12 @@ bool noteUnsettlingWithdrawals(int32_t count, int32_t volume, int32_t boundary, 
     if (count < 1 || volume < 1) return true;
     const FlowCounts c = flowCounts(status);
     if (status != 0) return false;
-    const double inflow = inflowOf(volume, c, status);
-    if (status != 0) return false;
+    double inflow = 0.0;
+    if (!inBlock("sovinflo", status, [&]() {
+            inflow = inflowOf(volume, c, status);
+            return status == 0;
+        }))
+        return false;
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
     const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
     CatValues w;
