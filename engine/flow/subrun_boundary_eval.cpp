@@ -12,6 +12,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
+#include "foundation/register/model_time.h"
 #include "flow_state.h"
 #include "foundation/base/parallel.h"
 #include "subrun_flow.h"
@@ -335,25 +336,37 @@ void BoundaryEvaluation::seepageKind() {
 void BoundaryEvaluation::flowKind() {
     if (!given(q1)) return none();
     const double base = std::max(h, f);
+    // A withdrawal of a steady run is held at its cell's bottom where no
+    // hmin at or above it holds it, the cell's own head standing there,
+    // not that of its open outer faces (the hold's conductance Ch 0).
+    const double asked = Hs + 0.5 * Fs * t6;
+    const size_t v = static_cast<size_t>(a.volumes[l] - 1);
+    double Ch = C;
+    if (kind == 2 && asked < -1e-20 && v < a.bottom.size() &&
+        cutAtBottom(hb1, a.bottom[v], FLOW_STATE.trackSteady)) {
+        hb1 = a.bottom[v];
+        Ch = 0.0;
+    }
     if (*st < 0) {
         a.F[l] = 0.0f;
         a.H[l] = static_cast<float>(base);
     } else if (*st == 4) {
-        const double mean = Hs + 0.5 * Fs * t6;
+        const double mean = asked;
         const double Hn = C > 0.0 ? base + mean / C : base;
         a.F[l] = static_cast<float>(mean);
         a.H[l] = static_cast<float>(Hn);
         // A cell without open outer faces is held at a limit its own head
         // passes: a lower limit at the cell's bottom is passed by a head
         // the withdrawal draws below it, which the bottom does not hide.
-        const double tested = C > 0.0 ? Hn : h;
-        if (const int32_t passed = passedLimit(tested, hb1, hb2); passed != 0) {
+        const int32_t upper = passedLimit(C > 0.0 ? Hn : h, kNone, hb2);
+        if (const int32_t passed = upper != 0 ? upper : passedLimit(Ch > 0.0 ? Hn : h, hb1, kUnlimited);
+            passed != 0) {
             const double Z = passed == 1 ? hb1 : hb2;
             *st = 4 + passed;
             code = std::max(code, kConditionSwitched);
             sovrsAt(g, 2) -= Hs;
             sovrsAt(g, 3) -= 0.5 * Fs;
-            if (C > 0.0) {
+            if (C > 0.0 && (passed == 2 || Ch > 0.0)) {
                 sovrsAt(g, 2) += C * Z;
                 sovd2(g) += C;
             } else {
@@ -362,10 +375,11 @@ void BoundaryEvaluation::flowKind() {
             }
         }
     } else if (*st == 5 || *st == 6) {
+        if (*st == 6) Ch = C;
         const double limit = *st == 5 ? hb1 : hb2;
-        const double held = C > 0.0 ? C * (limit - h) : a.balance[static_cast<size_t>(g - 1)];
+        const double held = Ch > 0.0 ? Ch * (limit - h) : a.balance[static_cast<size_t>(g - 1)];
         a.F[l] = static_cast<float>(held);
-        a.H[l] = static_cast<float>(C > 0.0 ? limit : base);
+        a.H[l] = static_cast<float>(Ch > 0.0 ? limit : base);
         // Holding the limit takes at most the given flow: where it needs
         // more (a larger withdrawal at the lower limit, a larger inflow at
         // the upper one), the given flow acts again and the head leaves
@@ -375,7 +389,7 @@ void BoundaryEvaluation::flowKind() {
         if ((*st == 5 && held < mean - tolerance) || (*st == 6 && held > mean + tolerance)) {
             *st = 4;
             code = std::max(code, kConditionSwitched);
-            if (C > 0.0) {
+            if (Ch > 0.0) {
                 sovrsAt(g, 2) -= C * limit;
                 sovd2(g) -= C;
             } else {
@@ -456,4 +470,112 @@ void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status) {
     std::vector<int32_t> states = FLOW_STATE.boundaryStates;
     int32_t code = 0, switches = 32;
     if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, status)) return CATERR("sovlsr0");
+}
+
+namespace {
+
+// The withdrawals held at their cells' bottoms, named (the views in the
+// caller's block).
+bool cutWithdrawals(int32_t& status) {
+    const FlowCounts c = flowCounts(status);
+    if (status != 0 || c.nB < 1 || !exists(ARR::sovvr)) return status == 0;
+    MEMORYMOD::Binding bind(status);
+    const auto kinds = bind.view<const int32_t>(ARR::ravhql);
+    const auto heads = bind.view<const float>(ARR::ravhri);
+    const auto volumes = bind.view<const int32_t>(ARR::ravinr);
+    const auto asked = bind.view<const float>(ARR::sovhrm);
+    const auto taken = bind.view<const float>(ARR::sovvr);
+    const auto bottom = bind.view<const float>(ARR::divz);
+    if (status != 0) return false;
+    const std::vector<int32_t>& states = FLOW_STATE.boundaryStates;
+    const size_t nB = std::min({static_cast<size_t>(c.nB), kinds.size(), volumes.size(), asked.size(), taken.size(),
+                                states.size(), heads.size() / 2});
+    int32_t count = 0;
+    size_t first = 0;
+    for (size_t l = 0; l < nB; ++l) {
+        const int32_t v = volumes[l];
+        if (kinds[l] != 2 || states[l] != 5 || asked[l] >= 0.0f || v < 1 || static_cast<size_t>(v) > bottom.size())
+            continue;
+        // Held at the cell's bottom, not at an hmin of its own.
+        const float floor = bottom[static_cast<size_t>(v - 1)];
+        if (withdrawalFloor(heads[2 * l], floor, true) != floor || heads[2 * l] == floor) continue;
+        if (count++ == 0) first = l;
+    }
+    if (count == 0) return true;
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
+    CatValues w;
+    w.i(count)
+        .a(boundaryName(static_cast<int32_t>(first) + 1), 16)
+        .a(volumeName(volumes[first]), 12)
+        .r(static_cast<float>(taken[first] * factor))
+        .a(unit, 4)
+        .r(static_cast<float>(asked[first] * factor))
+        .a(unit, 4);
+    int32_t shown = 0;
+    CATMESS("VELDRA", 74, w, shown);
+    return true;
+}
+
+}  // namespace
+
+bool noteCutWithdrawals(int32_t& status) {
+    status = 0;
+    return inBlock("sovcut", status, [&]() { return cutWithdrawals(status); });
+}
+
+namespace {
+
+// What flows to grid volume v (from 1) from its neighbours at the heads of
+// the last sub-step, m3/s: each connection's conductance times the
+// neighbour's head above the volume's (a conductance marked beside a given
+// head counts with its value).
+double inflowOf(int32_t v, const FlowCounts& c, int32_t& status) {
+    MEMORYMOD::Binding bind(status);
+    const auto solh = bind.view<const double>(ARR::solh);
+    const auto solad = bind.optional<const double>(ARR::solad);
+    const auto solind = bind.optional<const int32_t>(ARR::solind);
+    if (status != 0) return 0.0;
+    const int64_t self = static_cast<int64_t>(v) - 1, n = static_cast<int64_t>(solh.size());
+    double inflow = 0.0;
+    for (int32_t k = c.mW + c.mL + 1; k <= c.m; ++k) {
+        const size_t kk = static_cast<size_t>(k - 1);
+        if (kk >= solad.size() || 2 * kk + 1 >= solind.size()) break;
+        const double C = solad[kk] < 0.0 ? -1e20 * solad[kk] : solad[kk];
+        const int64_t i = static_cast<int64_t>(solind[2 * kk]) - c.offset() - 1;
+        const int64_t j = static_cast<int64_t>(solind[2 * kk + 1]) - c.offset() - 1;
+        if (!(C > 0.0) || !std::isfinite(C) || (i != self && j != self)) continue;
+        const int64_t other = i == self ? j : i;
+        if (other < 0 || other >= n || self >= n) continue;
+        inflow += C * (solh[static_cast<size_t>(other)] - solh[static_cast<size_t>(self)]);
+    }
+    return inflow;
+}
+
+}  // namespace
+
+bool noteUnsettlingWithdrawals(int32_t count, int32_t volume, int32_t boundary, double rate, int32_t& status) {
+    status = 0;
+    if (count < 1 || volume < 1) return true;
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return false;
+    double inflow = 0.0;
+    if (!inBlock("sovinflo", status, [&]() {
+            inflow = inflowOf(volume, c, status);
+            return status == 0;
+        }))
+        return false;
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
+    CatValues w;
+    w.i(count)
+        .a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16)
+        .a(volumeName(volume), 12)
+        .r(static_cast<float>(rate * factor))
+        .a(unit, 4)
+        .r(static_cast<float>(std::max(inflow, 0.0) * factor))
+        .a(unit, 4);
+    int32_t shown = 0;
+    CATMESS("VELDRA", 71, w, shown);
+    return true;
 }

@@ -389,15 +389,22 @@ void BoundaryTerms::givenFlow() {
     // its upper one) stays held there from the sub-step's start: it takes
     // what holding the limit needs, up to its given flow, instead of
     // drawing the cell past the limit and falling back in turn.
+    // In a steady run the cell's bottom is a withdrawal's lowest head: a
+    // cell that rests dry there (its head within #epsv of the bottom)
+    // starts the sub-step with its withdrawal held at the bottom.
     const double mean = Q + 0.5 * dt * R;
-    const float hb1 = a.ravhri[2 * kk], hb2 = a.ravhri[2 * kk + 1];
+    const bool steady = FLOW_STATE.trackSteady;
+    const float hb1 = withdrawalFloor(a.ravhri[2 * kk], a.divz[vv], steady), hb2 = a.ravhri[2 * kk + 1];
     const double head = a.sovh[vv];
-    const int32_t held = mean < -1e-20 && given(hb1) && head <= hb1 + kHeldLimit ? 5
-                         : mean > 1e-20 && hb2 < kLimit && head >= hb2 - kHeldLimit ? 6
-                                                                                    : 0;
+    const bool atBottom = steady && hb1 == a.divz[vv] && dryHead(head, hb1, RUN.control.epsv);
+    const int32_t held = mean < -1e-20 && given(hb1) && (head <= hb1 + kHeldLimit || atBottom) ? 5
+                         : mean > 1e-20 && hb2 < kLimit && head >= hb2 - kHeldLimit           ? 6
+                                                                                               : 0;
     if (held != 0) {
         const double Z = held == 5 ? hb1 : hb2;
-        const double C = a.ravlri[kk];
+        // Held at the bottom, the cell's own head stands there, not that
+        // of its open outer faces.
+        const double C = held == 5 && cutAtBottom(a.ravhri[2 * kk], a.divz[vv], steady) ? 0.0 : a.ravlri[kk];
         if (C > 0.0) {
             sovd2(g) += C;
             sovrs(g, 2) += C * Z;

@@ -337,8 +337,8 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
 // F: scratch of nB values for the well and lake levels and flows; balance:
 // scratch of n values; d and rs the diagonal and right-hand side before any
 // head was imposed; the connections and conductances of the system, the
-// coefficient arrays "sovd" and "sovrs", the head floor "divzmn" and the
-// given heads "sovhr1".
+// coefficient arrays "sovd" and "sovrs", the head floor "divzmn", the
+// volumes' bottoms "divz" and the given heads "sovhr1".
 struct BoundaryEvaluationArrays {
     std::span<const double> solx;
     std::span<const int32_t> kinds;
@@ -356,6 +356,7 @@ struct BoundaryEvaluationArrays {
     std::span<double> sovd;
     std::span<double> sovrs;
     std::span<const float> floor;
+    std::span<const float> bottom;
     std::span<float> sovhr1;
 };
 
@@ -368,6 +369,18 @@ void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& co
 // it passed), without a switch and without storing: every boundary's head
 // and flow into a.H and a.F; the states and the terms of the step stay.
 void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status);
+// After a steady run's last repetition: the given withdrawals held at the
+// bottom of their cells, which cannot give them, each taking what flows to
+// its cell, named by VELDRA 74 (their count and the first, with what it
+// takes and its rate). False after a failure.
+bool noteCutWithdrawals(int32_t& status);
+// After a steady run that ended without a steady state while count
+// withdrawals that their dry cells could not give were taken in the cells'
+// wet sub-steps alone (the first of grid volume volume, boundary condition
+// boundary from 1 or 0 for recharge, its rate in m3/s): VELDRA 71 names it
+// with what flows to its cell, which a longer span does not change. False
+// after a failure.
+bool noteUnsettlingWithdrawals(int32_t count, int32_t volume, int32_t boundary, double rate, int32_t& status);
 // The boundary nodes' heads and flows of the run's start into the previous
 // plane of the hydrograph arrays (record 1 of the hydrograph files): the
 // evaluation of the boundaries at the start heads, with the terms of the

@@ -101,6 +101,7 @@ bool boundaryEvaluation(std::span<const int32_t> solind, std::span<const double>
         a.sovd = bind.view<double>(ARR::sovd);
         a.sovrs = bind.view<double>(ARR::sovrs);
         a.floor = bind.view<const float>(ARR::divzmn);
+        a.bottom = bind.view<const float>(ARR::divz);
         a.sovhr1 = bind.view<float>(ARR::sovhr1);
         if (!holdsFlowCounts(bind)) return false;
         a.H = chunk<float>(c.nB);
@@ -134,6 +135,7 @@ bool startBoundaryRows(std::span<const int32_t> solind, std::span<const double> 
         a.volumes = bind.view<const int32_t>(ARR::ravinr);
         a.conductance = bind.view<const float>(ARR::sovlr);
         a.floor = bind.view<const float>(ARR::divzmn);
+        a.bottom = bind.view<const float>(ARR::divz);
         if (!holdsFlowCounts(bind)) return false;
         if (sovd.size() < 2 * N || sovrs.size() < 3 * N || solx.size() < N ||
             solha.size() < N - static_cast<size_t>(c.offset()))

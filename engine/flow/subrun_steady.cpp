@@ -87,10 +87,15 @@ double dryCellsSwing() {
     return sum;
 }
 
-// A withdrawal that its cell cannot give is taken whole in the sub-steps in
-// which the cell is wet and not at all in the others: the steady flows hold
-// the mean of what it took, and VELDRA 74 says so, naming the first.
-void droppedWithdrawals(const DryCells& d) {
+// A given withdrawal that its cell cannot give is held at the cell's
+// bottom and takes what flows to it (VELDRA 74 names the first). Another
+// withdrawal that a dry cell cannot give (of recharge, of a boundary held at
+// its flow limit) is taken whole in the sub-steps in which the cell is wet
+// and not at all in the others: the steady flows hold the mean of what it
+// took, and VELDRA 72 says so, naming the first.
+void droppedWithdrawals(const DryCells& d, bool unsettled = false) {
+    int32_t noted = 0;
+    noteCutWithdrawals(noted);
     if (d.withdrawals == 0) return;
     CatValues w;
     w.i(d.withdrawals)
@@ -99,7 +104,11 @@ void droppedWithdrawals(const DryCells& d) {
         .a(d.withdrawalBoundary == 0 ? std::string("recharge") : boundaryName(d.withdrawalBoundary), 16)
         .a(volumeName(d.withdrawalVolume), 12);
     int32_t shown = 0;
-    CATMESS("VELDRA", 74, w, shown);
+    CATMESS("VELDRA", 72, w, shown);
+    // Such a withdrawal keeps the balance from closing however long the
+    // span: VELDRA 71 says so, with what flows to its cell.
+    if (unsettled)
+        noteUnsettlingWithdrawals(d.withdrawals, d.withdrawalVolume, d.withdrawalBoundary, d.withdrawalRate, shown);
 }
 
 bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
@@ -305,7 +314,7 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown) {
         v.r(end.storing);
     }
     CATMESS("VELDRA", ranOutFalling ? 77 : 75, v, status);
-    droppedWithdrawals(end.dry);
+    droppedWithdrawals(end.dry, true);
     if (status == 0) status = 4;
     return false;
 }

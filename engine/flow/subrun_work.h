@@ -49,6 +49,20 @@ inline bool dryHead(double head, double bottom, double accuracy) {
     return head <= bottom + accuracy;
 }
 
+// The lowest head of a given withdrawal (its flow below 0): its hmin, or in
+// a steady run its cell's bottom where no hmin at or above it is given. A
+// steady state has no water stored or released: a withdrawal that its cell
+// cannot give is held at the bottom and takes what flows to the cell, as a
+// well is held at its lowest level, where the withdrawal taken whole in
+// the cell's wet sub-steps and not at all in its dry ones has no steady
+// flow. A transient run takes none from a dry cell in a sub-step.
+inline bool cutAtBottom(float hmin, float bottom, bool steady) {
+    return steady && !(given(hmin) && hmin >= bottom);
+}
+inline float withdrawalFloor(float hmin, float bottom, bool steady) {
+    return cutAtBottom(hmin, bottom, steady) ? bottom : hmin;
+}
+
 // A cell of an observation well holds no water to read where its head lies
 // at its bottom or its water table stands less than kThin above it: a cell
 // that a withdrawal empties in every step, whose neighbours then refill it

@@ -504,7 +504,7 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
     // A leakage bed takes hmin alone (no inflow while the aquifer stands
     // below it); an upper head limit means nothing to it.
     if (v.cls == Row::Single && kind == 3) v.hmax = kBig;
-    // Crossed limits name both values (the rates in the flow unit).
+    // Crossed limits name both values (the rates as given, per time unit).
     auto crossed = [&](std::string_view lower, float low, std::string_view upper, float high) {
         refuse(582, upper);
         char text[160];

@@ -176,6 +176,10 @@ TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
         const ModelRun run = wholerun::runModel(stripModel(c), "dry_steady");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        // A withdrawal that its cell gives takes its rate: none is held at
+        // its cell's bottom, none dropped.
+        EXPECT_EQ(run.console.find("Message   74 in VELDRA"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Message   72 in VELDRA"), std::string::npos) << run.report();
         const size_t named = run.console.find("Message   79 in VELDRA");
         ASSERT_NE(named, std::string::npos) << run.report();
         const std::string text = run.console.substr(named, 300);
@@ -247,72 +251,164 @@ TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
 
 // Withdrawals beyond what the strip gives, over spans of 10, 100 and 1,000
 // days: a row gives at most Dupuit's discharge to a head of 0 at the centre
-// of column 9, K dy 10^2 / (2 x 850 m) = 50.82 m3/d, and each withdrawal of
-// 200 m3/d is taken only in the sub-steps in which its cell is wet (VELDRA
-// 74 names the first, the run accepted or not). A short span's repetition
-// drains the whole strip (its heads still fall, its flows still rise along
-// it), so that the given heads bring far less than the withdrawals take;
-// over a long one the mean the withdrawals take in their wet sub-steps
-// still differs from what the given heads bring by what their cells stored
-// or released over the span. Only the water a cell resting dry holds
-// within the dry height swings; what any other cell stores or releases is
-// an imbalance. A run is accepted only with its balance closed: the given
-// heads bringing what the withdrawals take (0.05 %, five times #epsst) and
-// no more than Dupuit's 50.82 m3/d per row, its last balance's error what
-// the tables show; otherwise it ends with VELDRA 75 (or 77) and never as a
-// success. The iteration that allowed the whole model's swing took each
-// of these as steady at 0.000 %: with the sill beyond, the given heads
-// brought 25.2, 48.6 and 50.3 m3/d a row where the withdrawals took 100,
-// 50 and 51.
-TEST(DrySteady, AnUnsettledStripIsNoSteadyState) {
-    const Case cases[] = {
-        {"10 days", Feature::BeyondItsCell, "day", 100.0, 10.0},
-        {"100 days", Feature::BeyondItsCell, "day", 100.0, 100.0},
-        {"1,000 days", Feature::BeyondItsCell, "day", 100.0, 1000.0},
-        {"10 days in hours", Feature::BeyondItsCell, "hour", 100.0, 10.0},
-        {"100 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 100.0},
-        {"1,000 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 1000.0},
-        {"1,000 days in hours on rows of 40 m", Feature::BeyondItsCell, "hour", 40.0, 1000.0},
-        {"a sill beyond, 10 days", Feature::BeyondToASill, "day", 100.0, 10.0},
-        {"a sill beyond, 100 days", Feature::BeyondToASill, "day", 100.0, 100.0},
-        {"a sill beyond, 1,000 days", Feature::BeyondToASill, "day", 100.0, 1000.0},
-        {"a sill beyond, 10 days in hours on rows of 40 m", Feature::BeyondToASill, "hour", 40.0, 10.0},
+// of column 9, K dy 10^2 / (2 x 850 m) = 50.82 m3/d, and a steady state of
+// a withdrawal of 200 m3/d a row has its cell resting on its bottom, taking
+// what flows to it. Each withdrawal is held at its cell's bottom and takes
+// that (VELDRA 74 names the first, with what it takes and its rate): the
+// run is accepted with its balance closed, the given heads bringing what
+// the withdrawals take (0.05 %, five times #epsst) and that Dupuit's 50.82
+// m3/d a row to 1 %, the heads of columns 1 to 8 on Dupuit's curve of that
+// flow to 0 at column 9, its last balance's error what the tables show.
+// With the sill beyond, column 10 rests dry on its floor and passes nothing.
+// Without it, column 10 is a dead end that drains into the held cell by
+// K dy h10^2 / (2 dx), its head falling as 1 / h10 = 1 / 10 + K dy t / (2
+// dx ne A): the balance's 0.01 % of the withdrawals' 152.5 m3/d asks for
+// h10 = 3.4 cm, some 13,600 days, which repetitions of 10 days reach only
+// after about 1,400 of them: with #iterat 1000 the run ends with VELDRA 77
+// (the error still falling), its last balance already the given heads'
+// Dupuit flow within 0.05 % of what the withdrawals take; spans of 100
+// days and more settle it. Taken whole in the cell's wet sub-steps
+// and not at all in its dry ones, the withdrawals had no steady flow: the
+// runs ended with VELDRA 75 or 77 (or took 100, 50 and 51 m3/d a row as
+// steady where the given heads brought 25.2, 48.6 and 50.3).
+TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
+    struct Span {
+        Case c;
+        bool runsOut = false;  // VELDRA 77: the dead end still drains
+    };
+    const Span spans[] = {
+        {{"10 days", Feature::BeyondItsCell, "day", 100.0, 10.0}, true},
+        {{"100 days", Feature::BeyondItsCell, "day", 100.0, 100.0}},
+        {{"1,000 days", Feature::BeyondItsCell, "day", 100.0, 1000.0}},
+        {{"10 days in hours", Feature::BeyondItsCell, "hour", 100.0, 10.0}, true},
+        {{"100 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 100.0}},
+        {{"1,000 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 1000.0}},
+        {{"1,000 days in hours on rows of 40 m", Feature::BeyondItsCell, "hour", 40.0, 1000.0}},
+        {{"a sill beyond, 10 days", Feature::BeyondToASill, "day", 100.0, 10.0}},
+        {{"a sill beyond, 100 days", Feature::BeyondToASill, "day", 100.0, 100.0}},
+        {{"a sill beyond, 1,000 days", Feature::BeyondToASill, "day", 100.0, 1000.0}},
+        {{"a sill beyond, 10 days in hours on rows of 40 m", Feature::BeyondToASill, "hour", 40.0, 10.0}},
     };
     const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
     EXPECT_NEAR(capacity, 50.82, 0.005);
-    for (const Case& c : cases) {
+    // The dead end's head at which it releases 0.01 % of the three rows'
+    // withdrawals, and the days it takes to fall there from 10 m.
+    const double h10 = std::sqrt(1e-4 * 3.0 * capacity / kDay / 3.0 * 2.0 * kDx / (kK * 100.0));
+    EXPECT_NEAR(h10, 0.034, 5e-4);
+    const double days = (1.0 / h10 - 1.0 / kH0) * 2.0 * kDx * 0.2 * kDx * kDx / (kK * 100.0) / kDay;
+    EXPECT_GT(days, 10.0 * 1000.0);
+    EXPECT_LT(days, 100.0 * 1000.0);
+    for (const auto& [c, runsOut] : spans) {
         SCOPED_TRACE(c.what);
         const ModelRun run = wholerun::runModel(stripModel(c), "dry_steady_span");
         const std::string label = endLabel(c);
+        const double perMetre = 100.0 / c.dy;
+        for (const char* refused : {"Message   75 in VELDRA", "Message   72 in VELDRA"})
+            EXPECT_EQ(run.console.find(refused), std::string::npos) << refused << run.report();
+        // The note names the first withdrawal, what it takes and its rate
+        // in the flow unit of the listing, also before VELDRA 77.
         const size_t note = run.console.find("Message   74 in VELDRA");
         ASSERT_NE(note, std::string::npos) << run.report();
-        const std::string why = run.console.substr(note, 500);
-        EXPECT_NE(why.find("3 withdrawals"), std::string::npos) << why;
-        EXPECT_NE(why.find("pmp   9  1 1"), std::string::npos) << why;
-        const bool refused = run.console.find("Message   75 in VELDRA") != std::string::npos ||
-                             run.console.find("Message   77 in VELDRA") != std::string::npos;
-        if (refused) {
-            EXPECT_NE(run.status, 0) << run.report();
-            EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
-            EXPECT_FALSE(std::filesystem::exists(run.resultFile(label, "res0"))) << run.report();
-            continue;
-        }
-        ASSERT_EQ(run.status, 0) << run.report();
-        const double in = flows(run, label, "fix");
-        const double out = -flows(run, label, "pmp");
-        ASSERT_GT(in, 0.0) << run.report();
-        EXPECT_NEAR(out, in, 5e-4 * in) << run.report();
-        EXPECT_LE(in / 3.0 * 100.0 / c.dy, 1.001 * capacity) << run.report();
-        EXPECT_GT(in / 3.0 * 100.0 / c.dy, 0.9 * capacity) << run.report();
-        // The last balance shown is the accepted one: its error that of
-        // the given heads against the withdrawals, at most theirs.
+        const std::string why = run.console.substr(note, 400);
+        EXPECT_NE(why.find("holds      3 given withdrawals"), std::string::npos) << why;
+        std::smatch cut;
+        ASSERT_TRUE(std::regex_search(
+            why, cut,
+            std::regex(R"(pmp +9 +1 +1 +from the cell +9 +1 +1: it takes\s+([-+.0-9E]+) (\S+) +of its\s+([-+.0-9E]+) (\S+)\.)")))
+            << why;
+        const double perDay = cut[2] == "m3/h" ? 24.0 : cut[2] == "m3/s" ? kDay : 1.0;
+        EXPECT_EQ(cut[2], cut[4]) << why;
+        EXPECT_NEAR(-std::stod(cut[1]) * perDay * perMetre, capacity, 0.01 * capacity) << why;
+        EXPECT_NEAR(-std::stod(cut[3]) * perDay * perMetre, 200.0, 1e-3) << why;
+        // The last balance shown: input (the given heads) and output (the
+        // withdrawals), m3/d.
         const size_t last = run.console.rfind("Time-independent balance:  error");
         ASSERT_NE(last, std::string::npos) << run.report();
         std::smatch found;
         const std::string tail = run.console.substr(last, 200);
-        ASSERT_TRUE(std::regex_search(tail, found, std::regex(R"(error +([-+.0-9]+) %)"))) << tail;
-        EXPECT_LT(std::stod(found[1]), 0.05) << tail;
-        EXPECT_LE(std::stod(found[1]), std::fabs(out - in) * 200.0 / (in + out) + 1e-3) << tail;
+        ASSERT_TRUE(std::regex_search(
+            tail, found, std::regex(R"(error +([-+.0-9]+) %,\s+input: +([-+.0-9E]+) m3/d +output: +([-+.0-9E]+) m3/d)")))
+            << tail;
+        const double error = std::stod(found[1]), input = std::stod(found[2]), output = std::stod(found[3]);
+        EXPECT_NEAR(input / 3.0 * perMetre, capacity, 0.01 * capacity) << tail;
+        EXPECT_NEAR(output, input, 5e-4 * input) << tail;
+        EXPECT_LT(error, 0.05) << tail;
+        if (runsOut) {
+            EXPECT_NE(run.console.find("Message   77 in VELDRA"), std::string::npos) << run.report();
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+            EXPECT_FALSE(std::filesystem::exists(run.resultFile(label, "res0"))) << run.report();
+            // The dead end still drains into the held cell.
+            EXPECT_GT(output, input) << tail;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Message   77 in VELDRA"), std::string::npos) << run.report();
+        const double in = flows(run, label, "fix");
+        const double out = -flows(run, label, "pmp");
+        ASSERT_GT(in, 0.0) << run.report();
+        EXPECT_NEAR(out, in, 5e-4 * in) << run.report();
+        EXPECT_NEAR(in / 3.0 * perMetre, capacity, 0.01 * capacity) << run.report();
+        EXPECT_LE(error, std::fabs(out - in) * 200.0 / (in + out) + 1e-3) << tail;
+        // Per row, m3/s: Dupuit's curve of it to 0 at the withdrawals.
+        const double q = in / 3.0 / kDay;
+        for (int jz = 1; jz <= 3; ++jz) {
+            for (int is = 1; is <= 8; ++is) {
+                const double h = ModelRun::number(run.cell(label, is, jz, 1), "H");
+                EXPECT_NEAR(h, dupuit(q, (is - 0.5) * kDx, c.dy), 0.02) << is << " " << jz;
+            }
+            EXPECT_NEAR(ModelRun::number(run.cell(label, 9, jz, 1), "H"), 0.0, 1e-3) << jz;
+        }
+    }
+}
+
+// A withdrawal of recharge that its dry cell cannot give is still taken in
+// the cell's wet sub-steps alone: the strip drawn by -231.5e-9 m/s of
+// recharge on column 9 (200 m3/d from each cell of 100 m x 100 m) has no
+// steady state over 100 or 1,000 days, and the run ends with VELDRA 75 (or
+// 77), never as a success; VELDRA 72 names the withdrawal, and VELDRA 71
+// says that no longer span brings a steady state, naming it with its rate
+// and what flows to its cell, about Dupuit's 50.82 m3/d a row (the cell at
+// the end of a sub-step a little above its bottom: 5 %).
+TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveIsNamedWithWhatFlowsToIt) {
+    const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
+    EXPECT_NEAR(231.5e-9 * kDx * kDx * kDay, 200.0, 0.02);
+    for (const double days : {100.0, 1000.0}) {
+        SCOPED_TRACE(days);
+        Model m = stripModel({"a recharge withdrawal", Feature::Seepage, "day", 100.0, days});
+        m.tables["rast"].rows.clear();
+        m.tables["rabe"].rows.clear();
+        for (int jz = 1; jz <= 3; ++jz)
+            wholerun::addBoundary(
+                m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}}, "10.000", "0");
+        m.cell = [](int is, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+            if (is == 9) r["GWR"] = "-231.5";
+            return r;
+        };
+        const ModelRun run = wholerun::runModel(m, "dry_steady_recharge");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+        EXPECT_TRUE(run.console.find("Message   75 in VELDRA") != std::string::npos ||
+                    run.console.find("Message   77 in VELDRA") != std::string::npos)
+            << run.report();
+        EXPECT_EQ(run.console.find("Message   74 in VELDRA"), std::string::npos) << run.report();
+        const size_t dropped = run.console.find("Message   72 in VELDRA");
+        ASSERT_NE(dropped, std::string::npos) << run.report();
+        EXPECT_NE(run.console.substr(dropped, 300).find("of recharge"), std::string::npos) << run.report();
+        const size_t advice = run.console.find("Message   71 in VELDRA");
+        ASSERT_NE(advice, std::string::npos) << run.report();
+        ASSERT_GT(advice, dropped) << run.report();
+        const std::string why = run.console.substr(advice, 700);
+        EXPECT_NE(why.find("neither a longer span"), std::string::npos) << why;
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(
+            why, found,
+            std::regex(R"(recharge +from the cell +9 +1 +1, its rate\s+([-+.0-9E]+) m3/d, where\s+([-+.0-9E]+) m3/d flows)")))
+            << why;
+        EXPECT_NEAR(std::stod(found[1]), -200.0, 0.05) << why;
+        EXPECT_NEAR(std::stod(found[2]), capacity, 0.05 * capacity) << why;
     }
 }
 

@@ -220,6 +220,45 @@ TEST_F(BoundaryKinds, HeadsAndFlowsOfTheHeadFlowAndLeakageKindsFollowTheStrip) {
     }
 }
 
+// A rate limit is in m3 per time unit of the model, not in the flow unit of
+// the values: the infiltrating bed of the calendar run above, held at 5e-4
+// m3/s, holds the same heads and 43.2 m3/d in a run in hours with its qmax
+// of 1.8 (m3/h, 5e-4 x 3,600) where the values are in m3/d; read as m3/d it
+// would let in 1.8 m3/d and hold cell 3 at 100.03 m.
+TEST_F(BoundaryKinds, ARateLimitIsPerTimeUnitOfTheModel) {
+    Model m = strip();
+    const double hours = 31.0 * 24.0;
+    m.control = wholerun::unitRun("hour", 0.0, hours, hours);
+    m.control.push_back({"#statio"});
+    for (const char* keyword : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+    const std::string end = wholerun::fixed(hours, 0);
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    wholerun::addBoundary(m, {{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "100.0", "0");
+    wholerun::addBoundary(m,
+                          {{"NAME", "b"},
+                           {"IS", "3"},
+                           {"JZ", "1"},
+                           {"MG", "1"},
+                           {"ART", "3"},
+                           {"KFK", "1.00"},
+                           {"KEK", "-5"},
+                           {"D_R", "1.00"},
+                           {"FL", "100.00"},
+                           {"QMAX", "1.800"},
+                           {"QMAXE", "0"}},
+                          "104.0", "0");
+    const ModelRun run = wholerun::runModel(m, "kind_3_limited_hours");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double h3 = 100.0 + 5e-4 / 8e-4;
+    const std::vector<double> expected = {100.0 + (h3 - 100.0) * 0.2, 100.0 + (h3 - 100.0) * 0.6, h3, h3, h3};
+    for (int is = 1; is <= 5; ++is)
+        EXPECT_NEAR(number(run.cell(end, is, 1, 1), "H"), expected[static_cast<size_t>(is - 1)], 2e-3) << is;
+    const std::vector<Record> rows = run.where(end, "rand", "NAME", "b");
+    ASSERT_FALSE(rows.empty()) << run.report();
+    EXPECT_NEAR(number(rows.front(), "QR"), 5e-4 * kDay, 0.05) << run.report();
+}
+
 // Open-cut mines: two mines of kind t one above the other in cell 2 of a
 // strip of three cells and two layers of 10 m (the upper from 10 m to 20 m,
 // kf 1e-4 m/s), steady, 86.4 m3/d given into the upper layer of each end
