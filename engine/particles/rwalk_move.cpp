@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -451,6 +452,10 @@ struct Move {
     double dx = 0.0, dy = 0.0, dz = 0.0, zb = 0.0;
     double xi = 0.0, eta = 0.0, zp = 0.0, w = 0.0, zeta = 0.0;
     double ux = 0.0, uy = 0.0, uz = 0.0;
+    // How the velocity along each axis changes across the volume (its
+    // faces' difference over the retardation, 1/s): the rate at which the
+    // water carrying the particle speeds up or slows down as it moves.
+    double gx = 0.0, gy = 0.0, gz = 0.0;
     double sx = 0.0, sy = 0.0;  // the bottom slopes towards the neighbour it moves to
     double t = 0.0;
     double Jx = 0.0, Jy = 0.0, Jz = 0.0;
@@ -459,7 +464,34 @@ struct Move {
     std::array<double, 3> drawnAt{};
     double xn = 0.0, en = 0.0, zn = 0.0;  // the local coordinates after the move
     std::array<double, 3> jump{};         // the dispersive part of the move, local
+    std::array<double, 3> advection{};    // the advective part of the move, local
 };
+
+// The way a particle travels in tau seconds along an axis whose velocity
+// is u where it starts and changes by g per unit of the axis's fraction
+// (1/s) as it moves: u tau (e^(g tau) - 1) / (g tau), the exact path in a
+// velocity that runs linearly across the volume. Taking u tau alone fell
+// short where the water speeds up on its way (out of a volume whose table
+// falls, towards the face that drains it) and overshot where it slows down,
+// so that a volume at a divide kept 2 to 3 % too many particles after its
+// table fell back.
+double travel(double u, double g, double tau) {
+    const double z = g * tau;
+    const double grow = std::fabs(z) < 1e-8 ? 1.0 + 0.5 * z : std::expm1(z) / z;
+    return u * tau * grow;
+}
+
+// The time a particle starting at s with the velocity u there takes to
+// reach the fraction target of the axis whose velocity changes by g (as in
+// travel); infinity where it slows down to a stop before it.
+double reachTime(double s, double u, double g, double target) {
+    const double distance = target - s;
+    if (u == 0.0) return std::numeric_limits<double>::infinity();
+    const double z = g * distance / u;
+    if (std::fabs(z) < 1e-8) return distance / u * (1.0 - 0.5 * z);
+    if (!(z > -1.0)) return std::numeric_limits<double>::infinity();
+    return std::log1p(z) / g;
+}
 
 // The dispersivity of volume i for a particle that travelled path: a value
 // below 0.1 is a factor of the path.
@@ -523,6 +555,9 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
     m.ux /= R;
     m.uy /= R;
     m.uz /= R;
+    m.gx = (static_cast<double>(vx[2 * i + 1]) - vx[2 * i]) / R;
+    m.gy = (static_cast<double>(vy[2 * i + 1]) - vy[2 * i]) / R;
+    m.gz = (static_cast<double>(vz[2 * i + 1]) - vz[2 * i]) / R;
     // 4. Courant bound.
     m.t = std::min(T, walk.courant / (std::max({std::fabs(m.ux), std::fabs(m.uy), std::fabs(m.uz)}) + 1e-20));
     return m;
@@ -706,29 +741,29 @@ void reflectAtEdges(const Walk& walk, Move& m) {
 void faceBounds(const Walk& walk, size_t i, Move& m) {
     const int32_t* rec = m.rec;
     double& t = m.t;
-    auto bound = [&](double s, double& u, int32_t plus, int32_t minus) {
-        if (s + u * t < 0.0) {
+    auto bound = [&](double s, double& u, double g, int32_t plus, int32_t minus) {
+        if (s + travel(u, g, t) < 0.0) {
             if (s <= 0.0 && rec[1 + minus] < 1 && !outflowEdge(walk, i, minus)) u = 0.0;
-            else if (u != 0.0) t = std::min(t, (-0.001 - s) / u);
-        } else if (s + u * t > 1.0) {
+            else if (u != 0.0) t = std::min(t, reachTime(s, u, g, -0.001));
+        } else if (s + travel(u, g, t) > 1.0) {
             if (s >= 1.0 && rec[1 + plus] < 1 && !outflowEdge(walk, i, plus)) u = 0.0;
-            else if (u != 0.0) t = std::min(t, (1.001 - s) / u);
+            else if (u != 0.0) t = std::min(t, reachTime(s, u, g, 1.001));
         }
     };
-    bound(m.xi, m.ux, kXp, kXm);
-    bound(m.eta, m.uy, kYp, kYm);
+    bound(m.xi, m.ux, m.gx, kXp, kXm);
+    bound(m.eta, m.uy, m.gy, kYp, kYm);
     if (m.uz == 0.0) return;
-    if (m.zeta + m.uz * t < 0.0) {
+    if (m.zeta + travel(m.uz, m.gz, t) < 0.0) {
         if (m.zeta <= 0.0 && rec[1 + kZm] < 1) m.uz = 0.0;
-        else t = std::min(t, (-0.001 - m.zeta) / m.uz);
+        else t = std::min(t, reachTime(m.zeta, m.uz, m.gz, -0.001));
     } else {
-        if (m.w < 1.0 && m.zeta + m.uz * t > m.w) {
+        if (m.w < 1.0 && m.zeta + travel(m.uz, m.gz, t) > m.w) {
             m.uz = 0.0;
             m.zeta = m.w;
         }
-        if (m.zeta + m.uz * t > 1.0) {
+        if (m.zeta + travel(m.uz, m.gz, t) > 1.0) {
             if (m.zeta <= 1.0 && rec[1 + kZp] < 1) m.uz = 0.0;
-            else t = std::min(t, (1.001 - m.zeta) / m.uz);
+            else t = std::min(t, reachTime(m.zeta, m.uz, m.gz, 1.001));
         }
     }
 }
@@ -744,9 +779,10 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
     const double root = std::sqrt(tau);
     m.jump = {m.Jx * root * inverse(m.dx), m.Jy * root * inverse(m.dy), m.Jz * root * inverse(m.dz)};
     reflectAtEdges(walk, m);
-    m.xn = m.xi + m.ux * tau + m.jump[0];
-    m.en = m.eta + m.uy * tau + m.jump[1];
-    m.zn = m.zeta + m.uz * tau + m.jump[2];
+    m.advection = {travel(m.ux, m.gx, tau), travel(m.uy, m.gy, tau), travel(m.uz, m.gz, tau)};
+    m.xn = m.xi + m.advection[0] + m.jump[0];
+    m.en = m.eta + m.advection[1] + m.jump[1];
+    m.zn = m.zeta + m.advection[2] + m.jump[2];
     p.x = m.dx * (m.xn - 0.5) + g.xc[i];
     p.y = m.dy * (m.en - 0.5) + g.yc[i];
     p.z = m.dz * m.zn + m.zb;
@@ -787,8 +823,8 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     if (entries.empty()) return crossed;
     // The point on the face where the jump passes it.
     const double face = down ? 0.0 : 1.0;
-    const double fx = a == 0 ? face : m.xi + m.ux * tau, fy = a == 1 ? face : m.eta + m.uy * tau,
-                 fz = a == 2 ? face : m.zeta + m.uz * tau;
+    const double fx = a == 0 ? face : m.xi + m.advection[0], fy = a == 1 ? face : m.eta + m.advection[1],
+                 fz = a == 2 ? face : m.zeta + m.advection[2];
     const auto& g = grid.geometry;
     const size_t i = p.i;
     const double px = m.dx * (fx - 0.5) + g.xc[i], py = m.dy * (fy - 0.5) + g.yc[i], pz = m.dz * fz + m.zb;

@@ -67,6 +67,8 @@ struct Strip {
     double top = kThickness;     // m above the bottom at 0 m
     int s0Exponent = -3;         // s0 1 x 10^s0Exponent 1/m
     double nt = 0.0;             // the transport porosity of #ntrans; 0: none
+    double dispersivity = 1.0;   // m, of #disper
+    int store = 200;             // the walk's particle store, thousands
     // The end heads over time (days); empty: stepping to `to` at the start.
     std::vector<std::pair<double, double>> heads;
     double day() const { return unit == "h" ? 24.0 : 1.0; }
@@ -116,9 +118,9 @@ Model stripModel(const Strip& s, const std::string& name) {
     m.control = wholerun::unitRun(s.unit, 0.0, kDays * f, 1.0 * f);
     m.control.push_back({"#tracer"});
     if (s.nt > 0.0) m.control.push_back({"#ntrans"});
-    m.control.push_back({"#disper", "", "", "", "", "1.0"});
+    m.control.push_back({"#disper", "", "", "", "", fixed(s.dispersivity, 1)});
     if (s.walk)
-        m.control.push_back({"#random", "", "", "", "200", fixed(s.particleMass, 6)});
+        m.control.push_back({"#random", "", "", "", std::to_string(s.store), fixed(s.particleMass, 6)});
     else
         m.control.push_back({"#migrat", "", "", "", "1"});
     std::vector<std::pair<int, int>> cells;
@@ -374,6 +376,118 @@ TEST_F(WaterTableTransport, TheWalkKeepsAUniformStripAtADivide) {
     }
 }
 
+// A strip of kf 1e-3 m/s whose end heads rise from 3 to 9 m over 10 days
+// and fall back to 3 m over the next 10: while the table falls the two
+// middle cells drain through their outer faces only, the water speeding up
+// from the divide towards them. Every cell keeps 0.5 within four standard
+// errors of its particle count, sqrt(m c / V) of the walk's water V of the
+// cell, after the rise (10 days), the fall (20) and the rest (40); the two
+// cells beside the divide as a pair within four of theirs; the strip holds
+// c x the walk's water of its cells by hand, c (ne x the saturated height +
+// ns x the 3 m of the start) x area, and its sources and sinks carry c x
+// the water the flow stored. Where each move of a particle went its
+// velocity at the move's start times the move's time, the middle cells
+// read 0.527 after the fall without dispersion (a particle draining
+// towards the outer face fell behind the water, which speeds up on its
+// way) and 0.517 with a dispersivity of 1 m, whatever the particle mass;
+// the strip held 754 kg where 750.6 is right. Without dispersion the
+// count of a cell moves only with the advection, which shows the fault
+// sharply; with 1 m as the model was tried. In days and in hours, on cells
+// of 10 x 10 and 20 x 5 m.
+struct StripCase {
+    const char* what;
+    Strip s;
+};
+
+std::ostream& operator<<(std::ostream& out, const StripCase& k) { return out << k.what; }
+
+// The walk's mass at 40 days against c x the walk's water of the cells at
+// their heads, and its sources and sinks against c x the water the flow
+// stored, within four standard errors of the particles that entered and
+// left; the balance, its sinks and sources, and that bound.
+struct Closing {
+    MassBalance b;
+    double stored = 0.0, bound = 0.0;
+};
+Closing expectTheWalksMassCloses(const ModelRun& run, const Strip& s) {
+    Closing k;
+    const std::vector<Record> rows = run.results(label(s, kDays));
+    EXPECT_EQ(rows.size(), static_cast<size_t>(kCells)) << run.report();
+    double held = 0.0;
+    for (const Record& r : rows) {
+        const double h = ModelRun::number(r, "H");
+        held += kC * s.cellWater(h);
+        k.stored += s.flowStored(h);
+    }
+    k.b = lastBalance(run.console);
+    EXPECT_TRUE(std::isfinite(k.b.mass) && std::isfinite(k.b.sinks) && std::isfinite(k.b.sources)) << run.report();
+    k.bound = 4.0 * std::sqrt(s.particleMass * (std::fabs(k.b.sinks) + k.b.sources));
+    EXPECT_NEAR(k.b.mass, held, k.bound) << run.report();
+    EXPECT_NEAR(k.b.sources + k.b.sinks, kC * k.stored, k.bound);
+    return k;
+}
+
+class WalkAtADivideAfterARise : public StoreFixture, public ::testing::WithParamInterface<StripCase> {};
+
+TEST_P(WalkAtADivideAfterARise, KeepsEveryCell) {
+    const Strip& s = GetParam().s;
+    const ModelRun run = wholerun::runModel(stripModel(s, "rifa"), "water_table_rise_fall");
+    ASSERT_EQ(run.status, 0) << run.report();
+    auto errorOf = [&](double water) { return std::sqrt(s.particleMass * kC / water); };
+    for (const double t : {10.0, 20.0, kDays}) {
+        const std::string at = label(s, t);
+        const std::vector<Record> rows = run.results(at);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(kCells)) << run.report();
+        double pair = 0.0, pairWater = 0.0, mean = 0.0;
+        for (const Record& r : rows) {
+            const int is = ModelRun::whole(r, "IS");
+            const double h = ModelRun::number(r, "H"), w = s.cellWater(h), c = ModelRun::number(r, "RH1");
+            EXPECT_NEAR(c, kC, 4.0 * errorOf(w)) << "cell " << is << " at " << at;
+            if (is == kCells / 2 || is == kCells / 2 + 1) {
+                pair += c * w;
+                pairWater += w;
+            }
+            mean += h / kCells;
+        }
+        EXPECT_NEAR(pair / pairWater, kC, 4.0 * errorOf(pairWater)) << "the cells beside the divide at " << at;
+        // The table has risen more than half the way by 10 days and
+        // fallen back to within 0.5 m of its start by 40.
+        if (t == 10.0) {
+            EXPECT_GT(mean, 6.0) << run.report();
+        }
+        if (t == kDays) {
+            EXPECT_LT(mean, 3.5) << run.report();
+        }
+    }
+    // The walk's water by hand: ne x the saturated height and ns x the 3 m
+    // of the start.
+    for (const Record& r : run.results(label(s, kDays))) {
+        const double h = ModelRun::number(r, "H");
+        EXPECT_NEAR(s.cellWater(h), (kNe * h + s.ns * 3.0) * s.area(), 1e-9);
+    }
+    expectTheWalksMassCloses(run, s);
+}
+
+Strip riseAndFall(const std::string& unit, double dispersivity, double particleMass, double dx = 10.0,
+                  double dy = 10.0) {
+    Strip s = movingTable(true, 3.0, 3.0, 0.05, unit, dx, dy);
+    s.kfExponent = -3;
+    s.s0Exponent = -6;
+    s.dispersivity = dispersivity;
+    s.particleMass = particleMass;
+    s.store = 1000;
+    s.heads = {{0.0, 3.0}, {10.0, 9.0}, {20.0, 3.0}, {kDays, 3.0}};
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, WalkAtADivideAfterARise,
+    ::testing::Values(StripCase{"WithoutDispersionInDays", riseAndFall("d", 0.0, 0.004)},
+                      StripCase{"WithoutDispersionInHours", riseAndFall("h", 0.0, 0.004)},
+                      StripCase{"WithoutDispersionOnCellsOf20x5m", riseAndFall("d", 0.0, 0.004, 20.0, 5.0)},
+                      StripCase{"DispersivityOf1mInDays", riseAndFall("d", 1.0, 0.01)}),
+    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.what); });
+
 // The walk's solute under a moving table closes with the flow's water: a
 // strip at 0.5 kg/m3 fed with 0.5 kg/m3 holds c x the walk's water of its
 // cells at their heads, c ((ne + ns) x the saturated volume + the elastic
@@ -392,37 +506,18 @@ TEST_F(WaterTableTransport, TheWalkKeepsAUniformStripAtADivide) {
 // 920 on cells of 20 x 5 m). In days and in hours, on cells of 10 x 10 and
 // 20 x 5 m; a confined strip (heads 14 to 18 m above its top of 10 m)
 // closes as well.
-struct ClosingCase {
-    const char* what;
-    Strip s;
-};
-
-std::ostream& operator<<(std::ostream& out, const ClosingCase& k) { return out << k.what; }
-
-class WalkMassUnderAMovingTable : public StoreFixture, public ::testing::WithParamInterface<ClosingCase> {};
+class WalkMassUnderAMovingTable : public StoreFixture, public ::testing::WithParamInterface<StripCase> {};
 
 TEST_P(WalkMassUnderAMovingTable, ClosesWithTheFlowsWater) {
     const Strip& s = GetParam().s;
     const ModelRun run = wholerun::runModel(stripModel(s, "clos"), "water_table_closing");
     ASSERT_EQ(run.status, 0) << run.report();
-    const std::vector<Record> rows = run.results(label(s, kDays));
-    ASSERT_EQ(rows.size(), static_cast<size_t>(kCells)) << run.report();
-    double held = 0.0, stored = 0.0;
-    for (const Record& r : rows) {
-        const double h = ModelRun::number(r, "H");
-        held += kC * s.cellWater(h);
-        stored += s.flowStored(h);
-    }
-    const MassBalance b = lastBalance(run.console);
-    ASSERT_TRUE(std::isfinite(b.mass) && std::isfinite(b.sinks) && std::isfinite(b.sources)) << run.report();
-    const double bound = 4.0 * std::sqrt(s.particleMass * (std::fabs(b.sinks) + b.sources));
-    EXPECT_NEAR(b.mass, held, bound) << run.report();
-    EXPECT_NEAR(b.sources + b.sinks, kC * stored, bound);
+    const Closing k = expectTheWalksMassCloses(run, s);
     // Where the table only falls nothing enters: the sinks alone carry the
     // water the strip gave up.
     if (s.heads.size() == 3 && s.from > s.to) {
-        EXPECT_NEAR(b.sinks, kC * stored, bound);
-        EXPECT_NEAR(b.sources, 0.0, bound);
+        EXPECT_NEAR(k.b.sinks, kC * k.stored, k.bound);
+        EXPECT_NEAR(k.b.sources, 0.0, k.bound);
     }
 }
 
@@ -450,13 +545,13 @@ Strip confined() {
 
 INSTANTIATE_TEST_SUITE_P(
     Strips, WalkMassUnderAMovingTable,
-    ::testing::Values(ClosingCase{"DrainingInDays", draining("d")}, ClosingCase{"DrainingInHours", draining("h")},
-                      ClosingCase{"DrainingOnCellsOf20x5m", draining("d", 20.0, 5.0)},
-                      ClosingCase{"RisingAndFallingInDays", risingAndFalling("d")},
-                      ClosingCase{"RisingAndFallingInHours", risingAndFalling("h")},
-                      ClosingCase{"RisingAndFallingOnCellsOf20x5m", risingAndFalling("d", 20.0, 5.0)},
-                      ClosingCase{"ConfinedInDays", confined()}),
-    [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.what); });
+    ::testing::Values(StripCase{"DrainingInDays", draining("d")}, StripCase{"DrainingInHours", draining("h")},
+                      StripCase{"DrainingOnCellsOf20x5m", draining("d", 20.0, 5.0)},
+                      StripCase{"RisingAndFallingInDays", risingAndFalling("d")},
+                      StripCase{"RisingAndFallingInHours", risingAndFalling("h")},
+                      StripCase{"RisingAndFallingOnCellsOf20x5m", risingAndFalling("d", 20.0, 5.0)},
+                      StripCase{"ConfinedInDays", confined()}),
+    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.what); });
 
 // A restart half way through the rising strip, in days and in hours, ends
 // at 40 days with the concentrations of the run through (the walk's at 0.5
