@@ -8,7 +8,8 @@
 //     the decay rates by concentration of #lamc;
 //   - a front at q t / ((ne + ns) R): the storage porosity holds solute at
 //     the concentration of the flowing water, the retardation on top; the
-//     spread of #ldisp's dispersivity, the front of #ntrans's transport
+//     spread of a longitudinal dispersivity (#ldisp's row, #disper's row or
+//     table beside the migration table), the front of #ntrans's transport
 //     porosity, the retardation of a linear isotherm of #isothe and the
 //     storage porosity over the whole thickness of #mig-bo;
 //   - Monod kinetics of #monodk alone against its closed form;
@@ -435,19 +436,36 @@ void frontOfTheStoragePorosity() {
     EXPECT_GT(std::fabs(front - kFlux * kFrontDays / (ne * R)), 30.0) << "the storage porosity holds solute";
 }
 
-// #ldisp 2 m as the longitudinal dispersivity of every cell (with #retard
-// 2): the front stands at 50 m, and its spread is that of the dispersion
-// a v t / R: the concentrations 0.84 and 0.16 lie a standard deviation
-// sqrt(2 a x) = 14.1 m before and behind it (the default 10 m gives 31.6 m,
-// #disper's 0.5 m would give 7.1 m); within a fifth.
+// A longitudinal dispersivity of 2 m in every cell (with #retard 2): the
+// front stands at 50 m, and its spread is that of the dispersion a v t / R:
+// the concentrations 0.84 and 0.16 lie a standard deviation sqrt(2 a x) =
+// 14.1 m before and behind it (the default 10 m gives 31.6 m, 0.5 m would
+// give 7.1 m); within a fifth. The dispersivity as #ldisp's row, as #disper's
+// row and as dlong of #disper's table; the last with the component counted
+// by the migration table (#migrat r: nrho 1, nakt 0) in place of the row.
 void longitudinalDispersivity() {
-    const auto c = frontColumn("ldisp_front", [](Model& m) {
-        m.control.push_back({"#retard", "", "", "", "", "2"});
-        m.control.push_back({"#ldisp", "", "", "", "", "2"});
-    });
-    const double x = kFlux * kFrontDays / (0.35 * 2.0), sigma = std::sqrt(2.0 * 2.0 * x);
-    EXPECT_NEAR(crossing(c, 0.5), x, 2.0);
-    EXPECT_NEAR(crossing(c, 0.16) - crossing(c, 0.84), 2.0 * sigma, 0.2 * 2.0 * sigma);
+    const std::vector<std::pair<const char*, std::function<void(Model&)>>> ways = {
+        {"ldisp_front", [](Model& m) { m.control.push_back({"#ldisp", "", "", "", "", "2"}); }},
+        {"disper_front", [](Model& m) { m.control.push_back({"#disper", "", "", "", "", "2"}); }},
+        {"disper_table_front",
+         [](Model& m) {
+             for (wholerun::ControlRow& r : m.control)
+                 if (r.keyword == "#migrat") r = {"#migrat", "r"};
+             m.tables["migr"] = {{{"NRHO", 'N', 3}, {"NAKT", 'N', 3}, {"COM", 'C', 20}}, {{{"NRHO", "1"}, {"NAKT", "0"}}}};
+             m.control.push_back({"#disper", "r"});
+             m.tables["disp"] = {kDispersion, {{{"DLONG", "2.00"}, {"FLONGV", "0.000"}, {"FTRANS", "0.000"}}}};
+         }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        const auto c = frontColumn(name, [&way = way](Model& m) {
+            m.control.push_back({"#retard", "", "", "", "", "2"});
+            way(m);
+        });
+        const double x = kFlux * kFrontDays / (0.35 * 2.0), sigma = std::sqrt(2.0 * 2.0 * x);
+        EXPECT_NEAR(crossing(c, 0.5), x, 2.0);
+        EXPECT_NEAR(crossing(c, 0.16) - crossing(c, 0.84), 2.0 * sigma, 0.2 * 2.0 * sigma);
+    }
 }
 
 // #ntrans with the transport porosity nt 0.25 in every cell (and #retard
