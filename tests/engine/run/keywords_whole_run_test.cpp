@@ -881,20 +881,34 @@ TEST_F(Keywords, StorageRowsGiveTheReservoirsRise) {
 // 8.64 + 2.16 m of rise by day 10. A specific storage doubled to 2e-4 1/m
 // (S = 4e-3) from then halves the rise of the last 5 days: 4.32 + 2.16 m.
 // Before the change the rise is the reservoir's own, 0.864 m a day (4.32 m
-// on 6 January).
+// on 6 January). The unconfined reservoir (bottom 80 m, 20 m thick, heads
+// 90 m, ne 0.1, specific storage 1e-9 1/m) rises 864 m3 / (0.1 x 50,000 m2)
+// in 10 days, 0.0864 m by day 5; an effective porosity of 0.2 from then
+// halves the rest: 0.0864 + 0.0432 m.
 TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
     struct Case {
         const char* name;
+        bool unconfined;
         NamedRow fields;
-        double rise;  // by 11 January, m
+        double before, rise;  // on 6 and 11 January, m
     };
     const std::vector<Case> cases = {
-        {"parz_gwr", {{"GWR", "10.0"}, {"S0", "1.0"}, {"S0EXP", "-4"}}, 8.64 + 2.16},
-        {"parz_s0", {{"S0", "2.0"}, {"S0EXP", "-4"}}, 4.32 + 2.16},
+        {"parz_gwr", false, {{"GWR", "10.0"}, {"S0", "1.0"}, {"S0EXP", "-4"}}, 4.32, 8.64 + 2.16},
+        {"parz_s0", false, {{"S0", "2.0"}, {"S0EXP", "-4"}}, 4.32, 4.32 + 2.16},
+        {"parz_ne", true, {{"NE", "0.20"}, {"S0", "1.0"}, {"S0EXP", "-9"}}, 0.0864, 0.0864 + 0.0432},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model m = reservoir();
+        const double start = c.unconfined ? 90.0 : 98.0;
+        if (c.unconfined)
+            m.cell = [](int, int, int) {
+                NamedRow r = wholerun::aquifer(80.0, 20.0, "1.00", -4, 90.0);
+                r["S0EXP"] = "-9";
+                r["NE"] = "0.10";
+                r["NS"] = "0.00";
+                return r;
+            };
         m.control.push_back({"#zeit", "r"});
         m.tables["zeit"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200106"}, {"DATUM2", "20200111"}}}};
         m.tables["rmas"].rows = {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
@@ -910,20 +924,27 @@ TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
                     {"KE1", 'N', 3}},
                    {}};
         for (const auto& [field, value] : c.fields)
-            parz.fields.push_back(field == "GWR"    ? dbtest::Field{field, 'N', 6, 1}
-                                  : field == "S0"   ? dbtest::Field{field, 'N', 5, 1}
-                                                    : dbtest::Field{field, 'N', 3});
+            parz.fields.push_back(field == "GWR"  ? dbtest::Field{field, 'N', 6, 1}
+                                  : field == "S0" ? dbtest::Field{field, 'N', 5, 1}
+                                  : field == "NE" ? dbtest::Field{field, 'N', 5, 2}
+                                                  : dbtest::Field{field, 'N', 3});
         for (int is = 1; is <= 5; ++is) {
-            NamedRow row = {{"DATUM", "20200106"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"},
-                            {"ZU", "0.00"},        {"M1", "20.00"},            {"KF1", "1.00"}, {"KE1", "-4"}};
+            NamedRow row = {{"DATUM", "20200106"},
+                            {"IS", std::to_string(is)},
+                            {"JZ", "1"},
+                            {"MG", "1"},
+                            {"ZU", c.unconfined ? "80.00" : "0.00"},
+                            {"M1", "20.00"},
+                            {"KF1", "1.00"},
+                            {"KE1", "-4"}};
             for (const auto& [field, value] : c.fields) row[field] = value;
             parz.rows.push_back(row);
         }
         m.tables["parz"] = parz;
         const ModelRun run = wholerun::runModel(m, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
-        EXPECT_NEAR(mean(heads(run, "202001.06")) - 98.0, 4.32, 2e-3);
-        EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, c.rise, 3e-3);
+        EXPECT_NEAR(mean(heads(run, "202001.06")) - start, c.before, 2e-3);
+        EXPECT_NEAR(mean(heads(run, "202001.11")) - start, c.rise, 3e-3);
     }
 }
 
