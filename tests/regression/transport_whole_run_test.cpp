@@ -5,7 +5,8 @@
 // closed form or a bound that the physics gives:
 //   - decay over a half-life, of two components whose decay rates and
 //     output times are value lists of a last row that is not full, and of
-//     the decay rates by concentration of #lamc;
+//     the decay rates by concentration of #lamc, and of a sorbed solute
+//     whose isotherm's rate takes the sorbed mass too;
 //   - a front at q t / ((ne + ns) R): the storage porosity holds solute at
 //     the concentration of the flowing water, the retardation on top; the
 //     spread of a longitudinal dispersivity (#ldisp's row, #disper's row or
@@ -285,6 +286,54 @@ void decayBesideAnIsothermTable() {
             const auto c2 = concentrations(run, label, "RH2");
             ASSERT_EQ(c2.size(), 3u) << label;
             for (const auto& [key, c] : c2) EXPECT_NEAR(c, std::pow(2.0, -t / 20.0), 1e-3) << "day " << t;
+        }
+    }
+}
+
+// Decay of the sorbed solute: one component of 1 kg/m3 in the model without
+// flow, every cell of isotherm class 1 with k1d 0.6667 in the porosity n =
+// ne + ns = 0.4, R = 1 + (1 - n) k1d / n = 2, and the table's rate ln 2 /
+// 10 d. With lfzero n and larciso n (the linear isotherm whose rate takes
+// the sorbed solute too) the retarded mass R c decays, d(R c)/dt = -lambda
+// R c: the concentration 2^(-t / 10), as without sorption; were the sorbed
+// solute kept, the concentration would fall more slowly. A tenth of a per
+// cent for the sub-steps.
+void decayOfTheSorbedSolute() {
+    struct Flags {
+        const char *lfzero, *larciso;
+        double halfLife;  // days
+    };
+    for (const Flags f : {Flags{"n", "n", 10.0}}) {
+        SCOPED_TRACE(std::string("lfzero ") + f.lfzero + ", larciso " + f.larciso);
+        Model m = classColumn("sorb");
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        const double rate10 = std::log(2.0) / (10.0 * kDay);
+        Fields fields = kIsothermFields;
+        fields.insert(fields.end() - 1, {"LARCISO", 'C', 1});
+        m.tables["isot"] = {fields,
+                            {{{"ISOT", "1"},
+                              {"IEIG", "1"},
+                              {"K1D", "0.6667"},
+                              {"E", "1.000"},
+                              {"K2D", "0.0000"},
+                              {"LAMBDA1", fixed(rate10 * 1e7, 4)},
+                              {"L1E", "-7"},
+                              {"LAMBDA2", "0.0000"},
+                              {"RHO1", "0.0000"},
+                              {"RHO2", "0.0000"},
+                              {"LFZERO", f.lfzero},
+                              {"LARCISO", f.larciso}}}};
+        m.control.push_back({"#isothe", "r"});
+        initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        outputTimes(m, {10.0, 20.0, 40.0});
+        resultTimes(m, {10.0, 20.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, std::string("sorbed_decay_") + f.lfzero + f.larciso);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0}) {
+            const auto c = concentrations(run, fixed(t, 0), "RH1");
+            ASSERT_EQ(c.size(), 3u) << t;
+            for (const auto& [key, value] : c) EXPECT_NEAR(value, std::pow(2.0, -t / f.halfLife), 1e-3) << "day " << t;
         }
     }
 }
@@ -1376,6 +1425,7 @@ const Case kCases[] = {
     {"DecayByConcentration", decayByConcentration},
     {"MonodKinetics", monodKinetics},
     {"DecayBesideAnIsothermTable", decayBesideAnIsothermTable},
+    {"DecayOfTheSorbedSolute", decayOfTheSorbedSolute},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
     {"LongitudinalDispersivity", longitudinalDispersivity},
     {"TransportPorosityFront", transportPorosityFront},
