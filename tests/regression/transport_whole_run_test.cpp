@@ -6,7 +6,8 @@
 //   - decay over a half-life, of two components whose decay rates and
 //     output times are value lists of a last row that is not full, and of
 //     the decay rates by concentration of #lamc, and of a sorbed solute
-//     whose isotherm's rate takes the sorbed mass too;
+//     whose isotherm's rate takes the sorbed mass too (linear and
+//     arc-tangent isotherms);
 //   - a front at q t / ((ne + ns) R): the storage porosity holds solute at
 //     the concentration of the flowing water, the retardation on top; the
 //     spread of a longitudinal dispersivity (#ldisp's row, #disper's row or
@@ -41,6 +42,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -291,19 +293,29 @@ void decayBesideAnIsothermTable() {
 }
 
 // Decay of the sorbed solute: one component of 1 kg/m3 in the model without
-// flow, every cell of isotherm class 1 with k1d 0.6667 in the porosity n =
-// ne + ns = 0.4, R = 1 + (1 - n) k1d / n = 2, and the table's rate ln 2 /
-// 10 d. With lfzero n and larciso n (the linear isotherm whose rate takes
-// the sorbed solute too) the retarded mass R c decays, d(R c)/dt = -lambda
-// R c: the concentration 2^(-t / 10), as without sorption; were the sorbed
-// solute kept, the concentration would fall more slowly. A tenth of a per
-// cent for the sub-steps.
+// flow, every cell of isotherm class 1 with k1d 0.6667, e 1 and k2d 0 in the
+// porosity n = ne + ns = 0.4, and the table's rate ln 2 / 10 d taking the
+// sorbed solute too, so that the retarded mass R c decays, d(R c)/dt =
+// -lambda R c. The linear isotherm (lfzero n, larciso n): R = 1 + (1 - n)
+// k1d / n = 2 throughout, the concentration 2^(-t / 10), as without
+// sorption (were the sorbed solute kept, it would fall more slowly). The
+// arc-tangent isotherm (lfzero j, larciso j), S = k1d atan(c) / pi: R c = c
+// + 0.3183 atan(c), 1.25 at the start, falls as 2^(-t / 10), so that c solves
+// c + 0.3183 atan(c) = 1.25 x 2^(-t / 10): 0.482 after 10 days, below the
+// linear isotherm's 0.5 as the sorbed share grows while c falls. A tenth of
+// a per cent for the sub-steps.
 void decayOfTheSorbedSolute() {
     struct Flags {
         const char *lfzero, *larciso;
-        double halfLife;  // days
+        bool arcTangent;
     };
-    for (const Flags f : {Flags{"n", "n", 10.0}}) {
+    const double share = 1.5 * 0.6667 / std::numbers::pi;  // (1 - n) / n k1d / pi
+    const auto arcTangentConcentration = [share](double retardedMass) {
+        double c = retardedMass;
+        for (int k = 0; k < 50; ++k) c -= (c + share * std::atan(c) - retardedMass) / (1.0 + share / (1.0 + c * c));
+        return c;
+    };
+    for (const Flags f : {Flags{"n", "n", false}, Flags{"j", "j", true}}) {
         SCOPED_TRACE(std::string("lfzero ") + f.lfzero + ", larciso " + f.larciso);
         Model m = classColumn("sorb");
         m.control.push_back({"#migrat", "", "", "", "1"});
@@ -333,7 +345,10 @@ void decayOfTheSorbedSolute() {
         for (const double t : {10.0, 20.0, 40.0}) {
             const auto c = concentrations(run, fixed(t, 0), "RH1");
             ASSERT_EQ(c.size(), 3u) << t;
-            for (const auto& [key, value] : c) EXPECT_NEAR(value, std::pow(2.0, -t / f.halfLife), 1e-3) << "day " << t;
+            const double decayed = std::pow(2.0, -t / 10.0),
+                         expected = f.arcTangent ? arcTangentConcentration((1.0 + share * std::atan(1.0)) * decayed)
+                                                 : decayed;
+            for (const auto& [key, value] : c) EXPECT_NEAR(value, expected, 1e-3) << "day " << t;
         }
     }
 }
