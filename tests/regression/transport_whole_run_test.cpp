@@ -5,10 +5,13 @@
 // closed form or a bound that the physics gives:
 //   - decay over a half-life, of two components whose decay rates and
 //     output times are value lists of a last row that is not full, and of
-//     the decay rates by concentration of #lamc;
+//     the decay rates by concentration of #lamc, and of a sorbed solute
+//     whose isotherm's rate takes the sorbed mass too (linear and
+//     arc-tangent isotherms);
 //   - a front at q t / ((ne + ns) R): the storage porosity holds solute at
 //     the concentration of the flowing water, the retardation on top; the
-//     spread of #ldisp's dispersivity, the front of #ntrans's transport
+//     spread of a longitudinal dispersivity (#ldisp's row, #disper's row or
+//     table beside the migration table), the front of #ntrans's transport
 //     porosity, the retardation of a linear isotherm of #isothe and the
 //     storage porosity over the whole thickness of #mig-bo;
 //   - Monod kinetics of #monodk alone against its closed form;
@@ -39,6 +42,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -288,6 +292,67 @@ void decayBesideAnIsothermTable() {
     }
 }
 
+// Decay of the sorbed solute: one component of 1 kg/m3 in the model without
+// flow, every cell of isotherm class 1 with k1d 0.6667, e 1 and k2d 0 in the
+// porosity n = ne + ns = 0.4, and the table's rate ln 2 / 10 d taking the
+// sorbed solute too, so that the retarded mass R c decays, d(R c)/dt =
+// -lambda R c. The linear isotherm (lfzero n, larciso n): R = 1 + (1 - n)
+// k1d / n = 2 throughout, the concentration 2^(-t / 10), as without
+// sorption (were the sorbed solute kept, it would fall more slowly). The
+// arc-tangent isotherm (lfzero j, larciso j), S = k1d atan(c) / pi: R c = c
+// + 0.3183 atan(c), 1.25 at the start, falls as 2^(-t / 10), so that c solves
+// c + 0.3183 atan(c) = 1.25 x 2^(-t / 10): 0.482 after 10 days, below the
+// linear isotherm's 0.5 as the sorbed share grows while c falls. A tenth of
+// a per cent for the sub-steps.
+void decayOfTheSorbedSolute() {
+    struct Flags {
+        const char *lfzero, *larciso;
+        bool arcTangent;
+    };
+    const double share = 1.5 * 0.6667 / std::numbers::pi;  // (1 - n) / n k1d / pi
+    const auto arcTangentConcentration = [share](double retardedMass) {
+        double c = retardedMass;
+        for (int k = 0; k < 50; ++k) c -= (c + share * std::atan(c) - retardedMass) / (1.0 + share / (1.0 + c * c));
+        return c;
+    };
+    for (const Flags f : {Flags{"n", "n", false}, Flags{"j", "j", true}}) {
+        SCOPED_TRACE(std::string("lfzero ") + f.lfzero + ", larciso " + f.larciso);
+        Model m = classColumn("sorb");
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        const double rate10 = std::log(2.0) / (10.0 * kDay);
+        Fields fields = kIsothermFields;
+        fields.insert(fields.end() - 1, {"LARCISO", 'C', 1});
+        m.tables["isot"] = {fields,
+                            {{{"ISOT", "1"},
+                              {"IEIG", "1"},
+                              {"K1D", "0.6667"},
+                              {"E", "1.000"},
+                              {"K2D", "0.0000"},
+                              {"LAMBDA1", fixed(rate10 * 1e7, 4)},
+                              {"L1E", "-7"},
+                              {"LAMBDA2", "0.0000"},
+                              {"RHO1", "0.0000"},
+                              {"RHO2", "0.0000"},
+                              {"LFZERO", f.lfzero},
+                              {"LARCISO", f.larciso}}}};
+        m.control.push_back({"#isothe", "r"});
+        initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        outputTimes(m, {10.0, 20.0, 40.0});
+        resultTimes(m, {10.0, 20.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, std::string("sorbed_decay_") + f.lfzero + f.larciso);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0}) {
+            const auto c = concentrations(run, fixed(t, 0), "RH1");
+            ASSERT_EQ(c.size(), 3u) << t;
+            const double decayed = std::pow(2.0, -t / 10.0),
+                         expected = f.arcTangent ? arcTangentConcentration((1.0 + share * std::atan(1.0)) * decayed)
+                                                 : decayed;
+            for (const auto& [key, value] : c) EXPECT_NEAR(value, expected, 1e-3) << "day " << t;
+        }
+    }
+}
+
 // Decay of #lamc: one component of 1 kg/m3 in a model without flow, its
 // decay class 1 (every cell's, as `lambcn` is blank) of the rate ln 2 /
 // 10 d at the concentrations 0 and 10: after t days the concentration is
@@ -435,19 +500,36 @@ void frontOfTheStoragePorosity() {
     EXPECT_GT(std::fabs(front - kFlux * kFrontDays / (ne * R)), 30.0) << "the storage porosity holds solute";
 }
 
-// #ldisp 2 m as the longitudinal dispersivity of every cell (with #retard
-// 2): the front stands at 50 m, and its spread is that of the dispersion
-// a v t / R: the concentrations 0.84 and 0.16 lie a standard deviation
-// sqrt(2 a x) = 14.1 m before and behind it (the default 10 m gives 31.6 m,
-// #disper's 0.5 m would give 7.1 m); within a fifth.
+// A longitudinal dispersivity of 2 m in every cell (with #retard 2): the
+// front stands at 50 m, and its spread is that of the dispersion a v t / R:
+// the concentrations 0.84 and 0.16 lie a standard deviation sqrt(2 a x) =
+// 14.1 m before and behind it (the default 10 m gives 31.6 m, 0.5 m would
+// give 7.1 m); within a fifth. The dispersivity as #ldisp's row, as #disper's
+// row and as dlong of #disper's table; the last with the component counted
+// by the migration table (#migrat r: nrho 1, nakt 0) in place of the row.
 void longitudinalDispersivity() {
-    const auto c = frontColumn("ldisp_front", [](Model& m) {
-        m.control.push_back({"#retard", "", "", "", "", "2"});
-        m.control.push_back({"#ldisp", "", "", "", "", "2"});
-    });
-    const double x = kFlux * kFrontDays / (0.35 * 2.0), sigma = std::sqrt(2.0 * 2.0 * x);
-    EXPECT_NEAR(crossing(c, 0.5), x, 2.0);
-    EXPECT_NEAR(crossing(c, 0.16) - crossing(c, 0.84), 2.0 * sigma, 0.2 * 2.0 * sigma);
+    const std::vector<std::pair<const char*, std::function<void(Model&)>>> ways = {
+        {"ldisp_front", [](Model& m) { m.control.push_back({"#ldisp", "", "", "", "", "2"}); }},
+        {"disper_front", [](Model& m) { m.control.push_back({"#disper", "", "", "", "", "2"}); }},
+        {"disper_table_front",
+         [](Model& m) {
+             for (wholerun::ControlRow& r : m.control)
+                 if (r.keyword == "#migrat") r = {"#migrat", "r"};
+             m.tables["migr"] = {{{"NRHO", 'N', 3}, {"NAKT", 'N', 3}, {"COM", 'C', 20}}, {{{"NRHO", "1"}, {"NAKT", "0"}}}};
+             m.control.push_back({"#disper", "r"});
+             m.tables["disp"] = {kDispersion, {{{"DLONG", "2.00"}, {"FLONGV", "0.000"}, {"FTRANS", "0.000"}}}};
+         }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        const auto c = frontColumn(name, [&way = way](Model& m) {
+            m.control.push_back({"#retard", "", "", "", "", "2"});
+            way(m);
+        });
+        const double x = kFlux * kFrontDays / (0.35 * 2.0), sigma = std::sqrt(2.0 * 2.0 * x);
+        EXPECT_NEAR(crossing(c, 0.5), x, 2.0);
+        EXPECT_NEAR(crossing(c, 0.16) - crossing(c, 0.84), 2.0 * sigma, 0.2 * 2.0 * sigma);
+    }
 }
 
 // #ntrans with the transport porosity nt 0.25 in every cell (and #retard
@@ -1359,6 +1441,7 @@ const Case kCases[] = {
     {"DecayByConcentration", decayByConcentration},
     {"MonodKinetics", monodKinetics},
     {"DecayBesideAnIsothermTable", decayBesideAnIsothermTable},
+    {"DecayOfTheSorbedSolute", decayOfTheSorbedSolute},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
     {"LongitudinalDispersivity", longitudinalDispersivity},
     {"TransportPorosityFront", transportPorosityFront},

@@ -4,10 +4,14 @@
 // its first seven characters after a quote ("#statio, as the engine
 // compares them; a shorter one whole between quotes, "#s0"), a field by its name in capitals between quotes ("NAMKF").
 // The book's tests are named first, then the other whole runs, then the
-// rest; "none" where no test gives it. VELDRA_UPDATE_BOOK=1 writes the table
+// rest; "none" where no test gives it. Beside them, from the checked-in
+// list docs/verification/keyword-checks.txt, the test case that holds the
+// number the keyword or field sets to a hand value, and what it checks;
+// "given only" where no case does. VELDRA_UPDATE_BOOK=1 writes the table
 // anew; the test fails when a page has a keyword or field that the
 // checked-in table does not list, or the table one that no page has, so
-// that the list cannot drift from the pages.
+// that the list cannot drift from the pages, and when the list names a row
+// that no page has or a test case that no test source defines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,15 +165,75 @@ std::string casesOf(const Entry& entry, const std::map<std::string, std::string>
     return cases;
 }
 
+// A row of the list of hand checks: the entry it checks, the test case
+// (suite.name) and what it checks, with the line it stands in.
+struct HandCheck {
+    Entry entry;
+    std::string testCase, what;
+    int line = 0;
+};
+
+// The list docs/verification/keyword-checks.txt: a line "page | table |
+// keyword or field | suite.name | what it checks" per check, "#" lines and
+// blank lines between them. A line of another form is reported.
+std::vector<HandCheck> handChecks(const std::string& text) {
+    std::vector<HandCheck> checks;
+    int number = 0;
+    for (const std::string& line : linesOf(text)) {
+        ++number;
+        if (trimmed(line).empty() || trimmed(line)[0] == '#') continue;
+        std::vector<std::string> cells;
+        for (size_t at = 0;;) {
+            const size_t bar = cells.size() < 4 ? line.find(" | ", at) : std::string::npos;
+            cells.push_back(trimmed(line.substr(at, bar == std::string::npos ? std::string::npos : bar - at)));
+            if (bar == std::string::npos) break;
+            at = bar + 3;
+        }
+        if (cells.size() != 5 || cells[3].find('.') == std::string::npos || cells[4].empty()) {
+            ADD_FAILURE() << "keyword-checks.txt, line " << number << ": not \"page | table | keyword or field | "
+                          << "suite.name | what it checks\": " << line;
+            continue;
+        }
+        checks.push_back({{cells[0], cells[1], cells[2]}, cells[3], cells[4], number});
+    }
+    return checks;
+}
+
+// The test cases the test sources define, as "suite.name": each line
+// that opens with TEST(, TEST_F( or TEST_P( and names its suite and case.
+std::set<std::string> definedCases(const std::map<std::string, std::string>& sources) {
+    std::set<std::string> cases;
+    const auto word = [](const std::string& s, size_t& at) {
+        while (at < s.size() && s[at] == ' ') ++at;
+        const size_t from = at;
+        while (at < s.size() && (std::isalnum(static_cast<unsigned char>(s[at])) || s[at] == '_')) ++at;
+        return s.substr(from, at - from);
+    };
+    for (const auto& [path, text] : sources)
+        for (const std::string& line : linesOf(text))
+            for (const char* open : {"TEST(", "TEST_F(", "TEST_P("}) {
+                if (line.rfind(open, 0) != 0) continue;
+                size_t at = std::string(open).size();
+                const std::string suite = word(line, at);
+                while (at < line.size() && line[at] == ' ') ++at;
+                if (at >= line.size() || line[at] != ',') continue;
+                ++at;
+                const std::string name = word(line, at);
+                if (!suite.empty() && !name.empty()) cases.insert(suite + "." + name);
+            }
+    return cases;
+}
+
 std::string cellText(const std::string& s) {
     std::string t;
     for (char c : s) t += c == '|' ? std::string("\\|") : std::string(1, c);
     return t;
 }
 
-// The entries of the checked-in table: its rows' first three cells.
-std::set<Entry> tableEntries(const std::string& text) {
-    std::set<Entry> entries;
+// The rows of a written table by their entry (the first three cells): the
+// cell of their hand checks (the fifth), empty in a table without one.
+std::map<Entry, std::string> tableRows(const std::string& text) {
+    std::map<Entry, std::string> entries;
     for (const std::string& line : linesOf(text)) {
         if (line.rfind("| ", 0) != 0 || line.rfind("| Page ", 0) == 0) continue;
         std::vector<std::string> cells;
@@ -189,8 +253,15 @@ std::set<Entry> tableEntries(const std::string& text) {
         std::string page = cells[0];
         if (const size_t open = page.find('['), close = page.find(']'); open != std::string::npos && close != std::string::npos)
             page = page.substr(open + 1, close - open - 1);
-        entries.insert({page, cells[1], cells[2]});
+        entries[{page, cells[1], cells[2]}] = cells.size() > 4 ? cells[4] : "";
     }
+    return entries;
+}
+
+// The entries of a written table.
+std::set<Entry> tableEntries(const std::string& text) {
+    std::set<Entry> entries;
+    for (const auto& [entry, hand] : tableRows(text)) entries.insert(entry);
     return entries;
 }
 
@@ -202,32 +273,66 @@ TEST(VerificationBook, EveryInputKeywordAndFieldIsInTheTable) {
         EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name.find(name) != std::string::npos; }))
             << name;
     const std::map<std::string, std::string> sources = testSources();
+    const std::set<std::string> defined = definedCases(sources);
+    ASSERT_TRUE(defined.count("VerificationBook.StripBetweenGivenHeads")) << "the test sources were read";
+
+    // The hand checks of the list, each of a row of a page and by a test
+    // case that a test source defines.
+    const fs::path list = fs::path(VELDRA_SOURCES) / "docs" / "verification" / "keyword-checks.txt";
+    std::string listed;
+    ASSERT_TRUE(FILEBYTES::read(list, listed)) << list << " cannot be read";
+    const std::set<Entry> onPages(entries.begin(), entries.end());
+    std::map<Entry, std::vector<HandCheck>> checks;
+    for (const HandCheck& c : handChecks(listed)) {
+        EXPECT_TRUE(onPages.count(c.entry)) << "keyword-checks.txt, line " << c.line << ": " << c.entry.page << ", "
+                                            << c.entry.section << ": " << c.entry.name << " is on no page";
+        EXPECT_TRUE(defined.count(c.testCase))
+            << "keyword-checks.txt, line " << c.line << ": no test source defines " << c.testCase;
+        checks[c.entry].push_back(c);
+    }
+
     std::string table = "<!-- Written by the test run (" VELDRA_BOOK_TEST
                         "); VELDRA_UPDATE_BOOK=1 writes it anew. -->\n\n"
-                        "| Page | Table | Keyword or field | Tests that give it |\n|---|---|---|---|\n";
-    size_t none = 0;
+                        "| Page | Table | Keyword or field | Tests that give it | Checked by hand in |\n"
+                        "|---|---|---|---|---|\n";
+    size_t none = 0, givenOnly = 0;
     for (const Entry& e : entries) {
         const std::string cases = casesOf(e, sources);
         none += cases == "none";
+        std::string hand;
+        for (const HandCheck& c : checks[e]) hand += (hand.empty() ? "" : "; ") + ("`" + c.testCase + "`: " + c.what);
+        if (hand.empty()) {
+            hand = "given only";
+            ++givenOnly;
+        }
         table += "| [" + e.page + "](../input/" + e.page + ") | " + cellText(e.section) + " | " + cellText(e.name) +
-                 " | " + cases + " |\n";
+                 " | " + cases + " | " + cellText(hand) + " |\n";
     }
     const fs::path file = fs::path(VELDRA_SOURCES) / "docs" / "verification" / "keywords-table.md";
     const char* update = std::getenv("VELDRA_UPDATE_BOOK");
     if (update != nullptr && std::string(update) == "1") std::ofstream(file, std::ios::binary) << table;
     std::string kept;
     ASSERT_TRUE(FILEBYTES::read(file, kept)) << file << " is missing: run with VELDRA_UPDATE_BOOK=1";
-    const std::set<Entry> listed = tableEntries(kept);
-    const std::set<Entry> onPages(entries.begin(), entries.end());
+    const std::set<Entry> inTable = tableEntries(kept);
     for (const Entry& e : onPages)
-        EXPECT_TRUE(listed.count(e)) << e.page << ", " << e.section << ": " << e.name
+        EXPECT_TRUE(inTable.count(e)) << e.page << ", " << e.section << ": " << e.name
                                      << " is not in the table: run with VELDRA_UPDATE_BOOK=1";
-    for (const Entry& e : listed)
+    for (const Entry& e : inTable)
         EXPECT_TRUE(onPages.count(e)) << e.page << ", " << e.section << ": " << e.name
                                       << " is in the table but on no page: run with VELDRA_UPDATE_BOOK=1";
     // The generated table reads back as the entries it was made of.
     EXPECT_EQ(tableEntries(table), onPages);
-    std::cout << entries.size() << " keywords and fields, " << none << " given by no test\n";
+    // The hand checks of the checked-in table are those of the list (the
+    // tests that give a row may grow without a word).
+    const std::map<Entry, std::string> keptRows = tableRows(kept), rows = tableRows(table);
+    for (const auto& [entry, hand] : rows) {
+        if (!keptRows.count(entry)) continue;
+        EXPECT_EQ(keptRows.at(entry), hand) << entry.page << ", " << entry.section << ": " << entry.name
+                                            << ": the table's hand checks are not keyword-checks.txt's: run "
+                                               "with VELDRA_UPDATE_BOOK=1";
+    }
+    std::cout << entries.size() << " keywords and fields, " << none << " given by no test, " << givenOnly
+              << " checked by hand in no case\n";
 }
 
 }  // namespace

@@ -383,19 +383,25 @@ TEST(VerificationBook, WexlerStripSource) {
     BookTable book("wexler");
     const double length = 80.0, width = 15.0, w = 5.0, K = 1e-2 * kDay, h1 = 10.0, h2 = 9.9768, alpha = 1.0;
     const double flux = K * (h1 * h1 - h2 * h2) / (2.0 * length), v = flux / (0.5 * (h1 + h2) * 0.25);
-    const double Dx = alpha * v, Dy = 0.1 * alpha * v;
     struct Variant {
         std::string what;
         double dx, dy;
         std::string unit;
         double perDay, bound, nearBound;
         bool magnifier = false;  // 2 x 2 x 1 over x = 9.5 m to 19.5 m, y = 0 to 8 m
+        // The dispersivity table in place of the row: 1 its fields dlong,
+        // flongv and ftrans, 2 with ftransh besides; its transverse factor.
+        int table = 0;
+        double transverse = 0.1;
     };
     const std::vector<Variant> variants = {
         {"cells of 1 m", 1.0, 1.0, "day", 1.0, 0.03, 0.08},
         {"cells of 0.5 m", 0.5, 0.5, "day", 1.0, 0.012, 0.065},
         {"cells of 1 m x 0.5 m, hours", 1.0, 0.5, "hour", 24.0, 0.03, 0.09},
-        {"cells of 1 m, a magnifier 2 x 2 x 1 over 9.5 m to 19.5 m", 1.0, 1.0, "day", 1.0, 0.06, 0.08, true}};
+        {"cells of 1 m, a magnifier 2 x 2 x 1 over 9.5 m to 19.5 m", 1.0, 1.0, "day", 1.0, 0.06, 0.08, true},
+        {"cells of 1 m, the dispersivity table, ftrans 0.3", 1.0, 1.0, "day", 1.0, 0.03, 0.08, false, 1, 0.3},
+        {"cells of 1 m, the dispersivity table with ftransh, flongv 0.3", 1.0, 1.0, "day", 1.0, 0.03, 0.08, false, 2,
+         0.3}};
     const std::vector<double> days = {20.0, 40.0};
     for (const Variant& var : variants) {
         SCOPED_TRACE(var.what);
@@ -403,6 +409,24 @@ TEST(VerificationBook, WexlerStripSource) {
                   rows = static_cast<int>(std::lround(width / var.dy));
         Model m = transportPlane(n, rows, var.dx, var.dy, h1, var.unit, days.back() * var.perDay,
                                  {"#migrat", "", "", "", "1"}, alpha);
+        // The transverse dispersivity a tenth of the longitudinal one, or
+        // the table's factor: without a field ftransh the table's ftrans
+        // (its flongv the vertical factor), with one its flongv (ftrans the
+        // vertical factor), as the table's second and third values are
+        // taken. The other factor 1, which a single layer does not use.
+        const double Dx = alpha * v, Dy = var.transverse * alpha * v;
+        if (var.table > 0) {
+            for (projecttest::ControlRow& row : m.control)
+                if (row.keyword == "#disper") row = {"#disper", "r"};
+            WHOLERUNFIELDS::Fields fields = {{"DLONG", 'N', 8, 2}, {"FLONGV", 'N', 6, 3}, {"FTRANS", 'N', 6, 3}};
+            if (var.table == 2) fields.push_back({"FTRANSH", 'N', 6, 3});
+            fields.push_back({"COM", 'C', 20});
+            const std::string factor = wholerun::fixed(var.transverse, 3);
+            m.tables["disp"] = {fields,
+                                {{{"DLONG", wholerun::fixed(alpha, 2)},
+                                  {"FLONGV", var.table == 2 ? factor : "1.000"},
+                                  {"FTRANS", var.table == 2 ? "1.000" : factor}}}};
+        }
         for (int jz = 1; jz <= rows; ++jz) {
             const bool inside = (jz - 0.5) * var.dy < w;
             for (auto [name, is, art, value, c] :

@@ -1108,6 +1108,23 @@ TEST_F(BoundaryKinds, AWellTakesItsRateAndItsLevelLiesBelowItsCellByItsScreensDr
     }
 }
 
+// The well of the box with its operating count nb 0 in both rows of its
+// series does not pump: the protocol says so (BGVIER 45), its result row
+// shows no flow, and every cell stands at the 100 m held around the box.
+TEST_F(BoundaryKinds, AWellOfOperatingCountZeroPumpsNothing) {
+    Model m = box("b", {});
+    for (NamedRow& row : m.tables["rabe"].rows)
+        if (row["NAME"] == "brn") row["NB"] = "0";
+    const ModelRun run = wholerun::runModel(m, "kind_b_nb_0");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("operating count nb is 0"), std::string::npos) << run.report();
+    const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
+    ASSERT_FALSE(well.empty()) << run.report();
+    EXPECT_NEAR(number(well.front(), "QR"), 0.0, 1e-3);
+    for (int jz = 1; jz <= 5; ++jz)
+        for (int is = 1; is <= 5; ++is) EXPECT_NEAR(number(run.cell(kEnd, is, jz, 1), "H"), 100.0, 2e-3) << is << jz;
+}
+
 // The well of the box pumping 20,000 m3/d, more than its screen gives above
 // its lowest level hmin = 99 m: it is held at 99 m and takes what its screen
 // gives there, 2 pi K L (H - 99) / F with H its cell's head (F as above);

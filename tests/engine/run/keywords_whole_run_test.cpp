@@ -388,6 +388,46 @@ TEST_F(Keywords, ConductivitiesThicknessesAndWidthsScaleTheStripsFlow) {
     }
 }
 
+// The sub-layers of the parameter table's own fields (m2, kf2, ke2, m3,
+// kf3, ke3), as the rows of #m2, #kf2, ... give them: each adds its
+// transmissivity to the cell's, so that the strip's heads stay on the line
+// and its flow scales with the sum. On a first sub-layer of 10 m of 1e-4
+// m/s (1e-3 m2/s): 10 m of 3e-4 m/s, 4e-3 m2/s in all, twice the strip's 20 m
+// of 1e-4 m/s; 5 m of 2e-4 and 5 m of 4e-4 m/s, the same; 10 m of 1.0 x
+// 10^-5 m/s (the power ke2), 1.1e-3 m2/s, 0.55 times it.
+TEST_F(Keywords, TheParameterTablesSubLayersAddTheirTransmissivities) {
+    struct Case {
+        const char* name;
+        NamedRow fields;
+        double factor;  // of the strip's flow
+    };
+    const std::vector<Case> cases = {
+        {"table_m2", {{"M2", "10.00"}, {"KF2", "3.00"}, {"KE2", "-4"}}, 2.0},
+        {"table_m3", {{"M2", "5.00"}, {"KF2", "2.00"}, {"KE2", "-4"}, {"M3", "5.00"}, {"KF3", "4.00"}, {"KE3", "-4"}}, 2.0},
+        {"table_ke2", {{"M2", "10.00"}, {"KF2", "1.00"}, {"KE2", "-5"}}, 0.55},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = strip();
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"M2", 'N', 8, 2},
+                                                                    {"KF2", 'N', 6, 2},
+                                                                    {"KE2", 'N', 3},
+                                                                    {"M3", 'N', 8, 2},
+                                                                    {"KF3", 'N', 6, 2},
+                                                                    {"KE3", 'N', 3}});
+        m.cell = [&c](int, int, int) {
+            NamedRow r = cell(-9);
+            r["M1"] = "10.00";
+            for (const auto& [field, value] : c.fields) r[field] = value;
+            return r;
+        };
+        const ModelRun run = wholerun::runModel(m, c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        onTheLine(run);
+        EXPECT_NEAR(flow(run, "spl"), c.factor * kStripFlow, 2e-3 * c.factor * kStripFlow);
+    }
+}
+
 // #sty: the strip turned to run along the rows, 100 m and 96 m given in
 // rows 1 and 5; #sty 2 doubles the conductances between its cells as #stx
 // does along a row (250, 4 x 250, 250 s/m2), #stx leaves them.
@@ -831,6 +871,81 @@ TEST_F(Keywords, StorageRowsGiveTheReservoirsRise) {
     const Record c = drained.cell("202001.11", 2, 1, 1);
     EXPECT_NEAR(number(c, "NE"), 0.1, 1e-6);
     EXPECT_NEAR(number(c, "NS"), 0.15, 1e-6);
+}
+
+// The time-dependent parameter table (<prefix>parz.dbf, read with the
+// parameter table) changes every cell of the reservoir on 6 January, day 5
+// of its 10: its rows repeat the cell's bottom, thickness and conductivity
+// and give a new value. A recharge of 1e-8 m/s from then (gwr 10) brings
+// 43.2 m3/d more on the 50,000 m2 for 5 days, 216 m3 over S A = 100 m2:
+// 8.64 + 2.16 m of rise by day 10. A specific storage doubled to 2e-4 1/m
+// (S = 4e-3) from then halves the rise of the last 5 days: 4.32 + 2.16 m.
+// Before the change the rise is the reservoir's own, 0.864 m a day (4.32 m
+// on 6 January). The unconfined reservoir (bottom 80 m, 20 m thick, heads
+// 90 m, ne 0.1, specific storage 1e-9 1/m) rises 864 m3 / (0.1 x 50,000 m2)
+// in 10 days, 0.0864 m by day 5; an effective porosity of 0.2 from then
+// halves the rest: 0.0864 + 0.0432 m.
+TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
+    struct Case {
+        const char* name;
+        bool unconfined;
+        NamedRow fields;
+        double before, rise;  // on 6 and 11 January, m
+    };
+    const std::vector<Case> cases = {
+        {"parz_gwr", false, {{"GWR", "10.0"}, {"S0", "1.0"}, {"S0EXP", "-4"}}, 4.32, 8.64 + 2.16},
+        {"parz_s0", false, {{"S0", "2.0"}, {"S0EXP", "-4"}}, 4.32, 4.32 + 2.16},
+        {"parz_ne", true, {{"NE", "0.20"}, {"S0", "1.0"}, {"S0EXP", "-9"}}, 0.0864, 0.0864 + 0.0432},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = reservoir();
+        const double start = c.unconfined ? 90.0 : 98.0;
+        if (c.unconfined)
+            m.cell = [](int, int, int) {
+                NamedRow r = wholerun::aquifer(80.0, 20.0, "1.00", -4, 90.0);
+                r["S0EXP"] = "-9";
+                r["NE"] = "0.10";
+                r["NS"] = "0.00";
+                return r;
+            };
+        m.control.push_back({"#zeit", "r"});
+        m.tables["zeit"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200106"}, {"DATUM2", "20200111"}}}};
+        m.tables["rmas"].rows = {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
+                                 {{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}};
+        Table parz{{{"DATUM", 'D', 8},
+                    {"LUPE", 'C', 1},
+                    {"IS", 'N', 4},
+                    {"JZ", 'N', 4},
+                    {"MG", 'N', 3},
+                    {"ZU", 'N', 8, 2},
+                    {"M1", 'N', 8, 2},
+                    {"KF1", 'N', 6, 2},
+                    {"KE1", 'N', 3}},
+                   {}};
+        for (const auto& [field, value] : c.fields)
+            parz.fields.push_back(field == "GWR"  ? dbtest::Field{field, 'N', 6, 1}
+                                  : field == "S0" ? dbtest::Field{field, 'N', 5, 1}
+                                  : field == "NE" ? dbtest::Field{field, 'N', 5, 2}
+                                                  : dbtest::Field{field, 'N', 3});
+        for (int is = 1; is <= 5; ++is) {
+            NamedRow row = {{"DATUM", "20200106"},
+                            {"IS", std::to_string(is)},
+                            {"JZ", "1"},
+                            {"MG", "1"},
+                            {"ZU", c.unconfined ? "80.00" : "0.00"},
+                            {"M1", "20.00"},
+                            {"KF1", "1.00"},
+                            {"KE1", "-4"}};
+            for (const auto& [field, value] : c.fields) row[field] = value;
+            parz.rows.push_back(row);
+        }
+        m.tables["parz"] = parz;
+        const ModelRun run = wholerun::runModel(m, c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NEAR(mean(heads(run, "202001.06")) - start, c.before, 2e-3);
+        EXPECT_NEAR(mean(heads(run, "202001.11")) - start, c.rise, 3e-3);
+    }
 }
 
 // #gwn: recharge of 1e-8 m/s on every cell of the strip closed in the east:
