@@ -2,6 +2,7 @@
 // HDD well made to agree with the current heads (SOVDRV).
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/store/memory.h"
 #include "engine/input/subinp_boundary.h"
 #include "subrun_flow.h"
+#include "subrun_work.h"
 
 namespace {
 
@@ -29,6 +31,43 @@ int32_t& controlCode(int32_t w) {
     return states[static_cast<size_t>(w - 1)];
 }
 
+// The last plain step of each held pipe element's level (0 after a step
+// that was carried further).
+std::vector<double>& heldPipeSteps() {
+    static std::vector<double> steps;
+    return steps;
+}
+
+// The levels of a pipe held at its pump level X follow the heads of each
+// solve, and the heads the levels, each solve closing a like share of the
+// gap (some 80 % stays where the pipe's losses are large): after two plain
+// steps of one direction an element's level is carried on by the sum of
+// the steps to come, d / (1 - d / p) of the step d after the step p (their
+// share at most 0.9), never beyond its cell's head nor below the pump
+// level, and its flow and the well's with it.
+void carryHeldPipe(const HORIBRUNNEN::WellPipe& pipe, std::span<const double> before, std::span<double> steps,
+                   double X, double& Y) {
+    const auto& [n, f, r, l, c, h, z, k, y, w, e, s, exact] = pipe;
+    double total = 0.0;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        const double head = h[static_cast<size_t>(f[i] - 1)];
+        const double d = exact[i] - before[i], p = steps[i];
+        if (p != 0.0 && d * p > 0.0 && std::fabs(d) < std::fabs(p) && exact[i] < head) {
+            const double share = std::min(std::fabs(d) / std::fabs(p), 0.9);
+            const double level = std::clamp(before[i] + d / (1.0 - share), std::max<double>(X, z[i]), head);
+            exact[i] = level;
+            y[i] = static_cast<float>(level - z[i]);
+            w[i] = static_cast<float>(level);
+            e[i] = static_cast<float>(c[i] * (level - head));
+            steps[i] = 0.0;
+        } else {
+            steps[i] = d;
+        }
+        total += c[i] * (exact[i] - head);
+    }
+    Y = total;
+}
+
 }  // namespace
 
 std::vector<double>& horizontalWellBaseLevels() {
@@ -39,6 +78,11 @@ std::vector<double>& horizontalWellBaseLevels() {
 std::vector<double>& horizontalWellPipeLevels() {
     static std::vector<double> levels;
     return levels;
+}
+
+double& heldPipeLevelMove() {
+    static double move = 0.0;
+    return move;
 }
 
 double horizontalWellPipeLevel(size_t kk, float elevation, float depth) {
@@ -77,10 +121,12 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
                                depths.size(), levels.size(), exchanges.size()});
     std::fill(depths.begin(), depths.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
     std::vector<double>& exact = horizontalWellPipeLevels();
+    const std::vector<double> before = exact;
+    heldPipeLevelMove() = 0.0;
     exact.assign(n, 0.0);
     for (size_t i = 0; i < n; ++i) exact[i] = elevations[i];
     const int32_t sovhrm = MEMORYMOD::required(ARR::sovhrm, status), sovvrm = MEMORYMOD::required(ARR::sovvrm, status),
-                  solx = MEMORYMOD::required(ARR::solx, status);
+                  solx = MEMORYMOD::required(ARR::solx, status), sovhr1 = MEMNR(ARR::sovhr1);
     if (status > 0) return fail();
     size_t first = 0;
     for (int32_t w = 1; w <= W; ++w) {
@@ -102,6 +148,15 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
         if (status == 0) MEMRR1(sovvrm, value, nbn + w, nbn + w, status);
         if (status != 0) return fail();
         double Y = value[0];
+        // A well held at a level limit (its lowest, or its highest) marches
+        // its pipe from the level it is held at, the one the equations give
+        // its cells: "sovhrm" still holds the level of its rate's search.
+        if (code == 6 && sovhr1 != 0) {
+            std::array<float, 1> held{};
+            MEMRR1(sovhr1, held, w, w, status);
+            if (status != 0) return fail();
+            if (SUBRUNWORK::given(held[0])) X = held[0];
+        }
         if (X == 0.0 && Y == 0.0) Y = -1e38;
         const float k = BOUNDARY::realWord(word(w, 13));
         if (X > -5e37 && Y > -5e37) {
@@ -120,6 +175,16 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
                                              std::span<double>(exact).subspan(start, count)};
             if (code == 2 || code == 6) {
                 HORIBRUNNEN::SOVHBR(pipe, X, Y);
+                std::vector<double>& steps = heldPipeSteps();
+                steps.resize(n, 0.0);
+                if (code == 6 && before.size() == n) {
+                    for (size_t e = start; e < start + count; ++e)
+                        heldPipeLevelMove() = std::max(heldPipeLevelMove(), std::fabs(exact[e] - before[e]));
+                    carryHeldPipe(pipe, std::span<const double>(before).subspan(start, count),
+                                  std::span<double>(steps).subspan(start, count), X, Y);
+                } else {
+                    std::fill_n(steps.begin() + static_cast<std::ptrdiff_t>(start), count, 0.0);
+                }
             } else if (code == 3 || code == 4 || code == 5 || code == 7) {
                 const double lower = BOUNDARY::realWord(word(w, 7)), upper = BOUNDARY::realWord(word(w, 8));
                 double target = std::min(upper, std::max(lower, Y));

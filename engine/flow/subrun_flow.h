@@ -715,6 +715,12 @@ std::vector<double>& horizontalWellBaseLevels();
 // The pipe level of each horizontal well's element (0-based, in the order
 // of "sovdrv") as SOVDRV last made it, in double.
 std::vector<double>& horizontalWellPipeLevels();
+// The largest move, m, of the pipe levels of a horizontal well held at a
+// level limit in SOVDRV's last march against its march before (0 where no
+// well is held): the levels follow the heads of each solve, which follow
+// the levels, so that a held pipe of large losses needs more solves than a
+// step's passes give.
+double& heldPipeLevelMove();
 // The pipe level of element kk (0-based) of pipe elevation elevation and
 // depth depth: the level SOVDRV made in double where the depth is still the
 // one it wrote, else elevation + depth. A level of some hundred metres in

@@ -20,6 +20,9 @@ namespace {
 
 // Systems of more nodes than this may use multigrid in the final pass.
 constexpr int32_t kMultigridNodes = 700000;
+// The most solves of a sub-step that a held horizontal well's moving pipe
+// levels ask for.
+constexpr int32_t kHeldPipeSolves = 60;
 
 }  // namespace
 
@@ -320,6 +323,11 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
                 auto levels = bind.view<float>(ARR::sovhbl);
                 if (!holdsFlowCounts(bind) || elevations.empty() || !exists(ARR::sovdrv)) return status == 0;
                 if (!horizontalWellPipes(c, elevations, levels, status)) return false;
+                // A held pipe's levels that still move ask for another solve,
+                // within the sub-step's iterations.
+                if (heldPipeLevelMove() > RUN.control.epsv && iteration <= kHeldPipeSolves &&
+                    iteration + 3 < RUN.control.iterationLimit)
+                    state.stepStatus = std::max(state.stepStatus, kLakeLevelMoved);
             }
             return status == 0;
         });

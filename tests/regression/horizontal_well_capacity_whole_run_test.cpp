@@ -240,6 +240,76 @@ TEST(HorizontalWellCapacity, ASteadyRunWhoseRepetitionsStillStoreNamesTheSpan) {
 
 namespace {
 
+// The pipe strip's well in the wells table of a run at a time: what it
+// takes and its level, and its two elements' flows and their own pipe
+// levels H + Q / C (the table's levels to its last decimal). Each element
+// draws water, takes C (HB - H) of its row's own levels, stands at or
+// above the pipe's bottom, and the two add up to the well.
+struct PipeWellRows {
+    double taken = 0.0, level = 0.0;
+    std::vector<double> q, own;
+};
+PipeWellRows pipeWellRows(const ModelRun& run, const std::string& label, double C) {
+    PipeWellRows p;
+    const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
+    EXPECT_EQ(rows.size(), 3u) << run.report();
+    if (rows.size() != 3u) return p;
+    p.taken = ModelRun::number(rows.back(), "Q");
+    p.level = ModelRun::number(rows.back(), "HB");
+    for (size_t e = 0; e < 2; ++e) {
+        const Record& r = rows[e];
+        const double head = ModelRun::number(r, "H");
+        p.q.push_back(ModelRun::number(r, "Q"));
+        EXPECT_LT(p.q.back(), 0.0) << e;
+        EXPECT_NEAR(p.q.back(), C * (ModelRun::number(r, "HB") - head), C * 1.1e-4 + 1e-5 * std::fabs(p.q.back()))
+            << e;
+        p.own.push_back(head + p.q.back() / C);
+        EXPECT_GE(p.own.back(), 10.0 - 1e-3) << e;
+    }
+    EXPECT_NEAR(p.q[0] + p.q[1], p.taken, 1e-3 + 5e-6 * std::fabs(p.taken)) << run.report();
+    return p;
+}
+
+// Each face's rise is its full pipe's loss by hand within the share given:
+// the first from the well's level over half an element with the well's
+// flow, the second over a whole one with the far element's (the march's
+// friction slope stops 1 % short of its own answer); each face's mean
+// level stands above the pipe's crown.
+void expectFaceLosses(const PipeWellRows& p, double share) {
+    if (p.own.size() != 2) return;
+    const double rise[] = {p.own[0] - p.level, p.own[1] - p.own[0]};
+    const double flow[] = {std::fabs(p.taken), std::fabs(p.q[1])}, span[] = {50.0, 100.0};
+    const double from[] = {p.level, p.own[0]};
+    for (size_t f = 0; f < 2; ++f) {
+        const double depth = (from[f] + from[f] + rise[f]) / 2.0 - 10.0;
+        EXPECT_GE(depth, 0.2) << f;
+        const double loss = span[f] * pipetest::frictionSlope(flow[f] / kDay, 0.2, 3e-3);
+        EXPECT_NEAR(rise[f], loss, share * loss + 2e-3) << "face " << f << " at " << flow[f] << " m3/d";
+    }
+}
+
+// The given heads act on the strip's end faces, half a cell from the end
+// cells' centres: each brings T dy / (dx / 2) (100 - h), h its end cell's
+// head (the strip confined); their sum.
+double givenHeadsFlow(const ModelRun& run, const std::string& label, double T) {
+    double given = 0.0;
+    for (const Record& r : run.where(label, "rand", "NAME", "rnd")) {
+        const int is = ModelRun::whole(r, "IS"), jz = ModelRun::whole(r, "JZ");
+        const double h = ModelRun::number(run.cell(label, is, jz, 1), "H");
+        EXPECT_GE(h, 20.0) << "confined";
+        EXPECT_NEAR(ModelRun::number(r, "QR"), 2.0 * T * (100.0 - h), 2.0 * T * 6e-4 + 1e-3) << is << " " << jz;
+        given += ModelRun::number(r, "QR");
+    }
+    return given;
+}
+
+// The steady balance error of the protocol's last balance: 0.000 %.
+void expectSteadyBalance(const ModelRun& run) {
+    const size_t at = run.console.rfind("Time-independent balance:  error");
+    ASSERT_NE(at, std::string::npos) << run.report();
+    EXPECT_LT(std::stod(run.console.substr(at + 32, 8)), 0.0005) << run.report();
+}
+
 // The pipe strip of 10 x 3 cells of 100 m (0 m to 20 m, 1e-4 m/s, heads of
 // 100 m held in its first and last columns, wholerun::pipeWellModel) with
 // the well's two elements of 100 m under columns 5 and 6 of its middle
@@ -253,9 +323,10 @@ namespace {
 // - the run succeeds, each element takes C (HB - H) with C = 2 pi k fl /
 //   ln(dz / r) by hand (1,863 m2/d), no element gives water to its cell and
 //   none stands below the pipe's bottom, the elements add up to the well;
-// - where it takes its rate, the pipe's first face rises by the friction
-//   loss by hand of the well's flow over half an element, the second by
-//   that of the far element's over a whole one (the pipe full);
+// - where it takes its rate and where it is held at 10 m alike, the
+//   pipe's first face rises by the friction loss by hand of the well's
+//   flow over half an element, the second by that of the far element's
+//   over a whole one (the pipe full);
 // - each given head, on the strip's end face, brings T dy / (dx / 2) (100
 //   - h) (T = kf x 20 m, h its end cell's head by the cells' table), they
 //   together bring the well's flow in the steady runs, and every step's
@@ -300,33 +371,11 @@ TEST(HorizontalWellCapacity, APipeDrawnBelowItsCrownTakesWhatItsCellsGive) {
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
         EXPECT_EQ(run.console.find("No convergence"), std::string::npos) << run.report();
-        const std::vector<Record> rows = run.where(label, "rbru", "NAME", "hbr");
-        ASSERT_EQ(rows.size(), 3u) << run.report();
-        const Record& well = rows.back();
-        const double taken = ModelRun::number(well, "Q"), level = ModelRun::number(well, "HB");
-        std::vector<double> q, own;
-        for (size_t e = 0; e < 2; ++e) {
-            const Record& r = rows[e];
-            const double head = ModelRun::number(r, "H");
-            q.push_back(ModelRun::number(r, "Q"));
-            EXPECT_LT(q.back(), 0.0) << e;
-            EXPECT_NEAR(q.back(), C * (ModelRun::number(r, "HB") - head), C * 1.1e-4 + 1e-5 * std::fabs(q.back()))
-                << e;
-            own.push_back(head + q.back() / C);
-            EXPECT_GE(own.back(), 10.0 - 1e-3) << e;
-        }
-        EXPECT_NEAR(q[0] + q[1], taken, 1e-3 + 5e-6 * std::fabs(taken)) << run.report();
-        // Each face's rise: its loss by hand (the march's friction slope
-        // stops 1 % short of its own answer; the levels by H + Q / C).
-        const double rise[] = {own[0] - level, own[1] - own[0]};
-        const double flow[] = {std::fabs(taken), std::fabs(q[1])}, span[] = {50.0, 100.0};
-        const double from[] = {level, own[0]};
-        for (size_t f = 0; f < 2 && !c.short_; ++f) {
-            const double depth = (from[f] + from[f] + rise[f]) / 2.0 - 10.0;
-            EXPECT_GE(depth, 0.2) << f;
-            const double loss = span[f] * pipetest::frictionSlope(flow[f] / kDay, 0.2, 3e-3);
-            EXPECT_NEAR(rise[f], loss, 0.015 * loss + 2e-3) << "face " << f;
-        }
+        const PipeWellRows p = pipeWellRows(run, label, C);
+        const double taken = p.taken, level = p.level;
+        // Each face's rise: its loss by hand, at its rate and held at the
+        // pipe's bottom alike.
+        expectFaceLosses(p, c.short_ ? 0.02 : 0.015);
         expectCapacityNote(run, c.short_, "-2.00000E+04", "1.00000E+01");
         if (!c.short_) {
             EXPECT_NEAR(taken, c.rate, 2e-3 + 1e-6 * std::fabs(c.rate)) << run.report();
@@ -335,22 +384,10 @@ TEST(HorizontalWellCapacity, APipeDrawnBelowItsCrownTakesWhatItsCellsGive) {
             EXPECT_NEAR(level, 10.0, 1e-4) << run.report();
             EXPECT_GT(taken, c.rate) << run.report();
         }
-        // The given heads act on the strip's end faces, half a cell from
-        // the end cells' centres: each brings T dy / (dx / 2) (100 - h),
-        // h its end cell's head.
-        double given = 0.0;
-        for (const Record& r : run.where(label, "rand", "NAME", "rnd")) {
-            const int is = ModelRun::whole(r, "IS"), jz = ModelRun::whole(r, "JZ");
-            const double h = ModelRun::number(run.cell(label, is, jz, 1), "H");
-            EXPECT_GE(h, 20.0) << "confined";
-            EXPECT_NEAR(ModelRun::number(r, "QR"), 2.0 * T * (100.0 - h), 2.0 * T * 6e-4 + 1e-3) << is << " " << jz;
-            given += ModelRun::number(r, "QR");
-        }
+        const double given = givenHeadsFlow(run, label, T);
         if (steady) {
             EXPECT_NEAR(given, -taken, 1e-4 * std::fabs(taken) + 0.05) << run.report();
-            const size_t at = run.console.rfind("Time-independent balance:  error");
-            ASSERT_NE(at, std::string::npos) << run.report();
-            EXPECT_LT(std::stod(run.console.substr(at + 32, 8)), 0.0005) << run.report();
+            expectSteadyBalance(run);
             continue;
         }
         for (size_t at = run.console.find("Message    1 in SOVIER"); at != std::string::npos;
@@ -360,6 +397,65 @@ TEST(HorizontalWellCapacity, APipeDrawnBelowItsCrownTakesWhatItsCellsGive) {
             EXPECT_NEAR(storage, sources, 1e-4 * std::fabs(sources) + 1.0) << run.console.substr(at, 700);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pipe strip's well held at its lowest level takes what its cells give
+// with the pump at its pipe's bottom, whatever rate it is asked for beyond
+// that: asked for 15,000, 18,000, 20,000 and 25,000 m3/d in steady runs
+// (in seconds), each is held at 10 m, named once by BRVIER 111, and takes
+// the same flow (within 0.1 %); each element takes C (HB - H) by hand, the
+// first face rises from 10 m by the full pipe's loss by hand of the well's
+// flow over half an element and the second by that of the far element's
+// over a whole one (within 2 %), the given heads bring what the well takes
+// and the balance error is 0.000 %. Asked for 3,000 m3/d it takes its rate.
+TEST(HorizontalWellCapacity, APipeHeldAtItsBottomTakesOneFlowWhateverItsRate) {
+    struct Case {
+        double rate;  // m3/d
+        bool held;
+        const char* named;  // the rate as BRVIER 111 writes it
+    };
+    const Case cases[] = {
+        {-3000.0, false, ""},
+        {-15000.0, true, "-1.50000E+04"},
+        {-18000.0, true, "-1.80000E+04"},
+        {-20000.0, true, "-2.00000E+04"},
+        {-25000.0, true, "-2.50000E+04"},
+    };
+    const std::vector<wholerun::PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
+    const double k = 2.0 / (1.0 / wholerun::kPipeScreen + 1.0 / wholerun::kPipeAquifer);
+    const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(20.0 / 0.1) * kDay;  // m2/d
+    const double T = wholerun::kPipeAquifer * wholerun::kPipeThickness * kDay;          // m2/d
+    const std::string label = "10000000";
+    std::vector<double> heldTakes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, c.rate);
+        wholerun::steadyRun(m, "-5", "1000");
+        std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; });
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        const ModelRun run = wholerun::runModel(m, "hwell_held");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        const PipeWellRows p = pipeWellRows(run, label, C);
+        expectFaceLosses(p, 0.02);
+        expectCapacityNote(run, c.held, c.named, "1.00000E+01");
+        if (c.held) {
+            EXPECT_NEAR(p.level, 10.0, 1e-4) << run.report();
+            EXPECT_GT(p.taken, c.rate) << run.report();
+            heldTakes.push_back(p.taken);
+        } else {
+            EXPECT_NEAR(p.taken, c.rate, 2e-3 + 1e-6 * std::fabs(c.rate)) << run.report();
+            EXPECT_GT(p.level, 10.2) << run.report();
+        }
+        EXPECT_NEAR(givenHeadsFlow(run, label, T), -p.taken, 1e-4 * std::fabs(p.taken) + 0.05) << run.report();
+        expectSteadyBalance(run);
+    }
+    ASSERT_EQ(heldTakes.size(), 4u);
+    for (const double taken : heldTakes) EXPECT_NEAR(taken, heldTakes.front(), 1e-3 * std::fabs(heldTakes.front()));
 }
 
 }  // namespace
