@@ -66,6 +66,34 @@ void exportState(int32_t device) {
     DRAW.device = device;
 }
 
+// Every type a diagram's or a map's save writes, its export installed or
+// not.
+std::vector<std::string> formTypes(bool diagram) {
+    return diagram ? std::vector<std::string>{"tlv", "gl2", "eps", "lin", "tlo"}
+                   : std::vector<std::string>{"tlv", "gl2", "eps", "dxf", "lin", "shp", "dgn"};
+}
+
+// A name whose type is none the box knows (plan.txt in a map's box) is
+// said, naming the file and the types it offers; nothing is written and
+// the box comes back. True when the type is one of the form's (diagram or
+// map, an export this program lacks included, which says so itself) or
+// of the caller's extras.
+bool typeSaved(const std::string& file, bool diagram, std::span<const std::string> offered) {
+    const std::string ext = extensionOf(file);
+    const std::vector<std::string> known = formTypes(diagram);
+    if (std::find(known.begin(), known.end(), ext) != known.end()) return true;
+    std::string listed;
+    for (const std::string& t : offered) {
+        const std::string type = FIXEDTEXT::trimRight(t);
+        if (type == ext) return true;
+        listed += (listed.empty() ? "" : ", ") + type;
+    }
+    DAFFIRM(file + (INSTALL.language == 1 ? ": the box saves only the types " + listed + ", not written"
+                                          : ": das Fenster speichert nur die Typen " + listed + ", nicht geschrieben"),
+            1);
+    return false;
+}
+
 void notAvailable(const char* routine, int32_t& status) {
     CatValues v;
     v.a(routine, 10);
@@ -179,9 +207,7 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
 
 std::vector<std::string> saveTypes(bool diagram) {
     const bool exports = diagram ? graphicsServices().diagramExport != nullptr : graphicsServices().mapExport != nullptr;
-    const std::vector<std::string> all =
-        diagram ? std::vector<std::string>{"tlv", "gl2", "eps", "lin", "tlo"}
-                : std::vector<std::string>{"tlv", "gl2", "eps", "dxf", "lin", "shp", "dgn"};
+    const std::vector<std::string> all = formTypes(diagram);
     std::vector<std::string> types;
     for (const std::string& t : all)
         if (exports || t == "tlv" || t == "lin") types.push_back(t);
@@ -240,6 +266,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
             continue;
         }
         ++SAVES.confirmedSaves;
+        if (!typeSaved(file, false, list)) continue;
         const std::string ext = extensionOf(file);
         for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
             if (ext == FIXEDTEXT::trimRight(extras[static_cast<size_t>(k)])) {
@@ -311,6 +338,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
         }
         if (box > 0) return fail();
         ++SAVES.confirmedSaves;
+        if (!typeSaved(file, true, list)) continue;
         graphic = file.substr(folderOf(file).size());
         const std::string ext = extensionOf(file);
         if (ext == "tlv") {

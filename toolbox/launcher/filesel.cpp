@@ -1,7 +1,9 @@
 #include "filesel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "foundation/base/caterror.h"
@@ -71,13 +73,27 @@ std::vector<std::string> subfolders(const std::string& folder) {
 // The file list: the files of the folder with the current extension, the
 // prefix applied, the default name first and, when asked, the first file
 // that names the project next to the top.
+// Whether a file name ends in an extension. Opening: any "." in it.
+// Saving: a "." followed by one to four letters or digits, the first a
+// letter ("plan.tlv", "y.v2"); a point inside a name ("h_202007.01",
+// "h_202007.01_row31_mg1_mg2", the proposals of saved arrays' maps and
+// sections) ends no extension, and the file takes the box's type.
+bool holdsExtension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    if (!FILESELECTOR.saveMode) return true;
+    const std::string_view type = name.substr(dot + 1);
+    return !type.empty() && type.size() <= 4 && std::isalpha(static_cast<unsigned char>(type[0])) &&
+           std::all_of(type.begin(), type.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 // The default name with the current extension (blank when there is no
 // default name).
 std::string defaultEntry() {
     const auto& s = FILESELECTOR;
     const std::string def = FIXEDTEXT::trimRight(s.defaultName);
     if (def.empty()) return def;
-    return s.extension == "*" || def.find('.') != std::string::npos ? def : def + "." + s.extension;
+    return s.extension == "*" || holdsExtension(def) ? def : def + "." + s.extension;
 }
 
 std::vector<std::string> fileList(bool projectFirst) {
@@ -166,8 +182,8 @@ enum class Typed { File, Again, Refused };
 // The file of a typed name: an absolute name (beginning with the
 // separator) as it is, a relative one (it may hold folders and "..") in
 // the current folder; "." and ".." are resolved in the text. The file part
-// (after the last separator) gets the current extension when it holds no
-// "." (not with "*"). A blank name, or a file part beginning with ".",
+// (after the last separator) gets the current extension when it ends in
+// none (holdsExtension; not with "*"). A blank name, or a file part beginning with ".",
 // shows the selector again; a name that ends with a separator or names a
 // folder is refused. A name in a folder that does not exist is returned:
 // the caller's write or read fails with a message that names the file.
@@ -186,7 +202,7 @@ Typed typedFile(const std::string& typed, std::string& full, std::string& name) 
         return Typed::Refused;
     }
     if (name[0] == '.') return Typed::Again;
-    if (s.extension != "*" && name.find('.') == std::string::npos) name += "." + s.extension;
+    if (s.extension != "*" && !holdsExtension(name)) name += "." + s.extension;
     full = fs::path(base + name).lexically_normal().string();
     std::error_code ec;
     if (fs::is_directory(full, ec)) return Typed::Refused;

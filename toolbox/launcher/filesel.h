@@ -22,9 +22,12 @@ namespace TLV {
 // (in), the chosen name (out); extensions: the first count ones offered,
 // the first the current one ("*" all files). fullName: folder and name of
 // the chosen file, blank after Cancel. status 0 a file was chosen, -1
-// Cancel, 130 the dialog could not be created. A name without "." gets the
-// current extension (not with "*"); a blank name or one beginning with "."
-// shows the dialog again. In save mode an existing file, or the companion
+// Cancel, 130 the dialog could not be created. A name without an
+// extension gets the current one (not with "*"): opening, a name without
+// "."; saving, also one whose last "." is followed by anything but one to
+// four letters or digits, the first a letter ("h_202007.01_row31_mg1_mg2"
+// is saved as "h_202007.01_row31_mg1_mg2.tlv", as the proposed name is
+// shown); a blank name or one beginning with "." shows the dialog again. In save mode an existing file, or the companion
 // file that the export of a ".dxf" name (its layer list ".dxl") or of a
 // ".shp" name (its listing ".shl") writes, is named in the
 // question "... exists, save anyway?" (German "... existiert, trotzdem

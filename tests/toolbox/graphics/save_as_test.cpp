@@ -57,6 +57,16 @@ class SaveAs : public GraphicsFixture {
         GraphicsFixture::TearDown();
     }
     std::string path(const std::string& n) { return folder_->file(n); }
+    bool said(const std::string& text) {
+        for (const auto& b : screen().boxes)
+            if (b.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> saidTexts() {
+        std::vector<std::string> t;
+        for (const auto& b : screen().boxes) t.push_back(b.text);
+        return t;
+    }
     int32_t save(std::vector<std::string> names, int32_t& chosen, std::vector<std::string> extras = {"", "dat"}) {
         g_names = std::move(names);
         g_at = 0;
@@ -139,6 +149,23 @@ TEST_F(SaveAs, ExtrasFailingBoxesAndMissingExports) {
     // An unknown extension writes nothing, the box comes back.
     EXPECT_EQ(save({path("e.xyz"), ""}, chosen), 0);
     EXPECT_EQ(SAVES.confirmedSaves, 1);
+    // It is said, with the file and the types the box saves, and nothing
+    // is written.
+    EXPECT_TRUE(said(path("e.xyz") + ": the box saves only the types tlv, lin, dat, not written"))
+        << testing::PrintToString(saidTexts());
+    EXPECT_FALSE(std::filesystem::exists(path("e.xyz")));
+    // A diagram's box too.
+    {
+        g_names = {path("d.xyz"), ""};
+        g_at = 0;
+        std::string graphic = "diagram.tlv", file = path("x.plt");
+        int32_t status = -1;
+        ISOOTHEDSAVE(false, graphic, file, x, y, 100, xs, ys, 1000, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(said(path("d.xyz") + ": the box saves only the types tlv, lin, not written"))
+            << testing::PrintToString(saidTexts());
+        EXPECT_FALSE(std::filesystem::exists(path("d.xyz")));
+    }
     // An export this program does not have: its message and a status.
     EXPECT_GT(save({path("e.eps")}, chosen), 0);
     EXPECT_EQ(traceback(), std::vector<std::string>{"isoother"});

@@ -186,6 +186,11 @@ TEST_F(Files, TheDefaultNameIsListedOnlyWhereItsFileIsThere) {
         {false, "h202003", {"h202001.tlv", "h202002.tlv"}, "h202001.tlv"},
         {true, "h202002", {"h202002.tlv", "h202001.tlv"}, "h202002.tlv"},
         {true, "h202003", {"h202001.tlv", "h202002.tlv"}, "h202003.tlv"},
+        // A section's proposal, the saved array's name with its point: the
+        // name field shows the file a Return saves; opening takes the
+        // name as it stands.
+        {true, "h_202007.01_row31_mg1_mg2", {"h202001.tlv", "h202002.tlv"}, "h_202007.01_row31_mg1_mg2.tlv"},
+        {false, "h_202007.01", {"h202001.tlv", "h202002.tlv"}, "h202001.tlv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.save ? "save " : "open ") + c.name);
@@ -294,6 +299,15 @@ TEST_F(Files, TypedNamesInTheSaveBox) {
         {"sub/../x", "tlv", kFile, s + "/x.tlv"},
         {"./sub/y", "tlv", kFile, s + "/sub/y.tlv"},
         {"sub/y.v2", "tlv", kFile, s + "/sub/y.v2"},
+        // A point inside a name ends no extension: the saved array's date
+        // in a map's or section's name, a number after the point, more
+        // than four characters after it.
+        {"h_202007.01_row31_mg1_mg2", "tlv", kFile, s + "/h_202007.01_row31_mg1_mg2.tlv"},
+        {"h_202007.01", "dxf", kFile, s + "/h_202007.01.dxf"},
+        {"plan.v2.1", "tlv", kFile, s + "/plan.v2.1.tlv"},
+        {"plan.heads", "tlv", kFile, s + "/plan.heads.tlv"},
+        {"h_202007.01.eps", "tlv", kFile, s + "/h_202007.01.eps"},
+        {"plan.TLV", "tlv", kFile, s + "/plan.TLV"},
         {"sub/", "tlv", kRefused, s + "/sub/"},
         {o + "/", "tlv", kRefused, o + "/"},
         {"/", "tlv", kRefused, "/"},

@@ -431,6 +431,43 @@ void ExampleSection::labelledSectionToSave(const std::function<void()>& shown) {
     window().menu(TLV::kMenuFile, 2);
 }
 
+// Return at the name the save box proposes for the section, the saved
+// array's with its point ("h_202007.01_row 31_mg1_mg2"), saves the section
+// as that graphic file, the one the page's file line names; an empty name
+// brings the box back and saves nothing.
+TEST_F(ExampleSection, ReturnAtTheProposedNameSavesTheSection) {
+    std::string fileLine;
+    labelledSectionToSave([&] { fileLine = FIXEDTEXT::trimRight(TLV::DRAW.shownFileName); });
+    type(1052, "");
+    ok();      // nothing: the box again
+    ok();      // the proposal
+    cancel();  // the save box: done
+    cancel();  // the kind menu: the end
+    window().shownDialogs.clear();
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    const std::string name = "h_202007.01_row 31_mg1_mg2";
+    std::vector<std::string> proposed;
+    for (const auto& d : window().shownDialogs)
+        if (d.templateId == 208 && d.text(1051).find("File save as:") != std::string::npos)
+            proposed.push_back(FIXEDTEXT::trimRight(d.text(1052)));
+    // The box shown three times, each with the name and its extension.
+    EXPECT_EQ(proposed, std::vector<std::string>(3, name + ".tlv"));
+    const fs::path saved = project_ / "isoline" / (name + ".tlv");
+    EXPECT_TRUE(fs::exists(saved)) << ::testing::PrintToString(boxTexts());
+    EXPECT_GT(fs::exists(saved) ? fs::file_size(saved) : 0u, 0u);
+    EXPECT_TRUE(boxShown("isoline/" + name + ".tlv saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(fileLine.ends_with("isoline/" + name + ".tlv")) << fileLine;
+    // No file of the name without the extension, nor of an empty name.
+    for (const auto& e : fs::directory_iterator(project_ / "isoline")) {
+        const std::string n = e.path().filename().string();
+        EXPECT_TRUE(n == name + ".tlv" || (n != ".tlv" && n.rfind("h_202007.01_row", 0) != 0)) << n;
+    }
+}
+
 TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
     // The shapefiles by the layers' names and by their numbers: the point
     // files of both carry the texts.
