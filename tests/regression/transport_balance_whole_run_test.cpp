@@ -141,7 +141,8 @@ TEST(TransportBalance, TheBalanceNamesTheRunsEndWholeInEveryUnit) {
                           {{"day", 1.0, 0.0}, "         10 d  "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time.word);
-        const ModelRun run = wholerun::runModel(stagnantStrip(c.time), std::string("stagnant_") + c.time.word);
+        const ModelRun run =
+            wholerun::runModel(stagnantStrip(c.time), std::string("stagnant_") + c.time.word);
         ASSERT_EQ(run.status, 0) << run.report();
         for (const std::string& text : {run.console, run.protocol()}) {
             const std::string line = "Information: Mass in aquifer at " + c.end + "   :";

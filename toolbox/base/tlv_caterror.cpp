@@ -89,8 +89,8 @@ void showMessage(std::string_view section, int32_t number, std::span<const int32
         std::string line = lines[k];
         ERRORLOGMOD::FieldFault fieldFault = ERRORLOGMOD::FieldFault::None;
         // Names are shown as they read, not padded to their fields.
-        const auto fault =
-            ERRORLOGMOD::fillLineTrimmed(line, 6, kLastShownColumn, values, count, consumed, kCatalogKinds, fieldFault, true);
+        const auto fault = ERRORLOGMOD::fillLineTrimmed(line, 6, kLastShownColumn, values, count, consumed,
+                                                        kCatalogKinds, fieldFault, true);
         if (fault == ERRORLOGMOD::LineFault::BadField) {
             reportFieldFault(fieldFault, status);
             CATERR("catmes");

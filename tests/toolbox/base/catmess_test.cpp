@@ -204,7 +204,8 @@ TEST_F(CatmessTest, DecoderReportsOnlyWidthAndCharacterFaults) {
     };
     const Case cases[] = {
         {"[i4]", 1, 0, false},   {"[ e10.3  ]", 2, 3, false}, {"[ f7.2]", 3, 2, false}, {"[  a8  ]", 4, 0, false},
-        {"[ r8   ]", 5, 0, false}, {"[  t10   ]", 6, 0, false}, {"[]", 0, 0, false},       {"[ i5 ]", 0, 0, true},   {"[ i6x ]", 0, 0, true},
+        {"[ r8   ]", 5, 0, false}, {"[  t10   ]", 6, 0, false}, {"[]", 0, 0, false},
+        {"[ i5 ]", 0, 0, true},    {"[ i6x ]", 0, 0, true},
         {"[f6.x]", 0, 0, true},
     };
     for (const auto& c : cases) {
