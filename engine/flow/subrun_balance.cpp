@@ -165,22 +165,12 @@ double volumeHeadChange(double M, double h, double zb, double top, double T, dou
 
 namespace {
 
-// The end of a step as the messages about it name it: its date, or its
-// time in the model's unit and the unit's letter (10 characters).
-std::string stepEndText(float t2) {
-    const int32_t unit = MODEL_TIME.timeUnit;
-    std::string when(10, ' ');
-    if (unit >= 6) {
-        float t = t2;
-        GEODAT(when, t, 2);
-    } else {
-        static constexpr std::array<char, 5> kLetters = {'s', 'm', 'h', 'd', 'a'};
-        char text[32];
-        std::snprintf(text, sizeof text, "%8.2f %c", meantTime(t2) / timeUnitFactor(unit),
-                      kLetters[static_cast<size_t>(std::clamp(unit, 1, 5) - 1)]);
-        when = text;
-    }
-    return when;
+// The end of a step as the messages about it name it (the time its held
+// end stands for): its date, or the number of units (a whole number written
+// whole, "3844886400 s") and the unit's letter, in a field of 14 that the
+// message shows without its padding.
+std::string stepEndText(double t2) {
+    return FIXEDTEXT::fit(MODELTIMEUNITTEXT(t2), 14);
 }
 
 // The storage message of the step (SOVIER 1 to 4) at the step's end t2 (the
@@ -200,7 +190,7 @@ void storageMessage(const StepBalance& b, double t2, int32_t& status) {
                         std::fabs(b.end) < 3.0e38 && std::fabs(b.sources) < 3.0e38;
     if (!finite) {
         CatValues at;
-        at.a(stepEndText(static_cast<float>(t2)), 10);
+        at.a(stepEndText(t2), 14);
         CATMESS("SOVIER", 290, at, status);
         if (status == 0) status = 4;
         return;
@@ -777,7 +767,7 @@ void STEPEXCHANGE(int32_t subLayers, int32_t& status) {
     b.floor = static_cast<double>(RUN.control.epsm) * (storage + 2.0 * b.dt * conductance);
 }
 
-void STEPBALANCE(const StepBalance& b, float t2, int32_t& status) {
+void STEPBALANCE(const StepBalance& b, double t2, int32_t& status) {
     status = 0;
     const double error = stepBalanceError(b);
     if (error < kStepBalanceTolerance) {
@@ -787,7 +777,7 @@ void STEPBALANCE(const StepBalance& b, float t2, int32_t& status) {
         if (miss < kStepBalanceTolerance || BALANCES.missNoted) return;
         BALANCES.missNoted = true;
         CatValues v;
-        v.a(stepEndText(t2), 10)
+        v.a(stepEndText(t2), 14)
             .r(static_cast<float>(std::fabs(b.sources - b.change - b.poresFilled)))
             .r(static_cast<float>(std::min(miss, 999.99)))
             .r(static_cast<float>(std::fabs(b.floor)))
@@ -796,7 +786,7 @@ void STEPBALANCE(const StepBalance& b, float t2, int32_t& status) {
         return;
     }
     CatValues v;
-    v.a(stepEndText(t2), 10)
+    v.a(stepEndText(t2), 14)
         .r(static_cast<float>(std::fabs(b.sources - b.change - b.poresFilled)))
         .r(static_cast<float>(std::min(error, 999.99)))
         .r(static_cast<float>(kStepBalanceTolerance));

@@ -238,9 +238,9 @@ void STEPEXCHANGE(int32_t subLayers, int32_t& status);
 inline constexpr double kStepBalanceTolerance = 10.0;
 inline constexpr double kStepBalanceFloor = 1e-7;
 // A transient step whose balance error is at or above the tolerance ends
-// the run: SOVIER 345 names the step's end t2, its volume-balance error and
-// its share; status above 0 then.
-void STEPBALANCE(const StepBalance& b, float t2, int32_t& status);
+// the run: SOVIER 345 names the step's end t2 (the time its held end stands
+// for), its volume-balance error and its share; status above 0 then.
+void STEPBALANCE(const StepBalance& b, double t2, int32_t& status);
 
 // ===========================================================================
 // Balances of the balance areas

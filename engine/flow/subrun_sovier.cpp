@@ -471,7 +471,7 @@ bool intervalEnd(const StepCounts& c, double t0, double t1, CallbackFn callback,
     // A transient step whose balance does not close is no solution of the
     // step (a steady run judges its time-independent balance instead).
     if (RUN.control.flowRegime != 1) {
-        STEPBALANCE(BALANCES.last, CURRENT_INTERVAL.t2, status);
+        STEPBALANCE(BALANCES.last, ::intervalEnd(), status);
         if (status != 0) return false;
     }
     // 10. Balance areas and their exchanges.

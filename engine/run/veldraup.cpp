@@ -474,7 +474,9 @@ void massBalanceSummary() {
     CatValues v;
     int32_t number = 0;
     if (unit != 6) {
-        v.r(static_cast<float>(end / timeUnitFactor(unit))).a(timeUnitText(unit), 4);
+        // The end as the time its held end stands for, as the water
+        // balance above names it.
+        v.a(modelTimeInField(intervalEnd(), 11), 11).a(timeUnitText(unit), 4);
         number = 7;
     } else {
         v.a(dateText(end), 10);

@@ -41,7 +41,14 @@ double balanceLine(const std::string& protocol, const std::string& line) {
 // 60 kg, no decay, no sources, the mass in the aquifer the 840 kg of the 7 m
 // still saturated (0.4 x 100 m2 x 7 m x 3), its error 0; the line of the
 // stagnant phase is named so, not after a sorption the run does not have.
-Model stagnantStrip() {
+// The run's unit and the day it starts at (counted from 1900).
+struct RunTime {
+    const char* word;
+    double perDay;  // units a day
+    double from;
+};
+
+Model stagnantStrip(const RunTime& t = {"d", 1.0, 0.0}) {
     Model m;
     m.name = "stag";
     m.columns = 3;
@@ -51,7 +58,7 @@ Model stagnantStrip() {
         r["S0EXP"] = "-9";
         return r;
     };
-    m.control = wholerun::unitRun("d", 0.0, 10.0, 1.0);
+    m.control = wholerun::unitRun(t.word, t.from * t.perDay, (t.from + 10.0) * t.perDay, t.perDay);
     m.control.push_back({"#migrat", "", "", "", "1"});
     m.control.push_back({"#tracer"});
     m.control.push_back({"#rast-d", "r"});
@@ -69,7 +76,7 @@ Model stagnantStrip() {
                                {"ART", "2"},
                                {"STEU", "h"},
                                {"ZEIT", "k"}},
-                              "-2.000", "0.00");
+                              "-2.000", fixed(t.from * t.perDay, 0));
         m.tables["rabe"].rows.back()["MIG1"] = "0.0000";
     }
     wholerun::Table& a = m.tables["anfa"];
@@ -111,11 +118,41 @@ TEST(TransportBalance, ARestartBalancesTheSpanItComputes) {
     wholerun::runAgain(m, run);
     ASSERT_EQ(run.status, 0) << run.report();
     const std::string text = run.console;
-    EXPECT_NEAR(balanceLine(text, "Mass in aquifer at +10\\.0+ d"), 840.0, 0.5) << text;
+    EXPECT_NEAR(balanceLine(text, "Mass in aquifer at +10 d"), 840.0, 0.5) << text;
     EXPECT_NEAR(balanceLine(text, "change in mass by sinks"), -30.0, 0.1);
     EXPECT_NEAR(balanceLine(text, "change in mass by sources"), 0.0, 1e-6);
     EXPECT_NEAR(balanceLine(text, "change in mass by stagnant phase"), 30.0, 0.1);
     EXPECT_NEAR(balanceLine(text, "mass balance error"), 0.0, 1e-3);
+}
+
+// The run's balance names its end as the water balance does, the time the
+// run's held end stands for, whole: from day 44,499 in seconds the run ends
+// at 44,509 x 86,400 = 3,845,577,600 s (single precision holds
+// 3,845,577,728 s), in hours at 44,509 x 24 = 1,068,216 h, from day 0 in
+// days at 10 d; the balance is the one by hand whatever the unit: 840 kg in
+// the aquifer, the sinks -60 kg and the stagnant phase 60 kg.
+TEST(TransportBalance, TheBalanceNamesTheRunsEndWholeInEveryUnit) {
+    struct Case {
+        RunTime time;
+        std::string end;  // right-aligned in 11 places before the unit
+    };
+    const Case cases[] = {{{"sec", 86400.0, 44499.0}, " 3845577600 s  "},
+                          {{"hour", 24.0, 44499.0}, "    1068216 h  "},
+                          {{"day", 1.0, 0.0}, "         10 d  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time.word);
+        const ModelRun run =
+            wholerun::runModel(stagnantStrip(c.time), std::string("stagnant_") + c.time.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const std::string& text : {run.console, run.protocol()}) {
+            const std::string line = "Information: Mass in aquifer at " + c.end + "   :";
+            EXPECT_NE(text.find(line), std::string::npos) << text;
+            EXPECT_NEAR(balanceLine(text, "Mass in aquifer at +[0-9]+ [smhd]"), 840.0, 0.5);
+            EXPECT_NEAR(balanceLine(text, "change in mass by sinks"), -60.0, 0.1);
+            EXPECT_NEAR(balanceLine(text, "change in mass by stagnant phase"), 60.0, 0.1);
+            EXPECT_NEAR(balanceLine(text, "mass balance error"), 0.0, 1e-3);
+        }
+    }
 }
 
 }  // namespace

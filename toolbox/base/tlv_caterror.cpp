@@ -19,7 +19,10 @@ namespace {
 
 constexpr int32_t kCatalogWidth = 80;
 constexpr int32_t kLastShownColumn = 72;
-constexpr std::string_view kKinds = "iefa";
+// The placeholder kinds are the engine's, so that a message of an engine
+// routine the tool box calls (a time of kind t) is shown as the engine
+// shows it.
+using ERRORLOGMOD::kCatalogKinds;
 
 using ERRORLOGMOD::kError4;
 using ERRORLOGMOD::kError5;
@@ -86,8 +89,8 @@ void showMessage(std::string_view section, int32_t number, std::span<const int32
         std::string line = lines[k];
         ERRORLOGMOD::FieldFault fieldFault = ERRORLOGMOD::FieldFault::None;
         // Names are shown as they read, not padded to their fields.
-        const auto fault =
-            ERRORLOGMOD::fillLineTrimmed(line, 6, kLastShownColumn, values, count, consumed, kKinds, fieldFault, true);
+        const auto fault = ERRORLOGMOD::fillLineTrimmed(line, 6, kLastShownColumn, values, count, consumed,
+                                                        kCatalogKinds, fieldFault, true);
         if (fault == ERRORLOGMOD::LineFault::BadField) {
             reportFieldFault(fieldFault, status);
             CATERR("catmes");
@@ -169,7 +172,7 @@ void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count)
 
 void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status) {
     status = 0;
-    const auto fault = ERRORLOGMOD::decodeField(field, kKinds, width, kind, decimals);
+    const auto fault = ERRORLOGMOD::decodeField(field, kCatalogKinds, width, kind, decimals);
     if (fault != ERRORLOGMOD::FieldFault::None) reportFieldFault(fault, status);
 }
 

@@ -20,6 +20,7 @@
 #include "engine/flow/flow_state.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
+#include "foundation/base/routine.h"
 #include "tests/support/one_cpu.h"
 #include "engine/modelbuild/pavier_data.h"
 #include "step_fixture.h"
@@ -320,7 +321,7 @@ TEST_F(WaterBalance, ABalanceThatIsNotFiniteEndsTheRun) {
         EXPECT_GT(run(v), 0) << c.what;
         const std::string text = output();
         EXPECT_NE(text.find("Message  290 in SOVIER"), std::string::npos) << c.what << text;
-        EXPECT_NE(text.find("Error: The water balance is not finite at     1.00 d:"), std::string::npos)
+        EXPECT_NE(text.find("Error: The water balance is not finite at 1 d: the"), std::string::npos)
             << c.what << text;
         EXPECT_EQ(text.find("Information: Storage of aquifer"), std::string::npos) << c.what << text;
     }
@@ -394,7 +395,7 @@ TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
         EXPECT_EQ(text.find("Message  347 in SOVIER") != std::string::npos, c.noted > 0.0) << text;
         if (c.noted > 0.0) {
             EXPECT_NEAR(stepBalanceMiss(b), c.noted, 1e-9);
-            EXPECT_NE(text.find("Warning: The water balance of the step to     1.00 d misses by"), std::string::npos)
+            EXPECT_NE(text.find("Warning: The water balance of the step to 1 d misses by"), std::string::npos)
                 << text;
             char miss[32];
             std::snprintf(miss, sizeof miss, "%.3f %% of its flows", c.noted);
@@ -406,11 +407,91 @@ TEST_F(WaterBalance, ATransientStepWhoseBalanceMissesByItsToleranceEndsTheRun) {
             EXPECT_EQ(output().find("Message  347 in SOVIER"), std::string::npos) << output();
         }
         if (refused) {
-            EXPECT_NE(text.find("Error: The water balance of the step to     1.00 d misses by"), std::string::npos)
+            EXPECT_NE(text.find("Error: The water balance of the step to 1 d misses by"), std::string::npos)
                 << text;
             EXPECT_NE(text.find("tolerance of   10.000 %"), std::string::npos) << text;
         }
     }
+}
+
+// The messages about a step's balance (SOVIER 290, 345, 347) name the
+// step's end as the time its held end stands for, written whole with its
+// unit: day 44,501 counted from 1900 (two days after 31 October 2021) is
+// 44,501 x 86,400 = 3,844,886,400 s, not the 3,844,886,528 s single
+// precision holds, and 44,501 x 24 = 1,068,024 h; from day 0 the end of day
+// 1 is 1 d, a quarter past day 10 10.25 d; in calendar time its date.
+TEST_F(WaterBalance, TheBalanceMessagesNameTheStepsEndAsTheTimeGiven) {
+    struct Case {
+        const char* what;
+        int32_t unit, language;
+        double end;        // s, as given
+        std::string text;  // the end as the messages name it
+    };
+    const Case cases[] = {
+        {"seconds from day 44,499", 1, 1, 44501.0 * 86400.0, "3844886400 s"},
+        {"seconds from day 44,499, in German", 1, 2, 44501.0 * 86400.0, "3844886400 s"},
+        {"hours from day 44,499", 3, 1, 44501.0 * 86400.0, "1068024 h"},
+        {"days from day 0", 4, 1, 86400.0, "1 d"},
+        {"days, a quarter past day 10", 4, 1, 10.25 * 86400.0, "10.25 d"},
+        {"calendar time", 6, 1, 86400.0, "02.01.1900"},
+    };
+    const auto wanted = [](const Case& c, const char* english, const char* german, const char* after) {
+        return std::string(c.language == 1 ? english : german) + c.text + after;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MODEL_TIME.timeUnit = c.unit;
+        MODEL_REFERENCE_DATE = 86400.0;  // 1 January 1900
+        INSTALL.language = c.language;
+        const auto held = static_cast<float>(c.end);
+        if (c.end > 1e9) {
+            ASSERT_NE(static_cast<double>(held), c.end);  // held 128 s off
+        }
+        // 345: a step that misses by 10 % of its flows.
+        clearOutput();
+        StepBalance b;
+        b.sources = 8640.0;
+        b.inflow = 1.0;
+        b.outflow = -1.0;
+        b.end = 1e6;
+        b.dt = 86400.0;
+        int32_t status = 0;
+        STEPBALANCE(b, meantTime(held), status);
+        EXPECT_GT(status, 0);
+        EXPECT_NE(output().find(wanted(c, "Error: The water balance of the step to ",
+                                       "Error: Die Wasserbilanz des Zeitschritts bis ",
+                                       c.language == 1 ? " misses by" : " verfehlt")),
+                  std::string::npos)
+            << output();
+        // 347: a box at rest that misses within the head tolerance's floor.
+        clearOutput();
+        StepBalance rest;
+        rest.change = 3.5e-5;
+        rest.end = 100.0;
+        rest.floor = 1e-4;
+        rest.dt = 86400.0;
+        BALANCES.missNoted = false;
+        status = 0;
+        STEPBALANCE(rest, meantTime(held), status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(output().find(wanted(c, "Warning: The water balance of the step to ",
+                                       "Warning: Die Wasserbilanz des Zeitschritts bis ",
+                                       c.language == 1 ? " misses by" : "")),
+                  std::string::npos)
+            << output();
+        // 290: heads that overflowed, the step's end its held end.
+        clearOutput();
+        CURRENT_INTERVAL.t1 = static_cast<float>(c.end - 86400.0);
+        CURRENT_INTERVAL.t2 = held;
+        Volumes v(2, 5.0, 6.0);
+        v.ha[1] = std::numeric_limits<double>::infinity();
+        EXPECT_GT(run(v), 0);
+        EXPECT_NE(output().find(wanted(c, "Error: The water balance is not finite at ",
+                                       "Error: Die Wasserbilanz ist nicht endlich am ", ": ")),
+                  std::string::npos)
+            << output();
+    }
+    INSTALL.language = 1;
 }
 
 // Warning 130 names every volume whose own balance misses by more than 1 m3,

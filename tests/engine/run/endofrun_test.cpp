@@ -99,8 +99,46 @@ TEST_F(EndOfRun, MassBalanceInMolesLeavesTheErrorOut) {
     TRANSPORT_MASS.mass = 2.0;
     TRANSPORT_MASS.sources = 1.0;
     const std::string out = end(0);
-    EXPECT_NE(out.find("Mass in aquifer at   100.00 s        : 2.00000E+03 mol"), std::string::npos) << out;
+    EXPECT_NE(out.find("Mass in aquifer at         100 s     : 2.00000E+03 mol"), std::string::npos) << out;
     EXPECT_EQ(out.find("mass balance error"), std::string::npos);
+}
+
+// The mass summary names the run's end as the water balance does: the time
+// its held end stands for, written whole and right-aligned in the 11 places
+// before its unit. A run in seconds ending at day 44,509 counted from 1900
+// ends at 44,509 x 86,400 = 3,845,577,600 s (single precision holds
+// 3,845,577,728 s), in hours at 44,509 x 24 = 1,068,216 h; a run in days at
+// 10 d, or at 10.25 d a quarter past; the mass 2 kg and its error 1 kg (of
+// sources of 1 kg that the mass does not hold) by hand.
+TEST_F(EndOfRun, TheMassSummaryNamesTheEndAsTheTimeGiven) {
+    struct Case {
+        int32_t unit, language;
+        double end;        // s
+        std::string text;  // the end and its unit as shown
+    };
+    const Case cases[] = {
+        {1, 1, 44509.0 * 86400.0, " 3845577600 s  "}, {1, 2, 44509.0 * 86400.0, " 3845577600 s  "},
+        {3, 1, 44509.0 * 86400.0, "    1068216 h  "}, {4, 1, 10.0 * 86400.0, "         10 d  "},
+        {4, 1, 10.25 * 86400.0, "      10.25 d  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + (c.language == 1 ? "English" : "German"));
+        RUN.control.calculationKind = 3;
+        MODEL_TIME.timeUnit = c.unit;
+        INSTALL.language = c.language;
+        CURRENT_INTERVAL.t2 = static_cast<float>(c.end);
+        TRANSPORT_MASS.mass = 2.0;
+        TRANSPORT_MASS.sources = 1.0;
+        clearOutput();
+        const std::string out = end(0);
+        const std::string line = c.language == 1 ? "Information: Mass in aquifer at " + c.text + "   :"
+                                                 : "Information: Masse im GWL bei " + c.text + "     :";
+        EXPECT_NE(out.find(line + " 2.00000E+00 kg"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.language == 1 ? "mass balance error                    : 1.00000E+00 kg"
+                                           : "Massenbilanzfehler                    : 1.00000E+00 kg"),
+                  std::string::npos)
+            << out;
+    }
 }
 
 TEST_F(EndOfRun, AFailedRunEndsWithTheAbnormalEndAndTheTraceback) {

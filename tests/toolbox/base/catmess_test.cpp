@@ -20,6 +20,7 @@ constexpr CatalogSectionText kTestSections[] = {
   30 Error: A field [ x5] without a kind
   40 Error: An open [ i5 field
   50 Error: The text runs past the shown columns up to here ->          [i4]
+  60 Information: The step to [     t14    ] of [  a8  ], row [ i5].
 )CAT"},
 };
 
@@ -124,6 +125,9 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
         {1, "TESTKIND", 10, CatValues().r(1234.0f).r(3.14159f).r(-2.5f).i(7),
          {" Information: 1.234E+03 and 3.142 and -2.50 7"}},
         {1, "TESTKIND", 50, CatValues(), {" Error: The text runs past the shown columns up to here ->"}},
+        // A time (kind t) as the engine writes it, without its padding.
+        {1, "TESTKIND", 60, CatValues().a("3844886400 s", 14).a("strip", 8).i(12),
+         {" Information: The step to 3844886400 s of strip, row 12."}},
     };
     for (const auto& c : cases) {
         INSTALL.language = c.language;
@@ -207,7 +211,8 @@ TEST_F(CatmessTest, DecoderReportsOnlyWidthAndCharacterFaults) {
     };
     const Case cases[] = {
         {"[i4]", 1, 0, false},   {"[ e10.3  ]", 2, 3, false}, {"[ f7.2]", 3, 2, false}, {"[  a8  ]", 4, 0, false},
-        {"[ r8   ]", 0, 0, false}, {"[]", 0, 0, false},       {"[ i5 ]", 0, 0, true},   {"[ i6x ]", 0, 0, true},
+        {"[ r8   ]", 5, 0, false}, {"[  t10   ]", 6, 0, false}, {"[]", 0, 0, false},
+        {"[ i5 ]", 0, 0, true},    {"[ i6x ]", 0, 0, true},
         {"[f6.x]", 0, 0, true},
     };
     for (const auto& c : cases) {
