@@ -176,7 +176,7 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
             if (code == 2 || code == 6) {
                 HORIBRUNNEN::SOVHBR(pipe, X, Y);
                 std::vector<double>& steps = heldPipeSteps();
-                steps.resize(n, 0.0);
+                if (steps.size() != n) steps.assign(n, 0.0);
                 if (code == 6 && before.size() == n) {
                     for (size_t e = start; e < start + count; ++e)
                         heldPipeLevelMove() = std::max(heldPipeLevelMove(), std::fabs(exact[e] - before[e]));

@@ -304,6 +304,7 @@ bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& toleran
 //  t5, t6         the sub-step length (twice)
 //  nsub           sub-layers per volume (1 or 3)
 //  iteration      iteration number from 1
+//  subStepSolves  solves of the sub-step before this one, all its attempts
 struct SolveStepInput {
     std::span<const int32_t> solind;
     std::span<double> solx;
@@ -313,6 +314,7 @@ struct SolveStepInput {
     double t6 = 0.0;
     int32_t nsub = 0;
     int32_t iteration = 0;
+    int32_t subStepSolves = 0;
 };
 
 // One non-linear iteration: solver choice and solve, then the level nodes,

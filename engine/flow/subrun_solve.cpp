@@ -260,7 +260,7 @@ bool headEvaluation(std::span<const int32_t> solind, std::span<double> solx, con
 void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, float& tolerance,
             int32_t& switches, int32_t& node, int32_t& code, int32_t& solverIterations, int32_t& lakeRepeats,
             int32_t& status) {
-    const auto& [solind, solx, work, watersValue, t5, t6, nsub, iteration] = input;
+    const auto& [solind, solx, work, watersValue, t5, t6, nsub, iteration, subStepSolves] = input;
     status = 0;
     FlowState& state = FLOW_STATE;
     auto fail = [&]() { CATERR("sovlsg"); };
@@ -324,9 +324,11 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
                 if (!holdsFlowCounts(bind) || elevations.empty() || !exists(ARR::sovdrv)) return status == 0;
                 if (!horizontalWellPipes(c, elevations, levels, status)) return false;
                 // A held pipe's levels that still move ask for another solve,
-                // within the sub-step's iterations.
+                // while the sub-step's solves (all its attempts) stay below
+                // half its iterations: the other half stays for the rest of
+                // the sub-step (a model that ran with few iterations runs).
                 if (heldPipeLevelMove() > RUN.control.epsv && iteration <= kHeldPipeSolves &&
-                    iteration + 3 < RUN.control.iterationLimit)
+                    subStepSolves < RUN.control.iterationLimit / 2)
                     state.stepStatus = std::max(state.stepStatus, kLakeLevelMoved);
             }
             return status == 0;

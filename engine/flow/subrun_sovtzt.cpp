@@ -332,7 +332,8 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
                         .t5 = t5,
                         .t6 = t6,
                         .nsub = nsub,
-                        .iteration = within},
+                        .iteration = within,
+                        .subStepSolves = iterations - s.subStepSolvesBefore},
                        limit, largest, accuracy, switches, location, code, solverIterations, excess, status);
                 return status == 0;
             }))

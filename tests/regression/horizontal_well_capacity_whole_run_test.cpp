@@ -412,11 +412,16 @@ namespace {
 // flow over half an element and the second by that of the far element's
 // over a whole one (within 2 %), the given heads bring what the well takes
 // and the balance error is 0.000 %. Asked for 3,000 m3/d it takes its rate.
+// With 20 iterations (#iterat: the solves of a sub-step and the steady
+// repetitions), which the run needed before its held pipe's solves were
+// repeated, it still succeeds, held at 10 m, each element C (HB - H), the
+// balance 0.000 % (its take, after 20 repetitions, not yet the steady one).
 TEST(HorizontalWellCapacity, APipeHeldAtItsBottomTakesOneFlowWhateverItsRate) {
     struct Case {
         double rate;  // m3/d
         bool held;
         const char* named;  // the rate as BRVIER 111 writes it
+        const char* iterations = "1000";
     };
     const Case cases[] = {
         {-3000.0, false, ""},
@@ -424,6 +429,7 @@ TEST(HorizontalWellCapacity, APipeHeldAtItsBottomTakesOneFlowWhateverItsRate) {
         {-18000.0, true, "-1.80000E+04"},
         {-20000.0, true, "-2.00000E+04"},
         {-25000.0, true, "-2.50000E+04"},
+        {-25000.0, true, "-2.50000E+04", "20"},
     };
     const std::vector<wholerun::PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
     const double k = 2.0 / (1.0 / wholerun::kPipeScreen + 1.0 / wholerun::kPipeAquifer);
@@ -432,21 +438,22 @@ TEST(HorizontalWellCapacity, APipeHeldAtItsBottomTakesOneFlowWhateverItsRate) {
     const std::string label = "10000000";
     std::vector<double> heldTakes;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rate);
+        SCOPED_TRACE(std::to_string(c.rate) + " m3/d, #iterat " + c.iterations);
         wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, c.rate);
-        wholerun::steadyRun(m, "-5", "1000");
+        wholerun::steadyRun(m, "-5", c.iterations);
         std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; });
         for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
         const ModelRun run = wholerun::runModel(m, "hwell_held");
+        const bool steadyState = std::string(c.iterations) == "1000";
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
         const PipeWellRows p = pipeWellRows(run, label, C);
-        expectFaceLosses(p, 0.02);
+        if (steadyState) expectFaceLosses(p, 0.02);
         expectCapacityNote(run, c.held, c.named, "1.00000E+01");
         if (c.held) {
             EXPECT_NEAR(p.level, 10.0, 1e-4) << run.report();
             EXPECT_GT(p.taken, c.rate) << run.report();
-            heldTakes.push_back(p.taken);
+            if (steadyState) heldTakes.push_back(p.taken);
         } else {
             EXPECT_NEAR(p.taken, c.rate, 2e-3 + 1e-6 * std::fabs(c.rate)) << run.report();
             EXPECT_GT(p.level, 10.2) << run.report();
