@@ -321,7 +321,9 @@ void TRABIL(int32_t marker, double parameterChange, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit;
     int32_t number = molarUnit() ? 2 : 1;
     if (unit <= 5) {
-        values.r(static_cast<float>(t1 / timeUnitFactor(unit))).a(timeUnitText(unit), 4);
+        // The end as the time its held end stands for, as the water balance
+        // of the step names it.
+        values.a(modelTimeInField(intervalEnd(), 11), 11).a(timeUnitText(unit), 4);
     } else {
         values.a(dateOf(t1), 10);
         number += 2;

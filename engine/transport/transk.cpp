@@ -83,10 +83,11 @@ void intervalReport(double t0, double t1, int32_t passes, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit;
     CatValues values;
     if (unit <= 5) {
-        // The unit (the message's own text goes on with "in").
+        // The times as the messages name a time (a whole number of units
+        // written whole), then the unit (the message's own text goes on
+        // with "in").
         static constexpr const char* kLabels[] = {"s", "m", "h", "d", "a"};
-        const double seconds = timeUnitFactor(unit);
-        values.r(static_cast<float>(t0 / seconds)).r(static_cast<float>(t1 / seconds));
+        values.a(MODELTIMETEXT(t0), 10).a(MODELTIMETEXT(t1), 10);
         values.a(kLabels[std::clamp(unit, 1, 5) - 1], 4).i(passes);
         CATMESS("TRANS", 30, values, status);
         return;

@@ -129,16 +129,19 @@ TEST(TransportBalance, ARestartBalancesTheSpanItComputes) {
 // run's held end stands for, whole: from day 44,499 in seconds the run ends
 // at 44,509 x 86,400 = 3,845,577,600 s (single precision holds
 // 3,845,577,728 s), in hours at 44,509 x 24 = 1,068,216 h, from day 0 in
-// days at 10 d; the balance is the one by hand whatever the unit: 840 kg in
-// the aquifer, the sinks -60 kg and the stagnant phase 60 kg.
+// days at 10 d, and so do the last interval's transport (from day 44,508,
+// 3,845,491,200 s or 1,068,192 h) and its mass balance; the balance is the
+// one by hand whatever the unit: 840 kg in the aquifer, the sinks -60 kg
+// and the stagnant phase 60 kg.
 TEST(TransportBalance, TheBalanceNamesTheRunsEndWholeInEveryUnit) {
     struct Case {
         RunTime time;
-        std::string end;  // right-aligned in 11 places before the unit
+        std::string end;        // right-aligned in 11 places before the unit
+        std::string lastSteps;  // the last interval's transport, from and to
     };
-    const Case cases[] = {{{"sec", 86400.0, 44499.0}, " 3845577600 s  "},
-                          {{"hour", 24.0, 44499.0}, "    1068216 h  "},
-                          {{"day", 1.0, 0.0}, "         10 d  "}};
+    const Case cases[] = {{{"sec", 86400.0, 44499.0}, " 3845577600 s  ", "3845491200 to 3845577600 s"},
+                          {{"hour", 24.0, 44499.0}, "    1068216 h  ", "1068192 to 1068216 h"},
+                          {{"day", 1.0, 0.0}, "         10 d  ", "9 to 10 d"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time.word);
         const ModelRun run =
@@ -147,6 +150,10 @@ TEST(TransportBalance, TheBalanceNamesTheRunsEndWholeInEveryUnit) {
         for (const std::string& text : {run.console, run.protocol()}) {
             const std::string line = "Information: Mass in aquifer at " + c.end + "   :";
             EXPECT_NE(text.find(line), std::string::npos) << text;
+            // The last interval's transport and its mass balance.
+            EXPECT_NE(text.find("Information: Migration from " + c.lastSteps + " in"), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("Information: Total mass in aquifer at" + c.end + ":"), std::string::npos);
             EXPECT_NEAR(balanceLine(text, "Mass in aquifer at +[0-9]+ [smhd]"), 840.0, 0.5);
             EXPECT_NEAR(balanceLine(text, "change in mass by sinks"), -60.0, 0.1);
             EXPECT_NEAR(balanceLine(text, "change in mass by stagnant phase"), 60.0, 0.1);

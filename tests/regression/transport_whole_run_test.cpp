@@ -1305,7 +1305,7 @@ void phreeqcFailures() {
             EXPECT_EQ(run.console.find("Migration from"), std::string::npos) << run.console;
             continue;
         }
-        EXPECT_NE(run.console.find("Migration from     0.00 to     5.00 d"), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find("Migration from 0 to 5 d in"), std::string::npos) << run.console;
         if (c.table) {
             const fs::path own = run.folder / "talveron" / m.name / "data" / (m.prefix() + "phre.dbf");
             std::string written;

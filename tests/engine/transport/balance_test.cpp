@@ -118,6 +118,38 @@ class Balance : public StoreFixture {
     fs::path root_;
 };
 
+// The mass balance of a step names the step's end as the water balance
+// does, the time its held end stands for right-aligned in the 11 places
+// before the unit: day 44,501 counted from 1900 is 44,501 x 86,400 =
+// 3,844,886,400 s (single precision holds 3,844,886,528 s) and 44,501 x 24
+// = 1,068,024 h; from day 0 the end of day 1 is 1 d. The mass held, 50 + 10
+// kg, by hand.
+TEST_F(Balance, TheStepsMassNamesItsEndAsTheTimeGiven) {
+    struct Case {
+        int32_t unit;
+        double end;  // s
+        std::string text;
+    };
+    const Case cases[] = {{1, 44501.0 * 86400.0, " 3844886400 s  "},
+                          {3, 44501.0 * 86400.0, "    1068024 h  "},
+                          {4, 86400.0, "          1 d  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MODEL_TIME.timeUnit = c.unit;
+        int32_t status = 0;
+        interval(1);
+        TRABIL(-1, 0.0, status);
+        ASSERT_EQ(status, 0);
+        clearOutput();
+        CURRENT_INTERVAL.t2 = static_cast<float>(c.end);
+        TRABIL(0, 0.0, status);
+        ASSERT_EQ(status, 0) << output();
+        EXPECT_NE(output().find("Information: Total mass in aquifer at" + c.text + ": 6.00000E+01 kg"),
+                  std::string::npos)
+            << output();
+    }
+}
+
 TEST_F(Balance, EveryIntervalClosesAndTheRunEndsWithItsFile) {
     int32_t status = 0;
     interval(1);
@@ -137,10 +169,11 @@ TEST_F(Balance, EveryIntervalClosesAndTheRunEndsWithItsFile) {
     set<double>(ARR::traeig, {1.3, 2.0, 3.0, 4.0, 0.5, 0.5, 0.5, 0.5});
     TRABIL(0, 0.0, status);
     ASSERT_EQ(status, 0);
-    EXPECT_NE(output().find("Information: Total mass in aquifer at    1.00 d  : 6.30000E+01 kg"), std::string::npos)
+    EXPECT_NE(output().find("Information: Total mass in aquifer at          1 d  : 6.30000E+01 kg"),
+              std::string::npos)
         << output();
-    EXPECT_NE(output().find("change in mass per time step        : 3.00000E+00 kg"), std::string::npos);
-    EXPECT_NE(output().find("error                               : 0.00000E+00 kg"), std::string::npos);
+    EXPECT_NE(output().find("change in mass per time step           : 3.00000E+00 kg"), std::string::npos);
+    EXPECT_NE(output().find("error                                  : 0.00000E+00 kg"), std::string::npos);
     clearOutput();
     EXPECT_EQ(acc.sources[0], 0.0);  // cleared for the next interval
     EXPECT_FALSE(fs::exists(root_ / "result" / "balance.txt"));
@@ -149,7 +182,7 @@ TEST_F(Balance, EveryIntervalClosesAndTheRunEndsWithItsFile) {
     set<double>(ARR::traeig, {1.5, 2.0, 3.0, 4.0, 0.5, 0.5, 0.5, 0.5});
     TRABIL(0, 2.0, status);
     ASSERT_EQ(status, 0) << output();
-    EXPECT_NE(output().find("error                               : 0.00000E+00 kg"), std::string::npos);
+    EXPECT_NE(output().find("error                                  : 0.00000E+00 kg"), std::string::npos);
     // The run totals for the end of the run.
     EXPECT_DOUBLE_EQ(TRANSPORT_MASS.mass, 65.0);
     EXPECT_DOUBLE_EQ(TRANSPORT_MASS.sources, 7.0);

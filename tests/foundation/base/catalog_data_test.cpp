@@ -67,7 +67,7 @@ const std::set<std::string> kFormats = {
     "a4",    "a6",    "a7",    "a8",    "a10",  "a11",  "a12",  "a13",  "a15",  "a16",  "a24",
     "a32",   "a40",   "a48",   "a64",   "i4",    "i5",   "i6",   "i7",   "i8",   "i12",  "e10.3",
     "e12.5", "f6.1",  "f6.2",  "f6.3",  "f6.4", "f7.1", "f7.2", "f8.1", "f8.2", "f10.1", "f10.2",
-    "f11.1", "f11.4", "f12.2", "f12.3", "r10",  "r12",  "r16",  "r17",  "t10",  "t14",
+    "f11.1", "f11.4", "f12.2", "f12.3", "r10",  "r12",  "r16",  "r17",  "t4",   "t10",  "t14",
 };
 
 // The only German message whose kind differs from its English twin.
@@ -415,8 +415,8 @@ TEST(CatalogData, TextsThatDifferBetweenTheLanguages) {
          {" 130 Information: Wait until TALVERON has finished hydrograph views.",
           "                  Its marker exists:",
           "      [                      a64                                     ]"}},
-        {true, "TRANS", 1, {"   1 Information: Total mass in aquifer at[ f8.1 ][a4]:[  e12.5   ] kg"}},
-        {false, "TRANS", 1, {"   1 Information: Masse im Aquifer nach [  f11.1  ][a4] :[  e12.5   ] kg"}},
+        {true, "TRANS", 1, {"   1 Information: Total mass in aquifer at[   a11   ][a4]:[  e12.5   ] kg"}},
+        {false, "TRANS", 1, {"   1 Information: Masse im Aquifer nach [   a11   ][a4] :[  e12.5   ] kg"}},
         {true, "ORVANTIE", 210, {" 210 Error: The grid points [ i5] and [ i5] have the same coordinates."}},
         {false,
          "ORVANTIE",
