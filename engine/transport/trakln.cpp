@@ -112,14 +112,21 @@ struct ComponentStep {
     // sub-step (lambda dt alone took twice the mass over a sub-step of a
     // half-life, and all of it over one of 1 / lambda).
     double decayedFraction(double lambda) const { return std::clamp(-std::expm1(-lambda * dt), 0.0, 1.0); }
-    // The mass that decays in active volume i over the sub-step: that part
-    // of what its water holds, of what it holds sorbed too when the second
-    // rate of its pair is set.
-    double decayedMass(size_t i) const {
+    // The part of the retarded mass R c of active volume i that decays over
+    // the sub-step. Where the second rate of its pair is set the sorbed
+    // solute decays with the dissolved, d(R c)/dt = -lambda R c; where it is
+    // 0 only the dissolved solute decays while the sorbed stays in
+    // equilibrium with it, d(R c)/dt = -lambda c, so that the retarded mass
+    // falls at lambda / R (the part lambda dt / R of a short sub-step).
+    double retardedDecayedFraction(size_t i) const {
         const double lambda = a.ratePairs[2 * i], second = a.ratePairs[2 * i + 1];
-        if (lambda == 0.0) return 0.0;
-        const double lost = decayedFraction(lambda);
-        return (second != 0.0 ? static_cast<double>(a.retardation[i]) : 1.0) * lost * C[i] * startVolume(i);
+        const double R = a.retardation[i];
+        return decayedFraction(second != 0.0 || !(R > 0.0) ? lambda : lambda / R);
+    }
+    // The mass that decays in active volume i over the sub-step.
+    double decayedMass(size_t i) const {
+        if (a.ratePairs[2 * i] == 0.0) return 0.0;
+        return static_cast<double>(a.retardation[i]) * retardedDecayedFraction(i) * C[i] * startVolume(i);
     }
 
     void kinds();
@@ -211,9 +218,9 @@ void ComponentStep::startMass() {
         const double R = a.retardation[i];
         v[i] = R * endVolume(i);
         const double lambda = a.ratePairs[2 * i];
-        // Decay over the sub-step removes the part decayedFraction of the
-        // mass.
-        const double lost = decayedFraction(lambda), kept = 1.0 - lost;
+        // Decay over the sub-step removes the part retardedDecayedFraction
+        // of the retarded mass, of the stagnant store's as of the water's.
+        const double kept = lambda != 0.0 ? 1.0 - retardedDecayedFraction(i) : 1.0;
         double m = 0.0;
         if (a.store && (a.sovvols[n + i] != 0.0 || lambda != 0.0)) m = stagnantExchange(i, R, kept);
         // The decayed mass is booked with the new concentration (step 10).

@@ -294,30 +294,72 @@ void decayBesideAnIsothermTable() {
 
 // Decay of the sorbed solute: one component of 1 kg/m3 in the model without
 // flow, every cell of isotherm class 1 with k1d 0.6667, e 1 and k2d 0 in the
-// porosity n = ne + ns = 0.4, and the table's rate ln 2 / 10 d taking the
-// sorbed solute too, so that the retarded mass R c decays, d(R c)/dt =
-// -lambda R c. The linear isotherm (lfzero n, larciso n): R = 1 + (1 - n)
-// k1d / n = 2 throughout, the concentration 2^(-t / 10), as without
-// sorption (were the sorbed solute kept, it would fall more slowly). The
-// arc-tangent isotherm (lfzero j, larciso j), S = k1d atan(c) / pi: R c = c
-// + 0.3183 atan(c), 1.25 at the start, falls as 2^(-t / 10), so that c solves
-// c + 0.3183 atan(c) = 1.25 x 2^(-t / 10): 0.482 after 10 days, below the
-// linear isotherm's 0.5 as the sorbed share grows while c falls. A tenth of
-// a per cent for the sub-steps.
+// porosity n = ne + ns = 0.4, and the table's rate lambda = ln 2 / 10 d.
+// Where the rate takes the sorbed solute too (lfzero n, larciso n; lfzero j,
+// larciso j) the retarded mass R c decays, d(R c)/dt = -lambda R c. The
+// linear isotherm: R = 1 + (1 - n) k1d / n = 2 throughout, the concentration
+// 2^(-t / 10), as without sorption. The arc-tangent isotherm, S = k1d
+// atan(c) / pi: R c = c + s atan(c) with s = 0.3183, 1.25 at the start,
+// falls as 2^(-t / 10), so that c solves c + s atan(c) = 1.25 x
+// 2^(-t / 10): 0.482 after 10 days. Where only the dissolved solute decays
+// (one flag j, the other n) and the sorbed solute stays in equilibrium with
+// it, d(R c)/dt = -lambda c: on the linear isotherm c = 2^(-t / (10 R)) =
+// 2^(-t / 20), 0.7071, 0.5 and 0.25 at 10, 20 and 40 days, whatever the
+// length of the sub-steps; on the arc-tangent one (1 + s / (1 + c^2)) dc/dt
+// = -lambda c, whose integral from c = 1 is (1 + s) ln c - (s / 2) ln((1 +
+// c^2) / 2) = -lambda t: 0.562 after 10 days (in steps of a day, as the
+// retardation of a sub-step is that at its start). The same whether the
+// porosity is ne 0.2 and ns 0.2 or ne 0.39 and ns 0.01 (ns 0 would take one
+// from kf), and in hours. A tenth of a per cent for the sub-steps.
 void decayOfTheSorbedSolute() {
     struct Flags {
         const char *lfzero, *larciso;
-        bool arcTangent;
+        bool arcTangent, sorbedDecays;
+        const char *ne, *ns, *unit;
+        double perDay;  // the time unit's steps a day
+        double step;    // the longest time step, days
     };
     const double share = 1.5 * 0.6667 / std::numbers::pi;  // (1 - n) / n k1d / pi
-    const auto arcTangentConcentration = [share](double retardedMass) {
-        double c = retardedMass;
-        for (int k = 0; k < 50; ++k) c -= (c + share * std::atan(c) - retardedMass) / (1.0 + share / (1.0 + c * c));
+    // The concentration c of the arc-tangent isotherm where the function
+    // f(c), rising with c, takes the value target (Newton's steps).
+    const auto solve = [](const auto& f, const auto& slope, double target) {
+        double c = 0.5;
+        for (int k = 0; k < 60; ++k) c = std::max(c - (f(c) - target) / slope(c), 1e-9);
         return c;
     };
-    for (const Flags f : {Flags{"n", "n", false}, Flags{"j", "j", true}}) {
-        SCOPED_TRACE(std::string("lfzero ") + f.lfzero + ", larciso " + f.larciso);
+    const auto retarded = [share](double c) { return c + share * std::atan(c); };
+    const auto retardedSlope = [share](double c) { return 1.0 + share / (1.0 + c * c); };
+    const auto dissolvedIntegral = [share](double c) {
+        return (1.0 + share) * std::log(c) - 0.5 * share * std::log(0.5 * (1.0 + c * c));
+    };
+    const auto dissolvedSlope = [share](double c) { return (1.0 + share) / c - share * c / (1.0 + c * c); };
+    const double lambda = std::log(2.0) / 10.0;  // 1/d
+    const auto expected = [&](const Flags& f, double t) {
+        if (!f.arcTangent) return std::pow(2.0, -t / (f.sorbedDecays ? 10.0 : 20.0));
+        if (f.sorbedDecays) return solve(retarded, retardedSlope, retarded(1.0) * std::pow(2.0, -t / 10.0));
+        return solve(dissolvedIntegral, dissolvedSlope, -lambda * t);
+    };
+    // The closed forms themselves, by hand: 0.482 and 0.562 after 10 days.
+    EXPECT_NEAR(expected({"j", "j", true, true, "", "", "", 1.0, 0.0}, 10.0), 0.482, 5e-4);
+    EXPECT_NEAR(expected({"n", "j", true, false, "", "", "", 1.0, 0.0}, 10.0), 0.562, 5e-4);
+    const Flags cases[] = {
+        {"n", "n", false, true, "0.20", "0.20", "d", 1.0, 5.0},  {"j", "j", true, true, "0.20", "0.20", "d", 1.0, 5.0},
+        {"j", "n", false, false, "0.20", "0.20", "d", 1.0, 5.0}, {"j", "n", false, false, "0.39", "0.01", "d", 1.0, 5.0},
+        {"j", "n", false, false, "0.20", "0.20", "h", 24.0, 5.0}, {"n", "n", false, true, "0.39", "0.01", "h", 24.0, 5.0},
+        {"n", "j", true, false, "0.20", "0.20", "d", 1.0, 1.0},
+    };
+    for (const Flags& f : cases) {
+        SCOPED_TRACE(std::string("lfzero ") + f.lfzero + ", larciso " + f.larciso + ", ne " + f.ne + ", ns " + f.ns +
+                     ", unit " + f.unit);
         Model m = classColumn("sorb");
+        m.cell = [f](int, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["ISOT"] = "1";
+            r["NE"] = f.ne;
+            r["NS"] = f.ns;
+            return r;
+        };
+        m.control = wholerun::unitRun(f.unit, 0.0, 40.0 * f.perDay, f.step * f.perDay);
         m.control.push_back({"#migrat", "", "", "", "1"});
         m.control.push_back({"#tracer"});
         const double rate10 = std::log(2.0) / (10.0 * kDay);
@@ -338,17 +380,15 @@ void decayOfTheSorbedSolute() {
                               {"LARCISO", f.larciso}}}};
         m.control.push_back({"#isothe", "r"});
         initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
-        outputTimes(m, {10.0, 20.0, 40.0});
-        resultTimes(m, {10.0, 20.0, 40.0});
-        const ModelRun run = wholerun::runModel(m, std::string("sorbed_decay_") + f.lfzero + f.larciso);
+        outputTimes(m, {10.0 * f.perDay, 20.0 * f.perDay, 40.0 * f.perDay});
+        resultTimes(m, {10.0 * f.perDay, 20.0 * f.perDay, 40.0 * f.perDay});
+        const ModelRun run = wholerun::runModel(m, std::string("sorbed_decay_") + f.lfzero + f.larciso + "_" +
+                                                       "ns" + (f.ns + 2) + "_" + f.unit);
         ASSERT_EQ(run.status, 0) << run.report();
         for (const double t : {10.0, 20.0, 40.0}) {
-            const auto c = concentrations(run, fixed(t, 0), "RH1");
+            const auto c = concentrations(run, fixed(t * f.perDay, 0), "RH1");
             ASSERT_EQ(c.size(), 3u) << t;
-            const double decayed = std::pow(2.0, -t / 10.0),
-                         expected = f.arcTangent ? arcTangentConcentration((1.0 + share * std::atan(1.0)) * decayed)
-                                                 : decayed;
-            for (const auto& [key, value] : c) EXPECT_NEAR(value, expected, 1e-3) << "day " << t;
+            for (const auto& [key, value] : c) EXPECT_NEAR(value, expected(f, t), 1e-3) << "day " << t;
         }
     }
 }
