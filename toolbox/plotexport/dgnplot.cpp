@@ -264,7 +264,9 @@ bool dgnBeforeQuestions(const ExportBlock& block, int32_t& status) {
 bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
     const PlotSettings& s = EXPORT.dgn;
     const bool labelled = s.option1, coordinates = s.option2;
-    PLOTDEV::GRNLAYER(!coordinates, blockLayers(block), status);
+    // A section's redraw passes its coordinate frames over: no level of
+    // objects without a layer is made for them.
+    PLOTDEV::GRNLAYER(!coordinates, blockLayers(block, EXPORT.section), status);
     if (status > 0) return false;
 
     // The level list, then the levels the user may have edited in it.

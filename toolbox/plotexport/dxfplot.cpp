@@ -186,7 +186,9 @@ bool dxfBeforeDraw(const ExportBlock& block, int32_t& status) {
     // The labels of lines follow "label contour lines" on this device.
     DISPLAY::MAPREDRAW.dxfValueText = PLOTDEV::DXFSET.contourLabels;
     DISPLAY::SECTIONREDRAW.dxfValueText = PLOTDEV::DXFSET.contourLabels;
-    PLOTDEV::GRDLAYER(!dxfRun.outputCoordinates, blockLayers(block), status);
+    // A section's redraw passes its coordinate frames over: no layer of
+    // objects without one is made for them.
+    PLOTDEV::GRDLAYER(!dxfRun.outputCoordinates, blockLayers(block, EXPORT.section), status);
     if (status > 0) {
         PLOTDEV::DXFDEV.listing.discard();
         return false;

@@ -115,7 +115,8 @@ class ExportPage {
 // collect them: the walk hands over each element's layer and text. The
 // shapefiles write a frame of the drawing's extent with the coordinates,
 // never on a layer of objects without one: with withoutFrames the walk
-// passes frames over.
+// passes frames over. A section's DXF and DGN exports pass them over too,
+// as the section's redraw does (its frames are drawn by no element).
 PLOTDEV::BlockWalk blockLayers(const ExportBlock& block, bool withoutFrames = false);
 
 // "name saved" / "name gespeichert", or GRAPHIK 30 with the name; the

@@ -252,6 +252,8 @@ TEST_F(TlktransExample, SectionsCancelsMissingFilesAndLists) {
     cancel();
     TLV::TLVTOOLS("Tlktrans", isoline("wells.old.txt").string(), "", {}, {}, status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
-    EXPECT_EQ(proposed, "wells.old_gk4");
+    // The name field shows the file a Return saves: the proposal with the
+    // box's type (the point of "wells.old" ends no extension).
+    EXPECT_EQ(proposed, "wells.old_gk4.csv");
     EXPECT_TRUE(fs::exists(isoline("wells_gk4.csv")));
 }

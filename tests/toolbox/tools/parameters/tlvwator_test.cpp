@@ -205,10 +205,12 @@ TEST_F(Tlvwator, LevelsBeyondTheSingleRangeAreRefusedWhereTheyAreRead) {
         const char* level;
         const char* said;  // blank: taken
         double value;
+        bool waters = false;  // the section of the waters' levels (hb)
     };
     const Case cases[] = {
         {"1E39", "Record 2: the field HR holds 1.00000E+39", 0.0},
         {"-1.0E+39", "Record 2: the field HR holds -1.00000E+39", 0.0},
+        {"1E39", "Record 2: the field HB holds 1.00000E+39", 0.0, true},
         {"3.4E+38", "", 3.4e38},
         {"-3.4E+38", "", -3.4e38},
     };
@@ -216,7 +218,8 @@ TEST_F(Tlvwator, LevelsBeyondTheSingleRangeAreRefusedWhereTheyAreRead) {
         SCOPED_TRACE(c.level);
         TLV::CATCLS();
         screen().boxes.clear();
-        listing({kHeader, data("riv0 12 34 1", c.level), data("riv0 13 34 1", "2.0")});
+        const std::string header = c.waters ? "      name                 hb in m  qb in m3/s" : kHeader;
+        listing({header, data("riv0 12 34 1", c.level), data("riv0 13 34 1", "2.0")});
         tooltables::writeTable(table_, kRabe, {{"riv", "", "12", "34", "1", "a", "1"}, {"riv", "", "13", "34", "1", "a", "1"}});
         const std::string before = fileContent(table_);
         if (*c.said != '\0') {

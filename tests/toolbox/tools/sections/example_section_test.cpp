@@ -546,6 +546,15 @@ TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
         }
         ASSERT_GE(dxfFiles.size(), 5u) << readText(dxl.string()) << ::testing::PrintToString(boxTexts());
         for (const fs::path& d : dxfFiles) EXPECT_TRUE(fs::exists(d)) << d;
+        // The section's frames are drawn by no element: no layer of objects
+        // without one is made or said, and the layer files are numbered
+        // from 01 without a gap (the list names every file written).
+        EXPECT_FALSE(boxShown("Objects without layer found")) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(readText(dxl.string()).find("tlvself"), std::string::npos) << readText(dxl.string());
+        for (size_t k = 0; k < dxfFiles.size(); ++k) {
+            const std::string number = std::to_string(k + 1);
+            EXPECT_EQ(dxfFiles[k].filename().string(), "sec" + std::string(number.size() < 2 ? "0" : "") + number + ".dxf");
+        }
         EXPECT_TRUE(boxShown("isoline/sec.dxl and its " + std::to_string(dxfFiles.size()) + " layer files " +
                              dxfFiles.front().filename().string() + " to " + dxfFiles.back().filename().string() + " saved"))
             << ::testing::PrintToString(boxTexts());
@@ -675,6 +684,13 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsItsLabelsAtTrueHeights) {
     const fs::path lin = find("sec.lin"), dgn = find("sec.dgn");
     ASSERT_FALSE(lin.empty());
     ASSERT_FALSE(dgn.empty()) << ::testing::PrintToString(boxTexts());
+    // The section's frames are drawn by no element: no level of objects
+    // without a layer in the level list, none said.
+    EXPECT_FALSE(boxShown("Objects without layer found")) << ::testing::PrintToString(boxTexts());
+    const fs::path ind = find("sec.ind");
+    ASSERT_FALSE(ind.empty());
+    EXPECT_EQ(readText(ind.string()).find("tlvself"), std::string::npos) << readText(ind.string());
+    EXPECT_NE(readText(ind.string()).find("MGWL"), std::string::npos) << readText(ind.string());
     const LineFile f = readLineFile(lin.string());
     std::multiset<std::string> labels;
     for (const LineElement& e : lineFileLayer(f, "MGWL"))
