@@ -245,7 +245,9 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
             for (size_t v = begin; v < end; ++v) {
                 if (a.states[2 * v] < 0) continue;
                 const int32_t current = a.states[2 * v + 1];
-                if (newState(current, a.solx[static_cast<size_t>(d) + v], geometry(v), three, e) != current)
+                const double h = a.solx[static_cast<size_t>(d) + v];
+                const Layers l = geometry(v);
+                if (newState(current, h, l, three, e) != current || (current == 1 && h < l.zb))
                     found.push_back(v);
             }
         });
@@ -258,6 +260,13 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
                 const Layers l = geometry(v);
                 const int32_t current = a.states[2 * v + 1];
                 int32_t s = newState(current, a.solx[g], l, three, e);
+                // A wet cell drawn below its bottom, though by less than the
+                // tolerance of its state, gives no water below it: the
+                // outflows it cannot give are taken away and the sub-step
+                // solved again, as where it falls dry, since the next
+                // sub-step starts from no head below the bottom and the
+                // water drawn below it would come back from nowhere.
+                if (s == current && !keepDryOutflows(a, conditions, v, gi, n, dt)) continue;
                 code = std::max(code, kStateChanged);
                 // 6. Storage terms of the new state.
                 const double A = a.area[v], S0 = a.s0[v];

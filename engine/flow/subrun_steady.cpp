@@ -88,14 +88,18 @@ double dryCellsSwing() {
 }
 
 // A given withdrawal that its cell cannot give is held at the cell's
-// bottom and takes what flows to it (VELDRA 74 names the first). Another
-// withdrawal that a dry cell cannot give (of recharge, of a boundary held at
-// its flow limit) is taken whole in the sub-steps in which the cell is wet
-// and not at all in the others: the steady flows hold the mean of what it
-// took, and VELDRA 72 says so, naming the first.
-void droppedWithdrawals(const DryCells& d, bool unsettled = false) {
+// bottom and takes what flows to it (VELDRA 74 names the first, before the
+// message that ends the iteration, whether it found a steady state or not).
+void heldWithdrawals() {
     int32_t noted = 0;
     noteCutWithdrawals(noted);
+}
+
+// Another withdrawal that a dry cell cannot give (of recharge, of a
+// boundary held at its flow limit) is taken whole in the sub-steps in
+// which the cell is wet and not at all in the others: the steady flows
+// hold the mean of what it took, and VELDRA 72 says so, naming the first.
+void droppedWithdrawals(const DryCells& d, bool unsettled = false) {
     if (d.withdrawals == 0) return;
     CatValues w;
     w.i(d.withdrawals)
@@ -271,6 +275,7 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown) {
     // agree, whatever their share of such flows.
     const float accuracy = steadyTolerance(RUN.control.epsst);
     if (end.error < 0.0f || accuracy > end.error || STEADY_IMBALANCE < kNegligibleImbalance) {
+        heldWithdrawals();
         droppedWithdrawals(end.dry);
         // The runs of an identification name their dry cells where they
         // differ from those the last one named.
@@ -313,6 +318,7 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown) {
     } else {
         v.r(end.storing);
     }
+    heldWithdrawals();
     CATMESS("VELDRA", ranOutFalling ? 77 : 75, v, status);
     droppedWithdrawals(end.dry, true);
     if (status == 0) status = 4;

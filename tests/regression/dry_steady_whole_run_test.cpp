@@ -334,7 +334,11 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         EXPECT_NEAR(output, input, 5e-4 * input) << tail;
         EXPECT_LT(error, 0.05) << tail;
         if (runsOut) {
-            EXPECT_NE(run.console.find("Message   77 in VELDRA"), std::string::npos) << run.report();
+            // The note comes before the message that ends the run, as it
+            // comes before the verdict of a steady state.
+            const size_t verdict = run.console.find("Message   77 in VELDRA");
+            EXPECT_NE(verdict, std::string::npos) << run.report();
+            EXPECT_LT(note, verdict) << run.report();
             EXPECT_NE(run.status, 0) << run.report();
             EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
             EXPECT_FALSE(std::filesystem::exists(run.resultFile(label, "res0"))) << run.report();

@@ -1400,7 +1400,10 @@ TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
 // every spell), and the step's end counts its further spells (SOVIER 334).
 // The step's mean withdrawal in the result table is 2,000 m3/d times the
 // share of the step in which it was taken, between none and the whole
-// rate.
+// rate, and the run's balance closes to 1e-5: a sub-step that drew the
+// cell below its bottom by less than #epsv took the withdrawal whole,
+// and the next one started from the bottom, so that the storage's change
+// missed the withdrawal by the water drawn below it (1.6 m3 of 12,000).
 TEST_F(BoundaryKinds, AWithdrawalFallingDryAgainWithinAStepIsNamedOnceAndCounted) {
     const ModelRun run = wholerun::runModel(drySpellStrip("30", "0.25"), "dry_spells_step");
     ASSERT_EQ(run.status, 0) << run.report();
@@ -1417,6 +1420,7 @@ TEST_F(BoundaryKinds, AWithdrawalFallingDryAgainWithinAStepIsNamedOnceAndCounted
     const double q = number(run.where("202101.31", "rand", "NAME", "qdr").front(), "QR");
     EXPECT_LT(q, 0.0);
     EXPECT_GT(q, -2000.0);
+    expectRunBalanceCloses(run.console);
 }
 
 }  // namespace

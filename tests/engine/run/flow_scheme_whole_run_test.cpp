@@ -603,7 +603,13 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
 // alone, every row equal, and takes the strip's (Phi_w - Phi_e) / L. A
 // head given below its cell's bottom acts at the bottom: over a bottom of
 // 6 m the east heads of 3 m stand at 6 m (`HR` 6.0) and the strip drains
-// to them as to heads of 6 m, (h - 6 m) in place of h in phi.
+// to them as to heads of 6 m, (h - 6 m) in place of h in phi: 2 m3/d a
+// row in column 9, the west cells at 9.894, 9.674 and 9.439 m. Started
+// from 14 m, above its steady heads in every cell, in place of 8 m between
+// them, the strip drains through both given heads on its way to rest and
+// its repetitions end only where its heads are those of 8 m, in days and
+// in hours (the west head bringing its 7.212 m3/d a row, never taking
+// water out, the east heads taking 5.212).
 TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
     struct Case {
         const char* what;
@@ -615,6 +621,7 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         bool hours = false;
         bool limited = false;  // the east column a withdrawal held at hmin he
         double bottom = 0.0;   // of every cell, m
+        double start = 0.0;    // the initial head, m; 0: midway between the given heads
     };
     const Case cases[] = {
         {"unconfined, the withdrawal beside the east heads", false, 10.0, 3.0, 9, 20.0, 100.0, 100.0},
@@ -625,6 +632,9 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         {"unconfined, beside the west heads", false, 10.0, 3.0, 2, 20.0, 100.0, 100.0},
         {"unconfined, the east column held at hmin", false, 10.0, 3.0, 0, 0.0, 100.0, 100.0, false, true},
         {"the east heads below the bottom", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, false, false, 6.0},
+        {"the east heads below the bottom, in hours", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, true, false, 6.0},
+        {"the east heads below the bottom, from 14 m", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, false, false, 6.0, 14.0},
+        {"the east heads below the bottom, from 14 m, hours", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, true, false, 6.0, 14.0},
     };
     const int along = 10, across = 3;
     const double K = 1e-4, b = 20.0;
@@ -639,7 +649,8 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
         m.cell = [&](int, int, int) {
             NamedRow cell =
-                wholerun::aquifer(c.bottom, b, "1.00", -4, (c.hw + std::max(c.he, c.bottom)) / 2.0);
+                wholerun::aquifer(c.bottom, b, "1.00", -4,
+                                  c.start > 0.0 ? c.start : (c.hw + std::max(c.he, c.bottom)) / 2.0);
             cell["S0EXP"] = "-9";
             return cell;
         };
@@ -682,6 +693,13 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
             const double x = (is - 0.5) * c.dx;
             return head(x <= xs ? Pw + (Ps - Pw) * x / xs : Ps + (Pe - Ps) * (x - xs) / (L - xs));
         };
+        if (c.bottom == 6.0) {
+            // The closed form's numbers by hand.
+            EXPECT_NEAR(expected(1), 9.894, 1e-3);
+            EXPECT_NEAR(expected(3), 9.439, 1e-3);
+            EXPECT_NEAR(in, 7.212, 1e-3);
+            EXPECT_NEAR(out, 5.212, 1e-3);
+        }
         const Heads heads(run, label);
         auto flowOf = [&](const std::string& name) {
             const std::vector<Record> rows = run.where(label, "rand", "NAME", name);
