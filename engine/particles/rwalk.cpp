@@ -108,6 +108,15 @@ void seedInterval(float t) {
     seedRandom(RUN.randomSeed, std::bit_cast<uint32_t>(t));
 }
 
+// The stream of the initial particles' places: the run's seed with a key
+// beyond those of the intervals (a time's 32 bits), so that every seed
+// places them anew, where they took the generator's state as the run left
+// it and one placement served every seed. A restart reads its particles
+// and places none.
+void seedPlacement() {
+    seedRandom(RUN.randomSeed, uint64_t{1} << 32);
+}
+
 }  // namespace
 
 void RWALK(int32_t& status) {
@@ -130,6 +139,7 @@ void RWALK(int32_t& status) {
         bool constant = true;
         if (!inBlock("rwaret", status, [&]() { RWARET(constant, status); return true; })) return fail();
         RANDOM_WALK.constantRetardation = constant;
+        seedPlacement();
         if (!inBlock("rwabil", status, [&]() { RWABIL(true, status); return true; }) ||
             !inBlock("rwastart", status, [&]() { RWASTART(status); return true; }) ||
             !inBlock("rwapre", status, [&]() { RWAPRE(status); return true; }))

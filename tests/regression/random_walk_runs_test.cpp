@@ -89,6 +89,7 @@ struct Control {
     double restart = 0.0;   // the restart time, days (0: a fresh run)
     double inflow = 0.0;    // the concentration of the water entering, kg/m3
     double particleMass = kParticleMass;  // kg
+    bool still = false;     // water at rest (equal end heads) and no dispersion
 };
 bool writeControl(const fs::path& root, const Control& c) {
     std::vector<Row> rows = {{"#run", "", "", "", "", "", "", "answer every question"},
@@ -98,7 +99,7 @@ bool writeControl(const fs::path& root, const Control& c) {
                              {"#epsst", "", "", "", "", "1", "-6", "balance error 1e-6"},
                              {"#iterat", "", "", "", "5000", "", "", "iteration limit"},
                              {"#tracer", "", "", "", "", "", "", "no density"},
-                             {"#disper", "", "", "", "", fixed(kAlpha, 1), "", "dispersivity"},
+                             {"#disper", "", "", "", "", fixed(c.still ? 0.0 : kAlpha, 1), "", "dispersivity"},
                              {"#zeit", "r", "", "", "", "", "", "output times"},
                              {"#retten", "", "", "", "", fixed(c.save, 0), "", "saved state"},
                              {"#rmaske", "r", "", "", "", "", "", "result tables"},
@@ -130,7 +131,7 @@ bool writeProject(const fs::path& root, const Control& c) {
                      initial);
     // Fixed heads at the outer faces of the end cells for the pore
     // velocity.
-    const double drop = kVelocity * (kNe + kNs) * kCells * kWidth / kKf;
+    const double drop = c.still ? 0.0 : kVelocity * (kNe + kNs) * kCells * kWidth / kKf;
     auto node = [](const std::string& name, int is, const std::string& kind) {
         Row row = {name, "", std::to_string(is), "1", "1", kind, "h", "k"};
         row.resize(19);
@@ -171,11 +172,14 @@ struct EngineRun {
     std::string console;
 };
 
-EngineRun runEngine(const fs::path& folder) {
+EngineRun runEngine(const fs::path& folder, const std::vector<std::string>& options = {}) {
     EngineRun r;
     r.folder = folder;
     std::string error;
-    r.status = regression::runProgram({VELDRA_PROGRAM, "run"}, folder, folder / "console.txt", error);
+    std::vector<std::string> argv{VELDRA_PROGRAM};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("run");
+    r.status = regression::runProgram(argv, folder, folder / "console.txt", error);
     r.console = error + readFile(folder / "console.txt");
     return r;
 }
@@ -481,6 +485,48 @@ TEST_F(RandomWalkRuns, ARestartFromTheSavedParticlesContinuesTheRun) {
     EXPECT_NEAR(x.back().mass, 140.0, 0.5);
     EXPECT_NEAR(y.back().mass, 140.0, 0.5);
     EXPECT_NEAR(x[4].mass, 90.0, 0.5);
+}
+
+// The seed places the initial particles: in water at rest without
+// dispersion the particles of 20 days lie where they were placed (4 cells
+// at 1 kg/m3 of 10 m3 of water: 10,000 particles of 0.004 kg). One seed
+// places them alike twice, particle by particle; another seed places them
+// elsewhere (the same particles in the same cells, hardly one at the same
+// place), where the placement took the generator as the run left it and
+// every seed shared one.
+TEST_F(RandomWalkRuns, TheSeedPlacesTheInitialParticles) {
+    Control still;
+    still.still = true;
+    still.steady = true;
+    still.save = 20.0;
+    std::vector<std::vector<float>> lists;
+    for (const auto& [name, seed] : {std::pair{"seed5", "5"}, std::pair{"seed5again", "5"}, std::pair{"seed6", "6"}}) {
+        ASSERT_TRUE(writeProject(*root_ / name, still));
+        const EngineRun r = runEngine(*root_ / name, {"-seed", seed});
+        ASSERT_EQ(r.status, 0) << r.console;
+        lists.push_back(particles(r, "20"));
+        ASSERT_EQ(lists.back().size(), 10u * 10000u) << name;
+    }
+    auto x = [](const std::vector<float>& list, size_t k) {
+        double v = 0.0;
+        std::memcpy(&v, &list[10 * k + 2], 8);
+        return v;
+    };
+    size_t same = 0, moved = 0, otherCell = 0;
+    for (size_t k = 0; k < 10000; ++k) {
+        // Within the initial block, 12 m to 28 m.
+        EXPECT_GT(x(lists[0], k), 12.0 - 1e-9);
+        EXPECT_LT(x(lists[0], k), 28.0 + 1e-9);
+        if (x(lists[1], k) == x(lists[0], k)) ++same;
+        if (std::fabs(x(lists[2], k) - x(lists[0], k)) > 1e-3) ++moved;
+        int32_t a = 0, b = 0;
+        std::memcpy(&a, &lists[0][10 * k], 4);
+        std::memcpy(&b, &lists[2][10 * k], 4);
+        if (a != b) ++otherCell;
+    }
+    EXPECT_EQ(same, 10000u);
+    EXPECT_GT(moved, 9900u);
+    EXPECT_EQ(otherCell, 0u);
 }
 
 // A restart continues the run in the statistics of its particles, where its

@@ -788,6 +788,46 @@ TEST(VerificationBook, RandomWalkOgataBanks) {
     book.keep();
 }
 
+// The outflow of a column full of the held concentration: Ogata and
+// Banks's column of 50 m on cells of 5 m (its given heads 10 m and 9.9855
+// m, the front's velocity 1.00 m/d, dispersivity 1 m), particles of 0.01
+// kg, after 80 days, when the front of the held cell has passed its
+// outflow end by 30 m (C / C0 = 1 - 0.5 erfc(30 / 2 sqrt(80)) = 0.99 at the
+// end): every cell holds C0 within 4 standard errors of its particle count,
+// sqrt(C0 m / V) (0.028 at V = 12.5 m3), the end cell beside the given
+// head's edge as well, in days and in hours: the edge passes out the
+// particles that reach it, as the water leaving carries the end cell's
+// concentration (an edge that let out only those the water alone carried
+// across, its jumps reflected, held 0.88 there; one that let out only those
+// whose whole move ended beyond it as well, 1.47).
+TEST(RandomWalkOutflow, TheEdgePassesTheConcentrationItHolds) {
+    const double length = 50.0, K = 1e-2 * kDay, h1 = 10.0, h2 = 9.9855, particle = 0.01, dx = 5.0, t = 80.0;
+    const double flux = K * (h1 * h1 - h2 * h2) / (2.0 * length), b = 0.5 * (h1 + h2), v = flux / (b * 0.25);
+    const int n = static_cast<int>(std::lround(length / dx));
+    for (const std::string unit : {"day", "hour"}) {
+        SCOPED_TRACE(unit);
+        const double perDay = unit == "hour" ? 24.0 : 1.0;
+        Model m = transportPlane(n, 1, dx, 1.0, h1, unit, t * perDay,
+                                 {"#random", "", "", "", "200", wholerun::fixed(particle, 4)}, 1.0);
+        for (auto [name, is, art, value, c] :
+             {std::tuple{"spl", 1, "1", h1, "0.0000"}, std::tuple{"spr", n, "1", h2, "0.0000"},
+              std::tuple{"con", 1, "m", 0.0, "1.0000"}}) {
+            migrationBoundary(m, name, is, 1, art, value, c);
+        }
+        outputDays(m, {t}, perDay);
+        const ModelRun r = wholerun::runModel(m, "rwalk_outflow_edge");
+        ASSERT_EQ(r.status, 0) << r.report();
+        const std::vector<PlaneCell> cells = planeCells(r, wholerun::fixed(t * perDay, 0), m, Block{});
+        ASSERT_EQ(cells.size(), static_cast<size_t>(n)) << r.report();
+        for (const PlaneCell& c : cells) {
+            const double face = c.x - (m.centreX(1) - m.x0) - dx / 2.0;  // the centre from the held cell's face
+            const double reference = face < 0.0 ? 1.0 : ogataBanks(face, t * kDay, v / kDay, v / kDay, 0.0);
+            EXPECT_GT(reference, 0.98);
+            EXPECT_NEAR(c.c, reference, 4.0 * std::sqrt(particle / (c.h * 0.25 * c.area))) << "x = " << c.x;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The random walk in 2-D
 
