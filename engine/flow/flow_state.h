@@ -42,6 +42,10 @@ struct FlowState {
     // Per well: that it runs at its bottom short of its withdrawal has been
     // noted (cleared when it takes its rate again).
     std::vector<uint8_t> shortWells;
+    // The repetitions of a steady run are under way: a well held short of
+    // its withdrawal is named after the last of them, with the take the
+    // run ends with, not with the first repetition's.
+    bool shortWellsDeferred = false;
     // Per well held at a level limit from its rate (state 6): the rate and
     // its change over the step (the terms of its unknown at its rate), so
     // that a well whose limit gives more than its rate goes back to it.

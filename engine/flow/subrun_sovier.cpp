@@ -719,7 +719,7 @@ void SOVIER(CallbackFn callback, int32_t& status) {
     // The kinds of the wells and waters after the step, for the listings:
     // the state of each in the well and waters state list.
     WATERS_STEP.kind = FLOW_STATE.nodeStates;
-    noteShortWells(status);
+    if (!FLOW_STATE.shortWellsDeferred) noteShortWells(status);
     if (status != 0) return fail();
 }
 

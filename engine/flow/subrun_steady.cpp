@@ -167,7 +167,11 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
     // its flow step.
     if (control.iterationLimit < 1) control.iterationLimit = 100;
     struct Watch {
-        ~Watch() { watchDryCells(false); }
+        Watch() { FLOW_STATE.shortWellsDeferred = true; }
+        ~Watch() {
+            watchDryCells(false);
+            FLOW_STATE.shortWellsDeferred = false;
+        }
     } watch;
     SteadyStop stop;
     end = SteadyEnd{};
@@ -244,9 +248,15 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         end.errorFell = end.error < stop.previous;
         const bool settling = repeated && end.stillSettling();
         if (stop.after(error, control.epsst, settling) ||
-            (repeated && end.atRest(steadyTolerance(control.epsst)))) {
+            (repeated && end.atRest(steadyTolerance(control.epsst))))
             end.ranOut = false;
-            break;
+        // A well held short of its withdrawal is named with what it takes
+        // in the last repetition, the take of the steady state.
+        if (!end.ranOut || iteration == control.iterationLimit) {
+            FLOW_STATE.shortWellsDeferred = false;
+            noteShortWells(status);
+            if (status != 0) return false;
+            if (!end.ranOut) break;
         }
         if (exists(ARR::sovne) && !copyArray(ARR::sovne, ARR::pavne, status)) return false;
         // Each lake's computed level is its boundary level in the next

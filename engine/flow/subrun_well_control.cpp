@@ -11,6 +11,7 @@
 
 #include "flow_state.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/base/value_ranges.h"
 #include "foundation/register/boundary_counts.h"
@@ -95,7 +96,7 @@ void noteDryWell(const WellControl& w, float rate) {
     std::string name = w.name;
     CatValues values;
     values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13)
-        .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
+        .a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(CURRENT_INTERVAL.t1), 14), 14)
         .a(cell, 12)
         .r(static_cast<float>(rate * timeUnitFactor(MODEL_TIME.flowUnit)))
         .a(std::string(flowUnitText(MODEL_TIME.flowUnit)), 6);
@@ -495,7 +496,7 @@ void noteShortWells(int32_t& status) {
         values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13)
             .r(static_cast<float>(target * factor))
             .a(unit, 6)
-            .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
+            .a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(CURRENT_INTERVAL.t1), 14), 14)
             .r(level)
             .r(static_cast<float>(taken * factor))
             .a(unit, 6);

@@ -466,3 +466,82 @@ TEST(HorizontalWellCapacity, APipeHeldAtItsBottomTakesOneFlowWhateverItsRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// BRVIER 111 of the pipe strip's well asked for 20,000 m3/d names the take
+// the step it is held in ends with, and the time it is held from as the
+// messages name a time (a whole number and its unit): a steady run over
+// 100 days (in days and in hours) is named after its last repetition with
+// the take of the wells table and of the steady balance's output (the
+// well the only sink), where its first repetition's take is 0.5 % more;
+// five days from day 2 in steps of a day (in days and in hours) are named
+// at the first step's start with the take of that step's wells table and
+// of its balance's sinks. Each within 0.1 m3/d, the message's six digits.
+TEST(HorizontalWellCapacity, TheHeldPipeIsNamedWithTheTakeItsStepEndsWith) {
+    struct Case {
+        const char* what;
+        bool steady;
+        const char* unit;
+        const char* from;  // the time it is held from as the message names it
+    };
+    const Case cases[] = {
+        {"steady, days", true, "day", "0 d"},
+        {"steady, hours", true, "hour", "0 h"},
+        {"five days from day 2", false, "day", "2 d"},
+        {"five days from day 2 in hours", false, "hour", "48 h"},
+    };
+    const std::vector<wholerun::PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
+    const double k = 2.0 / (1.0 / wholerun::kPipeScreen + 1.0 / wholerun::kPipeAquifer);
+    const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(20.0 / 0.1) * kDay;  // m2/d
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, -20000.0);
+        const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
+        const double begin = c.steady ? 0.0 : 2.0 * unit, end = c.steady ? 100.0 * unit : begin + 5.0 * unit;
+        const std::string label = wholerun::fixed(c.steady ? end : begin + unit, 0);
+        m.control = wholerun::unitRun(c.unit, begin, end, c.steady ? end : unit);
+        if (c.steady) {
+            m.control.insert(m.control.begin() + 1, {"#statio"});
+            m.control.push_back({"#epsst", "", "", "", "", "1.0", "-5"});
+        }
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                            {{{"ZEIT", label}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "hwell_named");
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectCapacityNote(run, true, "-2.00000E+04", "1.00000E+01");
+        const size_t note = run.console.find("Message  111 in BRVIER");
+        ASSERT_NE(note, std::string::npos) << run.report();
+        const std::string text = run.console.substr(note, 600);
+        EXPECT_NE(text.find(std::string("from ") + c.from + " on:"), std::string::npos) << text;
+        const double named = after(text, "takes", text.find("hmin)"));
+        const PipeWellRows p = pipeWellRows(run, label, C);
+        EXPECT_NEAR(p.level, 10.0, 1e-4) << run.report();
+        EXPECT_NEAR(named, p.taken, 0.1) << text;
+        double balance = std::nan("");
+        if (c.steady) {
+            const size_t last = run.console.rfind("Time-independent balance:  error");
+            ASSERT_NE(last, std::string::npos) << run.report();
+            balance = -after(run.console, "output:", last);
+            // The first repetition's take is not the one named.
+            const size_t first = run.console.find("Message    1 in SOVIER");
+            ASSERT_NE(first, std::string::npos) << run.report();
+            EXPECT_GT(std::fabs(after(run.console, "sinks rate per time step             :", first) -
+                                std::fabs(p.taken)),
+                      1.0)
+                << run.report();
+            expectSteadyBalance(run);
+        } else {
+            // The note follows the first step's balance.
+            const size_t first = run.console.find("Message    1 in SOVIER");
+            ASSERT_LT(first, note) << run.report();
+            const size_t second = run.console.find("Message    1 in SOVIER", first + 1);
+            EXPECT_TRUE(second == std::string::npos || second > note) << run.report();
+            balance = -after(run.console, "sinks rate per time step             :", first);
+        }
+        EXPECT_NEAR(named, balance, 0.1) << run.report();
+    }
+}
+
+}  // namespace
