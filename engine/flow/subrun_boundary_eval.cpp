@@ -347,7 +347,22 @@ void BoundaryEvaluation::flowKind() {
         hb1 = a.bottom[v];
         Ch = 0.0;
     }
-    if (*st < 0) {
+    if (*st == -5 || *st == -6) {
+        // Off beyond its limit: a withdrawal whose cell stands below its
+        // lower limit (an inflow above its upper one) takes nothing, until
+        // the head comes back over the limit and the given flow acts again.
+        a.F[l] = 0.0f;
+        a.H[l] = static_cast<float>(base);
+        const bool back = *st == -5 ? h > hb1 + kHeldLimit : h < hb2 - kHeldLimit;
+        if (back) {
+            *st = 4;
+            code = std::max(code, kConditionSwitched);
+            sovrsAt(g, 2) += Hs;
+            sovrsAt(g, 3) += 0.5 * Fs;
+            a.F[l] = static_cast<float>(asked);
+            a.H[l] = static_cast<float>(C > 0.0 ? base + asked / C : base);
+        }
+    } else if (*st < 0) {
         a.F[l] = 0.0f;
         a.H[l] = static_cast<float>(base);
     } else if (*st == 4) {
@@ -358,9 +373,12 @@ void BoundaryEvaluation::flowKind() {
         // A cell without open outer faces is held at a limit its own head
         // passes: a lower limit at the cell's bottom is passed by a head
         // the withdrawal draws below it, which the bottom does not hide.
-        const int32_t upper = passedLimit(C > 0.0 ? Hn : h, kNone, hb2);
-        if (const int32_t passed = upper != 0 ? upper : passedLimit(Ch > 0.0 ? Hn : h, hb1, kUnlimited);
-            passed != 0) {
+        // Only a withdrawal is held at its lower limit, only an inflow at
+        // its upper one (a drain, kind 8, at its head whatever it takes).
+        const bool flow = kind == 2;
+        const int32_t upper = !flow || mean > 1e-20 ? passedLimit(C > 0.0 ? Hn : h, kNone, hb2) : 0;
+        const int32_t lower = !flow || mean < -1e-20 ? passedLimit(Ch > 0.0 ? Hn : h, hb1, kUnlimited) : 0;
+        if (const int32_t passed = upper != 0 ? upper : lower; passed != 0) {
             const double Z = passed == 1 ? hb1 : hb2;
             *st = 4 + passed;
             code = std::max(code, kConditionSwitched);
@@ -384,10 +402,17 @@ void BoundaryEvaluation::flowKind() {
         // more (a larger withdrawal at the lower limit, a larger inflow at
         // the upper one), the given flow acts again and the head leaves
         // the limit.
+        // Nor does it turn: a withdrawal held at its lower limit takes
+        // between its rate and nothing, an inflow at its upper one gives
+        // between nothing and its rate. Where holding the limit would
+        // need the other way (the cell's surroundings stand beyond the
+        // limit), the boundary takes nothing and the head stays beyond.
         const double mean = Hs + 0.5 * Fs * t6;
         const double tolerance = 1e-6 * std::max(1.0, std::fabs(mean));
-        if ((*st == 5 && held < mean - tolerance) || (*st == 6 && held > mean + tolerance)) {
-            *st = 4;
+        const bool more = (*st == 5 && held < mean - tolerance) || (*st == 6 && held > mean + tolerance);
+        const bool turned = kind == 2 && ((*st == 5 && held > tolerance) || (*st == 6 && held < -tolerance));
+        if (more || turned) {
+            *st = more ? 4 : -*st;
             code = std::max(code, kConditionSwitched);
             if (Ch > 0.0) {
                 sovrsAt(g, 2) -= C * limit;
@@ -396,10 +421,12 @@ void BoundaryEvaluation::flowKind() {
                 at(a.sovhr1, n, g, 1) = kNone;
                 at(a.sovhr1, n, g, 2) = 0.0f;
             }
-            sovrsAt(g, 2) += Hs;
-            sovrsAt(g, 3) += 0.5 * Fs;
-            a.F[l] = static_cast<float>(mean);
-            a.H[l] = static_cast<float>(C > 0.0 ? base + mean / C : base);
+            if (more) {
+                sovrsAt(g, 2) += Hs;
+                sovrsAt(g, 3) += 0.5 * Fs;
+            }
+            a.F[l] = static_cast<float>(more ? mean : 0.0);
+            a.H[l] = static_cast<float>(more && C > 0.0 ? base + mean / C : base);
         }
     } else if (*st == 10) {
         a.F[l] = static_cast<float>(Hs + 0.5 * Fs * t6);

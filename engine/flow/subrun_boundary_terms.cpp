@@ -374,9 +374,6 @@ void BoundaryTerms::headDependent() {
     a.sovlr[kk] = static_cast<float>(C);
 }
 
-// A head within this of a given flow's limit stands at it.
-constexpr double kHeldLimit = 0.001;
-
 // A given flow enters the right-hand side (none out of a dry volume).
 void BoundaryTerms::givenFlow() {
     const float q1 = a.ravvri[2 * kk], q2 = a.ravvri[2 * kk + 1];
@@ -400,6 +397,16 @@ void BoundaryTerms::givenFlow() {
     const int32_t held = mean < -1e-20 && given(hb1) && (head <= hb1 + kHeldLimit || atBottom) ? 5
                          : mean > 1e-20 && hb2 < kLimit && head >= hb2 - kHeldLimit           ? 6
                                                                                                : 0;
+    // One that starts beyond its limit (the cell below a withdrawal's
+    // lower limit, above an inflow's upper one) starts off: it takes
+    // nothing until the head comes back over the limit.
+    const bool beyond =
+        held == 5 ? head < hb1 - kHeldLimit && !atBottom && !cutAtBottom(a.ravhri[2 * kk], a.divz[vv], steady)
+                  : held == 6 && head > hb2 + kHeldLimit;
+    if (beyond) {
+        state() = -held;
+        return;
+    }
     if (held != 0) {
         const double Z = held == 5 ? hb1 : hb2;
         // Held at the bottom, the cell's own head stands there, not that

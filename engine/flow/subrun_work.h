@@ -63,6 +63,9 @@ inline float withdrawalFloor(float hmin, float bottom, bool steady) {
     return cutAtBottom(hmin, bottom, steady) ? bottom : hmin;
 }
 
+// A head within this of a given flow's limit stands at it.
+constexpr double kHeldLimit = 0.001;
+
 // A cell of an observation well holds no water to read where its head lies
 // at its bottom or its water table stands less than kThin above it: a cell
 // that a withdrawal empties in every step, whose neighbours then refill it
