@@ -37,6 +37,24 @@ constexpr float kNegligibleImbalance = 1e-7f;
 // before for the model to count as still settling: well above what the
 // single precision sums of the balance leave of an imbalance that holds.
 constexpr float kSettlingFall = 0.01f;
+// The share by which a balance error must fall below the one's before to
+// have fallen at all: some eight units of single precision's last place.
+constexpr double kErrorDigits = 1e-6;
+
+// True when a repetition's error (%) fell below the one's before of itself:
+// beyond its last digits, and by at least a tenth of the share by which the
+// imbalance fell. A model coming to rest at a given head keeps its 200 %
+// (a little less, for the guard against no flow, moving in its last digits)
+// while its imbalance falls by per cents a repetition: its error does not
+// fall, its model settles. The first repetition's error fell from none.
+bool errorFellItself(float before, float error, float imbalanceBefore, float imbalance) {
+    if (!(error < before)) return false;
+    if (before > 1e37f) return true;
+    const double fall = (static_cast<double>(before) - error) / before;
+    const double imbalanceFall =
+        imbalanceBefore > 0.0f ? (static_cast<double>(imbalanceBefore) - imbalance) / imbalanceBefore : 0.0;
+    return fall > kErrorDigits && fall >= 0.1 * imbalanceFall;
+}
 
 // Starts (on) or ends (off) the watch of a flow step's dry cells; false.
 bool watchDryCells(bool on) {
@@ -245,7 +263,7 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         // falling or the repetitions run out; one whose flows all pass one
         // way ends where what it has still to give up or take up is below
         // the tolerance's share of its way to rest.
-        end.errorFell = end.error < stop.previous;
+        end.errorFell = errorFellItself(stop.previous, end.error, end.previousImbalance, end.lastImbalance);
         const bool settling = repeated && end.stillSettling();
         if (stop.after(error, control.epsst, settling) ||
             (repeated && end.atRest(steadyTolerance(control.epsst))))

@@ -72,7 +72,10 @@ struct SteadyEnd {
     // has no flow and its cells give up (or take up) their water on the way
     // to it.
     bool oneSided = false;
-    // True when the last repetition's error fell below the one's before.
+    // True when the last repetition's error fell below the one's before of
+    // itself: beyond its last digits and by at least a tenth of the share
+    // by which the imbalance fell (a model coming to rest at a given head
+    // keeps its 200 % while its imbalance falls).
     bool errorFell = false;
     // True when the cells' storage makes at least half the last error and
     // the last repetition's imbalance fell below the one's before by more

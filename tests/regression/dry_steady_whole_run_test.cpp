@@ -306,7 +306,8 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         for (const char* refused : {"Message   75 in VELDRA", "Message   72 in VELDRA"})
             EXPECT_EQ(run.console.find(refused), std::string::npos) << refused << run.report();
         // The note names the first withdrawal, what it takes and its rate
-        // in the flow unit of the listing, also before VELDRA 77.
+        // in the flow unit of the listing, also where VELDRA 77 ends the
+        // run: after it, the error that ends the run coming first.
         const size_t note = run.console.find("Message   74 in VELDRA");
         ASSERT_NE(note, std::string::npos) << run.report();
         const std::string why = run.console.substr(note, 400);

@@ -313,7 +313,10 @@ namespace {
 // it (the slowest mode's crest over its mean), and the given head's
 // exchange the last repetition's flow, which carries at most that water
 // away in a time of 1 / lambda. In days and hours, on rows of 10 m and on
-// three rows of 40 m.
+// three rows of 40 m. Where #iterat 50 ends the repetitions on the way the
+// run ends with status 1 and VELDRA 75's advice of a longer span, writing
+// no heads (it named VELDRA 77, as if its error had fallen, where the
+// guard against no flow moved its last digits), in days and hours alike.
 TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeadsRest) {
     struct Case {
         const char* what;
@@ -321,12 +324,15 @@ TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeads
         const char* unit;
         int rows;
         double dy;
+        int iterat = 0;  // 0: none given
     };
     const Case cases[] = {{"draining from 200 m, days", 200.0, "day", 1, 10.0},
                           {"draining from 200 m, hours", 200.0, "hour", 1, 10.0},
                           {"filling from 50 m, days", 50.0, "day", 1, 10.0},
                           {"filling from 50 m, hours", 50.0, "hour", 1, 10.0},
-                          {"draining from 200 m, three rows of 40 m", 200.0, "day", 3, 40.0}};
+                          {"draining from 200 m, three rows of 40 m", 200.0, "day", 3, 40.0},
+                          {"draining from 200 m, #iterat 50, days", 200.0, "day", 1, 10.0, 50},
+                          {"draining from 200 m, #iterat 50, hours", 200.0, "hour", 1, 10.0, 50}};
     const double lambda = 3.14159265 * 3.14159265 * 1e-3 / (4.0 * 200.0 * 200.0 * 0.1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,6 +354,9 @@ TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeads
         m.control = wholerun::unitRun(c.unit, 0.0, span, span);
         m.control.insert(m.control.begin() + 1, {"#statio"});
         m.control.push_back({"#epsst", "", "", "", "", "1.0", "-1"});
+        if (c.iterat > 0)
+            for (auto& row : m.control)
+                if (row.keyword == "#iterat") row.integer = std::to_string(c.iterat);
         for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
         m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", label}, {"RESULT", "1"}, {"RAND", "1"}}}};
         m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
@@ -357,6 +366,23 @@ TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeads
                 m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}}, "100.000",
                 "0");
         const ModelRun run = wholerun::runModel(m, "steady_rest");
+        if (c.iterat > 0) {
+            EXPECT_EQ(run.status, 1) << run.report();
+            const size_t error = run.console.find("Message   75 in VELDRA");
+            ASSERT_NE(error, std::string::npos) << run.report();
+            EXPECT_NE(run.console.find("a longer span from #beginn to #end", error), std::string::npos)
+                << run.report();
+            EXPECT_EQ(run.console.find("Message   77 in VELDRA"), std::string::npos) << run.report();
+            EXPECT_EQ(run.console.find("Message   73 in VELDRA"), std::string::npos) << run.report();
+            EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+            size_t steps = 0;
+            for (size_t at = run.console.find(": GEOFIL "); at != std::string::npos;
+                 at = run.console.find(": GEOFIL ", at + 1))
+                ++steps;
+            EXPECT_EQ(steps, static_cast<size_t>(c.iterat)) << run.report();
+            EXPECT_FALSE(std::filesystem::exists(run.resultFile(label, "res0"))) << run.report();
+            continue;
+        }
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
         const size_t warning = run.console.find("Message   73 in VELDRA");

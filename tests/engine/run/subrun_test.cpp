@@ -224,7 +224,9 @@ double slowestDecay() {
 // (h0 - 100) x 20 cells, and what they gave up is what passed the head,
 // the flows shown times the span, with S = 0.01 1/m x 10 m and A = 100 m2.
 // Repetitions that run out on the way end with VELDRA 75, whose advice is
-// a longer span; a strip from which a given flow draws 1e-4 m3/s has no
+// a longer span, also after 50 repetitions, where the guard against no
+// flow moves the error's last digits (it ended with VELDRA 77, as if the
+// error had fallen); a strip from which a given flow draws 1e-4 m3/s has no
 // steady state: its imbalance holds at the flow, and it ends with VELDRA
 // 75 as before.
 TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentRepeatsUntilItsHeadsRest) {
@@ -242,6 +244,7 @@ TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentRepeatsUntilItsH
         {"filling from 50 m over a day to 0.1 %", 50.0f, true, 86400.0f, 0.1f},
         {"filling from 50 m over five days to 0.01 %", 50.0f, true, 432000.0f, 0.01f},
         {"draining from 200 m, the repetitions running out", 200.0f, true, 86400.0f, 0.1f, 20},
+        {"draining from 200 m, the repetitions running out later", 200.0f, true, 86400.0f, 0.1f, 50},
         {"drawn by a given flow from storage", 100.0f, false, 432000.0f, 0.1f},
     };
     const double lambda = slowestDecay();
