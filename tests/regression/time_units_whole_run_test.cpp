@@ -915,3 +915,47 @@ TEST_F(TimeUnitsPathLines, PathLineMarksBetweenWholeHoursFromALargeTimeLieAtThei
         if (&r == &runs[0]) reference = found;
     }
 }
+
+// The strip as a steady run of path lines without an end (no #end, no
+// #retten, no result mask; saved at its start), marked every 0.3 days up to one isochrone at
+// day 3 given as a time of the run: its time list ends at its start, where
+// from day 44,499 the gap from time 0 up to the start divided into steps of
+// #dtpath overflowed the list (CONTRL 80) in days, hours and seconds alike.
+// The path lines are saved at the start; by hand the list is the start and
+// ten marks 0.3 d apart, the first and the last the isochrones, each point
+// at x0 + v t within 1 mm, as in the run from day 0.
+TEST_F(TimeUnitsPathLines, ASteadyRunOfPathLinesWithoutAnEndFromALargeTimeMarksItsIsochrone) {
+    const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
+    const double mark = 0.3 * 86400.0;                           // s
+    const Rising runs[] = {
+        {{"day", 1.0}, 0.0}, {{"day", 1.0}, 44499.0}, {{"hour", 24.0}, 44499.0}, {{"sec", 86400.0}, 44499.0}};
+    for (const Rising& r : runs) {
+        SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
+        wholerun::Model m = pathLineStrip(r, startX, {3.0}, 0.3);
+        std::erase_if(m.control, [](const projecttest::ControlRow& c) {
+            return c.keyword == "#end" || c.keyword == "#retten" || c.keyword == "#rmaske";
+        });
+        m.tables.erase("rett");
+        m.tables.erase("rmas");
+        // Saved by a save mask's row at the start (a time 16 places wide).
+        m.control.push_back({"#smaske", "r"});
+        std::vector<dbtest::Field> fields = WHOLERUNFIELDS::saveMask(false);
+        fields.front() = {"ZEIT", 'N', 16, 2};
+        m.tables["smas"] = {fields, {{{"ZEIT", wholerun::fixed(r.from * r.unit.perDay, 2)}, {"QS", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "open_" + std::string(r.unit.word) + "_" + wholerun::fixed(r.from, 0));
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("CONTRL"), std::string::npos) << run.report();
+        const SAVEDPATHLINES::PathLines p =
+            SAVEDPATHLINES::read(run.folder / "save", wholerun::fixed(r.from * r.unit.perDay, 0));
+        ASSERT_EQ(p.npts, 1) << run.report();
+        ASSERT_EQ(p.marks, 11) << run.report();
+        const double start = r.from * 86400.0;
+        for (int32_t k = 1; k <= p.marks; ++k) {
+            SCOPED_TRACE("mark " + std::to_string(k));
+            const double t = (k - 1) * mark;
+            EXPECT_EQ(static_cast<float>(p.time(k)), static_cast<float>(start + t));
+            EXPECT_EQ(p.isochrone(k), k == 1 || k == 11);
+            EXPECT_NEAR(p.x(1, k) - m.x0 - startX, v * t, 1e-3);
+        }
+    }
+}
