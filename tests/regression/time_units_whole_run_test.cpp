@@ -959,3 +959,48 @@ TEST_F(TimeUnitsPathLines, ASteadyRunOfPathLinesWithoutAnEndFromALargeTimeMarksI
         }
     }
 }
+
+// Isochrones are times of the run: travel times 10, 20 and 30 given to a
+// run from day 44,499 lie before its start and are refused (WALK 110,
+// naming the first and the start in the run's unit, 10 x 86,400 = 864000 s
+// and 44,499 x 86,400 = 3844713600 s by hand), where the run marked points
+// at (0, 0) and said it succeeded; an isochrone on the start and the same
+// travel times from day 0 run.
+TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
+    struct Case {
+        Rising r;
+        std::vector<double> days;  // the isochrones after day 0
+        const char* refused;       // the message's first line, or none
+        const char* start;         // its second line
+    };
+    const Case cases[] = {
+        {{{"day", 1.0}, 44499.0},
+         {10.0, 20.0, 30.0},
+         "Error: The isochrone 10 d of #isochr lies before the start",
+         "of the run, 44499 d: isochrones are times of the run."},
+        {{{"sec", 86400.0}, 44499.0},
+         {10.0, 20.0, 30.0},
+         "Error: The isochrone 864000 s of #isochr lies before the start",
+         "of the run, 3844713600 s: isochrones are times of the run."},
+        {{{"day", 1.0}, 44499.0}, {44499.0, 44509.0}, nullptr, nullptr},
+        {{{"day", 1.0}, 0.0}, {10.0, 20.0, 30.0}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.r.unit.word) + " from day " + wholerun::fixed(c.r.from, 0));
+        std::vector<double> after;  // the isochrones after the start
+        for (const double d : c.days) after.push_back(d - c.r.from);
+        const wholerun::Model m = pathLineStrip(c.r, 50.0, after);
+        const ModelRun run = wholerun::runModel(m, std::string("early_") + c.r.unit.word);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(run.status, 0) << run.report();
+            EXPECT_EQ(run.console.find("Message  110 in WALK"), std::string::npos) << run.report();
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message  110 in WALK"), std::string::npos) << run.report();
+        const size_t at = run.console.find(c.refused);
+        ASSERT_NE(at, std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find(c.start, at), run.console.find('\n', at) + 11) << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    }
+}
