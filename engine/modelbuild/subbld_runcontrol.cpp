@@ -491,7 +491,11 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("contim"); };
     const double start = MODEL_TIME.startTime;
-    const double end = MODEL_TIME.runLength;
+    // A steady run of path lines may have no end (0) or one on its start:
+    // its list ends at the start, so that no gap from time 0 up to a start
+    // counted from 1900 is divided into steps of #dtpath.
+    const bool steady = RUN.control.flowRegime == 1;
+    const double end = steady && !(MODEL_TIME.runLength > start) ? start : MODEL_TIME.runLength;
     const bool calendar = MODEL_TIME.timeUnit == 6;
     int32_t count = 0;
     auto add = [&](float t) { return push(L, count, t, status); };

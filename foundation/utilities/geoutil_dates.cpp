@@ -154,14 +154,40 @@ std::string MODELTIMETEXT(double time) {
     }
     // A whole number of units that fits the ten places is written whole
     // (a time of the run's single-precision lists as the time it stands
-    // for: 3845059200, not 3.84506e+09); any other time in six digits where
-    // they fit, else fewer: never a number cut at its end (-3.7037e+07 is
-    // no -3.7037e+0).
+    // for: 3845059200, not 3.84506e+09). A time of whole units and a
+    // fraction keeps its whole digits and the decimals it needs (to a
+    // millionth of a unit, or of its nine digits), as many as the ten
+    // places and the spacing of a held single real leave, without trailing
+    // zeros: 1068031.2, where six digits gave 1.06803e+06 for every
+    // step 7.2 h apart from day 44,499 in hours. Any other time (below one
+    // unit, or no decimal left) in six digits where they fit, else fewer:
+    // never a number cut at its end (-3.7037e+07 is no -3.7037e+0).
     char number[32];
     const double units = meantOf(time) / timeUnitFactor(MODEL_TIME.timeUnit);
     if (units == std::round(units) && std::fabs(units) < 1.0e10) {
         std::snprintf(number, sizeof number, "%.0f", units);
         if (std::strlen(number) <= 10) return FIXEDTEXT::fit(number, 10);
+    }
+    if (std::fabs(units) >= 1.0 && std::fabs(units) < 1.0e10) {
+        // A single real holds its time only to its spacing: at most one
+        // decimal finer than that (0.01 h at 3.8e9 s, 256 s apart), so
+        // that a held time that is no whole unit never reads as one.
+        const auto held = static_cast<float>(time);
+        const double spacing =
+            static_cast<double>(held) == time
+                ? static_cast<double>(std::nextafter(std::fabs(held), HUGE_VALF) - std::fabs(held)) /
+                      timeUnitFactor(MODEL_TIME.timeUnit)
+                : 0.0;
+        std::string kept;
+        for (int decimals = 1; decimals <= 8 && std::pow(10.0, 1 - decimals) >= spacing; ++decimals) {
+            std::snprintf(number, sizeof number, "%.*f", decimals, units);
+            if (std::strlen(number) > 10) break;
+            kept = number;
+            if (std::fabs(std::strtod(number, nullptr) - units) <= std::max(1e-9 * std::fabs(units), 1e-6)) break;
+        }
+        while (!kept.empty() && kept.back() == '0') kept.pop_back();
+        if (!kept.empty() && kept.back() == '.') kept.pop_back();
+        if (!kept.empty()) return FIXEDTEXT::fit(kept, 10);
     }
     for (int digits = 6; digits >= 1; --digits) {
         std::snprintf(number, sizeof number, "%.*g", digits, time / timeUnitFactor(MODEL_TIME.timeUnit));

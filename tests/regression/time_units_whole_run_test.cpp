@@ -915,3 +915,92 @@ TEST_F(TimeUnitsPathLines, PathLineMarksBetweenWholeHoursFromALargeTimeLieAtThei
         if (&r == &runs[0]) reference = found;
     }
 }
+
+// The strip as a steady run of path lines without an end (no #end, no
+// #retten, no result mask; saved at its start), marked every 0.3 days up to one isochrone at
+// day 3 given as a time of the run: its time list ends at its start, where
+// from day 44,499 the gap from time 0 up to the start divided into steps of
+// #dtpath overflowed the list (CONTRL 80) in days, hours and seconds alike.
+// The path lines are saved at the start; by hand the list is the start and
+// ten marks 0.3 d apart, the first and the last the isochrones, each point
+// at x0 + v t within 1 mm, as in the run from day 0.
+TEST_F(TimeUnitsPathLines, ASteadyRunOfPathLinesWithoutAnEndFromALargeTimeMarksItsIsochrone) {
+    const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
+    const double mark = 0.3 * 86400.0;                           // s
+    const Rising runs[] = {
+        {{"day", 1.0}, 0.0}, {{"day", 1.0}, 44499.0}, {{"hour", 24.0}, 44499.0}, {{"sec", 86400.0}, 44499.0}};
+    for (const Rising& r : runs) {
+        SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
+        wholerun::Model m = pathLineStrip(r, startX, {3.0}, 0.3);
+        std::erase_if(m.control, [](const projecttest::ControlRow& c) {
+            return c.keyword == "#end" || c.keyword == "#retten" || c.keyword == "#rmaske";
+        });
+        m.tables.erase("rett");
+        m.tables.erase("rmas");
+        // Saved by a save mask's row at the start (a time 16 places wide).
+        m.control.push_back({"#smaske", "r"});
+        std::vector<dbtest::Field> fields = WHOLERUNFIELDS::saveMask(false);
+        fields.front() = {"ZEIT", 'N', 16, 2};
+        m.tables["smas"] = {fields, {{{"ZEIT", wholerun::fixed(r.from * r.unit.perDay, 2)}, {"QS", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "open_" + std::string(r.unit.word) + "_" + wholerun::fixed(r.from, 0));
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("CONTRL"), std::string::npos) << run.report();
+        const SAVEDPATHLINES::PathLines p =
+            SAVEDPATHLINES::read(run.folder / "save", wholerun::fixed(r.from * r.unit.perDay, 0));
+        ASSERT_EQ(p.npts, 1) << run.report();
+        ASSERT_EQ(p.marks, 11) << run.report();
+        const double start = r.from * 86400.0;
+        for (int32_t k = 1; k <= p.marks; ++k) {
+            SCOPED_TRACE("mark " + std::to_string(k));
+            const double t = (k - 1) * mark;
+            EXPECT_EQ(static_cast<float>(p.time(k)), static_cast<float>(start + t));
+            EXPECT_EQ(p.isochrone(k), k == 1 || k == 11);
+            EXPECT_NEAR(p.x(1, k) - m.x0 - startX, v * t, 1e-3);
+        }
+    }
+}
+
+// Isochrones are times of the run: travel times 10, 20 and 30 given to a
+// run from day 44,499 lie before its start and are refused (WALK 110,
+// naming the first and the start in the run's unit, 10 x 86,400 = 864000 s
+// and 44,499 x 86,400 = 3844713600 s by hand), where the run marked points
+// at (0, 0) and said it succeeded; an isochrone on the start and the same
+// travel times from day 0 run.
+TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
+    struct Case {
+        Rising r;
+        std::vector<double> days;  // the isochrones after day 0
+        const char* refused;       // the message's first line, or none
+        const char* start;         // its second line
+    };
+    const Case cases[] = {
+        {{{"day", 1.0}, 44499.0},
+         {10.0, 20.0, 30.0},
+         "Error: The isochrone 10 d of #isochr lies before the start",
+         "of the run, 44499 d: isochrones are times of the run."},
+        {{{"sec", 86400.0}, 44499.0},
+         {10.0, 20.0, 30.0},
+         "Error: The isochrone 864000 s of #isochr lies before the start",
+         "of the run, 3844713600 s: isochrones are times of the run."},
+        {{{"day", 1.0}, 44499.0}, {44499.0, 44509.0}, nullptr, nullptr},
+        {{{"day", 1.0}, 0.0}, {10.0, 20.0, 30.0}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.r.unit.word) + " from day " + wholerun::fixed(c.r.from, 0));
+        std::vector<double> after;  // the isochrones after the start
+        for (const double d : c.days) after.push_back(d - c.r.from);
+        const wholerun::Model m = pathLineStrip(c.r, 50.0, after);
+        const ModelRun run = wholerun::runModel(m, std::string("early_") + c.r.unit.word);
+        if (c.refused == nullptr) {
+            EXPECT_EQ(run.status, 0) << run.report();
+            EXPECT_EQ(run.console.find("Message  110 in WALK"), std::string::npos) << run.report();
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message  110 in WALK"), std::string::npos) << run.report();
+        const size_t at = run.console.find(c.refused);
+        ASSERT_NE(at, std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find(c.start, at), run.console.find('\n', at) + 11) << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    }
+}

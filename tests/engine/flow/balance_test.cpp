@@ -494,6 +494,38 @@ TEST_F(WaterBalance, TheBalanceMessagesNameTheStepsEndAsTheTimeGiven) {
     INSTALL.language = 1;
 }
 
+// Steps 0.3 d apart from day 44,499 in hours end 7.2 h apart, no whole
+// hours: the storage message names each step's end with its decimal,
+// (44,499 + 0.3 k) x 24 h by hand, right-aligned in its 11 places before
+// the unit, where six digits named ten steps alike "1.068e+06 h"; a whole
+// hour stays whole. The single real of the end holds it 256 s (0.07 h)
+// apart: its second decimal is the held end's (1067983.22 h held for
+// 1067983.2 h, 3844739584 s = 15018514 x 256 s by hand); one that single
+// precision holds (3844765440 s = 1067990.4 h) is itself.
+TEST_F(WaterBalance, TheStorageMessageTellsStepsApartThatEndBetweenWholeHours) {
+    struct Case {
+        double days;       // the step's end after day 0
+        const char* text;  // the end as SOVIER 2 names it
+    };
+    const Case cases[] = {
+        {44499.3, "Storage of aquifer at  1067983.22 h  :"},
+        {44499.6, "Storage of aquifer at   1067990.4 h  :"},
+        {44500.2, "Storage of aquifer at  1068004.76 h  :"},
+        {44500.5, "Storage of aquifer at     1068012 h  :"},
+    };
+    MODEL_TIME.timeUnit = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clearOutput();
+        CURRENT_INTERVAL.t1 = static_cast<float>((c.days - 0.3) * 86400.0);
+        CURRENT_INTERVAL.t2 = static_cast<float>(c.days * 86400.0);
+        Volumes v(2, 6.0, 6.0);
+        ASSERT_EQ(run(v), 0);
+        EXPECT_NE(output().find("Message    2 in SOVIER"), std::string::npos) << output();
+        EXPECT_NE(output().find(c.text), std::string::npos) << output();
+    }
+}
+
 // Warning 130 names every volume whose own balance misses by more than 1 m3,
 // once the user asked for it; the question comes once a run.
 TEST_F(WaterBalance, PerVolumeCheckAfterTheQuestion) {

@@ -46,7 +46,7 @@ constexpr SectionSize kSections[] = {
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 9, 21, 9, 21},       {"RWALK", 15, 41, 15, 41},
     {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 123, 45, 126},   {"SPOOL", 19, 52, 19, 54},
-    {"TRANS", 35, 84, 35, 85},    {"WALK", 11, 16, 11, 16},
+    {"TRANS", 35, 84, 35, 85},    {"WALK", 12, 18, 12, 19},
 };
 
 void PrintTo(const SectionSize& size, std::ostream* os) {
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 872 && total(&SectionSize::englishLines) == 1760);
-static_assert(total(&SectionSize::germanMessages) == 859 && total(&SectionSize::germanLines) == 1775);
+static_assert(total(&SectionSize::englishMessages) == 873 && total(&SectionSize::englishLines) == 1762);
+static_assert(total(&SectionSize::germanMessages) == 860 && total(&SectionSize::germanLines) == 1778);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 872u : 859u) << language(english);
-        EXPECT_EQ(lines, english ? 1760u : 1775u) << language(english);
+        EXPECT_EQ(messages, english ? 873u : 860u) << language(english);
+        EXPECT_EQ(lines, english ? 1762u : 1778u) << language(english);
     }
 }
 

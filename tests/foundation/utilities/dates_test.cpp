@@ -103,15 +103,17 @@ TEST_F(Dates, ModelTimeCountsFromTheReferenceDate) {
 }
 
 // A time of a run in a time unit in the ten places of a message: a whole
-// number of units whole where it fits, else six digits where they fit,
-// fewer where not, never a number cut at its end.
+// number of units whole where it fits; a fraction after six or more whole
+// digits with the decimals it needs as far as the places go; else six
+// digits where they fit, fewer where not, never a number cut at its end.
 TEST_F(Dates, AModelTimeInItsUnitKeepsItsPower) {
     MODEL_TIME.timeUnit = 4;
     EXPECT_EQ(MODELTIMETEXT(10 * 86400.0), "10        ");
     EXPECT_EQ(MODELTIMETEXT(0.5 * 86400.0), "0.5       ");
     EXPECT_EQ(MODELTIMETEXT(37037037.0 * 86400.0), "37037037  ");
     EXPECT_EQ(MODELTIMETEXT(-123456789.0 * 86400.0), "-123456789");
-    EXPECT_EQ(MODELTIMETEXT(37037037.25 * 86400.0), "3.7037e+07");
+    // (.25 is two decimals beyond the ten places: the one that fits.)
+    EXPECT_EQ(MODELTIMETEXT(37037037.25 * 86400.0), "37037037.2");
     // (Eleven places at six digits: "-3.7037e+07", and whole: "-1234567890".)
     EXPECT_EQ(MODELTIMETEXT(-37037037.25 * 86400.0), "-3.704e+07");
     EXPECT_EQ(MODELTIMETEXT(-1234567890.0 * 86400.0), "-1.235e+09");
@@ -123,6 +125,45 @@ TEST_F(Dates, AModelTimeInItsUnitKeepsItsPower) {
     MODEL_TIME.timeUnit = 1;
     EXPECT_EQ(MODELTIMETEXT(static_cast<double>(static_cast<float>(3845059200.0))), "3845059200");
     EXPECT_EQ(MODELTIMETEXT(3845059072.0 + 1.0), "3845059073");
+}
+
+// Steps 0.3 d apart from day 44,499 in hours end 7.2 h apart, no whole
+// hours: each is told apart by its decimal, 44,499 x 24 + 7.2 k by hand
+// (six digits gave 1.06798e+06 or 1.06799e+06 for all of them), while a
+// whole hour stays whole; a fraction keeps the decimals it needs up to a
+// millionth of a unit, and one below a unit its six digits.
+TEST_F(Dates, AFractionOfALargeTimeKeepsItsDecimals) {
+    struct Case {
+        int32_t unit;
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3, (44499.0 + 0.3) * 86400.0, "1067983.2 "},
+        {3, (44499.0 + 0.6) * 86400.0, "1067990.4 "},
+        {3, (44499.0 + 0.9) * 86400.0, "1067997.6 "},
+        {3, (44499.0 + 1.5) * 86400.0, "1068012   "},
+        {3, (44499.0 + 0.3 + 1.0 / 3.0) * 86400.0, "1067991.2 "},
+        {4, (44499.0 + 0.3) * 86400.0, "44499.3   "},
+        {4, (44499.0 + 0.125) * 86400.0, "44499.125 "},
+        {4, (1.0 / 3.0) * 86400.0, "0.333333  "},
+        {4, (10.0 + 1.0 / 3.0) * 86400.0, "10.333333 "},
+        {4, 10.25 * 86400.0, "10.25     "},
+        {4, -(44499.0 + 0.3) * 86400.0, "-44499.3  "},
+        // Held as single reals 256 s apart (3844739584 s: 1067983.2178 h,
+        // 44499.30074 d):
+        // one decimal finer than that at most, no trailing zero.
+        {3, static_cast<float>((44499.0 + 0.3) * 86400.0), "1067983.22"},
+        {4, static_cast<float>((44499.0 + 0.3) * 86400.0), "44499.301 "},
+        {4, static_cast<float>(10.5 * 86400.0), "10.5      "},
+        {1, 3844713600.0 + 0.5, "3.8447e+09"},
+        {2, (44499.0 + 0.3) * 1440.0 * 60.0 + 30.0, "64078992.5"},
+        {5, 123456.75 * 31557600.0, "123456.75 "},
+    };
+    for (const Case& c : cases) {
+        MODEL_TIME.timeUnit = c.unit;
+        EXPECT_EQ(MODELTIMETEXT(c.seconds), c.text) << c.unit << " " << c.seconds;
+    }
 }
 
 TEST_F(Dates, LeapYears) {
