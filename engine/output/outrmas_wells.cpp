@@ -65,6 +65,16 @@ int32_t atInt(std::span<const int32_t> v, int64_t i) {
     return i >= 0 && static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : 0;
 }
 
+// A well's summary flow, and for a well given by its rate (kind 5) the rate
+// asked of it: its own where the well's row gives one, else the series'.
+void summaryRates(Columns& w, std::span<const int32_t> georbg, size_t record, std::span<const float> sovvr,
+                  std::span<const float> sovvrm, int64_t node, double factor) {
+    w.real(kQ, sovvr[static_cast<size_t>(node)] * factor);
+    if (georbg[record] != 5) return;
+    const float rate = georbg[record + 2] == 1 ? BOUNDARY::realWord(georbg[record + 5]) : at(sovvrm, node);
+    if (rate > kNoValueLimit) w.real(kQRabe, rate * factor);
+}
+
 }  // namespace
 
 namespace OUTRMAS {
@@ -254,14 +264,7 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
             const float bottom = BOUNDARY::realWord(georbg[record + 11]);
             if (!horizontal && bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
             if (computed) w.level(kHb, hb);
-            if (computed || off) {
-                w.real(kQ, sovvr[static_cast<size_t>(nb + j - 1)] * factor);
-                if (kind == 5) {
-                    const float rate = georbg[record + 2] == 1 ? BOUNDARY::realWord(georbg[record + 5])
-                                                                : at(sovvrm, nb + j - 1);
-                    if (rate > kNoValueLimit) w.real(kQRabe, rate * factor);
-                }
-            }
+            if (computed || off) summaryRates(w, georbg, record, sovvr, sovvrm, nb + j - 1, factor);
             if (brzColumn >= 1) w.integer(kNb, brz);
             file.append();
             if (placed) {

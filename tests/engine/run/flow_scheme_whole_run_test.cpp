@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/deep_section.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -263,16 +264,7 @@ namespace {
 // One magnifier ("1") over the global columns and rows, each cell divided
 // iteil x jteil x kteil.
 void magnifier(Model& m, int iteil, int jteil, int kteil, int i1, int i2, int j1, int j2) {
-    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
-                        {{{"KZ", "1"},
-                          {"NAME", "local"},
-                          {"ITEIL", std::to_string(iteil)},
-                          {"JTEIL", std::to_string(jteil)},
-                          {"KTEIL", std::to_string(kteil)},
-                          {"I1", std::to_string(i1)},
-                          {"I2", std::to_string(i2)},
-                          {"J1", std::to_string(j1)},
-                          {"J2", std::to_string(j2)}}}};
+    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {deepsection::magnifierRow(iteil, jteil, kteil, i1, i2, j1, j2)}};
     m.control.push_back({"#lupe", "r"});
 }
 
