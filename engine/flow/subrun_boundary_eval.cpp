@@ -407,7 +407,7 @@ void BoundaryEvaluation::flowKind() {
         // between nothing and its rate. Where holding the limit would
         // need the other way (the cell's surroundings stand beyond the
         // limit), the boundary takes nothing and the head stays beyond.
-        const double mean = Hs + 0.5 * Fs * t6;
+        const double mean = asked;
         const double tolerance = 1e-6 * std::max(1.0, std::fabs(mean));
         const bool more = (*st == 5 && held < mean - tolerance) || (*st == 6 && held > mean + tolerance);
         const bool turned = kind == 2 && ((*st == 5 && held > tolerance) || (*st == 6 && held < -tolerance));
@@ -429,7 +429,7 @@ void BoundaryEvaluation::flowKind() {
             a.H[l] = static_cast<float>(more && C > 0.0 ? base + mean / C : base);
         }
     } else if (*st == 10) {
-        a.F[l] = static_cast<float>(Hs + 0.5 * Fs * t6);
+        a.F[l] = static_cast<float>(asked);
         a.H[l] = static_cast<float>(base);
     }
 }
