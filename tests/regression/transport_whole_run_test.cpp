@@ -1123,6 +1123,62 @@ void tableCoupling() {
     EXPECT_EQ(wholerun::readFile(run.folder / "result" / "phreeqc.dat"), "# the database of the stand-in\n");
 }
 
+// Each row of the table coupling gives its own cell (lupe, is, jz, mgwl)
+// its state, whatever the rows' order: the rows of cells 3, 2, 1 in that
+// order, cell i at pe 1 + i, pH 6 + i / 2, 40.08 i mg/l calcium and 24.312
+// (4 - i) mg/l magnesium. PHREEQC's input gives each cell's solution its
+// own pe and pH; the stand-in halves the totals and raises the pH by 0.5,
+// so that cell i holds 0.02004 i and 0.012156 (4 - i) kg/m3 and the pH 6.5
+// + i / 2 to the end; the run's copy of the table holds cell i's answers
+// in the row of cell i.
+void tableRowsOfTheirCells() {
+    Model m = tableStrip("rowc");
+    wholerun::Table& t = m.tables["phre"];
+    t.rows.resize(1);
+    for (int is = 3; is >= 1; --is)
+        t.rows.push_back({{"INDEX", "0"}, {"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MGWL", "1"},
+                          {"PE", fixed(1.0 + is, 6)}, {"PH", fixed(6.0 + 0.5 * is, 6)},
+                          {"CA", fixed(40.08 * is, 6)}, {"MG", fixed(24.312 * (4 - is), 6)}});
+    const ModelRun run = wholerun::runModel(m, "phreeqc_table_rows");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const char* label : {"10", "30"})
+        for (int is = 1; is <= 3; ++is) {
+            SCOPED_TRACE(std::string("day ") + label + ", cell " + std::to_string(is));
+            const Record r = run.cell(label, is, 1, 1);
+            EXPECT_NEAR(ModelRun::number(r, "RH1"), 0.02004 * is, 1e-5 * 0.02004 * is + 5e-8);
+            EXPECT_NEAR(ModelRun::number(r, "RH2"), 0.012156 * (4 - is), 1e-5 * 0.012156 * (4 - is) + 5e-8);
+            EXPECT_NEAR(ModelRun::number(r, "RH3"), 6.5 + 0.5 * is, 1e-5);
+        }
+    const std::map<int, Record> rows = chemistryRows(run.folder / "result" / "phreeqc.dbf");
+    ASSERT_EQ(rows.size(), 3u) << run.report();
+    for (const auto& [is, r] : rows) {
+        SCOPED_TRACE(is);
+        EXPECT_NEAR(ModelRun::number(r, "PH"), 6.5 + 0.5 * is, 1e-6);
+        EXPECT_NEAR(ModelRun::number(r, "CA"), 20.04 * is, 1e-5);
+        EXPECT_NEAR(ModelRun::number(r, "MG"), 12.156 * (4 - is), 1e-5);
+    }
+    // Each solution of PHREEQC's input has the pe and pH of its cell's row.
+    const std::string input = wholerun::readFile(run.folder / "result" / "phreeqc.inp");
+    for (int is = 1; is <= 3; ++is) {
+        SCOPED_TRACE(is);
+        const size_t at = input.find("SOLUTION      " + std::to_string(is) + "\n");
+        ASSERT_NE(at, std::string::npos) << input;
+        const std::string block = input.substr(at, input.find("SOLUTION", at + 8) - at);
+        std::istringstream lines(block);
+        double pe = -1.0, ph = -1.0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string key;
+            double value = 0.0;
+            if (!(words >> key >> value)) continue;
+            if (key == "pe") pe = value;
+            if (key == "ph" || key == "pH") ph = value;
+        }
+        EXPECT_NEAR(pe, 1.0 + is, 1e-6) << block;
+        EXPECT_NEAR(ph, 6.0 + 0.5 * is, 1e-6) << block;
+    }
+}
+
 // Without a command file the table coupling runs the "phreeqc" of the
 // search path in the folder "result" on its input, output and database
 // (the stand-in there): the same answers as through the command file.
@@ -1502,6 +1558,7 @@ const Case kCases[] = {
     {"PhreeqcShareOfTheWholeThickness", exchangeShareOfTheWholeThickness},
     {"PhreeqcTable", tableCoupling},
     {"PhreeqcTableOnTheSearchPath", tableCouplingOnTheSearchPath},
+    {"PhreeqcTableRowsOfTheirCells", tableRowsOfTheirCells},
     {"PhreeqcTableRestart", tableRestart},
     {"PhreeqcFailures", phreeqcFailures},
     {"PhreeqcTableFields", phreeqcTableFields},

@@ -674,7 +674,7 @@ TEST_F(Keywords, EverySolverAndAccuracyGivesTheStripsLine) {
 
 // #iterat: a sub-step takes two solves at least (a coarse and a fine
 // pass), so one is refused at input by name; two carry the reservoir's
-// sub-steps to their end.
+// sub-steps to their end, its rise 864 m3 / (S A) = 8.64 m by 11 January.
 TEST_F(Keywords, TooFewIterationsAreRefusedAndTwoCarryTheSteps) {
     Model m = reservoir();
     put(m, {"#iterat", "", "", "", "1"});
@@ -685,8 +685,9 @@ TEST_F(Keywords, TooFewIterationsAreRefusedAndTwoCarryTheSteps) {
     EXPECT_FALSE(has(refused, "Geofiltration:")) << refused.report();
     put(m, {"#iterat", "", "", "", "2"});
     const ModelRun run = wholerun::runModel(m, "iterat_2");
-    EXPECT_EQ(run.status, 0) << run.report();
+    ASSERT_EQ(run.status, 0) << run.report();
     EXPECT_FALSE(has(run, "No convergence")) << run.report();
+    EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 8.64, 2e-3);
 }
 
 // #darcy-: the conductances between cells fall with the gradient, each by

@@ -1,0 +1,231 @@
+// The fields of the cells' tables (docs/input/grid.md) whose number goes
+// elsewhere than into the heads: the aquifer code, the class and the
+// ground level that the element tables carry, and the decay class that
+// picks a cell's row of the decay table. Each in a whole run of a small
+// model of the built engine, its result tables read back by shapelib, the
+// numbers held against the values the model gives by hand: a code or a
+// level of one cell in its own record and no other's, a decay of the
+// class's half-life, 2^(-t / T).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/transport_run_model.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::fixed;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Record;
+using wholerun::Table;
+using Fields = WHOLERUNFIELDS::Fields;
+
+constexpr double kDay = 86400.0;
+
+// ---------------------------------------------------------------------------
+// The cells' codes and ground: the strip of five cells (whole_run_model.h)
+// between 100 m and 96 m, each cell n its own aquifer code "A<n>", isotherm
+// class 10 n and ground level 100 + n / 4 m. The element table of the end
+// holds each cell's code and class in its record and no other's. The
+// parameter table's ground goes to the parameter output only: the record's
+// ground is the cell's top, 20 m, as without it; the time-dependent table's
+// is the cell's ground from its day.
+
+std::string code(int is) {
+    return "A" + std::to_string(is);
+}
+std::string klass(int is) {
+    return std::to_string(10 * is);
+}
+double ground(int is) {
+    return 100.0 + 0.25 * is;
+}
+
+// The codes of cell n + shift in cell n; its ground that of cell n + shift,
+// or the top (shift below 0).
+// The element table of a model of the extended table is "re00".
+void expectCodes(const ModelRun& run, const std::string& label, int shift, const std::string& table = "res0") {
+    for (int is = 1; is <= 5; ++is) {
+        SCOPED_TRACE(label + ", cell " + std::to_string(is));
+        const Record r = run.cell(label, is, 1, 1, table);
+        const int of = is + std::max(shift, 0);
+        EXPECT_EQ(r.count("GWL") ? r.at("GWL") : "(none)", code(of));
+        EXPECT_EQ(ModelRun::whole(r, "ISOTH"), 10 * of);
+        EXPECT_NEAR(ModelRun::number(r, "GEL"), shift < 0 ? 20.0 : ground(of), 1e-9);
+        // The heads are the strip's: the codes change no number of the flow.
+        EXPECT_NEAR(ModelRun::number(r, "H"), 100.0 - 4.0 * (is - 0.5) / 5.0, 2e-3);
+    }
+}
+
+// The fields of the extended table <prefix>pa00.dbf in place of the
+// parameter table's: the magnifier number, the leakage factor that it
+// requires (blank: none), s0e for s0exp.
+void extendedLayout(Model& m) {
+    m.parameterTable = "pa00";
+    for (dbtest::Field& f : m.parameterFields) {
+        if (f.name == "LUPE") f = {"LUPE", 'N', 2};
+        if (f.name == "S0EXP") f.name = "S0E";
+    }
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"LEAK", 'N', 6, 2}});
+}
+
+TEST(InputFields, TheCellsCodeAndClassGoToItsElementRecord) {
+    struct Layout {
+        const char* name;
+        bool extended;  // the extended table <prefix>pa00.dbf
+    };
+    for (const Layout& layout : {Layout{"standard", false}, Layout{"extended", true}}) {
+        SCOPED_TRACE(layout.name);
+        Model m = wholerun::steadyStrip();
+        wholerun::faceHeads(m, 100.0, 96.0);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields,
+                                                 {{"GWL", 'C', 4}, {"ISOT", 'N', 3}, {"GEL", 'N', 8, 2}});
+        if (layout.extended) {
+            extendedLayout(m);
+        }
+        m.cell = [extended = layout.extended](int is, int, int) {
+            NamedRow c = wholerun::stripCell();
+            if (extended) {
+                c["S0E"] = c["S0EXP"];
+                c.erase("S0EXP");
+            }
+            c["GWL"] = code(is);
+            c["ISOT"] = klass(is);
+            c["GEL"] = fixed(ground(is), 2);
+            return c;
+        };
+        const ModelRun run = wholerun::runModel(m, std::string("cell_codes_") + layout.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectCodes(run, "202002.01", -1, layout.extended ? "re00" : "res0");
+    }
+}
+
+// The time-dependent table's row of a day gives the cells its codes from
+// that day on: each cell the codes of the next cell from 21 January (an
+// output time of the run); the
+// element table of 11 January holds the parameter table's.
+TEST(InputFields, TheTimeDependentTableGivesTheCodesFromItsDay) {
+    Model m = wholerun::steadyStrip();
+    wholerun::faceHeads(m, 100.0, 96.0);
+    m.parameterFields =
+        WHOLERUNFIELDS::with(m.parameterFields, {{"GWL", 'C', 4}, {"ISOT", 'N', 3}, {"GEL", 'N', 8, 2}});
+    m.cell = [](int is, int, int) {
+        NamedRow c = wholerun::stripCell();
+        c["GWL"] = code(is);
+        c["ISOT"] = klass(is);
+        c["GEL"] = fixed(ground(is), 2);
+        return c;
+    };
+    for (auto& row : m.control)
+        if (row.keyword == "#statio") row.keyword = "#dummy";
+    m.control.push_back({"#zeit", "r"});
+    m.tables["zeit"] = {WHOLERUNFIELDS::dateList(),
+                        {{{"DATUM1", "20200111"}, {"DATUM2", "20200121"}, {"DATUM3", "20200201"}}}};
+    m.tables["rmas"].rows = {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}},
+                             {{"DATUM", "20200201"}, {"RESULT", "1"}, {"RAND", "1"}}};
+    Table parz{{{"DATUM", 'D', 8},
+                {"LUPE", 'C', 1},
+                {"IS", 'N', 4},
+                {"JZ", 'N', 4},
+                {"MG", 'N', 3},
+                {"ZU", 'N', 8, 2},
+                {"M1", 'N', 8, 2},
+                {"KF1", 'N', 6, 2},
+                {"KE1", 'N', 3},
+                {"ISOT", 'N', 3},
+                {"GEL", 'N', 8, 2},
+                {"GWL", 'C', 4}},
+               {}};
+    for (int is = 1; is <= 5; ++is)
+        parz.rows.push_back({{"DATUM", "20200121"},
+                             {"IS", std::to_string(is)},
+                             {"JZ", "1"},
+                             {"MG", "1"},
+                             {"ZU", "0.00"},
+                             {"M1", "20.00"},
+                             {"KF1", "1.00"},
+                             {"KE1", "-4"},
+                             {"ISOT", klass(is + 1)},
+                             {"GEL", fixed(ground(is + 1), 2)},
+                             {"GWL", code(is + 1)}});
+    m.tables["parz"] = parz;
+    const ModelRun run = wholerun::runModel(m, "cell_codes_timed");
+    ASSERT_EQ(run.status, 0) << run.report();
+    expectCodes(run, "202001.11", -1);
+    expectCodes(run, "202002.01", 1);
+}
+
+// ---------------------------------------------------------------------------
+// The decay class of a cell: three cells without flow of one component of
+// 1 kg/m3, the decay table of #lamc giving class 1 the rate ln 2 / 10 d and
+// class 2 ln 2 / 20 d (at the concentrations 0 and 10 each); cells 1 and 3
+// of class 1 (`lambcn` blank and 1), cell 2 of class 2: after t days cells
+// 1 and 3 hold 2^(-t / 10), cell 2 2^(-t / 20), within a tenth of a per
+// cent. In the parameter table and in the extended table alike; a class
+// below 1 is class 1.
+TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
+    struct Layout {
+        const char* name;
+        bool extended;
+        const char* first;  // the class of cell 1
+    };
+    for (const Layout& layout :
+         {Layout{"standard", false, ""}, Layout{"extended", true, "1"}, Layout{"below one", false, "-3"}}) {
+        SCOPED_TRACE(layout.name);
+        Model m;
+        m.name = "lmbc";
+        m.columns = 3;
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"LAMBCN", 'N', 3}});
+        if (layout.extended) {
+            extendedLayout(m);
+        }
+        m.cell = [layout](int is, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            if (layout.extended) {
+                c["S0E"] = c["S0EXP"];
+                c.erase("S0EXP");
+            }
+            c["LAMBCN"] = is == 2 ? "2" : is == 1 ? layout.first : "1";
+            return c;
+        };
+        m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        const Fields decay = {{"LAMBCN", 'N', 3},     {"MIGNR", 'N', 3},   {"KONZ", 'N', 10, 4},
+                              {"LAMBDA", 'N', 10, 4}, {"LAMBDAE", 'N', 3}, {"COM", 'C', 20}};
+        Table& lamc = m.tables["lamc"];
+        lamc.fields = decay;
+        for (const int k : {1, 2}) {
+            const std::string rate = fixed(std::log(2.0) / (10.0 * k * kDay) * 1e7, 4);
+            for (const char* c : {"0.0000", "10.0000"})
+                lamc.rows.push_back({{"LAMBCN", std::to_string(k)},
+                                     {"MIGNR", "1"},
+                                     {"KONZ", c},
+                                     {"LAMBDA", rate},
+                                     {"LAMBDAE", "-7"}});
+        }
+        m.control.push_back({"#lamc", "r"});
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+        transportrun::resultTimes(m, {10.0, 20.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, std::string("decay_classes_") + (layout.extended ? "x" : "s") +
+                                                       (*layout.first == '-' ? "n" : ""));
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0})
+            for (int is = 1; is <= 3; ++is) {
+                const Record r = run.cell(fixed(t, 0), is, 1, 1, layout.extended ? "re00" : "res0");
+                const double halfLife = is == 2 ? 20.0 : 10.0;
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), std::pow(2.0, -t / halfLife), 1e-3)
+                    << "day " << t << " cell " << is;
+            }
+    }
+}
+
+}  // namespace
