@@ -1179,6 +1179,42 @@ void tableRowsOfTheirCells() {
     }
 }
 
+// #epsc decides which rows the table coupling passes to PHREEQC after the
+// first step: those whose chemistry has changed by more than it since
+// PHREEQC last gave it. Calcium decays with a half-life of 500 days, by
+// 2^-0.01 (0.69 %) a step of 5 days. Under 0.5 % every step's change
+// passes the rows: after k steps calcium 40.08 2^(-0.01 k) 2^-k mg/l,
+// magnesium 24.312 2^-k, pH 7 + 0.5 k, six runs of the stand-in. Under the
+// 1 % of #epsc a step's change alone does not, two steps' 1.38 % do: the
+// stand-in runs at steps 1, 3 and 5, ceil(k / 2) times by step k.
+void tableAccuracy() {
+    struct Accuracy {
+        double epsc;  // %
+        int stepsARun;
+    };
+    for (const Accuracy& c : {Accuracy{0.5, 1}, Accuracy{1.0, 2}}) {
+        SCOPED_TRACE(c.epsc);
+        Model m = tableStrip(c.stepsARun == 1 ? "epsf" : "epsc", "", std::log(2.0) / (500.0 * kDay));
+        m.control.push_back({"#epsc", "", "", "", "", fixed(c.epsc, 4)});
+        const ModelRun run = wholerun::runModel(m, "phreeqc_accuracy");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 30.0}) {
+            const int k = static_cast<int>(t / kChemistryStep), runs = (k + c.stepsARun - 1) / c.stepsARun;
+            const double calcium = 0.04008 * std::pow(2.0, -0.01 * k - runs), magnesium = 0.024312 * std::pow(2.0, -runs);
+            for (int is = 1; is <= 3; ++is) {
+                SCOPED_TRACE("day " + fixed(t, 0) + ", cell " + std::to_string(is));
+                const Record r = run.cell(fixed(t, 0), is, 1, 1);
+                // Within the 7 decimals of the result table and the
+                // single precision of the decay.
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), calcium, 1e-4 * calcium + 5e-8);
+                EXPECT_NEAR(ModelRun::number(r, "RH2"), magnesium, 1e-4 * magnesium + 5e-8);
+                EXPECT_NEAR(ModelRun::number(r, "RH3"), 7.0 + 0.5 * runs, 1e-5);
+            }
+        }
+        EXPECT_EQ(fileLines(run.folder / "result" / "standin.runs").size(), c.stepsARun == 1 ? 6u : 3u);
+    }
+}
+
 // Without a command file the table coupling runs the "phreeqc" of the
 // search path in the folder "result" on its input, output and database
 // (the stand-in there): the same answers as through the command file.
@@ -1559,6 +1595,7 @@ const Case kCases[] = {
     {"PhreeqcTable", tableCoupling},
     {"PhreeqcTableOnTheSearchPath", tableCouplingOnTheSearchPath},
     {"PhreeqcTableRowsOfTheirCells", tableRowsOfTheirCells},
+    {"PhreeqcTableAccuracy", tableAccuracy},
     {"PhreeqcTableRestart", tableRestart},
     {"PhreeqcFailures", phreeqcFailures},
     {"PhreeqcTableFields", phreeqcTableFields},

@@ -192,7 +192,8 @@ TEST_F(Keywords, RowsThatChangeNothingLeaveTheStripAlone) {
 }
 
 // Keywords that no part of the engine takes are refused with 110 unless
-// their row is switched off.
+// their row is switched off: then the strip is as without them, its heads
+// on the line and its 138.24 m3/d.
 TEST_F(Keywords, KeywordsNoPartTakesAreRefusedUnlessSwitchedOff) {
     for (const char* keyword : {"#zero", "#dreiec", "#nsmax", "#mig-ar"}) {
         SCOPED_TRACE(keyword);
@@ -203,7 +204,9 @@ TEST_F(Keywords, KeywordsNoPartTakesAreRefusedUnlessSwitchedOff) {
         EXPECT_TRUE(has(refused, "Warning: Keyword unknown.")) << refused.report();
         put(m, {keyword, "n"});
         const ModelRun off = wholerun::runModel(m, "off_" + std::string(keyword + 1));
-        EXPECT_EQ(off.status, 0) << off.report();
+        ASSERT_EQ(off.status, 0) << off.report();
+        onTheLine(off);
+        EXPECT_NEAR(flow(off, "spl"), kStripFlow, 1e-3 * kStripFlow);
     }
 }
 
@@ -310,6 +313,24 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
                                   {"K2", "1"},
                                   {"W", "2.5000"},
                                   {"WEXP", "-5"}}}};
+         },
+         {99.75, 99.25, 98.0, 96.75, 96.25}},
+        // The long layout of the table, wert and exp in place of w and wexp;
+        // the row's value 0.5 multiplies the table's 5e-5 m/s.
+        {"kf_box_wert",
+         [](Model& m) {
+             m.control.push_back({"#kf", "r", "", "", "", "0.5"});
+             WHOLERUNFIELDS::Fields fields = WHOLERUNFIELDS::valueBoxes();
+             for (dbtest::Field& f : fields) f.name = f.name == "W" ? "WERT" : f.name == "WEXP" ? "EXP" : f.name;
+             m.tables["kf0"] = {fields,
+                                {{{"I1", "3"},
+                                  {"I2", "3"},
+                                  {"J1", "1"},
+                                  {"J2", "1"},
+                                  {"K1", "1"},
+                                  {"K2", "1"},
+                                  {"WERT", "5.0000"},
+                                  {"EXP", "-5"}}}};
          },
          {99.75, 99.25, 98.0, 96.75, 96.25}},
         {"fault",
@@ -1017,7 +1038,8 @@ NamedRow observationWell(const Model& m) {
 // the centre of cell 4 of the reservoir shows its cell's head of the result
 // table; its reading counts in the statistics of the run's end,
 // result/error.txt, with their root mean square error, or the old way
-// (#oldsta) with the objective function per layer.
+// (#oldsta) with the objective function per layer, and in the files of the
+// spans of #tsta.
 TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     Model m = reservoir();
     m.control.push_back({"#retten", "", "20200111"});
@@ -1040,11 +1062,43 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     EXPECT_NE(statistics.find("RMSE"), std::string::npos) << statistics;
 
     m.control.push_back({"#oldsta"});
+    m.control.push_back({"#tsta", "r"});
+    m.tables["tsta"] = {WHOLERUNFIELDS::spans(),
+                        {{{"STARTDATUM", "20200101"}, {"ENDDATUM", "20200105"}},
+                         {{"STARTDATUM", "20200106"}, {"ENDDATUM", "20200111"}}}};
     const ModelRun old = wholerun::runModel(m, "observations_old");
     ASSERT_EQ(old.status, 0) << old.report();
     const std::string oldStatistics = wholerun::readFile(old.folder / "result" / "error.txt");
     EXPECT_NE(oldStatistics.find("objective function"), std::string::npos) << oldStatistics;
     EXPECT_EQ(oldStatistics.find("RMSE"), std::string::npos) << oldStatistics;
+    // Layer 1's lines of a statistics file: one well, one pair, the mean
+    // reading 98.80 m, the mean head of cell 4 and the deviation of the one
+    // pair, |h - 98.80|; both in the whole run's and in that of the span of
+    // #tsta from 6 to 11 January, none in the span before the reading.
+    const double h4 = number(old.cell("202001.11", 4, 1, 1), "H");
+    const auto layerLines = [&](const std::string& text) {
+        std::istringstream lines(text);
+        int found = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            if (w.size() != 6 || w[0] != "1") continue;
+            ++found;
+            EXPECT_EQ(w[1] + " " + w[2], "1 1") << line;
+            EXPECT_NEAR(std::stod(w[3]), 98.8, 1e-6) << line;
+            EXPECT_NEAR(std::stod(w[4]), h4, 1.5e-3) << line;
+            EXPECT_NEAR(std::stod(w[5]), std::abs(h4 - 98.8), 1.5e-3) << line;
+        }
+        return found;
+    };
+    EXPECT_EQ(layerLines(oldStatistics), 1) << oldStatistics;
+    const std::string span = wholerun::readFile(old.folder / "result" / "error_20200106_20200111.txt");
+    EXPECT_NE(span.find("Statistics for 06.01.2020 to 11.01.2020"), std::string::npos) << span;
+    EXPECT_EQ(layerLines(span), 1) << span;
+    const fs::path before = old.folder / "result" / "error_20200101_20200105.txt";
+    ASSERT_TRUE(fs::exists(before));
+    EXPECT_EQ(layerLines(wholerun::readFile(before)), 0) << wholerun::readFile(before);
 }
 
 // #pmaske, the print mask, is a short form of the result mask: its time
