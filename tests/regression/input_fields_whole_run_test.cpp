@@ -1,11 +1,13 @@
 // The fields of the cells' tables (docs/input/grid.md) whose number goes
 // elsewhere than into the heads: the aquifer code, the class and the
 // ground level that the element tables carry, and the decay class that
-// picks a cell's row of the decay table. Each in a whole run of a small
+// picks a cell's row of the decay table, and the limit concentrations of
+// the isotherm table that lower a decay rate. Each in a whole run of a small
 // model of the built engine, its result tables read back by shapelib, the
 // numbers held against the values the model gives by hand: a code or a
 // level of one cell in its own record and no other's, a decay of the
-// class's half-life, 2^(-t / T).
+// class's half-life, 2^(-t / T), a decay that its limit slows by its
+// closed form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -225,6 +227,75 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
                 EXPECT_NEAR(ModelRun::number(r, "RH1"), std::pow(2.0, -t / halfLife), 1e-3)
                     << "day " << t << " cell " << is;
             }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The limit concentrations of the isotherm table: three cells without flow
+// of one component of 1 kg/m3 in isotherm class 1 without sorption (k1d
+// 0, R = 1), the first rate lambda1 = ln 2 / 10 d. The limit rho1 lowers
+// the rate towards it, lambda1 (1 - c / rho1), and rho2 adds the second
+// rate lambda2 (1 - c / rho2) (each 0 beyond its limit). Of rho1 = 2 alone,
+// dc/dt = -lambda1 c (1 - c / 2): c = 2 / (1 + e^(lambda1 t)), 2 / 3 after
+// 10 days where lambda1 alone leaves 1 / 2; with lambda2 = lambda1 and rho2
+// = 2 twice that rate: c = 2 / (1 + e^(2 lambda1 t)), 0.4 after 10 days.
+// Transport steps of 0.1 day, within 1.5e-3 of the closed forms (the rate
+// of a step taken at its start: steps of a day lag by 4e-3 at 10 days).
+TEST(InputFields, TheLimitConcentrationsOfTheIsothermTableLowerTheDecay) {
+    struct Limits {
+        const char* name;
+        const char *lambda2, *rho1, *rho2;
+        double factor;  // of lambda1 t in the closed form
+    };
+    const double rate = std::log(2.0) / (10.0 * kDay);
+    const std::string r10 = fixed(rate * 1e7, 4);
+    const Fields isotherms = {{"ISOT", 'N', 3},      {"IEIG", 'N', 3},    {"K1D", 'N', 10, 4},     {"E", 'N', 6, 3},
+                              {"K2D", 'N', 10, 4},   {"LAMBDA1", 'N', 10, 4}, {"L1E", 'N', 3},     {"LAMBDA2", 'N', 10, 4},
+                              {"L2E", 'N', 3},       {"RHO1", 'N', 10, 4},    {"R1E", 'N', 3},     {"RHO2", 'N', 10, 4},
+                              {"R2E", 'N', 3},       {"LFZERO", 'C', 1},      {"COM", 'C', 20}};
+    for (const Limits& c : {Limits{"rho1", "0.0000", "2.0000", "0.0000", 1.0},
+                            Limits{"rho1 and rho2", r10.c_str(), "2.0000", "2.0000", 2.0}}) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        m.name = "lims";
+        m.columns = 3;
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+        m.cell = [](int, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["ISOT"] = "1";
+            return r;
+        };
+        m.control = wholerun::unitRun("d", 0.0, 40.0, 1.0);
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        m.control.push_back({"#dtimig", "", "", "", "0", "0.1"});
+        m.tables["isot"] = {isotherms,
+                            {{{"ISOT", "1"},
+                              {"IEIG", "1"},
+                              {"K1D", "0.0000"},
+                              {"E", "1.000"},
+                              {"K2D", "0.0000"},
+                              {"LAMBDA1", r10},
+                              {"L1E", "-7"},
+                              {"LAMBDA2", c.lambda2},
+                              {"L2E", "-7"},
+                              {"RHO1", c.rho1},
+                              {"R1E", "0"},
+                              {"RHO2", c.rho2},
+                              {"R2E", "0"},
+                              {"LFZERO", "n"}}}};
+        m.control.push_back({"#isothe", "r"});
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+        transportrun::resultTimes(m, {10.0, 20.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, std::string("limit_concentrations_") + (c.factor > 1.0 ? "2" : "1"));
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0}) {
+            const double want = 2.0 / (1.0 + std::exp(c.factor * std::log(2.0) * t / 10.0));
+            for (int is = 1; is <= 3; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell(fixed(t, 0), is, 1, 1), "RH1"), want, 1.5e-3)
+                    << "day " << t << " cell " << is;
+        }
     }
 }
 
