@@ -164,6 +164,48 @@ TEST(InputFields, TheTimeDependentTableGivesTheCodesFromItsDay) {
     expectCodes(run, "202002.01", 1);
 }
 
+// The extended table's storage, start head, recharge and effective
+// porosity: five closed cells of 100 m, 20 m thick, taking 1e-8 m/s of
+// recharge (gwr 10) for the 10 days from 1 January, 8.64 mm of water:
+// confined from 98 m with s0 1e-4 1/m (S = 2e-3) every head rises by
+// 8.64e-3 / S = 4.32 m, with s0 2e-4 by 2.16 m, from a start head of 91 m
+// to 95.32 m; unconfined (bottom 80 m, from 90 m, s0 1e-9 1/m) by 8.64e-3
+// / ne, 0.0864 m for ne 0.1 and 0.0432 m for 0.2.
+TEST(InputFields, TheExtendedTablesStorageStartHeadAndRechargeRaiseTheReservoir) {
+    struct Cell {
+        const char* name;
+        double bottom, head;
+        const char *s0, *s0e, *ne;
+        double end;  // m, every cell's head on 11 January
+    };
+    for (const Cell& c : {Cell{"s0 1e-4", 0.0, 98.0, "1.0", "-4", "0.20", 98.0 + 4.32},
+                          Cell{"s0 2e-4", 0.0, 98.0, "2.0", "-4", "0.20", 98.0 + 2.16},
+                          Cell{"han 91", 0.0, 91.0, "1.0", "-4", "0.20", 91.0 + 4.32},
+                          Cell{"ne 0.1", 80.0, 90.0, "1.0", "-9", "0.10", 90.0 + 0.0864},
+                          Cell{"ne 0.2", 80.0, 90.0, "1.0", "-9", "0.20", 90.0 + 0.0432}}) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        extendedLayout(m);
+        m.cell = [c](int, int, int) {
+            NamedRow r = wholerun::aquifer(c.bottom, 20.0, "1.00", -4, c.head);
+            r.erase("S0EXP");
+            r["S0"] = c.s0;
+            r["S0E"] = c.s0e;
+            r["NE"] = c.ne;
+            r["NS"] = "0.00";
+            r["GWR"] = "10.0";
+            return r;
+        };
+        m.control = wholerun::calendarRun("20200101", "20200111");
+        m.control.push_back({"#rmaske", "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "extended_reservoir");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (int is = 1; is <= 5; ++is)
+            EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1, "re00"), "H"), c.end, 2e-3) << "cell " << is;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The decay class of a cell: three cells without flow of one component of
 // 1 kg/m3, the decay table of #lamc giving class 1 the rate ln 2 / 10 d and
