@@ -1049,8 +1049,10 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     NamedRow well = observationWell(m);
     well.insert({{"GWLUK", "0.0"}, {"GWLOK", "20.0"}, {"FIUK", "5.0"}, {"FIOK", "15.0"}});
     m.tables["pest"] = {WHOLERUNFIELDS::observationWells(), {well}};
+    // A reading of 6 January rated "x" does not count.
     m.tables["pebe"] = {WHOLERUNFIELDS::readings(),
-                        {{{"NAME_EXT", "GWM"}, {"DATUM", "20200111"}, {"H", "98.80"}, {"WICHTUNG", "1.00"}}}};
+                        {{{"NAME_EXT", "GWM"}, {"DATUM", "20200106"}, {"H", "50.00"}, {"BEW", "x"}, {"WICHTUNG", "1.00"}},
+                         {{"NAME_EXT", "GWM"}, {"DATUM", "20200111"}, {"H", "98.80"}, {"WICHTUNG", "1.00"}}}};
     const ModelRun run = wholerun::runModel(m, "observations");
     ASSERT_EQ(run.status, 0) << run.report();
     const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "wrunmess.dbf");
@@ -1061,6 +1063,15 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     const std::string statistics = wholerun::readFile(run.folder / "result" / "error.txt");
     EXPECT_NE(statistics.find("RMSE"), std::string::npos) << statistics;
 
+    // A second well, "dummy" by its internal name, is passed over with its
+    // reading of 50 m.
+    NamedRow dummy = observationWell(m);
+    dummy["NAME_EXT"] = "DUM";
+    dummy["NAME_INT"] = "dummy";
+    dummy["X"] = wholerun::fixed(m.centreX(2), 2);
+    dummy["IS"] = "2";
+    m.tables["pest"].rows.push_back(dummy);
+    m.tables["pebe"].rows.push_back({{"NAME_EXT", "DUM"}, {"DATUM", "20200111"}, {"H", "50.00"}, {"WICHTUNG", "1.00"}});
     m.control.push_back({"#oldsta"});
     m.control.push_back({"#tsta", "r"});
     m.tables["tsta"] = {WHOLERUNFIELDS::spans(),
@@ -1071,9 +1082,9 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     const std::string oldStatistics = wholerun::readFile(old.folder / "result" / "error.txt");
     EXPECT_NE(oldStatistics.find("objective function"), std::string::npos) << oldStatistics;
     EXPECT_EQ(oldStatistics.find("RMSE"), std::string::npos) << oldStatistics;
-    // Layer 1's lines of a statistics file: one well, one pair, the mean
-    // reading 98.80 m, the mean head of cell 4 and the deviation of the one
-    // pair, |h - 98.80|; both in the whole run's and in that of the span of
+    // Layer 1's lines of a statistics file: one well, one pair (the rated
+    // reading left out), the mean reading 98.80 m, the mean head of cell 4
+    // and the deviation of the one pair, |h - 98.80|; both in the whole run's and in that of the span of
     // #tsta from 6 to 11 January, none in the span before the reading.
     const double h4 = number(old.cell("202001.11", 4, 1, 1), "H");
     const auto layerLines = [&](const std::string& text) {
@@ -1099,6 +1110,23 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     const fs::path before = old.folder / "result" / "error_20200101_20200105.txt";
     ASSERT_TRUE(fs::exists(before));
     EXPECT_EQ(layerLines(wholerun::readFile(before)), 0) << wholerun::readFile(before);
+
+    // The older layout, name and namkop in place of name_ext and name_int:
+    // the same statistics.
+    Table& wells = m.tables["pest"];
+    wells.fields = {{"NAME", 'C', 16}, {"NAMKOP", 'C', 13}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
+                    {"LUPE", 'C', 2},  {"IS", 'N', 4},      {"JZ", 'N', 4},      {"MG", 'N', 3}};
+    for (NamedRow& w : wells.rows) {
+        NamedRow older;
+        for (const char* f : {"X", "Y", "LUPE", "IS", "JZ", "MG"}) older[f] = w[f];
+        older["NAME"] = w["NAME_EXT"];
+        older["NAMKOP"] = w.count("NAME_INT") ? w["NAME_INT"] : "";
+        w = older;
+    }
+    const ModelRun older = wholerun::runModel(m, "observations_older");
+    ASSERT_EQ(older.status, 0) << older.report();
+    const std::string olderStatistics = wholerun::readFile(older.folder / "result" / "error.txt");
+    EXPECT_EQ(layerLines(olderStatistics), 1) << olderStatistics;
 }
 
 // #pmaske, the print mask, is a short form of the result mask: its time
