@@ -213,15 +213,19 @@ TEST(InputFields, TheExtendedTablesStorageStartHeadAndRechargeRaiseTheReservoir)
 // of class 1 (`lambcn` blank and 1), cell 2 of class 2: after t days cells
 // 1 and 3 hold 2^(-t / 10), cell 2 2^(-t / 20), within a tenth of a per
 // cent. In the parameter table and in the extended table alike; a class
-// below 1 is class 1.
+// below 1 is class 1. The extended table's mig1an (4.0 x 10^-1) is read
+// and not used: the start is the initial state table's 1 kg/m3. Under
+// #rho-ma mg/l an initial state of 400 mg/l decays as 400 2^(-t / T) mg/l
+// in the result tables.
 TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
     struct Layout {
         const char* name;
         bool extended;
         const char* first;  // the class of cell 1
+        const char* unit;   // of #rho-ma ("": kg/m3)
     };
-    for (const Layout& layout :
-         {Layout{"standard", false, ""}, Layout{"extended", true, "1"}, Layout{"below one", false, "-3"}}) {
+    for (const Layout& layout : {Layout{"standard", false, "", ""}, Layout{"extended", true, "1", ""},
+                                 Layout{"below one", false, "-3", ""}, Layout{"in mg/l", false, "", "mg/l"}}) {
         SCOPED_TRACE(layout.name);
         Model m;
         m.name = "lmbc";
@@ -229,12 +233,15 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
         m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"LAMBCN", 'N', 3}});
         if (layout.extended) {
             extendedLayout(m);
+            m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"MIG1AN", 'N', 8, 3}, {"MIG1EAN", 'N', 3}});
         }
         m.cell = [layout](int is, int, int) {
             NamedRow c = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
             if (layout.extended) {
                 c["S0E"] = c["S0EXP"];
                 c.erase("S0EXP");
+                c["MIG1AN"] = "4.000";
+                c["MIG1EAN"] = "-1";
             }
             c["LAMBCN"] = is == 2 ? "2" : is == 1 ? layout.first : "1";
             return c;
@@ -242,6 +249,7 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
         m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
         m.control.push_back({"#migrat", "", "", "", "1"});
         m.control.push_back({"#tracer"});
+        if (*layout.unit != '\0') m.control.push_back({"#rho-ma", "", "", layout.unit});
         const Fields decay = {{"LAMBCN", 'N', 3},     {"MIGNR", 'N', 3},   {"KONZ", 'N', 10, 4},
                               {"LAMBDA", 'N', 10, 4}, {"LAMBDAE", 'N', 3}, {"COM", 'C', 20}};
         Table& lamc = m.tables["lamc"];
@@ -256,17 +264,19 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
                                      {"LAMBDAE", "-7"}});
         }
         m.control.push_back({"#lamc", "r"});
-        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        const bool milligrams = *layout.unit != '\0';
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}}, milligrams ? 400.0 : 1.0);
         transportrun::outputTimes(m, {10.0, 20.0, 40.0});
         transportrun::resultTimes(m, {10.0, 20.0, 40.0});
         const ModelRun run = wholerun::runModel(m, std::string("decay_classes_") + (layout.extended ? "x" : "s") +
-                                                       (*layout.first == '-' ? "n" : ""));
+                                                       (*layout.first == '-' ? "n" : "") + (*layout.unit != '\0' ? "u" : ""));
         ASSERT_EQ(run.status, 0) << run.report();
         for (const double t : {10.0, 20.0, 40.0})
             for (int is = 1; is <= 3; ++is) {
                 const Record r = run.cell(fixed(t, 0), is, 1, 1, layout.extended ? "re00" : "res0");
-                const double halfLife = is == 2 ? 20.0 : 10.0;
-                EXPECT_NEAR(ModelRun::number(r, "RH1"), std::pow(2.0, -t / halfLife), 1e-3)
+                const double halfLife = is == 2 ? 20.0 : 10.0,
+                             start = milligrams ? 400.0 : 1.0;
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), start * std::pow(2.0, -t / halfLife), 1e-3 * start)
                     << "day " << t << " cell " << is;
             }
     }
