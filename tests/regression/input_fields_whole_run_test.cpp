@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/transport_run_model.h"
@@ -21,6 +24,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using wholerun::fixed;
 using wholerun::Model;
 using wholerun::ModelRun;
@@ -203,6 +207,75 @@ TEST(InputFields, TheExtendedTablesStorageStartHeadAndRechargeRaiseTheReservoir)
         ASSERT_EQ(run.status, 0) << run.report();
         for (int is = 1; is <= 5; ++is)
             EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1, "re00"), "H"), c.end, 2e-3) << "cell " << is;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The graph mask (#gmaske): graph files of the boundaries of the steady
+// strip between 100 m and 96 m, drawn from the hydrographs of the run saved
+// at its end, 1 February 2020. The western face's head of 100 m (spl, in
+// cell 1) takes in 138.24 m3/d: of typ 0 its graph shows its head, of typ
+// 1 its flow, of typ 2 both; each in the file its
+// dateiname names, "<dateiname>h.lin", "<dateiname>q.lin",
+// "<dateiname>.lin".
+
+// The values of 1 February 2020 of the curves of a graph file: the points
+// of each element but the frames of the axes (closed rectangles of five
+// points).
+std::vector<double> valuesOfTheEnd(const fs::path& file) {
+    std::vector<double> values;
+    std::istringstream graph(wholerun::readFile(file));
+    std::vector<std::pair<std::string, double>> element;
+    const auto close = [&]() {
+        const bool frame = element.size() == 5 && element.front() == element.back();
+        for (const auto& [date, v] : element)
+            if (!frame && date == "01.02.2020") values.push_back(v);
+        element.clear();
+    };
+    for (std::string line; std::getline(graph, line);) {
+        std::istringstream row(line);
+        std::string first;
+        double v = 0.0;
+        if (!(row >> first) || first[0] == '*') continue;
+        if (first.find('.') == std::string::npos) {
+            close();  // an element's header
+        } else if (row >> v) {
+            element.emplace_back(first, v);
+        }
+    }
+    close();
+    return values;
+}
+
+bool holds(const std::vector<double>& values, double want, double within) {
+    for (double v : values)
+        if (std::abs(v - want) <= within) return true;
+    return false;
+}
+
+TEST(InputFields, TheGraphMaskDrawsTheHeadOrTheFlowOfItsBoundary) {
+    Model m = wholerun::steadyStrip();
+    wholerun::faceHeads(m, 100.0, 96.0);
+    m.control.push_back({"#gmaske", "r"});
+    m.control.push_back({"#retten", "", "20200201"});
+    m.tables["gmas"] = {WHOLERUNFIELDS::graphMask(),
+                        {{{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"DATEINAME", "wh"}, {"TYP", "0"}},
+                         {{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"DATEINAME", "wq"}, {"TYP", "1"}},
+                         {{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"DATEINAME", "w"}, {"TYP", "2"}}}};
+    const ModelRun run = wholerun::runModel(m, "graph_mask");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double head = 100.0, flow = 2e-3 * 100.0 * 4.0 / 500.0 * kDay;
+    struct Graph {
+        const char* file;
+        bool head, flow;
+    };
+    for (const Graph& g : {Graph{"whh.lin", true, false}, Graph{"wqq.lin", false, true}, Graph{"w.lin", true, true}}) {
+        SCOPED_TRACE(g.file);
+        const fs::path file = run.folder / "gangline" / g.file;
+        ASSERT_TRUE(fs::exists(file)) << run.report();
+        const std::vector<double> v = valuesOfTheEnd(file);
+        EXPECT_EQ(holds(v, head, 2e-3), g.head) << wholerun::readFile(file);
+        EXPECT_EQ(holds(v, flow, 0.01), g.flow) << wholerun::readFile(file);
     }
 }
 
