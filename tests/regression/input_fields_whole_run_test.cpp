@@ -247,6 +247,31 @@ std::vector<double> valuesOfTheEnd(const fs::path& file) {
     return values;
 }
 
+// The points of the curves of a graph file of a run in a time unit (its
+// times and values in exponent form), the frames of the axes left out.
+std::vector<std::pair<double, double>> curvePoints(const fs::path& file) {
+    std::vector<std::pair<double, double>> points, element;
+    std::istringstream graph(wholerun::readFile(file));
+    const auto close = [&]() {
+        if (!(element.size() == 5 && element.front() == element.back()))
+            points.insert(points.end(), element.begin(), element.end());
+        element.clear();
+    };
+    for (std::string line; std::getline(graph, line);) {
+        std::istringstream row(line);
+        std::string first;
+        double v = 0.0;
+        if (!(row >> first) || first[0] == '*') continue;
+        if (first.find_first_of(".E") == std::string::npos) {
+            close();  // an element's header
+        } else if (row >> v) {
+            element.emplace_back(std::stod(first), v);
+        }
+    }
+    close();
+    return points;
+}
+
 bool holds(const std::vector<double>& values, double want, double within) {
     for (double v : values)
         if (std::abs(v - want) <= within) return true;
@@ -352,6 +377,60 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
                 EXPECT_NEAR(ModelRun::number(r, "RH1"), start * std::pow(2.0, -t / halfLife), 1e-3 * start)
                     << "day " << t << " cell " << is;
             }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The observation hydrograph mask's components: an observation well in
+// cell 2 of three cells without flow, one component of 1 kg/m3 decaying at
+// ln 2 / 10 d (#lambda), output at 10, 20 and 40 days and the run saved at
+// its end. mig1 1 draws the well's concentration, "<dateiname>_m1.lin":
+// 2^(-t / 10) at each output time; mig1 0 draws none.
+TEST(InputFields, TheObservationMaskDrawsTheConcentrationsItsFieldsName) {
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "mig1 1" : "mig1 0");
+        Model m;
+        m.name = "obsm";
+        m.columns = 3;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0); };
+        m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        m.tables["lamb"] = {WHOLERUNFIELDS::valueList(),
+                            {{{"REAL1", fixed(std::log(2.0) / (10.0 * kDay) * 1e7, 4)}, {"EXP1", "-7"}}}};
+        m.control.push_back({"#lambda", "r"});
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+        transportrun::resultTimes(m, {10.0, 20.0, 40.0});
+        // The hydrograph files need a boundary: a given flow of nothing.
+        transportrun::node(m, "nul", 3, 1, 1, "2", {{0.0, 0.0}}, {0.0});
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+        m.control.push_back({"#retten", "", "", "", "", "40"});
+        m.control.push_back({"#pest-d", "r"});
+        m.tables["pest"] = {WHOLERUNFIELDS::observationWells(),
+                            {{{"NAME_EXT", "GWM"},
+                              {"X", fixed(m.centreX(2), 2)},
+                              {"Y", fixed(m.centreY(1), 2)},
+                              {"LUPE", "0"},
+                              {"IS", "2"},
+                              {"JZ", "1"},
+                              {"MG", "1"},
+                              {"WEIGHT", "1"}}}};
+        m.control.push_back({"#mmaske", "r"});
+        m.tables["mmas"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::observationMask(), {{"MIG1", 'N', 1}}),
+                            {{{"NAME", "GWM"}, {"DATEINAME", "gwm"}, {"TYP", "0"}, {"MIG1", drawn ? "1" : "0"}}}};
+        const ModelRun run = wholerun::runModel(m, std::string("observation_mask_") + (drawn ? "1" : "0"));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const fs::path file = run.folder / "gangline" / "gwm_m1.lin";
+        ASSERT_EQ(fs::exists(file), drawn) << run.report();
+        if (!drawn) continue;
+        std::map<double, double> curve;
+        for (const auto& [time, c] : curvePoints(file)) curve[std::round(time * 1e6) / 1e6] = c;
+        for (const double t : {10.0, 20.0, 40.0}) {
+            ASSERT_TRUE(curve.count(t)) << t << "\n" << wholerun::readFile(file);
+            EXPECT_NEAR(curve[t], std::pow(2.0, -t / 10.0), 1e-3) << "day " << t;
+        }
     }
 }
 
