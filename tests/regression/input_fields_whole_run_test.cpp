@@ -304,6 +304,58 @@ TEST(InputFields, TheGraphMaskDrawsTheHeadOrTheFlowOfItsBoundary) {
     }
 }
 
+// The time-dependent table's head of a cell that it makes active: five
+// closed cells of 100 m, 20 m thick, s0 1e-4 1/m, at 98 m, the fifth
+// without thickness until 6 January, when the table gives it its 20 m and
+// the head 95 m. Nothing enters or leaves: the water of the five equal
+// cells then stays (4 x 98 + 95) / 5 = 97.4 m in the mean, and cell 5 rises
+// towards it from 95 m while the others fall.
+TEST(InputFields, ACellTheTimeDependentTableMakesActiveTakesItsHead) {
+    Model m;
+    m.cell = [](int is, int, int) {
+        NamedRow c = wholerun::aquifer(0.0, is == 5 ? 0.0 : 20.0, "1.00", -4, 98.0);
+        return c;
+    };
+    m.control = wholerun::calendarRun("20200101", "20200111");
+    m.control.push_back({"#zeit", "r"});
+    m.tables["zeit"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200106"}, {"DATUM2", "20200111"}}}};
+    m.control.push_back({"#rmaske", "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(),
+                        {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
+                         {{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["parz"] = {{{"DATUM", 'D', 8},
+                         {"LUPE", 'C', 1},
+                         {"IS", 'N', 4},
+                         {"JZ", 'N', 4},
+                         {"MG", 'N', 3},
+                         {"ZU", 'N', 8, 2},
+                         {"M1", 'N', 8, 2},
+                         {"KF1", 'N', 6, 2},
+                         {"KE1", 'N', 3},
+                         {"HAN", 'N', 8, 2}},
+                        {{{"DATUM", "20200106"},
+                          {"IS", "5"},
+                          {"JZ", "1"},
+                          {"MG", "1"},
+                          {"ZU", "0.00"},
+                          {"M1", "20.00"},
+                          {"KF1", "1.00"},
+                          {"KE1", "-4"},
+                          {"HAN", "95.00"}}}};
+    const ModelRun run = wholerun::runModel(m, "timed_head");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int is = 1; is <= 4; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("202001.06", is, 1, 1), "H"), 98.0, 2e-3) << "cell " << is;
+    double sum = 0.0;
+    std::vector<double> h;
+    for (int is = 1; is <= 5; ++is) h.push_back(ModelRun::number(run.cell("202001.11", is, 1, 1), "H"));
+    for (double v : h) sum += v;
+    EXPECT_NEAR(sum / 5.0, 97.4, 2e-3);
+    EXPECT_GT(h[4], 95.0);
+    EXPECT_LT(h[4], 97.4);
+    EXPECT_LT(h[0], 98.0);
+}
+
 // ---------------------------------------------------------------------------
 // The decay class of a cell: three cells without flow of one component of
 // 1 kg/m3, the decay table of #lamc giving class 1 the rate ln 2 / 10 d and
