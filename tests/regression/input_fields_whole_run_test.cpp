@@ -356,6 +356,56 @@ TEST(InputFields, ACellTheTimeDependentTableMakesActiveTakesItsHead) {
     EXPECT_LT(h[0], 98.0);
 }
 
+// The extended table's balance classes: the steady strip between 100 m
+// and 96 m in the extended layout, each cell in three classes, bil1 west
+// (cells 1, 2) or east, bil2 up (1 to 3) or down, bil3 head (1) or tail:
+// all of the strip's 138.24 m3/d go from each class to the other, none
+// back, in the balances' graphs of the run saved at its end (#bilanz,
+// #mmaske).
+TEST(InputFields, TheExtendedTablesThreeBalanceClassesEachCarryTheStripsFlow) {
+    Model m = wholerun::steadyStrip();
+    wholerun::faceHeads(m, 100.0, 96.0);
+    extendedLayout(m);
+    m.cell = [](int is, int, int) {
+        NamedRow c = wholerun::stripCell();
+        c["S0E"] = c["S0EXP"];
+        c.erase("S0EXP");
+        c["BIL1"] = is <= 2 ? "west" : "east";
+        c["BIL2"] = is <= 3 ? "up" : "down";
+        c["BIL3"] = is <= 1 ? "head" : "tail";
+        return c;
+    };
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"BIL2", 'C', 4}, {"BIL3", 'C', 4}});
+    m.control.push_back({"#bilanz", "r"});
+    m.control.push_back({"#mmaske", "r"});
+    m.control.push_back({"#retten", "", "20200201"});
+    Table& balances = m.tables["bila"];
+    balances.fields = {{"NAME", 'C', 12}, {"BILVON", 'C', 4}, {"BILNACH", 'C', 4}, {"COM", 'C', 20}};
+    Table& mask = m.tables["mmas"];
+    mask.fields = WHOLERUNFIELDS::observationMask();
+    struct Balance {
+        const char *name, *from, *to;
+        double flow;
+    };
+    const double flow = 2e-3 * 100.0 * 4.0 / 500.0 * kDay;
+    const Balance pairs[] = {{"w2e", "west", "east", flow}, {"e2w", "east", "west", 0.0},
+                             {"u2d", "up", "down", flow},   {"d2u", "down", "up", 0.0},
+                             {"h2t", "head", "tail", flow}, {"t2h", "tail", "head", 0.0}};
+    for (const Balance& b : pairs) {
+        balances.rows.push_back({{"NAME", b.name}, {"BILVON", b.from}, {"BILNACH", b.to}});
+        mask.rows.push_back({{"NAME", b.name}, {"DATEINAME", b.name}, {"TYP", "2"}});
+    }
+    const ModelRun run = wholerun::runModel(m, "extended_balances");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const Balance& b : pairs) {
+        SCOPED_TRACE(b.name);
+        const fs::path file = run.folder / "ganglinb" / (std::string(b.name) + ".lin");
+        const std::vector<double> v = valuesOfTheEnd(file);
+        ASSERT_FALSE(v.empty()) << wholerun::readFile(file);
+        for (double q : v) EXPECT_NEAR(q, b.flow, 0.01) << wholerun::readFile(file);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The decay class of a cell: three cells without flow of one component of
 // 1 kg/m3, the decay table of #lamc giving class 1 the rate ln 2 / 10 d and
