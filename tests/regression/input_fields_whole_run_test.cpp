@@ -483,6 +483,81 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
 }
 
 // ---------------------------------------------------------------------------
+// The Monod table's lfzero: three cells without flow of one component of 1
+// kg/m3 sorbed by k1d 0.6667 in a porosity of 0.4 (R = 2), Monod kinetics
+// of the largest rate lambda = ln 2 / 10 d and K = 1 kg/m3. With lfzero n
+// the sorbed solute decays with the dissolved, R dc/dt = -lambda R c / (K
+// + c): ln(1 / c) + K (1 / c - 1) = lambda t, 0.7275 after 10 days; with
+// lfzero j only the dissolved solute decays, R dc/dt = -lambda c / (K +
+// c): the same with lambda t / R, 0.8470 after 10 days. Transport steps of
+// half a day, within half a per cent.
+TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
+    const double lambda = std::log(2.0) / (10.0 * kDay), K = 1.0, R = 2.0;
+    // c of the closed form at t days for the rate lambda / r, by bisection.
+    const auto monod = [&](double t, double r) {
+        double lo = 1e-12, hi = 1.0;
+        for (int i = 0; i < 200; ++i) {
+            const double c = 0.5 * (lo + hi);
+            (std::log(1.0 / c) + K * (1.0 / c - 1.0) > lambda / r * t * kDay ? lo : hi) = c;
+        }
+        return 0.5 * (lo + hi);
+    };
+    EXPECT_NEAR(monod(10.0, 1.0), 0.7275, 1e-3) << "the closed form itself";
+    EXPECT_NEAR(monod(10.0, R), 0.8470, 1e-3) << "the closed form itself";
+    for (const char* lfzero : {"n", "j"}) {
+        SCOPED_TRACE(std::string("lfzero ") + lfzero);
+        Model m;
+        m.name = "mlfz";
+        m.columns = 3;
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+        m.cell = [](int, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["ISOT"] = "1";
+            return r;
+        };
+        m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        m.tables["mono"] = {{{"ISOT", 'N', 3},
+                             {"IEIG", 'N', 3},
+                             {"K1D", 'N', 10, 4},
+                             {"K1E", 'N', 3},
+                             {"E", 'N', 6, 3},
+                             {"K2D", 'N', 10, 4},
+                             {"K2E", 'N', 3},
+                             {"LAMBDA", 'N', 10, 4},
+                             {"LAEXP", 'N', 3},
+                             {"KSO4", 'N', 10, 4},
+                             {"KSO4EXP", 'N', 3},
+                             {"FORGSO4", 'N', 8, 4},
+                             {"LFZERO", 'C', 1},
+                             {"COM", 'C', 20}},
+                            {{{"ISOT", "1"},
+                              {"IEIG", "1"},
+                              {"K1D", "0.6667"},
+                              {"E", "1.000"},
+                              {"K2D", "0.0000"},
+                              {"LAMBDA", fixed(lambda * 1e7, 4)},
+                              {"LAEXP", "-7"},
+                              {"KSO4", fixed(K, 4)},
+                              {"FORGSO4", "0.0000"},
+                              {"LFZERO", lfzero}}}};
+        m.control.push_back({"#monodk", "r"});
+        m.control.push_back({"#dtimig", "", "", "", "0", "0.5"});
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+        transportrun::resultTimes(m, {10.0, 20.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, std::string("monod_lfzero_") + lfzero);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double r = *lfzero == 'j' ? R : 1.0;
+        for (const double t : {10.0, 20.0, 40.0})
+            for (int is = 1; is <= 3; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell(fixed(t, 0), is, 1, 1), "RH1"), monod(t, r), 5e-3)
+                    << "day " << t << " cell " << is;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The observation hydrograph mask's components: an observation well in
 // cell 2 of three cells without flow, one component of 1 kg/m3 decaying at
 // ln 2 / 10 d (#lambda), output at 10, 20 and 40 days and the run saved at
