@@ -406,6 +406,70 @@ TEST(InputFields, TheExtendedTablesThreeBalanceClassesEachCarryTheStripsFlow) {
     }
 }
 
+// The spans of the time statistics in a run of days (#tsta with startzeit
+// and endzeit): five closed cells at 98 m (s0 1e-4 1/m, 20 m) take 86.4
+// m3/d in cell 3 for 10 days; an observation well in cell 4 reads 98.80 m
+// at day 10. The statistics of the span from day 5 to 10 hold that one
+// pair, the mean reading 98.80 m and the deviation |h - 98.80| of the head
+// h of cell 4 (the old way, #oldsta), under the heading "Statistics for
+// 5 to 10" (the span's days, where a calendar run names its dates); the
+// span from day 0 to 4 none.
+TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
+    Model m;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0); };
+    m.control = wholerun::unitRun("d", 0.0, 10.0, 5.0);
+    for (const char* k : {"#rmaske", "#rast-d", "#rabe-d", "#pest-d", "#pebe-d", "#tsta"})
+        m.control.push_back({k, "r"});
+    m.control.push_back({"#retten", "", "", "", "", "10"});
+    m.control.push_back({"#oldsta"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "10"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    wholerun::addBoundary(m, {{"NAME", "inj"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "86.4", "0.00");
+    wholerun::unitReadingTables(m);
+    wholerun::observationWell(m, "GWM", 4, 1);
+    m.tables["pebe"].rows.push_back({{"NAME_EXT", "GWM"}, {"ZEIT", "10.00"}, {"H", "98.800"}, {"WICHTUNG", "1.00"}});
+    m.tables["tsta"] = {{{"STARTZEIT", 'N', 12, 2}, {"ENDZEIT", 'N', 12, 2}, {"COM", 'C', 20}},
+                        {{{"STARTZEIT", "0.00"}, {"ENDZEIT", "4.00"}}, {{"STARTZEIT", "5.00"}, {"ENDZEIT", "10.00"}}}};
+    const ModelRun run = wholerun::runModel(m, "time_statistics_days");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double h4 = ModelRun::number(run.cell("10", 4, 1, 1), "H");
+    // The rise of the closed cells, 864 m3 / (S A), in the mean.
+    double mean = 0.0;
+    for (int is = 1; is <= 5; ++is) mean += ModelRun::number(run.cell("10", is, 1, 1), "H") / 5.0;
+    EXPECT_NEAR(mean - 98.0, 864.0 / (2e-3 * 50000.0), 2e-3);
+    // The files of the spans, by the lines of layer 1 they hold.
+    std::map<int, int> pairsOfSpans;  // the spans' files by the lines of layer 1 they hold
+    int spans = 0;
+    for (const auto& e : fs::directory_iterator(run.folder / "result")) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("error_", 0) != 0 || e.path().extension() != ".txt") continue;
+        ++spans;
+        const std::string text = wholerun::readFile(e.path());
+        std::istringstream lines(text);
+        int found = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            if (w.size() != 6 || w[0] != "1") continue;
+            ++found;
+            EXPECT_EQ(w[1] + " " + w[2], "1 1") << name << ": " << line;
+            EXPECT_NEAR(std::stod(w[3]), 98.8, 1e-6) << name << ": " << line;
+            EXPECT_NEAR(std::stod(w[5]), std::abs(h4 - 98.8), 1.5e-3) << name << ": " << line;
+        }
+        pairsOfSpans[found] += 1;
+        // The span that holds the pair names its days.
+        if (found > 0) {
+            EXPECT_EQ(name, "error_5_10.txt");
+            EXPECT_NE(text.find("Statistics for 5 to 10\n"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(spans, 2) << "the files of the two spans";
+    EXPECT_EQ(pairsOfSpans[1], 1) << "the span from day 5 holds the pair";
+    EXPECT_EQ(pairsOfSpans[0], 1) << "the span to day 4 holds none";
+}
+
 // ---------------------------------------------------------------------------
 // The decay class of a cell: three cells without flow of one component of
 // 1 kg/m3, the decay table of #lamc giving class 1 the rate ln 2 / 10 d and
