@@ -9,6 +9,7 @@
 // class's half-life, 2^(-t / T), a decay that its limit slows by its
 // closed form.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -468,6 +469,51 @@ TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
     EXPECT_EQ(spans, 2) << "the files of the two spans";
     EXPECT_EQ(pairsOfSpans[1], 1) << "the span from day 5 holds the pair";
     EXPECT_EQ(pairsOfSpans[0], 1) << "the span to day 4 holds none";
+}
+
+// The wells table's name and head: the steady strip between 100 m and 96 m
+// with a well "brn" of one screen in cell 3 taking 86.4 m3/d; its row of
+// the wells table names it "well" and puts its head at 3 m east and 2 m
+// north of the cell's centre. The wells' result table (a point shapefile,
+// read by shapelib) holds its screen under that name, at that point, with
+// its rate.
+TEST(InputFields, TheWellsTableNamesAndPlacesItsWell) {
+    Model m = wholerun::steadyStrip();
+    wholerun::faceHeads(m, 100.0, 96.0);
+    m.control.push_back({"#brunne", "r"});
+    m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                     {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}});
+    m.tables["rast"].rows.push_back(
+        {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "k"}});
+    m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"DATUM", "20200101"}, {"NB", "1"},
+                                     {"HZ", "q"}, {"RANDWERT", "-86.4"}});
+    const double x = m.centreX(3) + 3.0, y = m.centreY(1) + 2.0;
+    m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                        {{{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"X", fixed(x, 2)}, {"Y", fixed(y, 2)},
+                          {"NAME_EXT", "well"}}}};
+    const ModelRun run = wholerun::runModel(m, "wells_table");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const fs::path table = run.resultFile("202002.01", "rbru");
+    const std::vector<Record> rows = wholerun::readTable(table);
+    SHPHandle shp = SHPOpen(fs::path(table).replace_extension(".shp").string().c_str(), "rb");
+    ASSERT_NE(shp, nullptr) << table;
+    int entities = 0, type = 0;
+    SHPGetInfo(shp, &entities, &type, nullptr, nullptr);
+    EXPECT_EQ(entities, static_cast<int>(rows.size()));
+    int screens = 0;
+    for (int r = 0; r < static_cast<int>(rows.size()) && r < entities; ++r) {
+        if (rows[static_cast<size_t>(r)].at("NAME") != "brn" || rows[static_cast<size_t>(r)].at("H").empty()) continue;
+        ++screens;
+        EXPECT_EQ(rows[static_cast<size_t>(r)].at("NAME_EXT"), "well");
+        EXPECT_NEAR(ModelRun::number(rows[static_cast<size_t>(r)], "Q"), -86.4, 1e-3);
+        SHPObject* point = SHPReadObject(shp, r);
+        ASSERT_NE(point, nullptr);
+        EXPECT_NEAR(point->padfX[0], x, 1e-3);
+        EXPECT_NEAR(point->padfY[0], y, 1e-3);
+        SHPDestroyObject(point);
+    }
+    SHPClose(shp);
+    EXPECT_EQ(screens, 1) << "the one screen of brn";
 }
 
 // ---------------------------------------------------------------------------
