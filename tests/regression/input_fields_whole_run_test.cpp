@@ -517,6 +517,27 @@ TEST(InputFields, TheWellsTableNamesAndPlacesItsWell) {
 }
 
 // ---------------------------------------------------------------------------
+// Three cells of 100 m without flow, 10 m thick, porosities 0.2 and 0.2,
+// heads of 50 m, one transported component, a run in days to day 40 in
+// steps of at most step days; with classOne every cell of isotherm class
+// 1.
+Model stillCells(const std::string& name, double step, bool classOne = false) {
+    Model m;
+    m.name = name;
+    m.columns = 3;
+    if (classOne) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+    m.cell = [classOne](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+        if (classOne) r["ISOT"] = "1";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 40.0, step);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    return m;
+}
+
+// ---------------------------------------------------------------------------
 // The decay class of a cell: three cells without flow of one component of
 // 1 kg/m3, the decay table of #lamc giving class 1 the rate ln 2 / 10 d and
 // class 2 ln 2 / 20 d (at the concentrations 0 and 10 each); cells 1 and 3
@@ -537,9 +558,7 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
     for (const Layout& layout : {Layout{"standard", false, "", ""}, Layout{"extended", true, "1", ""},
                                  Layout{"below one", false, "-3", ""}, Layout{"in mg/l", false, "", "mg/l"}}) {
         SCOPED_TRACE(layout.name);
-        Model m;
-        m.name = "lmbc";
-        m.columns = 3;
+        Model m = stillCells("lmbc", 5.0);
         m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"LAMBCN", 'N', 3}});
         if (layout.extended) {
             extendedLayout(m);
@@ -556,9 +575,6 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
             c["LAMBCN"] = is == 2 ? "2" : is == 1 ? layout.first : "1";
             return c;
         };
-        m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
-        m.control.push_back({"#migrat", "", "", "", "1"});
-        m.control.push_back({"#tracer"});
         if (*layout.unit != '\0') m.control.push_back({"#rho-ma", "", "", layout.unit});
         const Fields decay = {{"LAMBCN", 'N', 3},     {"MIGNR", 'N', 3},   {"KONZ", 'N', 10, 4},
                               {"LAMBDA", 'N', 10, 4}, {"LAMBDAE", 'N', 3}, {"COM", 'C', 20}};
@@ -616,18 +632,7 @@ TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
     EXPECT_NEAR(monod(10.0, R), 0.8470, 1e-3) << "the closed form itself";
     for (const char* lfzero : {"n", "j"}) {
         SCOPED_TRACE(std::string("lfzero ") + lfzero);
-        Model m;
-        m.name = "mlfz";
-        m.columns = 3;
-        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
-        m.cell = [](int, int, int) {
-            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
-            r["ISOT"] = "1";
-            return r;
-        };
-        m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
-        m.control.push_back({"#migrat", "", "", "", "1"});
-        m.control.push_back({"#tracer"});
+        Model m = stillCells("mlfz", 5.0, true);
         m.tables["mono"] = {{{"ISOT", 'N', 3},
                              {"IEIG", 'N', 3},
                              {"K1D", 'N', 10, 4},
@@ -676,13 +681,7 @@ TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
 TEST(InputFields, TheObservationMaskDrawsTheConcentrationsItsFieldsName) {
     for (const bool drawn : {true, false}) {
         SCOPED_TRACE(drawn ? "mig1 1" : "mig1 0");
-        Model m;
-        m.name = "obsm";
-        m.columns = 3;
-        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0); };
-        m.control = wholerun::unitRun("d", 0.0, 40.0, 5.0);
-        m.control.push_back({"#migrat", "", "", "", "1"});
-        m.control.push_back({"#tracer"});
+        Model m = stillCells("obsm", 5.0);
         m.tables["lamb"] = {WHOLERUNFIELDS::valueList(),
                             {{{"REAL1", fixed(std::log(2.0) / (10.0 * kDay) * 1e7, 4)}, {"EXP1", "-7"}}}};
         m.control.push_back({"#lambda", "r"});
@@ -747,18 +746,7 @@ TEST(InputFields, TheLimitConcentrationsOfTheIsothermTableLowerTheDecay) {
     for (const Limits& c : {Limits{"rho1", "0.0000", "2.0000", "0.0000", 1.0},
                             Limits{"rho1 and rho2", r10.c_str(), "2.0000", "2.0000", 2.0}}) {
         SCOPED_TRACE(c.name);
-        Model m;
-        m.name = "lims";
-        m.columns = 3;
-        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
-        m.cell = [](int, int, int) {
-            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
-            r["ISOT"] = "1";
-            return r;
-        };
-        m.control = wholerun::unitRun("d", 0.0, 40.0, 1.0);
-        m.control.push_back({"#migrat", "", "", "", "1"});
-        m.control.push_back({"#tracer"});
+        Model m = stillCells("lims", 1.0, true);
         m.control.push_back({"#dtimig", "", "", "", "0", "0.1"});
         m.tables["isot"] = {isotherms,
                             {{{"ISOT", "1"},
