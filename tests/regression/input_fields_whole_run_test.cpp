@@ -516,6 +516,31 @@ TEST(InputFields, TheWellsTableNamesAndPlacesItsWell) {
     EXPECT_EQ(screens, 1) << "the one screen of brn";
 }
 
+// The initial state table's pressures: five closed cells whose initial
+// state table gives each the absolute pressure 1.032957 x 10^3 kPa, that of
+// 95 m of fresh water over the atmosphere's 101.325 kPa (0.00980665 kPa
+// per m and 1000 kg/m3): the cells start, and without flow stay, at 95 m
+// (the parameter table's 98 m replaced).
+TEST(InputFields, TheInitialStateTablesPressuresGiveTheHeads) {
+    Model m;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0); };
+    m.control = wholerun::calendarRun("20200101", "20200111");
+    m.control.push_back({"#rmaske", "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    Table& state = m.tables["anfa"];
+    state.fields = transportrun::initialState(0);
+    const double p = (101.325 + 0.00980665 * 1000.0 * 95.0) / 1000.0;
+    for (int is = 1; is <= 5; ++is)
+        state.rows.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"P", fixed(p, 6)}, {"PE", "3"}});
+    for (dbtest::Field& f : state.fields)
+        if (f.name == "P") f = {"P", 'N', 10, 6};
+    m.control.push_back({"#anfang", "r"});
+    const ModelRun run = wholerun::runModel(m, "initial_pressures");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int is = 1; is <= 5; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1), "H"), 95.0, 2e-3) << "cell " << is;
+}
+
 // ---------------------------------------------------------------------------
 // Three cells of 100 m without flow, 10 m thick, porosities 0.2 and 0.2,
 // heads of 50 m, one transported component, a run in days to day 40 in
