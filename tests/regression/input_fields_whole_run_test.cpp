@@ -169,6 +169,49 @@ TEST(InputFields, TheTimeDependentTableGivesTheCodesFromItsDay) {
     expectCodes(run, "202002.01", 1);
 }
 
+// The time-dependent table's fault factors of the standard layout: the
+// strip between 100 m and 96 m (transient, its storage too small to hold
+// a millimetre), every cell's row from 21 January, cell 2's with stox 0.25:
+// its contact towards cell 3 is a quarter, the strip's resistances 250,
+// 500, 2000, 500, 500 and 250 s/m2, 4 m over 4000 s/m2: heads of 99.75,
+// 99.25, 97.25, 96.75 and 96.25 m on 1 February, the line on 11 January.
+TEST(InputFields, TheTimeDependentTablesFaultFactorActsFromItsDay) {
+    Model m = wholerun::steadyStrip();
+    wholerun::faceHeads(m, 100.0, 96.0);
+    for (auto& row : m.control)
+        if (row.keyword == "#statio") row.keyword = "#dummy";
+    m.control.push_back({"#zeit", "r"});
+    m.tables["zeit"] = {WHOLERUNFIELDS::dateList(),
+                        {{{"DATUM1", "20200111"}, {"DATUM2", "20200121"}, {"DATUM3", "20200201"}}}};
+    m.tables["rmas"].rows = {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}},
+                             {{"DATUM", "20200201"}, {"RESULT", "1"}, {"RAND", "1"}}};
+    Table& parz = m.tables["parz"];
+    parz.fields = {{"DATUM", 'D', 8}, {"LUPE", 'C', 1},   {"IS", 'N', 4},      {"JZ", 'N', 4},
+                   {"MG", 'N', 3},    {"ZU", 'N', 8, 2},  {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2},
+                   {"KE1", 'N', 3},   {"STOX", 'N', 6, 2}, {"STOY", 'N', 6, 2}, {"STOZ", 'N', 6, 2}};
+    for (int is = 1; is <= 5; ++is)
+        parz.rows.push_back({{"DATUM", "20200121"},
+                             {"IS", std::to_string(is)},
+                             {"JZ", "1"},
+                             {"MG", "1"},
+                             {"ZU", "0.00"},
+                             {"M1", "20.00"},
+                             {"KF1", "1.00"},
+                             {"KE1", "-4"},
+                             {"STOX", is == 2 ? "0.25" : "1.00"},
+                             {"STOY", "1.00"},
+                             {"STOZ", "1.00"}});
+    const ModelRun run = wholerun::runModel(m, "timed_fault");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double chain[] = {99.75, 99.25, 97.25, 96.75, 96.25};
+    for (int is = 1; is <= 5; ++is) {
+        EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1), "H"), 100.0 - 4.0 * (is - 0.5) / 5.0, 2e-3)
+            << "cell " << is << ", 11 January";
+        EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, 1, 1), "H"), chain[is - 1], 2e-3)
+            << "cell " << is << ", 1 February";
+    }
+}
+
 // The extended table's storage, start head, recharge and effective
 // porosity: five closed cells of 100 m, 20 m thick, taking 1e-8 m/s of
 // recharge (gwr 10) for the 10 days from 1 January, 8.64 mm of water:
