@@ -263,38 +263,12 @@ TEST(InputFields, TheExtendedTablesStorageStartHeadAndRechargeRaiseTheReservoir)
 // dateiname names, "<dateiname>h.lin", "<dateiname>q.lin",
 // "<dateiname>.lin".
 
-// The values of 1 February 2020 of the curves of a graph file: the points
-// of each element but the frames of the axes (closed rectangles of five
-// points).
-std::vector<double> valuesOfTheEnd(const fs::path& file) {
-    std::vector<double> values;
-    std::istringstream graph(wholerun::readFile(file));
-    std::vector<std::pair<std::string, double>> element;
-    const auto close = [&]() {
-        const bool frame = element.size() == 5 && element.front() == element.back();
-        for (const auto& [date, v] : element)
-            if (!frame && date == "01.02.2020") values.push_back(v);
-        element.clear();
-    };
-    for (std::string line; std::getline(graph, line);) {
-        std::istringstream row(line);
-        std::string first;
-        double v = 0.0;
-        if (!(row >> first) || first[0] == '*') continue;
-        if (first.find('.') == std::string::npos) {
-            close();  // an element's header
-        } else if (row >> v) {
-            element.emplace_back(first, v);
-        }
-    }
-    close();
-    return values;
-}
-
-// The points of the curves of a graph file of a run in a time unit (its
-// times and values in exponent form), the frames of the axes left out.
-std::vector<std::pair<double, double>> curvePoints(const fs::path& file) {
-    std::vector<std::pair<double, double>> points, element;
+// The points of the curves of a graph file, each its time as the file
+// writes it (a date, or a number in the run's unit) and its value: the
+// points of every element but the frames of the axes (closed rectangles of
+// five points).
+std::vector<std::pair<std::string, double>> curvePoints(const fs::path& file) {
+    std::vector<std::pair<std::string, double>> points, element;
     std::istringstream graph(wholerun::readFile(file));
     const auto close = [&]() {
         if (!(element.size() == 5 && element.front() == element.back()))
@@ -309,11 +283,19 @@ std::vector<std::pair<double, double>> curvePoints(const fs::path& file) {
         if (first.find_first_of(".E") == std::string::npos) {
             close();  // an element's header
         } else if (row >> v) {
-            element.emplace_back(std::stod(first), v);
+            element.emplace_back(first, v);
         }
     }
     close();
     return points;
+}
+
+// The values of 1 February 2020 of the curves of a graph file.
+std::vector<double> valuesOfTheEnd(const fs::path& file) {
+    std::vector<double> values;
+    for (const auto& [date, v] : curvePoints(file))
+        if (date == "01.02.2020") values.push_back(v);
+    return values;
 }
 
 bool holds(const std::vector<double>& values, double want, double within) {
@@ -780,7 +762,7 @@ TEST(InputFields, TheObservationMaskDrawsTheConcentrationsItsFieldsName) {
         ASSERT_EQ(fs::exists(file), drawn) << run.report();
         if (!drawn) continue;
         std::map<double, double> curve;
-        for (const auto& [time, c] : curvePoints(file)) curve[std::round(time * 1e6) / 1e6] = c;
+        for (const auto& [time, c] : curvePoints(file)) curve[std::round(std::stod(time) * 1e6) / 1e6] = c;
         for (const double t : {10.0, 20.0, 40.0}) {
             ASSERT_TRUE(curve.count(t)) << t << "\n" << wholerun::readFile(file);
             EXPECT_NEAR(curve[t], std::pow(2.0, -t / 10.0), 1e-3) << "day " << t;
