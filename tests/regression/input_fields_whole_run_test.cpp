@@ -439,7 +439,8 @@ TEST(InputFields, TheExtendedTablesThreeBalanceClassesEachCarryTheStripsFlow) {
 // pair, the mean reading 98.80 m and the deviation |h - 98.80| of the head
 // h of cell 4 (the old way, #oldsta), under the heading "Statistics for
 // 5 to 10" (the span's days, where a calendar run names its dates); the
-// span from day 0 to 4 none.
+// span from day 0 to 4 none. The well's aquifer class 7 stands in each of
+// its records of the hydrograph table (#gangli).
 TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
     Model m;
     m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0); };
@@ -454,6 +455,10 @@ TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
     wholerun::addBoundary(m, {{"NAME", "inj"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "86.4", "0.00");
     wholerun::unitReadingTables(m);
     wholerun::observationWell(m, "GWM", 4, 1);
+    // Its aquifer class 7 goes into the hydrograph table of #gangli.
+    m.tables["pest"].fields.push_back({"ISOTH", 'N', 3});
+    m.tables["pest"].rows.front()["ISOTH"] = "7";
+    m.control.push_back({"#gangli", "", "", "s_all"});
     m.tables["pebe"].rows.push_back({{"NAME_EXT", "GWM"}, {"ZEIT", "10.00"}, {"H", "98.800"}, {"WICHTUNG", "1.00"}});
     m.tables["tsta"] = {{{"STARTZEIT", 'N', 12, 2}, {"ENDZEIT", 'N', 12, 2}, {"COM", 'C', 20}},
                         {{{"STARTZEIT", "0.00"}, {"ENDZEIT", "4.00"}}, {{"STARTZEIT", "5.00"}, {"ENDZEIT", "10.00"}}}};
@@ -492,6 +497,10 @@ TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
         }
     }
     EXPECT_EQ(spans, 2) << "the files of the two spans";
+    const std::vector<Record> hydrograph = wholerun::readTable(run.folder / "result" / "wrunmess.dbf");
+    ASSERT_FALSE(hydrograph.empty()) << run.report();
+    for (const Record& r : hydrograph) EXPECT_EQ(ModelRun::whole(r, "ISOTH"), 7) << r.at("NAME_EXT");
+    EXPECT_NEAR(ModelRun::number(hydrograph.back(), "HM"), 98.8, 1e-6) << "the reading";
     EXPECT_EQ(pairsOfSpans[1], 1) << "the span from day 5 holds the pair";
     EXPECT_EQ(pairsOfSpans[0], 1) << "the span to day 4 holds none";
 }
