@@ -440,7 +440,8 @@ TEST(InputFields, TheExtendedTablesThreeBalanceClassesEachCarryTheStripsFlow) {
 // h of cell 4 (the old way, #oldsta), under the heading "Statistics for
 // 5 to 10" (the span's days, where a calendar run names its dates); the
 // span from day 0 to 4 none. The well's aquifer class 7 stands in each of
-// its records of the hydrograph table (#gangli).
+// its records of the hydrograph table (#gangli), its screen from 5 to 15 m
+// and its aquifer's from 2.5 to 17.5 m and name GWL1 in its last.
 TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
     Model m;
     m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0); };
@@ -458,6 +459,9 @@ TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
     // Its aquifer class 7 goes into the hydrograph table of #gangli.
     m.tables["pest"].fields.push_back({"ISOTH", 'N', 3});
     m.tables["pest"].rows.front()["ISOTH"] = "7";
+    for (const auto& [field, value] : {std::pair{"GWLUK", "2.5"}, std::pair{"GWLOK", "17.5"}, std::pair{"FIUK", "5.0"},
+                                       std::pair{"FIOK", "15.0"}, std::pair{"GWSTOCK", "GWL1"}})
+        m.tables["pest"].rows.front()[field] = value;
     m.control.push_back({"#gangli", "", "", "s_all"});
     m.tables["pebe"].rows.push_back({{"NAME_EXT", "GWM"}, {"ZEIT", "10.00"}, {"H", "98.800"}, {"WICHTUNG", "1.00"}});
     m.tables["tsta"] = {{{"STARTZEIT", 'N', 12, 2}, {"ENDZEIT", 'N', 12, 2}, {"COM", 'C', 20}},
@@ -500,6 +504,14 @@ TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
     const std::vector<Record> hydrograph = wholerun::readTable(run.folder / "result" / "wrunmess.dbf");
     ASSERT_FALSE(hydrograph.empty()) << run.report();
     for (const Record& r : hydrograph) EXPECT_EQ(ModelRun::whole(r, "ISOTH"), 7) << r.at("NAME_EXT");
+    // The well's screen and aquifer texts of the aquifer and screen layout
+    // go into its records as numbers and text, its head beside the reading.
+    const Record& last = hydrograph.back();
+    for (const auto& [field, value] : {std::pair{"GWLUK", 2.5}, std::pair{"GWLOK", 17.5}, std::pair{"FIUK", 5.0},
+                                       std::pair{"FIOK", 15.0}})
+        EXPECT_NEAR(ModelRun::number(last, field), value, 1e-9) << field;
+    EXPECT_EQ(last.count("GWSTOCK") ? last.at("GWSTOCK") : "(none)", "GWL1");
+    EXPECT_NEAR(ModelRun::number(last, "HB"), h4, 2e-3);
     EXPECT_NEAR(ModelRun::number(hydrograph.back(), "HM"), 98.8, 1e-6) << "the reading";
     EXPECT_EQ(pairsOfSpans[1], 1) << "the span from day 5 holds the pair";
     EXPECT_EQ(pairsOfSpans[0], 1) << "the span to day 4 holds none";
