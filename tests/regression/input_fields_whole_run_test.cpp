@@ -441,7 +441,8 @@ TEST(InputFields, TheExtendedTablesThreeBalanceClassesEachCarryTheStripsFlow) {
 // 5 to 10" (the span's days, where a calendar run names its dates); the
 // span from day 0 to 4 none. The well's aquifer class 7 stands in each of
 // its records of the hydrograph table (#gangli), its screen from 5 to 15 m
-// and its aquifer's from 2.5 to 17.5 m and name GWL1 in its last.
+// and its aquifer's from 2.5 to 17.5 m and name GWL1 in its last; in the
+// free-field layout its texts feld1 to feld4 and text.
 TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
     Model m;
     m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0); };
@@ -512,6 +513,28 @@ TEST(InputFields, TheTimeStatisticsSpansInATimeUnitHoldTheirReadings) {
         EXPECT_NEAR(ModelRun::number(last, field), value, 1e-9) << field;
     EXPECT_EQ(last.count("GWSTOCK") ? last.at("GWSTOCK") : "(none)", "GWL1");
     EXPECT_NEAR(ModelRun::number(last, "HB"), h4, 2e-3);
+
+    // The free-field layout: its texts feld1 to feld4 and text in the
+    // records as given.
+    Table& wells = m.tables["pest"];
+    std::erase_if(wells.fields, [](const dbtest::Field& f) {
+        return f.name == "GWLUK" || f.name == "GWLOK" || f.name == "FIUK" || f.name == "FIOK" || f.name == "GWSTOCK";
+    });
+    NamedRow& well = wells.rows.front();
+    for (const char* f : {"GWLUK", "GWLOK", "FIUK", "FIOK", "GWSTOCK"}) well.erase(f);
+    const std::pair<const char*, const char*> texts[] = {
+        {"FELD1", "f1"}, {"FELD2", "f2"}, {"FELD3", "f3"}, {"FELD4", "f4"}, {"TEXT", "sand"}};
+    for (const auto& [field, value] : texts) {
+        wells.fields.push_back({field, 'C', std::string(field) == "TEXT" ? 16 : 6});
+        well[field] = value;
+    }
+    const ModelRun free = wholerun::runModel(m, "time_statistics_days_free");
+    ASSERT_EQ(free.status, 0) << free.report();
+    const std::vector<Record> freeRecords = wholerun::readTable(free.folder / "result" / "wrunmess.dbf");
+    ASSERT_FALSE(freeRecords.empty()) << free.report();
+    for (const auto& [field, value] : texts)
+        EXPECT_EQ(freeRecords.back().count(field) ? freeRecords.back().at(field) : "(none)", value) << field;
+    EXPECT_NEAR(ModelRun::number(freeRecords.back(), "HM"), 98.8, 1e-6);
     EXPECT_NEAR(ModelRun::number(hydrograph.back(), "HM"), 98.8, 1e-6) << "the reading";
     EXPECT_EQ(pairsOfSpans[1], 1) << "the span from day 5 holds the pair";
     EXPECT_EQ(pairsOfSpans[0], 1) << "the span to day 4 holds none";
