@@ -501,11 +501,34 @@ void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status) {
 
 namespace {
 
+// VELDRA 74: count withdrawals held at their cells' bottoms, the first of
+// boundary condition boundary (from 1, 0 for recharge) from the volume of
+// first, with what it takes and its rate.
+bool noteHeldWithdrawals(int32_t count, int32_t boundary, const FlowState::BottomNote& first) {
+    if (count < 1) return true;
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
+    CatValues w;
+    w.i(count)
+        .a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16)
+        .a(volumeName(first.volume), 12)
+        .r(static_cast<float>(first.taken * factor))
+        .a(unit, 4)
+        .r(static_cast<float>(first.asked * factor))
+        .a(unit, 4);
+    int32_t shown = 0;
+    CATMESS("VELDRA", 74, w, shown);
+    return true;
+}
+
 // The withdrawals held at their cells' bottoms, named (the views in the
 // caller's block).
 bool cutWithdrawals(int32_t& status) {
     const FlowCounts c = flowCounts(status);
-    if (status != 0 || c.nB < 1 || !exists(ARR::sovvr)) return status == 0;
+    if (status != 0) return false;
+    // The recharge withdrawals held at their cells' bottoms.
+    const FlowState::BottomNote& recharge = FLOW_STATE.bottomNote;
+    if (c.nB < 1 || !exists(ARR::sovvr)) return noteHeldWithdrawals(recharge.count, 0, recharge);
     MEMORYMOD::Binding bind(status);
     const auto kinds = bind.view<const int32_t>(ARR::ravhql);
     const auto heads = bind.view<const float>(ARR::ravhri);
@@ -528,20 +551,9 @@ bool cutWithdrawals(int32_t& status) {
         if (withdrawalFloor(heads[2 * l], floor, true) != floor || heads[2 * l] == floor) continue;
         if (count++ == 0) first = l;
     }
-    if (count == 0) return true;
-    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
-    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
-    CatValues w;
-    w.i(count)
-        .a(boundaryName(static_cast<int32_t>(first) + 1), 16)
-        .a(volumeName(volumes[first]), 12)
-        .r(static_cast<float>(taken[first] * factor))
-        .a(unit, 4)
-        .r(static_cast<float>(asked[first] * factor))
-        .a(unit, 4);
-    int32_t shown = 0;
-    CATMESS("VELDRA", 74, w, shown);
-    return true;
+    if (count == 0) return noteHeldWithdrawals(recharge.count, 0, recharge);
+    return noteHeldWithdrawals(count + recharge.count, static_cast<int32_t>(first) + 1,
+                               {count, volumes[first], taken[first], asked[first]});
 }
 
 }  // namespace
