@@ -17,6 +17,7 @@
 // ended where the one before did (VELDRA 75 on each of these strips).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -49,6 +50,7 @@ struct Case {
     const char* unit = "day";  // the run's time unit
     double dy = 100.0;         // the rows' height, m
     double days = 1000.0;      // the span from #beginn to #end, days
+    bool refined = false;      // column 9 divided 3 x 3 by #lokale, its withdrawals on its middle sub-column
 };
 
 int sillColumn(Feature f) {
@@ -80,12 +82,17 @@ Model stripModel(const Case& c) {
     m.rows = 3;
     m.dy.assign(3, c.dy);
     const int sill = sillColumn(c.feature);
-    m.cell = [sill](int is, int, int) {
-        return is == sill ? wholerun::aquifer(6.0, 14.0, "1.00", -4, kH0) : wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+    m.cell = [sill, refined = c.refined](int is, int, int) {
+        NamedRow r = is == sill ? wholerun::aquifer(6.0, 14.0, "1.00", -4, kH0)
+                                : wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+        if (refined) r["R"] = is == 9 ? "x" : "";
+        return r;
     };
+    if (c.refined) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
     m.control = wholerun::unitRun(c.unit, 0.0, span(c), span(c));
     m.control.insert(m.control.begin() + 1, {"#statio"});
     m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
+    if (c.refined) m.control.push_back({"#lokale", "", "", "", "3"});
     for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
     m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
                         {{{"ZEIT", endLabel(c)}, {"RESULT", "1"}, {"RAND", "1"}}}};
@@ -100,10 +107,29 @@ Model stripModel(const Case& c) {
         if (c.feature == Feature::Seepage || c.feature == Feature::BeyondToASill)
             wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "10"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "3.000",
                                   "0");
-        if (rate != 0.0)
+        if (rate != 0.0 && !c.refined)
             wholerun::addBoundary(m, {{"NAME", "pmp"}, {"IS", "9"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}},
                                   fixed(rate, 3), "0");
+        // Refined: a third of the rate on each sub-cell of the middle
+        // sub-column, at the cell's centre line, so that the withdrawals
+        // stand where the coarse cell's does.
+        for (int s = 1; rate != 0.0 && c.refined && s <= 3; ++s) {
+            const std::string name = "p" + j + std::to_string(s);
+            wholerun::addBoundary(m,
+                                  {{"NAME", name},
+                                   {"IS", "9"},
+                                   {"JZ", j},
+                                   {"MG", "1"},
+                                   {"ART", "2"},
+                                   {"X", fixed(m.centreX(9), 2)},
+                                   {"Y", fixed(m.centreY(jz) + (s - 2) * c.dy / 3.0, 2)},
+                                   {"NAME_EXT", name}},
+                                  fixed(rate / 3.0, 3), "0");
+        }
     }
+    if (c.refined)
+        m.tables["rast"].fields = WHOLERUNFIELDS::with(m.tables["rast"].fields,
+                                                       {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
     if (c.feature == Feature::WellBeside) {
         m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "9"}, {"JZ", "2"}, {"MG", "0"}, {"ART", "b"},
                                          {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}});
@@ -394,6 +420,54 @@ RunBalance lastRunBalance(const ModelRun& run, double days) {
     b.sources = std::stod(found[1]) * perDay * days;
     b.missed = std::stod(found[3]);
     return b;
+}
+
+// The withdrawals held at their cells' bottoms under #lokale: column 9
+// divided 3 x 3, a third of each row's 200 m3/d on each sub-cell of its
+// middle sub-column, on the centre line of the coarse cell, 850 m from the
+// west faces. Held there, they take what the coarse run's withdrawals take,
+// Dupuit's K dy 10^2 / (2 x 850 m) = 50.82 m3/d a row by hand, the given
+// heads bringing it (both to 2e-4), and the same flows as the coarse run
+// within 1e-3 m3/d a row or the steady tolerance's 0.01 % of them, which
+// either run may leave (the sill beyond: 0.002 m3/d a row); over 100 and
+// 1,000 days, in days and in hours, on rows of 40 m, with the sill beyond.
+TEST(DrySteady, AWithdrawalHeldAtItsCellsBottomTakesTheSameUnderLokale) {
+    const Case cases[] = {
+        {"100 days", Feature::BeyondItsCell, "day", 100.0, 100.0, true},
+        {"1,000 days in hours", Feature::BeyondItsCell, "hour", 100.0, 1000.0, true},
+        {"1,000 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 1000.0, true},
+        {"a sill beyond, 100 days", Feature::BeyondToASill, "day", 100.0, 100.0, true},
+    };
+    const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
+    for (const Case& refined : cases) {
+        SCOPED_TRACE(refined.what);
+        Case coarse = refined;
+        coarse.refined = false;
+        const ModelRun fine = wholerun::runModel(stripModel(refined), "dry_steady_lokale");
+        const ModelRun run = wholerun::runModel(stripModel(coarse), "dry_steady_coarse");
+        ASSERT_EQ(fine.status, 0) << fine.report();
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string label = endLabel(refined);
+        const double perMetre = 100.0 / refined.dy;
+        const size_t note = fine.console.find("Message   74 in VELDRA");
+        ASSERT_NE(note, std::string::npos) << fine.report();
+        EXPECT_NE(fine.console.substr(note, 400).find("holds      9 withdrawals"), std::string::npos)
+            << fine.console.substr(note, 400);
+        for (int jz = 1; jz <= 3; ++jz) {
+            const std::string j = std::to_string(jz);
+            double taken = 0.0;
+            for (int s = 1; s <= 3; ++s) taken -= flows(fine, label, "p" + j + std::to_string(s));
+            const std::vector<Record> coarseRow = run.where(label, "rand", "NAME", "pmp");
+            double coarseTaken = 0.0;
+            for (const Record& r : coarseRow)
+                if (ModelRun::number(r, "JZ") == jz) coarseTaken = -ModelRun::number(r, "QR");
+            EXPECT_NEAR(taken * perMetre, capacity, 2e-4 * capacity) << "row " << jz;
+            EXPECT_NEAR(taken, coarseTaken, std::max(1e-3, 1e-4 * taken)) << "row " << jz;
+        }
+        const double in = flows(fine, label, "fix"), coarseIn = flows(run, label, "fix");
+        EXPECT_NEAR(in, coarseIn, std::max(1e-3, 1e-4 * in));
+        EXPECT_NEAR(in / 3.0 * perMetre, capacity, 2e-4 * capacity);
+    }
 }
 
 // A withdrawal of recharge that its cell cannot give is held at the cell's
