@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -29,6 +31,17 @@ int32_t passedLimit(double value, double lower, double upper) {
     if (value < lower) passed = 1;
     if (value > upper) passed = 2;
     return passed;
+}
+
+// The conductance through which a given flow (kind 2 or 8) in state st
+// holds its limit, its node's head fixed at the limit where it is 0: a
+// withdrawal of a steady run held at its cell's bottom (where no hmin at or
+// above it holds it) holds the cell's own head there, not that of its open
+// outer faces; otherwise the boundary's conductance C.
+double holdConductance(int32_t kind, int32_t st, double C, double asked, float hmin, float bottom, bool haveBottom) {
+    if (st != 6 && kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hmin, bottom, FLOW_STATE.trackSteady))
+        return 0.0;
+    return C;
 }
 
 }  // namespace
@@ -126,6 +139,10 @@ struct BoundaryEvaluation {
     double T0 = 0.0, T1 = 0.0;  // the interval
     int32_t georbg = 0;
     std::vector<int32_t>* states = nullptr;
+    // The given flows held at a limit by their node's head (state 5 or 6,
+    // the node fixed at the limit): per node and state the sum of their
+    // rates asked, which share the node's balance.
+    std::map<std::pair<int32_t, int32_t>, double> fixedHolds{};
     bool counted = false;  // this evaluation's switch is counted
     int32_t L = 0, kind = 0, g = 0, s = 0;
     size_t l = 0;
@@ -341,12 +358,10 @@ void BoundaryEvaluation::flowKind() {
     // not that of its open outer faces (the hold's conductance Ch 0).
     const double asked = Hs + 0.5 * Fs * t6;
     const size_t v = static_cast<size_t>(a.volumes[l] - 1);
-    double Ch = C;
-    if (kind == 2 && asked < -1e-20 && v < a.bottom.size() &&
-        cutAtBottom(hb1, a.bottom[v], FLOW_STATE.trackSteady)) {
+    const bool haveBottom = v < a.bottom.size();
+    double Ch = holdConductance(kind, 5, C, asked, hb1, haveBottom ? a.bottom[v] : 0.0f, haveBottom);
+    if (kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hb1, a.bottom[v], FLOW_STATE.trackSteady))
         hb1 = a.bottom[v];
-        Ch = 0.0;
-    }
     if (*st == -5 || *st == -6) {
         // Off beyond its limit: a withdrawal whose cell stands below its
         // lower limit (an inflow above its upper one) takes nothing, until
@@ -395,7 +410,15 @@ void BoundaryEvaluation::flowKind() {
     } else if (*st == 5 || *st == 6) {
         if (*st == 6) Ch = C;
         const double limit = *st == 5 ? hb1 : hb2;
-        const double held = Ch > 0.0 ? Ch * (limit - h) : a.balance[static_cast<size_t>(g - 1)];
+        // Held by its node's head, it takes the node's balance, shared by
+        // the rates asked where several given flows are held there.
+        double held = Ch * (limit - h);
+        if (!(Ch > 0.0)) {
+            held = a.balance[static_cast<size_t>(g - 1)];
+            const auto shared = fixedHolds.find({g, *st});
+            if (shared != fixedHolds.end() && std::fabs(shared->second) > 1e-20 && std::fabs(asked) > 1e-20)
+                held *= asked / shared->second;
+        }
         a.F[l] = static_cast<float>(held);
         a.H[l] = static_cast<float>(Ch > 0.0 ? limit : base);
         // Holding the limit takes at most the given flow: where it needs
@@ -461,6 +484,17 @@ bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, 
     x.states = &states;
     x.georbg = MEMORYMOD::required(ARR::georbg, status);
     if (x.georbg == 0) return false;
+    // The given flows held by their node's head, by node and state.
+    for (int32_t L = 1; L <= nB; ++L) {
+        const size_t l = static_cast<size_t>(L - 1);
+        const int32_t kind = a.kinds[l], v = a.volumes[l], st = states[l];
+        if ((kind != 2 && kind != 8) || (st != 5 && st != 6) || v < 1 || v > c.ngrid) continue;
+        const double asked = a.H[l] + 0.5 * a.F[l] * t6;
+        const bool haveBottom = static_cast<size_t>(v - 1) < a.bottom.size();
+        const double Ch = holdConductance(kind, st, a.conductance[l], asked, a.heads[2 * l],
+                                          haveBottom ? a.bottom[static_cast<size_t>(v - 1)] : 0.0f, haveBottom);
+        if (!(Ch > 0.0)) x.fixedHolds[{c.offset() + v, st}] += asked;
+    }
     // 3.
     for (int32_t L = 1; L <= nB; ++L)
         if (!x.boundary(L)) return false;

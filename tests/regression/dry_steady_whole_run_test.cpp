@@ -51,6 +51,7 @@ struct Case {
     double dy = 100.0;         // the rows' height, m
     double days = 1000.0;      // the span from #beginn to #end, days
     bool refined = false;      // column 9 divided 3 x 3 by #lokale, its withdrawals on its middle sub-column
+    bool shared = false;       // each row's withdrawal given as three of a third in its cell
 };
 
 int sillColumn(Feature f) {
@@ -107,24 +108,21 @@ Model stripModel(const Case& c) {
         if (c.feature == Feature::Seepage || c.feature == Feature::BeyondToASill)
             wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "10"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "3.000",
                                   "0");
-        if (rate != 0.0 && !c.refined)
+        if (rate != 0.0 && !c.refined && !c.shared)
             wholerun::addBoundary(m, {{"NAME", "pmp"}, {"IS", "9"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}},
                                   fixed(rate, 3), "0");
-        // Refined: a third of the rate on each sub-cell of the middle
-        // sub-column, at the cell's centre line, so that the withdrawals
-        // stand where the coarse cell's does.
-        for (int s = 1; rate != 0.0 && c.refined && s <= 3; ++s) {
+        // Shared: a third of the rate in three rows of the cell; refined,
+        // on each sub-cell of the middle sub-column, at the cell's centre
+        // line, so that the withdrawals stand where the coarse cell's does.
+        for (int s = 1; rate != 0.0 && (c.refined || c.shared) && s <= 3; ++s) {
             const std::string name = "p" + j + std::to_string(s);
-            wholerun::addBoundary(m,
-                                  {{"NAME", name},
-                                   {"IS", "9"},
-                                   {"JZ", j},
-                                   {"MG", "1"},
-                                   {"ART", "2"},
-                                   {"X", fixed(m.centreX(9), 2)},
-                                   {"Y", fixed(m.centreY(jz) + (s - 2) * c.dy / 3.0, 2)},
-                                   {"NAME_EXT", name}},
-                                  fixed(rate / 3.0, 3), "0");
+            NamedRow node = {{"NAME", name}, {"IS", "9"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}};
+            if (c.refined) {
+                node["X"] = fixed(m.centreX(9), 2);
+                node["Y"] = fixed(m.centreY(jz) + (s - 2) * c.dy / 3.0, 2);
+                node["NAME_EXT"] = name;
+            }
+            wholerun::addBoundary(m, node, fixed(rate / 3.0, 3), "0");
         }
     }
     if (c.refined)
@@ -425,24 +423,31 @@ RunBalance lastRunBalance(const ModelRun& run, double days) {
 // The withdrawals held at their cells' bottoms under #lokale: column 9
 // divided 3 x 3, a third of each row's 200 m3/d on each sub-cell of its
 // middle sub-column, on the centre line of the coarse cell, 850 m from the
-// west faces. Held there, they take what the coarse run's withdrawals take,
+// west faces; and three withdrawals of a third in each cell of the coarse
+// grid, which share what flows to it by their rates (each took all of it,
+// so that the run ended with VELDRA 75, its three rows taking 152.5 m3/d
+// where 50.8 came). Held there, they take what the coarse run's withdrawals take,
 // Dupuit's K dy 10^2 / (2 x 850 m) = 50.82 m3/d a row by hand, the given
 // heads bringing it (both to 2e-4), and the same flows as the coarse run
 // within 1e-3 m3/d a row or the steady tolerance's 0.01 % of them, which
 // either run may leave (the sill beyond: 0.002 m3/d a row); over 100 and
 // 1,000 days, in days and in hours, on rows of 40 m, with the sill beyond.
-TEST(DrySteady, AWithdrawalHeldAtItsCellsBottomTakesTheSameUnderLokale) {
+TEST(DrySteady, WithdrawalsHeldAtTheirCellsBottomsUnderLokaleOrSharedTakeTheCoarseFlow) {
     const Case cases[] = {
         {"100 days", Feature::BeyondItsCell, "day", 100.0, 100.0, true},
         {"1,000 days in hours", Feature::BeyondItsCell, "hour", 100.0, 1000.0, true},
         {"1,000 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 1000.0, true},
         {"a sill beyond, 100 days", Feature::BeyondToASill, "day", 100.0, 100.0, true},
+        {"three in each cell, 100 days", Feature::BeyondItsCell, "day", 100.0, 100.0, false, true},
+        {"three in each cell, 1,000 days in hours on rows of 40 m", Feature::BeyondItsCell, "hour", 40.0, 1000.0,
+         false, true},
     };
     const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
     for (const Case& refined : cases) {
         SCOPED_TRACE(refined.what);
         Case coarse = refined;
         coarse.refined = false;
+        coarse.shared = false;
         const ModelRun fine = wholerun::runModel(stripModel(refined), "dry_steady_lokale");
         const ModelRun run = wholerun::runModel(stripModel(coarse), "dry_steady_coarse");
         ASSERT_EQ(fine.status, 0) << fine.report();
