@@ -39,7 +39,7 @@ constexpr SectionSize kSections[] = {
     {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 43, 21, 36},
     {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 30, 17, 31},   {"EDITOR", 16, 16, 16, 16},
-    {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 198, 40, 211}, {"DEDADUR", 10, 12, 10, 12},
+    {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 198, 40, 212}, {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 328, 555, 327, 561},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 47, 28, 47},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
@@ -60,7 +60,7 @@ constexpr int total(int SectionSize::*field) {
 }
 static_assert(std::size(kSections) == 32);
 static_assert(total(&SectionSize::englishMessages) == 873 && total(&SectionSize::englishLines) == 1764);
-static_assert(total(&SectionSize::germanMessages) == 860 && total(&SectionSize::germanLines) == 1780);
+static_assert(total(&SectionSize::germanMessages) == 860 && total(&SectionSize::germanLines) == 1781);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 873u : 860u) << language(english);
-        EXPECT_EQ(lines, english ? 1764u : 1780u) << language(english);
+        EXPECT_EQ(lines, english ? 1764u : 1781u) << language(english);
     }
 }
 
