@@ -22,6 +22,10 @@ using namespace SUBRUNWORK;
 
 namespace {
 
+// The count of switches of a sub-step past which its evaluation stores what
+// it finds.
+constexpr int32_t kSwitchBound = 32;
+
 // Which limit a value passes: 1 the lower, 2 the upper (tested last, so it
 // wins), 0 none.
 int32_t passedLimit(double value, double lower, double upper) {
@@ -127,6 +131,9 @@ struct BoundaryEvaluation {
     int32_t georbg = 0;
     std::vector<int32_t>* states = nullptr;
     bool counted = false;  // this evaluation's switch is counted
+    // The sub-step has switched as often as its bound lets it: a given flow
+    // keeps the state its solve had and the flow it took in it.
+    bool frozen = false;
     int32_t L = 0, kind = 0, g = 0, s = 0;
     size_t l = 0;
     int32_t* st = nullptr;
@@ -350,17 +357,29 @@ void BoundaryEvaluation::flowKind() {
     if (*st == -5 || *st == -6) {
         // Off beyond its limit: a withdrawal whose cell stands below its
         // lower limit (an inflow above its upper one) takes nothing, until
-        // the head comes back over the limit and the given flow acts again.
+        // the head comes back over the limit. It is held at the limit then,
+        // taking what holding it needs, and gives its given flow again only
+        // where holding needs more: a head that passes the limit while the
+        // boundary is off says that the hold takes some water, not that the
+        // given flow can act whole. Taken whole straight away, a line of
+        // such cells beside each other drew the cells below the limit, fell
+        // off again and never came to rest.
         a.F[l] = 0.0f;
         a.H[l] = static_cast<float>(base);
         const bool back = *st == -5 ? h > hb1 + kHeldLimit : h < hb2 - kHeldLimit;
-        if (back) {
-            *st = 4;
+        if (back && !frozen) {
+            const int32_t held = -*st;
+            *st = held;
             code = std::max(code, kConditionSwitched);
-            sovrsAt(g, 2) += Hs;
-            sovrsAt(g, 3) += 0.5 * Fs;
-            a.F[l] = static_cast<float>(asked);
-            a.H[l] = static_cast<float>(C > 0.0 ? base + asked / C : base);
+            if (held == 6) Ch = C;
+            const double Z = held == 5 ? hb1 : hb2;
+            if (Ch > 0.0) {
+                sovrsAt(g, 2) += C * Z;
+                sovd2(g) += C;
+            } else {
+                at(a.sovhr1, n, g, 1) = static_cast<float>(Z);
+                at(a.sovhr1, n, g, 2) = 0.0f;
+            }
         }
     } else if (*st < 0) {
         a.F[l] = 0.0f;
@@ -378,7 +397,7 @@ void BoundaryEvaluation::flowKind() {
         const bool flow = kind == 2;
         const int32_t upper = !flow || mean > 1e-20 ? passedLimit(C > 0.0 ? Hn : h, kNone, hb2) : 0;
         const int32_t lower = !flow || mean < -1e-20 ? passedLimit(Ch > 0.0 ? Hn : h, hb1, kUnlimited) : 0;
-        if (const int32_t passed = upper != 0 ? upper : lower; passed != 0) {
+        if (const int32_t passed = upper != 0 ? upper : lower; passed != 0 && !frozen) {
             const double Z = passed == 1 ? hb1 : hb2;
             *st = 4 + passed;
             code = std::max(code, kConditionSwitched);
@@ -411,7 +430,7 @@ void BoundaryEvaluation::flowKind() {
         const double tolerance = 1e-6 * std::max(1.0, std::fabs(mean));
         const bool more = (*st == 5 && held < mean - tolerance) || (*st == 6 && held > mean + tolerance);
         const bool turned = kind == 2 && ((*st == 5 && held > tolerance) || (*st == 6 && held < -tolerance));
-        if (more || turned) {
+        if ((more || turned) && !frozen) {
             *st = more ? 4 : -*st;
             code = std::max(code, kConditionSwitched);
             if (Ch > 0.0) {
@@ -441,7 +460,8 @@ namespace {
 // Steps 1 to 3 of the evaluation: every boundary's head and flow into a.H
 // and a.F from the node balances of a.solx; false after a failure.
 bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, double t5, double t6,
-                        int32_t& code, int32_t& switches, std::vector<int32_t>& states, int32_t& status) {
+                        int32_t& code, int32_t& switches, std::vector<int32_t>& states, bool frozen,
+                        int32_t& status) {
     const int32_t n = c.n, nB = c.nB;
     // 1.
     MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), a.H, 1, nB, status);
@@ -459,6 +479,7 @@ bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, 
     x.T0 = intervalStart();
     x.T1 = intervalEnd();
     x.states = &states;
+    x.frozen = frozen;
     x.georbg = MEMORYMOD::required(ARR::georbg, status);
     if (x.georbg == 0) return false;
     // 3.
@@ -475,9 +496,14 @@ void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& co
     FlowCounts c = flowCounts(status);
     if (status != 0) return CATERR("sovlsr");
     const int32_t nB = c.nB;
-    if (!evaluateBoundaries(a, c, t5, t6, code, switches, FLOW_STATE.boundaryStates, status)) return CATERR("sovlsr");
+    // Past the bound the evaluation's heads and flows are stored whatever
+    // it finds: a given flow that switched then would store a flow that no
+    // solve took, and the step's balance would miss it.
+    const bool frozen = switches >= kSwitchBound;
+    if (!evaluateBoundaries(a, c, t5, t6, code, switches, FLOW_STATE.boundaryStates, frozen, status))
+        return CATERR("sovlsr");
     // 4.
-    if (switches > 32) {
+    if (switches > kSwitchBound) {
         code = 0;
     } else if (code == kConditionSwitched) {
         return;
@@ -496,7 +522,7 @@ void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status) {
     // head kinds' bound).
     std::vector<int32_t> states = FLOW_STATE.boundaryStates;
     int32_t code = 0, switches = 32;
-    if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, status)) return CATERR("sovlsr0");
+    if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, false, status)) return CATERR("sovlsr0");
 }
 
 namespace {
