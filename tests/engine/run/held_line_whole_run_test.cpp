@@ -116,7 +116,8 @@ void addAt(Model& m, const std::string& name, int is, int jz, const char* art, d
 // rate and nothing, and the steps' balances close; a steady run (over
 // 3650 days, over one day, or 24 hours) comes to rest (its balance below
 // 0.002 %). On cells of 20 m x 5 m every distance doubles and the rows are
-// half as wide: a quarter of the line's flow, 0.7636 m3/d a row.
+// half as wide: a quarter of the line's flow, 0.7636 m3/d a row. A run
+// saved on day 5 and restarted there goes on held at the limits.
 TEST_F(HeldLine, ALineOfHeldWithdrawalsStandsAtItsLimitAndTakesDupuitsFlow) {
     struct Case {
         const char* name;
@@ -124,6 +125,7 @@ TEST_F(HeldLine, ALineOfHeldWithdrawalsStandsAtItsLimitAndTakesDupuitsFlow) {
         bool steady, deadEnd;
         double span;  // days
         double dx = 10.0, dy = 10.0;
+        bool restart = false;  // saved on day 5 and restarted there
     };
     for (const Case& c : {
              Case{"line_transient_days", "day", false, false, 100.0},
@@ -136,26 +138,40 @@ TEST_F(HeldLine, ALineOfHeldWithdrawalsStandsAtItsLimitAndTakesDupuitsFlow) {
              Case{"dead_end_steady_3650_days", "day", true, true, 3650.0},
              Case{"dead_end_steady_24_hours", "hour", true, true, 1.0},
              Case{"line_steady_3650_days_20_x_5", "day", true, false, 3650.0, 20.0, 5.0},
+             Case{"line_transient_restart", "day", false, false, 100.0, 10.0, 10.0, true},
+             Case{"dead_end_transient_restart", "day", false, true, 100.0, 10.0, 10.0, true},
          }) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
         const std::vector<double> days = c.steady ? std::vector<double>{c.span} : std::vector<double>{1, 2, 5, 100};
         std::vector<std::string> labels;
         for (const double day : days) labels.push_back(std::to_string(static_cast<int>(day * unit)));
-        Model m = heldStrip(c.unit, c.span, c.steady, 5, true, labels, c.dx, c.dy);
-        for (int jz = 2; jz <= 4; ++jz) {
-            const std::string j = std::to_string(jz);
-            addAt(m, "hw" + j, 1, jz, "1", 2.0, false);
-            if (c.deadEnd) {
-                addAt(m, "wn" + j, 9, jz, "2", -100.0, true);
-                addAt(m, "we" + j, 10, jz, "2", -100.0, true);
-            } else {
-                addAt(m, "he" + j, 10, jz, "1", 2.0, false);
-                addAt(m, "wl" + j, 5, jz, "2", -100.0, true);
+        const auto model = [&](double span) {
+            Model m = heldStrip(c.unit, span, c.steady, 5, true, labels, c.dx, c.dy);
+            for (int jz = 2; jz <= 4; ++jz) {
+                const std::string j = std::to_string(jz);
+                addAt(m, "hw" + j, 1, jz, "1", 2.0, false);
+                if (c.deadEnd) {
+                    addAt(m, "wn" + j, 9, jz, "2", -100.0, true);
+                    addAt(m, "we" + j, 10, jz, "2", -100.0, true);
+                } else {
+                    addAt(m, "he" + j, 10, jz, "1", 2.0, false);
+                    addAt(m, "wl" + j, 5, jz, "2", -100.0, true);
+                }
             }
-        }
-        const ModelRun run = wholerun::runModel(m, c.name);
+            return m;
+        };
+        Model first = model(c.restart ? 5.0 : c.span);
+        if (c.restart) first.control.push_back({"#retten", "", "", "", "", wholerun::fixed(5.0 * unit, 4)});
+        ModelRun run = wholerun::runModel(first, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
+        if (c.restart) {
+            // The restart goes on held at the limits from the saved heads.
+            Model restarted = model(c.span);
+            restarted.control.push_back({"#restar", "", "", "", "", wholerun::fixed(5.0 * unit, 4)});
+            wholerun::runAgain(restarted, run);
+            ASSERT_EQ(run.status, 0) << run.report();
+        }
         EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
         if (c.steady) {
             // The repetitions end below the steady tolerance of 0.01 %: what
