@@ -6,7 +6,7 @@
 // off came back with its whole rate, drew its cell below the limit, fell
 // off again and never came to rest: the steady runs ended with VELDRA 75,
 // the transient ones drew the cells metres below their limits and took
-// nothing in other steps.
+// nothing in other steps. Inflows held at their hmax alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,10 +27,13 @@ using wholerun::Record;
 
 class HeldLine : public StoreFixture {};
 
-// Dupuit's flow to a cell held at s = 1.5 m from a head of s1 = 2 m at the
-// distance L (m) through a row dy wide (m), m3/d: K dy (s1^2 - s^2) / (2 L)
-// = 8.64 m/d x 10 m x 1.75 m2 / (2 L) = 75.6 / L in rows of 10 m.
-double dupuit(double L, double dy = 10.0) { return 1e-4 * 86400.0 * dy * (2.0 * 2.0 - 1.5 * 1.5) / (2.0 * L); }
+// Dupuit's flow between a cell held at s (1.5 m) and a head of s1 = 2 m at
+// the distance L (m) through a row dy wide (m), m3/d: K dy |s1^2 - s^2| /
+// (2 L) = 8.64 m/d x 10 m x 1.75 m2 / (2 L) = 75.6 / L in rows of 10 m
+// (97.2 / L from s = 2.5 m).
+double dupuit(double L, double dy = 10.0, double s = 1.5) {
+    return 1e-4 * 86400.0 * dy * std::fabs(2.0 * 2.0 - s * s) / (2.0 * L);
+}
 
 // The largest volume-balance error of the steps the console shows, m3.
 double largestStepError(const std::string& console) {
@@ -80,14 +83,15 @@ Model heldStrip(const std::string& unit, double span, bool steady, int rows, boo
     return m;
 }
 
-// A boundary of the kind art with its value from the start, hmin 1.5 m
-// (and hmax 100 m) where held.
+// A boundary of the kind art with its value from the start; where held, a
+// withdrawal with hmin 1.5 m (and hmax 100 m), an inflow with hmax 2.5 m
+// (and hmin 1 m).
 void addAt(Model& m, const std::string& name, int is, int jz, const char* art, double value, bool held) {
     NamedRow n = {
         {"NAME", name}, {"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", art}};
     if (held) {
-        n["HMIN"] = "1.50";
-        n["HMAX"] = "100.00";
+        n["HMIN"] = value < 0.0 ? "1.50" : "1.00";
+        n["HMAX"] = value < 0.0 ? "100.00" : "2.50";
     }
     wholerun::addBoundary(m, n, wholerun::fixed(value, 3), "0.00");
 }
@@ -117,8 +121,12 @@ void addAt(Model& m, const std::string& name, int is, int jz, const char* art, d
 // 3650 days, over one day, or 24 hours) comes to rest (its balance below
 // 0.002 %). On cells of 20 m x 5 m every distance doubles and the rows are
 // half as wide: a quarter of the line's flow, 0.7636 m3/d a row. A run
-// saved on day 5 and restarted there goes on held at the limits.
-TEST_F(HeldLine, ALineOfHeldWithdrawalsStandsAtItsLimitAndTakesDupuitsFlow) {
+// saved on day 5 and restarted there goes on held at the limits. Inflows
+// of 100 m3/d with hmax 2.5 m in their place are held alike, giving 97.2 /
+// 45 + 97.2 / 55 = 3.9273 m3/d a row on the line and 97.2 / 85 = 1.1435
+// from column 9 of the dead end (where they stood at 3.21 m on the first
+// day and at 2.82 m giving nothing on the second).
+TEST_F(HeldLine, ALineOfHeldGivenFlowsStandsAtItsLimitAndTakesDupuitsFlow) {
     struct Case {
         const char* name;
         const char* unit;
@@ -126,6 +134,7 @@ TEST_F(HeldLine, ALineOfHeldWithdrawalsStandsAtItsLimitAndTakesDupuitsFlow) {
         double span;  // days
         double dx = 10.0, dy = 10.0;
         bool restart = false;  // saved on day 5 and restarted there
+        bool inflow = false;   // inflows of 100 m3/d held at hmax 2.5 m
     };
     for (const Case& c : {
              Case{"line_transient_days", "day", false, false, 100.0},
@@ -140,23 +149,29 @@ TEST_F(HeldLine, ALineOfHeldWithdrawalsStandsAtItsLimitAndTakesDupuitsFlow) {
              Case{"line_steady_3650_days_20_x_5", "day", true, false, 3650.0, 20.0, 5.0},
              Case{"line_transient_restart", "day", false, false, 100.0, 10.0, 10.0, true},
              Case{"dead_end_transient_restart", "day", false, true, 100.0, 10.0, 10.0, true},
+             Case{"inflow_line_steady_1_day", "day", true, false, 1.0, 10.0, 10.0, false, true},
+             Case{"inflow_dead_end_transient_days", "day", false, true, 100.0, 10.0, 10.0, false, true},
+             Case{"inflow_dead_end_steady_3650_days", "day", true, true, 3650.0, 10.0, 10.0, false, true},
          }) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
         const std::vector<double> days = c.steady ? std::vector<double>{c.span} : std::vector<double>{1, 2, 5, 100};
         std::vector<std::string> labels;
         for (const double day : days) labels.push_back(std::to_string(static_cast<int>(day * unit)));
+        // A withdrawal takes (sign -1), an inflow gives (+1), held at its
+        // limit.
+        const double sign = c.inflow ? 1.0 : -1.0, rate = 100.0 * sign, limit = c.inflow ? 2.5 : 1.5;
         const auto model = [&](double span) {
             Model m = heldStrip(c.unit, span, c.steady, 5, true, labels, c.dx, c.dy);
             for (int jz = 2; jz <= 4; ++jz) {
                 const std::string j = std::to_string(jz);
                 addAt(m, "hw" + j, 1, jz, "1", 2.0, false);
                 if (c.deadEnd) {
-                    addAt(m, "wn" + j, 9, jz, "2", -100.0, true);
-                    addAt(m, "we" + j, 10, jz, "2", -100.0, true);
+                    addAt(m, "wn" + j, 9, jz, "2", rate, true);
+                    addAt(m, "we" + j, 10, jz, "2", rate, true);
                 } else {
                     addAt(m, "he" + j, 10, jz, "1", 2.0, false);
-                    addAt(m, "wl" + j, 5, jz, "2", -100.0, true);
+                    addAt(m, "wl" + j, 5, jz, "2", rate, true);
                 }
             }
             return m;
@@ -197,16 +212,17 @@ TEST_F(HeldLine, ALineOfHeldWithdrawalsStandsAtItsLimitAndTakesDupuitsFlow) {
             SCOPED_TRACE(label);
             for (int jz = 2; jz <= 4; ++jz) {
                 const std::string j = std::to_string(jz);
-                EXPECT_NEAR(ModelRun::number(run.cell(label, held, jz, 1), "H"), 1.5, 1e-3) << "row " << jz;
-                const double taken = flowOf(label, stem + j);
-                EXPECT_LT(taken, 0.0) << "row " << jz << ": held, it takes what flows to it";
-                EXPECT_GT(taken, -100.0) << "row " << jz << ": less than its rate";
+                EXPECT_NEAR(ModelRun::number(run.cell(label, held, jz, 1), "H"), limit, 1e-3) << "row " << jz;
+                const double taken = sign * flowOf(label, stem + j);
+                EXPECT_GT(taken, 0.0) << "row " << jz << ": held, it takes (gives) what holding needs";
+                EXPECT_LT(taken, 100.0) << "row " << jz << ": less than its rate";
                 if (c.deadEnd) {
-                    // Never drawn below its limit, never turned.
-                    EXPECT_GT(ModelRun::number(run.cell(label, 10, jz, 1), "H"), 1.5 - 1e-3) << "row " << jz;
-                    const double end = flowOf(label, "we" + j);
-                    EXPECT_LE(end, 1e-6) << "row " << jz;
-                    EXPECT_GE(end, -100.0) << "row " << jz;
+                    // Never drawn (raised) past its limit, never turned.
+                    EXPECT_GT(sign * (limit - ModelRun::number(run.cell(label, 10, jz, 1), "H")), -1e-3)
+                        << "row " << jz;
+                    const double end = sign * flowOf(label, "we" + j);
+                    EXPECT_GE(end, -1e-6) << "row " << jz;
+                    EXPECT_LE(end, 100.0) << "row " << jz;
                 }
             }
         }
@@ -218,18 +234,20 @@ TEST_F(HeldLine, ALineOfHeldWithdrawalsStandsAtItsLimitAndTakesDupuitsFlow) {
             const std::string j = std::to_string(jz);
             // The distances from the west and east outer faces in cells.
             const double west = (c.deadEnd ? 8.5 : 4.5) * c.dx, east = 5.5 * c.dx;
+            // The given heads bring what a withdrawal takes and take what an
+            // inflow gives.
             if (c.deadEnd) {
-                const double take = dupuit(west, c.dy);
-                EXPECT_NEAR(take, 0.88941, 1e-5);
-                EXPECT_NEAR(flowOf(last, "wn" + j), -take, 2e-3 * take);
+                const double take = dupuit(west, c.dy, limit);
+                EXPECT_NEAR(take, c.inflow ? 1.14353 : 0.88941, 1e-5);
+                EXPECT_NEAR(flowOf(last, "wn" + j), sign * take, 2e-3 * take);
                 EXPECT_NEAR(flowOf(last, "we" + j), 0.0, 2e-3);
-                EXPECT_NEAR(flowOf(last, "hw" + j), take, 2e-3 * take);
+                EXPECT_NEAR(flowOf(last, "hw" + j), -sign * take, 2e-3 * take);
             } else {
-                const double take = dupuit(west, c.dy) + dupuit(east, c.dy);
-                EXPECT_NEAR(take, c.dx == 10.0 ? 3.05455 : 0.76364, 1e-5);
-                EXPECT_NEAR(flowOf(last, "wl" + j), -take, 1e-3 * take);
-                EXPECT_NEAR(flowOf(last, "hw" + j), dupuit(west, c.dy), 1e-3 * take);
-                EXPECT_NEAR(flowOf(last, "he" + j), dupuit(east, c.dy), 1e-3 * take);
+                const double take = dupuit(west, c.dy, limit) + dupuit(east, c.dy, limit);
+                EXPECT_NEAR(take, c.inflow ? 3.92727 : c.dx == 10.0 ? 3.05455 : 0.76364, 1e-5);
+                EXPECT_NEAR(flowOf(last, "wl" + j), sign * take, 1e-3 * take);
+                EXPECT_NEAR(flowOf(last, "hw" + j), -sign * dupuit(west, c.dy, limit), 1e-3 * take);
+                EXPECT_NEAR(flowOf(last, "he" + j), -sign * dupuit(east, c.dy, limit), 1e-3 * take);
             }
         }
     }
