@@ -125,7 +125,8 @@ void addAt(Model& m, const std::string& name, int is, int jz, const char* art, d
 // of 100 m3/d with hmax 2.5 m in their place are held alike, giving 97.2 /
 // 45 + 97.2 / 55 = 3.9273 m3/d a row on the line and 97.2 / 85 = 1.1435
 // from column 9 of the dead end (where they stood at 3.21 m on the first
-// day and at 2.82 m giving nothing on the second).
+// day and at 2.82 m giving nothing on the second). A strip that is a grid
+// of one row, its sides the grid's closed edges, holds its cells alike.
 TEST_F(HeldLine, ALineOfHeldGivenFlowsStandsAtItsLimitAndTakesDupuitsFlow) {
     struct Case {
         const char* name;
@@ -135,6 +136,7 @@ TEST_F(HeldLine, ALineOfHeldGivenFlowsStandsAtItsLimitAndTakesDupuitsFlow) {
         double dx = 10.0, dy = 10.0;
         bool restart = false;  // saved on day 5 and restarted there
         bool inflow = false;   // inflows of 100 m3/d held at hmax 2.5 m
+        bool oneRow = false;   // the strip a grid of one row
     };
     for (const Case& c : {
              Case{"line_transient_days", "day", false, false, 100.0},
@@ -152,6 +154,8 @@ TEST_F(HeldLine, ALineOfHeldGivenFlowsStandsAtItsLimitAndTakesDupuitsFlow) {
              Case{"inflow_line_steady_1_day", "day", true, false, 1.0, 10.0, 10.0, false, true},
              Case{"inflow_dead_end_transient_days", "day", false, true, 100.0, 10.0, 10.0, false, true},
              Case{"inflow_dead_end_steady_3650_days", "day", true, true, 3650.0, 10.0, 10.0, false, true},
+             Case{"line_one_row_transient_days", "day", false, false, 100.0, 10.0, 10.0, false, false, true},
+             Case{"dead_end_one_row_steady_1_day", "day", true, true, 1.0, 10.0, 10.0, false, false, true},
          }) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
@@ -161,9 +165,11 @@ TEST_F(HeldLine, ALineOfHeldGivenFlowsStandsAtItsLimitAndTakesDupuitsFlow) {
         // A withdrawal takes (sign -1), an inflow gives (+1), held at its
         // limit.
         const double sign = c.inflow ? 1.0 : -1.0, rate = 100.0 * sign, limit = c.inflow ? 2.5 : 1.5;
+        // The strip's rows.
+        const int top = c.oneRow ? 1 : 2, bottom = c.oneRow ? 1 : 4;
         const auto model = [&](double span) {
-            Model m = heldStrip(c.unit, span, c.steady, 5, true, labels, c.dx, c.dy);
-            for (int jz = 2; jz <= 4; ++jz) {
+            Model m = heldStrip(c.unit, span, c.steady, c.oneRow ? 1 : 5, !c.oneRow, labels, c.dx, c.dy);
+            for (int jz = top; jz <= bottom; ++jz) {
                 const std::string j = std::to_string(jz);
                 addAt(m, "hw" + j, 1, jz, "1", 2.0, false);
                 if (c.deadEnd) {
@@ -210,7 +216,7 @@ TEST_F(HeldLine, ALineOfHeldGivenFlowsStandsAtItsLimitAndTakesDupuitsFlow) {
         const std::string stem = c.deadEnd ? "wn" : "wl";
         for (const std::string& label : labels) {
             SCOPED_TRACE(label);
-            for (int jz = 2; jz <= 4; ++jz) {
+            for (int jz = top; jz <= bottom; ++jz) {
                 const std::string j = std::to_string(jz);
                 EXPECT_NEAR(ModelRun::number(run.cell(label, held, jz, 1), "H"), limit, 1e-3) << "row " << jz;
                 const double taken = sign * flowOf(label, stem + j);
@@ -229,7 +235,7 @@ TEST_F(HeldLine, ALineOfHeldGivenFlowsStandsAtItsLimitAndTakesDupuitsFlow) {
         // At rest (the steady run, the 100th day): the takes and what the
         // given heads bring, by hand.
         const std::string& last = labels.back();
-        for (int jz = 2; jz <= 4; ++jz) {
+        for (int jz = top; jz <= bottom; ++jz) {
             SCOPED_TRACE(jz);
             const std::string j = std::to_string(jz);
             // The distances from the west and east outer faces in cells.
