@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/deep_section.h"
+#include "tests/support/transport_run_model.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -601,7 +602,11 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
 // them, the strip drains through both given heads on its way to rest and
 // its repetitions end only where its heads are those of 8 m, in days and
 // in hours (the west head bringing its 7.212 m3/d a row, never taking
-// water out, the east heads taking 5.212).
+// water out, the east heads taking 5.212). The end columns divided by
+// #lokale 3 or 5, their boundaries given by their cells, give the same:
+// the withdrawal held at hmin 3 m takes (Phi_w - Phi_e) / L = 39.312 m3/d
+// a row on the outer faces of the east sub-cells, the end cells (their
+// centre sub-cells) on the line of phi.
 TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
     struct Case {
         const char* what;
@@ -614,6 +619,7 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         bool limited = false;  // the east column a withdrawal held at hmin he
         double bottom = 0.0;   // of every cell, m
         double start = 0.0;    // the initial head, m; 0: midway between the given heads
+        int lokale = 0;        // the #lokale factor of the end columns, their boundaries given by the cells
     };
     const Case cases[] = {
         {"unconfined, the withdrawal beside the east heads", false, 10.0, 3.0, 9, 20.0, 100.0, 100.0},
@@ -627,6 +633,10 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         {"the east heads below the bottom, in hours", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, true, false, 6.0},
         {"the east heads below the bottom, from 14 m", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, false, false, 6.0, 14.0},
         {"the east heads below the bottom, from 14 m, hours", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, true, false, 6.0, 14.0},
+        {"held at hmin, the end columns divided by 3", false, 10.0, 3.0, 0, 0.0, 100.0, 100.0, false, true, 0, 0, 3},
+        {"held at hmin, the ends divided by 5, in hours", false, 10.0, 3.0, 0, 0.0, 100.0, 100.0, true, true, 0, 0, 5},
+        {"held at hmin, the ends divided by 3, 20 m x 5 m", false, 10.0, 3.0, 0, 0.0, 20.0, 5.0, false, true, 0, 0, 3},
+        {"beside the east heads, ends divided by 3", false, 10.0, 3.0, 9, 20.0, 100.0, 100.0, false, false, 0, 0, 3},
     };
     const int along = 10, across = 3;
     const double K = 1e-4, b = 20.0;
@@ -639,11 +649,16 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         // The steady state repeated until the heads settle (the water table
         // moves the unconfined strip's conductances).
         m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
-        m.cell = [&](int, int, int) {
+        if (c.lokale > 0) {
+            m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+            m.control.push_back({"#lokale", "", "", "", std::to_string(c.lokale)});
+        }
+        m.cell = [&](int is, int, int) {
             NamedRow cell =
                 wholerun::aquifer(c.bottom, b, "1.00", -4,
                                   c.start > 0.0 ? c.start : (c.hw + std::max(c.he, c.bottom)) / 2.0);
             cell["S0EXP"] = "-9";
+            if (c.lokale > 0 && (is == 1 || is == along)) cell["R"] = "x";
             return cell;
         };
         const std::string label = c.hours ? inHours(m) : kEnd;
@@ -705,8 +720,9 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
             const std::string jz = std::to_string(j);
             EXPECT_NEAR(flowOf("w" + jz), in, 1e-3 * in) << "row " << j;
             EXPECT_NEAR(flowOf("e" + jz), -out, 1e-3 * out) << "row " << j;
-            // Every row as the middle one, which has no side faces.
-            EXPECT_NEAR(flowOf("e" + jz), flowOf("e2"), 1e-5) << "row " << j;
+            // Every row as the middle one, which has no side faces (within
+            // what the solver leaves of the refined grid's flows).
+            EXPECT_NEAR(flowOf("e" + jz), flowOf("e2"), c.lokale > 0 ? 1e-4 : 1e-5) << "row " << j;
             for (int is = 1; is <= along; ++is) {
                 EXPECT_NEAR(heads(is, j, 1), heads(is, 2, 1), 1e-6) << "cell " << is << " of row " << j;
                 EXPECT_NEAR(heads(is, j, 1), expected(is), 2e-3) << "cell " << is << " of row " << j;
@@ -909,6 +925,183 @@ TEST(FlowScheme, HeadsGivenOnTheEdgeSubCellsOfRefinedEndCellsActAtTheOuterFaces)
             for (int j = 1; j <= across; ++j)
                 EXPECT_NEAR(heads(k, j, 1), 100.0 - 10.0 * (k - 0.5) / along, 2e-3)
                     << "cell " << k << " of row " << j;
+    }
+}
+
+// The strip of 20 x 4 cells between heads of 100 m and 90 m (kf 1e-4 m/s
+// over 10 m: T = 1e-3 m2/s), its end columns divided by #lokale and its
+// heads given by their cells, one row each: each head acts on the open
+// outer faces of the sub-cells along the edge of its cell, each sub-cell
+// over its own half width, as an undivided end cell's head on its outer
+// face. The strip carries T W dh / L to the faces (172.800 m3/d of cells of
+// 10 m, 1e-3 x 20 x 10 / 400 m3/s = 43.200 m3/d of cells of 20 m x 5 m,
+// 43.200 m3/d in a strip one row or one column wide of cells of 10 m),
+// every row a quarter of it, the boundary's result row its sub-cells' sum;
+// the heads lie on the line between the faces: the end cells (their centre
+// sub-cells) at 100 - 10 (dx / 2) / L = 99.750 m and 90.250 m. So under
+// factors 3 and 5, on oblong cells, in hours, under a magnifier of 3 x 3
+// over the strip's middle columns, with the heads in the end rows of the
+// strip turned, and in a strip one row or one column wide.
+TEST(FlowScheme, HeadsGivenByRefinedEndCellsActAtTheOuterFacesOfTheirSubCells) {
+    struct Case {
+        const char* what;
+        int factor;
+        double dx, dy;
+        bool hours = false;      // a run in hours, its result at 240 h
+        bool magnifier = false;  // a magnifier of 3 x 3 over columns 8 to 12
+        bool turned = false;     // the strip along y, its heads in the end rows
+        int across = 4;          // rows of the strip
+    };
+    const Case cases[] = {
+        {"factor 3, square cells of 10 m", 3, 10.0, 10.0},
+        {"factor 5, square cells of 10 m", 5, 10.0, 10.0},
+        {"factor 3, cells of 20 m x 5 m", 3, 20.0, 5.0},
+        {"factor 5, cells of 5 m x 20 m", 5, 5.0, 20.0},
+        {"factor 3, in hours", 3, 10.0, 10.0, true},
+        {"factor 3, a magnifier of 3 x 3 over columns 8 to 12", 3, 10.0, 10.0, false, true},
+        {"factor 3, turned: the heads in the end rows", 3, 10.0, 10.0, false, false, true},
+        {"factor 3, a strip one row wide", 3, 10.0, 10.0, false, false, false, 1},
+        {"factor 5, a strip one column wide", 5, 10.0, 10.0, false, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int along = 20, across = c.across;
+        Model m = wholerun::steadyStrip(c.turned ? across : along);
+        m.rows = c.turned ? along : across;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.dx);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.dy);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int jz, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            const int k = c.turned ? jz : is;
+            if (k == 1 || k == along) cell["R"] = "x";
+            return cell;
+        };
+        m.control.push_back({"#lokale", "", "", "", std::to_string(c.factor)});
+        if (c.magnifier) magnifier(m, 3, 3, 1, 8, 12, 1, across);
+        const std::string label = c.hours ? inHours(m) : kEnd;
+        for (int j = 1; j <= across; ++j)
+            for (const auto& [side, k, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}})
+                wholerun::addBoundary(m,
+                                      {{"NAME", std::string(1, side) + std::to_string(j)},
+                                       {"IS", std::to_string(c.turned ? j : k)},
+                                       {"JZ", std::to_string(c.turned ? k : j)},
+                                       {"MG", "1"},
+                                       {"ART", "1"}},
+                                      wholerun::fixed(h, 3), c.hours ? "0.00" : "20200101");
+        const ModelRun run = wholerun::runModel(m, "refined_end_cells");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double length = along * (c.turned ? c.dy : c.dx), width = across * (c.turned ? c.dx : c.dy);
+        const double Q = 1e-3 * width * 10.0 / length * kDay;
+        int rows = 0;
+        for (const Record& r : run.results(label, "rand")) {
+            const bool west = r.at("NAME").front() == 'w';
+            EXPECT_NEAR(number(r, "QR"), (west ? 1 : -1) * Q / across, 1e-3 * Q / across) << r.at("NAME");
+            ++rows;
+        }
+        EXPECT_EQ(rows, 2 * across) << "one result row per boundary";
+        const Heads heads(run, label);
+        const double d = c.turned ? c.dy : c.dx;
+        for (int k = 1; k <= along; ++k)
+            for (int j = 1; j <= across; ++j) {
+                if (c.magnifier && k >= 8 && k <= 12) continue;
+                EXPECT_NEAR(c.turned ? heads(j, k, 1) : heads(k, j, 1), 100.0 - 10.0 * (k - 0.5) * d / length, 2e-3)
+                    << "cell " << k << " of row " << j;
+            }
+    }
+}
+
+// The same strip in a run of 10 days (steps of a day; its storage of 1e-8
+// takes no water worth a gram), the heads given by the cells of its end
+// columns divided by 3. A tracer run, the water of the west heads at 1
+// kg/m3 and the aquifer's at none: the heads bring q C0 t = 172.8 m3/d x 1
+// kg/m3 x 10 d = 1,728 kg through the outer faces of the west sub-cells,
+// and all of it is in the aquifer at the end (the water moves q / (ne b W)
+// = 2.16 m a day, 22 m of the strip's 200 m), in finite volumes and in a
+// random walk of particles of 0.1 kg alike. A restart at day 5 to day
+// 10: the strip carries 172.800 m3/d at its end as the run without it does,
+// its heads on the line between the faces.
+TEST(FlowScheme, RefinedEdgeHeadsCarryTheirSolutesAndRestart) {
+    const int along = 20, across = 4;
+    const double Q = 1e-3 * across * 10.0 * 10.0 / (along * 10.0) * kDay;
+    auto strip = [&](bool tracer, const char* save, const char* restart, bool walk = false) {
+        Model m = wholerun::steadyStrip(along);
+        m.rows = across;
+        m.width = 10.0;
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            if (is == 1 || is == along) cell["R"] = "x";
+            return cell;
+        };
+        m.control = wholerun::unitRun("day", 0.0, 10.0, 1.0);
+        for (const char* keyword : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+        m.control.push_back({"#lokale", "", "", "", "3"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "10.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false), {{"MIG1", 'N', 10, 4}}), {}};
+        if (tracer) {
+            if (walk) {
+                m.control.push_back({"#random", "", "", "", "40", "0.1000"});
+            } else {
+                m.control.push_back({"#migrat", "", "", "", "1"});
+            }
+            m.control.push_back({"#tracer"});
+            m.control.push_back({"#disper", "", "", "", "", "1.0"});
+            m.control.push_back({"#rh1", "", "", "", "", "0.0"});
+        }
+        if (*save != '\0') m.control.push_back({"#retten", "", "", "", "", save});
+        if (*restart != '\0') m.control.push_back({"#restar", "", "", "", "", restart});
+        for (int j = 1; j <= across; ++j)
+            for (const auto& [side, is, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}}) {
+                wholerun::addBoundary(m,
+                                      {{"NAME", std::string(1, side) + std::to_string(j)},
+                                       {"IS", std::to_string(is)},
+                                       {"JZ", std::to_string(j)},
+                                       {"MG", "1"},
+                                       {"ART", "1"}},
+                                      wholerun::fixed(h, 3), "0.00");
+                m.tables["rabe"].rows.back()["MIG1"] = side == 'w' ? "1.0000" : "0.0000";
+            }
+        return m;
+    };
+    auto expectStrip = [&](const ModelRun& run) {
+        double in = 0.0, out = 0.0;
+        for (const Record& r : run.results("10", "rand")) (r.at("NAME").front() == 'w' ? in : out) += number(r, "QR");
+        EXPECT_NEAR(in, Q, 1e-3 * Q) << run.report();
+        EXPECT_NEAR(out, -Q, 1e-3 * Q) << run.report();
+        const Heads heads(run, "10");
+        for (int k = 1; k <= along; ++k)
+            EXPECT_NEAR(heads(k, 2, 1), 100.0 - 10.0 * (k - 0.5) / along, 2e-3) << "cell " << k;
+    };
+    {
+        SCOPED_TRACE("a tracer through the west heads");
+        const ModelRun run = wholerun::runModel(strip(true, "", ""), "refined_edge_tracer");
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectStrip(run);
+        const transportrun::MassBalance b = transportrun::lastBalance(run.console + run.protocol());
+        EXPECT_NEAR(b.sources, Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+        EXPECT_NEAR(b.mass, Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+    }
+    {
+        // Particles of 0.1 kg: the heads bring 17,280 of them.
+        SCOPED_TRACE("a random walk through the west heads");
+        const ModelRun run = wholerun::runModel(strip(true, "", "", true), "refined_edge_walk");
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectStrip(run);
+        const std::map<double, double> masses = transportrun::balanceMasses(run.console + run.protocol());
+        ASSERT_FALSE(masses.empty()) << run.report();
+        EXPECT_NEAR(masses.rbegin()->first, 10.0, 1e-6) << run.report();
+        EXPECT_NEAR(masses.rbegin()->second, Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+    }
+    {
+        SCOPED_TRACE("a restart at day 5");
+        ModelRun run = wholerun::runModel(strip(false, "5", ""), "refined_edge_restart");
+        ASSERT_EQ(run.status, 0) << run.report();
+        wholerun::runAgain(strip(false, "", "5"), run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectStrip(run);
     }
 }
 
@@ -1135,17 +1328,20 @@ TEST(FlowScheme, AGivenFlowInARefinedCellOnTheEdgeEntersOnce) {
     }
 }
 
-// A given head given by its cell, which #lokale divides on the model's
-// edge, is held in the cell's centre sub-cell, which has no outer face: the
-// build notes it (RGVIER 65, naming the boundary), as it does not where the
-// head is given at each sub-cell along the edge (above) or in a divided
-// cell inside the model, whose centre sub-cell it holds at the head: in the
+// A given inflow of 100 m3/d a row with hmax 100 m given by the cells of
+// the strip's west column, which #lokale divides on the model's edge, is
+// held at its limit on the open outer faces of the sub-cells along the
+// edge, as a given head of 100 m there (above): each row takes 43.200 m3/d
+// of its 100 m3/d, its result row at the limit, the end cells (their
+// centre sub-cells) at 99.750 m; the build notes nothing. A given head in a
+// divided cell inside the model holds the cell's centre sub-cell: in the
 // strip between 100 m and 90 m, cell 10 of row 2 divided by 3 and held at
 // 96 m shows 96.000 m, and the water its head takes is what the end heads
 // give and take (their flows and its flow sum to nothing).
-TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
+TEST(FlowScheme, AHeadLimitGivenByARefinedEdgeCellActsOnItsOuterFaces) {
     for (const bool edge : {true, false}) {
-        SCOPED_TRACE(edge ? "the west column divided" : "cell 10 of row 2 divided and held at 96 m");
+        SCOPED_TRACE(edge ? "the west column divided, its inflows held at hmax"
+                          : "cell 10 of row 2 divided and held at 96 m");
         Model m = wholerun::steadyStrip(20);
         m.rows = 4;
         m.width = 10.0;
@@ -1158,15 +1354,25 @@ TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
         };
         m.control.push_back({"#lokale", "", "", "", "3"});
         for (int jz = 1; jz <= 4; ++jz) {
-            wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            if (edge) {
+                wholerun::addBoundary(m,
+                                      {{"NAME", "w" + std::to_string(jz)},
+                                       {"IS", "1"},
+                                       {"JZ", std::to_string(jz)},
+                                       {"MG", "1"},
+                                       {"ART", "2"},
+                                       {"HMIN", "0.00"},
+                                       {"HMAX", "100.00"}},
+                                      "100.000", "20200101");
+            } else {
+                wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            }
             wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
         }
         if (!edge) wholerun::cellBoundary(m, "mid", 10, 2, 1, "1", 96.0);
         const ModelRun run = wholerun::runModel(m, "refined_edge_head_notice");
         ASSERT_EQ(run.status, 0) << run.report();
-        const size_t at = run.console.find("Message   65 in RGVIER");
         if (!edge) {
-            EXPECT_EQ(at, std::string::npos) << run.report();
             EXPECT_NEAR(Heads(run)(10, 2, 1), 96.0, 1e-3);
             double sum = flow(run, "mid");
             for (int jz = 1; jz <= 4; ++jz)
@@ -1174,12 +1380,15 @@ TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
             EXPECT_NEAR(sum, 0.0, 0.01) << run.report();
             continue;
         }
-        ASSERT_NE(at, std::string::npos) << run.report();
-        const std::string text = run.console.substr(at, 700);
-        EXPECT_NE(text.find("w1"), std::string::npos) << text;
-        EXPECT_NE(text.find("#lokale divides on the model's edge"), std::string::npos) << text;
-        EXPECT_NE(text.find("Given at x"), std::string::npos) << text;
-        // The east heads, in undivided cells, are not named.
-        EXPECT_EQ(run.console.find("e1 ", at), std::string::npos) << run.report();
+        const Heads heads(run);
+        for (int jz = 1; jz <= 4; ++jz) {
+            const std::string w = "w" + std::to_string(jz);
+            EXPECT_NEAR(flow(run, w), 43.2, 0.043) << w;
+            EXPECT_NEAR(flow(run, "e" + std::to_string(jz)), -43.2, 0.043) << jz;
+            const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", w);
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(number(rows.front(), "HR"), 100.0, 1e-3) << w;
+            EXPECT_NEAR(heads(1, jz, 1), 99.75, 2e-3) << w;
+        }
     }
 }
