@@ -1,5 +1,7 @@
 // Boundary nodes: every boundary condition that sits in one model cell is
-// placed into the finite volume that contains it ("rgvrkl"), the nodes that
+// placed into the finite volume that contains it ("rgvrkl"; a head given by
+// a cell that #lokale divides on the model's edge acts on the sub-cells
+// along the edge, EDGE_CELLS), the nodes that
 // exchange water with Hydro_AS-2D become its coupled elements, and the
 // boundary condition control checks the values of every node over the time
 // list.

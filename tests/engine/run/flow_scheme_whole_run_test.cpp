@@ -1333,15 +1333,21 @@ TEST(FlowScheme, AGivenFlowInARefinedCellOnTheEdgeEntersOnce) {
 // held at its limit on the open outer faces of the sub-cells along the
 // edge, as a given head of 100 m there (above): each row takes 43.200 m3/d
 // of its 100 m3/d, its result row at the limit, the end cells (their
-// centre sub-cells) at 99.750 m; the build notes nothing. A given head in a
-// divided cell inside the model holds the cell's centre sub-cell: in the
-// strip between 100 m and 90 m, cell 10 of row 2 divided by 3 and held at
-// 96 m shows 96.000 m, and the water its head takes is what the end heads
-// give and take (their flows and its flow sum to nothing).
+// centre sub-cells) at 99.750 m. A given head of 100 m there with a flow
+// limit qmax of 2.5e-4 m3/s (21.600 m3/d) a row is held at it: the strip
+// carries 4 x 21.600 m3/d, its heads on 90 + q (L - x) / (T dy), the end
+// cells at 94.875 m and 90.125 m. A given head in a divided cell inside
+// the model holds the cell's centre sub-cell: in the strip between 100 m
+// and 90 m, cell 10 of row 2 divided by 3 and held at 96 m shows 96.000 m,
+// and the water its head takes is what the end heads give and take (their
+// flows and its flow sum to nothing).
 TEST(FlowScheme, AHeadLimitGivenByARefinedEdgeCellActsOnItsOuterFaces) {
-    for (const bool edge : {true, false}) {
-        SCOPED_TRACE(edge ? "the west column divided, its inflows held at hmax"
-                          : "cell 10 of row 2 divided and held at 96 m");
+    enum class West { heldInflow, headAtItsFlowLimit, inside };
+    for (const West c : {West::heldInflow, West::headAtItsFlowLimit, West::inside}) {
+        SCOPED_TRACE(c == West::heldInflow           ? "the west column divided, its inflows held at hmax"
+                     : c == West::headAtItsFlowLimit ? "the west column divided, its heads held at qmax"
+                                                     : "cell 10 of row 2 divided and held at 96 m");
+        const bool edge = c != West::inside;
         Model m = wholerun::steadyStrip(20);
         m.rows = 4;
         m.width = 10.0;
@@ -1354,23 +1360,19 @@ TEST(FlowScheme, AHeadLimitGivenByARefinedEdgeCellActsOnItsOuterFaces) {
         };
         m.control.push_back({"#lokale", "", "", "", "3"});
         for (int jz = 1; jz <= 4; ++jz) {
-            if (edge) {
-                wholerun::addBoundary(m,
-                                      {{"NAME", "w" + std::to_string(jz)},
-                                       {"IS", "1"},
-                                       {"JZ", std::to_string(jz)},
-                                       {"MG", "1"},
-                                       {"ART", "2"},
-                                       {"HMIN", "0.00"},
-                                       {"HMAX", "100.00"}},
-                                      "100.000", "20200101");
+            NamedRow west = {{"NAME", "w" + std::to_string(jz)}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}};
+            if (c == West::heldInflow) {
+                west.insert({{"ART", "2"}, {"HMIN", "0.00"}, {"HMAX", "100.00"}});
+                wholerun::addBoundary(m, west, "100.000", "20200101");
             } else {
-                wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+                west.insert({{"ART", "1"}});
+                if (c == West::headAtItsFlowLimit) west.insert({{"QMAX", "2.500"}, {"QMAXE", "-4"}});
+                wholerun::addBoundary(m, west, "100.000", "20200101");
             }
             wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
         }
         if (!edge) wholerun::cellBoundary(m, "mid", 10, 2, 1, "1", 96.0);
-        const ModelRun run = wholerun::runModel(m, "refined_edge_head_notice");
+        const ModelRun run = wholerun::runModel(m, "refined_edge_head_limit");
         ASSERT_EQ(run.status, 0) << run.report();
         if (!edge) {
             EXPECT_NEAR(Heads(run)(10, 2, 1), 96.0, 1e-3);
@@ -1380,15 +1382,20 @@ TEST(FlowScheme, AHeadLimitGivenByARefinedEdgeCellActsOnItsOuterFaces) {
             EXPECT_NEAR(sum, 0.0, 0.01) << run.report();
             continue;
         }
+        // A row's flow, m3/d, and the heads of the strip, 200 m long.
+        const double q = c == West::heldInflow ? 43.2 : 2.5e-4 * kDay;
         const Heads heads(run);
         for (int jz = 1; jz <= 4; ++jz) {
             const std::string w = "w" + std::to_string(jz);
-            EXPECT_NEAR(flow(run, w), 43.2, 0.043) << w;
-            EXPECT_NEAR(flow(run, "e" + std::to_string(jz)), -43.2, 0.043) << jz;
+            EXPECT_NEAR(flow(run, w), q, 1e-3 * q) << w;
+            EXPECT_NEAR(flow(run, "e" + std::to_string(jz)), -q, 1e-3 * q) << jz;
+            for (int is = 1; is <= 20; ++is)
+                EXPECT_NEAR(heads(is, jz, 1), 90.0 + q / kDay * (200.0 - (is - 0.5) * 10.0) / (1e-3 * 10.0), 2e-3)
+                    << "cell " << is << " of row " << jz;
+            if (c != West::heldInflow) continue;
             const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", w);
             ASSERT_FALSE(rows.empty()) << run.report();
             EXPECT_NEAR(number(rows.front(), "HR"), 100.0, 1e-3) << w;
-            EXPECT_NEAR(heads(1, jz, 1), 99.75, 2e-3) << w;
         }
     }
 }
