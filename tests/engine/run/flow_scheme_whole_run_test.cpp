@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/deep_section.h"
+#include "tests/support/store_fixture.h"
 #include "tests/support/transport_run_model.h"
 #include "tests/support/whole_run_model.h"
 
@@ -1102,6 +1103,55 @@ TEST(FlowScheme, RefinedEdgeHeadsCarryTheirSolutesAndRestart) {
         wholerun::runAgain(strip(false, "", "5"), run);
         ASSERT_EQ(run.status, 0) << run.report();
         expectStrip(run);
+    }
+}
+
+class FlowSchemeSaved : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore();
+    }
+};
+
+// The saved heads of every volume of the strip above, its end columns
+// divided by R and its heads given by their cells: the sub-cells along the
+// west edge, whose outer faces take the head, stand highest, on the strip's
+// line at their centres dx / (2 R) from the face: 100 - 10 x 5 / (200 R) =
+// 99.917 m under factor 3, 99.950 m under factor 5 (the centre sub-cell,
+// which held the head, stood at 100.000 m), the east ones lowest at 90.083
+// and 90.050 m; every volume one of the grid's (72 cells and 8 x R x R
+// sub-cells).
+TEST_F(FlowSchemeSaved, TheSubCellsAlongARefinedEdgeStandOnTheStripsLine) {
+    for (const int R : {3, 5}) {
+        SCOPED_TRACE("factor " + std::to_string(R));
+        const int along = 20, across = 4;
+        Model m = wholerun::steadyStrip(along);
+        m.rows = across;
+        m.width = 10.0;
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            if (is == 1 || is == along) cell["R"] = "x";
+            return cell;
+        };
+        m.control.push_back({"#lokale", "", "", "", std::to_string(R)});
+        m.control.push_back({"#retten", "r"});
+        m.control.push_back({"#smaske", "r"});
+        m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+        m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                            {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+        for (int jz = 1; jz <= across; ++jz) {
+            wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "e" + std::to_string(jz), along, jz, 1, "1", 90.0);
+        }
+        const ModelRun run = wholerun::runModel(m, "refined_edge_saved_heads");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<double> h = run.saved("h_202002.01");
+        ASSERT_EQ(h.size(), static_cast<size_t>(along * across - 2 * across + 2 * across * R * R)) << run.report();
+        EXPECT_NEAR(*std::max_element(h.begin(), h.end()), 100.0 - 0.25 / R, 2e-3);
+        EXPECT_NEAR(*std::min_element(h.begin(), h.end()), 90.0 + 0.25 / R, 2e-3);
     }
 }
 
