@@ -1020,13 +1020,16 @@ TEST(FlowScheme, HeadsGivenByRefinedEndCellsActAtTheOuterFacesOfTheirSubCells) {
 // kg/m3 x 10 d = 1,728 kg through the outer faces of the west sub-cells,
 // and all of it is in the aquifer at the end (the water moves q / (ne b W)
 // = 2.16 m a day, 22 m of the strip's 200 m), in finite volumes and in a
-// random walk of particles of 0.1 kg alike. A restart at day 5 to day
+// random walk of particles of 0.1 kg alike; clean water through the west
+// heads into an aquifer of 1 kg/m3 flushes nothing out in 10 days, and the
+// east heads take q C t = 1,728 kg of the aquifer's water out through the
+// sub-cells along their edge. A restart at day 5 to day
 // 10: the strip carries 172.800 m3/d at its end as the run without it does,
 // its heads on the line between the faces.
 TEST(FlowScheme, RefinedEdgeHeadsCarryTheirSolutesAndRestart) {
     const int along = 20, across = 4;
     const double Q = 1e-3 * across * 10.0 * 10.0 / (along * 10.0) * kDay;
-    auto strip = [&](bool tracer, const char* save, const char* restart, bool walk = false) {
+    auto strip = [&](bool tracer, const char* save, const char* restart, bool walk = false, bool flushing = false) {
         Model m = wholerun::steadyStrip(along);
         m.rows = across;
         m.width = 10.0;
@@ -1050,7 +1053,7 @@ TEST(FlowScheme, RefinedEdgeHeadsCarryTheirSolutesAndRestart) {
             }
             m.control.push_back({"#tracer"});
             m.control.push_back({"#disper", "", "", "", "", "1.0"});
-            m.control.push_back({"#rh1", "", "", "", "", "0.0"});
+            m.control.push_back({"#rh1", "", "", "", "", flushing ? "1.0" : "0.0"});
         }
         if (*save != '\0') m.control.push_back({"#retten", "", "", "", "", save});
         if (*restart != '\0') m.control.push_back({"#restar", "", "", "", "", restart});
@@ -1063,7 +1066,7 @@ TEST(FlowScheme, RefinedEdgeHeadsCarryTheirSolutesAndRestart) {
                                        {"MG", "1"},
                                        {"ART", "1"}},
                                       wholerun::fixed(h, 3), "0.00");
-                m.tables["rabe"].rows.back()["MIG1"] = side == 'w' ? "1.0000" : "0.0000";
+                m.tables["rabe"].rows.back()["MIG1"] = side == 'w' && !flushing ? "1.0000" : "0.0000";
             }
         return m;
     };
@@ -1084,6 +1087,14 @@ TEST(FlowScheme, RefinedEdgeHeadsCarryTheirSolutesAndRestart) {
         const transportrun::MassBalance b = transportrun::lastBalance(run.console + run.protocol());
         EXPECT_NEAR(b.sources, Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
         EXPECT_NEAR(b.mass, Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+    }
+    {
+        SCOPED_TRACE("clean water through the west heads into an aquifer of 1 kg/m3");
+        const ModelRun run = wholerun::runModel(strip(true, "", "", false, true), "refined_edge_flushing");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const transportrun::MassBalance b = transportrun::lastBalance(run.console + run.protocol());
+        EXPECT_NEAR(b.sinks, -Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+        EXPECT_NEAR(b.sources, 0.0, 1e-3) << run.report();
     }
     {
         // Particles of 0.1 kg: the heads bring 17,280 of them.
