@@ -270,6 +270,23 @@ void magnifier(Model& m, int iteil, int jteil, int kteil, int i1, int i2, int j1
     m.control.push_back({"#lupe", "r"});
 }
 
+// The steady strip of cells of 10 m (kf 1e-4 m/s over 10 m), along x
+// across rows, its end columns divided by #lokale R.
+Model refinedEndStrip(int along, int across, int R) {
+    Model m = wholerun::steadyStrip(along);
+    m.rows = across;
+    m.width = 10.0;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+    m.cell = [along](int is, int, int) {
+        NamedRow cell = wholerun::stripCell();
+        cell["M1"] = "10.00";
+        if (is == 1 || is == along) cell["R"] = "x";
+        return cell;
+    };
+    m.control.push_back({"#lokale", "", "", "", std::to_string(R)});
+    return m;
+}
+
 }  // namespace
 
 // Recharge on the cells of a magnifier that divides the layers enters its
@@ -1023,23 +1040,14 @@ TEST(FlowScheme, HeadsGivenByRefinedEndCellsActAtTheOuterFacesOfTheirSubCells) {
 // random walk of particles of 0.1 kg alike; clean water through the west
 // heads into an aquifer of 1 kg/m3 flushes nothing out in 10 days, and the
 // east heads take q C t = 1,728 kg of the aquifer's water out through the
-// sub-cells along their edge. A restart at day 5 to day
-// 10: the strip carries 172.800 m3/d at its end as the run without it does,
-// its heads on the line between the faces.
+// sub-cells along their edge. A restart at day 5 to day 10: the strip
+// carries 172.800 m3/d at its end as the run without it does, its heads on
+// the line between the faces.
 TEST(FlowScheme, RefinedEdgeHeadsCarryTheirSolutesAndRestart) {
     const int along = 20, across = 4;
     const double Q = 1e-3 * across * 10.0 * 10.0 / (along * 10.0) * kDay;
     auto strip = [&](bool tracer, const char* save, const char* restart, bool walk = false, bool flushing = false) {
-        Model m = wholerun::steadyStrip(along);
-        m.rows = across;
-        m.width = 10.0;
-        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
-        m.cell = [&](int is, int, int) {
-            NamedRow cell = wholerun::stripCell();
-            cell["M1"] = "10.00";
-            if (is == 1 || is == along) cell["R"] = "x";
-            return cell;
-        };
+        Model m = refinedEndStrip(along, across, 3);
         m.control = wholerun::unitRun("day", 0.0, 10.0, 1.0);
         for (const char* keyword : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
         m.control.push_back({"#lokale", "", "", "", "3"});
@@ -1137,17 +1145,7 @@ TEST_F(FlowSchemeSaved, TheSubCellsAlongARefinedEdgeStandOnTheStripsLine) {
     for (const int R : {3, 5}) {
         SCOPED_TRACE("factor " + std::to_string(R));
         const int along = 20, across = 4;
-        Model m = wholerun::steadyStrip(along);
-        m.rows = across;
-        m.width = 10.0;
-        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
-        m.cell = [&](int is, int, int) {
-            NamedRow cell = wholerun::stripCell();
-            cell["M1"] = "10.00";
-            if (is == 1 || is == along) cell["R"] = "x";
-            return cell;
-        };
-        m.control.push_back({"#lokale", "", "", "", std::to_string(R)});
+        Model m = refinedEndStrip(along, across, R);
         m.control.push_back({"#retten", "r"});
         m.control.push_back({"#smaske", "r"});
         m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
