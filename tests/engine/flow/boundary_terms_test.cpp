@@ -2,6 +2,7 @@
 // terms of the boundary conditions in the equations of a sub-step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <span>
 #include <vector>
@@ -18,9 +19,15 @@ class BoundaryTerms : public FlowFixture {
   protected:
     // 3 x 3 cells of 10 m in one layer (bottom 0 m, top 10 m), 1e-4 m/s;
     // heads 8 m; the interval 0 - 100 s, the sub-step 25 - 35 s. The rows
-    // are rowHeight high where one is given.
-    void setUpGrid(int32_t columns, int32_t rows, float rowHeight = 0.0f) {
+    // are rowHeight high where one is given; the cells absent(i, j) names
+    // have no thickness.
+    void setUpGrid(int32_t columns, int32_t rows, float rowHeight = 0.0f,
+                   const std::function<bool(int32_t, int32_t)>& absent = nullptr) {
         grid(columns, rows, 1);
+        if (absent)
+            for (int32_t j = 1; j <= rows; ++j)
+                for (int32_t i = 1; i <= columns; ++i)
+                    if (absent(i, j)) setThickness(0, i, j, 1, 0.0f);
         if (rowHeight > 0.0f) writeReals("geody", std::vector<float>(static_cast<size_t>(rows), rowHeight));
         cellValue("geokf", 0, 1e-4f);
         cellValue("geoh", 0, 8.0f);
@@ -140,6 +147,18 @@ TEST_F(BoundaryTerms, AColumnOfHeadsAcrossTheGridIsHeldInItsEndCells) {
         {"the row beside the column", 4, 1, 1.0},
         {"the row's corner", 5, 1, 1.0},
     };
+    expectFaces(cases);
+}
+
+// The steps of a stair-stepped edge: a grid of 4 x 4 cells of 10 m whose
+// cells south of the diagonal are absent (no thickness), heads in the
+// diagonal's cells. A step has two open faces, its x+ face and its y- face,
+// along neither of which the edge of heads goes on (the cells beside it
+// along them are absent or hold none) and across neither of which a head
+// lies: it acts on both, 10 / 5 + 10 / 5 = 4.
+TEST_F(BoundaryTerms, AStepOfAStairSteppedEdgeActsOnBothItsFaces) {
+    setUpGrid(4, 4, 0.0f, [](int32_t i, int32_t j) { return i > j; });
+    const Faces cases[] = {{"the second step", 2, 2, 4.0}, {"the third step", 3, 3, 4.0}};
     expectFaces(cases);
 }
 

@@ -753,7 +753,8 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
 // (Phi_w - Phi_s) / x_s in from the west and (Phi_s - Phi_e) / (L - x_s)
 // out to the east, Phi = K dy h^2 / 2 (Dupuit) or K b dy h, the line
 // taking the difference; the cells between on Phi linear, those beyond the
-// line of a closed east end at its head. By hand: the head of 5 m in
+// line of a closed east end at its head, and every boundary of the line
+// showing its head or limit as HR, its cell's head. By hand: the head of 5 m in
 // column 6 between 10 m and 3 m brings 864 x 75 / 1100 = 58.909 m3/d and
 // gives 864 x 16 / 900 = 15.360 m3/d to the east (a withdrawal held at
 // hmin 5 m the same); held at 2 m in column 9 of a closed end the line
@@ -903,7 +904,11 @@ TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
         double west2 = 0.0;
         for (const Record& r : run.results(label, "rand")) {
             const std::string name = r.at("NAME");
-            if (name.front() == 'l') line[name[1] - '0'] += number(r, "QR");
+            if (name.front() == 'l') {
+                line[name[1] - '0'] += number(r, "QR");
+                // Held in its cell at the head or the limit: its HR.
+                EXPECT_NEAR(number(r, "HR"), c.hl, 1e-3) << name;
+            }
             if (name == "w2") west2 = number(r, "QR");
         }
         for (int j = 1; j <= across; ++j) {
