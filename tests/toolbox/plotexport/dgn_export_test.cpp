@@ -7,13 +7,16 @@
 // at every question leaves the folder as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <regex>
 
 #include "toolbox/plotexport/dgnplot.h"
 #include "toolbox/dialog/optdlg_common.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/plotdev/grnprim.h"
+#include "tests/support/page_logo.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
 
@@ -480,13 +483,10 @@ TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggerationOrOne) {
 }
 
 // The logo on the coordinates' level, read by GDAL, at the place and size
-// of the page's rule on a DGN: the frame unit t three character heights
-// (2.5 mm at 1:20000: t = 150 m, the outer frame t outside the plan
-// window), centre (xmin - 0.48 t, ymax + 0.48 t), radius 0.48 t: the
-// filled segment the polygon of its 11 points from -15 to -165 degrees,
-// the 16-point outline, the place line's strokes 0.11 t high centred half
-// a radius below the centre, those of "UVTZ" 0.22 t high centred at
-// sin 15 degrees of a radius above it.
+// of the page's rule (page_logo.h) for the frame unit of the DGN device,
+// three character heights (2.5 mm at 1:20000: 150 m; the outer frame one
+// unit outside the plan window): the filled segment the polygon of its 11
+// points, the 16-point outline and the strokes of the two texts.
 TEST_F(DgnExport, TheLogoStandsAtThePagesPlaceAndScale) {
     if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL is not installed";
     INSTALL.language = 1;
@@ -499,8 +499,9 @@ TEST_F(DgnExport, TheLogoStandsAtThePagesPlaceAndScale) {
     ok();
     colourQuestion();
     ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("logo.dgn")), 0) << ::testing::PrintToString(boxTexts());
-    using Point = std::pair<double, double>;
+    using Point = PageLogo::Point;
     std::vector<std::vector<Point>> lines, polygons;
+    double left = 1e30;
     for (const Feature& f : features(file("logo.dgn"))) {
         if (f.level != 1) continue;
         const bool polygon = f.geometry.rfind("POLYGON", 0) == 0;
@@ -510,64 +511,30 @@ TEST_F(DgnExport, TheLogoStandsAtThePagesPlaceAndScale) {
         std::replace(numbers.begin(), numbers.end(), ')', ' ');
         std::istringstream in(numbers);
         std::vector<Point> points;
-        for (double x = 0, y = 0; in >> x >> y;) points.emplace_back(x, y);
+        for (double x = 0, y = 0; in >> x >> y;) {
+            points.emplace_back(x, y);
+            left = std::min(left, x);
+        }
         (polygon ? polygons : lines).push_back(points);
     }
-    const double t = 3.0 * 2.5 * 20.0, r = 0.48 * t, cx = X0 - r, cy = Y0 + 1800.0 + r;
-    const double degree = M_PI / 180.0;
-    auto at = [&](double angle) { return Point{cx + r * std::cos(angle * degree), cy + r * std::sin(angle * degree)}; };
-    auto near = [](Point a, Point b) { return std::fabs(a.first - b.first) < 0.02 && std::fabs(a.second - b.second) < 0.02; };
-    double left = 1e30;
-    for (const auto& l : lines)
-        for (const Point& p : l) left = std::min(left, p.first);
-    EXPECT_NEAR(left, X0 - t, 0.02);
-    // The filled segment.
-    bool segment = false;
-    for (const auto& p : polygons) {
-        if (p.size() != 12) continue;
-        bool all = near(p.back(), p.front());
-        for (int k = 0; k < 11; ++k) all = all && near(p[static_cast<size_t>(k)], at(-15.0 * (k + 1)));
-        segment = segment || all;
-    }
-    EXPECT_TRUE(segment) << polygons.size() << " polygons";
-    // The outline (its first point again at its end, as the DGN closes it).
-    const double outline[16] = {-165, 180, 165, 150, 135, 120, 105, 90, 75, 60, 45, 30, 15, 0, -15, -165};
-    const std::vector<Point>* ring = nullptr;
-    for (const auto& l : lines)
-        if (l.size() == 16 && near(l.front(), at(-165))) ring = &l;
-    ASSERT_NE(ring, nullptr);
-    for (size_t k = 0; k < 16; ++k) EXPECT_TRUE(near((*ring)[k], at(outline[k]))) << k;
-    // The strokes of the two texts inside the circle.
-    struct Box {
-        double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
-        int strokes = 0;
-    } place, name;
-    for (const auto& l : lines) {
-        if (&l == ring) continue;
-        bool inside = true;
-        for (const Point& p : l) inside = inside && std::hypot(p.first - cx, p.second - cy) < r;
-        if (!inside) continue;
-        Box& b = l.front().second < cy ? place : name;
-        ++b.strokes;
-        for (const Point& p : l) {
-            b.x0 = std::min(b.x0, p.first), b.x1 = std::max(b.x1, p.first);
-            b.y0 = std::min(b.y0, p.second), b.y1 = std::max(b.y1, p.second);
-        }
-    }
-    const double placeHeight = 0.11 * t, nameHeight = 0.22 * t, widthRatio = 6.0 / 7.0;
-    ASSERT_GT(place.strokes, 0);
-    ASSERT_GT(name.strokes, 0);
-    EXPECT_NEAR(0.5 * (place.y0 + place.y1), cy - 0.5 * r, 0.05);
-    EXPECT_NEAR(place.y1 - place.y0, placeHeight, 0.05);
-    EXPECT_NEAR(0.5 * (name.y0 + name.y1), cy + std::sin(15.0 * degree) * r, 0.05);
-    EXPECT_NEAR(name.y1 - name.y0, nameHeight, 0.05);
-    const double placeHalf = 0.5 * 7 * widthRatio * placeHeight, nameHalf = 0.5 * 4 * widthRatio * nameHeight;
-    EXPECT_GE(place.x0, cx - placeHalf - 0.02);
-    EXPECT_LE(place.x1, cx + placeHalf + 0.02);
-    EXPECT_GE(name.x0, cx - nameHalf - 0.02);
-    EXPECT_LE(name.x1, cx + nameHalf + 0.02);
-    EXPECT_GT(name.x1 - name.x0, nameHalf);
+    const PageLogo logo(X0, Y0 + 1800.0, 3.0 * 2.5 * 20.0);
+    EXPECT_NEAR(left, X0 - logo.t, 0.02);
+    auto same = [](const std::vector<Point>& l, const std::vector<Point>& expected) {
+        if (l.size() != expected.size()) return false;
+        for (size_t k = 0; k < l.size(); ++k)
+            if (!PageLogo::near(l[k], expected[k], 0.02)) return false;
+        return true;
+    };
+    // The filled segment, closed by its first point again.
+    std::vector<Point> segment = logo.segment();
+    segment.push_back(segment.front());
+    EXPECT_EQ(std::count_if(polygons.begin(), polygons.end(), [&](const auto& p) { return same(p, segment); }), 1)
+        << polygons.size() << " polygons";
+    const std::vector<Point> outline = logo.outline();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return same(l, outline); }), 1);
+    std::vector<std::vector<Point>> strokes;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(strokes), [&](const auto& l) { return !same(l, outline); });
+    logo.expectTexts(strokes, 0.05);
 }
 
 }  // namespace
-

@@ -7,14 +7,17 @@
 // new plot is complete, and Cancel leaving the folder as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "toolbox/plotexport/dxfplot.h"
 #include "toolbox/plotdev/grdprim.h"
+#include "tests/support/page_logo.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
 
@@ -277,14 +280,13 @@ TEST_F(DxfExport, ElementsWithoutLayerGoToTheSelfLayerBesideTheCoordinates) {
     EXPECT_NE(c.find("s:17.5g"), std::string::npos) << c.substr(0, 3000);
 }
 
-// The logo in the coordinates layer's file, read by ezdxf: its filled
-// segment (SOLIDs whose corners are its 11 points from -15 to -165
-// degrees), its 16-point outline and the strokes of its two texts, each
-// at the place and size of the page's rule: the frame unit t = 6 mm on
-// paper (60 m at 1:10000, the outer frame t outside the plan window),
-// centre (xmin - 0.48 t, ymax + 0.48 t), radius 0.48 t, the place line
-// 0.11 t high centred half a radius below the centre, "UVTZ" 0.22 t high
-// centred at sin 15 degrees of a radius above it.
+// The logo in the coordinates layer's file, read by ezdxf, at the place
+// and size of the page's rule (page_logo.h) for the frame unit of the DXF
+// device, 6 mm on paper (60 m at 1:10000; the outer frame one unit outside
+// the plan window): the 16-point outline, the filled segment as SOLIDs
+// inside its 11-point polygon whose areas add up to the polygon's
+// (shoelace, by hand from the angles), each point a corner, and the
+// strokes of the two texts.
 TEST_F(DxfExport, TheLogoStandsAtThePagesPlaceAndScale) {
     if (runCaptured({"/usr/bin/python3", "-c", "import ezdxf"}, file("ezdxf.log")) != 0)
         GTEST_SKIP() << "ezdxf is not installed";
@@ -309,105 +311,70 @@ TEST_F(DxfExport, TheLogoStandsAtThePagesPlaceAndScale) {
                              "    print(t[0], e.dxf.layer, ' '.join('%.3f %.3f' % (q[0], q[1]) for q in p))\n";
     const std::string out = file("entities.txt");
     ASSERT_EQ(runCaptured({"/usr/bin/python3", script, file(coordinates)}, out), 0) << readText(out);
-    struct Entity {
-        char kind;
-        std::vector<std::pair<double, double>> points;
-    };
-    std::vector<Entity> entities;
+    using Point = PageLogo::Point;
+    std::vector<std::vector<Point>> polylines, solids;
+    double left = 1e30;
     {
         std::istringstream in(readText(out));
         for (std::string line; std::getline(in, line);) {
             std::istringstream words(line);
-            Entity e;
+            char kind = 0;
             std::string layer;
-            words >> e.kind >> layer;
+            words >> kind >> layer;
             EXPECT_EQ(layer, "coordinates");
-            for (double x = 0, y = 0; words >> x >> y;) e.points.emplace_back(x, y);
-            entities.push_back(e);
+            std::vector<Point> points;
+            for (double x = 0, y = 0; words >> x >> y;) {
+                points.emplace_back(x, y);
+                left = std::min(left, x);
+            }
+            if (kind == 'P') polylines.push_back(points);
+            if (kind == 'S') solids.push_back(points);
         }
     }
-    const double t = 0.006 * 10000.0, r = 0.48 * t, cx = X0 - r, cy = Y0 + 1800.0 + r;
-    const double degree = M_PI / 180.0;
-    auto at = [&](double angle) { return std::pair{cx + r * std::cos(angle * degree), cy + r * std::sin(angle * degree)}; };
-    auto near = [](std::pair<double, double> a, std::pair<double, double> b) {
-        return std::fabs(a.first - b.first) < 0.01 && std::fabs(a.second - b.second) < 0.01;
-    };
-    // The outer frame t outside the plan window.
-    double left = 1e30;
-    for (const Entity& e : entities)
-        for (const auto& p : e.points) left = std::min(left, p.first);
-    EXPECT_NEAR(left, X0 - t, 0.01);
+    const PageLogo logo(X0, Y0 + 1800.0, 0.006 * 10000.0);
+    EXPECT_NEAR(left, X0 - logo.t, 0.01);
     // The outline.
-    const double outline[16] = {-165, 180, 165, 150, 135, 120, 105, 90, 75, 60, 45, 30, 15, 0, -15, -165};
-    const Entity* ring = nullptr;
-    for (const Entity& e : entities)
-        if (e.kind == 'P' && e.points.size() == 16 && near(e.points.front(), at(-165))) ring = &e;
-    ASSERT_NE(ring, nullptr);
-    for (size_t k = 0; k < 16; ++k) EXPECT_TRUE(near(ring->points[k], at(outline[k]))) << k;
-    // The filled segment: SOLIDs inside the 11-point polygon of its
-    // points whose areas add up to the polygon's (shoelace, by hand from
-    // the angles), each point a corner of one of them.
-    std::vector<std::pair<double, double>> segment;
-    for (int k = 1; k <= 11; ++k) segment.push_back(at(-15.0 * k));
+    const std::vector<Point> outline = logo.outline();
+    auto isOutline = [&](const std::vector<Point>& l) {
+        if (l.size() != outline.size()) return false;
+        for (size_t k = 0; k < l.size(); ++k)
+            if (!PageLogo::near(l[k], outline[k], 0.01)) return false;
+        return true;
+    };
+    EXPECT_EQ(std::count_if(polylines.begin(), polylines.end(), isOutline), 1);
+    // The filled segment.
+    const std::vector<Point> segment = logo.segment();
     double segmentArea = 0.0;
     for (size_t k = 0; k < segment.size(); ++k) {
-        const auto& [x1, y1] = segment[k];
-        const auto& [x2, y2] = segment[(k + 1) % segment.size()];
-        segmentArea += 0.5 * (x1 * y2 - x2 * y1);
+        const Point a = segment[k], b = segment[(k + 1) % segment.size()];
+        segmentArea += 0.5 * (a.first * b.second - b.first * a.second);
     }
-    segmentArea = std::fabs(segmentArea);
-    std::vector<bool> corner(11, false);
+    std::vector<bool> corner(segment.size(), false);
     double solidArea = 0.0;
-    for (const Entity& e : entities) {
-        if (e.kind != 'S') continue;
+    const double chord = logo.cy - logo.r * std::sin(15.0 * M_PI / 180.0);
+    for (const auto& e : solids) {
         // The corners in the order 0, 1, 3, 2 around the quadrilateral.
-        const std::pair<double, double> q[4] = {e.points[0], e.points[1], e.points[3], e.points[2]};
+        const Point q[4] = {e[0], e[1], e[3], e[2]};
         double a = 0.0;
-        for (int k = 0; k < 4; ++k)
-            a += 0.5 * ((q[k].first - cx) * (q[(k + 1) % 4].second - cy) - (q[(k + 1) % 4].first - cx) * (q[k].second - cy));
+        for (int k = 0; k < 4; ++k) {
+            const Point u = q[k], v = q[(k + 1) % 4];
+            a += 0.5 * ((u.first - logo.cx) * (v.second - logo.cy) - (v.first - logo.cx) * (u.second - logo.cy));
+        }
         solidArea += std::fabs(a);
-        for (const auto& p : e.points) {
-            EXPECT_LT(p.second, cy - r * std::sin(15.0 * degree) + 0.01) << "a corner above the segment's chord";
-            EXPECT_LT(std::hypot(p.first - cx, p.second - cy), r + 0.01);
-            for (int k = 0; k < 11; ++k)
-                if (near(p, segment[static_cast<size_t>(k)])) corner[static_cast<size_t>(k)] = true;
+        for (const Point& p : e) {
+            EXPECT_LT(p.second, chord + 0.01) << "a corner above the segment's chord";
+            EXPECT_LT(std::hypot(p.first - logo.cx, p.second - logo.cy), logo.r + 0.01);
+            for (size_t k = 0; k < segment.size(); ++k)
+                if (PageLogo::near(p, segment[k], 0.01)) corner[k] = true;
         }
     }
-    EXPECT_NEAR(solidArea, segmentArea, 0.5) << "of " << segmentArea << " m2";
-    for (int k = 0; k < 11; ++k) EXPECT_TRUE(corner[static_cast<size_t>(k)]) << "point " << k + 1;
-    // The texts' strokes: the polylines inside the circle other than the
-    // outline, below the centre the place line, above it "UVTZ".
-    struct Box {
-        double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
-        int strokes = 0;
-    } place, name;
-    for (const Entity& e : entities) {
-        if (e.kind != 'P' || &e == ring) continue;
-        bool inside = true;
-        for (const auto& p : e.points) inside = inside && std::hypot(p.first - cx, p.second - cy) < r;
-        if (!inside) continue;
-        Box& b = e.points.front().second < cy ? place : name;
-        ++b.strokes;
-        for (const auto& p : e.points) {
-            b.x0 = std::min(b.x0, p.first), b.x1 = std::max(b.x1, p.first);
-            b.y0 = std::min(b.y0, p.second), b.y1 = std::max(b.y1, p.second);
-        }
-    }
-    const double placeHeight = 0.11 * t, nameHeight = 0.22 * t, widthRatio = 6.0 / 7.0;
-    ASSERT_GT(place.strokes, 0);
-    ASSERT_GT(name.strokes, 0);
-    EXPECT_NEAR(0.5 * (place.y0 + place.y1), cy - 0.5 * r, 0.02);
-    EXPECT_NEAR(place.y1 - place.y0, placeHeight, 0.02);
-    EXPECT_NEAR(0.5 * (name.y0 + name.y1), cy + std::sin(15.0 * degree) * r, 0.02);
-    EXPECT_NEAR(name.y1 - name.y0, nameHeight, 0.02);
-    // Centred across: within half the text's length either side.
-    const double placeHalf = 0.5 * 7 * widthRatio * placeHeight, nameHalf = 0.5 * 4 * widthRatio * nameHeight;
-    EXPECT_GE(place.x0, cx - placeHalf - 0.01);
-    EXPECT_LE(place.x1, cx + placeHalf + 0.01);
-    EXPECT_GE(name.x0, cx - nameHalf - 0.01);
-    EXPECT_LE(name.x1, cx + nameHalf + 0.01);
-    EXPECT_GT(name.x1 - name.x0, nameHalf);  // the letters fill most of their line
+    EXPECT_NEAR(solidArea, std::fabs(segmentArea), 0.5) << "of " << std::fabs(segmentArea) << " m2";
+    for (size_t k = 0; k < corner.size(); ++k) EXPECT_TRUE(corner[k]) << "point " << k + 1;
+    // The texts' strokes.
+    std::vector<std::vector<Point>> strokes;
+    std::copy_if(polylines.begin(), polylines.end(), std::back_inserter(strokes),
+                 [&](const auto& l) { return !isOutline(l); });
+    logo.expectTexts(strokes, 0.02);
 }
 
 }  // namespace
-

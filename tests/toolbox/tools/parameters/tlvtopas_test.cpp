@@ -50,6 +50,17 @@ El area(double x0, double y0, double x1, double y1, int32_t colour, int32_t pen,
     return e;
 }
 
+// A box's text with every run of blanks and line ends one blank.
+std::string words(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out.push_back(blank ? ' ' : c);
+    }
+    return out;
+}
+
 struct Expected {
     std::string w, cola, colb, asci, isoth;
 };
@@ -141,15 +152,6 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         {"column 7 beyond the closing line 5", 1, "7", "first record 4: is 7, jz 1, mg 2:"},
         {"row 3 beyond the closing row 2", 2, "3", "first record 4: is 2, jz 3, mg 2:"},
     };
-    const auto words = [](const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
-            if (blank && (out.empty() || out.back() == ' ')) continue;
-            out.push_back(blank ? ' ' : c);
-        }
-        return out;
-    };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
     const Expected blank{"", "", "", "", "7"};
     for (const Case& c : cases) {
@@ -228,15 +230,6 @@ TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
         {"no field M1", -1, 0, "", 7, "Field M1 is missing, dBASE file:"},
         {"no field X", -1, 0, "", 4, "Field X is missing, dBASE file:"},
         {"no field MG", -1, 0, "", 3, "Field MG is missing, dBASE file:"},
-    };
-    const auto words = [](const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
-            if (blank && (out.empty() || out.back() == ' ')) continue;
-            out.push_back(blank ? ' ' : c);
-        }
-        return out;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
