@@ -589,6 +589,22 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
     }
 }
 
+namespace {
+
+// The steady strip of along x across cells of dx x dy, its steady state
+// repeated until the heads settle (the water table moves an unconfined
+// strip's conductances).
+Model settlingStrip(int along, int across, double dx, double dy) {
+    Model m = wholerun::steadyStrip(along);
+    m.rows = across;
+    m.dx = std::vector<double>(static_cast<size_t>(along), dx);
+    m.dy = std::vector<double>(static_cast<size_t>(across), dy);
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
+    return m;
+}
+
+}  // namespace
+
 // A strip of 10 cells along its flow and 3 across between heads given in
 // its end columns (acting on their end faces), a withdrawal of q from each
 // row in column s. A given flow without head limits holds no head: it acts
@@ -660,13 +676,7 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
     const double K = 1e-4, b = 20.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Model m = wholerun::steadyStrip(along);
-        m.rows = across;
-        m.dx = std::vector<double>(along, c.dx);
-        m.dy = std::vector<double>(across, c.dy);
-        // The steady state repeated until the heads settle (the water table
-        // moves the unconfined strip's conductances).
-        m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
+        Model m = settlingStrip(along, across, c.dx, c.dy);
         if (c.lokale > 0) {
             m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
             m.control.push_back({"#lokale", "", "", "", std::to_string(c.lokale)});
@@ -759,6 +769,200 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
             const std::vector<Record> rows = run.where(label, "rand", "NAME", "q2");
             ASSERT_FALSE(rows.empty()) << run.report();
             EXPECT_NEAR(number(rows.front(), "HR"), heads(c.sink, 2, 1), 1e-3);
+        }
+    }
+}
+
+// A line of heads across the strip of 10 x 3 cells (unconfined over a
+// bottom of 0 m or confined in 20 m, kf 1e-4 m/s): a head in column s of
+// every row, or a withdrawal of 200 m3/d a row held there at its hmin, the
+// west column's heads acting on its end faces, the east column's too or
+// the east end closed. The line meets the strip's sides end-on: its side
+// cells' open faces lie across it, along which no head goes on, so they
+// are held in their cells as the middle row's cell, which has no open
+// outer face, is; acting on their side faces instead they stood at 2.673 m
+// and took 27.17 m3/d where the middle row took 88.85 (the withdrawal held
+// at 2 m in column 9, the east end closed). Every row is alike and each
+// row's flows are those of the strip with the line at x_s = (s - 1/2) dx:
+// (Phi_w - Phi_s) / x_s in from the west and (Phi_s - Phi_e) / (L - x_s)
+// out to the east, Phi = K dy h^2 / 2 (Dupuit) or K b dy h, the line
+// taking the difference; the cells between on Phi linear, those beyond the
+// line of a closed east end at its head, and every boundary of the line
+// showing its head or limit as HR, its cell's head. By hand: the head of 5 m in
+// column 6 between 10 m and 3 m brings 864 x 75 / 1100 = 58.909 m3/d and
+// gives 864 x 16 / 900 = 15.360 m3/d to the east (a withdrawal held at
+// hmin 5 m the same); held at 2 m in column 9 of a closed end the line
+// takes 864 x 96 / 1700 = 48.791 m3/d a row; confined, 97 m in column 6
+// between 100 m and 90 m: 0.2 x 86400 x 3 / 550 = 94.255 in and 268.800
+// m3/d out, held at 95 m in column 9: 101.647 m3/d. On cells of 20 m x 5 m
+// a quarter of those, the same in hours; a magnifier over the line's
+// column dividing columns and rows (3 x 3, 1 x 3) or #lokale 3 over its
+// cells, the line given in the middle sub-column of every sub-row, leaves
+// the flows and the global cells' heads. A line of two columns holds its
+// side cells in their cells too, neither carrying an edge on beside the
+// other (the edge they share with the sides ends where the line meets
+// them): 864 x 75 / 900 = 72.000 m3/d from the west to the head of 5 m in
+// columns 5 and 6, 15.360 m3/d on to the east; held at 2 m in columns 8
+// and 9 of a closed end, 864 x 96 / 1500 = 55.296 m3/d a row.
+TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
+    struct Case {
+        const char* what;
+        bool confined;
+        double hw, he;   // the west and east heads, m (he 0: the east end closed)
+        int line;        // the line's column
+        double hl;       // its head, or the hmin its withdrawals are held at
+        bool limited;    // withdrawals held at hmin in place of the heads
+        double in, out;  // each row's flow from the west and to the east by hand, m3/d
+        double dx = 100.0, dy = 100.0;
+        bool hours = false;
+        int iteil = 0, jteil = 0;  // a magnifier over the line's column
+        int lokale = 0;            // #lokale over the line's cells
+        int wide = 1;              // the line's columns, from column line on
+    };
+    const Case cases[] = {
+        {"unconfined, heads", false, 10.0, 3.0, 6, 5.0, false, 58.909, 15.360},
+        {"unconfined, held at hmin", false, 10.0, 3.0, 6, 5.0, true, 58.909, 15.360},
+        {"unconfined, held at hmin, the east end closed", false, 10.0, 0.0, 9, 2.0, true, 48.791, 0.0},
+        {"confined, heads", true, 100.0, 90.0, 6, 97.0, false, 94.255, 268.800},
+        {"confined, held at hmin, the east end closed", true, 100.0, 0.0, 9, 95.0, true, 101.647, 0.0},
+        {"unconfined, heads, cells of 20 m x 5 m", false, 10.0, 3.0, 6, 5.0, false, 14.727, 3.840, 20.0, 5.0},
+        {"unconfined, held, the east end closed, cells of 20 m x 5 m", false, 10.0, 0.0, 9, 2.0, true, 12.198, 0.0,
+         20.0, 5.0},
+        {"unconfined, heads, in hours", false, 10.0, 3.0, 6, 5.0, false, 58.909, 15.360, 100.0, 100.0, true},
+        {"unconfined, held, the east end closed, in hours", false, 10.0, 0.0, 9, 2.0, true, 48.791, 0.0, 100.0, 100.0,
+         true},
+        {"unconfined, heads, a magnifier of 3 x 3", false, 10.0, 3.0, 6, 5.0, false, 58.909, 15.360, 100.0, 100.0,
+         false, 3, 3},
+        {"unconfined, held, a magnifier of 1 x 3", false, 10.0, 0.0, 9, 2.0, true, 48.791, 0.0, 100.0, 100.0, false, 1,
+         3},
+        {"confined, heads, a magnifier of 3 x 3, cells of 20 m x 5 m", true, 100.0, 90.0, 6, 97.0, false, 23.564,
+         67.200, 20.0, 5.0, false, 3, 3},
+        {"unconfined, heads, #lokale 3", false, 10.0, 3.0, 6, 5.0, false, 58.909, 15.360, 100.0, 100.0, false, 0, 0,
+         3},
+        {"unconfined, heads, a line of two columns", false, 10.0, 3.0, 5, 5.0, false, 72.000, 15.360, 100.0, 100.0,
+         false, 0, 0, 0, 2},
+        {"unconfined, held, a line of two columns, the east end closed", false, 10.0, 0.0, 8, 2.0, true, 55.296, 0.0,
+         100.0, 100.0, false, 0, 0, 0, 2},
+    };
+    const int along = 10, across = 3;
+    const double K = 1e-4, b = 20.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = settlingStrip(along, across, c.dx, c.dy);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int, int) {
+            NamedRow cell = wholerun::aquifer(0.0, b, "1.00", -4, (c.hw + c.hl) / 2.0);
+            cell["S0EXP"] = "-9";
+            if (c.lokale > 0 && is == c.line) cell["R"] = "x";
+            return cell;
+        };
+        if (c.lokale > 0) m.control.push_back({"#lokale", "", "", "", std::to_string(c.lokale)});
+        if (c.iteil > 0) magnifier(m, c.iteil, c.jteil, 1, c.line, c.line, 1, across);
+        const std::string label = c.hours ? inHours(m) : kEnd;
+        const std::string start = c.hours ? "0.00" : "20200101";
+        if (c.lokale > 0)
+            m.tables["rast"].fields = WHOLERUNFIELDS::with(
+                m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
+        auto lineNode = [&](NamedRow n) {
+            n["ART"] = c.limited ? "2" : "1";
+            if (c.limited) {
+                n["HMIN"] = wholerun::fixed(c.hl, 2);
+                n["HMAX"] = "200.00";
+            }
+            wholerun::addBoundary(m, n, wholerun::fixed(c.limited ? -200.0 : c.hl, 3), start);
+        };
+        for (int j = 1; j <= across; ++j) {
+            const std::string jz = std::to_string(j);
+            auto node = [&](const std::string& name, int is) {
+                return NamedRow{{"NAME", name + jz}, {"IS", std::to_string(is)}, {"JZ", jz}, {"MG", "1"}};
+            };
+            NamedRow w = node("w", 1);
+            w["ART"] = "1";
+            wholerun::addBoundary(m, w, wholerun::fixed(c.hw, 3), start);
+            if (c.he > 0.0) {
+                NamedRow e = node("e", along);
+                e["ART"] = "1";
+                wholerun::addBoundary(m, e, wholerun::fixed(c.he, 3), start);
+            }
+            // The line: in its cell, in the magnifier's middle sub-column
+            // of each of the cell's sub-rows, or at the centres of the
+            // middle sub-column of #lokale's sub-cells.
+            if (c.iteil > 0) {
+                for (int t = 1; t <= c.jteil; ++t) {
+                    NamedRow n = {{"NAME", "l" + jz + std::to_string(t)},
+                                  {"LUPE", "1"},
+                                  {"IS", std::to_string((c.iteil + 1) / 2)},
+                                  {"JZ", std::to_string((j - 1) * c.jteil + t)},
+                                  {"MG", "1"}};
+                    lineNode(n);
+                }
+            } else if (c.lokale > 0) {
+                for (int t = 1; t <= c.lokale; ++t) {
+                    NamedRow n = node("l", c.line);
+                    n["NAME"] += std::to_string(t);
+                    n["X"] = wholerun::fixed(m.x0 + (c.line - 0.5) * c.dx, 2);
+                    n["Y"] = wholerun::fixed(m.y0 + (j - 1) * c.dy + (t - 0.5) * c.dy / c.lokale, 2);
+                    n["NAME_EXT"] = n["NAME"];
+                    lineNode(n);
+                }
+            } else {
+                lineNode(node("l", c.line));
+                if (c.wide == 2) {
+                    NamedRow n = node("l", c.line + 1);
+                    n["NAME"] += "b";
+                    lineNode(n);
+                }
+            }
+        }
+        const ModelRun run = wholerun::runModel(m, "line_across_strip");
+        if (run.status != 0) {
+            ADD_FAILURE() << run.report();
+            continue;
+        }
+        // Phi in m3/s x m.
+        // The line from x_s to x_t, the centres of its first and last column.
+        const double L = along * c.dx, xs = (c.line - 0.5) * c.dx, xt = xs + (c.wide - 1) * c.dx;
+        auto phi = [&](double h) { return c.confined ? K * b * c.dy * h : K * c.dy * h * h / 2.0; };
+        auto head = [&](double p) { return c.confined ? p / (K * b * c.dy) : std::sqrt(2.0 * p / (K * c.dy)); };
+        const double Pw = phi(c.hw), Pl = phi(c.hl), Pe = c.he > 0.0 ? phi(c.he) : Pl;
+        const double in = (Pw - Pl) / xs * kDay, out = c.he > 0.0 ? (Pl - Pe) / (L - xt) * kDay : 0.0;
+        EXPECT_NEAR(in, c.in, 1e-3);
+        EXPECT_NEAR(out, c.out, 1e-3);
+        auto expected = [&](int is) {
+            const double x = (is - 0.5) * c.dx;
+            if (x > xs && x <= xt) return c.hl;
+            return head(x <= xs ? Pw + (Pl - Pw) * x / xs : Pl + (Pe - Pl) * (x - xt) / (L - xt));
+        };
+        const Heads heads(run, label);
+        std::map<int, double> line;  // the line's flow of each row
+        double west2 = 0.0;
+        for (const Record& r : run.results(label, "rand")) {
+            const std::string name = r.at("NAME");
+            if (name.front() == 'l') {
+                line[name[1] - '0'] += number(r, "QR");
+                // Held in its cell at the head or the limit: its HR.
+                EXPECT_NEAR(number(r, "HR"), c.hl, 1e-3) << name;
+            }
+            if (name == "w2") west2 = number(r, "QR");
+        }
+        for (int j = 1; j <= across; ++j) {
+            const std::string jz = std::to_string(j);
+            const std::vector<Record> w = run.where(label, "rand", "NAME", "w" + jz);
+            ASSERT_FALSE(w.empty()) << run.report();
+            EXPECT_NEAR(number(w.front(), "QR"), in, 1e-3 * in) << "row " << j;
+            EXPECT_NEAR(number(w.front(), "QR"), west2, 1e-5) << "row " << j;
+            if (c.he > 0.0) {
+                const std::vector<Record> e = run.where(label, "rand", "NAME", "e" + jz);
+                ASSERT_FALSE(e.empty()) << run.report();
+                EXPECT_NEAR(number(e.front(), "QR"), -out, 1e-3 * std::abs(out)) << "row " << j;
+            }
+            EXPECT_NEAR(line[j], out - in, 1e-3 * std::abs(out - in) + 1e-4) << "row " << j;
+            EXPECT_NEAR(line[j], line[2], 1e-5) << "row " << j;
+            for (int is = 1; is <= along; ++is) {
+                if (is == c.line && c.iteil > 0) continue;
+                EXPECT_NEAR(heads(is, j, 1), heads(is, 2, 1), 1e-6) << "cell " << is << " of row " << j;
+                EXPECT_NEAR(heads(is, j, 1), expected(is), 2e-3) << "cell " << is << " of row " << j;
+            }
         }
     }
 }
