@@ -18,6 +18,7 @@
 #include "foundation/register/no_value.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/register/stepresults.h"
+#include "engine/modelbuild/run_control_data.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "path_lines.h"
 #include "walk.h"
@@ -160,8 +161,10 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         if (!SUBBLDWORK::deleteIfThere(ARR::waltimer, status)) return fail();
     }
     if (nOutput > 0) {
-        if (!readMeant(ARR::contim, B, static_cast<size_t>(n), static_cast<int32_t>(nOutput), status))
-            return fail();
+        // The rows of the time list as the run steps over them.
+        std::vector<float> held(static_cast<size_t>(nOutput));
+        if (!readAll(ARR::contim, held, static_cast<int32_t>(nOutput), status)) return fail();
+        for (size_t j = 1; j <= held.size(); ++j) B[static_cast<size_t>(n) + j - 1] = timeListTime(held, j);
         n += static_cast<int32_t>(nOutput);
     }
     // 6.
