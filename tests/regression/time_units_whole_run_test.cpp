@@ -664,6 +664,16 @@ TEST(TimeUnitsWholeRun, ADecayingTracerAlongAStripFromALargeTimeIsTheDayZeroRuns
                                                                               r.unit.word + "_" +
                                                                               wholerun::fixed(r.from, 0));
             ASSERT_EQ(run.status, 0) << run.report();
+            // The walk's balance of each step names the step's end as the
+            // other messages name a time: (44,499 + 5 k) x 86,400 s, whole
+            // (3845577600 s at day 10, which single precision holds as
+            // 3845577728 s), right-aligned in 11 places before the unit.
+            for (int k = 1; walk && k <= 4; ++k) {
+                const std::string t = tracerTime(r, 5.0 * k);
+                const std::string at = "number of particles at " + std::string(11 - t.size(), ' ') + t +
+                                       (r.unit.perDay > 1.0 ? " s  :" : " d  :");
+                EXPECT_NE(run.console.find(at), std::string::npos) << at << "\n" << run.report();
+            }
             for (const double day : {10.0, 20.0}) {
                 SCOPED_TRACE("day " + wholerun::fixed(day, 0));
                 const std::vector<double> c = tracerConcentrations(run, r, day);
