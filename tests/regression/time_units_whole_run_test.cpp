@@ -1033,14 +1033,17 @@ TEST_F(TimeUnitsPathLines, ASteadyRunOfPathLinesWithoutAnEndFromALargeTimeMarksI
 // run from day 44,499 lie before its start and are refused (WALK 110,
 // naming the first and the start in the run's unit, 10 x 86,400 = 864000 s
 // and 44,499 x 86,400 = 3844713600 s by hand), where the run marked points
-// at (0, 0) and said it succeeded; an isochrone on the start and the same
-// travel times from day 0 run.
+// at (0, 0) and said it succeeded; in English and German, once the input
+// is read (the traceback's first routine the input's, SUBINP), before the
+// model is built. An isochrone on the start and the same travel times from
+// day 0 run.
 TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
     struct Case {
         Rising r;
         std::vector<double> days;  // the isochrones after day 0
         const char* refused;       // the message's first line, or none
         const char* start;         // its second line
+        bool german = false;
     };
     const Case cases[] = {
         {{{"day", 1.0}, 44499.0},
@@ -1051,6 +1054,11 @@ TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
          {10.0, 20.0, 30.0},
          "Error: The isochrone 864000 s of #isochr lies before the start",
          "of the run, 3844713600 s: isochrones are times of the run."},
+        {{{"sec", 86400.0}, 44499.0},
+         {10.0, 20.0, 30.0},
+         "Error: Die Isochrone 864000 s aus #isochr liegt vor dem Beginn",
+         "der Rechnung, 3844713600 s: Isochronen sind Zeiten",
+         true},
         {{{"day", 1.0}, 44499.0}, {44499.0, 44509.0}, nullptr, nullptr},
         {{{"day", 1.0}, 0.0}, {10.0, 20.0, 30.0}, nullptr, nullptr},
     };
@@ -1058,8 +1066,12 @@ TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
         SCOPED_TRACE(std::string(c.r.unit.word) + " from day " + wholerun::fixed(c.r.from, 0));
         std::vector<double> after;  // the isochrones after the start
         for (const double d : c.days) after.push_back(d - c.r.from);
-        const wholerun::Model m = pathLineStrip(c.r, 50.0, after);
-        const ModelRun run = wholerun::runModel(m, std::string("early_") + c.r.unit.word);
+        wholerun::Model m = pathLineStrip(c.r, 50.0, after);
+        if (c.german)
+            m.files["talveron.cfg"] =
+                "Talveron installation configuration\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\ngerman\nyes\n";
+        const ModelRun run =
+            wholerun::runModel(m, std::string("early_") + c.r.unit.word + (c.german ? "_german" : ""));
         if (c.refused == nullptr) {
             EXPECT_EQ(run.status, 0) << run.report();
             EXPECT_EQ(run.console.find("Message  110 in WALK"), std::string::npos) << run.report();
@@ -1070,6 +1082,11 @@ TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
         const size_t at = run.console.find(c.refused);
         ASSERT_NE(at, std::string::npos) << run.report();
         EXPECT_EQ(run.console.find(c.start, at), run.console.find('\n', at) + 11) << run.report();
+        const size_t traceback = run.console.find("Traceback:", at);
+        ASSERT_NE(traceback, std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find_first_not_of(" \n", run.console.find('\n', traceback)),
+                  run.console.find("SUBINP ", traceback))
+            << run.report();
         EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
     }
 }
