@@ -7,9 +7,12 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "engine/modelbuild/edge_cells.h"
 #include "foundation/base/caterror.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/register/model_time.h"
@@ -22,6 +25,10 @@ using namespace SUBRUNWORK;
 
 namespace {
 
+// The count of switches of a sub-step past which its evaluation stores what
+// it finds.
+constexpr int32_t kSwitchBound = 32;
+
 // Which limit a value passes: 1 the lower, 2 the upper (tested last, so it
 // wins), 0 none.
 int32_t passedLimit(double value, double lower, double upper) {
@@ -29,6 +36,17 @@ int32_t passedLimit(double value, double lower, double upper) {
     if (value < lower) passed = 1;
     if (value > upper) passed = 2;
     return passed;
+}
+
+// The conductance through which a given flow (kind 2 or 8) in state st
+// holds its limit, its node's head fixed at the limit where it is 0: a
+// withdrawal of a steady run held at its cell's bottom (where no hmin at or
+// above it holds it) holds the cell's own head there, not that of its open
+// outer faces; otherwise the boundary's conductance C.
+double holdConductance(int32_t kind, int32_t st, double C, double asked, float hmin, float bottom, bool haveBottom) {
+    if (st != 6 && kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hmin, bottom, FLOW_STATE.trackSteady))
+        return 0.0;
+    return C;
 }
 
 }  // namespace
@@ -126,7 +144,14 @@ struct BoundaryEvaluation {
     double T0 = 0.0, T1 = 0.0;  // the interval
     int32_t georbg = 0;
     std::vector<int32_t>* states = nullptr;
+    // The given flows held at a limit by their node's head (state 5 or 6,
+    // the node fixed at the limit): per node and state the sum of their
+    // rates asked, which share the node's balance.
+    std::map<std::pair<int32_t, int32_t>, double> fixedHolds{};
     bool counted = false;  // this evaluation's switch is counted
+    // The sub-step has switched as often as its bound lets it: a given flow
+    // keeps the state its solve had and the flow it took in it.
+    bool frozen = false;
     int32_t L = 0, kind = 0, g = 0, s = 0;
     size_t l = 0;
     int32_t* st = nullptr;
@@ -139,11 +164,96 @@ struct BoundaryEvaluation {
     // A head-dependent boundary with conductance C held at the flow K: its
     // exchange terms (head Hs and rate Fs at the start) leave the node.
     void holdFlow(double K) {
+        if (spread) {
+            const EdgeCellRows& edge = EDGE_CELLS;
+            for (size_t e = edge.begin(l); e < edge.end(l); ++e) {
+                const int32_t node = off + edge.cells[e];
+                const double c = edge.conductance[e];
+                sovd2(node) -= c;
+                sovrsAt(node, 2) = sovrsAt(node, 2) - Hs * c + K * c / C;
+                sovrsAt(node, 3) -= c * Fs;
+            }
+            return;
+        }
         sovd2(g) -= C;
         sovrsAt(g, 2) = sovrsAt(g, 2) - Hs * C + K;
         sovrsAt(g, 3) -= C * Fs;
     }
+    // A row given by a divided edge cell (spread): its head h and floor f
+    // are its sub-cells' along the edge, weighted by their conductances,
+    // its balance theirs.
+    bool spread = false;
+    double edgeBalance = 0.0;
+    void edgeCells();
+    // The sub-cells' shares of the row's flow: each its own exchange
+    // through its faces at the head Hn (with a conductance), else of the
+    // row's held flow q by the conductances, or of a fixed head by the
+    // sub-cells' balances.
+    void shareEdgeFlow(double Hn, bool held);
     void none() { a.H[l] = a.F[l] = 0.0f; }
+    // Fixes the row's node (its sub-cells along the edge) at the head hb, or
+    // frees it with the flow K entering it (in equal parts).
+    void fixHead(double hb) {
+        if (!spread) {
+            at(a.sovhr1, n, g, 1) = static_cast<float>(hb);
+            return;
+        }
+        for (size_t e = EDGE_CELLS.begin(l); e < EDGE_CELLS.end(l); ++e)
+            at(a.sovhr1, n, off + EDGE_CELLS.cells[e], 1) = static_cast<float>(hb);
+    }
+    // A given flow's terms in its node (its sub-cells by their shares of
+    // the conductance): its flow at the sub-step's start and rate, or the
+    // hold at the head Z through the conductance, added (sign 1) or taken
+    // back (sign -1); its node fixed at a head (kNone: freed).
+    double weight(size_t e) const {
+        const size_t b = EDGE_CELLS.begin(l), end = EDGE_CELLS.end(l);
+        return C > 0.0 ? EDGE_CELLS.conductance[e] / C : 1.0 / static_cast<double>(end - b);
+    }
+    void flowTerm(double sign) {
+        if (!spread) {
+            sovrsAt(g, 2) += sign * Hs;
+            sovrsAt(g, 3) += sign * 0.5 * Fs;
+            return;
+        }
+        for (size_t e = EDGE_CELLS.begin(l); e < EDGE_CELLS.end(l); ++e) {
+            sovrsAt(off + EDGE_CELLS.cells[e], 2) += sign * weight(e) * Hs;
+            sovrsAt(off + EDGE_CELLS.cells[e], 3) += sign * weight(e) * 0.5 * Fs;
+        }
+    }
+    void holdTerm(double Z, double sign) {
+        if (!spread) {
+            sovrsAt(g, 2) += sign * C * Z;
+            sovd2(g) += sign * C;
+            return;
+        }
+        for (size_t e = EDGE_CELLS.begin(l); e < EDGE_CELLS.end(l); ++e) {
+            sovrsAt(off + EDGE_CELLS.cells[e], 2) += sign * EDGE_CELLS.conductance[e] * Z;
+            sovd2(off + EDGE_CELLS.cells[e]) += sign * EDGE_CELLS.conductance[e];
+        }
+    }
+    void fixNode(float Z) {
+        if (!spread) {
+            at(a.sovhr1, n, g, 1) = Z;
+            at(a.sovhr1, n, g, 2) = 0.0f;
+            return;
+        }
+        for (size_t e = EDGE_CELLS.begin(l); e < EDGE_CELLS.end(l); ++e) {
+            at(a.sovhr1, n, off + EDGE_CELLS.cells[e], 1) = Z;
+            at(a.sovhr1, n, off + EDGE_CELLS.cells[e], 2) = 0.0f;
+        }
+    }
+    void freeHead(double K) {
+        if (!spread) {
+            sovrsAt(g, 2) += K;
+            at(a.sovhr1, n, g, 1) = kNone;
+            return;
+        }
+        const size_t b = EDGE_CELLS.begin(l), e = EDGE_CELLS.end(l);
+        for (size_t i = b; i < e; ++i) {
+            sovrsAt(off + EDGE_CELLS.cells[i], 2) += K / static_cast<double>(e - b);
+            at(a.sovhr1, n, off + EDGE_CELLS.cells[i], 1) = kNone;
+        }
+    }
     bool boundary(int32_t number);
     void headKind();
     bool leakageKind();
@@ -172,6 +282,8 @@ bool BoundaryEvaluation::boundary(int32_t number) {
     Hs = a.H[l];
     Fs = a.F[l];
     const bool head = kind == 1 || kind == 4 || kind == 10 || (kind == 8 && s == 3);
+    spread = (kind == 1 || kind == 2) && EDGE_CELLS.holds(l);
+    if (spread) edgeCells();
     if (head) {
         headKind();
     } else if (kind == 3 || kind == 13) {
@@ -189,6 +301,37 @@ bool BoundaryEvaluation::boundary(int32_t number) {
         flowKind();
     }
     return true;
+}
+
+void BoundaryEvaluation::edgeCells() {
+    const EdgeCellRows& edge = EDGE_CELLS;
+    double ch = 0.0, cf = 0.0, c = 0.0, mean = 0.0, floor = 0.0;
+    edgeBalance = 0.0;
+    const size_t count = edge.end(l) - edge.begin(l);
+    for (size_t e = edge.begin(l); e < edge.end(l); ++e) {
+        const size_t i = static_cast<size_t>(edge.cells[e] - 1);
+        const double head = a.solx[static_cast<size_t>(off) + i];
+        ch += edge.conductance[e] * head;
+        cf += edge.conductance[e] * a.floor[i];
+        c += edge.conductance[e];
+        mean += head / static_cast<double>(count);
+        floor += a.floor[i] / static_cast<double>(count);
+        edgeBalance += a.balance[static_cast<size_t>(off) + i];
+    }
+    h = c > 0.0 ? ch / c : mean;
+    f = c > 0.0 ? cf / c : floor;
+}
+
+void BoundaryEvaluation::shareEdgeFlow(double Hn, bool held) {
+    EdgeCellRows& edge = EDGE_CELLS;
+    std::vector<double> flows;
+    for (size_t e = edge.begin(l); e < edge.end(l); ++e) {
+        const size_t i = static_cast<size_t>(edge.cells[e] - 1);
+        const double c = edge.conductance[e];
+        flows.push_back(held ? c : withC ? c * (Hn - a.solx[static_cast<size_t>(off) + i])
+                                          : a.balance[static_cast<size_t>(off) + i]);
+    }
+    edge.shareOut(l, flows);
 }
 
 // A head kind: held at a flow limit, or given and tested against its limits.
@@ -213,19 +356,21 @@ void BoundaryEvaluation::headKind() {
         const double Hn = withC && C != 0.0 ? base + q / C : base;
         a.F[l] = static_cast<float>(q);
         a.H[l] = static_cast<float>(Hn);
+        if (spread) shareEdgeFlow(Hn, true);
         if (!withC && limitsActive) {
             const double hb = hb1 + (t5 + t6) * (static_cast<double>(hb2) - hb1) / (T1 - T0);
             if ((s == 1 && Hn < hb - 0.001) || (s == 2 && Hn > hb + 0.001)) {
                 *st = 3;
                 countSwitch();
-                at(a.sovhr1, n, g, 1) = static_cast<float>(hb);
+                fixHead(hb);
             }
         }
     } else if (s == 3) {
         const double Hn = Hs + Fs * t6;
-        const double Q = withC ? C * (Hn - h) : a.balance[static_cast<size_t>(g - 1)];
+        const double Q = withC ? C * (Hn - h) : spread ? edgeBalance : a.balance[static_cast<size_t>(g - 1)];
         a.H[l] = static_cast<float>(Hn);
         const int32_t target = limitsActive ? passedLimit(Q, q1 - 1e-6, q2 + 1e-6) : 0;
+        if (spread) shareEdgeFlow(Hn, false);
         if (target == 0) {
             a.F[l] = static_cast<float>(Q);
         } else {
@@ -233,8 +378,7 @@ void BoundaryEvaluation::headKind() {
             *st = target;
             countSwitch();
             if (!withC) {
-                sovrsAt(g, 2) += K;
-                at(a.sovhr1, n, g, 1) = kNone;
+                freeHead(K);
             } else {
                 holdFlow(K);
             }
@@ -341,26 +485,34 @@ void BoundaryEvaluation::flowKind() {
     // not that of its open outer faces (the hold's conductance Ch 0).
     const double asked = Hs + 0.5 * Fs * t6;
     const size_t v = static_cast<size_t>(a.volumes[l] - 1);
-    double Ch = C;
-    if (kind == 2 && asked < -1e-20 && v < a.bottom.size() &&
-        cutAtBottom(hb1, a.bottom[v], FLOW_STATE.trackSteady)) {
+    const bool haveBottom = v < a.bottom.size();
+    double Ch = holdConductance(kind, 5, C, asked, hb1, haveBottom ? a.bottom[v] : 0.0f, haveBottom);
+    if (kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hb1, a.bottom[v], FLOW_STATE.trackSteady))
         hb1 = a.bottom[v];
-        Ch = 0.0;
-    }
     if (*st == -5 || *st == -6) {
         // Off beyond its limit: a withdrawal whose cell stands below its
         // lower limit (an inflow above its upper one) takes nothing, until
-        // the head comes back over the limit and the given flow acts again.
+        // the head comes back over the limit. It is held at the limit then,
+        // taking what holding it needs, and gives its given flow again only
+        // where holding needs more: a head that passes the limit while the
+        // boundary is off says that the hold takes some water, not that the
+        // given flow can act whole. Taken whole straight away, a line of
+        // such cells beside each other drew the cells below the limit, fell
+        // off again and never came to rest.
         a.F[l] = 0.0f;
         a.H[l] = static_cast<float>(base);
         const bool back = *st == -5 ? h > hb1 + kHeldLimit : h < hb2 - kHeldLimit;
-        if (back) {
-            *st = 4;
+        if (back && !frozen) {
+            const int32_t held = -*st;
+            *st = held;
             code = std::max(code, kConditionSwitched);
-            sovrsAt(g, 2) += Hs;
-            sovrsAt(g, 3) += 0.5 * Fs;
-            a.F[l] = static_cast<float>(asked);
-            a.H[l] = static_cast<float>(C > 0.0 ? base + asked / C : base);
+            if (held == 6) Ch = C;
+            const double Z = held == 5 ? hb1 : hb2;
+            if (Ch > 0.0) {
+                holdTerm(Z, 1.0);
+            } else {
+                fixNode(static_cast<float>(Z));
+            }
         }
     } else if (*st < 0) {
         a.F[l] = 0.0f;
@@ -378,24 +530,31 @@ void BoundaryEvaluation::flowKind() {
         const bool flow = kind == 2;
         const int32_t upper = !flow || mean > 1e-20 ? passedLimit(C > 0.0 ? Hn : h, kNone, hb2) : 0;
         const int32_t lower = !flow || mean < -1e-20 ? passedLimit(Ch > 0.0 ? Hn : h, hb1, kUnlimited) : 0;
-        if (const int32_t passed = upper != 0 ? upper : lower; passed != 0) {
+        if (const int32_t passed = upper != 0 ? upper : lower; passed != 0 && !frozen) {
             const double Z = passed == 1 ? hb1 : hb2;
             *st = 4 + passed;
             code = std::max(code, kConditionSwitched);
-            sovrsAt(g, 2) -= Hs;
-            sovrsAt(g, 3) -= 0.5 * Fs;
+            flowTerm(-1.0);
             if (C > 0.0 && (passed == 2 || Ch > 0.0)) {
-                sovrsAt(g, 2) += C * Z;
-                sovd2(g) += C;
+                holdTerm(Z, 1.0);
             } else {
-                at(a.sovhr1, n, g, 1) = static_cast<float>(Z);
-                at(a.sovhr1, n, g, 2) = 0.0f;
+                fixNode(static_cast<float>(Z));
             }
         }
     } else if (*st == 5 || *st == 6) {
         if (*st == 6) Ch = C;
         const double limit = *st == 5 ? hb1 : hb2;
-        const double held = Ch > 0.0 ? Ch * (limit - h) : a.balance[static_cast<size_t>(g - 1)];
+        // Held by its node's head, it takes the node's balance, shared by
+        // the rates asked where several given flows are held there.
+        double held = Ch * (limit - h);
+        if (!(Ch > 0.0) && spread) {
+            held = edgeBalance;
+        } else if (!(Ch > 0.0)) {
+            held = a.balance[static_cast<size_t>(g - 1)];
+            const auto shared = fixedHolds.find({g, *st});
+            if (shared != fixedHolds.end() && std::fabs(shared->second) > 1e-20 && std::fabs(asked) > 1e-20)
+                held *= asked / shared->second;
+        }
         a.F[l] = static_cast<float>(held);
         a.H[l] = static_cast<float>(Ch > 0.0 ? limit : base);
         // Holding the limit takes at most the given flow: where it needs
@@ -411,26 +570,36 @@ void BoundaryEvaluation::flowKind() {
         const double tolerance = 1e-6 * std::max(1.0, std::fabs(mean));
         const bool more = (*st == 5 && held < mean - tolerance) || (*st == 6 && held > mean + tolerance);
         const bool turned = kind == 2 && ((*st == 5 && held > tolerance) || (*st == 6 && held < -tolerance));
-        if (more || turned) {
+        if ((more || turned) && !frozen) {
             *st = more ? 4 : -*st;
             code = std::max(code, kConditionSwitched);
             if (Ch > 0.0) {
-                sovrsAt(g, 2) -= C * limit;
-                sovd2(g) -= C;
+                holdTerm(limit, -1.0);
             } else {
-                at(a.sovhr1, n, g, 1) = kNone;
-                at(a.sovhr1, n, g, 2) = 0.0f;
+                fixNode(kNone);
             }
-            if (more) {
-                sovrsAt(g, 2) += Hs;
-                sovrsAt(g, 3) += 0.5 * Fs;
-            }
+            if (more) flowTerm(1.0);
             a.F[l] = static_cast<float>(more ? mean : 0.0);
             a.H[l] = static_cast<float>(more && C > 0.0 ? base + mean / C : base);
         }
     } else if (*st == 10) {
         a.F[l] = static_cast<float>(asked);
         a.H[l] = static_cast<float>(base);
+    }
+    // The sub-cells' shares of the row's flow: held at a limit, each its
+    // own exchange through its faces (or, fixed there, its balance); else
+    // its share of the given flow.
+    if (spread) {
+        const bool heldNow = *st == 5 || *st == 6;
+        const double limit = *st == 5 ? hb1 : hb2;
+        std::vector<double> flows;
+        for (size_t e = EDGE_CELLS.begin(l); e < EDGE_CELLS.end(l); ++e) {
+            const size_t node = static_cast<size_t>(off + EDGE_CELLS.cells[e] - 1);
+            flows.push_back(!heldNow     ? weight(e) * a.F[l]
+                            : Ch > 0.0   ? EDGE_CELLS.conductance[e] * (limit - a.solx[node])
+                                         : a.balance[node]);
+        }
+        EDGE_CELLS.shareOut(l, flows);
     }
 }
 
@@ -441,7 +610,8 @@ namespace {
 // Steps 1 to 3 of the evaluation: every boundary's head and flow into a.H
 // and a.F from the node balances of a.solx; false after a failure.
 bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, double t5, double t6,
-                        int32_t& code, int32_t& switches, std::vector<int32_t>& states, int32_t& status) {
+                        int32_t& code, int32_t& switches, std::vector<int32_t>& states, bool frozen,
+                        int32_t& status) {
     const int32_t n = c.n, nB = c.nB;
     // 1.
     MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), a.H, 1, nB, status);
@@ -459,8 +629,20 @@ bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, 
     x.T0 = intervalStart();
     x.T1 = intervalEnd();
     x.states = &states;
+    x.frozen = frozen;
     x.georbg = MEMORYMOD::required(ARR::georbg, status);
     if (x.georbg == 0) return false;
+    // The given flows held by their node's head, by node and state.
+    for (int32_t L = 1; L <= nB; ++L) {
+        const size_t l = static_cast<size_t>(L - 1);
+        const int32_t kind = a.kinds[l], v = a.volumes[l], st = states[l];
+        if ((kind != 2 && kind != 8) || (st != 5 && st != 6) || v < 1 || v > c.ngrid) continue;
+        const double asked = a.H[l] + 0.5 * a.F[l] * t6;
+        const bool haveBottom = static_cast<size_t>(v - 1) < a.bottom.size();
+        const double Ch = holdConductance(kind, st, a.conductance[l], asked, a.heads[2 * l],
+                                          haveBottom ? a.bottom[static_cast<size_t>(v - 1)] : 0.0f, haveBottom);
+        if (!(Ch > 0.0)) x.fixedHolds[{c.offset() + v, st}] += asked;
+    }
     // 3.
     for (int32_t L = 1; L <= nB; ++L)
         if (!x.boundary(L)) return false;
@@ -475,9 +657,14 @@ void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& co
     FlowCounts c = flowCounts(status);
     if (status != 0) return CATERR("sovlsr");
     const int32_t nB = c.nB;
-    if (!evaluateBoundaries(a, c, t5, t6, code, switches, FLOW_STATE.boundaryStates, status)) return CATERR("sovlsr");
+    // Past the bound the evaluation's heads and flows are stored whatever
+    // it finds: a given flow that switched then would store a flow that no
+    // solve took, and the step's balance would miss it.
+    const bool frozen = switches >= kSwitchBound;
+    if (!evaluateBoundaries(a, c, t5, t6, code, switches, FLOW_STATE.boundaryStates, frozen, status))
+        return CATERR("sovlsr");
     // 4.
-    if (switches > 32) {
+    if (switches > kSwitchBound) {
         code = 0;
     } else if (code == kConditionSwitched) {
         return;
@@ -496,16 +683,39 @@ void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status) {
     // head kinds' bound).
     std::vector<int32_t> states = FLOW_STATE.boundaryStates;
     int32_t code = 0, switches = 32;
-    if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, status)) return CATERR("sovlsr0");
+    if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, false, status)) return CATERR("sovlsr0");
 }
 
 namespace {
+
+// VELDRA 74: count withdrawals held at their cells' bottoms, the first of
+// boundary condition boundary (from 1, 0 for recharge) from the volume of
+// first, with what it takes and its rate.
+bool noteHeldWithdrawals(int32_t count, int32_t boundary, const FlowState::BottomNote& first) {
+    if (count < 1) return true;
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
+    CatValues w;
+    w.i(count)
+        .a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16)
+        .a(volumeName(first.volume), 12)
+        .r(static_cast<float>(first.taken * factor))
+        .a(unit, 4)
+        .r(static_cast<float>(first.asked * factor))
+        .a(unit, 4);
+    int32_t shown = 0;
+    CATMESS("VELDRA", 74, w, shown);
+    return true;
+}
 
 // The withdrawals held at their cells' bottoms, named (the views in the
 // caller's block).
 bool cutWithdrawals(int32_t& status) {
     const FlowCounts c = flowCounts(status);
-    if (status != 0 || c.nB < 1 || !exists(ARR::sovvr)) return status == 0;
+    if (status != 0) return false;
+    // The recharge withdrawals held at their cells' bottoms.
+    const FlowState::BottomNote& recharge = FLOW_STATE.bottomNote;
+    if (c.nB < 1 || !exists(ARR::sovvr)) return noteHeldWithdrawals(recharge.count, 0, recharge);
     MEMORYMOD::Binding bind(status);
     const auto kinds = bind.view<const int32_t>(ARR::ravhql);
     const auto heads = bind.view<const float>(ARR::ravhri);
@@ -528,20 +738,9 @@ bool cutWithdrawals(int32_t& status) {
         if (withdrawalFloor(heads[2 * l], floor, true) != floor || heads[2 * l] == floor) continue;
         if (count++ == 0) first = l;
     }
-    if (count == 0) return true;
-    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
-    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
-    CatValues w;
-    w.i(count)
-        .a(boundaryName(static_cast<int32_t>(first) + 1), 16)
-        .a(volumeName(volumes[first]), 12)
-        .r(static_cast<float>(taken[first] * factor))
-        .a(unit, 4)
-        .r(static_cast<float>(asked[first] * factor))
-        .a(unit, 4);
-    int32_t shown = 0;
-    CATMESS("VELDRA", 74, w, shown);
-    return true;
+    if (count == 0) return noteHeldWithdrawals(recharge.count, 0, recharge);
+    return noteHeldWithdrawals(count + recharge.count, static_cast<int32_t>(first) + 1,
+                               {count, volumes[first], taken[first], asked[first]});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "engine/modelbuild/divier_data.h"
+#include "engine/modelbuild/edge_cells.h"
 #include "flow_services.h"
 #include "flow_state.h"
 #include "foundation/utilities/geoutil.h"
@@ -35,12 +36,18 @@ namespace {
 // head: a face acts where the edge goes on, where a volume beside the
 // volume along the face holds a given head (kind 1) or a given flow with a
 // head limit (kind 2 with hmin or hmax, which can hold a head on its
-// faces) and has the same face open; the faces across the line (the sides
-// of a strip whose end column holds the heads, closed to the flow) take no
-// head. A given flow without limits holds no head and acts on no face: it
-// carries no edge on beside it. A boundary along none of whose faces the
-// edge goes on (one alone, or at a step of a stair-stepped edge) acts on
-// all its open faces, the volume's factor.
+// faces), has the same face open and lines the edge there, none of its
+// neighbours across that face (inwards, away from it) holding one; the
+// faces across the line (the sides of a strip whose end column holds the
+// heads, closed to the flow) take no head. A given flow without limits
+// holds no head and acts on no face: it carries no edge on beside it. A
+// boundary along none of whose faces the edge goes on acts on its open
+// faces but those where a line of boundaries meets the edge end-on (a
+// neighbour across the face holding one: the side cells of a line running
+// across a strip, whose closed sides carry no head); with none of them left
+// it is held in its volume, as the line's cells inside the model are. One
+// with no such line beside it (one alone, or at a step of a stair-stepped
+// edge) acts on all its open faces, the volume's factor.
 class EdgeFaces {
   public:
     EdgeFaces(std::span<const int32_t> records, std::span<const int32_t> entries, std::span<const int32_t> kinds,
@@ -52,8 +59,9 @@ class EdgeFaces {
         std::sort(held_.begin(), held_.end());
     }
 
-    // The factor of the faces where the head of volume v acts; all, the
-    // factor of all its open faces, where the edge goes on along none.
+    // The factor of the faces where the head of volume v acts (0: held in
+    // the volume); all, the factor of all its open faces, where the edge
+    // goes on along none and no line of boundaries meets it end-on.
     double factor(int32_t v, double all) const {
         const size_t i = static_cast<size_t>(v - 1);
         if (8 * static_cast<size_t>(v) > records_.size() || i >= DIVIERDATA.dxfv.size() ||
@@ -66,12 +74,23 @@ class EdgeFaces {
             int32_t plus, minus, alongPlus, alongMinus;
             double length, distance;
         };
-        double f = 0.0;
+        // f: the faces where the edge goes on; rest: the others but those
+        // where a line of boundaries meets the edge end-on (cut).
+        double f = 0.0, rest = 0.0;
+        bool cut = false;
         for (const Faces& p : {Faces{0, 3, 1, 4, dy, 0.5 * dx}, Faces{1, 4, 0, 3, dx, 0.5 * dy}})
-            for (const int32_t g : {p.plus, p.minus})
-                if (open(v, g) && p.distance > 0.0 && (goesOn(v, p.alongPlus, g) || goesOn(v, p.alongMinus, g)))
+            for (const int32_t g : {p.plus, p.minus}) {
+                if (!open(v, g) || !(p.distance > 0.0)) continue;
+                if (goesOn(v, p.alongPlus, g) || goesOn(v, p.alongMinus, g)) {
                     f += p.length / p.distance;
-        return f > 0.0 ? f : all;
+                } else if (holds(v, across(g))) {
+                    cut = true;
+                } else {
+                    rest += p.length / p.distance;
+                }
+            }
+        if (f > 0.0) return f;
+        return cut ? rest : all;
     }
 
   private:
@@ -81,22 +100,85 @@ class EdgeFaces {
     }
     int32_t count(int32_t v, int32_t g) const { return records_[8 * static_cast<size_t>(v - 1) + 1 + g]; }
     bool open(int32_t v, int32_t g) const { return count(v, g) == 0; }
-    // Whether a volume of v's group "along" holds a boundary with its face g open.
-    bool goesOn(int32_t v, int32_t along, int32_t g) const {
+    // The group of the faces opposite those of group g (x+ and x-, y+ and y-).
+    static int32_t across(int32_t g) { return (g + 3) % 6; }
+    bool held(int32_t e) const { return std::binary_search(held_.begin(), held_.end(), e); }
+    // The volumes of v's group g, valid ones only, to visit(e) until it is true.
+    template <class Visit>
+    bool anyOf(int32_t v, int32_t g, Visit visit) const {
         int32_t start = records_[8 * static_cast<size_t>(v - 1)];
-        for (int32_t q = 0; q < along; ++q) start += std::max(0, count(v, q));
-        for (int32_t p = start; p < start + count(v, along); ++p) {
+        for (int32_t q = 0; q < g; ++q) start += std::max(0, count(v, q));
+        for (int32_t p = start; p < start + count(v, g); ++p) {
             if (p < 1 || static_cast<size_t>(p) > entries_.size()) break;
             const int32_t e = std::abs(entries_[static_cast<size_t>(p - 1)]);
             if (e < 1 || 8 * static_cast<size_t>(e) > records_.size()) continue;
-            if (std::binary_search(held_.begin(), held_.end(), e) && open(e, g)) return true;
+            if (visit(e)) return true;
         }
         return false;
+    }
+    // Whether a volume of v's group g holds a boundary.
+    bool holds(int32_t v, int32_t g) const {
+        return anyOf(v, g, [&](int32_t e) { return held(e); });
+    }
+    // Whether a volume of v's group "along" holds a boundary with its face g
+    // open and lines the edge there: no volume across its face g holds one.
+    bool goesOn(int32_t v, int32_t along, int32_t g) const {
+        return anyOf(v, along, [&](int32_t e) { return held(e) && open(e, g) && !holds(e, across(g)); });
     }
 
     std::span<const int32_t> records_, entries_;
     std::vector<int32_t> held_;
 };
+
+// The conductance of row k given by a divided edge cell (EDGE_CELLS): the
+// sum of its sub-cells' along the edge, each over its own outer faces at the
+// mean of the saturated thicknesses at its head and at the head A of the
+// row's faces: a given head; for a given flow the head its faces take
+// under the sub-cell's share of the flow (by the sub-cells' f kf), held at
+// the flow's head limits. l: the share of the interval left after the
+// sub-step.
+double edgeConductance(size_t k, const FaceConductanceArrays& a, const EdgeFaces& edges, bool narrow, double l) {
+    EdgeCellRows& edge = EDGE_CELLS;
+    const bool head = a.kinds[k] == 1;
+    const float x1 = head ? a.heads[2 * k] : a.flows[2 * k], x2 = head ? a.heads[2 * k + 1] : a.flows[2 * k + 1];
+    const double x = given(x2) ? l * x1 + (1.0 - l) * x2 : x1;
+    const float low = a.heads[2 * k], high = a.heads[2 * k + 1];
+    // Each sub-cell's f kf, and their sum.
+    std::vector<double> fk;
+    double sumFk = 0.0;
+    for (size_t e = edge.begin(k); e < edge.end(k); ++e) {
+        const int32_t s = edge.cells[e];
+        double c = 0.0;
+        if (s >= 1 && static_cast<size_t>(s) <= a.face.size() && a.face[s - 1] != 0.0f) {
+            const size_t i = static_cast<size_t>(s - 1);
+            c = (narrow ? a.face[i] : edges.factor(s, a.face[i])) * a.kf[i];
+        }
+        fk.push_back(c);
+        sumFk += c;
+    }
+    double sum = 0.0;
+    for (size_t e = edge.begin(k); e < edge.end(k); ++e) {
+        const double c = fk[e - edge.begin(k)];
+        double C = 0.0;
+        if (given(x1) && c > 0.0) {
+            const size_t i = static_cast<size_t>(edge.cells[e] - 1);
+            const double h = a.sovh[i], z = a.bottom[i], T = a.thickness[i];
+            auto saturated = [&](double y) { return std::max(0.0, std::min(y - z, T)); };
+            double A = head ? x : kNone;
+            if (!head && c * T != 0.0) {
+                const double q = x * c / sumFk;
+                const double G = saturated(h) + saturated(h + q / (c * T));
+                if (G > 0.0) A = h + 2.0 * q / (c * G);
+                if (A > kGivenLimit && given(low) && A < low) A = low;
+                if (A > kGivenLimit && high < kLimit && A > high) A = high;
+            }
+            if (A > kGivenLimit) C = c * 0.5 * (saturated(h) + saturated(A));
+        }
+        edge.conductance[e] = C;
+        sum += C;
+    }
+    return sum;
+}
 
 }  // namespace
 
@@ -109,11 +191,24 @@ void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, doub
     auto records = bind.view<const int32_t>(ARR::divindst);
     auto entries = bind.view<const int32_t>(ARR::divindex);
     if (status != 0) return CATERR("sovlr");
-    const EdgeFaces edges(records, entries, kinds, volumes, heads);
+    // The sub-cells along the edge of the rows given by a divided edge
+    // cell hold its head on their faces as a row of their own would.
+    EdgeCellRows& edge = EDGE_CELLS;
+    std::vector<int32_t> heldKinds(kinds.begin(), kinds.end()), heldVolumes(volumes.begin(), volumes.end());
+    for (size_t k = 0; k < kinds.size() && edge.any(); ++k)
+        for (size_t e = edge.begin(k); e < edge.end(k) && (kinds[k] == 1 || kinds[k] == 2); ++e) {
+            heldKinds.push_back(1);
+            heldVolumes.push_back(edge.cells[e]);
+        }
+    const EdgeFaces edges(records, entries, heldKinds, heldVolumes, heads);
     const double l = (tEnd - tNow - dt) / (tEnd - tStart);
     const size_t nB = conductance.size();
     for (size_t k = 0; k < nB && k < kinds.size(); ++k) {
         const int32_t K = kinds[k], v = volumes[k];
+        if ((K == 1 || K == 2) && edge.holds(k)) {
+            conductance[k] = static_cast<float>(edgeConductance(k, arrays, edges, narrow, l));
+            continue;
+        }
         if ((K != 1 && K != 2) || v < 1 || static_cast<size_t>(v) > face.size()) {
             conductance[k] = 0.0f;
             continue;
@@ -265,6 +360,8 @@ struct BoundaryTerms {
     double& sovd2(int32_t node) { return at(a.sovd, n, node, 2); }
     double& sovrs(int32_t node, int32_t col) { return at(a.sovrs, n, node, col); }
     int32_t& state() { return (*states)[kk]; }
+    // Whether the row in hand is a given head given by a divided edge cell.
+    bool edgeRow() const { return K == 1 && EDGE_CELLS.holds(kk); }
     bool boundary(int32_t number);
     void drainKind();
     void givenHead();
@@ -335,8 +432,17 @@ void BoundaryTerms::givenHead() {
     if (h2 - a.divz[vv] < 0.001f) h2 += 0.001f;
     const double H = h1 + weight * (static_cast<double>(h2) - h1);
     const double R = rate * (static_cast<double>(h2) - h1);
-    at(a.sovhr1, n, g, 1) = static_cast<float>(H);
-    at(a.sovhr1, n, g, 2) = static_cast<float>(R);
+    if (edgeRow()) {
+        // A row given by a divided edge cell whose sub-cells have no
+        // conductance holds them at the head.
+        for (size_t e = EDGE_CELLS.begin(kk); e < EDGE_CELLS.end(kk); ++e) {
+            at(a.sovhr1, n, d + EDGE_CELLS.cells[e], 1) = static_cast<float>(H);
+            at(a.sovhr1, n, d + EDGE_CELLS.cells[e], 2) = static_cast<float>(R);
+        }
+    } else {
+        at(a.sovhr1, n, g, 1) = static_cast<float>(H);
+        at(a.sovhr1, n, g, 2) = static_cast<float>(R);
+    }
     state() = 3;
     a.sovhrm[kk] = static_cast<float>(H);
     a.sovvrm[kk] = static_cast<float>(R);
@@ -348,25 +454,34 @@ void BoundaryTerms::givenHead() {
 void BoundaryTerms::headDependent() {
     const float h1 = a.ravhri[2 * kk], h2 = a.ravhri[2 * kk + 1];
     const float q1 = a.ravvri[2 * kk], q2 = a.ravvri[2 * kk + 1];
-    const double head = a.sovh[vv];
     const double C = a.ravlri[kk];
     const double H = h1 + weight * (static_cast<double>(h2) - h1);
     const double R = rate * (static_cast<double>(h2) - h1);
+    // The cells of the row with their conductances: its volume, or the
+    // sub-cells along the edge of its divided cell.
+    const EdgeCellRows& edge = EDGE_CELLS;
+    const bool spread = edgeRow();
+    auto cells = [&](auto term) {
+        if (!spread) return term(g, vv, C);
+        for (size_t e = edge.begin(kk); e < edge.end(kk); ++e)
+            term(d + edge.cells[e], static_cast<size_t>(edge.cells[e] - 1), edge.conductance[e]);
+    };
     int32_t held = 3;
     if (K != 13 && given(q1)) {
-        const double Q = (H + R * dt - head) * C;
-        if (Q > q2 + 0.01) {
-            held = 2;
-            sovrs(g, 2) += q2;
-        } else if (Q < q1 - 0.01) {
-            held = 1;
-            sovrs(g, 2) += q1;
+        double Q = 0.0;
+        cells([&](int32_t, size_t i, double c) { Q += (H + R * dt - a.sovh[i]) * c; });
+        const double limit = Q > q2 + 0.01 ? q2 : Q < q1 - 0.01 ? q1 : 0.0;
+        if (Q > q2 + 0.01 || Q < q1 - 0.01) {
+            held = Q > q2 + 0.01 ? 2 : 1;
+            cells([&](int32_t node, size_t, double c) { sovrs(node, 2) += spread ? limit * c / C : limit; });
         }
     }
     if (held == 3) {
-        sovd2(g) += C;
-        sovrs(g, 2) += C * H;
-        sovrs(g, 3) += C * R;
+        cells([&](int32_t node, size_t, double c) {
+            sovd2(node) += c;
+            sovrs(node, 2) += c * H;
+            sovrs(node, 3) += c * R;
+        });
     }
     state() = held;
     a.sovhrm[kk] = static_cast<float>(H);
@@ -392,7 +507,24 @@ void BoundaryTerms::givenFlow() {
     const double mean = Q + 0.5 * dt * R;
     const bool steady = FLOW_STATE.trackSteady;
     const float hb1 = withdrawalFloor(a.ravhri[2 * kk], a.divz[vv], steady), hb2 = a.ravhri[2 * kk + 1];
-    const double head = a.sovh[vv];
+    // A row given by a divided edge cell: its sub-cells along the edge, each
+    // its share of the flow by its conductance, their head weighted so.
+    const EdgeCellRows& edge = EDGE_CELLS;
+    const bool spread = edge.holds(kk);
+    const double total = a.ravlri[kk];
+    auto cells = [&](auto term) {
+        if (!spread) return term(g, 1.0, total);
+        const size_t b = edge.begin(kk), e = edge.end(kk);
+        for (size_t i = b; i < e; ++i)
+            term(d + edge.cells[i],
+                 total > 0.0 ? edge.conductance[i] / total : 1.0 / static_cast<double>(e - b),
+                 edge.conductance[i]);
+    };
+    double head = a.sovh[vv];
+    if (spread) {
+        head = 0.0;
+        cells([&](int32_t node, double w, double) { head += w * a.sovh[static_cast<size_t>(node - d - 1)]; });
+    }
     const bool atBottom = steady && hb1 == a.divz[vv] && dryHead(head, hb1, RUN.control.epsv);
     const int32_t held = mean < -1e-20 && given(hb1) && (head <= hb1 + kHeldLimit || atBottom) ? 5
                          : mean > 1e-20 && hb2 < kLimit && head >= hb2 - kHeldLimit           ? 6
@@ -412,13 +544,15 @@ void BoundaryTerms::givenFlow() {
         // Held at the bottom, the cell's own head stands there, not that
         // of its open outer faces.
         const double C = held == 5 && cutAtBottom(a.ravhri[2 * kk], a.divz[vv], steady) ? 0.0 : a.ravlri[kk];
-        if (C > 0.0) {
-            sovd2(g) += C;
-            sovrs(g, 2) += C * Z;
-        } else {
-            at(a.sovhr1, n, g, 1) = static_cast<float>(Z);
-            at(a.sovhr1, n, g, 2) = 0.0f;
-        }
+        cells([&](int32_t node, double, double c) {
+            if (C > 0.0) {
+                sovd2(node) += c;
+                sovrs(node, 2) += c * Z;
+            } else {
+                at(a.sovhr1, n, node, 1) = static_cast<float>(Z);
+                at(a.sovhr1, n, node, 2) = 0.0f;
+            }
+        });
         state() = held;
         return;
     }
@@ -426,8 +560,10 @@ void BoundaryTerms::givenFlow() {
         noteDryWithdrawal(v, k, Q + 0.5 * dt * R);
         Q = R = 0.0;
     }
-    sovrs(g, 2) += Q;
-    sovrs(g, 3) += 0.5 * R;
+    cells([&](int32_t node, double w, double) {
+        sovrs(node, 2) += w * Q;
+        sovrs(node, 3) += w * 0.5 * R;
+    });
     state() = 4;
     a.sovhrm[kk] = static_cast<float>(Q);
     a.sovvrm[kk] = static_cast<float>(R);

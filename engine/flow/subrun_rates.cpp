@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/register/arrays.h"
+#include "engine/modelbuild/edge_cells.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
@@ -140,11 +141,12 @@ void SOVRAT(const RateArrays& arrays, double dt, double T, bool first, int32_t& 
     }
     // 6. Boundary conditions.
     for (int32_t L = 0; L < c.nB && static_cast<size_t>(L) < ravinr.size(); ++L) {
-        const int32_t v = ravinr[static_cast<size_t>(L)];
-        if (v < 1 || v > nV) continue;
         const double q = u * sovvr[static_cast<size_t>(L)];
-        add(sovratq[4 * static_cast<size_t>(v - 1) + 1], q);
-        sovqvol[static_cast<size_t>(v - 1)] += q;
+        EDGE_CELLS.spread(static_cast<size_t>(L), ravinr[static_cast<size_t>(L)], [&](int32_t v, double share) {
+            if (v < 1 || v > nV) return;
+            add(sovratq[4 * static_cast<size_t>(v - 1) + 1], q * share);
+            sovqvol[static_cast<size_t>(v - 1)] += q * share;
+        });
     }
     // 7. Leakage.
     for (size_t v = 0; v < N && v < sovqk.size(); ++v) {

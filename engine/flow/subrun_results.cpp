@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/register/arrays.h"
+#include "engine/modelbuild/edge_cells.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/register/current_interval.h"
@@ -441,7 +442,10 @@ void SOVQ(std::span<float> sovq, std::span<const int32_t> ravinr, std::span<cons
         if (volume >= 1 && volume <= nv) sovq[static_cast<size_t>(volume - 1)] += flow;
     };
     if (!ravinr.empty())
-        for (int32_t i = 0; i < nn; ++i) add(ravinr[static_cast<size_t>(i)], nodeFlows[static_cast<size_t>(i)]);
+        for (int32_t i = 0; i < nn; ++i)
+            EDGE_CELLS.spread(static_cast<size_t>(i), ravinr[static_cast<size_t>(i)], [&](int32_t v, double share) {
+                add(v, static_cast<float>(share * nodeFlows[static_cast<size_t>(i)]));
+            });
     if (!bgvinl.empty())
         for (int32_t i = 0; i < nl; ++i) add(bgvinl[static_cast<size_t>(i)], sovvrl[static_cast<size_t>(i)]);
     MEMWTR(index, sovq, status);

@@ -1,5 +1,7 @@
 // Boundary nodes: every boundary condition that sits in one model cell is
-// placed into the finite volume that contains it ("rgvrkl"), the nodes that
+// placed into the finite volume that contains it ("rgvrkl"; a head given by
+// a cell that #lokale divides on the model's edge acts on the sub-cells
+// along the edge, EDGE_CELLS), the nodes that
 // exchange water with Hydro_AS-2D become its coupled elements, and the
 // boundary condition control checks the values of every node over the time
 // list.
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -17,6 +20,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/cellkey.h"
 #include "divier_data.h"
+#include "edge_cells.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/hydro_as_data.h"
@@ -92,25 +96,91 @@ bool onTheEdge(int32_t v, std::span<const int32_t> records) {
     return false;
 }
 
-// A given head (or a given flow's head limit) given by its cell, which
-// #lokale divides on the model's edge, is held in the cell's centre
-// sub-cell, which has no outer face: the notice says where it acts and how
-// to give it on the outer faces.
-bool noteEdgeHead(int32_t node, int32_t v, int32_t records, const std::string& name,
-                  std::span<const int32_t> indst, int32_t& status) {
+// Whether boundary node (from 1) can hold a head on its faces: 1 a given
+// head, 2 a given flow with a head limit (hmin or hmax), else 0.
+int32_t headHolding(int32_t node, int32_t records, int32_t& status) {
     std::array<int32_t, 10> words{};
     MEMRI2(records, std::span<int32_t>(words), 1, 10, node, node, status);
-    if (status != 0) return false;
+    if (status != 0) return 0;
     float low = 0.0f, high = 0.0f;
     std::memcpy(&low, &words[8], 4);
     std::memcpy(&high, &words[9], 4);
     const bool limited = low > -1e35f || high < 1e35f;
-    if (!(words[0] == 1 || (words[0] == 2 && limited)) || !onTheEdge(v, indst)) return true;
-    CatValues values;
-    values.a(name, 12);
-    int32_t ignored = 0;
-    CATMESS("RGVIER", 65, values, ignored);
-    return true;
+    return words[0] == 1 ? 1 : words[0] == 2 && limited ? 2 : 0;
+}
+
+// The sub-cells along the edge of each boundary row given by its divided
+// edge cell (row, centre volume), on whose open outer faces its head acts.
+// A side of the cell (x-, x+, y-, y+ open) takes the head where the edge
+// goes on beyond the cell: a volume beside the side's sub-cells along it,
+// outside the cell, holds a head (held, sorted) with the same face open; a
+// cell along none of whose sides the edge goes on takes the head on all
+// its open sides.
+void findEdgeCells(const std::vector<std::pair<int32_t, int32_t>>& rows, std::vector<int32_t> held, int32_t nbn,
+                   std::span<const int32_t> indst, std::span<const int32_t> index) {
+    EdgeCellRows& e = EDGE_CELLS;
+    e = EdgeCellRows{};
+    if (rows.empty()) return;
+    const int32_t C = subdivisionFactor();
+    const int32_t nvol = static_cast<int32_t>(indst.size() / 8);
+    auto count = [&](int32_t v, int32_t g) {
+        return indst[8 * static_cast<size_t>(v - 1) + 1 + static_cast<size_t>(g)];
+    };
+    auto open = [&](int32_t v, int32_t g) { return count(v, g) == 0; };
+    auto firstOf = [&](int32_t centre) { return centre - (C / 2) * (C + 1); };
+    // Every sub-cell of such a cell with an open face may carry the edge on.
+    for (const auto& [row, centre] : rows)
+        for (int32_t s = firstOf(centre); s < firstOf(centre) + C * C; ++s)
+            if (s >= 1 && s <= nvol && (open(s, 0) || open(s, 1) || open(s, 3) || open(s, 4))) held.push_back(s);
+    std::sort(held.begin(), held.end());
+    auto holds = [&](int32_t v) { return std::binary_search(held.begin(), held.end(), v); };
+    // Whether a volume of s's group along, outside [low, high), holds a head
+    // with face g open.
+    auto goesOn = [&](int32_t s, int32_t along, int32_t g, int32_t low, int32_t high) {
+        int32_t start = indst[8 * static_cast<size_t>(s - 1)];
+        for (int32_t q = 0; q < along; ++q) start += std::max(0, count(s, q));
+        for (int32_t p = start; p < start + count(s, along); ++p) {
+            if (p < 1 || static_cast<size_t>(p) > index.size()) break;
+            const int32_t n = std::abs(index[static_cast<size_t>(p - 1)]);
+            if (n >= 1 && n <= nvol && (n < low || n >= high) && holds(n) && open(n, g)) return true;
+        }
+        return false;
+    };
+    std::vector<std::vector<int32_t>> lists(static_cast<size_t>(nbn));
+    for (const auto& [row, centre] : rows) {
+        const int32_t low = std::max(firstOf(centre), 1), high = std::min(firstOf(centre) + C * C, nvol + 1);
+        // The sides: face group and the groups along it.
+        struct Side {
+            int32_t g, along1, along2;
+        };
+        const Side sides[] = {{0, 1, 4}, {3, 1, 4}, {1, 0, 3}, {4, 0, 3}};
+        // Along a model one row wide only its x faces count, one column
+        // wide only its y faces.
+        const ModelSpool& model = MODEL_SPOOL;
+        const bool counts[4] = {model.m >= 2, model.m >= 2, model.n >= 2, model.n >= 2};
+        bool acts[4] = {false, false, false, false}, any = false;
+        for (size_t d = 0; d < 4; ++d)
+            for (int32_t s = low; s < high && !acts[d] && counts[d]; ++s)
+                if (open(s, sides[d].g) &&
+                    (goesOn(s, sides[d].along1, sides[d].g, low, high) ||
+                     goesOn(s, sides[d].along2, sides[d].g, low, high)))
+                    acts[d] = any = true;
+        std::vector<int32_t>& list = lists[static_cast<size_t>(row - 1)];
+        for (int32_t s = low; s < high; ++s) {
+            bool on = false;
+            for (size_t d = 0; d < 4; ++d) on = on || (counts[d] && (acts[d] || !any) && open(s, sides[d].g));
+            if (on) list.push_back(s);
+        }
+    }
+    e.first.assign(static_cast<size_t>(nbn) + 1, 0);
+    for (int32_t k = 0; k < nbn; ++k) {
+        const std::vector<int32_t>& list = lists[static_cast<size_t>(k)];
+        e.cells.insert(e.cells.end(), list.begin(), list.end());
+        for (size_t i = 0; i < list.size(); ++i) e.share.push_back(1.0 / static_cast<double>(list.size()));
+        e.first[static_cast<size_t>(k) + 1] = static_cast<int32_t>(e.cells.size());
+    }
+    e.conductance.assign(e.cells.size(), 0.0);
+    if (!e.any()) e = EdgeCellRows{};
 }
 
 }  // namespace
@@ -179,6 +249,8 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
             return fail();
     }
     bool outside = false;
+    std::vector<std::pair<int32_t, int32_t>> edgeRows;
+    std::vector<int32_t> held;
     for (int32_t i = 1; i <= nbn; ++i) {
         int32_t v = table.volume(keys[static_cast<size_t>(i - 1)]);
         if (v != 0 && std::binary_search(centres.begin(), centres.end(), v)) {
@@ -187,10 +259,16 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
             if (placedByPoint) {
                 const BoundaryCoordinate& c = coordinates.records[static_cast<size_t>(i - 1)];
                 v = nearestSubVolume(v, c.x, c.y);
-            } else if (!noteEdgeHead(i, v, records, names.substr(static_cast<size_t>(i - 1) * 12, 12), indst,
-                                     status)) {
-                return fail();
+            } else {
+                const int32_t holding = headHolding(i, records, status);
+                if (status != 0) return fail();
+                if (holding != 0 && onTheEdge(v, indst)) edgeRows.emplace_back(i, v);
             }
+        }
+        if (!centres.empty() && v >= 1) {
+            const int32_t holding = headHolding(i, records, status);
+            if (status != 0) return fail();
+            if (holding != 0) held.push_back(v);
         }
         bool placed = false;
         if (v >= 1 && v <= nvol) {
@@ -210,6 +288,14 @@ void RGVRKL(std::span<const int32_t> divizu, std::span<int32_t> placement, int32
             CATMESS("RGVIER", 60, values, ignored);
             outside = true;
         }
+    }
+    EDGE_CELLS = EdgeCellRows{};
+    if (!edgeRows.empty()) {
+        std::vector<int32_t> entries(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::divindex), 0)));
+        if (!MEMORYMOD::readNamed(ARR::divindex, std::span<int32_t>(entries), static_cast<int64_t>(entries.size()),
+                                  status))
+            return fail();
+        findEdgeCells(edgeRows, held, nbn, indst, entries);
     }
     // 7.
     if (outside) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/modelbuild/edge_cells.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "engine/modelbuild/divier_data.h"
@@ -113,9 +114,10 @@ void RWARND(double dt, bool constant, int32_t& substeps, float& length, int32_t&
             auto raveig = bind.view<const float>(ARR::raveig);
             if (!bind.ok() || !bind.holds(ARR::ravinr, ravinr, nb) || !bind.holds(ARR::raveig, raveig, nb)) return fail();
             for (size_t k = 0; k < static_cast<size_t>(nb); ++k) {
-                const size_t i = volume(ravinr[k]);
-                if (i == nn || (sovhr[k] == 0.0f && sovvr[k] == 0.0f)) continue;
-                exchange(i, sovvr[k], raveig[k]);
+                if (sovhr[k] == 0.0f && sovvr[k] == 0.0f) continue;
+                EDGE_CELLS.spread(k, ravinr[k], [&](int32_t v, double share) {
+                    if (const size_t i = volume(v); i != nn) exchange(i, sovvr[k] * share, raveig[k]);
+                });
             }
         }
         // 3. Wells and surface waters.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/modelbuild/edge_cells.h"
 #include "foundation/base/numberfit.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
@@ -120,9 +121,15 @@ void RWAPOS(int32_t& status) {
                 if (!bind.ok() || !bind.holds(ARR::ravinr, ravinr, nb) || !bind.holds(ARR::raveig, raveig, nb))
                     return fail();
                 for (size_t b = 0; b < static_cast<size_t>(nb); ++b) {
-                    const int32_t v = ravinr[b];
-                    if (sovhr[b] != 0.0f && flow[b] <= 0.0f && v >= 1 && v <= n)
-                        raveig[b] = static_cast<float>(c[static_cast<size_t>(v - 1)]);
+                    if (sovhr[b] == 0.0f || flow[b] > 0.0f) continue;
+                    double mean = 0.0;
+                    bool inside = false;
+                    EDGE_CELLS.spread(b, ravinr[b], [&](int32_t v, double share) {
+                        if (v < 1 || v > n) return;
+                        mean += share * c[static_cast<size_t>(v - 1)];
+                        inside = true;
+                    });
+                    if (inside) raveig[b] = static_cast<float>(mean);
                 }
             }
             // 3. Mass boundary records: their water rate from the mass of
@@ -232,7 +239,8 @@ void RWABIL(bool initial, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit;
     int32_t number = 1;
     if (unit >= 1 && unit <= 5) {
-        v.r(static_cast<float>(CURRENT_INTERVAL.t2 / timeUnitFactor(unit))).a(timeUnitText(unit), 4);
+        // The interval's end as the other messages name a time.
+        v.a(modelTimeInField(intervalEnd(), 11), 11).a(timeUnitText(unit), 4);
     } else {
         std::string date(10, ' ');
         GEODAT(date, CURRENT_INTERVAL.t2, 2);

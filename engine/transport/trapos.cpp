@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/modelbuild/edge_cells.h"
 #include "foundation/base/numberfit.h"
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
@@ -66,10 +67,18 @@ void boundaryConcentrations(const BoundaryHandOver& h, std::span<const double> t
     const size_t rows = static_cast<size_t>(std::max(h.ravRows, 0));
     for (size_t j = 0; j < B && j < h.sovhr.size() && j < h.sovvr.size() && j < h.ravinr.size() && j < rows; ++j) {
         if (h.sovhr[j] == 0.0f || h.sovvr[j] > 0.0f) continue;
-        const int32_t v = h.ravinr[j];
-        if (v < 1 || static_cast<size_t>(v) > n) continue;
-        for (size_t k = 0; k < cc && k * rows + j < h.raveig.size(); ++k)
-            h.raveig[k * rows + j] = static_cast<float>(traeig[k * n + static_cast<size_t>(v - 1)]);
+        // Of a row given by a divided edge cell, the mean over its
+        // sub-cells along the edge by their shares of its flow.
+        for (size_t k = 0; k < cc && k * rows + j < h.raveig.size(); ++k) {
+            double c = 0.0;
+            bool inside = false;
+            EDGE_CELLS.spread(j, h.ravinr[j], [&](int32_t v, double share) {
+                if (v < 1 || static_cast<size_t>(v) > n) return;
+                c += share * traeig[k * n + static_cast<size_t>(v - 1)];
+                inside = true;
+            });
+            if (inside) h.raveig[k * rows + j] = static_cast<float>(c);
+        }
     }
     // Transport boundary entries: the series shows the entry's
     // concentrations, and a tiny flow of the sign of its mass flow marks it

@@ -12,6 +12,7 @@
 // density as in a tracer run: the mass of the water itself is no component.
 #include <algorithm>
 
+#include "engine/modelbuild/edge_cells.h"
 #include "foundation/base/runsettings.h"
 #include "transport_kernels.h"
 
@@ -57,9 +58,14 @@ void TRARND(const SourceInputs& inputs, const SourceCounts& counts, int32_t comp
     auto active = [&, &sovhr = sovhr, &sovvr = sovvr](size_t series) {
         return series < sovhr.size() && series < sovvr.size() && (sovhr[series] != 0.0f || sovvr[series] != 0.0f);
     };
+    // A row given by a divided edge cell exchanges through its sub-cells
+    // along the edge, each its share of the row's flow.
+    const EdgeCellRows& edge = EDGE_CELLS;
     for (size_t b = 0; b < nb && b < ravinr.size(); ++b) {
-        const size_t i = volume(ravinr[b]);
-        if (i < n && active(b)) scale[3 * i] += sovvr[b];
+        if (!active(b)) continue;
+        edge.spread(b, ravinr[b], [&](int32_t v, double share) {
+            if (const size_t i = volume(v); i < n) scale[3 * i] += static_cast<float>(sovvr[b] * share);
+        });
     }
     for (size_t i = 0; i < n; ++i) {
         const float sum = scale[3 * i];
@@ -67,18 +73,21 @@ void TRARND(const SourceInputs& inputs, const SourceCounts& counts, int32_t comp
     }
     const size_t ravRows = static_cast<size_t>(counts.ravRows);
     for (size_t b = 0; b < nb && b < ravinr.size(); ++b) {
-        const size_t i = volume(ravinr[b]);
-        if (i == n || !active(b)) continue;
-        const double q = static_cast<double>(sovvr[b]) * scale[3 * i];
-        if (q > 0.0) {
-            for (size_t k = 0; k < C; ++k) {
-                const double c = raveig.empty() ? 0.0 : raveig[b + ravRows * k];
-                mass(i, k) += q * c;
-                if (chemistry && k + 1 == C && c == 0.0) mass(i, k) += q * 1e-7;
+        if (!active(b)) continue;
+        edge.spread(b, ravinr[b], [&](int32_t v, double share) {
+            const size_t i = volume(v);
+            if (i == n) return;
+            const double q = static_cast<double>(sovvr[b]) * share * scale[3 * i];
+            if (q > 0.0) {
+                for (size_t k = 0; k < C; ++k) {
+                    const double c = raveig.empty() ? 0.0 : raveig[b + ravRows * k];
+                    mass(i, k) += q * c;
+                    if (chemistry && k + 1 == C && c == 0.0) mass(i, k) += q * 1e-7;
+                }
+            } else {
+                travol[i] += q;
             }
-        } else {
-            travol[i] += q;
-        }
+        });
     }
     // 5. - 6. Wells and surface waters.
     const size_t nw = static_cast<size_t>(counts.nw), objects = nw + static_cast<size_t>(counts.ns);

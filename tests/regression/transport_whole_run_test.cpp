@@ -292,6 +292,26 @@ void decayBesideAnIsothermTable() {
     }
 }
 
+// The isotherm table of class 1 of one component: k1d 0.6667, e 1, k2d 0
+// and the rate ln 2 / 10 d, its flags lfzero and larciso as given.
+wholerun::Table sorbingDecayTable(const char* lfzero, const char* larciso) {
+    Fields fields = kIsothermFields;
+    fields.insert(fields.end() - 1, {"LARCISO", 'C', 1});
+    return {fields,
+            {{{"ISOT", "1"},
+              {"IEIG", "1"},
+              {"K1D", "0.6667"},
+              {"E", "1.000"},
+              {"K2D", "0.0000"},
+              {"LAMBDA1", fixed(std::log(2.0) / (10.0 * kDay) * 1e7, 4)},
+              {"L1E", "-7"},
+              {"LAMBDA2", "0.0000"},
+              {"RHO1", "0.0000"},
+              {"RHO2", "0.0000"},
+              {"LFZERO", lfzero},
+              {"LARCISO", larciso}}}};
+}
+
 // Decay of the sorbed solute: one component of 1 kg/m3 in the model without
 // flow, every cell of isotherm class 1 with k1d 0.6667, e 1 and k2d 0 in the
 // porosity n = ne + ns = 0.4, and the table's rate lambda = ln 2 / 10 d.
@@ -362,22 +382,7 @@ void decayOfTheSorbedSolute() {
         m.control = wholerun::unitRun(f.unit, 0.0, 40.0 * f.perDay, f.step * f.perDay);
         m.control.push_back({"#migrat", "", "", "", "1"});
         m.control.push_back({"#tracer"});
-        const double rate10 = std::log(2.0) / (10.0 * kDay);
-        Fields fields = kIsothermFields;
-        fields.insert(fields.end() - 1, {"LARCISO", 'C', 1});
-        m.tables["isot"] = {fields,
-                            {{{"ISOT", "1"},
-                              {"IEIG", "1"},
-                              {"K1D", "0.6667"},
-                              {"E", "1.000"},
-                              {"K2D", "0.0000"},
-                              {"LAMBDA1", fixed(rate10 * 1e7, 4)},
-                              {"L1E", "-7"},
-                              {"LAMBDA2", "0.0000"},
-                              {"RHO1", "0.0000"},
-                              {"RHO2", "0.0000"},
-                              {"LFZERO", f.lfzero},
-                              {"LARCISO", f.larciso}}}};
+        m.tables["isot"] = sorbingDecayTable(f.lfzero, f.larciso);
         m.control.push_back({"#isothe", "r"});
         initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
         outputTimes(m, {10.0 * f.perDay, 20.0 * f.perDay, 40.0 * f.perDay});
@@ -390,6 +395,46 @@ void decayOfTheSorbedSolute() {
             ASSERT_EQ(c.size(), 3u) << t;
             for (const auto& [key, value] : c) EXPECT_NEAR(value, expected(f, t), 1e-3) << "day " << t;
         }
+    }
+}
+
+// The random walk's decay of the dissolved solute alone: the closed
+// column of three cells without flow, isotherm class 1 of k1d 0.6667, e 1,
+// k2d 0 in the porosity n = ne + ns = 0.4 (R = 1 + (1 - n) k1d / n = 2),
+// the table's rate ln 2 / 10 d with lfzero j and larciso n, so that only
+// the dissolved solute decays and the sorbed stays in equilibrium with it:
+// R c falls as d(R c)/dt = -lambda c, c = 2^(-t / 20), 0.707, 0.5 and 0.25
+// at 10, 20 and 40 days (the walk decayed the sorbed solute as well, 0.5,
+// 0.25 and 0.0625). The walk's particles (a store of 300,000, the initial
+// mass filling three quarters of it: 225,000) decay as whole particles: the
+// cells' mean (their total, the three alike) lies within four standard
+// errors of the count, 4 sqrt(p (1 - p) / 225,000), 0.004 at p = 0.5.
+void walkDecayOfTheDissolvedSolute() {
+    Model m = classColumn("wdis");
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+        r["ISOT"] = "1";
+        r["NE"] = "0.20";
+        r["NS"] = "0.20";
+        return r;
+    };
+    m.control.push_back({"#random", "", "", "", "300"});
+    m.control.push_back({"#tracer"});
+    m.tables["isot"] = sorbingDecayTable("j", "n");
+    m.control.push_back({"#isothe", "r"});
+    initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    outputTimes(m, {10.0, 20.0, 40.0});
+    resultTimes(m, {10.0, 20.0, 40.0});
+    const ModelRun run = wholerun::runModel(m, "walk_dissolved_decay");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const double t : {10.0, 20.0, 40.0}) {
+        SCOPED_TRACE("day " + fixed(t, 0));
+        const auto c = concentrations(run, fixed(t, 0), "RH1");
+        ASSERT_EQ(c.size(), 3u);
+        double mean = 0.0;
+        for (const auto& [key, value] : c) mean += value / 3.0;
+        const double p = std::pow(2.0, -t / 20.0);
+        EXPECT_NEAR(mean, p, 4.0 * std::sqrt(p * (1.0 - p) / 225000.0)) << run.report();
     }
 }
 
@@ -1574,6 +1619,7 @@ const Case kCases[] = {
     {"MonodKinetics", monodKinetics},
     {"DecayBesideAnIsothermTable", decayBesideAnIsothermTable},
     {"DecayOfTheSorbedSolute", decayOfTheSorbedSolute},
+    {"WalkDecayOfTheDissolvedSolute", walkDecayOfTheDissolvedSolute},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
     {"LongitudinalDispersivity", longitudinalDispersivity},
     {"TransportPorosityFront", transportPorosityFront},

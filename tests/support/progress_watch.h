@@ -1,7 +1,8 @@
 // The progress window of the tool box in a test of a tool's job: a
 // stopwatch that moves on by a tenth of a second at every reading, so that
 // a job's window shows from its first step below the half on, and the check
-// that the window, in sight when a message came, is out of sight now.
+// that the window, shown before a message came, stood aside for its box and
+// is out of sight now.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,8 +30,9 @@ class MovingStopwatch {
     }
 };
 
-// The box whose text holds the part came while the progress window stood
-// (the job was under way), and that window is out of sight now.
+// The box whose text holds the part came while the job was under way (its
+// progress window had been shown), with the window out of sight behind it,
+// and that window is out of sight after it too.
 inline void expectProgressGoneAfter(const ScreenRecorder& screen, const std::string& part) {
     const int32_t unit = std::abs(TLV::PROGRESS::state().windowUnit);
     ASSERT_NE(unit, 0) << "no progress window was shown";
@@ -38,7 +40,8 @@ inline void expectProgressGoneAfter(const ScreenRecorder& screen, const std::str
     for (const auto& b : screen.boxes)
         if (b.text.find(part) != std::string::npos) box = &b;
     ASSERT_NE(box, nullptr) << part;
-    EXPECT_TRUE(box->behind.contains(unit)) << "the progress window was not in sight when the box came: " << part;
+    EXPECT_TRUE(box->before.contains(unit)) << "the progress window was not shown before the box came: " << part;
+    EXPECT_FALSE(box->behind.contains(unit)) << "the progress window stood behind the box: " << part;
     EXPECT_FALSE(screen.standing.contains(unit)) << "the progress window stands after: " << part;
     EXPECT_LT(TLV::PROGRESS::state().windowUnit, 0);
 }

@@ -19,9 +19,11 @@ class ScreenRecorder : public SCREEN::Backend {
         std::string text;  // lines joined by line feeds
         int32_t kind = 0;
         std::set<int32_t> behind;  // the text windows in sight when it came
+        std::set<int32_t> before;  // the text windows shown at some time before it came
     };
     struct Dialog {
         std::string question, yes, no;
+        std::set<int32_t> behind;  // the text windows in sight when it came
     };
     struct Fill {
         int32_t x1, y1, x2, y2, colour;
@@ -37,17 +39,18 @@ class ScreenRecorder : public SCREEN::Backend {
     void answer(bool yes) { answers_.push_back(yes); }
 
     bool messageBox(std::string_view title, std::string_view text, int32_t kind) override {
-        boxes.push_back({std::string(title), std::string(text), kind, standing});
+        boxes.push_back({std::string(title), std::string(text), kind, standing, seen});
         if (kind != 3 && kind != 4) return true;
         return next(kind == 3);
     }
     bool yesNoDialog(std::string_view question, std::string_view yes, std::string_view no) override {
-        dialogs.push_back({std::string(question), std::string(yes), std::string(no)});
+        dialogs.push_back({std::string(question), std::string(yes), std::string(no), standing});
         return next(false);
     }
     void textWindowShown(const SCREEN::TextWindow& window) override {
         windows[window.unit] = window;
         standing.insert(window.unit);
+        seen.insert(window.unit);
         ++shows;
     }
     void textWindowHidden(int32_t unit) override {
@@ -78,6 +81,7 @@ class ScreenRecorder : public SCREEN::Backend {
     std::vector<int32_t> focusLog;
     std::vector<int32_t> hidden;  // the units of the text windows put out of sight, in order
     std::set<int32_t> standing;   // the text windows in sight now: shown and not hidden since
+    std::set<int32_t> seen;       // the text windows shown at some time
     std::vector<Fill> fills;
 
   private:

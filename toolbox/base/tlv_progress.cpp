@@ -97,7 +97,7 @@ namespace {
 std::string progressState() {
     const State& s = g_state;
     return SUBSYSTEM::StateText()("startReading", s.startReading)("started", s.started)("windowUnit", s.windowUnit)(
-               "lastShown", s.lastShown)("stopwatch", s.stopwatch)
+               "lastShown", s.lastShown)("aside", s.aside)("stopwatch", s.stopwatch)
         .text();
 }
 
@@ -115,6 +115,7 @@ void windowWork(std::string_view caption, float percent) {
     if (percent == 0.0f) {
         st.startReading = reading();
         st.started = false;
+        st.aside = false;
     }
     if (reading() - st.startReading < 2 && percent < 100.0f) return;
     SCREEN::TextWindow* w = nullptr;
@@ -138,6 +139,17 @@ void windowWork(std::string_view caption, float percent) {
         st.lastShown = p;
         drawn = true;
     }
+    if (p == 100 && st.aside) {
+        // Put aside for a box and finished before it came back.
+        st.aside = false;
+        GRWFOCUS(6);
+        st.windowUnit = -st.windowUnit;
+        return;
+    }
+    if (st.aside) {
+        st.aside = false;
+        drawn = true;
+    }
     if (drawn) SCREEN::show(*w);
     if (p == 100) {
         // The job is done: the window goes out of sight, so that it does
@@ -147,6 +159,15 @@ void windowWork(std::string_view caption, float percent) {
         GRWFOCUS(6);
         st.windowUnit = -st.windowUnit;
     }
+}
+
+void progressAside() {
+    auto& st = PROGRESS::state();
+    if (!st.started || st.windowUnit <= 0 || st.aside) return;
+    const SCREEN::TextWindow* w = SCREEN::textWindow(st.windowUnit);
+    if (w == nullptr) return;
+    SCREEN::hide(*w);
+    st.aside = true;
 }
 
 void useToolboxPrompts() {

@@ -26,6 +26,12 @@ namespace TLV {
 // (the headless backend) while standard output is no terminal: the
 // headless window writes each drawing as a line.
 void windowWork(std::string_view caption, float percent);
+// A message box or a question comes while a job's window stands: the
+// window goes out of sight first, so that no bar stands behind the box
+// while the box is open. The job's next drawing brings the window back;
+// a job that ends before that stays out of sight. The message boxes and
+// questions of the tool box (GRWMESSG, windowAffirm) call it.
+void progressAside();
 // The one GEOWORK, whichever namespace calls it.
 using ::GEOWORK;
 
@@ -51,6 +57,7 @@ struct State {
     // negated once a job has reached 100 percent.
     int32_t windowUnit = 0;
     int32_t lastShown = 0;        // whole percentage drawn last
+    bool aside = false;           // put out of sight for a box while its job goes on
     int32_t (*stopwatch)() = nullptr;  // hundredths of a second; MUHR when not set
 };
 

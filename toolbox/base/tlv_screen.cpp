@@ -10,6 +10,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/state_text.h"
 #include "foundation/base/subsystem.h"
+#include "tlv_progress.h"
 #include "tlv_questions.h"
 #include "tlv_text.h"
 #include "foundation/base/utilit90.h"
@@ -217,6 +218,7 @@ bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind) {
     }
     if (text.size() > 1000) text.resize(1000);
     if (kind != 3 && kind != 4) QUESTIONS::said(text);
+    progressAside();
     return SCREEN::backend().messageBox(title, text, kind);
 }
 
@@ -235,6 +237,7 @@ bool windowAffirm(std::string_view text, int32_t mode) {
         GRWMESSG(lines, 2, messageKind(text));
         return true;
     }
+    progressAside();
     if (dialogHooks().affirm != nullptr) return dialogHooks().affirm(text, mode);
     const bool english = INSTALL.language == 1;
     return SCREEN::backend().yesNoDialog(text, english ? "yes" : "ja", english ? "no" : "nein");

@@ -21,6 +21,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/util/file_type.h"
 #include "toolbox/util/tlv_timelabels.h"
 
 namespace TLV {
@@ -35,9 +36,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file's type: its extension after the last point, in lower case
+// (plan.TLV is saved as a graphic file, x.dxf.bak is of no type the box
+// saves).
 std::string extensionOf(const std::string& name) {
-    const std::string t = FIXEDTEXT::trimRight(name);
-    return t.size() >= 3 ? t.substr(t.size() - 3) : t;
+    return fileType(name);
 }
 
 std::string folderOf(const std::string& name) {
@@ -59,6 +62,23 @@ std::string offered(const std::string& name, bool withDot) {
                            std::all_of(type.begin(), type.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
     if (!extension) return t;
     return t.substr(0, withDot ? dot + 1 : dot);
+}
+
+// The name of a set of line files: the files are named by their kinds in
+// lower case (b.lin, b.bls, b.top, ...), so a name typed as b.LIN names
+// the set's b.lin. False when that file is another one than the name the
+// box asked about, exists and is not to be replaced.
+bool lineSet(std::string& file) {
+    std::string set = FIXEDTEXT::trimRight(file);
+    set.replace(set.size() - 3, 3, "lin");
+    if (set != FIXEDTEXT::trimRight(file)) {
+        std::error_code ec;
+        if (fs::exists(set, ec) &&
+            !DAFFIRM(set + (INSTALL.language == 1 ? " exists, save anyway?" : " existiert, trotzdem speichern?"), 3))
+            return false;
+    }
+    file = set;
+    return true;
 }
 
 // The export state: the device of the export.
@@ -85,7 +105,7 @@ bool typeSaved(const std::string& file, bool diagram, std::span<const std::strin
     std::string listed;
     for (const std::string& t : offered) {
         const std::string type = FIXEDTEXT::trimRight(t);
-        if (type == ext) return true;
+        if (fileType("." + type) == ext) return true;
         listed += (listed.empty() ? "" : ", ") + type;
     }
     DAFFIRM(file + (INSTALL.language == 1 ? ": the box saves only the types " + listed + ", not written"
@@ -269,7 +289,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         if (!typeSaved(file, false, list)) continue;
         const std::string ext = extensionOf(file);
         for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
-            if (ext == FIXEDTEXT::trimRight(extras[static_cast<size_t>(k)])) {
+            if (ext == fileType("." + extras[static_cast<size_t>(k)])) {
                 chosen = k;
                 return;
             }
@@ -283,6 +303,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
             mapExport(kDeviceDxf, "Dxfplot", source, file, buffers, status);
             ISOLAYSET();  // the layered export cleared the layer table
         } else if (ext == "lin") {
+            if (!lineSet(file)) continue;
             LINWRITE(file, x, y, maxPoints, xs, ys, capacity, status);
         } else if (ext == "shp") {
             bool written = false;
@@ -339,8 +360,9 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
         if (box > 0) return fail();
         ++SAVES.confirmedSaves;
         if (!typeSaved(file, true, list)) continue;
-        graphic = file.substr(folderOf(file).size());
         const std::string ext = extensionOf(file);
+        if (ext == "lin" && !lineSet(file)) continue;
+        graphic = file.substr(folderOf(file).size());
         if (ext == "tlv") {
             if (!saveTlv(file, xs, ys, true, status)) return fail();
         } else if (ext == "gl2") {

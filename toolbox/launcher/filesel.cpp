@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolbox/util/file_type.h"
 #include "foundation/base/caterror.h"
 #include "dialog.h"
 #include "dlgstate.h"
@@ -164,16 +165,14 @@ bool replaceAnyway(const std::string& file) {
     return ALTERL(question, english() ? "yes" : "ja", english() ? "no" : "nein") == 1;
 }
 
-// The companion file that an export of a ".dxf" or ".shp" name writes
-// beside it ("" when none): the DXF export's layer list ".dxl", the
-// shapefile export's listing ".shl".
+// The companion file that an export of a name of type dxf or shp writes
+// beside it, as the export names it ("" when none): the DXF export's layer
+// list, the name without its extension and ".dxl", the shapefile export's
+// listing ".shl" (plan.DXF: plan.dxl).
 std::string companionOf(const std::string& name) {
-    std::string head = name.substr(0, std::min<size_t>(name.size(), 32));
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{".dxf", ".dxl"}, {".shp", ".shl"}}) {
-        const size_t at = head.find(from);
-        if (at != std::string::npos) return head.replace(at, from.size(), to);
-    }
-    return {};
+    const std::string type = fileType(name);
+    if (type != "dxf" && type != "shp") return {};
+    return name.substr(0, name.size() - 4) + (type == "dxf" ? ".dxl" : ".shl");
 }
 
 // What a name typed into the name field names.
@@ -288,9 +287,9 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
             std::string asked;
             if (exists(full)) {
                 asked = full;
-            } else if (s.extension == "dxf" || s.extension == "shp") {
-                const std::string companion = companionOf(chosen);
-                if (!companion.empty() && exists(folder + companion)) asked = folder + companion;
+            } else {
+                const std::string companion = companionOf(full);
+                if (!companion.empty() && exists(companion)) asked = companion;
             }
             if (!asked.empty() && !replaceAnyway(asked)) {
                 // The box again, the name as typed without its extension.

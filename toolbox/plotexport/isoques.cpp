@@ -20,6 +20,7 @@
 #include "shpsettings.h"
 #include "toolbox/launcher/talveron.h"
 #include "toolbox/platform/plt_fltk.h"
+#include "toolbox/util/file_type.h"
 
 namespace PLOTEXPORT {
 
@@ -145,14 +146,8 @@ void margins(std::string_view yTitle, std::string_view zTitle, double& F, double
 
 }  // namespace
 
-std::string extensionOf(std::string_view file, bool afterDot) {
-    const std::string t = FIXEDTEXT::trimRight(file);
-    if (afterDot) {
-        const size_t dot = t.find_last_of('.');
-        if (dot == std::string::npos) return "";
-        return t.substr(dot + 1, 3);
-    }
-    return t.size() >= 3 ? t.substr(t.size() - 3) : t;
+std::string extensionOf(std::string_view file) {
+    return TLV::fileType(file);
 }
 
 void orientationFactors(double w, double h, double P, double Q, double F, double G, int32_t& L, int32_t& T) {
@@ -163,7 +158,7 @@ void orientationFactors(double w, double h, double P, double Q, double F, double
 void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, double& ymax, PlotSettings& s,
               int32_t& status) {
     status = 0;
-    const std::string ext = extensionOf(file, true);
+    const std::string ext = extensionOf(file);
     const double full[4] = {xmin, xmax, ymin, ymax};
     if (const int32_t index = MEMNR(ARR::limits); index > 0) {
         std::array<double, 4> window{};
@@ -248,7 +243,7 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
 void ISOQUESC(std::string_view file, double& xmin, double& xmax, double& ymin, double& ymax, float& exaggeration,
               PlotSettings& s, int32_t& status) {
     status = 0;
-    const std::string ext = extensionOf(file, true);
+    const std::string ext = extensionOf(file);
     // The limits dialog takes the heights by the section's own exaggeration
     // (its absolute value); a negative one asks for 1 as the new one. (The
     // heights of a section of exaggeration 10 read by a factor of 1 were
@@ -290,7 +285,7 @@ void ISOQUESC(std::string_view file, double& xmin, double& xmax, double& ymin, d
 void ISOQUESD(std::string_view file, DiagramAxes& a, std::string_view dText, std::string_view yTitle,
               std::string_view zTitle, PlotSettings& s, int32_t& status) {
     status = 0;
-    const std::string ext = extensionOf(file, false);
+    const std::string ext = extensionOf(file);
     s.paperFormat = 4;
     float asked = 0.0f;
     if (!blank(yTitle) && !blank(zTitle)) {
@@ -332,7 +327,7 @@ void ISOQUESG(std::string_view file, double origin, DiagramAxes& a, std::string_
               std::string_view yTitle, std::string_view zTitle, PlotSettings& s, TimeGraphSize& size,
               int32_t& status) {
     status = 0;
-    const std::string ext = extensionOf(file, false);
+    const std::string ext = extensionOf(file);
     float asked = 0.0f;
     if (!blank(yTitle) && !blank(zTitle)) {
         OPTDLG::GETLIMIG(origin, a.xmin, a.xmax, a.ymin, a.ymax, a.ystep, a.zmin, a.zmax, a.zstep, timeUnit,

@@ -19,9 +19,9 @@
 
 namespace PLOTEXPORT {
 
-// The extension of the output file: the characters after its last "."
-// (up to 3) when afterDot, else its last three characters.
-std::string extensionOf(std::string_view file, bool afterDot);
+// The type of the output file: its extension after the last point, in
+// lower case (TLV::fileType).
+std::string extensionOf(std::string_view file);
 
 // Maps: limits in and out (a named array "limits" replaces them as the
 // proposal); in a command-line run no dialog is shown and fixed defaults

@@ -2,7 +2,9 @@
 // terms of the boundary conditions in the equations of a sub-step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "foundation/register/current_interval.h"
@@ -17,9 +19,15 @@ class BoundaryTerms : public FlowFixture {
   protected:
     // 3 x 3 cells of 10 m in one layer (bottom 0 m, top 10 m), 1e-4 m/s;
     // heads 8 m; the interval 0 - 100 s, the sub-step 25 - 35 s. The rows
-    // are rowHeight high where one is given.
-    void setUpGrid(int32_t columns, int32_t rows, float rowHeight = 0.0f) {
+    // are rowHeight high where one is given; the cells absent(i, j) names
+    // have no thickness.
+    void setUpGrid(int32_t columns, int32_t rows, float rowHeight = 0.0f,
+                   const std::function<bool(int32_t, int32_t)>& absent = nullptr) {
         grid(columns, rows, 1);
+        if (absent)
+            for (int32_t j = 1; j <= rows; ++j)
+                for (int32_t i = 1; i <= columns; ++i)
+                    if (absent(i, j)) setThickness(0, i, j, 1, 0.0f);
         if (rowHeight > 0.0f) writeReals("geody", std::vector<float>(static_cast<size_t>(rows), rowHeight));
         cellValue("geokf", 0, 1e-4f);
         cellValue("geoh", 0, 8.0f);
@@ -42,6 +50,31 @@ class BoundaryTerms : public FlowFixture {
     }
     float given(int32_t v, int32_t c) { return reals("sovhr1")[static_cast<size_t>((c - 1) * counts().n + v - 1)]; }
     int32_t state(int32_t j) { return FLOW_STATE.boundaryStates[static_cast<size_t>(j - 1)]; }
+    // A head of 9 m in the cell of each case: the factor of the faces it
+    // acts on (0: held in its cell), its conductance that factor x 0.5 x kf
+    // x (8 m + 9 m), the saturated heights at the cell's head and at the
+    // given head.
+    struct Faces {
+        const char* what;
+        int32_t column, row;
+        double factor;
+    };
+    void expectFaces(std::span<const Faces> cases) {
+        std::vector<Condition> conditions;
+        for (const Faces& c : cases) conditions.push_back(condition(1, volumeOf(0, c.column, c.row, 1), 9.0f));
+        build(conditions);
+        ASSERT_EQ(pass(), 0) << output();
+        for (size_t k = 0; k < cases.size(); ++k) {
+            SCOPED_TRACE(cases[k].what);
+            EXPECT_EQ(state(static_cast<int32_t>(k) + 1), 3);
+            if (cases[k].factor == 0.0) {
+                EXPECT_EQ(reals("sovlr")[k], -1e38f);
+                EXPECT_FLOAT_EQ(given(volumeOf(0, cases[k].column, cases[k].row, 1), 1), 9.0f);
+            } else {
+                expectClose(reals("sovlr")[k], cases[k].factor * 0.5 * 1e-4 * (8.0 + 9.0));
+            }
+        }
+    }
     // A linear series from 10 m at 0 s to 20 m at 100 s.
     static Condition rising(int32_t kind, int32_t volume) {
         Condition c = condition(kind, volume, 0.0f);
@@ -87,27 +120,46 @@ TEST_F(BoundaryTerms, AHeadWithoutFaceIsGivenAndAtAFaceExchanges) {
 // and at the given head.
 TEST_F(BoundaryTerms, AHeadOnTheEdgeActsOnTheFacesWhereTheEdgeGoesOn) {
     setUpGrid(7, 7, 20.0f);
-    struct Case {
-        const char* what;
-        int32_t column, row;
-        double factor;
-    };
-    const Case cases[] = {
+    const Faces cases[] = {
         {"the corner of a column of heads", 1, 1, 4.0}, {"in the column", 1, 2, 4.0},
         {"the column's end", 1, 3, 4.0},                {"the corner of a row of heads", 7, 1, 1.0},
         {"in the row", 6, 1, 1.0},                      {"the row's end", 5, 1, 1.0},
         {"a corner between a column and a row", 1, 7, 5.0}, {"the column beside it", 1, 6, 4.0},
         {"the row beside it", 2, 7, 1.0},               {"a head alone in a corner", 7, 7, 5.0},
     };
-    std::vector<Condition> conditions;
-    for (const Case& c : cases) conditions.push_back(condition(1, volumeOf(0, c.column, c.row, 1), 9.0f));
-    build(conditions);
-    ASSERT_EQ(pass(), 0) << output();
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        SCOPED_TRACE(cases[k].what);
-        expectClose(reals("sovlr")[k], cases[k].factor * 0.5 * 1e-4 * (8.0 + 9.0));
-        EXPECT_EQ(state(static_cast<int32_t>(k) + 1), 3);
-    }
+    expectFaces(cases);
+}
+
+// A column of heads across the grid meets the edge end-on: in 5 x 3 cells
+// of 10 m x 20 m with heads in column 3 of every row, its north end cell's
+// open y face lies across the column, along which no head goes on, so its
+// head is held in its cell (no conductance, the head given) as the
+// column's cell inside the grid is. Its south end, where a row of heads
+// along the edge (columns 4 and 5 of row 1) meets it, takes its y face
+// along which that row goes on (10 / 10 = 1), as the row's cells do; the
+// row's cell beside the column carries the edge on from the row's end.
+TEST_F(BoundaryTerms, AColumnOfHeadsAcrossTheGridIsHeldInItsEndCells) {
+    setUpGrid(5, 3, 20.0f);
+    const Faces cases[] = {
+        {"the column's north end", 3, 3, 0.0},
+        {"inside the grid", 3, 2, 0.0},
+        {"the column's south end, the row meeting it", 3, 1, 1.0},
+        {"the row beside the column", 4, 1, 1.0},
+        {"the row's corner", 5, 1, 1.0},
+    };
+    expectFaces(cases);
+}
+
+// The steps of a stair-stepped edge: a grid of 4 x 4 cells of 10 m whose
+// cells south of the diagonal are absent (no thickness), heads in the
+// diagonal's cells. A step has two open faces, its x+ face and its y- face,
+// along neither of which the edge of heads goes on (the cells beside it
+// along them are absent or hold none) and across neither of which a head
+// lies: it acts on both, 10 / 5 + 10 / 5 = 4.
+TEST_F(BoundaryTerms, AStepOfAStairSteppedEdgeActsOnBothItsFaces) {
+    setUpGrid(4, 4, 0.0f, [](int32_t i, int32_t j) { return i > j; });
+    const Faces cases[] = {{"the second step", 2, 2, 4.0}, {"the third step", 3, 3, 4.0}};
+    expectFaces(cases);
 }
 
 TEST_F(BoundaryTerms, FlowLimitsOfHeadDependentBoundaries) {

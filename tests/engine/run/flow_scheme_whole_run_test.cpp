@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tests/support/deep_section.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/transport_run_model.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -266,6 +268,23 @@ namespace {
 void magnifier(Model& m, int iteil, int jteil, int kteil, int i1, int i2, int j1, int j2) {
     m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {deepsection::magnifierRow(iteil, jteil, kteil, i1, i2, j1, j2)}};
     m.control.push_back({"#lupe", "r"});
+}
+
+// The steady strip of cells of 10 m (kf 1e-4 m/s over 10 m), along x
+// across rows, its end columns divided by #lokale R.
+Model refinedEndStrip(int along, int across, int R) {
+    Model m = wholerun::steadyStrip(along);
+    m.rows = across;
+    m.width = 10.0;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+    m.cell = [along](int is, int, int) {
+        NamedRow cell = wholerun::stripCell();
+        cell["M1"] = "10.00";
+        if (is == 1 || is == along) cell["R"] = "x";
+        return cell;
+    };
+    m.control.push_back({"#lokale", "", "", "", std::to_string(R)});
+    return m;
 }
 
 }  // namespace
@@ -570,6 +589,22 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
     }
 }
 
+namespace {
+
+// The steady strip of along x across cells of dx x dy, its steady state
+// repeated until the heads settle (the water table moves an unconfined
+// strip's conductances).
+Model settlingStrip(int along, int across, double dx, double dy) {
+    Model m = wholerun::steadyStrip(along);
+    m.rows = across;
+    m.dx = std::vector<double>(static_cast<size_t>(along), dx);
+    m.dy = std::vector<double>(static_cast<size_t>(across), dy);
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
+    return m;
+}
+
+}  // namespace
+
 // A strip of 10 cells along its flow and 3 across between heads given in
 // its end columns (acting on their end faces), a withdrawal of q from each
 // row in column s. A given flow without head limits holds no head: it acts
@@ -601,7 +636,11 @@ TEST(FlowScheme, GivenHeadsOnTheEndsOfAStripOfAnyCellsCarryItsFlow) {
 // them, the strip drains through both given heads on its way to rest and
 // its repetitions end only where its heads are those of 8 m, in days and
 // in hours (the west head bringing its 7.212 m3/d a row, never taking
-// water out, the east heads taking 5.212).
+// water out, the east heads taking 5.212). The end columns divided by
+// #lokale 3 or 5, their boundaries given by their cells, give the same:
+// the withdrawal held at hmin 3 m takes (Phi_w - Phi_e) / L = 39.312 m3/d
+// a row on the outer faces of the east sub-cells, the end cells (their
+// centre sub-cells) on the line of phi.
 TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
     struct Case {
         const char* what;
@@ -614,6 +653,7 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         bool limited = false;  // the east column a withdrawal held at hmin he
         double bottom = 0.0;   // of every cell, m
         double start = 0.0;    // the initial head, m; 0: midway between the given heads
+        int lokale = 0;        // the #lokale factor of the end columns, their boundaries given by the cells
     };
     const Case cases[] = {
         {"unconfined, the withdrawal beside the east heads", false, 10.0, 3.0, 9, 20.0, 100.0, 100.0},
@@ -627,23 +667,26 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
         {"the east heads below the bottom, in hours", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, true, false, 6.0},
         {"the east heads below the bottom, from 14 m", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, false, false, 6.0, 14.0},
         {"the east heads below the bottom, from 14 m, hours", false, 10.0, 3.0, 9, 2.0, 100.0, 100.0, true, false, 6.0, 14.0},
+        {"held at hmin, the end columns divided by 3", false, 10.0, 3.0, 0, 0.0, 100.0, 100.0, false, true, 0, 0, 3},
+        {"held at hmin, the ends divided by 5, in hours", false, 10.0, 3.0, 0, 0.0, 100.0, 100.0, true, true, 0, 0, 5},
+        {"held at hmin, the ends divided by 3, 20 m x 5 m", false, 10.0, 3.0, 0, 0.0, 20.0, 5.0, false, true, 0, 0, 3},
+        {"beside the east heads, ends divided by 3", false, 10.0, 3.0, 9, 20.0, 100.0, 100.0, false, false, 0, 0, 3},
     };
     const int along = 10, across = 3;
     const double K = 1e-4, b = 20.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Model m = wholerun::steadyStrip(along);
-        m.rows = across;
-        m.dx = std::vector<double>(along, c.dx);
-        m.dy = std::vector<double>(across, c.dy);
-        // The steady state repeated until the heads settle (the water table
-        // moves the unconfined strip's conductances).
-        m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
-        m.cell = [&](int, int, int) {
+        Model m = settlingStrip(along, across, c.dx, c.dy);
+        if (c.lokale > 0) {
+            m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+            m.control.push_back({"#lokale", "", "", "", std::to_string(c.lokale)});
+        }
+        m.cell = [&](int is, int, int) {
             NamedRow cell =
                 wholerun::aquifer(c.bottom, b, "1.00", -4,
                                   c.start > 0.0 ? c.start : (c.hw + std::max(c.he, c.bottom)) / 2.0);
             cell["S0EXP"] = "-9";
+            if (c.lokale > 0 && (is == 1 || is == along)) cell["R"] = "x";
             return cell;
         };
         const std::string label = c.hours ? inHours(m) : kEnd;
@@ -705,8 +748,9 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
             const std::string jz = std::to_string(j);
             EXPECT_NEAR(flowOf("w" + jz), in, 1e-3 * in) << "row " << j;
             EXPECT_NEAR(flowOf("e" + jz), -out, 1e-3 * out) << "row " << j;
-            // Every row as the middle one, which has no side faces.
-            EXPECT_NEAR(flowOf("e" + jz), flowOf("e2"), 1e-5) << "row " << j;
+            // Every row as the middle one, which has no side faces (within
+            // what the solver leaves of the refined grid's flows).
+            EXPECT_NEAR(flowOf("e" + jz), flowOf("e2"), c.lokale > 0 ? 1e-4 : 1e-5) << "row " << j;
             for (int is = 1; is <= along; ++is) {
                 EXPECT_NEAR(heads(is, j, 1), heads(is, 2, 1), 1e-6) << "cell " << is << " of row " << j;
                 EXPECT_NEAR(heads(is, j, 1), expected(is), 2e-3) << "cell " << is << " of row " << j;
@@ -725,6 +769,200 @@ TEST(FlowScheme, AGivenFlowBesideTheEdgeHeadsLeavesEveryRowTheSame) {
             const std::vector<Record> rows = run.where(label, "rand", "NAME", "q2");
             ASSERT_FALSE(rows.empty()) << run.report();
             EXPECT_NEAR(number(rows.front(), "HR"), heads(c.sink, 2, 1), 1e-3);
+        }
+    }
+}
+
+// A line of heads across the strip of 10 x 3 cells (unconfined over a
+// bottom of 0 m or confined in 20 m, kf 1e-4 m/s): a head in column s of
+// every row, or a withdrawal of 200 m3/d a row held there at its hmin, the
+// west column's heads acting on its end faces, the east column's too or
+// the east end closed. The line meets the strip's sides end-on: its side
+// cells' open faces lie across it, along which no head goes on, so they
+// are held in their cells as the middle row's cell, which has no open
+// outer face, is; acting on their side faces instead they stood at 2.673 m
+// and took 27.17 m3/d where the middle row took 88.85 (the withdrawal held
+// at 2 m in column 9, the east end closed). Every row is alike and each
+// row's flows are those of the strip with the line at x_s = (s - 1/2) dx:
+// (Phi_w - Phi_s) / x_s in from the west and (Phi_s - Phi_e) / (L - x_s)
+// out to the east, Phi = K dy h^2 / 2 (Dupuit) or K b dy h, the line
+// taking the difference; the cells between on Phi linear, those beyond the
+// line of a closed east end at its head, and every boundary of the line
+// showing its head or limit as HR, its cell's head. By hand: the head of 5 m in
+// column 6 between 10 m and 3 m brings 864 x 75 / 1100 = 58.909 m3/d and
+// gives 864 x 16 / 900 = 15.360 m3/d to the east (a withdrawal held at
+// hmin 5 m the same); held at 2 m in column 9 of a closed end the line
+// takes 864 x 96 / 1700 = 48.791 m3/d a row; confined, 97 m in column 6
+// between 100 m and 90 m: 0.2 x 86400 x 3 / 550 = 94.255 in and 268.800
+// m3/d out, held at 95 m in column 9: 101.647 m3/d. On cells of 20 m x 5 m
+// a quarter of those, the same in hours; a magnifier over the line's
+// column dividing columns and rows (3 x 3, 1 x 3) or #lokale 3 over its
+// cells, the line given in the middle sub-column of every sub-row, leaves
+// the flows and the global cells' heads. A line of two columns holds its
+// side cells in their cells too, neither carrying an edge on beside the
+// other (the edge they share with the sides ends where the line meets
+// them): 864 x 75 / 900 = 72.000 m3/d from the west to the head of 5 m in
+// columns 5 and 6, 15.360 m3/d on to the east; held at 2 m in columns 8
+// and 9 of a closed end, 864 x 96 / 1500 = 55.296 m3/d a row.
+TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
+    struct Case {
+        const char* what;
+        bool confined;
+        double hw, he;   // the west and east heads, m (he 0: the east end closed)
+        int line;        // the line's column
+        double hl;       // its head, or the hmin its withdrawals are held at
+        bool limited;    // withdrawals held at hmin in place of the heads
+        double in, out;  // each row's flow from the west and to the east by hand, m3/d
+        double dx = 100.0, dy = 100.0;
+        bool hours = false;
+        int iteil = 0, jteil = 0;  // a magnifier over the line's column
+        int lokale = 0;            // #lokale over the line's cells
+        int wide = 1;              // the line's columns, from column line on
+    };
+    const Case cases[] = {
+        {"unconfined, heads", false, 10.0, 3.0, 6, 5.0, false, 58.909, 15.360},
+        {"unconfined, held at hmin", false, 10.0, 3.0, 6, 5.0, true, 58.909, 15.360},
+        {"unconfined, held at hmin, the east end closed", false, 10.0, 0.0, 9, 2.0, true, 48.791, 0.0},
+        {"confined, heads", true, 100.0, 90.0, 6, 97.0, false, 94.255, 268.800},
+        {"confined, held at hmin, the east end closed", true, 100.0, 0.0, 9, 95.0, true, 101.647, 0.0},
+        {"unconfined, heads, cells of 20 m x 5 m", false, 10.0, 3.0, 6, 5.0, false, 14.727, 3.840, 20.0, 5.0},
+        {"unconfined, held, the east end closed, cells of 20 m x 5 m", false, 10.0, 0.0, 9, 2.0, true, 12.198, 0.0,
+         20.0, 5.0},
+        {"unconfined, heads, in hours", false, 10.0, 3.0, 6, 5.0, false, 58.909, 15.360, 100.0, 100.0, true},
+        {"unconfined, held, the east end closed, in hours", false, 10.0, 0.0, 9, 2.0, true, 48.791, 0.0, 100.0, 100.0,
+         true},
+        {"unconfined, heads, a magnifier of 3 x 3", false, 10.0, 3.0, 6, 5.0, false, 58.909, 15.360, 100.0, 100.0,
+         false, 3, 3},
+        {"unconfined, held, a magnifier of 1 x 3", false, 10.0, 0.0, 9, 2.0, true, 48.791, 0.0, 100.0, 100.0, false, 1,
+         3},
+        {"confined, heads, a magnifier of 3 x 3, cells of 20 m x 5 m", true, 100.0, 90.0, 6, 97.0, false, 23.564,
+         67.200, 20.0, 5.0, false, 3, 3},
+        {"unconfined, heads, #lokale 3", false, 10.0, 3.0, 6, 5.0, false, 58.909, 15.360, 100.0, 100.0, false, 0, 0,
+         3},
+        {"unconfined, heads, a line of two columns", false, 10.0, 3.0, 5, 5.0, false, 72.000, 15.360, 100.0, 100.0,
+         false, 0, 0, 0, 2},
+        {"unconfined, held, a line of two columns, the east end closed", false, 10.0, 0.0, 8, 2.0, true, 55.296, 0.0,
+         100.0, 100.0, false, 0, 0, 0, 2},
+    };
+    const int along = 10, across = 3;
+    const double K = 1e-4, b = 20.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = settlingStrip(along, across, c.dx, c.dy);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int, int) {
+            NamedRow cell = wholerun::aquifer(0.0, b, "1.00", -4, (c.hw + c.hl) / 2.0);
+            cell["S0EXP"] = "-9";
+            if (c.lokale > 0 && is == c.line) cell["R"] = "x";
+            return cell;
+        };
+        if (c.lokale > 0) m.control.push_back({"#lokale", "", "", "", std::to_string(c.lokale)});
+        if (c.iteil > 0) magnifier(m, c.iteil, c.jteil, 1, c.line, c.line, 1, across);
+        const std::string label = c.hours ? inHours(m) : kEnd;
+        const std::string start = c.hours ? "0.00" : "20200101";
+        if (c.lokale > 0)
+            m.tables["rast"].fields = WHOLERUNFIELDS::with(
+                m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
+        auto lineNode = [&](NamedRow n) {
+            n["ART"] = c.limited ? "2" : "1";
+            if (c.limited) {
+                n["HMIN"] = wholerun::fixed(c.hl, 2);
+                n["HMAX"] = "200.00";
+            }
+            wholerun::addBoundary(m, n, wholerun::fixed(c.limited ? -200.0 : c.hl, 3), start);
+        };
+        for (int j = 1; j <= across; ++j) {
+            const std::string jz = std::to_string(j);
+            auto node = [&](const std::string& name, int is) {
+                return NamedRow{{"NAME", name + jz}, {"IS", std::to_string(is)}, {"JZ", jz}, {"MG", "1"}};
+            };
+            NamedRow w = node("w", 1);
+            w["ART"] = "1";
+            wholerun::addBoundary(m, w, wholerun::fixed(c.hw, 3), start);
+            if (c.he > 0.0) {
+                NamedRow e = node("e", along);
+                e["ART"] = "1";
+                wholerun::addBoundary(m, e, wholerun::fixed(c.he, 3), start);
+            }
+            // The line: in its cell, in the magnifier's middle sub-column
+            // of each of the cell's sub-rows, or at the centres of the
+            // middle sub-column of #lokale's sub-cells.
+            if (c.iteil > 0) {
+                for (int t = 1; t <= c.jteil; ++t) {
+                    NamedRow n = {{"NAME", "l" + jz + std::to_string(t)},
+                                  {"LUPE", "1"},
+                                  {"IS", std::to_string((c.iteil + 1) / 2)},
+                                  {"JZ", std::to_string((j - 1) * c.jteil + t)},
+                                  {"MG", "1"}};
+                    lineNode(n);
+                }
+            } else if (c.lokale > 0) {
+                for (int t = 1; t <= c.lokale; ++t) {
+                    NamedRow n = node("l", c.line);
+                    n["NAME"] += std::to_string(t);
+                    n["X"] = wholerun::fixed(m.x0 + (c.line - 0.5) * c.dx, 2);
+                    n["Y"] = wholerun::fixed(m.y0 + (j - 1) * c.dy + (t - 0.5) * c.dy / c.lokale, 2);
+                    n["NAME_EXT"] = n["NAME"];
+                    lineNode(n);
+                }
+            } else {
+                lineNode(node("l", c.line));
+                if (c.wide == 2) {
+                    NamedRow n = node("l", c.line + 1);
+                    n["NAME"] += "b";
+                    lineNode(n);
+                }
+            }
+        }
+        const ModelRun run = wholerun::runModel(m, "line_across_strip");
+        if (run.status != 0) {
+            ADD_FAILURE() << run.report();
+            continue;
+        }
+        // Phi in m3/s x m.
+        // The line from x_s to x_t, the centres of its first and last column.
+        const double L = along * c.dx, xs = (c.line - 0.5) * c.dx, xt = xs + (c.wide - 1) * c.dx;
+        auto phi = [&](double h) { return c.confined ? K * b * c.dy * h : K * c.dy * h * h / 2.0; };
+        auto head = [&](double p) { return c.confined ? p / (K * b * c.dy) : std::sqrt(2.0 * p / (K * c.dy)); };
+        const double Pw = phi(c.hw), Pl = phi(c.hl), Pe = c.he > 0.0 ? phi(c.he) : Pl;
+        const double in = (Pw - Pl) / xs * kDay, out = c.he > 0.0 ? (Pl - Pe) / (L - xt) * kDay : 0.0;
+        EXPECT_NEAR(in, c.in, 1e-3);
+        EXPECT_NEAR(out, c.out, 1e-3);
+        auto expected = [&](int is) {
+            const double x = (is - 0.5) * c.dx;
+            if (x > xs && x <= xt) return c.hl;
+            return head(x <= xs ? Pw + (Pl - Pw) * x / xs : Pl + (Pe - Pl) * (x - xt) / (L - xt));
+        };
+        const Heads heads(run, label);
+        std::map<int, double> line;  // the line's flow of each row
+        double west2 = 0.0;
+        for (const Record& r : run.results(label, "rand")) {
+            const std::string name = r.at("NAME");
+            if (name.front() == 'l') {
+                line[name[1] - '0'] += number(r, "QR");
+                // Held in its cell at the head or the limit: its HR.
+                EXPECT_NEAR(number(r, "HR"), c.hl, 1e-3) << name;
+            }
+            if (name == "w2") west2 = number(r, "QR");
+        }
+        for (int j = 1; j <= across; ++j) {
+            const std::string jz = std::to_string(j);
+            const std::vector<Record> w = run.where(label, "rand", "NAME", "w" + jz);
+            ASSERT_FALSE(w.empty()) << run.report();
+            EXPECT_NEAR(number(w.front(), "QR"), in, 1e-3 * in) << "row " << j;
+            EXPECT_NEAR(number(w.front(), "QR"), west2, 1e-5) << "row " << j;
+            if (c.he > 0.0) {
+                const std::vector<Record> e = run.where(label, "rand", "NAME", "e" + jz);
+                ASSERT_FALSE(e.empty()) << run.report();
+                EXPECT_NEAR(number(e.front(), "QR"), -out, 1e-3 * std::abs(out)) << "row " << j;
+            }
+            EXPECT_NEAR(line[j], out - in, 1e-3 * std::abs(out - in) + 1e-4) << "row " << j;
+            EXPECT_NEAR(line[j], line[2], 1e-5) << "row " << j;
+            for (int is = 1; is <= along; ++is) {
+                if (is == c.line && c.iteil > 0) continue;
+                EXPECT_NEAR(heads(is, j, 1), heads(is, 2, 1), 1e-6) << "cell " << is << " of row " << j;
+                EXPECT_NEAR(heads(is, j, 1), expected(is), 2e-3) << "cell " << is << " of row " << j;
+            }
         }
     }
 }
@@ -909,6 +1147,224 @@ TEST(FlowScheme, HeadsGivenOnTheEdgeSubCellsOfRefinedEndCellsActAtTheOuterFaces)
             for (int j = 1; j <= across; ++j)
                 EXPECT_NEAR(heads(k, j, 1), 100.0 - 10.0 * (k - 0.5) / along, 2e-3)
                     << "cell " << k << " of row " << j;
+    }
+}
+
+// The strip of 20 x 4 cells between heads of 100 m and 90 m (kf 1e-4 m/s
+// over 10 m: T = 1e-3 m2/s), its end columns divided by #lokale and its
+// heads given by their cells, one row each: each head acts on the open
+// outer faces of the sub-cells along the edge of its cell, each sub-cell
+// over its own half width, as an undivided end cell's head on its outer
+// face. The strip carries T W dh / L to the faces (172.800 m3/d of cells of
+// 10 m, 1e-3 x 20 x 10 / 400 m3/s = 43.200 m3/d of cells of 20 m x 5 m,
+// 43.200 m3/d in a strip one row or one column wide of cells of 10 m),
+// every row a quarter of it, the boundary's result row its sub-cells' sum;
+// the heads lie on the line between the faces: the end cells (their centre
+// sub-cells) at 100 - 10 (dx / 2) / L = 99.750 m and 90.250 m. So under
+// factors 3 and 5, on oblong cells, in hours, under a magnifier of 3 x 3
+// over the strip's middle columns, with the heads in the end rows of the
+// strip turned, and in a strip one row or one column wide.
+TEST(FlowScheme, HeadsGivenByRefinedEndCellsActAtTheOuterFacesOfTheirSubCells) {
+    struct Case {
+        const char* what;
+        int factor;
+        double dx, dy;
+        bool hours = false;      // a run in hours, its result at 240 h
+        bool magnifier = false;  // a magnifier of 3 x 3 over columns 8 to 12
+        bool turned = false;     // the strip along y, its heads in the end rows
+        int across = 4;          // rows of the strip
+    };
+    const Case cases[] = {
+        {"factor 3, square cells of 10 m", 3, 10.0, 10.0},
+        {"factor 5, square cells of 10 m", 5, 10.0, 10.0},
+        {"factor 3, cells of 20 m x 5 m", 3, 20.0, 5.0},
+        {"factor 5, cells of 5 m x 20 m", 5, 5.0, 20.0},
+        {"factor 3, in hours", 3, 10.0, 10.0, true},
+        {"factor 3, a magnifier of 3 x 3 over columns 8 to 12", 3, 10.0, 10.0, false, true},
+        {"factor 3, turned: the heads in the end rows", 3, 10.0, 10.0, false, false, true},
+        {"factor 3, a strip one row wide", 3, 10.0, 10.0, false, false, false, 1},
+        {"factor 5, a strip one column wide", 5, 10.0, 10.0, false, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int along = 20, across = c.across;
+        Model m = wholerun::steadyStrip(c.turned ? across : along);
+        m.rows = c.turned ? along : across;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.dx);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.dy);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int jz, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = "10.00";
+            const int k = c.turned ? jz : is;
+            if (k == 1 || k == along) cell["R"] = "x";
+            return cell;
+        };
+        m.control.push_back({"#lokale", "", "", "", std::to_string(c.factor)});
+        if (c.magnifier) magnifier(m, 3, 3, 1, 8, 12, 1, across);
+        const std::string label = c.hours ? inHours(m) : kEnd;
+        for (int j = 1; j <= across; ++j)
+            for (const auto& [side, k, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}})
+                wholerun::addBoundary(m,
+                                      {{"NAME", std::string(1, side) + std::to_string(j)},
+                                       {"IS", std::to_string(c.turned ? j : k)},
+                                       {"JZ", std::to_string(c.turned ? k : j)},
+                                       {"MG", "1"},
+                                       {"ART", "1"}},
+                                      wholerun::fixed(h, 3), c.hours ? "0.00" : "20200101");
+        const ModelRun run = wholerun::runModel(m, "refined_end_cells");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double length = along * (c.turned ? c.dy : c.dx), width = across * (c.turned ? c.dx : c.dy);
+        const double Q = 1e-3 * width * 10.0 / length * kDay;
+        int rows = 0;
+        for (const Record& r : run.results(label, "rand")) {
+            const bool west = r.at("NAME").front() == 'w';
+            EXPECT_NEAR(number(r, "QR"), (west ? 1 : -1) * Q / across, 1e-3 * Q / across) << r.at("NAME");
+            ++rows;
+        }
+        EXPECT_EQ(rows, 2 * across) << "one result row per boundary";
+        const Heads heads(run, label);
+        const double d = c.turned ? c.dy : c.dx;
+        for (int k = 1; k <= along; ++k)
+            for (int j = 1; j <= across; ++j) {
+                if (c.magnifier && k >= 8 && k <= 12) continue;
+                EXPECT_NEAR(c.turned ? heads(j, k, 1) : heads(k, j, 1), 100.0 - 10.0 * (k - 0.5) * d / length, 2e-3)
+                    << "cell " << k << " of row " << j;
+            }
+    }
+}
+
+// The same strip in a run of 10 days (steps of a day; its storage of 1e-8
+// takes no water worth a gram), the heads given by the cells of its end
+// columns divided by 3. A tracer run, the water of the west heads at 1
+// kg/m3 and the aquifer's at none: the heads bring q C0 t = 172.8 m3/d x 1
+// kg/m3 x 10 d = 1,728 kg through the outer faces of the west sub-cells,
+// and all of it is in the aquifer at the end (the water moves q / (ne b W)
+// = 2.16 m a day, 22 m of the strip's 200 m), in finite volumes and in a
+// random walk of particles of 0.1 kg alike; clean water through the west
+// heads into an aquifer of 1 kg/m3 flushes nothing out in 10 days, and the
+// east heads take q C t = 1,728 kg of the aquifer's water out through the
+// sub-cells along their edge. A restart at day 5 to day 10: the strip
+// carries 172.800 m3/d at its end as the run without it does, its heads on
+// the line between the faces.
+TEST(FlowScheme, RefinedEdgeHeadsCarryTheirSolutesAndRestart) {
+    const int along = 20, across = 4;
+    const double Q = 1e-3 * across * 10.0 * 10.0 / (along * 10.0) * kDay;
+    auto strip = [&](bool tracer, const char* save, const char* restart, bool walk = false, bool flushing = false) {
+        Model m = refinedEndStrip(along, across, 3);
+        m.control = wholerun::unitRun("day", 0.0, 10.0, 1.0);
+        for (const char* keyword : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+        m.control.push_back({"#lokale", "", "", "", "3"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", "10.00"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::boundaryValues(false), {{"MIG1", 'N', 10, 4}}), {}};
+        if (tracer) {
+            if (walk) {
+                m.control.push_back({"#random", "", "", "", "40", "0.1000"});
+            } else {
+                m.control.push_back({"#migrat", "", "", "", "1"});
+            }
+            m.control.push_back({"#tracer"});
+            m.control.push_back({"#disper", "", "", "", "", "1.0"});
+            m.control.push_back({"#rh1", "", "", "", "", flushing ? "1.0" : "0.0"});
+        }
+        if (*save != '\0') m.control.push_back({"#retten", "", "", "", "", save});
+        if (*restart != '\0') m.control.push_back({"#restar", "", "", "", "", restart});
+        for (int j = 1; j <= across; ++j)
+            for (const auto& [side, is, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}}) {
+                wholerun::addBoundary(m,
+                                      {{"NAME", std::string(1, side) + std::to_string(j)},
+                                       {"IS", std::to_string(is)},
+                                       {"JZ", std::to_string(j)},
+                                       {"MG", "1"},
+                                       {"ART", "1"}},
+                                      wholerun::fixed(h, 3), "0.00");
+                m.tables["rabe"].rows.back()["MIG1"] = side == 'w' && !flushing ? "1.0000" : "0.0000";
+            }
+        return m;
+    };
+    auto expectStrip = [&](const ModelRun& run) {
+        double in = 0.0, out = 0.0;
+        for (const Record& r : run.results("10", "rand")) (r.at("NAME").front() == 'w' ? in : out) += number(r, "QR");
+        EXPECT_NEAR(in, Q, 1e-3 * Q) << run.report();
+        EXPECT_NEAR(out, -Q, 1e-3 * Q) << run.report();
+        const Heads heads(run, "10");
+        for (int k = 1; k <= along; ++k)
+            EXPECT_NEAR(heads(k, 2, 1), 100.0 - 10.0 * (k - 0.5) / along, 2e-3) << "cell " << k;
+    };
+    {
+        SCOPED_TRACE("a tracer through the west heads");
+        const ModelRun run = wholerun::runModel(strip(true, "", ""), "refined_edge_tracer");
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectStrip(run);
+        const transportrun::MassBalance b = transportrun::lastBalance(run.console + run.protocol());
+        EXPECT_NEAR(b.sources, Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+        EXPECT_NEAR(b.mass, Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+    }
+    {
+        SCOPED_TRACE("clean water through the west heads into an aquifer of 1 kg/m3");
+        const ModelRun run = wholerun::runModel(strip(true, "", "", false, true), "refined_edge_flushing");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const transportrun::MassBalance b = transportrun::lastBalance(run.console + run.protocol());
+        EXPECT_NEAR(b.sinks, -Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+        EXPECT_NEAR(b.sources, 0.0, 1e-3) << run.report();
+    }
+    {
+        // Particles of 0.1 kg: the heads bring 17,280 of them.
+        SCOPED_TRACE("a random walk through the west heads");
+        const ModelRun run = wholerun::runModel(strip(true, "", "", true), "refined_edge_walk");
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectStrip(run);
+        const std::map<double, double> masses = transportrun::balanceMasses(run.console + run.protocol());
+        ASSERT_FALSE(masses.empty()) << run.report();
+        EXPECT_NEAR(masses.rbegin()->first, 10.0, 1e-6) << run.report();
+        EXPECT_NEAR(masses.rbegin()->second, Q * 1.0 * 10.0, 2e-3 * Q * 10.0) << run.report();
+    }
+    {
+        SCOPED_TRACE("a restart at day 5");
+        ModelRun run = wholerun::runModel(strip(false, "5", ""), "refined_edge_restart");
+        ASSERT_EQ(run.status, 0) << run.report();
+        wholerun::runAgain(strip(false, "", "5"), run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectStrip(run);
+    }
+}
+
+class FlowSchemeSaved : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore();
+    }
+};
+
+// The saved heads of every volume of the strip above, its end columns
+// divided by R and its heads given by their cells: the sub-cells along the
+// west edge, whose outer faces take the head, stand highest, on the strip's
+// line at their centres dx / (2 R) from the face: 100 - 10 x 5 / (200 R) =
+// 99.917 m under factor 3, 99.950 m under factor 5 (the centre sub-cell,
+// which held the head, stood at 100.000 m), the east ones lowest at 90.083
+// and 90.050 m; every volume one of the grid's (72 cells and 8 x R x R
+// sub-cells).
+TEST_F(FlowSchemeSaved, TheSubCellsAlongARefinedEdgeStandOnTheStripsLine) {
+    for (const int R : {3, 5}) {
+        SCOPED_TRACE("factor " + std::to_string(R));
+        const int along = 20, across = 4;
+        Model m = refinedEndStrip(along, across, R);
+        m.control.push_back({"#retten", "r"});
+        m.control.push_back({"#smaske", "r"});
+        m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+        m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                            {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+        for (int jz = 1; jz <= across; ++jz) {
+            wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "e" + std::to_string(jz), along, jz, 1, "1", 90.0);
+        }
+        const ModelRun run = wholerun::runModel(m, "refined_edge_saved_heads");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<double> h = run.saved("h_202002.01");
+        ASSERT_EQ(h.size(), static_cast<size_t>(along * across - 2 * across + 2 * across * R * R)) << run.report();
+        EXPECT_NEAR(*std::max_element(h.begin(), h.end()), 100.0 - 0.25 / R, 2e-3);
+        EXPECT_NEAR(*std::min_element(h.begin(), h.end()), 90.0 + 0.25 / R, 2e-3);
     }
 }
 
@@ -1135,17 +1591,26 @@ TEST(FlowScheme, AGivenFlowInARefinedCellOnTheEdgeEntersOnce) {
     }
 }
 
-// A given head given by its cell, which #lokale divides on the model's
-// edge, is held in the cell's centre sub-cell, which has no outer face: the
-// build notes it (RGVIER 65, naming the boundary), as it does not where the
-// head is given at each sub-cell along the edge (above) or in a divided
-// cell inside the model, whose centre sub-cell it holds at the head: in the
-// strip between 100 m and 90 m, cell 10 of row 2 divided by 3 and held at
-// 96 m shows 96.000 m, and the water its head takes is what the end heads
-// give and take (their flows and its flow sum to nothing).
-TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
-    for (const bool edge : {true, false}) {
-        SCOPED_TRACE(edge ? "the west column divided" : "cell 10 of row 2 divided and held at 96 m");
+// A given inflow of 100 m3/d a row with hmax 100 m given by the cells of
+// the strip's west column, which #lokale divides on the model's edge, is
+// held at its limit on the open outer faces of the sub-cells along the
+// edge, as a given head of 100 m there (above): each row takes 43.200 m3/d
+// of its 100 m3/d, its result row at the limit, the end cells (their
+// centre sub-cells) at 99.750 m. A given head of 100 m there with a flow
+// limit qmax of 2.5e-4 m3/s (21.600 m3/d) a row is held at it: the strip
+// carries 4 x 21.600 m3/d, its heads on 90 + q (L - x) / (T dy), the end
+// cells at 94.875 m and 90.125 m. A given head in a divided cell inside
+// the model holds the cell's centre sub-cell: in the strip between 100 m
+// and 90 m, cell 10 of row 2 divided by 3 and held at 96 m shows 96.000 m,
+// and the water its head takes is what the end heads give and take (their
+// flows and its flow sum to nothing).
+TEST(FlowScheme, AHeadLimitGivenByARefinedEdgeCellActsOnItsOuterFaces) {
+    enum class West { heldInflow, headAtItsFlowLimit, inside };
+    for (const West c : {West::heldInflow, West::headAtItsFlowLimit, West::inside}) {
+        SCOPED_TRACE(c == West::heldInflow           ? "the west column divided, its inflows held at hmax"
+                     : c == West::headAtItsFlowLimit ? "the west column divided, its heads held at qmax"
+                                                     : "cell 10 of row 2 divided and held at 96 m");
+        const bool edge = c != West::inside;
         Model m = wholerun::steadyStrip(20);
         m.rows = 4;
         m.width = 10.0;
@@ -1158,15 +1623,21 @@ TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
         };
         m.control.push_back({"#lokale", "", "", "", "3"});
         for (int jz = 1; jz <= 4; ++jz) {
-            wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
+            NamedRow west = {{"NAME", "w" + std::to_string(jz)}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}};
+            if (c == West::heldInflow) {
+                west.insert({{"ART", "2"}, {"HMIN", "0.00"}, {"HMAX", "100.00"}});
+                wholerun::addBoundary(m, west, "100.000", "20200101");
+            } else {
+                west.insert({{"ART", "1"}});
+                if (c == West::headAtItsFlowLimit) west.insert({{"QMAX", "2.500"}, {"QMAXE", "-4"}});
+                wholerun::addBoundary(m, west, "100.000", "20200101");
+            }
             wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
         }
         if (!edge) wholerun::cellBoundary(m, "mid", 10, 2, 1, "1", 96.0);
-        const ModelRun run = wholerun::runModel(m, "refined_edge_head_notice");
+        const ModelRun run = wholerun::runModel(m, "refined_edge_head_limit");
         ASSERT_EQ(run.status, 0) << run.report();
-        const size_t at = run.console.find("Message   65 in RGVIER");
         if (!edge) {
-            EXPECT_EQ(at, std::string::npos) << run.report();
             EXPECT_NEAR(Heads(run)(10, 2, 1), 96.0, 1e-3);
             double sum = flow(run, "mid");
             for (int jz = 1; jz <= 4; ++jz)
@@ -1174,12 +1645,20 @@ TEST(FlowScheme, AHeadGivenByARefinedEdgeCellIsNoted) {
             EXPECT_NEAR(sum, 0.0, 0.01) << run.report();
             continue;
         }
-        ASSERT_NE(at, std::string::npos) << run.report();
-        const std::string text = run.console.substr(at, 700);
-        EXPECT_NE(text.find("w1"), std::string::npos) << text;
-        EXPECT_NE(text.find("#lokale divides on the model's edge"), std::string::npos) << text;
-        EXPECT_NE(text.find("Given at x"), std::string::npos) << text;
-        // The east heads, in undivided cells, are not named.
-        EXPECT_EQ(run.console.find("e1 ", at), std::string::npos) << run.report();
+        // A row's flow, m3/d, and the heads of the strip, 200 m long.
+        const double q = c == West::heldInflow ? 43.2 : 2.5e-4 * kDay;
+        const Heads heads(run);
+        for (int jz = 1; jz <= 4; ++jz) {
+            const std::string w = "w" + std::to_string(jz);
+            EXPECT_NEAR(flow(run, w), q, 1e-3 * q) << w;
+            EXPECT_NEAR(flow(run, "e" + std::to_string(jz)), -q, 1e-3 * q) << jz;
+            for (int is = 1; is <= 20; ++is)
+                EXPECT_NEAR(heads(is, jz, 1), 90.0 + q / kDay * (200.0 - (is - 0.5) * 10.0) / (1e-3 * 10.0), 2e-3)
+                    << "cell " << is << " of row " << jz;
+            if (c != West::heldInflow) continue;
+            const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", w);
+            ASSERT_FALSE(rows.empty()) << run.report();
+            EXPECT_NEAR(number(rows.front(), "HR"), 100.0, 1e-3) << w;
+        }
     }
 }

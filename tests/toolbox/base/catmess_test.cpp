@@ -146,6 +146,84 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
     EXPECT_TRUE(traceback().empty());
 }
 
+// The solver routines the tool box shares with the engine (the contour
+// map's gap filling, the multigrid module with its processes) write their
+// messages of section SOLVER with the values below; each is shown whole in
+// both languages, with no fault of the catalog and nothing on the traceback.
+// Every number of the engine's section is one of the tool box's too.
+TEST_F(CatmessTest, SolverMessagesOfTheSharedRoutinesAreShown) {
+    struct Case {
+        int32_t language;
+        int32_t number;
+        CatValues values;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {1, 50, CatValues(), {" Error: No convergence."}},
+        {2, 50, CatValues(), {" Error: Keine Konvergenz"}},
+        {1, 60, CatValues(), {" Error: Pivot ist too small."}},
+        {2, 60, CatValues(), {" Error: Pivot ist zu klein"}},
+        {1, 120, CatValues().i(2).a("fork failed", 40),
+         {" Warning: The 2 helping processes of the multigrid solver were", "          not started: fork failed",
+          "          The multigrid solves are made by this process alone."}},
+        {2, 120, CatValues().i(15).a("fork failed", 40),
+         {" Warning: Die 15 helfenden Prozesse des Mehrgitterl\xF6sers", "          starteten nicht: fork failed",
+          "          Die Mehrgitterl\xF6sungen rechnet dieser Prozess allein."}},
+        {1, 130, CatValues(),
+         {" Information: The run was started by an MPI launcher, whose",
+          "              processes share the multigrid solves:", "              \"-amgcl processes\" is not used."}},
+        {2, 130, CatValues(),
+         {" Information: Der Lauf wurde von einem MPI-Starter gestartet,",
+          "              dessen Prozesse die Mehrgitterl\xF6sungen teilen:",
+          "              \"-amgcl processes\" wird nicht verwendet."}},
+        {1, 110, CatValues(),
+         {" Warning: The solver SAMG (#p-samg) is not available: conjugate",
+          "          gradients are used, and as under #amgcl the multigrid",
+          "          AMGCL for the last solve of a step of over 700,000 cells."}},
+        {2, 110, CatValues(),
+         {" Warning: Der L\xF6ser SAMG (#p-samg) fehlt: konjugierte Gradienten,",
+          "          und wie unter #amgcl das Mehrgitter AMGCL f\xFCr die letzte",
+          "          L\xF6sung jedes Schritts \xFC" "ber 700.000 Zellen, werden genutzt."}},
+        {1, 140, CatValues().i(1234567),
+         {" Information: The flow equations (1234567 unknowns) are",
+          "              solved by conjugate gradients, preconditioned by an",
+          "              incomplete factorisation."}},
+        {2, 150, CatValues().i(800000),
+         {" Information: Die letzte L\xF6sung jedes Schritts (800000",
+          "              Unbekannte) macht das algebraische Mehrgitter", "              (AMGCL, #amgcl)."}},
+        {1, 100, CatValues().a("1/12/3", 12), {" Warning: No convergence - maximum change at 1/12/3."}},
+        {1, 70, CatValues(), {" Information: The dataset pivot.err was written."}},
+        {1, 80, CatValues(),
+         {" Warning: Several bondary conditions are not correct", "          Finite Volume     Solution Equation system"}},
+    };
+    for (const auto& c : cases) {
+        INSTALL.language = c.language;
+        screen().boxes.clear();
+        TLV::CATCLS();
+        int32_t status = 0;
+        CATMESS("SOLVER", c.number, c.values, status);
+        EXPECT_EQ(status, 1) << c.language << " " << c.number;
+        ASSERT_EQ(screen().boxes.size(), 1u) << c.language << " " << c.number;
+        EXPECT_EQ(ScreenRecorder::lines(screen().boxes[0]), c.lines) << c.language << " " << c.number;
+        EXPECT_TRUE(traceback().empty()) << c.language << " " << c.number;
+    }
+    for (const bool english : {true, false}) {
+        bool found = false;
+        for (const std::string& line : catalogLinesOf(engineCatalog(), english, "SOLVER", found)) {
+            if (line.substr(0, 5).find_first_not_of(' ') == std::string::npos) continue;
+            const int32_t number = std::stoi(line.substr(0, 4));
+            INSTALL.language = english ? 1 : 2;
+            screen().boxes.clear();
+            int32_t status = 0;
+            CATMESS("SOLVER", number, CatValues(), status);
+            ASSERT_FALSE(screen().boxes.empty()) << number;
+            for (const std::string& shown : ScreenRecorder::lines(screen().boxes[0]))
+                EXPECT_NE(shown, "Error  4 in CATERR: Error number is incorrect") << english << " " << number;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(CatmessTest, FaultsOfTheCatalogAndOfItsUse) {
     struct Case {
         const char* section;

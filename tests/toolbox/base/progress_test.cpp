@@ -126,6 +126,54 @@ TEST_F(ProgressTest, BarAndLabelCells) {
     EXPECT_EQ(bar(1, 52), "s" + std::string(6, 'b') + std::string(45, 'g'));  // columns 2 to 11/2 + 2
 }
 
+// A message box or a question inside a job: the job's window goes out of
+// sight before it comes and back with the job's next drawing; a job that
+// ends behind a box does not show its window again. A box outside a job
+// puts nothing aside.
+TEST_F(ProgressTest, ABoxPutsTheJobsWindowAside) {
+    job({{0, 0.0f}, {5, 10.0f}});
+    const int32_t unit = TLV::PROGRESS::state().windowUnit;
+    ASSERT_GT(unit, 0);
+    ASSERT_TRUE(screen().standing.contains(unit));
+    int32_t status = 0;
+    CATMESS("SOLVER", 50, CatValues(), status);
+    ASSERT_EQ(screen().boxes.size(), 1u);
+    EXPECT_FALSE(screen().boxes[0].behind.contains(unit));
+    EXPECT_FALSE(screen().standing.contains(unit));
+    // A second box while it is aside hides nothing again.
+    DAFFIRM("Error: A damaged line", 1);
+    ASSERT_EQ(screen().boxes.size(), 2u);
+    EXPECT_FALSE(screen().boxes[1].behind.contains(unit));
+    EXPECT_EQ(screen().hidden, std::vector<int32_t>{unit});
+    // The job goes on: its window is in sight again at the next step, even
+    // one that draws no new percentage.
+    job({{6, 10.2f}});
+    EXPECT_TRUE(screen().standing.contains(unit));
+    EXPECT_EQ(window().rowText(2).substr(22, 5), " 11 %");
+    // A question likewise.
+    EXPECT_FALSE(DAFFIRM("Continue", 3));
+    ASSERT_EQ(screen().dialogs.size(), 1u);
+    EXPECT_FALSE(screen().dialogs[0].behind.contains(unit));
+    job({{7, 30.0f}});
+    EXPECT_TRUE(screen().standing.contains(unit));
+    EXPECT_EQ(window().rowText(2).substr(22, 5), " 31 %");
+    // A box and then the job's end: the window is not shown again.
+    CATMESS("SOLVER", 50, CatValues(), status);
+    const int32_t shows = screen().shows;
+    job({{8, 100.0f}});
+    EXPECT_EQ(screen().shows, shows);
+    EXPECT_FALSE(screen().standing.contains(unit));
+    EXPECT_EQ(TLV::PROGRESS::state().windowUnit, -unit);
+    EXPECT_EQ(screen().focusLog.back(), 6);
+    // Outside a job a box puts nothing aside; the next job shows its window.
+    const size_t hidden = screen().hidden.size();
+    CATMESS("SOLVER", 50, CatValues(), status);
+    EXPECT_EQ(screen().hidden.size(), hidden);
+    job({{20, 0.0f}, {25, 10.0f}});
+    EXPECT_TRUE(screen().standing.contains(unit));
+    EXPECT_EQ(window().rowText(2).substr(22, 5), " 11 %");
+}
+
 TEST_F(ProgressTest, SwitchedOffNothingChanges) {
     job({{0, 0.0f}, {5, 10.0f}});
     const auto before = TLV::PROGRESS::state();

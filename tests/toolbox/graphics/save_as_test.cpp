@@ -171,6 +171,80 @@ TEST_F(SaveAs, ExtrasFailingBoxesAndMissingExports) {
     EXPECT_EQ(traceback(), std::vector<std::string>{"isoother"});
 }
 
+// The type of a typed name is its extension after the last point, of
+// whatever letter case: a graphic file written under the name as typed and
+// read back, a set of line files under the name with the kinds of its
+// files ("b.LIN": b.lin and its side files); a name whose extension is no
+// type the box saves (only its last three characters are one) is said and
+// not written.
+TEST_F(SaveAs, TheTypeIsTheExtensionAfterTheLastPointOfAnyCase) {
+    struct Case {
+        const char* name;
+        const char* written;  // the file written, "dat" (the extra returned) or "" (said, nothing written)
+    };
+    const Case cases[] = {
+        {"plan.TLV", "plan.TLV"}, {"plan.Tlv", "plan.Tlv"}, {"b.LIN", "b.lin"},     {"d.Dat", "dat"},
+        {"x.dxf.bak", ""},        {"plan.atlv", ""},        {"mylin", ""},         {"plan.", ""},
+        {".", ""},                {"a.tlv.", ""},           {"h_2020.07/xtlv", ""},
+    };
+    std::filesystem::create_directories(path("h_2020.07"));
+    for (const Case& c : cases) {
+        const std::string name = path(c.name);
+        const std::string written = c.written;
+        screen().boxes.clear();
+        int32_t chosen = -1;
+        EXPECT_EQ(save({name, ""}, chosen), 0) << c.name;
+        EXPECT_EQ(chosen, written == "dat" ? 1 : 0) << c.name;
+        if (written.empty()) {
+            EXPECT_TRUE(said(name + ": the box saves only the types tlv, lin, dat, not written"))
+                << c.name << " " << testing::PrintToString(saidTexts());
+            EXPECT_FALSE(std::filesystem::is_regular_file(name)) << c.name;
+        } else if (written == "dat") {
+            EXPECT_FALSE(std::filesystem::exists(name)) << c.name;  // the caller writes it
+        } else {
+            ASSERT_TRUE(std::filesystem::is_regular_file(path(written))) << c.name;
+            EXPECT_TRUE(said(written + " saved")) << c.name << " " << testing::PrintToString(saidTexts());
+            if (written.ends_with("lin")) continue;
+            std::vector<double> rx(1000), ry(1000), xp(5), yp(5);
+            int32_t count = 1000, status = -1;
+            ISOBLPRD(name, rx, ry, count, xp, yp, 5, status);
+            EXPECT_EQ(status, 0) << c.name;
+            EXPECT_EQ(count, BLOCK.blockLength + 5) << c.name;  // the writer's five header slots
+        }
+    }
+    // b.LIN where b.lin is another file: asked before it is replaced, and
+    // kept on no.
+    {
+        std::ofstream(path("b.lin"), std::ios::trunc) << "old";
+        auto content = [&] {
+            std::ifstream in(path("b.lin"), std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        };
+        screen().dialogs.clear();
+        screen().answer(false);
+        int32_t chosen = -1;
+        EXPECT_EQ(save({path("b.LIN"), ""}, chosen), 0);
+        ASSERT_EQ(screen().dialogs.size(), 1u);
+        EXPECT_EQ(screen().dialogs[0].question, path("b.lin") + " exists, save anyway?");
+        EXPECT_EQ(content(), "old");
+        screen().answer(true);
+        EXPECT_EQ(save({path("b.LIN"), ""}, chosen), 0);
+        EXPECT_EQ(screen().dialogs.size(), 2u);
+        EXPECT_NE(content(), "old");
+        EXPECT_FALSE(std::filesystem::exists(path("b.LIN")));
+    }
+    // A diagram's box likewise.
+    g_names = {path("d.TLV"), path("d.txt.Tlo.bak"), ""};
+    g_at = 0;
+    std::string graphic = "diagram.tlv", file = path("x.plt");
+    int32_t status = -1;
+    ISOOTHEDSAVE(false, graphic, file, x, y, 100, xs, ys, 1000, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path("d.TLV")));
+    EXPECT_TRUE(said(path("d.txt.Tlo.bak") + ": the box saves only the types tlv, lin, not written"))
+        << testing::PrintToString(saidTexts());
+}
+
 TEST_F(SaveAs, DiagramsSaveTheirForms) {
     g_names = {path("d.tlv"), path("d.tlo")};
     g_at = 0;

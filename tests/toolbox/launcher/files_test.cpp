@@ -232,6 +232,11 @@ TEST_F(Files, SavingAFile) {
         {"old", {"dxf"}, {}, "old.dxf", 0},
         {"old", {"shp"}, {}, "old.shp", 0},
         {"anything", {"*"}, {}, "anything", 0},
+        // The type of the name, of any case, whatever type the box shows.
+        {"map.DXF", {"dxf"}, {false}, "", 1},
+        {"map.Dxf", {"tlv"}, {true}, "map.Dxf", 1},
+        {"pts.SHP", {"tlv"}, {true}, "pts.SHP", 1},
+        {"map.dxf.bak", {"tlv"}, {}, "map.dxf.bak", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -258,7 +263,8 @@ TEST_F(Files, SavingAFile) {
             if (d.templateId == 211) ++questions;
         EXPECT_EQ(questions, c.questions);
         if (c.questions > 0) {
-            const std::string asked = c.typed == "map" ? "map.dxl" : c.typed == "pts" ? "pts.shl" : c.typed + ".dxf";
+            const std::string stem = c.typed.substr(0, c.typed.find('.'));
+            const std::string asked = stem == "map" ? "map.dxl" : stem == "pts" ? "pts.shl" : c.typed + ".dxf";
             EXPECT_EQ(window().shownDialogs[1].text(10751), base_.string() + "/" + asked + " exists, save anyway?");
         }
         path = base_.string() + "/";

@@ -17,7 +17,9 @@
 #include "toolbox/platform/plt_dialog.h"
 #include "toolbox/platform/plt_fltk.h"
 #include "toolbox/platform/plt_window.h"
+#include "tests/support/progress_watch.h"
 #include "tests/support/test_folder.h"
+#include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "tests/support/toolbox_fixture.h"
 #include "tests/support/x_server.h"
@@ -139,6 +141,50 @@ TEST_F(FltkWindow, TheWorkerShowsBoxesAndDialogsInTheWindowsThread) {
     EXPECT_EQ(text, "abc");
     EXPECT_FALSE(checkedAfter);
     EXPECT_EQ(frameTitle, "Project: fltk");
+}
+
+// A message box inside a job: the job's progress window is unmapped before
+// the box is mapped and stays so while the box is open; the job's next step
+// maps it again, its end unmaps it.
+TEST_F(FltkWindow, AMessageBoxInsideAJobHidesTheProgressWindowWhileItIsOpen) {
+    XServer x(folder_->file("xvfb.txt"));
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
+    const DisplayVariable display(x.name());
+    ASSERT_TRUE(PLATFORM::displayAvailable());
+    const MovingStopwatch stopwatch;
+    bool shownBefore = false, hiddenWithBox = false, boxSeen = false, shownAgain = false, goneAtEnd = false;
+    PLATFORM::runInWindow([&] {
+        TLV::GEOWORK("Read table", 0.0f);
+        TLV::GEOWORK("Read table", 10.0f);
+        const Window progress = x.waitForWindow("Progress");
+        shownBefore = progress != 0;
+        if (!shownBefore) return 0;
+        std::thread helper([&] {
+            const Window box = x.waitForWindow("Solver");
+            boxSeen = box != 0;
+            if (!boxSeen) return;
+            // The box is open: the progress window is out of sight.
+            hiddenWithBox = x.waitGone(progress) && x.viewable(box);
+            const std::string log = folder_->file("xdotool.txt");
+            x.focus(box, log);
+            EXPECT_TRUE(x.pressAndWaitGone(box, {"Return"}, log));
+        });
+        const std::string lines[2] = {"Solver", " Error: No convergence."};
+        TLV::GRWMESSG(lines, 2, 1);
+        helper.join();
+        // Shown again (the window library makes a new X window for it).
+        TLV::GEOWORK("Read table", 30.0f);
+        const Window again = x.waitForWindow("Progress");
+        shownAgain = again != 0;
+        TLV::GEOWORK("Read table", 100.0f);
+        goneAtEnd = shownAgain && x.waitGone(again);
+        return 0;
+    });
+    EXPECT_TRUE(shownBefore) << "the progress window was not shown";
+    EXPECT_TRUE(boxSeen) << "no message box";
+    EXPECT_TRUE(hiddenWithBox) << "the progress window stood while the box was open";
+    EXPECT_TRUE(shownAgain) << "the progress window did not come back with the next step";
+    EXPECT_TRUE(goneAtEnd) << "the progress window stood after the job";
 }
 
 // Two sessions of the window one after another in one process, each test

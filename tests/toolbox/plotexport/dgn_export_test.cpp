@@ -7,12 +7,16 @@
 // at every question leaves the folder as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <regex>
 
 #include "toolbox/plotexport/dgnplot.h"
 #include "toolbox/dialog/optdlg_common.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/plotdev/grnprim.h"
+#include "tests/support/page_logo.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
 
@@ -476,6 +480,61 @@ TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggerationOrOne) {
         EXPECT_FLOAT_EQ(shown, c.proposed);
         EXPECT_EQ(listing(), before);
     }
+}
+
+// The logo on the coordinates' level, read by GDAL, at the place and size
+// of the page's rule (page_logo.h) for the frame unit of the DGN device,
+// three character heights (2.5 mm at 1:20000: 150 m; the outer frame one
+// unit outside the plan window): the filled segment the polygon of its 11
+// points, the 16-point outline and the strokes of the two texts.
+TEST_F(DgnExport, TheLogoStandsAtThePagesPlaceAndScale) {
+    if (!onPath("ogrinfo")) GTEST_SKIP() << "GDAL is not installed";
+    INSTALL.language = 1;
+    map();
+    ok();
+    type(1115, "20000");
+    type(1121, "2.5");
+    check(1127, true);
+    ok();
+    ok();
+    colourQuestion();
+    ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("logo.dgn")), 0) << ::testing::PrintToString(boxTexts());
+    using Point = PageLogo::Point;
+    std::vector<std::vector<Point>> lines, polygons;
+    double left = 1e30;
+    for (const Feature& f : features(file("logo.dgn"))) {
+        if (f.level != 1) continue;
+        const bool polygon = f.geometry.rfind("POLYGON", 0) == 0;
+        if (!polygon && f.geometry.rfind("LINESTRING", 0) != 0) continue;
+        std::string numbers = f.geometry.substr(f.geometry.find('(') + (polygon ? 2 : 1));
+        std::replace(numbers.begin(), numbers.end(), ',', ' ');
+        std::replace(numbers.begin(), numbers.end(), ')', ' ');
+        std::istringstream in(numbers);
+        std::vector<Point> points;
+        for (double x = 0, y = 0; in >> x >> y;) {
+            points.emplace_back(x, y);
+            left = std::min(left, x);
+        }
+        (polygon ? polygons : lines).push_back(points);
+    }
+    const PageLogo logo(X0, Y0 + 1800.0, 3.0 * 2.5 * 20.0);
+    EXPECT_NEAR(left, X0 - logo.t, 0.02);
+    auto same = [](const std::vector<Point>& l, const std::vector<Point>& expected) {
+        if (l.size() != expected.size()) return false;
+        for (size_t k = 0; k < l.size(); ++k)
+            if (!PageLogo::near(l[k], expected[k], 0.02)) return false;
+        return true;
+    };
+    // The filled segment, closed by its first point again.
+    std::vector<Point> segment = logo.segment();
+    segment.push_back(segment.front());
+    EXPECT_EQ(std::count_if(polygons.begin(), polygons.end(), [&](const auto& p) { return same(p, segment); }), 1)
+        << polygons.size() << " polygons";
+    const std::vector<Point> outline = logo.outline();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return same(l, outline); }), 1);
+    std::vector<std::vector<Point>> strokes;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(strokes), [&](const auto& l) { return !same(l, outline); });
+    logo.expectTexts(strokes, 0.05);
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 // new plot is complete, and Cancel leaving the folder as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "toolbox/plotexport/dxfplot.h"
 #include "toolbox/plotdev/grdprim.h"
+#include "tests/support/page_logo.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
 
@@ -274,6 +278,103 @@ TEST_F(DxfExport, ElementsWithoutLayerGoToTheSelfLayerBesideTheCoordinates) {
     // Texts of the frame at 1.75 mm on paper: 17.5 m at 1:10000.
     const std::string c = ogr(file(frameLayer));
     EXPECT_NE(c.find("s:17.5g"), std::string::npos) << c.substr(0, 3000);
+}
+
+// The logo in the coordinates layer's file, read by ezdxf, at the place
+// and size of the page's rule (page_logo.h) for the frame unit of the DXF
+// device, 6 mm on paper (60 m at 1:10000; the outer frame one unit outside
+// the plan window): the 16-point outline, the filled segment as SOLIDs
+// inside its 11-point polygon whose areas add up to the polygon's
+// (shoelace, by hand from the angles), each point a corner, and the
+// strokes of the two texts.
+TEST_F(DxfExport, TheLogoStandsAtThePagesPlaceAndScale) {
+    if (runCaptured({"/usr/bin/python3", "-c", "import ezdxf"}, file("ezdxf.log")) != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+           {2, 1, 4, 1, 0, kNone, "heads", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}}});
+    INSTALL.language = 1;
+    std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"10000", "yes", "no", "1.75", "0.85", "yes", "no"});
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("logo.dxf")), 0);
+    const std::string coordinates = fileOfLayer(readText(file("logo.dxl")), "coordinates");
+    ASSERT_FALSE(coordinates.empty());
+    const std::string script = file("entities.py");
+    std::ofstream(script) << "import sys, ezdxf\n"
+                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "for e in doc.modelspace():\n"
+                             "    t = e.dxftype()\n"
+                             "    if t == 'POLYLINE': p = [v.dxf.location for v in e.vertices]\n"
+                             "    elif t == 'SOLID': p = [e.dxf.get(k) for k in ('vtx0', 'vtx1', 'vtx2', 'vtx3')]\n"
+                             "    elif t == 'LINE': p = [e.dxf.start, e.dxf.end]\n"
+                             "    else: continue\n"
+                             "    print(t[0], e.dxf.layer, ' '.join('%.3f %.3f' % (q[0], q[1]) for q in p))\n";
+    const std::string out = file("entities.txt");
+    ASSERT_EQ(runCaptured({"/usr/bin/python3", script, file(coordinates)}, out), 0) << readText(out);
+    using Point = PageLogo::Point;
+    std::vector<std::vector<Point>> polylines, solids;
+    double left = 1e30;
+    {
+        std::istringstream in(readText(out));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            char kind = 0;
+            std::string layer;
+            words >> kind >> layer;
+            EXPECT_EQ(layer, "coordinates");
+            std::vector<Point> points;
+            for (double x = 0, y = 0; words >> x >> y;) {
+                points.emplace_back(x, y);
+                left = std::min(left, x);
+            }
+            if (kind == 'P') polylines.push_back(points);
+            if (kind == 'S') solids.push_back(points);
+        }
+    }
+    const PageLogo logo(X0, Y0 + 1800.0, 0.006 * 10000.0);
+    EXPECT_NEAR(left, X0 - logo.t, 0.01);
+    // The outline.
+    const std::vector<Point> outline = logo.outline();
+    auto isOutline = [&](const std::vector<Point>& l) {
+        if (l.size() != outline.size()) return false;
+        for (size_t k = 0; k < l.size(); ++k)
+            if (!PageLogo::near(l[k], outline[k], 0.01)) return false;
+        return true;
+    };
+    EXPECT_EQ(std::count_if(polylines.begin(), polylines.end(), isOutline), 1);
+    // The filled segment.
+    const std::vector<Point> segment = logo.segment();
+    double segmentArea = 0.0;
+    for (size_t k = 0; k < segment.size(); ++k) {
+        const Point a = segment[k], b = segment[(k + 1) % segment.size()];
+        segmentArea += 0.5 * (a.first * b.second - b.first * a.second);
+    }
+    std::vector<bool> corner(segment.size(), false);
+    double solidArea = 0.0;
+    const double chord = logo.cy - logo.r * std::sin(15.0 * M_PI / 180.0);
+    for (const auto& e : solids) {
+        // The corners in the order 0, 1, 3, 2 around the quadrilateral.
+        const Point q[4] = {e[0], e[1], e[3], e[2]};
+        double a = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const Point u = q[k], v = q[(k + 1) % 4];
+            a += 0.5 * ((u.first - logo.cx) * (v.second - logo.cy) - (v.first - logo.cx) * (u.second - logo.cy));
+        }
+        solidArea += std::fabs(a);
+        for (const Point& p : e) {
+            EXPECT_LT(p.second, chord + 0.01) << "a corner above the segment's chord";
+            EXPECT_LT(std::hypot(p.first - logo.cx, p.second - logo.cy), logo.r + 0.01);
+            for (size_t k = 0; k < segment.size(); ++k)
+                if (PageLogo::near(p, segment[k], 0.01)) corner[k] = true;
+        }
+    }
+    EXPECT_NEAR(solidArea, std::fabs(segmentArea), 0.5) << "of " << std::fabs(segmentArea) << " m2";
+    for (size_t k = 0; k < corner.size(); ++k) EXPECT_TRUE(corner[k]) << "point " << k + 1;
+    // The texts' strokes.
+    std::vector<std::vector<Point>> strokes;
+    std::copy_if(polylines.begin(), polylines.end(), std::back_inserter(strokes),
+                 [&](const auto& l) { return !isOutline(l); });
+    logo.expectTexts(strokes, 0.02);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "parafile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
+#include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
@@ -169,7 +171,30 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
             magnifier = at == std::string_view::npos ? -1 : static_cast<int32_t>(at);
         }
     }
-    if (bad || !last.readable) return unreadable();
+    if (bad) return unreadable();
+    if (!last.readable) {
+        // The key field of the last record that does not read, named.
+        TLV::DBOPEN(path, status);
+        if (status != 0) return fail();
+        std::string text;
+        TLV::DBREAD(last.record, text, status);
+        int32_t closing = 0;
+        if (status != 0) {
+            TLV::DBCLOS(closing);
+            return fail();
+        }
+        for (const char* name : {"is", "jz", "mg"}) {
+            int32_t value = 0;
+            bool error = false;
+            TLV::DBINT(text, name, value, error);
+            if (!error) continue;
+            fieldRefused(text, name, last.record, kKeyRange, path, status);
+            TLV::DBCLOS(closing);
+            return fail();
+        }
+        TLV::DBCLOS(closing);
+        return unreadable();
+    }
     // The last record names the grid's last node: a damaged one (is 0, a
     // count beyond any grid) gives no dimensions at all.
     if (last.is < 2 || last.is > 1000000 || last.jz < 2 || last.jz > 1000000 || last.mg < 1 || last.mg > 999) {
@@ -195,7 +220,7 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
     }
     TLV::DBOPEN(path, status);
     if (status != 0) return fail();
-    int32_t xs = 0, ys = 0;
+    int32_t xs = 0, ys = 0, record = 0;
     bool end = false;
     while (!end && (xs < ni + 1 || ys < nj + 1)) {
         std::string text;
@@ -203,16 +228,20 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
         if (status != 0) return fail();
         int32_t is = 0, jz = 0, mg = 0;
         double vx = 0.0, vy = 0.0;
+        ++record;
         bool e[5] = {};
         TLV::DBINT(text, "is", is, e[0]);
         TLV::DBINT(text, "jz", jz, e[1]);
         TLV::DBINT(text, "mg", mg, e[2]);
         TLV::DBREA8(text, "x", vx, e[3]);
         TLV::DBREA8(text, "y", vy, e[4]);
-        if (e[0] || e[1] || e[2] || e[3] || e[4]) {
+        const char* names[5] = {"is", "jz", "mg", "x", "y"};
+        for (int k = 0; k < 5; ++k) {
+            if (!e[k]) continue;
+            fieldRefused(text, names[k], record, k < 3 ? kKeyRange : kCoordinateRange, path, status);
             int32_t closing = 0;
             if (!end) TLV::DBCLOS(closing);
-            return unreadable();
+            return fail();
         }
         if (mg != 1) continue;
         if (jz == 1 && is >= 1 && is <= ni + 1) {
@@ -228,6 +257,24 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
         int32_t closing = 0;
         TLV::DBCLOS(closing);
     }
+}
+
+void fieldRefused(std::string_view text, std::string_view field, int32_t record, ValueRange range,
+                  std::string_view table, int32_t& status) {
+    const std::string path = FIXEDTEXT::trimRight(table);
+    if (TLV::DBFIELDL(field) == 0) {
+        std::string name(field);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        CatValues v;
+        v.a(FIXEDTEXT::fit(name, 8), 8).a(FIXEDTEXT::lastCharacters(path, 64), 64);
+        CATMESS("DBOPEN", 60, v, status);
+        if (status <= 0) status = 1;
+        return;
+    }
+    std::string shown;
+    bool error = false;
+    TLV::DBASCI(text, field, shown, error);
+    TLV::valueRefused(record, field, shown, range, path, status);
 }
 
 void PARDIM4(std::string_view table, std::span<float, GRID::kLines> x, std::span<float, GRID::kLines> y, int32_t& ni, int32_t& nj,

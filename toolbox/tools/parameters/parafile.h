@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/value_ranges.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/util/paranames.h"
 
@@ -77,9 +78,11 @@ void NOTABLES(int32_t& status);
 // for another character); with coordinates also the grid lines, x(is) from
 // the records of jz = 1 and y(jz) from those of is = 1 (both of mg = 1),
 // read until both are complete. A table that does not exist gives 0, 0, 0
-// with status 0 and leaves the rest alone. A table that cannot be read, a
-// number that cannot be read (TLVTOOLS 20 with its path) or more grid lines
-// than x or y hold (TALVERON 240) give a positive status ("readdbfile" on
+// with status 0 and leaves the rest alone. A table that cannot be read
+// (TLVTOOLS 20 with its path), a key or coordinate field it has not (DBOPEN
+// 60) or one that does not read in a record (TLVTOOLS 660, recordField
+// below), or more grid lines than x or y hold (TALVERON 240) give a
+// positive status ("readdbfile" on
 // the traceback; the entry points add their own name), which the entry
 // points pass on: a caller never takes a failed read for dimensions.
 void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
@@ -90,6 +93,16 @@ void PARDIM4(std::string_view table, std::span<float, GRID::kLines> x, std::span
 // With coordinates into the caller's tables (ni + 1 and nj + 1 values).
 void PARDIM8(std::string_view table, std::span<double> x, std::span<double> y, int32_t& ni, int32_t& nj,
              int32_t& nl, int32_t& magnifier, int32_t& status);
+// The ranges of a parameter table's fields as its readers refuse them:
+// the keys as the integers they read into, coordinates and elevations as
+// the engine's input takes them.
+inline constexpr ValueRange kKeyRange{-2147483648.0, 2147483647.0};
+// A field of the record of the open table that did not read: DBOPEN 60
+// "Field ... is missing" when the table has no such field, else TLVTOOLS
+// 660 naming the record, the field, its text and the range; status
+// positive.
+void fieldRefused(std::string_view text, std::string_view field, int32_t record, ValueRange range,
+                  std::string_view table, int32_t& status);
 // Dimensions and magnifier only.
 void PARDIMEN(std::string_view table, int32_t& ni, int32_t& nj, int32_t& nl, int32_t& magnifier,
               int32_t& status);

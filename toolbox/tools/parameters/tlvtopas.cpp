@@ -128,20 +128,30 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
     model.bottom.assign(cells * layers, 0.0f);
     model.thickness.assign(cells * layers, 0.0f);
     const bool hasM2 = DBFIELDL("m2") > 0, hasM3 = DBFIELDL("m3") > 0;
+    const char* const coordinateField = xSection ? "x" : "y";
     std::string text;
     bool end = false;
-    auto bad = [&] {
+    // A field the table has not, or one of a record that does not read, is
+    // named with the record and the table; nothing is written.
+    auto refused = [&](const char* name, ValueRange range, int32_t record) {
+        PARAFILE::fieldRefused(text, name, record, range, path, status);
         if (!end) DBASE::DBDISCARD();
-        pathMessage("TLVTOOLS", 20, path, status);
         CATERR(routine);
         return false;
     };
+    for (const char* name : {"is", "jz", "mg", coordinateField, "zu", "m1"})
+        if (DBFIELDL(name) == 0) return refused(name, PARAFILE::kKeyRange, 0);
+    // A value of stars (too wide for its field, or null as GIS programs
+    // write it) does not read either.
     auto real = [&](const char* name, float& v) {
         v = 0.0f;
-        if (DBFIELDL(name) == 0) return true;
         bool e = false;
         DBREA(text, name, v, e);
-        return !e;
+        std::string shown;
+        bool shownError = false;
+        DBASCI(text, name, shown, shownError);
+        const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(shown));
+        return !e && !(!t.empty() && t.find_first_not_of('*') == std::string::npos);
     };
     // The section's grid of nodes: the elements' lines and its closing
     // row (x-section) or column (y-section).
@@ -159,7 +169,7 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         DBINT(text, "is", is, e1);
         DBINT(text, "jz", jz, e2);
         DBINT(text, "mg", mg, e3);
-        if (e1 || e2 || e3) return bad();
+        if (e1 || e2 || e3) return refused(e1 ? "is" : e2 ? "jz" : "mg", PARAFILE::kKeyRange, k);
         if (is < 1 || is > columns || jz < 1 || jz > rows || mg < 1 || mg > model.layers) {
             outside.add(k, is, jz, mg);
             continue;
@@ -167,9 +177,11 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         const int32_t along = xSection ? is : jz, across = xSection ? jz : is;
         if (across != 1) continue;
         float coordinate = 0, zu = 0, m1 = 0, m2 = 0, m3 = 0;
-        if (!real(xSection ? "x" : "y", coordinate) || !real("zu", zu) || !real("m1", m1) ||
-            (hasM2 && !real("m2", m2)) || (hasM3 && !real("m3", m3)))
-            return bad();
+        if (!real(coordinateField, coordinate)) return refused(coordinateField, kCoordinateRange, k);
+        if (!real("zu", zu)) return refused("zu", kHeadRange, k);
+        if (!real("m1", m1)) return refused("m1", kHeadRange, k);
+        if (hasM2 && !real("m2", m2)) return refused("m2", kHeadRange, k);
+        if (hasM3 && !real("m3", m3)) return refused("m3", kHeadRange, k);
         if (mg == 1 && along >= 1 && along <= model.cells + 1) model.lines[static_cast<size_t>(along - 1)] = coordinate;
         if (along >= 1 && along <= model.cells && mg >= 1 && mg <= model.layers) {
             const size_t at = static_cast<size_t>(mg - 1) * cells + static_cast<size_t>(along - 1);

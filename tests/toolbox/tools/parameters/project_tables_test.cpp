@@ -172,7 +172,8 @@ TEST_F(ProjectTables, DimensionsAndMagnifiers) {
             EXPECT_EQ(nl, c.nl);
             EXPECT_EQ(magnifier, c.magnifier) << c.last[0];
         } else {
-            EXPECT_TRUE(boxShown("I/O-error during read:"));
+            // The key that does not read is named with its record.
+            EXPECT_TRUE(boxShown("Record 2: the field IS holds 4x")) << testing::PrintToString(boxTexts());
             EXPECT_EQ(traceback(), (std::vector<std::string>{"readdbfi", "pardimen"}));
         }
     }

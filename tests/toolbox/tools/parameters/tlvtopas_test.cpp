@@ -50,6 +50,17 @@ El area(double x0, double y0, double x1, double y1, int32_t colour, int32_t pen,
     return e;
 }
 
+// A box's text with every run of blanks and line ends one blank.
+std::string words(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out.push_back(blank ? ' ' : c);
+    }
+    return out;
+}
+
 struct Expected {
     std::string w, cola, colb, asci, isoth;
 };
@@ -141,15 +152,6 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         {"column 7 beyond the closing line 5", 1, "7", "first record 4: is 7, jz 1, mg 2:"},
         {"row 3 beyond the closing row 2", 2, "3", "first record 4: is 2, jz 3, mg 2:"},
     };
-    const auto words = [](const std::string& text) {
-        std::string out;
-        for (char c : text) {
-            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
-            if (blank && (out.empty() || out.back() == ' ')) continue;
-            out.push_back(blank ? ' ' : c);
-        }
-        return out;
-    };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
     const Expected blank{"", "", "", "", "7"};
     for (const Case& c : cases) {
@@ -196,6 +198,83 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         counted = counted || words(t).find("3 records outside the section were passed over; first record 4: "
                                            "is 2, jz 1, mg 9:") != std::string::npos;
     EXPECT_TRUE(counted) << testing::PrintToString(boxTexts());
+}
+
+// A record whose field does not read (letters, stars), a field the table
+// has not and the last record's key that does not read: each named with
+// the record, the field and the table, status 1, the table byte for byte.
+// Key fields wider or narrower than the project's own are read by their
+// width: the section is written as with the project's widths.
+TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
+    struct Case {
+        const char* what;
+        int row;       // the record (0-based) changed, -1 none
+        size_t field;  // its field
+        const char* value;
+        int dropped;  // the field left out of the table, -1 none
+        const char* said;
+    };
+    const std::string table = "database/projpar0.dbf";
+    const Case cases[] = {
+        {"a column of letters", 3, 1, "ab", -1,
+         "Record 4: the field IS holds ab (no number, or outside -2.14748E+09 to 2.14748E+09):"},
+        {"a row of letters", 3, 2, "1a", -1, "Record 4: the field JZ holds 1a (no number, or outside"},
+        {"a layer of letters in the last record", 19, 3, "x", -1, "Record 20: the field MG holds x (no number"},
+        {"an x of letters", 3, 4, "x1", -1,
+         "Record 4: the field X holds x1 (no number, or outside -1.00000E+09 to 1.00000E+09):"},
+        {"a bottom of letters", 3, 6, "x1", -1,
+         "Record 4: the field ZU holds x1 (no number, or outside -1.00000E+05 to 1.00000E+05):"},
+        {"a thickness of stars", 3, 7, "********", -1, "Record 4: the field M1 holds ******** (no number"},
+        {"a thickness of letters in the last element", 7, 7, "1,5", -1, "Record 8: the field M1 holds 1,5 (no number"},
+        {"no field ZU", -1, 0, "", 6, "Field ZU is missing, dBASE file:"},
+        {"no field M1", -1, 0, "", 7, "Field M1 is missing, dBASE file:"},
+        {"no field X", -1, 0, "", 4, "Field X is missing, dBASE file:"},
+        {"no field MG", -1, 0, "", 3, "Field MG is missing, dBASE file:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rows = sectionRows(5, 2, 2);
+        auto fields = kTable;
+        if (c.row >= 0) rows[static_cast<size_t>(c.row)][c.field] = c.value;
+        if (c.dropped >= 0) {
+            fields.erase(fields.begin() + c.dropped);
+            for (auto& r : rows) r.erase(r.begin() + c.dropped);
+        }
+        tooltables::writeTable(table_, fields, rows);
+        writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand")});
+        const std::string before = fileContent(table_);
+        screen().boxes.clear();
+        TLV::CATCLS();
+        EXPECT_EQ(run(), 1);
+        bool named = false;
+        for (const std::string& t : boxTexts()) {
+            const std::string w = words(t);
+            named = named || (w.find(c.said) != std::string::npos && w.find(table) != std::string::npos);
+        }
+        EXPECT_TRUE(named) << testing::PrintToString(boxTexts());
+        EXPECT_FALSE(boxShown("records have been changed"));
+        EXPECT_EQ(fileContent(table_), before);
+    }
+    // Keys of other widths: IS N4 and MG N3, or IS N2.
+    for (const auto& [name, field] : {std::pair{"IS N4, MG N3", 0}, {"IS N2", 1}}) {
+        SCOPED_TRACE(name);
+        auto fields = kTable;
+        if (field == 0) {
+            fields[1] = {"IS", 'N', 4};
+            fields[3] = {"MG", 'N', 3};
+        } else {
+            fields[1] = {"IS", 'N', 2};
+        }
+        tooltables::writeTable(table_, fields, sectionRows(5, 2, 2));
+        writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand")});
+        screen().boxes.clear();
+        ASSERT_EQ(run(), 0);
+        EXPECT_TRUE(boxShown("4 records have been changed"));
+        const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
+        const Expected blank{"", "", "", "", "7"};
+        expectTable({{{1, 1, 1}, sand1}, {{1, 1, 2}, sand2}, {{2, 1, 1}, sand1}, {{2, 1, 2}, sand2},
+                     {{3, 1, 1}, blank}, {{3, 1, 2}, blank}, {{4, 1, 1}, blank}, {{4, 1, 2}, blank}});
+    }
 }
 
 // One column, three rows of 100 m along y, one layer from 0 to 10. The
