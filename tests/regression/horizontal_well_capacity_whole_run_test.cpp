@@ -222,7 +222,16 @@ TEST(HorizontalWellCapacity, ASteadyRunWhoseRepetitionsStillStoreNamesTheSpan) {
             EXPECT_GT(error, 0.01) << text;
             // The cells' storage is the error.
             EXPECT_NEAR(storing, error, 0.2 * error + 0.01) << text;
-            EXPECT_NE(text.find("settles over a longer span from #beginn to #end"), std::string::npos) << text;
+            // The advice in the message's words, whatever its wrapping.
+            std::string words;
+            for (const char ch : text) {
+                if (ch != ' ' && ch != '\n') {
+                    words += ch;
+                } else if (!words.empty() && words.back() != ' ') {
+                    words += ' ';
+                }
+            }
+            EXPECT_NE(words.find("settles over a longer span from #beginn to #end"), std::string::npos) << text;
             continue;
         }
         ASSERT_EQ(run.status, 0) << run.report();
