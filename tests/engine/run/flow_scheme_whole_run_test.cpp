@@ -967,6 +967,111 @@ TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
     }
 }
 
+// The line of the strip above, a head of 5 m in column 6 between 10 m and
+// 3 m (unconfined; confined 97 m between 100 m and 90 m on cells of 20 m x
+// 5 m; or a withdrawal held there at hmin 5 m), given by the cells of
+// column 6, which #lokale 3 divides. A head given by a divided cell is
+// held in its centre sub-cell; in the side rows the cell lies on the
+// model's edge, but the line meets the edge end-on there (the cell across
+// it, in row 2, holds a head of the line), so the side cells are held in
+// their centre sub-cells too, as the middle row's is, and every row is
+// alike: the same heads and flows as the line given at the cells' centres
+// by x and y, which places it in the centre sub-cells of every row, each
+// row's flows balanced and the line at its head. Acting on the side cells'
+// outer faces, along which no head goes on, the head stood on the strip's
+// closed sides: rows 1 and 3 took 38.33 m3/d and the middle row 46.48.
+// (Held in a sub-cell a third of the cell wide, the unconfined line takes
+// 57.815 m3/d from the west and passes 16.697 on to the east where the
+// line held over the cells' whole width takes 864 x 75 / 1100 = 58.909
+// and passes 864 x 16 / 900 = 15.360.)
+TEST(FlowScheme, ALineOfHeadsGivenByDividedCellsAcrossTheStripIsHeldInEveryRow) {
+    struct Case {
+        const char* what;
+        double hw, he, hl;  // the west, east and line heads (or the line's hmin), m
+        bool limited;       // withdrawals held at hmin in place of the heads
+        double dx = 100.0, dy = 100.0;
+    };
+    const Case cases[] = {
+        {"unconfined, heads", 10.0, 3.0, 5.0, false},
+        {"unconfined, held at hmin", 10.0, 3.0, 5.0, true},
+        {"confined, heads, cells of 20 m x 5 m", 100.0, 90.0, 97.0, false, 20.0, 5.0},
+    };
+    const int along = 10, across = 3, line = 6, R = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The strip with the line given by its cells, or at their centres.
+        auto run = [&](bool atCentres) {
+            Model m = settlingStrip(along, across, c.dx, c.dy);
+            m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+            m.cell = [&](int is, int, int) {
+                NamedRow cell = wholerun::aquifer(0.0, 20.0, "1.00", -4, (c.hw + c.hl) / 2.0);
+                cell["S0EXP"] = "-9";
+                if (is == line) cell["R"] = "x";
+                return cell;
+            };
+            m.control.push_back({"#lokale", "", "", "", std::to_string(R)});
+            m.tables["rast"].fields = WHOLERUNFIELDS::with(
+                m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
+            for (int j = 1; j <= across; ++j) {
+                const std::string jz = std::to_string(j);
+                auto node = [&](const std::string& name, int is, const std::string& kind) {
+                    return NamedRow{
+                        {"NAME", name + jz}, {"IS", std::to_string(is)}, {"JZ", jz}, {"MG", "1"}, {"ART", kind}};
+                };
+                wholerun::addBoundary(m, node("w", 1, "1"), wholerun::fixed(c.hw, 3), "20200101");
+                wholerun::addBoundary(m, node("e", along, "1"), wholerun::fixed(c.he, 3), "20200101");
+                NamedRow l = node("l", line, c.limited ? "2" : "1");
+                if (c.limited) {
+                    l["HMIN"] = wholerun::fixed(c.hl, 2);
+                    l["HMAX"] = "200.00";
+                }
+                if (atCentres) {
+                    l["X"] = wholerun::fixed(m.x0 + (line - 0.5) * c.dx, 2);
+                    l["Y"] = wholerun::fixed(m.y0 + (j - 0.5) * c.dy, 2);
+                    l["NAME_EXT"] = l["NAME"];
+                }
+                wholerun::addBoundary(m, l, wholerun::fixed(c.limited ? -200.0 : c.hl, 3), "20200101");
+            }
+            return wholerun::runModel(m, atCentres ? "line_at_centres" : "line_by_cells");
+        };
+        const ModelRun byCells = run(false), atCentres = run(true);
+        if (byCells.status != 0 || atCentres.status != 0) {
+            ADD_FAILURE() << byCells.report() << atCentres.report();
+            continue;
+        }
+        auto flowOf = [&](const ModelRun& r, const std::string& name) {
+            const std::vector<Record> found = r.where(kEnd, "rand", "NAME", name);
+            if (found.empty()) {
+                ADD_FAILURE() << "no row " << name << " " << r.report();
+                return std::nan("");
+            }
+            return number(found.front(), "QR");
+        };
+        const Heads heads(byCells), centred(atCentres);
+        for (int j = 1; j <= across; ++j) {
+            SCOPED_TRACE("row " + std::to_string(j));
+            const std::string jz = std::to_string(j);
+            const double in = flowOf(byCells, "w" + jz), out = -flowOf(byCells, "e" + jz);
+            const double taken = flowOf(byCells, "l" + jz);
+            EXPECT_NEAR(in, flowOf(byCells, "w2"), 1e-5);
+            EXPECT_NEAR(taken, flowOf(byCells, "l2"), 1e-5);
+            EXPECT_NEAR(in, flowOf(atCentres, "w" + jz), 1e-5);
+            EXPECT_NEAR(out, -flowOf(atCentres, "e" + jz), 1e-5);
+            EXPECT_NEAR(in - out + taken, 0.0, 1e-4);
+            EXPECT_GT(in, 0.0);
+            EXPECT_GT(out, 0.0);
+            // Held at the head or the limit: its HR (flowOf above fails
+            // where the row is missing).
+            for (const Record& r : byCells.where(kEnd, "rand", "NAME", "l" + jz))
+                EXPECT_NEAR(number(r, "HR"), c.hl, 1e-3);
+            for (int is = 1; is <= along; ++is) {
+                EXPECT_NEAR(heads(is, j, 1), heads(is, 2, 1), 1e-6) << "cell " << is;
+                EXPECT_NEAR(heads(is, j, 1), centred(is, j, 1), 1e-6) << "cell " << is;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // A well in an anisotropic aquifer
 
