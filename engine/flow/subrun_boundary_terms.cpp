@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -16,6 +17,7 @@
 #include "foundation/base/fixedtext.h"
 #include "engine/modelbuild/divier_data.h"
 #include "engine/modelbuild/edge_cells.h"
+#include "engine/modelbuild/edge_faces.h"
 #include "flow_services.h"
 #include "flow_state.h"
 #include "foundation/utilities/geoutil.h"
@@ -30,105 +32,19 @@ using namespace SUBRUNWORK;
 
 namespace {
 
-// The open outer faces of a volume on which the head of its boundary acts,
-// and their factor: each face's length over its own distance from the
-// centre. A line of boundaries along the model's edge gives that edge its
-// head: a face acts where the edge goes on, where a volume beside the
-// volume along the face holds a given head (kind 1) or a given flow with a
-// head limit (kind 2 with hmin or hmax, which can hold a head on its
-// faces), has the same face open and lines the edge there, none of its
-// neighbours across that face (inwards, away from it) holding one; the
-// faces across the line (the sides of a strip whose end column holds the
-// heads, closed to the flow) take no head. A given flow without limits
-// holds no head and acts on no face: it carries no edge on beside it. A
-// boundary along none of whose faces the edge goes on acts on its open
-// faces but those where a line of boundaries meets the edge end-on (a
-// neighbour across the face holding one: the side cells of a line running
-// across a strip, whose closed sides carry no head); with none of them left
-// it is held in its volume, as the line's cells inside the model are. One
-// with no such line beside it (one alone, or at a step of a stair-stepped
-// edge) acts on all its open faces, the volume's factor.
-class EdgeFaces {
-  public:
-    EdgeFaces(std::span<const int32_t> records, std::span<const int32_t> entries, std::span<const int32_t> kinds,
-              std::span<const int32_t> volumes, std::span<const float> heads)
-        : records_(records), entries_(entries) {
-        for (size_t k = 0; k < kinds.size() && k < volumes.size(); ++k)
-            if (volumes[k] > 0 && (kinds[k] == 1 || (kinds[k] == 2 && limited(heads, k))))
-                held_.push_back(volumes[k]);
-        std::sort(held_.begin(), held_.end());
-    }
-
-    // The factor of the faces where the head of volume v acts (0: held in
-    // the volume); all, the factor of all its open faces, where the edge
-    // goes on along none and no line of boundaries meets it end-on.
-    double factor(int32_t v, double all) const {
-        const size_t i = static_cast<size_t>(v - 1);
-        if (8 * static_cast<size_t>(v) > records_.size() || i >= DIVIERDATA.dxfv.size() ||
-            i >= DIVIERDATA.dyfv.size())
-            return all;
-        const double dx = DIVIERDATA.dxfv[i], dy = DIVIERDATA.dyfv[i];
-        // The x faces (groups x+ and x-) and the volumes beside them in y,
-        // the y faces and the volumes beside them in x.
-        struct Faces {
-            int32_t plus, minus, alongPlus, alongMinus;
-            double length, distance;
-        };
-        // f: the faces where the edge goes on; rest: the others but those
-        // where a line of boundaries meets the edge end-on (cut).
-        double f = 0.0, rest = 0.0;
-        bool cut = false;
-        for (const Faces& p : {Faces{0, 3, 1, 4, dy, 0.5 * dx}, Faces{1, 4, 0, 3, dx, 0.5 * dy}})
-            for (const int32_t g : {p.plus, p.minus}) {
-                if (!open(v, g) || !(p.distance > 0.0)) continue;
-                if (goesOn(v, p.alongPlus, g) || goesOn(v, p.alongMinus, g)) {
-                    f += p.length / p.distance;
-                } else if (holds(v, across(g))) {
-                    cut = true;
-                } else {
-                    rest += p.length / p.distance;
-                }
-            }
-        if (f > 0.0) return f;
-        return cut ? rest : all;
-    }
-
-  private:
-    // Whether given flow k has a head limit: hmin given, or hmax below no limit.
-    static bool limited(std::span<const float> heads, size_t k) {
+// The volumes that hold a head on their faces: a given head's (kind 1),
+// or a given flow's with a head limit (kind 2 with hmin, or hmax below no
+// limit), which can hold a head on its faces.
+std::vector<int32_t> headVolumes(std::span<const int32_t> kinds, std::span<const int32_t> volumes,
+                                 std::span<const float> heads) {
+    auto limited = [&](size_t k) {
         return 2 * k + 1 < heads.size() && (given(heads[2 * k]) || heads[2 * k + 1] < kLimit);
-    }
-    int32_t count(int32_t v, int32_t g) const { return records_[8 * static_cast<size_t>(v - 1) + 1 + g]; }
-    bool open(int32_t v, int32_t g) const { return count(v, g) == 0; }
-    // The group of the faces opposite those of group g (x+ and x-, y+ and y-).
-    static int32_t across(int32_t g) { return (g + 3) % 6; }
-    bool held(int32_t e) const { return std::binary_search(held_.begin(), held_.end(), e); }
-    // The volumes of v's group g, valid ones only, to visit(e) until it is true.
-    template <class Visit>
-    bool anyOf(int32_t v, int32_t g, Visit visit) const {
-        int32_t start = records_[8 * static_cast<size_t>(v - 1)];
-        for (int32_t q = 0; q < g; ++q) start += std::max(0, count(v, q));
-        for (int32_t p = start; p < start + count(v, g); ++p) {
-            if (p < 1 || static_cast<size_t>(p) > entries_.size()) break;
-            const int32_t e = std::abs(entries_[static_cast<size_t>(p - 1)]);
-            if (e < 1 || 8 * static_cast<size_t>(e) > records_.size()) continue;
-            if (visit(e)) return true;
-        }
-        return false;
-    }
-    // Whether a volume of v's group g holds a boundary.
-    bool holds(int32_t v, int32_t g) const {
-        return anyOf(v, g, [&](int32_t e) { return held(e); });
-    }
-    // Whether a volume of v's group "along" holds a boundary with its face g
-    // open and lines the edge there: no volume across its face g holds one.
-    bool goesOn(int32_t v, int32_t along, int32_t g) const {
-        return anyOf(v, along, [&](int32_t e) { return held(e) && open(e, g) && !holds(e, across(g)); });
-    }
-
-    std::span<const int32_t> records_, entries_;
-    std::vector<int32_t> held_;
-};
+    };
+    std::vector<int32_t> held;
+    for (size_t k = 0; k < kinds.size() && k < volumes.size(); ++k)
+        if (volumes[k] > 0 && (kinds[k] == 1 || (kinds[k] == 2 && limited(k)))) held.push_back(volumes[k]);
+    return held;
+}
 
 // The conductance of row k given by a divided edge cell (EDGE_CELLS): the
 // sum of its sub-cells' along the edge, each over its own outer faces at the
@@ -194,13 +110,11 @@ void SOVLR(const FaceConductanceArrays& arrays, double tStart, double tEnd, doub
     // The sub-cells along the edge of the rows given by a divided edge
     // cell hold its head on their faces as a row of their own would.
     EdgeCellRows& edge = EDGE_CELLS;
-    std::vector<int32_t> heldKinds(kinds.begin(), kinds.end()), heldVolumes(volumes.begin(), volumes.end());
+    std::vector<int32_t> held = headVolumes(kinds, volumes, heads);
     for (size_t k = 0; k < kinds.size() && edge.any(); ++k)
-        for (size_t e = edge.begin(k); e < edge.end(k) && (kinds[k] == 1 || kinds[k] == 2); ++e) {
-            heldKinds.push_back(1);
-            heldVolumes.push_back(edge.cells[e]);
-        }
-    const EdgeFaces edges(records, entries, heldKinds, heldVolumes, heads);
+        for (size_t e = edge.begin(k); e < edge.end(k) && (kinds[k] == 1 || kinds[k] == 2); ++e)
+            held.push_back(edge.cells[e]);
+    const EdgeFaces edges(records, entries, std::move(held));
     const double l = (tEnd - tNow - dt) / (tEnd - tStart);
     const size_t nB = conductance.size();
     for (size_t k = 0; k < nB && k < kinds.size(); ++k) {

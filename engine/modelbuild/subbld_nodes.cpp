@@ -21,6 +21,7 @@
 #include "foundation/base/cellkey.h"
 #include "divier_data.h"
 #include "edge_cells.h"
+#include "edge_faces.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/hydro_as_data.h"
@@ -111,11 +112,14 @@ int32_t headHolding(int32_t node, int32_t records, int32_t& status) {
 
 // The sub-cells along the edge of each boundary row given by its divided
 // edge cell (row, centre volume), on whose open outer faces its head acts.
-// A side of the cell (x-, x+, y-, y+ open) takes the head where the edge
-// goes on beyond the cell: a volume beside the side's sub-cells along it,
-// outside the cell, holds a head (held, sorted) with the same face open; a
-// cell along none of whose sides the edge goes on takes the head on all
-// its open sides.
+// The cell's sides (x-, x+, y-, y+, open where a sub-cell of the side has
+// no neighbour) follow the edge rule of an undivided cell's faces
+// (EdgeFaces), the divided cells seen as cells: a side takes the head where
+// the edge goes on beyond the cell along it; where it goes on along none,
+// every open side takes it but those where a line of heads meets the edge
+// end-on (a cell across the cell from the side holds a head), with none
+// left the head held in the cell. held: the volumes whose boundaries hold a
+// head on their faces.
 void findEdgeCells(const std::vector<std::pair<int32_t, int32_t>>& rows, std::vector<int32_t> held, int32_t nbn,
                    std::span<const int32_t> indst, std::span<const int32_t> index) {
     EdgeCellRows& e = EDGE_CELLS;
@@ -123,29 +127,14 @@ void findEdgeCells(const std::vector<std::pair<int32_t, int32_t>>& rows, std::ve
     if (rows.empty()) return;
     const int32_t C = subdivisionFactor();
     const int32_t nvol = static_cast<int32_t>(indst.size() / 8);
-    auto count = [&](int32_t v, int32_t g) {
-        return indst[8 * static_cast<size_t>(v - 1) + 1 + static_cast<size_t>(g)];
-    };
-    auto open = [&](int32_t v, int32_t g) { return count(v, g) == 0; };
     auto firstOf = [&](int32_t centre) { return centre - (C / 2) * (C + 1); };
-    // Every sub-cell of such a cell with an open face may carry the edge on.
-    for (const auto& [row, centre] : rows)
-        for (int32_t s = firstOf(centre); s < firstOf(centre) + C * C; ++s)
-            if (s >= 1 && s <= nvol && (open(s, 0) || open(s, 1) || open(s, 3) || open(s, 4))) held.push_back(s);
-    std::sort(held.begin(), held.end());
-    auto holds = [&](int32_t v) { return std::binary_search(held.begin(), held.end(), v); };
-    // Whether a volume of s's group along, outside [low, high), holds a head
-    // with face g open.
-    auto goesOn = [&](int32_t s, int32_t along, int32_t g, int32_t low, int32_t high) {
-        int32_t start = indst[8 * static_cast<size_t>(s - 1)];
-        for (int32_t q = 0; q < along; ++q) start += std::max(0, count(s, q));
-        for (int32_t p = start; p < start + count(s, along); ++p) {
-            if (p < 1 || static_cast<size_t>(p) > index.size()) break;
-            const int32_t n = std::abs(index[static_cast<size_t>(p - 1)]);
-            if (n >= 1 && n <= nvol && (n < low || n >= high) && holds(n) && open(n, g)) return true;
-        }
-        return false;
-    };
+    // Every sub-cell of a divided cell stands for its cell's centre.
+    std::vector<int32_t> cellOf(static_cast<size_t>(nvol));
+    for (int32_t v = 1; v <= nvol; ++v) cellOf[static_cast<size_t>(v - 1)] = v;
+    for (int32_t centre : DIVIERDATA.centreVolumes)
+        for (int32_t s = firstOf(centre); centre >= 1 && s < firstOf(centre) + C * C; ++s)
+            if (s >= 1 && s <= nvol) cellOf[static_cast<size_t>(s - 1)] = centre;
+    const EdgeFaces faces(indst, index, std::move(held), std::move(cellOf));
     std::vector<std::vector<int32_t>> lists(static_cast<size_t>(nbn));
     for (const auto& [row, centre] : rows) {
         const int32_t low = std::max(firstOf(centre), 1), high = std::min(firstOf(centre) + C * C, nvol + 1);
@@ -158,17 +147,19 @@ void findEdgeCells(const std::vector<std::pair<int32_t, int32_t>>& rows, std::ve
         // wide only its y faces.
         const ModelSpool& model = MODEL_SPOOL;
         const bool counts[4] = {model.m >= 2, model.m >= 2, model.n >= 2, model.n >= 2};
-        bool acts[4] = {false, false, false, false}, any = false;
+        bool acts[4] = {false, false, false, false}, cut[4] = {false, false, false, false}, any = false;
         for (size_t d = 0; d < 4; ++d)
-            for (int32_t s = low; s < high && !acts[d] && counts[d]; ++s)
-                if (open(s, sides[d].g) &&
-                    (goesOn(s, sides[d].along1, sides[d].g, low, high) ||
-                     goesOn(s, sides[d].along2, sides[d].g, low, high)))
+            for (int32_t s = low; s < high && counts[d]; ++s) {
+                if (!acts[d] && faces.open(s, sides[d].g) &&
+                    (faces.goesOn(s, sides[d].along1, sides[d].g) || faces.goesOn(s, sides[d].along2, sides[d].g)))
                     acts[d] = any = true;
+                cut[d] = cut[d] || faces.holds(s, EdgeFaces::across(sides[d].g));
+            }
         std::vector<int32_t>& list = lists[static_cast<size_t>(row - 1)];
         for (int32_t s = low; s < high; ++s) {
             bool on = false;
-            for (size_t d = 0; d < 4; ++d) on = on || (counts[d] && (acts[d] || !any) && open(s, sides[d].g));
+            for (size_t d = 0; d < 4; ++d)
+                on = on || (counts[d] && (any ? acts[d] : !cut[d]) && faces.open(s, sides[d].g));
             if (on) list.push_back(s);
         }
     }
