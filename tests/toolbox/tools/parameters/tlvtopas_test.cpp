@@ -130,6 +130,49 @@ TEST_F(Tlvtopas, AnXSectionTakesTheCoveringAreasCodesAndTops) {
     EXPECT_TRUE(boxShown("6 records have been changed"));
 }
 
+// Two areas that both cover an element whole: in a lower layer the one
+// drawn later takes it (equal covered parts); the column's top layer takes
+// the area that reaches highest on the column's centre line, counted up to
+// the element's top, and of two that reach it equally the one drawn first.
+// Sand (code 33) from x 0 to 400 up to 20 m over both layers (layer 1 from
+// 10 to 20 m, layer 2 from 0 to 10 m); a lens (colour 2, pattern 1: code
+// 2) over columns 2 and 3 (x 100 to 300) up to 25 m, above the section's
+// top: both reach 20 m in layer 1.
+TEST_F(Tlvtopas, TheTopLayerTakesTheFirstOfAreasReachingEquallyHighALowerLayerTheLast) {
+    struct Case {
+        const char* what;
+        bool lensFirst;
+        double lensBottom;
+        const char *top, *lower;  // the texts of layers 1 and 2 in columns 2 and 3
+    };
+    const Case cases[] = {
+        {"sand, then a lens through both layers", false, 0.0, "sand", "lens"},
+        {"a lens through both layers, then sand", true, 0.0, "lens", "sand"},
+        {"sand, then a lens from 9.5 m", false, 9.5, "sand", "sand"},
+        {"a lens from 9.5 m, then sand", true, 9.5, "lens", "sand"},
+    };
+    const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
+    const Expected lens1{"20.000", "5", "2", "lens", "2"}, lens2{"10.000", "5", "2", "lens", "2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        tooltables::writeTable(table_, kTable, sectionRows(5, 2, 2));
+        const El sand = area(0, 0, 400, 20, 3, 25, 1.0f, "sand"), lens = area(100, c.lensBottom, 300, 25, 2, 1, 1.0f, "lens");
+        writeLineElements(graphic_.string(), c.lensFirst ? std::vector<El>{lens, sand} : std::vector<El>{sand, lens});
+        ASSERT_EQ(run(), 0);
+        const bool lensTop = std::string(c.top) == "lens", lensLower = std::string(c.lower) == "lens";
+        expectTable({{{1, 1, 1}, sand1},
+                     {{1, 1, 2}, sand2},
+                     {{2, 1, 1}, lensTop ? lens1 : sand1},
+                     {{2, 1, 2}, lensLower ? lens2 : sand2},
+                     {{3, 1, 1}, lensTop ? lens1 : sand1},
+                     {{3, 1, 2}, lensLower ? lens2 : sand2},
+                     {{4, 1, 1}, sand1},
+                     {{4, 1, 2}, sand2}});
+        EXPECT_TRUE(boxShown("8 records have been changed"));
+    }
+}
+
 // A record whose key lies outside the section's grid of 5 x 2 nodes and two
 // layers (the record of column 2, layer 2 given a layer, column or row the
 // section does not hold) holds no element: it keeps its bytes and is said
