@@ -195,6 +195,18 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         {"column 7 beyond the closing line 5", 1, "7", "first record 4: is 7, jz 1, mg 2:"},
         {"row 3 beyond the closing row 2", 2, "3", "first record 4: is 2, jz 3, mg 2:"},
     };
+    // A further record inside a column or ahead of the first: the
+    // section's records stand one place further on, and each is written.
+    struct Inserted {
+        const char* what;
+        size_t before;  // the row it is inserted before
+        const char *is, *mg, *said;
+    };
+    const Inserted inserted[] = {
+        {"layer 9 within column 3", 6, "3", "9", "first record 7: is 3, jz 1, mg 9:"},
+        {"layer 3 within column 3", 6, "3", "3", "first record 7: is 3, jz 1, mg 3:"},
+        {"column 0 as the first record", 0, "0", "1", "first record 1: is 0, jz 1, mg 1:"},
+    };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
     const Expected blank{"", "", "", "", "7"};
     for (const Case& c : cases) {
@@ -227,6 +239,29 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
             elements.erase({2, 1, 2});
         }
         expectTable(elements);
+    }
+    for (const Inserted& c : inserted) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        auto rows = sectionRows(5, 2, 2);
+        std::vector<std::string> extra = rows[0];
+        extra[1] = c.is;
+        extra[3] = c.mg;
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(c.before), extra);
+        tooltables::writeTable(table_, kTable, rows);
+        writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                              area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+        ASSERT_EQ(run(), 0);
+        bool named = false;
+        for (const std::string& t : boxTexts())
+            named = named || words(t).find("1 records outside the section were passed over; " + std::string(c.said)) !=
+                                 std::string::npos;
+        EXPECT_TRUE(named) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("6 records have been changed")) << testing::PrintToString(boxTexts());
+        // The further record keeps its bytes (its key is no element's).
+        expectTable({{{1, 1, 1}, sand1}, {{1, 1, 2}, sand2}, {{2, 1, 1}, sand1}, {{2, 1, 2}, sand2},
+                     {{3, 1, 1}, blank}, {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
+                     {{4, 1, 1}, blank}, {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
     }
     // Three records outside: counted, the first named.
     auto rows = sectionRows(5, 2, 2);
