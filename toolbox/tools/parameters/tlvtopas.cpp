@@ -183,6 +183,12 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         if (across != 1) continue;
         float coordinate = 0, zu = 0, m1 = 0, m2 = 0, m3 = 0;
         if (!real(coordinateField, coordinate)) return refused(coordinateField, kCoordinateRange, k);
+        // The records of the closing line carry its coordinate alone: their
+        // zu and thicknesses may be null, as the engine reads them.
+        if (along > model.cells) {
+            if (mg == 1) model.lines[static_cast<size_t>(along - 1)] = coordinate;
+            continue;
+        }
         if (!real("zu", zu)) return refused("zu", kHeadRange, k);
         if (!real("m1", m1)) return refused("m1", kHeadRange, k);
         if (hasM2 && !real("m2", m2)) return refused("m2", kHeadRange, k);

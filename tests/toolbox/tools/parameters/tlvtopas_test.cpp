@@ -130,6 +130,34 @@ TEST_F(Tlvtopas, AnXSectionTakesTheCoveringAreasCodesAndTops) {
     EXPECT_TRUE(boxShown("6 records have been changed"));
 }
 
+// The records of the closing line (column 5) carry its x alone: zu and m1
+// null (blank, or stars as GIS programs write a null) are taken as the
+// engine takes them, and the section written as with numbers there; the
+// closing line's x still bounds column 4, which the clay covers.
+TEST_F(Tlvtopas, TheClosingLinesRecordsMayLeaveTheirBottomAndThicknessNull) {
+    for (const char* null : {"", "********"}) {
+        SCOPED_TRACE(std::string("null as '") + null + "'");
+        screen().boxes.clear();
+        auto rows = sectionRows(5, 2, 2);
+        for (auto& r : rows)
+            if (r[1] == "5" || r[2] == "2") r[6] = r[7] = null;
+        tooltables::writeTable(table_, kTable, rows);
+        writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                              area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+        ASSERT_EQ(run(), 0) << testing::PrintToString(boxTexts());
+        const Expected blank{"", "", "", "", "7"};
+        expectTable({{{1, 1, 1}, {"20.000", "5", "33", "sand", "33"}},
+                     {{1, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                     {{2, 1, 1}, {"20.000", "5", "33", "sand", "33"}},
+                     {{2, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                     {{3, 1, 1}, blank},
+                     {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
+                     {{4, 1, 1}, blank},
+                     {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
+        EXPECT_TRUE(boxShown("6 records have been changed"));
+    }
+}
+
 // Two areas that both cover an element whole: in a lower layer the one
 // drawn later takes it (equal covered parts); the column's top layer takes
 // the area that reaches highest on the column's centre line, counted up to
