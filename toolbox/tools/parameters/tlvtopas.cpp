@@ -171,7 +171,10 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         DBINT(text, "is", is, e1);
         DBINT(text, "jz", jz, e2);
         DBINT(text, "mg", mg, e3);
-        if (e1 || e2 || e3) return refused(e1 ? "is" : e2 ? "jz" : "mg", PARAFILE::kKeyRange, k);
+        if (e1 || e2 || e3) {
+            const char* name = e1 ? "is" : e2 ? "jz" : "mg";
+            return refused(name, PARAFILE::keyRange(name, columns, rows, model.layers), k);
+        }
         if (is < 1 || is > columns || jz < 1 || jz > rows || mg < 1 || mg > model.layers) {
             outside.add(k, is, jz, mg);
             continue;

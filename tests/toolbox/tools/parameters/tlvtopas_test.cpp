@@ -308,7 +308,9 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
 
 // A record whose field does not read (letters, stars), a field the table
 // has not and the last record's key that does not read: each named with
-// the record, the field and the table, status 1, the table byte for byte.
+// the record, the field, the key's own range (the section's 5 columns
+// and 2 rows, 1 to 999 layers for the last record) and the table, status
+// 1, the table byte for byte.
 // Key fields wider or narrower than the project's own are read by their
 // width: the section is written as with the project's widths.
 TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
@@ -323,9 +325,9 @@ TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
     const std::string table = "database/projpar0.dbf";
     const Case cases[] = {
         {"a column of letters", 3, 1, "ab", -1,
-         "Record 4: the field IS holds ab (no number, or outside -2.14748E+09 to 2.14748E+09):"},
-        {"a row of letters", 3, 2, "1a", -1, "Record 4: the field JZ holds 1a (no number, or outside"},
-        {"a layer of letters in the last record", 19, 3, "x", -1, "Record 20: the field MG holds x (no number"},
+         "Record 4: the field IS holds ab (no number, or outside 1.00000E+00 to 5.00000E+00):"},
+        {"a row of letters", 3, 2, "1a", -1, "Record 4: the field JZ holds 1a (no number, or outside 1.00000E+00 to 2.00000E+00):"},
+        {"a layer of letters in the last record", 19, 3, "x", -1, "Record 20: the field MG holds x (no number, or outside 1.00000E+00 to 9.99000E+02):"},
         {"an x of letters", 3, 4, "x1", -1,
          "Record 4: the field X holds x1 (no number, or outside -1.00000E+09 to 1.00000E+09):"},
         {"a bottom of letters", 3, 6, "x1", -1,
