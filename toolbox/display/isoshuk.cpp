@@ -542,7 +542,9 @@ void frameAndGrid() {
                 stroke(std::max(gx - h, p.xmin), gy, std::min(gx + h, p.xmax), gy, 9);
                 stroke(gx, std::max(gy - h, p.ymin), gx, std::min(gy + h, p.ymax), 9);
             }
-    } else {
+    } else if (DRAW.device != TLV::kDeviceDxf) {
+        // Drawn again over the map; a DXF file holds each grid line once,
+        // as the frame wrote it, no twin entity over it.
         TLV::GRALPW(0.0f);
         for (int32_t i = 0; i < g.verticalCount; ++i) {
             const COMPOSE::GridLine& l = g.vertical[static_cast<size_t>(i)];
