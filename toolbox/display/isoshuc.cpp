@@ -330,7 +330,9 @@ void frameAndGrid() {
                     TLV::GRAFCT(ax, ay, 2, 1, 0, 9);
                     TLV::GRAFCT(bx, by, 2, 1, 0, 9);
                 }
-        } else {
+        } else if (DRAW.device != TLV::kDeviceDxf) {
+            // Drawn again over the section; a DXF file holds each grid
+            // line once, as the frame wrote it, no twin entity over it.
             TLV::GRALPW(0.0f);
             for (int32_t i = 0; i < g.verticalCount; ++i) {
                 const auto& l = g.vertical[static_cast<size_t>(i)];

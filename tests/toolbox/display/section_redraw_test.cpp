@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <map>
@@ -80,6 +81,30 @@ class SectionRedraw : public PageFixture {
                                                 0},
                          view, exaggeration, status);
         return status;
+    }
+    // The block drawn on the screen, then exported to the layered DXF
+    // files cut*.dxf beside cut.tlv.
+    void exportLayeredDxf() {
+        ASSERT_EQ(redraw(kDeviceScreen), 0);
+        DRAW.device = kDeviceDxf;
+        DRAW.page = DRAW.plan;
+        int32_t status = -1;
+        auto position = std::make_shared<int32_t>(0);
+        PLOTDEV::GRDLAYER(
+            false,
+            [this, position](PLOTDEV::BlockElement& e, int32_t& walkStatus) {
+                TLV::BlockElement element{.text = std::string(32, ' ')};
+                ISOBLKRD(xs_, ys_, *position, element, x_, y_, 1000, walkStatus);
+                if (walkStatus > 0 || element.np < 1) return false;
+                e.layer = BLOCK.layer;
+                e.text = element.text;
+                return true;
+            },
+            status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(redraw(kDeviceDxf), 0);
+        GRASTP();
+        DRAW.device = kDeviceScreen;
     }
     // Pixels of the colour within the box of world coordinates.
     int64_t count(const PLATFORM::Raster& r, int32_t number, double x0, double x1, double y0, double y1) {
@@ -318,26 +343,7 @@ TEST_F(SectionRedraw, EachElementOfTheDxfOnItsLayer) {
            {1, 2, 9, 0, none, "", {800, 1100}, {1300, 1300}},
            {0, 0, 0, -1, none, "wells", {}, {}},
            {1, 2, 3, 2, none, "B1", {2000}, {700}}});
-    ASSERT_EQ(redraw(kDeviceScreen), 0);
-    DRAW.device = kDeviceDxf;
-    DRAW.page = DRAW.plan;
-    int32_t status = -1;
-    auto position = std::make_shared<int32_t>(0);
-    PLOTDEV::GRDLAYER(
-        false,
-        [this, position](PLOTDEV::BlockElement& e, int32_t& walkStatus) {
-            TLV::BlockElement element{.text = std::string(32, ' ')};
-            ISOBLKRD(xs_, ys_, *position, element, x_, y_, 1000, walkStatus);
-            if (walkStatus > 0 || element.np < 1) return false;
-            e.layer = BLOCK.layer;
-            e.text = element.text;
-            return true;
-        },
-        status);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(redraw(kDeviceDxf), 0);
-    GRASTP();
-    DRAW.device = kDeviceScreen;
+    exportLayeredDxf();
     // Every entity of every layer file: its layer, its geometry's kind and
     // its text.
     struct Entity {
@@ -406,6 +412,45 @@ TEST_F(SectionRedraw, EmptyBlockAndRefusedPage) {
     CATCLS();
     EXPECT_EQ(redraw(kDeviceScreen, 0.0f), 1);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"graopis", "isoshuc"}));
+}
+
+// The section's grid lines in the DXF, read by GDAL: every two-point line
+// of the coordinates' layer inside the plan window (x 0 to 2500, the
+// stretched heights 500 to 1500) that spans it stands once: the frame
+// wrote it, the redraw over the section does not write it again.
+TEST_F(SectionRedraw, EachGridLineOfTheDxfIsOneEntity) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    build({{2, 3, 1, 0, -1.0e38f, "", {500, 2000}, {1000, 1000}}});
+    exportLayeredDxf();
+    std::map<std::string, int> lines;  // the geometry text of each spanning line
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("cut.tlv")).parent_path())) {
+        const std::string name = f.path().filename().string();
+        if (name.rfind("cut", 0) != 0 || f.path().extension() != ".dxf") continue;
+        const std::string listing = f.path().string() + ".grid.txt";
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
+        std::istringstream in(readText(listing));
+        std::string layer;
+        for (std::string line; std::getline(in, line);) {
+            if (const size_t t = line.find("Layer (String) = "); t != std::string::npos) layer = line.substr(t + 17);
+            if (layer.rfind("coordinates", 0) != 0) continue;
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            if (std::sscanf(line.c_str(), "  LINESTRING (%lf %lf,%lf %lf)", &x0, &y0, &x1, &y1) != 4 &&
+                std::sscanf(line.c_str(), "  LINESTRING Z (%lf %lf %*f,%lf %lf", &x0, &y0, &x1, &y1) != 4)
+                continue;
+            const bool vertical = x0 == x1 && std::min(y0, y1) == 500.0 && std::max(y0, y1) == 1500.0;
+            const bool horizontal = y0 == y1 && std::min(x0, x1) == 0.0 && std::max(x0, x1) == 2500.0;
+            if (vertical) ++lines["x " + std::to_string(std::lround(x0))];
+            if (horizontal) ++lines["y " + std::to_string(std::lround(y0))];
+        }
+    }
+    int interiorX = 0, interiorY = 0;
+    for (const auto& [at, count] : lines) {
+        if (at == "x 0" || at == "x 2500" || at == "y 500" || at == "y 1500") continue;  // the window's edges
+        EXPECT_EQ(count, 1) << at;
+        ++(at[0] == 'x' ? interiorX : interiorY);
+    }
+    EXPECT_GT(interiorX, 0) << "no interior vertical grid line";
+    EXPECT_GT(interiorY, 0) << "no interior horizontal grid line";
 }
 
 }  // namespace
