@@ -106,6 +106,18 @@ class SectionRedraw : public PageFixture {
         GRASTP();
         DRAW.device = kDeviceScreen;
     }
+    // GDAL's listing (ogrinfo -al) of every file cut*.dxf the export wrote.
+    std::vector<std::string> dxfListings() {
+        std::vector<std::string> listings;
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("cut.tlv")).parent_path())) {
+            const std::string name = f.path().filename().string();
+            if (name.rfind("cut", 0) != 0 || f.path().extension() != ".dxf") continue;
+            const std::string listing = f.path().string() + ".txt";
+            EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
+            listings.push_back(readText(listing));
+        }
+        return listings;
+    }
     // Pixels of the colour within the box of world coordinates.
     int64_t count(const PLATFORM::Raster& r, int32_t number, double x0, double x1, double y0, double y1) {
         int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
@@ -350,12 +362,8 @@ TEST_F(SectionRedraw, EachElementOfTheDxfOnItsLayer) {
         std::string layer, geometry, text;
     };
     std::vector<Entity> entities;
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("cut.tlv")).parent_path())) {
-        const std::string name = f.path().filename().string();
-        if (name.rfind("cut", 0) != 0 || f.path().extension() != ".dxf") continue;
-        const std::string listing = f.path().string() + ".txt";
-        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
-        std::istringstream in(readText(listing));
+    for (const std::string& listing : dxfListings()) {
+        std::istringstream in(listing);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("OGRFeature(", 0) == 0) entities.emplace_back();
             if (entities.empty()) continue;
@@ -423,12 +431,8 @@ TEST_F(SectionRedraw, EachGridLineOfTheDxfIsOneEntity) {
     build({{2, 3, 1, 0, -1.0e38f, "", {500, 2000}, {1000, 1000}}});
     exportLayeredDxf();
     std::map<std::string, int> lines;  // the geometry text of each spanning line
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("cut.tlv")).parent_path())) {
-        const std::string name = f.path().filename().string();
-        if (name.rfind("cut", 0) != 0 || f.path().extension() != ".dxf") continue;
-        const std::string listing = f.path().string() + ".grid.txt";
-        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
-        std::istringstream in(readText(listing));
+    for (const std::string& listing : dxfListings()) {
+        std::istringstream in(listing);
         std::string layer;
         for (std::string line; std::getline(in, line);) {
             if (const size_t t = line.find("Layer (String) = "); t != std::string::npos) layer = line.substr(t + 17);
