@@ -162,6 +162,21 @@ struct FlowState {
     std::vector<uint8_t> groundHold;
     std::vector<double> groundRecharge, groundConductance;
     int32_t heldCells = 0;  // volumes not free
+    // The cells of a steady run held at their bottom in the sub-step
+    // (subrun_bottom_cells.cpp): per grid volume its hold (0 free, 1 held,
+    // 2 refusing its withdrawal), the recharge withdrawal it was given
+    // (m3/s) and the conductance that holds it (m2/s); the volumes dry at
+    // the sub-step's start (1) whose withdrawal starts held; the held
+    // volumes, the evaluations that changed a hold, and of the last
+    // converged sub-step the count of held volumes, the first (from 1),
+    // what it took and its rate (m3/s).
+    std::vector<uint8_t> bottomHold, bottomDry;
+    std::vector<double> bottomRecharge, bottomConductance;
+    int32_t bottomHeldCells = 0, bottomCuts = 0;
+    struct BottomNote {
+        int32_t count = 0, volume = 0;
+        double taken = 0.0, asked = 0.0;
+    } bottomNote;
     // Flow rates: heads below -500 m were reported.
     bool lowHeadsReported = false;
     // Soil-water balance: climate series position.

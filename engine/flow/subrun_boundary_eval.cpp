@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -23,6 +25,10 @@ using namespace SUBRUNWORK;
 
 namespace {
 
+// The count of switches of a sub-step past which its evaluation stores what
+// it finds.
+constexpr int32_t kSwitchBound = 32;
+
 // Which limit a value passes: 1 the lower, 2 the upper (tested last, so it
 // wins), 0 none.
 int32_t passedLimit(double value, double lower, double upper) {
@@ -30,6 +36,17 @@ int32_t passedLimit(double value, double lower, double upper) {
     if (value < lower) passed = 1;
     if (value > upper) passed = 2;
     return passed;
+}
+
+// The conductance through which a given flow (kind 2 or 8) in state st
+// holds its limit, its node's head fixed at the limit where it is 0: a
+// withdrawal of a steady run held at its cell's bottom (where no hmin at or
+// above it holds it) holds the cell's own head there, not that of its open
+// outer faces; otherwise the boundary's conductance C.
+double holdConductance(int32_t kind, int32_t st, double C, double asked, float hmin, float bottom, bool haveBottom) {
+    if (st != 6 && kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hmin, bottom, FLOW_STATE.trackSteady))
+        return 0.0;
+    return C;
 }
 
 }  // namespace
@@ -127,7 +144,14 @@ struct BoundaryEvaluation {
     double T0 = 0.0, T1 = 0.0;  // the interval
     int32_t georbg = 0;
     std::vector<int32_t>* states = nullptr;
+    // The given flows held at a limit by their node's head (state 5 or 6,
+    // the node fixed at the limit): per node and state the sum of their
+    // rates asked, which share the node's balance.
+    std::map<std::pair<int32_t, int32_t>, double> fixedHolds{};
     bool counted = false;  // this evaluation's switch is counted
+    // The sub-step has switched as often as its bound lets it: a given flow
+    // keeps the state its solve had and the flow it took in it.
+    bool frozen = false;
     int32_t L = 0, kind = 0, g = 0, s = 0;
     size_t l = 0;
     int32_t* st = nullptr;
@@ -461,25 +485,34 @@ void BoundaryEvaluation::flowKind() {
     // not that of its open outer faces (the hold's conductance Ch 0).
     const double asked = Hs + 0.5 * Fs * t6;
     const size_t v = static_cast<size_t>(a.volumes[l] - 1);
-    double Ch = C;
-    if (kind == 2 && asked < -1e-20 && v < a.bottom.size() &&
-        cutAtBottom(hb1, a.bottom[v], FLOW_STATE.trackSteady)) {
+    const bool haveBottom = v < a.bottom.size();
+    double Ch = holdConductance(kind, 5, C, asked, hb1, haveBottom ? a.bottom[v] : 0.0f, haveBottom);
+    if (kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hb1, a.bottom[v], FLOW_STATE.trackSteady))
         hb1 = a.bottom[v];
-        Ch = 0.0;
-    }
     if (*st == -5 || *st == -6) {
         // Off beyond its limit: a withdrawal whose cell stands below its
         // lower limit (an inflow above its upper one) takes nothing, until
-        // the head comes back over the limit and the given flow acts again.
+        // the head comes back over the limit. It is held at the limit then,
+        // taking what holding it needs, and gives its given flow again only
+        // where holding needs more: a head that passes the limit while the
+        // boundary is off says that the hold takes some water, not that the
+        // given flow can act whole. Taken whole straight away, a line of
+        // such cells beside each other drew the cells below the limit, fell
+        // off again and never came to rest.
         a.F[l] = 0.0f;
         a.H[l] = static_cast<float>(base);
         const bool back = *st == -5 ? h > hb1 + kHeldLimit : h < hb2 - kHeldLimit;
-        if (back) {
-            *st = 4;
+        if (back && !frozen) {
+            const int32_t held = -*st;
+            *st = held;
             code = std::max(code, kConditionSwitched);
-            flowTerm(1.0);
-            a.F[l] = static_cast<float>(asked);
-            a.H[l] = static_cast<float>(C > 0.0 ? base + asked / C : base);
+            if (held == 6) Ch = C;
+            const double Z = held == 5 ? hb1 : hb2;
+            if (Ch > 0.0) {
+                holdTerm(Z, 1.0);
+            } else {
+                fixNode(static_cast<float>(Z));
+            }
         }
     } else if (*st < 0) {
         a.F[l] = 0.0f;
@@ -497,7 +530,7 @@ void BoundaryEvaluation::flowKind() {
         const bool flow = kind == 2;
         const int32_t upper = !flow || mean > 1e-20 ? passedLimit(C > 0.0 ? Hn : h, kNone, hb2) : 0;
         const int32_t lower = !flow || mean < -1e-20 ? passedLimit(Ch > 0.0 ? Hn : h, hb1, kUnlimited) : 0;
-        if (const int32_t passed = upper != 0 ? upper : lower; passed != 0) {
+        if (const int32_t passed = upper != 0 ? upper : lower; passed != 0 && !frozen) {
             const double Z = passed == 1 ? hb1 : hb2;
             *st = 4 + passed;
             code = std::max(code, kConditionSwitched);
@@ -511,7 +544,17 @@ void BoundaryEvaluation::flowKind() {
     } else if (*st == 5 || *st == 6) {
         if (*st == 6) Ch = C;
         const double limit = *st == 5 ? hb1 : hb2;
-        const double held = Ch > 0.0 ? Ch * (limit - h) : spread ? edgeBalance : a.balance[static_cast<size_t>(g - 1)];
+        // Held by its node's head, it takes the node's balance, shared by
+        // the rates asked where several given flows are held there.
+        double held = Ch * (limit - h);
+        if (!(Ch > 0.0) && spread) {
+            held = edgeBalance;
+        } else if (!(Ch > 0.0)) {
+            held = a.balance[static_cast<size_t>(g - 1)];
+            const auto shared = fixedHolds.find({g, *st});
+            if (shared != fixedHolds.end() && std::fabs(shared->second) > 1e-20 && std::fabs(asked) > 1e-20)
+                held *= asked / shared->second;
+        }
         a.F[l] = static_cast<float>(held);
         a.H[l] = static_cast<float>(Ch > 0.0 ? limit : base);
         // Holding the limit takes at most the given flow: where it needs
@@ -527,7 +570,7 @@ void BoundaryEvaluation::flowKind() {
         const double tolerance = 1e-6 * std::max(1.0, std::fabs(mean));
         const bool more = (*st == 5 && held < mean - tolerance) || (*st == 6 && held > mean + tolerance);
         const bool turned = kind == 2 && ((*st == 5 && held > tolerance) || (*st == 6 && held < -tolerance));
-        if (more || turned) {
+        if ((more || turned) && !frozen) {
             *st = more ? 4 : -*st;
             code = std::max(code, kConditionSwitched);
             if (Ch > 0.0) {
@@ -567,7 +610,8 @@ namespace {
 // Steps 1 to 3 of the evaluation: every boundary's head and flow into a.H
 // and a.F from the node balances of a.solx; false after a failure.
 bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, double t5, double t6,
-                        int32_t& code, int32_t& switches, std::vector<int32_t>& states, int32_t& status) {
+                        int32_t& code, int32_t& switches, std::vector<int32_t>& states, bool frozen,
+                        int32_t& status) {
     const int32_t n = c.n, nB = c.nB;
     // 1.
     MEMRR1(MEMORYMOD::required(ARR::sovhrm, status), a.H, 1, nB, status);
@@ -585,8 +629,20 @@ bool evaluateBoundaries(const BoundaryEvaluationArrays& a, const FlowCounts& c, 
     x.T0 = intervalStart();
     x.T1 = intervalEnd();
     x.states = &states;
+    x.frozen = frozen;
     x.georbg = MEMORYMOD::required(ARR::georbg, status);
     if (x.georbg == 0) return false;
+    // The given flows held by their node's head, by node and state.
+    for (int32_t L = 1; L <= nB; ++L) {
+        const size_t l = static_cast<size_t>(L - 1);
+        const int32_t kind = a.kinds[l], v = a.volumes[l], st = states[l];
+        if ((kind != 2 && kind != 8) || (st != 5 && st != 6) || v < 1 || v > c.ngrid) continue;
+        const double asked = a.H[l] + 0.5 * a.F[l] * t6;
+        const bool haveBottom = static_cast<size_t>(v - 1) < a.bottom.size();
+        const double Ch = holdConductance(kind, st, a.conductance[l], asked, a.heads[2 * l],
+                                          haveBottom ? a.bottom[static_cast<size_t>(v - 1)] : 0.0f, haveBottom);
+        if (!(Ch > 0.0)) x.fixedHolds[{c.offset() + v, st}] += asked;
+    }
     // 3.
     for (int32_t L = 1; L <= nB; ++L)
         if (!x.boundary(L)) return false;
@@ -601,9 +657,14 @@ void SOVLSR(const BoundaryEvaluationArrays& a, double t5, double t6, int32_t& co
     FlowCounts c = flowCounts(status);
     if (status != 0) return CATERR("sovlsr");
     const int32_t nB = c.nB;
-    if (!evaluateBoundaries(a, c, t5, t6, code, switches, FLOW_STATE.boundaryStates, status)) return CATERR("sovlsr");
+    // Past the bound the evaluation's heads and flows are stored whatever
+    // it finds: a given flow that switched then would store a flow that no
+    // solve took, and the step's balance would miss it.
+    const bool frozen = switches >= kSwitchBound;
+    if (!evaluateBoundaries(a, c, t5, t6, code, switches, FLOW_STATE.boundaryStates, frozen, status))
+        return CATERR("sovlsr");
     // 4.
-    if (switches > 32) {
+    if (switches > kSwitchBound) {
         code = 0;
     } else if (code == kConditionSwitched) {
         return;
@@ -622,16 +683,39 @@ void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status) {
     // head kinds' bound).
     std::vector<int32_t> states = FLOW_STATE.boundaryStates;
     int32_t code = 0, switches = 32;
-    if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, status)) return CATERR("sovlsr0");
+    if (!evaluateBoundaries(a, c, t5, 0.0, code, switches, states, false, status)) return CATERR("sovlsr0");
 }
 
 namespace {
+
+// VELDRA 74: count withdrawals held at their cells' bottoms, the first of
+// boundary condition boundary (from 1, 0 for recharge) from the volume of
+// first, with what it takes and its rate.
+bool noteHeldWithdrawals(int32_t count, int32_t boundary, const FlowState::BottomNote& first) {
+    if (count < 1) return true;
+    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
+    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
+    CatValues w;
+    w.i(count)
+        .a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16)
+        .a(volumeName(first.volume), 12)
+        .r(static_cast<float>(first.taken * factor))
+        .a(unit, 4)
+        .r(static_cast<float>(first.asked * factor))
+        .a(unit, 4);
+    int32_t shown = 0;
+    CATMESS("VELDRA", 74, w, shown);
+    return true;
+}
 
 // The withdrawals held at their cells' bottoms, named (the views in the
 // caller's block).
 bool cutWithdrawals(int32_t& status) {
     const FlowCounts c = flowCounts(status);
-    if (status != 0 || c.nB < 1 || !exists(ARR::sovvr)) return status == 0;
+    if (status != 0) return false;
+    // The recharge withdrawals held at their cells' bottoms.
+    const FlowState::BottomNote& recharge = FLOW_STATE.bottomNote;
+    if (c.nB < 1 || !exists(ARR::sovvr)) return noteHeldWithdrawals(recharge.count, 0, recharge);
     MEMORYMOD::Binding bind(status);
     const auto kinds = bind.view<const int32_t>(ARR::ravhql);
     const auto heads = bind.view<const float>(ARR::ravhri);
@@ -654,20 +738,9 @@ bool cutWithdrawals(int32_t& status) {
         if (withdrawalFloor(heads[2 * l], floor, true) != floor || heads[2 * l] == floor) continue;
         if (count++ == 0) first = l;
     }
-    if (count == 0) return true;
-    const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
-    const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
-    CatValues w;
-    w.i(count)
-        .a(boundaryName(static_cast<int32_t>(first) + 1), 16)
-        .a(volumeName(volumes[first]), 12)
-        .r(static_cast<float>(taken[first] * factor))
-        .a(unit, 4)
-        .r(static_cast<float>(asked[first] * factor))
-        .a(unit, 4);
-    int32_t shown = 0;
-    CATMESS("VELDRA", 74, w, shown);
-    return true;
+    if (count == 0) return noteHeldWithdrawals(recharge.count, 0, recharge);
+    return noteHeldWithdrawals(count + recharge.count, static_cast<int32_t>(first) + 1,
+                               {count, volumes[first], taken[first], asked[first]});
 }
 
 }  // namespace

@@ -431,8 +431,44 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
 // takeHeldRecharge gives a converged sub-step's held cells the recharge
 // they took and books what they rejected (false after a failure).
 void clearFullCells(size_t volumes);
+// The equations solved, as a held cell's balance reads them: the heads x
+// of all nodes, the connections and their conductances, the own terms and
+// right-hand sides before the given heads replaced theirs, the nodes before
+// the grid's and the connections.
+struct HeldEquations {
+    std::span<const int32_t> solind;
+    std::span<const double> solad, diagonal, rhs, x;
+    int32_t offset = 0, m = 0;
+};
+// The water each grid volume whose hold is held lacks at the heads x, m3/s:
+// its terms without the conductance that holds it to its level give its
+// balance d h - r plus its net outflow through the connections (0 for the
+// volumes not held; one value per volume of hold).
+std::vector<double> lackingWater(const HeldEquations& e, std::span<const uint8_t> hold, uint8_t held,
+                                 std::span<const double> conductance, std::span<const double> levels);
 bool holdFullCells(const HeadArrays& a, int32_t offset, int32_t n, double epsv);
 bool takeHeldRecharge(double dt, int32_t& status);
+// Cells of a steady run held at their bottom (subrun_bottom_cells.cpp). A
+// recharge withdrawal that its cell cannot give is held at the bottom by a
+// conductance to a level a tenth of #epsv above it and takes what flows to
+// the cell. holdsAtBottom: the run holds them (a steady run's repetition);
+// clearBottomCells frees every cell; startBottomHolds frees them at the
+// start of a sub-step's attempt and holds the withdrawals of the volumes
+// dry at its start (dry, one flag per volume) in the terms sovd and sovrs
+// (offset the nodes before the grid's, n the nodes); holdRechargeAtBottom
+// holds volume v (node gi) whose head was drawn below its bottom (0: not
+// held, its withdrawal to be dropped; 1 held now; 2 held before);
+// judgeBottomCells, after a solve whose states settled, frees or refuses
+// held cells by the heads solved and is true when it changed any;
+// takeBottomRecharge gives a converged sub-step's held cells the recharge
+// they took (false after a failure).
+bool holdsAtBottom();
+void clearBottomCells(size_t volumes);
+void startBottomHolds(std::span<double> sovd, std::span<double> sovrs, std::span<const float> sovq,
+                      std::span<const uint8_t> dry, std::span<const float> bottom, int32_t offset, int32_t n);
+int32_t holdRechargeAtBottom(const HeadArrays& a, size_t v, int32_t gi, int32_t n);
+bool judgeBottomCells(const HeadArrays& a, int32_t offset, int32_t n, double dt);
+bool takeBottomRecharge(double dt, int32_t& status);
 // Notes that grid volume v (from 1) is dry and does not give the withdrawal
 // of rate (m3/s, below 0): its recharge (boundary 0), or the flow of
 // boundary condition boundary (from 1); the first of each in a run (SOVIER

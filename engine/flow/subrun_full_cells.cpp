@@ -61,39 +61,21 @@ struct Equations {
     int32_t offset = 0, m = 0;
 };
 
-// The water each held volume rejects at the heads x, m3/s: its terms
-// without the conductance that holds it give its balance d h - r plus its
-// net outflow through the connections, the water it lacks; what it rejects
-// is that balance with the opposite sign.
+// The water each held volume rejects at the heads x, m3/s: the water it
+// lacks with the opposite sign.
 std::vector<double> rejection(const Equations& e) {
     const FlowState& s = FLOW_STATE;
-    const size_t N = s.groundHold.size(), first = static_cast<size_t>(e.offset);
-    std::vector<double> r(N, 0.0);
-    auto held = [&](size_t node, size_t& v) {
-        if (node < first) return false;
-        v = node - first;
-        return v < N && s.groundHold[v] == kHeld;
-    };
-    for (size_t v = 0; v < N; ++v) {
-        if (s.groundHold[v] != kHeld) continue;
-        const size_t i = first + v;
-        if (i >= e.x.size() || i >= e.diagonal.size() || i >= e.rhs.size() || v >= e.ground.size()) continue;
-        const double C = s.groundConductance[v];
-        r[v] = -((e.diagonal[i] - C) * e.x[i] - (e.rhs[i] - C * e.ground[v]));
-    }
-    const size_t m = std::min({static_cast<size_t>(std::max(e.m, 0)), e.solind.size() / 2, e.solad.size()});
-    for (size_t k = 0; k < m; ++k) {
-        const size_t i = static_cast<size_t>(e.solind[2 * k] - 1), j = static_cast<size_t>(e.solind[2 * k + 1] - 1);
-        size_t vi = 0, vj = 0;
-        const bool hi = held(i, vi), hj = held(j, vj);
-        if (!hi && !hj) continue;
-        if (i >= e.x.size() || j >= e.x.size()) continue;
-        // A connection beside a given head keeps its conductance marked.
-        const double C = e.solad[k] < 0.0 ? -1e20 * e.solad[k] : e.solad[k];
-        const double f = (e.x[i] - e.x[j]) * C;
-        if (hi) r[vi] -= f;
-        if (hj) r[vj] += f;
-    }
+    std::vector<double> levels(std::min(s.groundHold.size(), e.ground.size()));
+    for (size_t v = 0; v < levels.size(); ++v) levels[v] = e.ground[v];
+    std::vector<double> r = lackingWater({.solind = e.solind,
+                                          .solad = e.solad,
+                                          .diagonal = e.diagonal,
+                                          .rhs = e.rhs,
+                                          .x = e.x,
+                                          .offset = e.offset,
+                                          .m = e.m},
+                                         s.groundHold, kHeld, s.groundConductance, levels);
+    for (double& w : r) w = -w;
     return r;
 }
 
@@ -119,6 +101,38 @@ void release(const HeadArrays& a, size_t v, int32_t gi, int32_t n) {
 }
 
 }  // namespace
+
+std::vector<double> lackingWater(const HeldEquations& e, std::span<const uint8_t> hold, uint8_t held,
+                                 std::span<const double> conductance, std::span<const double> levels) {
+    const size_t N = std::min({hold.size(), conductance.size(), levels.size()}), first = static_cast<size_t>(e.offset);
+    std::vector<double> w(N, 0.0);
+    auto isHeld = [&](size_t node, size_t& v) {
+        if (node < first) return false;
+        v = node - first;
+        return v < N && hold[v] == held;
+    };
+    for (size_t v = 0; v < N; ++v) {
+        if (hold[v] != held) continue;
+        const size_t i = first + v;
+        if (i >= e.x.size() || i >= e.diagonal.size() || i >= e.rhs.size()) continue;
+        const double C = conductance[v];
+        w[v] = (e.diagonal[i] - C) * e.x[i] - (e.rhs[i] - C * levels[v]);
+    }
+    const size_t m = std::min({static_cast<size_t>(std::max(e.m, 0)), e.solind.size() / 2, e.solad.size()});
+    for (size_t k = 0; k < m; ++k) {
+        const size_t i = static_cast<size_t>(e.solind[2 * k] - 1), j = static_cast<size_t>(e.solind[2 * k + 1] - 1);
+        size_t vi = 0, vj = 0;
+        const bool hi = isHeld(i, vi), hj = isHeld(j, vj);
+        if (!hi && !hj) continue;
+        if (i >= e.x.size() || j >= e.x.size()) continue;
+        // A connection beside a given head keeps its conductance marked.
+        const double C = e.solad[k] < 0.0 ? -1e20 * e.solad[k] : e.solad[k];
+        const double f = (e.x[i] - e.x[j]) * C;
+        if (hi) w[vi] += f;
+        if (hj) w[vj] -= f;
+    }
+    return w;
+}
 
 void clearFullCells(size_t volumes) {
     FlowState& s = FLOW_STATE;

@@ -111,7 +111,11 @@ void startStorage(int32_t s, double h0, const Layers& l, bool three, double A, d
 bool keepDryOutflows(const HeadArrays& a, std::vector<int32_t>& conditions, size_t v, int32_t gi, int32_t n,
                      double dt) {
     bool kept = false;
-    if (a.sovq[v] < 0.0f) {
+    // A steady run holds a recharge withdrawal at its cell's bottom, where
+    // it takes what flows to the cell.
+    const int32_t held = a.sovq[v] < 0.0f ? holdRechargeAtBottom(a, v, gi, n) : 0;
+    if (held == 1) kept = true;
+    if (a.sovq[v] < 0.0f && held == 0) {
         at(a.sovrs, n, gi, 2) -= a.sovq[v];
         FLOW_STATE.rechargeVolume -= dt * a.sovq[v];
         noteDryWithdrawal(static_cast<int32_t>(v) + 1, 0, a.sovq[v]);
@@ -315,7 +319,9 @@ void SOVLSA(const HeadArrays& a, float admissible, double dt, int32_t nsub, int3
                 at(a.sovrs, n, gi, 1) = I + J;
             }
     }
-    // 7. Cells full to their ground, held there.
+    // 7. Cells held at their bottom in a steady run, judged again; cells
+    // full to their ground, held there.
+    if (code == 0 && judgeBottomCells(a, d, n, dt)) code = std::max(code, kRechargeCut);
     if (code != 0 || !RUN.control.terrain || a.ground.empty() || a.sovqgw.empty()) return;
     if (holdFullCells(a, d, n, RUN.control.epsv)) code = std::max(code, kRechargeCut);
 }

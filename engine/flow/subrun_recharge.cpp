@@ -6,6 +6,7 @@
 // "sovrs" for the grid nodes.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
@@ -109,10 +110,19 @@ void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset,
             return dryHead(head[v], bottom[v], accuracy) ||
                    (evaluated && 2 * v + 1 < states.size() && states[2 * v + 1] == 0);
         };
+        // A steady run holds such a withdrawal at the cell's bottom, where
+        // it takes what flows to the cell (subrun_bottom_cells.cpp).
+        const bool steady = holdsAtBottom();
+        std::vector<uint8_t>& held = FLOW_STATE.bottomDry;
+        held.assign(steady ? N : 0, 0);
         for (size_t v = 0; v < N; ++v) {
             if (flow[v] < -1e-20f && dry(v)) {
-                noteDryWithdrawal(static_cast<int32_t>(v) + 1, 0, flow[v]);
-                flow[v] = 0.0f;
+                if (steady) {
+                    held[v] = 1;
+                } else {
+                    noteDryWithdrawal(static_cast<int32_t>(v) + 1, 0, flow[v]);
+                    flow[v] = 0.0f;
+                }
             }
             flowgw[v] = flow[v];
         }

@@ -232,7 +232,7 @@ bool headEvaluation(std::span<const int32_t> solind, std::span<double> solx, con
         a.sovrs = bind.view<double>(ARR::sovrs);
         a.sovq = bind.view<float>(ARR::sovq);
         a.sovqgw = bind.optional<float>(ARR::sovqgw);
-        if (RUN.control.terrain && !a.ground.empty()) {
+        if ((RUN.control.terrain && !a.ground.empty()) || holdsAtBottom()) {
             // The equations as solved, before the given heads replaced
             // their nodes' terms (the copies, and given heads, exist where
             // the model has boundaries, wells or waters).

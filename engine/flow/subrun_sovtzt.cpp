@@ -140,6 +140,8 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
     const auto nv = static_cast<size_t>(c.nv);
     // The cells held at their ground take the recharge their balances hold.
     if (!takeHeldRecharge(dt, status)) return false;
+    // The cells of a steady run held at their bottom take what flows to them.
+    if (!takeBottomRecharge(dt, status)) return false;
     // 1. Heads of the sub-step in single precision, each holding the water
     // its storage terms counted.
     if (!inBlock("sovtmp", status, [&]() {

@@ -154,6 +154,20 @@ void SOVTK(std::span<double> sovd, std::span<double> sovrs, std::span<double> so
     // 3.
     runRecharge(sovrs, tNow, dt, offset, status);
     if (status != 0) return fail();
+    // A steady run's recharge withdrawals in cells dry at the sub-step's
+    // start start held at their bottom.
+    if (!holdsAtBottom()) {
+        clearBottomCells(0);
+    } else if (!inBlock("sovbot", status, [&]() {
+                   MEMORYMOD::Binding bind(status);
+                   auto sovq = bind.view<const float>(ARR::sovq);
+                   auto bottom = bind.view<const float>(ARR::divz);
+                   if (!holdsFlowCounts(bind)) return false;
+                   startBottomHolds(sovd, sovrs, sovq, FLOW_STATE.bottomDry, bottom, offset, c.n);
+                   return true;
+               })) {
+        return fail();
+    }
     // 4. Channel exchange with a coupled surface-water model.
     if (RUN.control.grimexFirst) {
         inBlock("grimex", status, [&]() {

@@ -165,7 +165,13 @@ void GEOERROR(std::span<const float> times, int32_t n, int32_t& status) {
         OBSCOMPARE::Listing out;
         if (total.squares > 0.0) {
             ERRORLOGMOD::OUTMESS(" ");
-            const std::string from(FIXEDTEXT::trimmedBothView(span.from)), to(FIXEDTEXT::trimmedBothView(span.to));
+            // A span of a run in a time unit has no dates: its times in
+            // that unit stand in their place.
+            const auto spanEnd = [](std::string_view date, float t) {
+                const std::string text(FIXEDTEXT::trimmedBothView(date));
+                return text.empty() ? std::string(FIXEDTEXT::trimmedBothView(STATISTICS::periodKey(date, t))) : text;
+            };
+            const std::string from = spanEnd(span.from, span.t0), to = spanEnd(span.to, span.t1);
             const std::string heading =
                 span.whole ? (en ? "Overall statistics" : "Statistiken fuer den gesamten Zeitraum")
                            : (en ? "Statistics for " + from + " to " + to : "Statistiken fuer " + from + " bis " + to);

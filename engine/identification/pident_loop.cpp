@@ -31,6 +31,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/console.h"
 #include "foundation/register/current_interval.h"
+#include "engine/modelbuild/run_control_data.h"
 #include "foundation/utilities/editfields.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/utilities/geoutil.h"
@@ -264,9 +265,8 @@ bool startRun(InitialState& s, const PIDENTDATA::Counts& c, int32_t& status) {
 
 // The interval of row g of the time list.
 void setInterval(const std::vector<float>& contim, int32_t g) {
-    CURRENT_INTERVAL.row = g;
-    CURRENT_INTERVAL.t1 = contim[static_cast<size_t>(g - 1)];
-    CURRENT_INTERVAL.t2 = contim[static_cast<size_t>(g)];
+    setCurrentInterval(timeListTime(contim, static_cast<size_t>(g)),
+                       timeListTime(contim, static_cast<size_t>(g) + 1), g);
     FLOW_STEP.boundaryRows = true;
 }
 

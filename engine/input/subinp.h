@@ -206,6 +206,16 @@ void SUBINP(int32_t& status);
 // areas of a steady run take no flow span.
 bool STEADYSPANMISSING();
 
+// Whether the isochrones of path lines (#isochr) are times of the run: in a
+// path-line run that continues none, the first before its start (beyond
+// the time tolerance; each as the time its single real stands for) is WALK
+// 110, naming it and the start in the run's unit, and false: the tracking
+// would mark the points where no particle was yet. The input says so once
+// it is read; the path-line step asks again where the input left it to
+// the run (a steady run with transport tracks no path lines unless its
+// user says so). True for every other run.
+bool ISOCHRONESINRUN(int32_t& status);
+
 // Full path of the table of entry k: data folder ("r") or shared folder.
 std::string entryTablePath(int32_t k);
 

@@ -505,16 +505,27 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
     // below it); an upper head limit means nothing to it.
     if (v.cls == Row::Single && kind == 3) v.hmax = kBig;
     // Crossed limits name both values (the rates as given, per time unit).
+    // An upper limit of 0 beside a lower one above it is a lower limit
+    // given alone, which needs an upper limit above every value it meets.
     auto crossed = [&](std::string_view lower, float low, std::string_view upper, float high) {
         refuse(582, upper);
-        char text[160];
-        if (INSTALL.language == 1)
+        const std::string l(lower), u(upper);
+        char text[200];
+        if (high == 0.0f && INSTALL.language == 1)
+            std::snprintf(text, sizeof text,
+                          " %s %10.2f lies above %s %10.2f: a lower limit alone needs a large %s (99999), or both 0 for none.",
+                          l.c_str(), low, u.c_str(), high, u.c_str());
+        else if (high == 0.0f)
+            std::snprintf(text, sizeof text,
+                          " %s %10.2f liegt über %s %10.2f: eine untere Grenze allein braucht ein großes %s (99999), oder beide 0 für keine.",
+                          l.c_str(), low, u.c_str(), high, u.c_str());
+        else if (INSTALL.language == 1)
             std::snprintf(text, sizeof text, " %s %10.2f lies above %s %10.2f: give the lower limit first, or both 0 for none.",
-                          std::string(lower).c_str(), low, std::string(upper).c_str(), high);
+                          l.c_str(), low, u.c_str(), high);
         else
             std::snprintf(text, sizeof text,
                           " %s %10.2f liegt über %s %10.2f: geben Sie die untere Grenze zuerst an, oder beide 0 für keine.",
-                          std::string(lower).c_str(), low, std::string(upper).c_str(), high);
+                          l.c_str(), low, u.c_str(), high);
         INPWARLINE(text);
         return false;
     };

@@ -9,6 +9,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/utilities/geoutil.h"
 #include "grid_outline.h"
 #include "result_fit.h"
 #include "input_walk.h"
@@ -214,6 +215,27 @@ bool steadySpanHolds(int32_t& status) {
 
 }  // namespace
 
+bool ISOCHRONESINRUN(int32_t& status) {
+    const int32_t index = MEMNR(ARR::geoisoc);
+    if (index == 0 || RUN.control.pathMode != 1 || !RUN.control.freshStart) return true;
+    std::vector<float> held(
+        static_cast<size_t>(std::max<int64_t>(MEMORYMOD::entry(index).elementCount(), 0)));
+    if (held.empty()) return true;
+    MEMRDR(index, held, status);
+    if (status != 0) return false;
+    const double t0 = MODEL_TIME.startTime, tolerance = MODEL_TIME.tolerance;
+    for (const float h : held) {
+        const double t = meantTime(h);
+        if (!(t < t0 - tolerance)) continue;
+        CatValues v;
+        v.a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(t), 14), 14).a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(t0), 14), 14);
+        CATMESS("WALK", 110, v, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    return true;
+}
+
 bool STEADYSPANMISSING() {
     const auto& control = RUN.control;
     return control.flowRegime == 1 && control.pathMode == 0 && !(MODEL_TIME.runLength > MODEL_TIME.startTime);
@@ -268,6 +290,11 @@ void SUBINP(int32_t& status) {
     afterWalk(warningsBefore, status);
     if (status > 0) return fail();
     if (!steadySpanHolds(status)) return fail();
+    // Isochrones before the start: said here, before the model is built,
+    // except in a steady run with transport, whose path lines the run
+    // tracks only where its user asks for them in place of the transport.
+    const bool steadyTransport = RUN.control.flowRegime == 1 && RUN.control.calculationKind == 3;
+    if (!steadyTransport && !ISOCHRONESINRUN(status)) return fail();
     if (WALK.warning) {
         CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
         if (status == 0) status = 4;

@@ -120,8 +120,10 @@ bool calendarRaster(bool monthly, double step, double start, double end, Add add
 
 // The times that split the gap from .. to into the nearest whole number of
 // equal steps (the integer part of gap / dmax + 0.5, at least 1: steps of up
-// to 1.5 dmax), handed to out in ascending order. Each time is reckoned from
-// the gap's start, so that no rounding adds up over the steps. In calendar
+// to 1.5 dmax), handed to out in ascending order as their single reals and
+// the times themselves. Each time is reckoned in double from the gap's
+// start, so that no rounding adds up over the steps and a step of 0.3 d
+// from 3.8e9 s lasts its 25,920 s. In calendar
 // time a step of a day or more begins at the start of a day: each time is
 // moved to the nearest start of a day (its date), while a shorter step is
 // taken as it is. A time that does not lie after the last one handed on and
@@ -131,9 +133,9 @@ bool calendarRaster(bool monthly, double step, double start, double end, Add add
 // CONTRL 90 with the keyword that asks for them (none for the exchange span
 // of a coupling).
 template <class Out>
-bool splitGap(float from, float to, float dmax, bool calendar, std::string_view keyword, Out out,
+bool splitGap(double from, double to, float dmax, bool calendar, std::string_view keyword, Out out,
               int32_t& status) {
-    const double d = static_cast<double>(to) - static_cast<double>(from);
+    const double d = to - from;
     const double steps = std::max(1.0, d / static_cast<double>(dmax)) + 0.5;
     if (!(steps <= static_cast<double>(kTimeListLimit))) {
         tooManyTimes(status);
@@ -143,18 +145,23 @@ bool splitGap(float from, float to, float dmax, bool calendar, std::string_view 
     const double s = d / static_cast<double>(k);
     const bool wholeDays = calendar && s >= 86400.0;
     if (!wholeDays && !keyword.empty()) {
-        const double latest = std::max(std::fabs(static_cast<double>(from)), std::fabs(static_cast<double>(to)));
+        const double latest = std::max(std::fabs(from), std::fabs(to));
         if (s < kShortestStepShare * latest) {
             stepsTooShort(dmax, keyword, latest, status);
             return false;
         }
     }
-    float last = from;
+    float last = static_cast<float>(from);
+    const float end = static_cast<float>(to);
     for (int64_t p = 1; p < k; ++p) {
-        float t = static_cast<float>(static_cast<double>(from) + static_cast<double>(p) * s);
-        if (wholeDays) t = editedDate(t, keepDay);
-        if (!(t > last) || !(t < to)) continue;
-        if (!out(t)) return false;
+        double exact = from + static_cast<double>(p) * s;
+        float t = static_cast<float>(exact);
+        if (wholeDays) {
+            t = editedDate(t, keepDay);
+            exact = meantTime(t);
+        }
+        if (!(t > last) || !(t < end)) continue;
+        if (!out(t, exact)) return false;
         last = t;
     }
     return true;
@@ -640,18 +647,31 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
         dmax = HYDRO_AS::SETTINGS.timeStep;
         keyword = {};
     }
+    // Each time of the list as the time it stands for: the run's start and
+    // end as given, any other as its single real stands for (meantTime).
+    auto meant = [&](float t) {
+        return t == static_cast<float>(start) ? start : t == static_cast<float>(end) ? end : meantTime(t);
+    };
     int32_t n = 0;
-    auto out = [&](float t) { return push(B, n, t, status); };
-    if (count > 0 && !out(L[0])) return fail();
+    std::vector<double> exact;
+    exact.reserve(static_cast<size_t>(count));
+    auto out = [&](float t, double e) {
+        if (!push(B, n, t, status)) return false;
+        exact.push_back(e);
+        return true;
+    };
+    if (count > 0 && !out(L[0], meant(L[0]))) return fail();
     for (int32_t i = 2; i <= count; ++i) {
         const float from = L[static_cast<size_t>(i - 2)], to = L[static_cast<size_t>(i - 1)];
-        if (dmax > 0.0f && to - from > dmax && !splitGap(from, to, dmax, calendar, keyword, out, status))
+        if (dmax > 0.0f && to - from > dmax &&
+            !splitGap(meant(from), meant(to), dmax, calendar, keyword, out, status))
             return fail();
-        if (!out(to)) return fail();
+        if (!out(to, meant(to))) return fail();
     }
 
     // 12. The time list.
     RUNCONTROL.timeListLength = n;
+    RUNCONTROL.times = std::move(exact);
     defineReals(ARR::contim, B.first(static_cast<size_t>(n)), n, 0, status);
     if (status != 0) return fail();
     const std::span<const float> contim = B.first(static_cast<size_t>(n));

@@ -72,6 +72,13 @@ bool noTableRate(const float* record) {
            (record[TRANSPORT::kReduction] == 0.0f || record[TRANSPORT::kThreshold2] == 0.0f);
 }
 
+// Whether a record's rate takes the dissolved solute alone (its kind 0 or
+// 3), the sorbed staying in equilibrium with it.
+bool dissolvedDecayOnly(const float* record) {
+    const float kind = record[TRANSPORT::kKind];
+    return kind == 0.0f || kind == 3.0f;
+}
+
 // The decay constant of "#lambda" of the walk's component, 0 without one.
 float constantRate() {
     if (!exists(ARR::geozer)) return 0.0f;
@@ -210,7 +217,8 @@ void RWALAMA(int32_t& status) {
         auto c = bind.view<const float>(copy);
         auto paviso = bind.view<const int32_t>(ARR::paviso);
         auto sets = bind.view<const float>(ARR::geoisoth);
-        if (!bind.ok() || !bind.eachHolds(n, {copy, ARR::paviso})) return fail();
+        auto R = bind.view<const float>(ARR::rwaret);
+        if (!bind.ok() || !bind.eachHolds(n, {copy, ARR::paviso, ARR::rwaret})) return fail();
         // A record without a rate leaves the volume to "#lambda".
         const float constant = constantRate();
         for (size_t i = 0; i < nn; ++i) {
@@ -218,6 +226,12 @@ void RWALAMA(int32_t& status) {
             lambda[i] = record == nullptr         ? 0.0f
                         : noTableRate(record) ? constant
                                               : isothermDecay(record8(record), c[i]);
+            // A particle carries the retarded mass R c. Where the record lets
+            // only the dissolved solute decay (kind 0 or 3: one of lfzero and
+            // larciso j, the other n), the sorbed staying in equilibrium with
+            // it, d(R c)/dt = -lambda c: the particle decays at lambda / R.
+            if (record != nullptr && !noTableRate(record) && dissolvedDecayOnly(record) && R[i] > 0.0f)
+                lambda[i] /= R[i];
         }
     } else if (exists(ARR::geozer)) {
         auto geozer = bind.view<const float>(ARR::geozer);

@@ -239,7 +239,8 @@ void RWABIL(bool initial, int32_t& status) {
     const int32_t unit = MODEL_TIME.timeUnit;
     int32_t number = 1;
     if (unit >= 1 && unit <= 5) {
-        v.r(static_cast<float>(CURRENT_INTERVAL.t2 / timeUnitFactor(unit))).a(timeUnitText(unit), 4);
+        // The interval's end as the other messages name a time.
+        v.a(modelTimeInField(intervalEnd(), 11), 11).a(timeUnitText(unit), 4);
     } else {
         std::string date(10, ' ');
         GEODAT(date, CURRENT_INTERVAL.t2, 2);

@@ -18,6 +18,8 @@
 #include "foundation/register/no_value.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/register/stepresults.h"
+#include "engine/input/subinp.h"
+#include "engine/modelbuild/run_control_data.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "path_lines.h"
 #include "walk.h"
@@ -90,24 +92,6 @@ bool roomFor(int64_t count, int32_t& status) {
     return false;
 }
 
-// Whether no isochrone given lies before the start t0 (beyond the
-// tolerance); false after WALK 110 with the first that does.
-bool isochronesInTheRun(double t0, double tolerance, int32_t& status) {
-    const int64_t n = SUBBLDWORK::elementCount(ARR::geoisoc);
-    if (n <= 0) return true;
-    std::vector<double> iso(static_cast<size_t>(n));
-    if (!readMeant(ARR::geoisoc, iso, 0, static_cast<int32_t>(n), status)) return false;
-    for (const double t : iso) {
-        if (!(t < t0 - tolerance)) continue;
-        CatValues v;
-        v.a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(t), 14), 14).a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(t0), 14), 14);
-        CATMESS("WALK", 110, v, status);
-        if (status == 0) status = 4;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
@@ -122,9 +106,7 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
     // of a path-line run that continues none is WALK 110 (it would mark
     // the points where no particle was yet). The isochrones default to the
     // start and the end of the run.
-    if (SUBBLDWORK::exists(ARR::geoisoc) && RUN.control.pathMode == 1 && RUN.control.freshStart &&
-        !isochronesInTheRun(t0, tolerance, status))
-        return fail();
+    if (!ISOCHRONESINRUN(status)) return fail();
     if (!SUBBLDWORK::exists(ARR::geoisoc)) {
         const float times[2] = {static_cast<float>(t0), static_cast<float>(MODEL_TIME.runLength)};
         SUBBLDWORK::defineReals(ARR::geoisoc, times, 2, 0, status);
@@ -160,8 +142,10 @@ void WALTIM(int32_t& ntimes, int32_t& current, int32_t& status) {
         if (!SUBBLDWORK::deleteIfThere(ARR::waltimer, status)) return fail();
     }
     if (nOutput > 0) {
-        if (!readMeant(ARR::contim, B, static_cast<size_t>(n), static_cast<int32_t>(nOutput), status))
-            return fail();
+        // The rows of the time list as the run steps over them.
+        std::vector<float> held(static_cast<size_t>(nOutput));
+        if (!readAll(ARR::contim, held, static_cast<int32_t>(nOutput), status)) return fail();
+        for (size_t j = 1; j <= held.size(); ++j) B[static_cast<size_t>(n) + j - 1] = timeListTime(held, j);
         n += static_cast<int32_t>(nOutput);
     }
     // 6.

@@ -100,10 +100,9 @@ bool withChunks(std::string_view block, std::span<const int64_t> bytes, int32_t&
 
 // The interval of a flow step: its times, its row, and the boundary rows
 // of the step still to be written.
-void setInterval(float t1, float t2, int32_t row) {
-    CURRENT_INTERVAL.t1 = t1;
-    CURRENT_INTERVAL.t2 = t2;
-    CURRENT_INTERVAL.row = row;
+void setInterval(const std::vector<float>& contim, int32_t row) {
+    setCurrentInterval(timeListTime(contim, static_cast<size_t>(row)),
+                       timeListTime(contim, static_cast<size_t>(row) + 1), row);
     FLOW_STEP.boundaryRows = true;
 }
 
@@ -200,7 +199,7 @@ bool transient(CallbackFn callback, int32_t& status) {
     const int32_t last = static_cast<int32_t>(contim.size()) - 1;
     const int32_t np = std::max(dimension(ARR::pegtime, 1), 0);
     for (int32_t row = 1; row <= last; ++row) {
-        setInterval(contim[static_cast<size_t>(row - 1)], contim[static_cast<size_t>(row)], row);
+        setInterval(contim, row);
         GEOCSP2(GEOFIL, "geofil", callback, status);
         if (status != 0) return false;
         if (RUN.control.calculationKind == 3 && !transport(status)) return false;
@@ -237,9 +236,8 @@ bool steadyTransport(CallbackFn callback, int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
     for (size_t row = 1; row < contim.size(); ++row) {
-        CURRENT_INTERVAL.t1 = contim[row - 1];
-        CURRENT_INTERVAL.t2 = contim[row];
-        CURRENT_INTERVAL.row = static_cast<int32_t>(row);
+        setCurrentInterval(timeListTime(contim, row), timeListTime(contim, row + 1),
+                           static_cast<int32_t>(row));
         RAVIER(callback, status);
         if (status != 0) return false;
         GEOCSB(BRVIER, "brvier", status);
@@ -255,9 +253,8 @@ bool steadyOutputs(int32_t& status) {
     if (!timeList(contim, status)) return false;
     if (contim.size() <= 2) return output(status);
     for (size_t row = 1; row < contim.size(); ++row) {
-        CURRENT_INTERVAL.t1 = contim[row - 1];
-        CURRENT_INTERVAL.t2 = contim[row];
-        CURRENT_INTERVAL.row = static_cast<int32_t>(row);
+        setCurrentInterval(timeListTime(contim, row), timeListTime(contim, row + 1),
+                           static_cast<int32_t>(row));
         if (!output(status)) return false;
     }
     return true;
@@ -327,7 +324,9 @@ bool steady(CallbackFn callback, int32_t& status) {
     }
 
     if (oneStep) {
-        setInterval(t1, t2, 1);
+        const double from = timeListTime(contim, 1);
+        setCurrentInterval(from, from + 86400.0, 1);
+        FLOW_STEP.boundaryRows = true;
         GEOCSP2(GEOFIL, "geofil", callback, status);
         if (status != 0) return false;
     } else {

@@ -4,6 +4,8 @@
 // heads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -66,6 +68,73 @@ TEST(DryNeighbour, ACellBesideADryCellMovesWithItsOwnFlows) {
     EXPECT_NEAR(at(2, "VX"), 0.5 * (face(1) + face(2)), 0.01 * face(2));
     EXPECT_NEAR(at(3, "VX"), 0.5 * (face(2) + face(3)), 0.01 * face(3));
     EXPECT_NEAR(at(4, "VX"), face(3), 0.01 * face(3));
+}
+
+// A strip draining onto its floor: ten cells of 100 m x 100 m in one row,
+// columns 1 to 9 from 6 m to 20 m, column 10 from 0 m, kf 1e-4 m/s, ne
+// 0.20, all started at 10 m, the head 3 m on the east faces of column 10;
+// transient over the days of span in steps of dt days. The west cells drain
+// through column 10 below their floor and come to rest on it, each within
+// the dry height of its floor. No water is made on the way: the storage's
+// change over the run is the sources' and sinks' (the run balance to 1e-5),
+// and it is what the heads lost by hand, the sum of ne A (h - max(zb,
+// h_end)) over the cells from their start of 10 m to their heads at the
+// end (a cell's water ends at its floor).
+TEST(DryNeighbour, AStripDrainingOntoItsFloorMakesNoWater) {
+    struct Case {
+        const char* what;
+        const char* unit;
+        double days, dt;
+    };
+    for (const Case& c : {Case{"200 days in days", "d", 200.0, 1.0}, Case{"200 days in hours", "h", 200.0, 1.0},
+                          Case{"60 days in steps of a quarter day", "d", 60.0, 0.25}}) {
+        SCOPED_TRACE(c.what);
+        const double perUnit = std::string(c.unit) == "h" ? 24.0 : 1.0;
+        Model m;
+        m.name = "dryf";
+        m.columns = 10;
+        m.width = 10.0;
+        m.cell = [](int is, int, int) {
+            return is == 10 ? wholerun::aquifer(0.0, 20.0, "1.00", -4, 10.0)
+                            : wholerun::aquifer(6.0, 14.0, "1.00", -4, 10.0);
+        };
+        m.control = wholerun::unitRun(c.unit, 0.0, c.days * perUnit, c.dt * perUnit);
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+        m.control.push_back({"#rmaske", "r"});
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        wholerun::addBoundary(m,
+                              {{"NAME", "east"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"},
+                               {"STEU", "h"}, {"ZEIT", "k"}},
+                              "3.000", "0.00");
+        const std::string end = fixed(c.days * perUnit, 0);
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        const ModelRun run = wholerun::runModel(m, "dry_floor");
+        ASSERT_EQ(run.status, 0) << run.report();
+        // The run balance.
+        size_t at = run.console.rfind("change in storage per veldra run");
+        if (at == std::string::npos) at = run.console.rfind("changing reserves per veldra run");
+        ASSERT_NE(at, std::string::npos) << run.report();
+        const double change = std::stod(run.console.substr(run.console.find(':', at) + 1, 13));
+        const size_t q = run.console.find("sources and sinks per veldra run", at);
+        ASSERT_NE(q, std::string::npos) << run.report();
+        const double sources = std::stod(run.console.substr(run.console.find(':', q) + 1, 13));
+        // The heads' loss by hand.
+        double lost = 0.0;
+        for (int is = 1; is <= 10; ++is) {
+            const double zb = is == 10 ? 0.0 : 6.0;
+            const double h = ModelRun::number(run.cell(end, is, 1, 1), "H");
+            if (is < 10) {
+                EXPECT_GT(h, zb - 1e-3) << is;
+                EXPECT_LT(h, 8.0) << is << " has drained";
+            }
+            lost += 0.2 * 10.0 * 10.0 * (10.0 - std::max(zb, h));
+        }
+        EXPECT_GT(lost, 0.2 * 100.0 * 9 * 3.0) << "the west cells drained";
+        EXPECT_NEAR(change, sources, 1e-5 * std::fabs(sources) + 0.01) << run.console.substr(at, 300);
+        EXPECT_NEAR(-change, lost, 1e-5 * lost + 0.05) << run.console.substr(at, 300);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 // ended where the one before did (VELDRA 75 on each of these strips).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -49,6 +50,8 @@ struct Case {
     const char* unit = "day";  // the run's time unit
     double dy = 100.0;         // the rows' height, m
     double days = 1000.0;      // the span from #beginn to #end, days
+    bool refined = false;      // column 9 divided 3 x 3 by #lokale, its withdrawals on its middle sub-column
+    bool shared = false;       // each row's withdrawal given as three of a third in its cell
 };
 
 int sillColumn(Feature f) {
@@ -80,12 +83,17 @@ Model stripModel(const Case& c) {
     m.rows = 3;
     m.dy.assign(3, c.dy);
     const int sill = sillColumn(c.feature);
-    m.cell = [sill](int is, int, int) {
-        return is == sill ? wholerun::aquifer(6.0, 14.0, "1.00", -4, kH0) : wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+    m.cell = [sill, refined = c.refined](int is, int, int) {
+        NamedRow r = is == sill ? wholerun::aquifer(6.0, 14.0, "1.00", -4, kH0)
+                                : wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+        if (refined) r["R"] = is == 9 ? "x" : "";
+        return r;
     };
+    if (c.refined) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
     m.control = wholerun::unitRun(c.unit, 0.0, span(c), span(c));
     m.control.insert(m.control.begin() + 1, {"#statio"});
     m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
+    if (c.refined) m.control.push_back({"#lokale", "", "", "", "3"});
     for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
     m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
                         {{{"ZEIT", endLabel(c)}, {"RESULT", "1"}, {"RAND", "1"}}}};
@@ -100,10 +108,26 @@ Model stripModel(const Case& c) {
         if (c.feature == Feature::Seepage || c.feature == Feature::BeyondToASill)
             wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "10"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "3.000",
                                   "0");
-        if (rate != 0.0)
+        if (rate != 0.0 && !c.refined && !c.shared)
             wholerun::addBoundary(m, {{"NAME", "pmp"}, {"IS", "9"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}},
                                   fixed(rate, 3), "0");
+        // Shared: a third of the rate in three rows of the cell; refined,
+        // on each sub-cell of the middle sub-column, at the cell's centre
+        // line, so that the withdrawals stand where the coarse cell's does.
+        for (int s = 1; rate != 0.0 && (c.refined || c.shared) && s <= 3; ++s) {
+            const std::string name = "p" + j + std::to_string(s);
+            NamedRow node = {{"NAME", name}, {"IS", "9"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}};
+            if (c.refined) {
+                node["X"] = fixed(m.centreX(9), 2);
+                node["Y"] = fixed(m.centreY(jz) + (s - 2) * c.dy / 3.0, 2);
+                node["NAME_EXT"] = name;
+            }
+            wholerun::addBoundary(m, node, fixed(rate / 3.0, 3), "0");
+        }
     }
+    if (c.refined)
+        m.tables["rast"].fields = WHOLERUNFIELDS::with(m.tables["rast"].fields,
+                                                       {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
     if (c.feature == Feature::WellBeside) {
         m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "9"}, {"JZ", "2"}, {"MG", "0"}, {"ART", "b"},
                                          {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}});
@@ -134,6 +158,19 @@ double flows(const ModelRun& run, const std::string& label, const std::string& s
 // (m3/s) over the height dy.
 double dupuit(double q, double x, double dy) {
     return std::sqrt(kH0 * kH0 - 2.0 * q * x / (kK * dy));
+}
+
+// The heads of a strip whose column 9 is held at its bottom of 0 m: each
+// row of columns 1 to 8 on Dupuit's curve of q (m3/s per row) to 2 cm,
+// column 9 at 0 m.
+void expectHeldStrip(const ModelRun& run, const std::string& label, double q, double dy) {
+    for (int jz = 1; jz <= 3; ++jz) {
+        for (int is = 1; is <= 8; ++is) {
+            const double h = ModelRun::number(run.cell(label, is, jz, 1), "H");
+            EXPECT_NEAR(h, dupuit(q, (is - 0.5) * kDx, dy), 0.02) << is << " " << jz;
+        }
+        EXPECT_NEAR(ModelRun::number(run.cell(label, 9, jz, 1), "H"), 0.0, 1e-3) << jz;
+    }
 }
 
 // Each strip's steady run ends with its balance closed, its dry cells named
@@ -311,7 +348,7 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         const size_t note = run.console.find("Message   74 in VELDRA");
         ASSERT_NE(note, std::string::npos) << run.report();
         const std::string why = run.console.substr(note, 400);
-        EXPECT_NE(why.find("holds      3 given withdrawals"), std::string::npos) << why;
+        EXPECT_NE(why.find("holds      3 withdrawals"), std::string::npos) << why;
         std::smatch cut;
         ASSERT_TRUE(std::regex_search(
             why, cut,
@@ -357,63 +394,199 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         EXPECT_NEAR(in / 3.0 * perMetre, capacity, 0.01 * capacity) << run.report();
         EXPECT_LE(error, std::fabs(out - in) * 200.0 / (in + out) + 1e-3) << tail;
         // Per row, m3/s: Dupuit's curve of it to 0 at the withdrawals.
-        const double q = in / 3.0 / kDay;
-        for (int jz = 1; jz <= 3; ++jz) {
-            for (int is = 1; is <= 8; ++is) {
-                const double h = ModelRun::number(run.cell(label, is, jz, 1), "H");
-                EXPECT_NEAR(h, dupuit(q, (is - 0.5) * kDx, c.dy), 0.02) << is << " " << jz;
-            }
-            EXPECT_NEAR(ModelRun::number(run.cell(label, 9, jz, 1), "H"), 0.0, 1e-3) << jz;
-        }
+        expectHeldStrip(run, label, in / 3.0 / kDay, c.dy);
     }
 }
 
-// A withdrawal of recharge that its dry cell cannot give is still taken in
-// the cell's wet sub-steps alone: the strip drawn by -231.5e-9 m/s of
-// recharge on column 9 (200 m3/d from each cell of 100 m x 100 m) has no
-// steady state over 100 or 1,000 days, and the run ends with VELDRA 75 (or
-// 77), never as a success; VELDRA 72 names the withdrawal, and VELDRA 71
-// says that no longer span brings a steady state, naming it with its rate
-// and what flows to its cell, about Dupuit's 50.82 m3/d a row (the cell at
-// the end of a sub-step a little above its bottom: 5 %).
-TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveIsNamedWithWhatFlowsToIt) {
+// The last run balance of the listing (SOVIER 1): its sources' rate (m3/d)
+// times the step's span of days, and the volume its balance misses, m3.
+struct RunBalance {
+    double sources = 0.0, missed = 0.0;
+};
+
+RunBalance lastRunBalance(const ModelRun& run, double days) {
+    RunBalance b;
+    const size_t at = run.console.rfind("sources rate per time step");
+    if (at == std::string::npos) return b;
+    std::smatch found;
+    const std::string tail = run.console.substr(at, 300);
+    if (!std::regex_search(tail, found,
+                           std::regex(R"(sources rate per time step +: +([-+.0-9E]+) (\S+)[\s\S]*?)"
+                                      R"(volume-balance-error +: +([-+.0-9E]+) m3)")))
+        return b;
+    const double perDay = found[2] == "m3/h" ? 24.0 : found[2] == "m3/s" ? kDay : 1.0;
+    b.sources = std::stod(found[1]) * perDay * days;
+    b.missed = std::stod(found[3]);
+    return b;
+}
+
+// The withdrawals held at their cells' bottoms under #lokale: column 9
+// divided 3 x 3, a third of each row's 200 m3/d on each sub-cell of its
+// middle sub-column, on the centre line of the coarse cell, 850 m from the
+// west faces; and three withdrawals of a third in each cell of the coarse
+// grid, which share what flows to it by their rates (each took all of it,
+// so that the run ended with VELDRA 75, its three rows taking 152.5 m3/d
+// where 50.8 came). Held there, they take what the coarse run's withdrawals take,
+// Dupuit's K dy 10^2 / (2 x 850 m) = 50.82 m3/d a row by hand, the given
+// heads bringing it (both to 2e-4), and the same flows as the coarse run
+// within 1e-3 m3/d a row or the steady tolerance's 0.01 % of them, which
+// either run may leave (the sill beyond: 0.002 m3/d a row); over 100 and
+// 1,000 days, in days and in hours, on rows of 40 m, with the sill beyond.
+TEST(DrySteady, WithdrawalsHeldAtTheirCellsBottomsUnderLokaleOrSharedTakeTheCoarseFlow) {
+    const Case cases[] = {
+        {"100 days", Feature::BeyondItsCell, "day", 100.0, 100.0, true},
+        {"1,000 days in hours", Feature::BeyondItsCell, "hour", 100.0, 1000.0, true},
+        {"1,000 days on rows of 40 m", Feature::BeyondItsCell, "day", 40.0, 1000.0, true},
+        {"a sill beyond, 100 days", Feature::BeyondToASill, "day", 100.0, 100.0, true},
+        {"three in each cell, 100 days", Feature::BeyondItsCell, "day", 100.0, 100.0, false, true},
+        {"three in each cell, 1,000 days in hours on rows of 40 m", Feature::BeyondItsCell, "hour", 40.0, 1000.0,
+         false, true},
+    };
     const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
-    EXPECT_NEAR(231.5e-9 * kDx * kDx * kDay, 200.0, 0.02);
-    for (const double days : {100.0, 1000.0}) {
-        SCOPED_TRACE(days);
-        Model m = stripModel({"a recharge withdrawal", Feature::Seepage, "day", 100.0, days});
+    for (const Case& refined : cases) {
+        SCOPED_TRACE(refined.what);
+        Case coarse = refined;
+        coarse.refined = false;
+        coarse.shared = false;
+        const ModelRun fine = wholerun::runModel(stripModel(refined), "dry_steady_lokale");
+        const ModelRun run = wholerun::runModel(stripModel(coarse), "dry_steady_coarse");
+        ASSERT_EQ(fine.status, 0) << fine.report();
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string label = endLabel(refined);
+        const double perMetre = 100.0 / refined.dy;
+        const size_t note = fine.console.find("Message   74 in VELDRA");
+        ASSERT_NE(note, std::string::npos) << fine.report();
+        EXPECT_NE(fine.console.substr(note, 400).find("holds      9 withdrawals"), std::string::npos)
+            << fine.console.substr(note, 400);
+        for (int jz = 1; jz <= 3; ++jz) {
+            const std::string j = std::to_string(jz);
+            double taken = 0.0;
+            for (int s = 1; s <= 3; ++s) taken -= flows(fine, label, "p" + j + std::to_string(s));
+            const std::vector<Record> coarseRow = run.where(label, "rand", "NAME", "pmp");
+            double coarseTaken = 0.0;
+            for (const Record& r : coarseRow)
+                if (ModelRun::number(r, "JZ") == jz) coarseTaken = -ModelRun::number(r, "QR");
+            EXPECT_NEAR(taken * perMetre, capacity, 2e-4 * capacity) << "row " << jz;
+            EXPECT_NEAR(taken, coarseTaken, std::max(1e-3, 1e-4 * taken)) << "row " << jz;
+        }
+        const double in = flows(fine, label, "fix"), coarseIn = flows(run, label, "fix");
+        EXPECT_NEAR(in, coarseIn, std::max(1e-3, 1e-4 * in));
+        EXPECT_NEAR(in / 3.0 * perMetre, capacity, 2e-4 * capacity);
+    }
+}
+
+// A withdrawal of recharge that its cell cannot give is held at the cell's
+// bottom in a steady run and takes what flows to the cell, as a given
+// withdrawal (kind 2) does: the strip drawn by -231.5e-9 m/s of recharge on
+// column 9 (200.016 m3/d from each cell of 100 m x 100 m, by hand) takes
+// Dupuit's K dy 10^2 / (2 x 850 m) = 50.82 m3/d a row, the given heads
+// bringing it to 1e-4 (the dead end beyond still draining into the held
+// cell by some 0.005 m3/d a row, the steady error within its tolerance of
+// 0.01 %), columns 1 to 8 on Dupuit's curve to 2 cm and column 9 at its
+// bottom; VELDRA 74 names it with what it takes and its rate, and the run
+// balance misses nothing (below 1e-5 of its sources: 0.000 %). A
+// withdrawal by recharge per area, the same per metre of row on rows of
+// 40 m, in days and in hours alike. A recharge the cell can give (-44.1e-9
+// m/s, 38.1024 m3/d a cell) is taken whole and named by none of VELDRA 71,
+// 72 and 74, column 9 on Dupuit's curve of its rate (5.003 m).
+TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
+    struct RechargeCase {
+        Case c;
+        const char* rate;  // GWR, 1e-9 m/s
+        bool held;
+    };
+    const RechargeCase cases[] = {
+        {{"100 days", Feature::Seepage, "day", 100.0, 100.0}, "-231.5", true},
+        {{"1,000 days", Feature::Seepage, "day", 100.0, 1000.0}, "-231.5", true},
+        {{"100 days in hours", Feature::Seepage, "hour", 100.0, 100.0}, "-231.5", true},
+        {{"1,000 days on rows of 40 m", Feature::Seepage, "day", 40.0, 1000.0}, "-231.5", true},
+        {{"a recharge the cell gives", Feature::Seepage, "day", 100.0, 1000.0}, "-44.1", false},
+        {{"a recharge the cell gives, in hours on rows of 40 m", Feature::Seepage, "hour", 40.0, 1000.0}, "-44.1",
+         false},
+    };
+    const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
+    EXPECT_NEAR(capacity, 50.82, 0.005);
+    EXPECT_NEAR(231.5e-9 * kDx * kDx * kDay, 200.016, 1e-3);
+    EXPECT_NEAR(44.1e-9 * kDx * kDx * kDay, 38.1024, 1e-4);
+    for (const auto& [c, rate, held] : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = stripModel(c);
         m.tables["rast"].rows.clear();
         m.tables["rabe"].rows.clear();
         for (int jz = 1; jz <= 3; ++jz)
             wholerun::addBoundary(
                 m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}}, "10.000", "0");
-        m.cell = [](int is, int, int) {
+        m.cell = [rate = std::string(rate)](int is, int, int) {
             NamedRow r = wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
-            if (is == 9) r["GWR"] = "-231.5";
+            if (is == 9) r["GWR"] = rate;
             return r;
         };
         const ModelRun run = wholerun::runModel(m, "dry_steady_recharge");
-        EXPECT_NE(run.status, 0) << run.report();
-        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
-        EXPECT_TRUE(run.console.find("Message   75 in VELDRA") != std::string::npos ||
-                    run.console.find("Message   77 in VELDRA") != std::string::npos)
-            << run.report();
-        EXPECT_EQ(run.console.find("Message   74 in VELDRA"), std::string::npos) << run.report();
-        const size_t dropped = run.console.find("Message   72 in VELDRA");
-        ASSERT_NE(dropped, std::string::npos) << run.report();
-        EXPECT_NE(run.console.substr(dropped, 300).find("of recharge"), std::string::npos) << run.report();
-        const size_t advice = run.console.find("Message   71 in VELDRA");
-        ASSERT_NE(advice, std::string::npos) << run.report();
-        ASSERT_GT(advice, dropped) << run.report();
-        const std::string why = run.console.substr(advice, 700);
-        EXPECT_NE(why.find("neither a longer span"), std::string::npos) << why;
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        for (const char* refused :
+             {"Message   75 in VELDRA", "Message   77 in VELDRA", "Message   72 in VELDRA", "Message   71 in VELDRA"})
+            EXPECT_EQ(run.console.find(refused), std::string::npos) << refused << run.report();
+        const std::string label = endLabel(c);
+        const double perMetre = 100.0 / c.dy;
+        // The listing's and the tables' flow unit: m3/d in either time unit.
+        auto perDayOf = [](const std::string& unit) { return unit == "m3/h" ? 24.0 : unit == "m3/s" ? kDay : 1.0; };
+        // The asked rate per 100 m of row, m3/d.
+        const double asked = -std::stod(rate) * 1e-9 * kDx * 100.0 * kDay;
+        // The run balance misses nothing.
+        const RunBalance b = lastRunBalance(run, c.days);
+        ASSERT_GT(b.sources, 0.0) << run.report();
+        EXPECT_LT(std::fabs(b.missed), 1e-5 * b.sources) << b.missed << " of " << b.sources;
+        // The last steady balance: the given heads' input and the
+        // recharge's output, in the flow unit.
+        const size_t last = run.console.rfind("Time-independent balance:  error");
+        ASSERT_NE(last, std::string::npos) << run.report();
         std::smatch found;
+        const std::string tail = run.console.substr(last, 200);
         ASSERT_TRUE(std::regex_search(
-            why, found,
-            std::regex(R"(recharge +from the cell +9 +1 +1, its rate\s+([-+.0-9E]+) m3/d, where\s+([-+.0-9E]+) m3/d flows)")))
+            tail, found,
+            std::regex(R"(error +([-+.0-9]+) %,\s+input: +([-+.0-9E]+) (m3/\S) +output: +([-+.0-9E]+) (m3/\S))")))
+            << tail;
+        EXPECT_EQ(found[3], "m3/d") << tail;
+        EXPECT_EQ(found[5], "m3/d") << tail;
+        const double error = std::stod(found[1]);
+        const double input = std::stod(found[2]) * perDayOf(found[3]), output = std::stod(found[4]) * perDayOf(found[5]);
+        EXPECT_LE(error, 0.0105) << tail;
+        EXPECT_NEAR(output, input, 5e-4 * input) << tail;
+        // Each row's recharge into column 9 (QGN) and the given heads'
+        // inflow, m3/d per 100 m of row.
+        double taken = 0.0;
+        for (int jz = 1; jz <= 3; ++jz) {
+            const double q = -ModelRun::number(run.cell(label, 9, jz, 1), "QGN") * perMetre;
+            EXPECT_NEAR(q, held ? capacity : asked, (held ? 1e-2 : 1e-4) * q) << jz;
+            taken += q;
+        }
+        EXPECT_NEAR(taken, output * perMetre, 1e-3 * taken);
+        const double in = flows(run, label, "fix");
+        EXPECT_NEAR(in, input, 1e-3 * input) << run.report();
+        EXPECT_NEAR(in / 3.0 * perMetre, held ? capacity : asked, (held ? 1e-4 : 5e-4) * in / 3.0 * perMetre);
+        const size_t note = run.console.find("Message   74 in VELDRA");
+        if (!held) {
+            EXPECT_EQ(note, std::string::npos) << run.report();
+            for (int jz = 1; jz <= 3; ++jz)
+                EXPECT_NEAR(ModelRun::number(run.cell(label, 9, jz, 1), "H"),
+                            dupuit(asked / kDay * c.dy / 100.0, 8.5 * kDx, c.dy), 2e-3)
+                    << jz;
+            continue;
+        }
+        ASSERT_NE(note, std::string::npos) << run.report();
+        const std::string why = run.console.substr(note, 400);
+        EXPECT_NE(why.find("holds      3 withdrawals"), std::string::npos) << why;
+        std::smatch cut;
+        ASSERT_TRUE(std::regex_search(
+            why, cut,
+            std::regex(R"(recharge +from the cell +9 +1 +1: it takes\s+([-+.0-9E]+) (\S+) +of its\s+([-+.0-9E]+) (\S+)\.)")))
             << why;
-        EXPECT_NEAR(std::stod(found[1]), -200.0, 0.05) << why;
-        EXPECT_NEAR(std::stod(found[2]), capacity, 0.05 * capacity) << why;
+        EXPECT_EQ(cut[2], cut[4]) << why;
+        EXPECT_NEAR(-std::stod(cut[1]) * perDayOf(cut[2]) * perMetre, capacity, 0.01 * capacity) << why;
+        EXPECT_NEAR(-std::stod(cut[3]) * perDayOf(cut[4]) * perMetre, asked, 1e-4 * asked) << why;
+        // Per row, m3/s: Dupuit's curve of it to the bottom of column 9.
+        expectHeldStrip(run, label, in / 3.0 / kDay, c.dy);
     }
 }
 

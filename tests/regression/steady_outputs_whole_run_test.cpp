@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -313,7 +314,9 @@ namespace {
 // it (the slowest mode's crest over its mean), and the given head's
 // exchange the last repetition's flow, which carries at most that water
 // away in a time of 1 / lambda. In days and hours, on rows of 10 m and on
-// three rows of 40 m. Where #iterat 50 ends the repetitions on the way the
+// three rows of 40 m, and with a column divided 3 x 3 by #lokale (its
+// centre sub-cell's head the column's), which changes neither the strip's
+// decay nor where it comes to rest. Where #iterat 50 ends the repetitions on the way the
 // run ends with status 1 and VELDRA 75's advice of a longer span, writing
 // no heads (it named VELDRA 77, as if its error had fallen, where the
 // guard against no flow moved its last digits), in days and hours alike.
@@ -324,7 +327,8 @@ TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeads
         const char* unit;
         int rows;
         double dy;
-        int iterat = 0;  // 0: none given
+        int iterat = 0;   // 0: none given
+        int refined = 0;  // the column divided 3 x 3 by #lokale, 0 for none
     };
     const Case cases[] = {{"draining from 200 m, days", 200.0, "day", 1, 10.0},
                           {"draining from 200 m, hours", 200.0, "hour", 1, 10.0},
@@ -332,7 +336,10 @@ TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeads
                           {"filling from 50 m, hours", 50.0, "hour", 1, 10.0},
                           {"draining from 200 m, three rows of 40 m", 200.0, "day", 3, 40.0},
                           {"draining from 200 m, #iterat 50, days", 200.0, "day", 1, 10.0, 50},
-                          {"draining from 200 m, #iterat 50, hours", 200.0, "hour", 1, 10.0, 50}};
+                          {"draining from 200 m, #iterat 50, hours", 200.0, "hour", 1, 10.0, 50},
+                          {"draining from 200 m, column 10 under #lokale", 200.0, "day", 1, 10.0, 0, 10},
+                          {"filling from 50 m, column 10 under #lokale, hours", 50.0, "hour", 1, 10.0, 0, 10},
+                          {"draining from 200 m, column 2 under #lokale, three rows", 200.0, "day", 3, 40.0, 0, 2}};
     const double lambda = 3.14159265 * 3.14159265 * 1e-3 / (4.0 * 200.0 * 200.0 * 0.1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -346,14 +353,17 @@ TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeads
         m.width = 10.0;
         m.dy.assign(static_cast<size_t>(c.rows), c.dy);
         const double h0 = c.h0;
-        m.cell = [h0](int, int, int) {
+        m.cell = [h0, refined = c.refined](int is, int, int) {
             wholerun::NamedRow cell = wholerun::aquifer(0.0, 10.0, "1.00", -4, h0);
             cell["S0EXP"] = "-2";
+            if (refined != 0) cell["R"] = is == refined ? "x" : "";
             return cell;
         };
+        if (c.refined != 0) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
         m.control = wholerun::unitRun(c.unit, 0.0, span, span);
         m.control.insert(m.control.begin() + 1, {"#statio"});
         m.control.push_back({"#epsst", "", "", "", "", "1.0", "-1"});
+        if (c.refined != 0) m.control.push_back({"#lokale", "", "", "", "3"});
         if (c.iterat > 0)
             for (auto& row : m.control)
                 if (row.keyword == "#iterat") row.integer = std::to_string(c.iterat);
@@ -366,6 +376,11 @@ TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeads
                 m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}}, "100.000",
                 "0");
         const ModelRun run = wholerun::runModel(m, "steady_rest");
+        // The refined column's cell is nine sub-cells.
+        std::smatch unknowns;
+        ASSERT_TRUE(std::regex_search(run.console, unknowns, std::regex(R"(\(\s*([0-9]+) unknowns\))")))
+            << run.report();
+        EXPECT_EQ(std::stoi(unknowns[1]), c.rows * (c.refined != 0 ? 28 : 20));
         if (c.iterat > 0) {
             EXPECT_EQ(run.status, 1) << run.report();
             const size_t error = run.console.find("Message   75 in VELDRA");

@@ -664,6 +664,16 @@ TEST(TimeUnitsWholeRun, ADecayingTracerAlongAStripFromALargeTimeIsTheDayZeroRuns
                                                                               r.unit.word + "_" +
                                                                               wholerun::fixed(r.from, 0));
             ASSERT_EQ(run.status, 0) << run.report();
+            // The walk's balance of each step names the step's end as the
+            // other messages name a time: (44,499 + 5 k) x 86,400 s, whole
+            // (3845577600 s at day 10, which single precision holds as
+            // 3845577728 s), right-aligned in 11 places before the unit.
+            for (int k = 1; walk && k <= 4; ++k) {
+                const std::string t = tracerTime(r, 5.0 * k);
+                const std::string at = "number of particles at " + std::string(11 - t.size(), ' ') + t +
+                                       (r.unit.perDay > 1.0 ? " s  :" : " d  :");
+                EXPECT_NE(run.console.find(at), std::string::npos) << at << "\n" << run.report();
+            }
             for (const double day : {10.0, 20.0}) {
                 SCOPED_TRACE("day " + wholerun::fixed(day, 0));
                 const std::vector<double> c = tracerConcentrations(run, r, day);
@@ -848,6 +858,32 @@ bool runPathLines(const wholerun::Model& m, const Rising& r, const std::string& 
     return p.npts == 1;
 }
 
+// The eleven marks 0.3 d apart of the strip's one path line started 50 m
+// from its western face at the run's start (day r.from): the first, sixth
+// and last the isochrones, each time the single real of its exact time,
+// each point within 1 mm of x0 + v t and of the reference's (where it holds
+// marks). The points' distances from the start.
+std::vector<double> marksEveryThreeTenthsOfADay(const SAVEDPATHLINES::PathLines& p, const wholerun::Model& m,
+                                                const Rising& r, const std::vector<double>& reference) {
+    const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
+    const double mark = 0.3 * 86400.0;                           // s
+    const double start = r.from * 86400.0;
+    std::vector<double> found;
+    for (int32_t k = 1; k <= p.marks; ++k) {
+        SCOPED_TRACE("mark " + std::to_string(k));
+        const double t = (k - 1) * mark;
+        EXPECT_EQ(static_cast<float>(p.time(k)), static_cast<float>(start + t));
+        EXPECT_EQ(p.isochrone(k), k == 1 || k == 6 || k == 11);
+        const double x = p.x(1, k) - m.x0 - startX;
+        EXPECT_NEAR(x, v * t, 1e-3);
+        if (!reference.empty()) {
+            EXPECT_NEAR(x, reference[static_cast<size_t>(k - 1)], 1e-3);
+        }
+        found.push_back(x);
+    }
+    return found;
+}
+
 TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsInEveryUnit) {
     const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
     const Rising runs[] = {{{"day", 1.0}, 0.0}, {{"day", 1.0}, 44499.0}, {{"sec", 86400.0}, 44499.0}};
@@ -887,8 +923,7 @@ TEST_F(TimeUnitsPathLines, APathLineInUniformFlowFromALargeTimeIsTheDayZeroRunsI
 // the single real of its exact time, and its point lies at x0 + v t within
 // 1 mm, as it does in the run from day 0.
 TEST_F(TimeUnitsPathLines, PathLineMarksBetweenWholeHoursFromALargeTimeLieAtTheirExactTimes) {
-    const double startX = 50.0, v = 1e-4 * 10.0 / 500.0 / 0.20;  // m/s
-    const double mark = 0.3 * 86400.0;                           // s
+    const double startX = 50.0;
     const Rising runs[] = {
         {{"day", 1.0}, 0.0}, {{"day", 1.0}, 44499.0}, {{"hour", 24.0}, 44499.0}, {{"sec", 86400.0}, 44499.0}};
     std::vector<double> reference;  // x from the start at each mark
@@ -898,20 +933,54 @@ TEST_F(TimeUnitsPathLines, PathLineMarksBetweenWholeHoursFromALargeTimeLieAtThei
         SAVEDPATHLINES::PathLines p;
         ASSERT_TRUE(runPathLines(m, r, "marks_", p));
         ASSERT_EQ(p.marks, 11);
-        const double start = r.from * 86400.0;
-        std::vector<double> found;
-        for (int32_t k = 1; k <= p.marks; ++k) {
-            SCOPED_TRACE("mark " + std::to_string(k));
-            const double t = (k - 1) * mark;
-            EXPECT_EQ(static_cast<float>(p.time(k)), static_cast<float>(start + t));
-            EXPECT_EQ(p.isochrone(k), k == 1 || k == 6 || k == 11);
-            const double x = p.x(1, k) - m.x0 - startX;
-            EXPECT_NEAR(x, v * t, 1e-3);
-            if (!reference.empty()) {
-                EXPECT_NEAR(x, reference[static_cast<size_t>(k - 1)], 1e-3);
+        const std::vector<double> found = marksEveryThreeTenthsOfADay(p, m, r, reference);
+        if (&r == &runs[0]) reference = found;
+    }
+}
+
+// The strip in a transient run to day 3 whose steps the path-line step
+// divides into 0.3 d (#dtpath), isochrones at 1.5 and 3 d: from day 44,499
+// its step ends are no whole hours, which single precision holds only 256 s
+// apart. The steps are the day-0 run's shifted to the second: by hand ten
+// steps of 25,920 s, each step's storage message naming its end as
+// (44,499 + 0.3 k) x 86,400 s (3844739520 s, not the 3844739584 s its
+// single real holds) or (44,499 + 0.3 k) x 24 h (1067983.2 h), the result
+// table at day 3 in the folder of its time; the path lines read back from
+// the save folder hold the start and the ten step ends as the single reals
+// of their exact times, the sixth and the last the isochrones, each point
+// at x0 + v t within 1 mm, as in the run from day 0.
+TEST_F(TimeUnitsPathLines, TheStepsOfATransientRunFromALargeTimeAreTheDayZeroRunsShifted) {
+    const double startX = 50.0;
+    const Rising runs[] = {{{"day", 1.0}, 0.0}, {{"sec", 86400.0}, 44499.0}, {{"hour", 24.0}, 44499.0}};
+    std::vector<double> reference;  // x from the start at each mark
+    for (const Rising& r : runs) {
+        SCOPED_TRACE(std::string(r.unit.word) + " from day " + wholerun::fixed(r.from, 0));
+        const double u = r.unit.perDay, end = (r.from + 3.0) * u;
+        wholerun::Model m = pathLineStrip(r, startX, {1.5, 3.0}, 0.3);
+        std::erase_if(m.control, [](const projecttest::ControlRow& c) { return c.keyword == "#statio"; });
+        for (projecttest::ControlRow& c : m.control)
+            if (c.keyword == "#end") c.real = wholerun::fixed(end, 4);
+        m.tables["rmas"].rows.front()["ZEIT"] = wholerun::fixed(end, 0);
+        valueListTime(m.tables["rett"].rows.front(), 1, end);
+        const ModelRun run =
+            wholerun::runModel(m, "steps_" + std::string(r.unit.word) + "_" + wholerun::fixed(r.from, 0));
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_TRUE(fs::is_directory(run.folder / "result" / ("db" + wholerun::fixed(end, 0))))
+            << run.report();
+        if (r.from > 0.0) {
+            for (int k = 1; k <= 10; ++k) {
+                const double t = (r.from + 0.3 * k) * u;
+                const std::string text = wholerun::fixed(t, k % 5 == 0 || u > 24.0 ? 0 : 1);
+                const std::string at = "Storage of aquifer at " + std::string(11 - text.size(), ' ') + text +
+                                       (u > 24.0 ? " s  :" : " h  :");
+                EXPECT_NE(run.console.find(at), std::string::npos) << at << "\n" << run.report();
             }
-            found.push_back(x);
         }
+        const SAVEDPATHLINES::PathLines p =
+            SAVEDPATHLINES::read(run.folder / "save", wholerun::fixed(end, 0));
+        ASSERT_EQ(p.npts, 1) << run.report();
+        ASSERT_EQ(p.marks, 11) << run.report();
+        const std::vector<double> found = marksEveryThreeTenthsOfADay(p, m, r, reference);
         if (&r == &runs[0]) reference = found;
     }
 }
@@ -964,14 +1033,17 @@ TEST_F(TimeUnitsPathLines, ASteadyRunOfPathLinesWithoutAnEndFromALargeTimeMarksI
 // run from day 44,499 lie before its start and are refused (WALK 110,
 // naming the first and the start in the run's unit, 10 x 86,400 = 864000 s
 // and 44,499 x 86,400 = 3844713600 s by hand), where the run marked points
-// at (0, 0) and said it succeeded; an isochrone on the start and the same
-// travel times from day 0 run.
+// at (0, 0) and said it succeeded; in English and German, once the input
+// is read (the traceback's first routine the input's, SUBINP), before the
+// model is built. An isochrone on the start and the same travel times from
+// day 0 run.
 TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
     struct Case {
         Rising r;
         std::vector<double> days;  // the isochrones after day 0
         const char* refused;       // the message's first line, or none
         const char* start;         // its second line
+        bool german = false;
     };
     const Case cases[] = {
         {{{"day", 1.0}, 44499.0},
@@ -982,6 +1054,11 @@ TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
          {10.0, 20.0, 30.0},
          "Error: The isochrone 864000 s of #isochr lies before the start",
          "of the run, 3844713600 s: isochrones are times of the run."},
+        {{{"sec", 86400.0}, 44499.0},
+         {10.0, 20.0, 30.0},
+         "Error: Die Isochrone 864000 s aus #isochr liegt vor dem Beginn",
+         "der Rechnung, 3844713600 s: Isochronen sind Zeiten",
+         true},
         {{{"day", 1.0}, 44499.0}, {44499.0, 44509.0}, nullptr, nullptr},
         {{{"day", 1.0}, 0.0}, {10.0, 20.0, 30.0}, nullptr, nullptr},
     };
@@ -989,8 +1066,12 @@ TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
         SCOPED_TRACE(std::string(c.r.unit.word) + " from day " + wholerun::fixed(c.r.from, 0));
         std::vector<double> after;  // the isochrones after the start
         for (const double d : c.days) after.push_back(d - c.r.from);
-        const wholerun::Model m = pathLineStrip(c.r, 50.0, after);
-        const ModelRun run = wholerun::runModel(m, std::string("early_") + c.r.unit.word);
+        wholerun::Model m = pathLineStrip(c.r, 50.0, after);
+        if (c.german)
+            m.files["talveron.cfg"] =
+                "Talveron installation configuration\n/\n-\n-\n-\n-\n-\n-\nno\n-\nno\n-\n-\n2\ngerman\nyes\n";
+        const ModelRun run =
+            wholerun::runModel(m, std::string("early_") + c.r.unit.word + (c.german ? "_german" : ""));
         if (c.refused == nullptr) {
             EXPECT_EQ(run.status, 0) << run.report();
             EXPECT_EQ(run.console.find("Message  110 in WALK"), std::string::npos) << run.report();
@@ -1001,6 +1082,11 @@ TEST_F(TimeUnitsPathLines, IsochronesBeforeTheStartAreRefusedNamingTheStart) {
         const size_t at = run.console.find(c.refused);
         ASSERT_NE(at, std::string::npos) << run.report();
         EXPECT_EQ(run.console.find(c.start, at), run.console.find('\n', at) + 11) << run.report();
+        const size_t traceback = run.console.find("Traceback:", at);
+        ASSERT_NE(traceback, std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find_first_not_of(" \n", run.console.find('\n', traceback)),
+                  run.console.find("SUBINP ", traceback))
+            << run.report();
         EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
     }
 }

@@ -292,6 +292,26 @@ void decayBesideAnIsothermTable() {
     }
 }
 
+// The isotherm table of class 1 of one component: k1d 0.6667, e 1, k2d 0
+// and the rate ln 2 / 10 d, its flags lfzero and larciso as given.
+wholerun::Table sorbingDecayTable(const char* lfzero, const char* larciso) {
+    Fields fields = kIsothermFields;
+    fields.insert(fields.end() - 1, {"LARCISO", 'C', 1});
+    return {fields,
+            {{{"ISOT", "1"},
+              {"IEIG", "1"},
+              {"K1D", "0.6667"},
+              {"E", "1.000"},
+              {"K2D", "0.0000"},
+              {"LAMBDA1", fixed(std::log(2.0) / (10.0 * kDay) * 1e7, 4)},
+              {"L1E", "-7"},
+              {"LAMBDA2", "0.0000"},
+              {"RHO1", "0.0000"},
+              {"RHO2", "0.0000"},
+              {"LFZERO", lfzero},
+              {"LARCISO", larciso}}}};
+}
+
 // Decay of the sorbed solute: one component of 1 kg/m3 in the model without
 // flow, every cell of isotherm class 1 with k1d 0.6667, e 1 and k2d 0 in the
 // porosity n = ne + ns = 0.4, and the table's rate lambda = ln 2 / 10 d.
@@ -362,22 +382,7 @@ void decayOfTheSorbedSolute() {
         m.control = wholerun::unitRun(f.unit, 0.0, 40.0 * f.perDay, f.step * f.perDay);
         m.control.push_back({"#migrat", "", "", "", "1"});
         m.control.push_back({"#tracer"});
-        const double rate10 = std::log(2.0) / (10.0 * kDay);
-        Fields fields = kIsothermFields;
-        fields.insert(fields.end() - 1, {"LARCISO", 'C', 1});
-        m.tables["isot"] = {fields,
-                            {{{"ISOT", "1"},
-                              {"IEIG", "1"},
-                              {"K1D", "0.6667"},
-                              {"E", "1.000"},
-                              {"K2D", "0.0000"},
-                              {"LAMBDA1", fixed(rate10 * 1e7, 4)},
-                              {"L1E", "-7"},
-                              {"LAMBDA2", "0.0000"},
-                              {"RHO1", "0.0000"},
-                              {"RHO2", "0.0000"},
-                              {"LFZERO", f.lfzero},
-                              {"LARCISO", f.larciso}}}};
+        m.tables["isot"] = sorbingDecayTable(f.lfzero, f.larciso);
         m.control.push_back({"#isothe", "r"});
         initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
         outputTimes(m, {10.0 * f.perDay, 20.0 * f.perDay, 40.0 * f.perDay});
@@ -390,6 +395,46 @@ void decayOfTheSorbedSolute() {
             ASSERT_EQ(c.size(), 3u) << t;
             for (const auto& [key, value] : c) EXPECT_NEAR(value, expected(f, t), 1e-3) << "day " << t;
         }
+    }
+}
+
+// The random walk's decay of the dissolved solute alone: the closed
+// column of three cells without flow, isotherm class 1 of k1d 0.6667, e 1,
+// k2d 0 in the porosity n = ne + ns = 0.4 (R = 1 + (1 - n) k1d / n = 2),
+// the table's rate ln 2 / 10 d with lfzero j and larciso n, so that only
+// the dissolved solute decays and the sorbed stays in equilibrium with it:
+// R c falls as d(R c)/dt = -lambda c, c = 2^(-t / 20), 0.707, 0.5 and 0.25
+// at 10, 20 and 40 days (the walk decayed the sorbed solute as well, 0.5,
+// 0.25 and 0.0625). The walk's particles (a store of 300,000, the initial
+// mass filling three quarters of it: 225,000) decay as whole particles: the
+// cells' mean (their total, the three alike) lies within four standard
+// errors of the count, 4 sqrt(p (1 - p) / 225,000), 0.004 at p = 0.5.
+void walkDecayOfTheDissolvedSolute() {
+    Model m = classColumn("wdis");
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+        r["ISOT"] = "1";
+        r["NE"] = "0.20";
+        r["NS"] = "0.20";
+        return r;
+    };
+    m.control.push_back({"#random", "", "", "", "300"});
+    m.control.push_back({"#tracer"});
+    m.tables["isot"] = sorbingDecayTable("j", "n");
+    m.control.push_back({"#isothe", "r"});
+    initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    outputTimes(m, {10.0, 20.0, 40.0});
+    resultTimes(m, {10.0, 20.0, 40.0});
+    const ModelRun run = wholerun::runModel(m, "walk_dissolved_decay");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const double t : {10.0, 20.0, 40.0}) {
+        SCOPED_TRACE("day " + fixed(t, 0));
+        const auto c = concentrations(run, fixed(t, 0), "RH1");
+        ASSERT_EQ(c.size(), 3u);
+        double mean = 0.0;
+        for (const auto& [key, value] : c) mean += value / 3.0;
+        const double p = std::pow(2.0, -t / 20.0);
+        EXPECT_NEAR(mean, p, 4.0 * std::sqrt(p * (1.0 - p) / 225000.0)) << run.report();
     }
 }
 
@@ -1123,6 +1168,98 @@ void tableCoupling() {
     EXPECT_EQ(wholerun::readFile(run.folder / "result" / "phreeqc.dat"), "# the database of the stand-in\n");
 }
 
+// Each row of the table coupling gives its own cell (lupe, is, jz, mgwl)
+// its state, whatever the rows' order: the rows of cells 3, 2, 1 in that
+// order, cell i at pe 1 + i, pH 6 + i / 2, 40.08 i mg/l calcium and 24.312
+// (4 - i) mg/l magnesium. PHREEQC's input gives each cell's solution its
+// own pe and pH; the stand-in halves the totals and raises the pH by 0.5,
+// so that cell i holds 0.02004 i and 0.012156 (4 - i) kg/m3 and the pH 6.5
+// + i / 2 to the end; the run's copy of the table holds cell i's answers
+// in the row of cell i.
+void tableRowsOfTheirCells() {
+    Model m = tableStrip("rowc");
+    wholerun::Table& t = m.tables["phre"];
+    t.rows.resize(1);
+    for (int is = 3; is >= 1; --is)
+        t.rows.push_back({{"INDEX", "0"}, {"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MGWL", "1"},
+                          {"PE", fixed(1.0 + is, 6)}, {"PH", fixed(6.0 + 0.5 * is, 6)},
+                          {"CA", fixed(40.08 * is, 6)}, {"MG", fixed(24.312 * (4 - is), 6)}});
+    const ModelRun run = wholerun::runModel(m, "phreeqc_table_rows");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (const char* label : {"10", "30"})
+        for (int is = 1; is <= 3; ++is) {
+            SCOPED_TRACE(std::string("day ") + label + ", cell " + std::to_string(is));
+            const Record r = run.cell(label, is, 1, 1);
+            EXPECT_NEAR(ModelRun::number(r, "RH1"), 0.02004 * is, 1e-5 * 0.02004 * is + 5e-8);
+            EXPECT_NEAR(ModelRun::number(r, "RH2"), 0.012156 * (4 - is), 1e-5 * 0.012156 * (4 - is) + 5e-8);
+            EXPECT_NEAR(ModelRun::number(r, "RH3"), 6.5 + 0.5 * is, 1e-5);
+        }
+    const std::map<int, Record> rows = chemistryRows(run.folder / "result" / "phreeqc.dbf");
+    ASSERT_EQ(rows.size(), 3u) << run.report();
+    for (const auto& [is, r] : rows) {
+        SCOPED_TRACE(is);
+        EXPECT_NEAR(ModelRun::number(r, "PH"), 6.5 + 0.5 * is, 1e-6);
+        EXPECT_NEAR(ModelRun::number(r, "CA"), 20.04 * is, 1e-5);
+        EXPECT_NEAR(ModelRun::number(r, "MG"), 12.156 * (4 - is), 1e-5);
+    }
+    // Each solution of PHREEQC's input has the pe and pH of its cell's row.
+    const std::string input = wholerun::readFile(run.folder / "result" / "phreeqc.inp");
+    for (int is = 1; is <= 3; ++is) {
+        SCOPED_TRACE(is);
+        const size_t at = input.find("SOLUTION      " + std::to_string(is) + "\n");
+        ASSERT_NE(at, std::string::npos) << input;
+        const std::string block = input.substr(at, input.find("SOLUTION", at + 8) - at);
+        std::istringstream lines(block);
+        double pe = -1.0, ph = -1.0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string key;
+            double value = 0.0;
+            if (!(words >> key >> value)) continue;
+            if (key == "pe") pe = value;
+            if (key == "ph" || key == "pH") ph = value;
+        }
+        EXPECT_NEAR(pe, 1.0 + is, 1e-6) << block;
+        EXPECT_NEAR(ph, 6.0 + 0.5 * is, 1e-6) << block;
+    }
+}
+
+// #epsc decides which rows the table coupling passes to PHREEQC after the
+// first step: those whose chemistry has changed by more than it since
+// PHREEQC last gave it. Calcium decays with a half-life of 500 days, by
+// 2^-0.01 (0.69 %) a step of 5 days. Under 0.5 % every step's change
+// passes the rows: after k steps calcium 40.08 2^(-0.01 k) 2^-k mg/l,
+// magnesium 24.312 2^-k, pH 7 + 0.5 k, six runs of the stand-in. Under the
+// 1 % of #epsc a step's change alone does not, two steps' 1.38 % do: the
+// stand-in runs at steps 1, 3 and 5, ceil(k / 2) times by step k.
+void tableAccuracy() {
+    struct Accuracy {
+        double epsc;  // %
+        int stepsARun;
+    };
+    for (const Accuracy& c : {Accuracy{0.5, 1}, Accuracy{1.0, 2}}) {
+        SCOPED_TRACE(c.epsc);
+        Model m = tableStrip(c.stepsARun == 1 ? "epsf" : "epsc", "", std::log(2.0) / (500.0 * kDay));
+        m.control.push_back({"#epsc", "", "", "", "", fixed(c.epsc, 4)});
+        const ModelRun run = wholerun::runModel(m, "phreeqc_accuracy");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 30.0}) {
+            const int k = static_cast<int>(t / kChemistryStep), runs = (k + c.stepsARun - 1) / c.stepsARun;
+            const double calcium = 0.04008 * std::pow(2.0, -0.01 * k - runs), magnesium = 0.024312 * std::pow(2.0, -runs);
+            for (int is = 1; is <= 3; ++is) {
+                SCOPED_TRACE("day " + fixed(t, 0) + ", cell " + std::to_string(is));
+                const Record r = run.cell(fixed(t, 0), is, 1, 1);
+                // Within the 7 decimals of the result table and the
+                // single precision of the decay.
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), calcium, 1e-4 * calcium + 5e-8);
+                EXPECT_NEAR(ModelRun::number(r, "RH2"), magnesium, 1e-4 * magnesium + 5e-8);
+                EXPECT_NEAR(ModelRun::number(r, "RH3"), 7.0 + 0.5 * runs, 1e-5);
+            }
+        }
+        EXPECT_EQ(fileLines(run.folder / "result" / "standin.runs").size(), c.stepsARun == 1 ? 6u : 3u);
+    }
+}
+
 // Without a command file the table coupling runs the "phreeqc" of the
 // search path in the folder "result" on its input, output and database
 // (the stand-in there): the same answers as through the command file.
@@ -1482,6 +1619,7 @@ const Case kCases[] = {
     {"MonodKinetics", monodKinetics},
     {"DecayBesideAnIsothermTable", decayBesideAnIsothermTable},
     {"DecayOfTheSorbedSolute", decayOfTheSorbedSolute},
+    {"WalkDecayOfTheDissolvedSolute", walkDecayOfTheDissolvedSolute},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
     {"LongitudinalDispersivity", longitudinalDispersivity},
     {"TransportPorosityFront", transportPorosityFront},
@@ -1502,6 +1640,8 @@ const Case kCases[] = {
     {"PhreeqcShareOfTheWholeThickness", exchangeShareOfTheWholeThickness},
     {"PhreeqcTable", tableCoupling},
     {"PhreeqcTableOnTheSearchPath", tableCouplingOnTheSearchPath},
+    {"PhreeqcTableRowsOfTheirCells", tableRowsOfTheirCells},
+    {"PhreeqcTableAccuracy", tableAccuracy},
     {"PhreeqcTableRestart", tableRestart},
     {"PhreeqcFailures", phreeqcFailures},
     {"PhreeqcTableFields", phreeqcTableFields},

@@ -69,6 +69,7 @@ struct Strip {
     double nt = 0.0;             // the transport porosity of #ntrans; 0: none
     double dispersivity = 1.0;   // m, of #disper
     int store = 200;             // the walk's particle store, thousands
+    double step = 1.0;           // the largest time step (#dtmax), days
     // The end heads over time (days); empty: stepping to `to` at the start.
     std::vector<std::pair<double, double>> heads;
     double day() const { return unit == "h" ? 24.0 : 1.0; }
@@ -115,7 +116,7 @@ Model stripModel(const Strip& s, const std::string& name) {
         return r;
     };
     const double f = s.day();
-    m.control = wholerun::unitRun(s.unit, 0.0, kDays * f, 1.0 * f);
+    m.control = wholerun::unitRun(s.unit, 0.0, kDays * f, s.step * f);
     m.control.push_back({"#tracer"});
     if (s.nt > 0.0) m.control.push_back({"#ntrans"});
     m.control.push_back({"#disper", "", "", "", "", fixed(s.dispersivity, 1)});
@@ -285,25 +286,35 @@ TEST_F(WaterTableTransport, TheTransportPorosityKeepsAUniformStripUnderAMovingTa
 // since the start, was 2,000 (0.2 h - 0.45) m3 for the strip and none below
 // 2.25 m: its cells read 10 kg/m3 at 10 days and 0 from 20 days on while
 // particles of 61 kg remained, and after a fall to 3 m it held 150 kg for
-// 450. In days and in hours.
+// 450. In days and in hours, and (the finite volumes) in steps of 10 days,
+// each an interval of several flow steps whose exchange is that of the
+// interval's whole fall.
+// The finite volumes book the volume's own water to the stagnant phase's
+// line, -(nt - ne) x area x the fall x c: by hand -0.05 x 100 m2 x 7 m x
+// 0.5 kg/m3 x 20 cells = -350 kg at nt 0.15 (the 1,350 kg of the start
+// less the 1,400 kg drained with ne x the fall, plus those 350 kg: the 300
+// kg it holds), +700 kg at nt 0.3 (2,700 - 1,400 - 700 = 600 kg).
 TEST_F(WaterTableTransport, TheTransportPorosityKeepsAStripDrainingFar) {
     struct Case {
         const char* what;
         bool walk;
         double nt;
         const char* unit;
+        double step = 1.0;  // days
     };
     const Case cases[] = {{"finite volumes, nt 0.15", false, 0.15, "d"},
                           {"random walk, nt 0.15", true, 0.15, "d"},
                           {"random walk, nt 0.15, in hours", true, 0.15, "h"},
                           {"random walk, nt 0.3", true, 0.3, "d"},
-                          {"finite volumes, nt 0.3, in hours", false, 0.3, "h"}};
+                          {"finite volumes, nt 0.3, in hours", false, 0.3, "h"},
+                          {"finite volumes, nt 0.15, steps of 10 days", false, 0.15, "d", 10.0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Strip s;
         s.unit = k.unit;
         s.walk = k.walk;
         s.nt = k.nt;
+        s.step = k.step;
         s.from = 9.0;
         s.to = 2.0;
         s.kfExponent = -3;
@@ -331,6 +342,14 @@ TEST_F(WaterTableTransport, TheTransportPorosityKeepsAStripDrainingFar) {
                 const double bound = k.walk ? 4.0 * std::sqrt(s.particleMass * kC * water) : 1e-4 * kC * water;
                 EXPECT_NEAR(b.mass, kC * water, bound) << run.report();
                 EXPECT_NEAR(b.mass, k.nt * 2000.0 * 2.0 * kC, bound + 0.01 * kC * water);
+                if (!k.walk) {
+                    double fallen = 0.0;
+                    for (const Record& r : rows)
+                        fallen += s.saturated(ModelRun::number(r, "H")) - s.saturated(9.0);
+                    EXPECT_NEAR(fallen, -140.0, 1.4);
+                    EXPECT_NEAR(b.stagnant, -(k.nt - kNe) * s.area() * fallen * kC, 1e-4 * kC * water)
+                        << run.report();
+                }
             }
         }
     }

@@ -118,6 +118,43 @@ TEST_F(BoundaryEvaluation, After33SwitchingIterationsTheResultsAreStored) {
     EXPECT_NE(reals("sovvr")[0], 7.0f);
 }
 
+// A withdrawal of 5e-4 m3/s with hmin 5 m whose cell (column 10) starts at
+// its limit starts held there; holding it needs C 5 m (1 / 90 m + 1 / 100 m)
+// = 1.0556e-3 m3/s from the heads of 10 m, more than the rate, so that the
+// evaluation gives the rate again and asks for another solve. Past the
+// switch bound the evaluation stores what it finds: the withdrawal stays
+// held and stores the flow its solve took, not the rate, which no solve of
+// the sub-step took (the step's balance missed the difference).
+TEST_F(BoundaryEvaluation, PastTheSwitchBoundAGivenFlowStoresTheFlowItsSolveTook) {
+    const double C = 1e-4 * 10.0 * 10.0, held = C * 5.0 * (1.0 / 90.0 + 1.0 / 100.0);
+    for (const int32_t before : {0, 33}) {
+        SCOPED_TRACE(before);
+        Condition well = condition(2, at(10), -5e-4f);
+        well.word[9] = 5.0f;
+        build({condition(4, at(1), 10.0f), condition(4, at(20), 10.0f), well});
+        std::vector<double> start(20, 10.0);
+        start[static_cast<size_t>(at(10) - 1)] = 5.0;
+        setHeads(start);
+        writeFloats("sovvr", {7.0f, 7.0f, 7.0f});
+        int32_t switches = before;
+        const int32_t code = firstIteration(0.0, 1e10, switches);
+        if (before == 0) {
+            EXPECT_EQ(code, 8) << "holding needs more than the rate: the rate again";
+            EXPECT_EQ(state(3), 4);
+            EXPECT_EQ(reals("sovvr")[2], 7.0f) << "not stored after a switch";
+        } else {
+            EXPECT_EQ(state(3), 5) << "no switch past the bound";
+            // Its cell held at 5 m by this solve, it stores what the solve's
+            // heads bring to the cell (this first solve from heads of 10 m
+            // brings a little less than the steady state's 1.0556e-3 m3/s),
+            // not the rate of 5e-4 m3/s a switch would store.
+            EXPECT_NEAR(heads()[static_cast<size_t>(at(10) - 1)], 5.0, 1e-6);
+            EXPECT_LT(flow(3), -5e-4 - 1e-5) << "more than the rate";
+            EXPECT_GT(flow(3), -held - 1e-6) << "no more than holding needs at rest";
+        }
+    }
+}
+
 // The net outflow of every node: d x - rs and the flows of its connections,
 // worked out by hand on three nodes (a connection of negative conductance
 // c carries -1e20 c); on a model of two wells and 48,000 grid nodes shared

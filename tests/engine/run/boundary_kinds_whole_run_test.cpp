@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <regex>
 #include <string>
@@ -1580,6 +1581,12 @@ TEST_F(BoundaryKinds, ALeakageBedsHminIsDecidedOnTheHeadOfTheStep) {
 
 namespace {
 
+// The names of the rows of a given flow: "qex", and under #lokale the two
+// more that share its cell's middle sub-column.
+std::string sharedName(int s) {
+    return s == 1 ? "qex" : s == 2 ? "qey" : "qez";
+}
+
 // A given withdrawal with a lower head limit at the bottom of its cell:
 // an unconfined strip of 13 cells of dx x dy (bottom 90 m, 10 m thick, kf
 // 1e-3 m/s = 86.4 m/d, ne 0.2, from 95 m), heads of 95 m given in cells 2
@@ -1598,7 +1605,12 @@ namespace {
 //   leaves s7 = 3.66413 m.
 // The held cell keeps its limit and its flow after a restart on day 30,
 // and in a magnifier of 3 x 1 cells over cell 7 with the withdrawal in
-// its middle (the given heads still 5 dx from it). An inflow of 1000 m3/d
+// its middle (the given heads still 5 dx from it), and under #lokale with
+// cell 7 divided 3 x 3, a third of the rate on each sub-cell of its middle
+// sub-column (on the coarse cell's centre line), in days, in hours and on
+// cells of 20 x 5 m, the rows together taking the same Dupuit's flow by
+// hand (0.5 %) and the coarse run's within 1e-3 m3/d, on no day turning
+// sign or passing the rate. An inflow of 1000 m3/d
 // with hmax 96 m is held there alike and gives what flows off to both
 // given heads: 17.28 m2/d (36 - 25) m2 = 190.08 m3/d. A withdrawal held
 // at 90 m that falls to 200 m3/d on day 30 takes its rate again, less
@@ -1613,8 +1625,11 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
         bool magnifier = false;  // cell 7 in a magnifier of 3 x 1, the withdrawal in its middle
         double hmin = 90.0, hmax = 200.0;
         double later = 0.0;  // the rate from day 30 on, where given (a step series)
+        bool lokale = false;  // cell 7 divided 3 x 3 by #lokale, a third of the rate on each middle sub-cell
     };
     const double K = 86.4;  // m/d
+    // What each case's given flow takes at the end, m3/d.
+    std::map<std::string, double> endFlows;
     for (const Case& c :
          {Case{"hmin_held_days", "day", 10.0, 10.0, -1000.0, true},
           Case{"hmin_held_hours", "hour", 10.0, 10.0, -1000.0, true},
@@ -1623,7 +1638,11 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
           Case{"hmin_held_restart", "day", 10.0, 10.0, -1000.0, true, true},
           Case{"hmin_held_magnifier", "day", 10.0, 10.0, -1000.0, true, false, true},
           Case{"hmax_held_days", "day", 10.0, 10.0, 1000.0, true, false, false, 80.0, 96.0},
-          Case{"hmin_released", "day", 10.0, 10.0, -1000.0, false, false, false, 90.0, 200.0, -200.0}}) {
+          Case{"hmin_released", "day", 10.0, 10.0, -1000.0, false, false, false, 90.0, 200.0, -200.0},
+          Case{"hmin_held_lokale", "day", 10.0, 10.0, -1000.0, true, false, false, 90.0, 200.0, 0.0, true},
+          Case{"hmin_held_lokale_hours", "hour", 10.0, 10.0, -1000.0, true, false, false, 90.0, 200.0, 0.0, true},
+          Case{"hmin_held_lokale_oblong", "day", 20.0, 5.0, -1000.0, true, false, false, 90.0, 200.0, 0.0, true},
+          Case{"hmax_held_lokale", "day", 10.0, 10.0, 1000.0, true, false, false, 80.0, 96.0, 0.0, true}}) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
         std::vector<std::string> labels;
@@ -1640,7 +1659,11 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
             for (int day = 1; day <= days; ++day)
                 m.tables["rmas"].rows.push_back(
                     {{"ZEIT", labels[static_cast<size_t>(day - 1)] + ".00"}, {"RESULT", "1"}, {"RAND", "1"}});
-            m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -3, 95.0); };
+            m.cell = [&](int is, int, int) {
+                NamedRow r = wholerun::aquifer(90.0, 10.0, "1.00", -3, 95.0);
+                if (c.lokale) r["R"] = is == 7 ? "x" : "";
+                return r;
+            };
             for (auto [name, is] : {std::pair{"fh1", 2}, std::pair{"fh2", 12}})
                 wholerun::addBoundary(
                     m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
@@ -1654,6 +1677,26 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
                                    {"HMIN", wholerun::fixed(c.hmin, 2)},
                                    {"HMAX", wholerun::fixed(c.hmax, 2)}},
                                   wholerun::fixed(c.rate, 3), "0.00");
+            if (c.lokale) {
+                // A third of the rate on each sub-cell of cell 7's middle
+                // sub-column, which stands where the coarse cell's centre
+                // does ("qex" on the south one).
+                m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+                m.control.push_back({"#lokale", "", "", "", "3"});
+                m.tables["rast"].fields = WHOLERUNFIELDS::with(
+                    m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
+                const NamedRow first = m.tables["rast"].rows.back();
+                m.tables["rast"].rows.pop_back();
+                m.tables["rabe"].rows.pop_back();
+                for (int s = 1; s <= 3; ++s) {
+                    NamedRow n = first;
+                    n["NAME"] = sharedName(s);
+                    n["X"] = wholerun::fixed(m.centreX(7), 2);
+                    n["Y"] = wholerun::fixed(m.centreY(1) + (s - 2) * c.dy / 3.0, 2);
+                    n["NAME_EXT"] = n["NAME"];
+                    wholerun::addBoundary(m, n, wholerun::fixed(c.rate / 3.0, 3), "0.00");
+                }
+            }
             if (c.later != 0.0) {
                 m.tables["rast"].rows.back()["ZEIT"] = "s";
                 // Its rows at the start, on day 30 and at the run's end.
@@ -1736,20 +1779,40 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
         const std::string end = labels.back();
         const std::vector<Record> rows = run.where(end, "rand", "NAME", "qex");
         ASSERT_EQ(rows.size(), 1u) << run.report();
+        // What the given flow takes (under #lokale its three rows): on no
+        // day turning sign nor passing its rate.
+        const auto takes = [&](const std::string& label) {
+            double q = 0.0;
+            for (int s = 1; s <= (c.lokale ? 3 : 1); ++s) {
+                const std::vector<Record> found = run.where(label, "rand", "NAME", sharedName(s));
+                EXPECT_EQ(found.size(), 1u) << label;
+                if (found.empty()) continue;
+                q += number(found.front(), "QR");
+                if (c.held && label == end) {
+                    EXPECT_NEAR(number(found.front(), "HR"), limit, 0.001) << sharedName(s);
+                }
+            }
+            return q;
+        };
+        for (const std::string& label : labels) {
+            if (c.later != 0.0) break;
+            const double q = takes(label);
+            EXPECT_GE(drawn ? -q : q, -1e-6) << label << ": it never turns";
+            EXPECT_LE(std::fabs(q), std::fabs(c.rate) + 1e-3) << label << ": nor passes its rate";
+        }
+        endFlows[c.name] = takes(end);
         const double h7 = number(held(end), "H");
         if (c.held) {
             EXPECT_TRUE(reached) << run.report();
             EXPECT_NEAR(h7, limit, 0.001);
-            EXPECT_NEAR(number(rows.front(), "HR"), limit, 0.001);
-            EXPECT_NEAR(number(rows.front(), "QR"), -dupuit, 0.005 * std::fabs(dupuit))
-                << "what both sides deliver";
+            EXPECT_NEAR(takes(end), -dupuit, 0.005 * std::fabs(dupuit)) << "what both sides deliver";
             EXPECT_EQ(run.console.find("is dry from"), std::string::npos) << run.report();
         } else {
             // Held until day 30 where it takes a smaller rate later, that
             // holding the limit would need more than: its rate again.
             EXPECT_EQ(reached, c.later != 0.0);
             const double rate = c.later != 0.0 ? c.later : c.rate;
-            EXPECT_NEAR(number(rows.front(), "QR"), rate, 0.001) << "its rate exactly";
+            EXPECT_NEAR(takes(end), rate, 0.001) << "its rate exactly";
             const double s7 = std::sqrt(25.0 + rate / (2.0 * K * c.dy / (2.0 * L)));
             EXPECT_NEAR(h7, 90.0 + s7, 0.005);
         }
@@ -1776,6 +1839,12 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
         }
         expectRunBalanceCloses(run.console);
     }
+    // Under #lokale the coarse run's flows, within 1e-3 m3/d.
+    for (const auto& [refined, coarse] : {std::pair{"hmin_held_lokale", "hmin_held_days"},
+                                          std::pair{"hmin_held_lokale_hours", "hmin_held_hours"},
+                                          std::pair{"hmin_held_lokale_oblong", "hmin_held_oblong"},
+                                          std::pair{"hmax_held_lokale", "hmax_held_days"}})
+        EXPECT_NEAR(endFlows[refined], endFlows[coarse], 1e-3) << refined;
 }
 
 }  // namespace

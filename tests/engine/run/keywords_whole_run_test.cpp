@@ -192,7 +192,8 @@ TEST_F(Keywords, RowsThatChangeNothingLeaveTheStripAlone) {
 }
 
 // Keywords that no part of the engine takes are refused with 110 unless
-// their row is switched off.
+// their row is switched off: then the strip is as without them, its heads
+// on the line and its 138.24 m3/d.
 TEST_F(Keywords, KeywordsNoPartTakesAreRefusedUnlessSwitchedOff) {
     for (const char* keyword : {"#zero", "#dreiec", "#nsmax", "#mig-ar"}) {
         SCOPED_TRACE(keyword);
@@ -203,7 +204,9 @@ TEST_F(Keywords, KeywordsNoPartTakesAreRefusedUnlessSwitchedOff) {
         EXPECT_TRUE(has(refused, "Warning: Keyword unknown.")) << refused.report();
         put(m, {keyword, "n"});
         const ModelRun off = wholerun::runModel(m, "off_" + std::string(keyword + 1));
-        EXPECT_EQ(off.status, 0) << off.report();
+        ASSERT_EQ(off.status, 0) << off.report();
+        onTheLine(off);
+        EXPECT_NEAR(flow(off, "spl"), kStripFlow, 1e-3 * kStripFlow);
     }
 }
 
@@ -310,6 +313,24 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
                                   {"K2", "1"},
                                   {"W", "2.5000"},
                                   {"WEXP", "-5"}}}};
+         },
+         {99.75, 99.25, 98.0, 96.75, 96.25}},
+        // The long layout of the table, wert and exp in place of w and wexp;
+        // the row's value 0.5 multiplies the table's 5e-5 m/s.
+        {"kf_box_wert",
+         [](Model& m) {
+             m.control.push_back({"#kf", "r", "", "", "", "0.5"});
+             WHOLERUNFIELDS::Fields fields = WHOLERUNFIELDS::valueBoxes();
+             for (dbtest::Field& f : fields) f.name = f.name == "W" ? "WERT" : f.name == "WEXP" ? "EXP" : f.name;
+             m.tables["kf0"] = {fields,
+                                {{{"I1", "3"},
+                                  {"I2", "3"},
+                                  {"J1", "1"},
+                                  {"J2", "1"},
+                                  {"K1", "1"},
+                                  {"K2", "1"},
+                                  {"WERT", "5.0000"},
+                                  {"EXP", "-5"}}}};
          },
          {99.75, 99.25, 98.0, 96.75, 96.25}},
         {"fault",
@@ -674,7 +695,7 @@ TEST_F(Keywords, EverySolverAndAccuracyGivesTheStripsLine) {
 
 // #iterat: a sub-step takes two solves at least (a coarse and a fine
 // pass), so one is refused at input by name; two carry the reservoir's
-// sub-steps to their end.
+// sub-steps to their end, its rise 864 m3 / (S A) = 8.64 m by 11 January.
 TEST_F(Keywords, TooFewIterationsAreRefusedAndTwoCarryTheSteps) {
     Model m = reservoir();
     put(m, {"#iterat", "", "", "", "1"});
@@ -685,8 +706,9 @@ TEST_F(Keywords, TooFewIterationsAreRefusedAndTwoCarryTheSteps) {
     EXPECT_FALSE(has(refused, "Geofiltration:")) << refused.report();
     put(m, {"#iterat", "", "", "", "2"});
     const ModelRun run = wholerun::runModel(m, "iterat_2");
-    EXPECT_EQ(run.status, 0) << run.report();
+    ASSERT_EQ(run.status, 0) << run.report();
     EXPECT_FALSE(has(run, "No convergence")) << run.report();
+    EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 8.64, 2e-3);
 }
 
 // #darcy-: the conductances between cells fall with the gradient, each by
@@ -1016,7 +1038,8 @@ NamedRow observationWell(const Model& m) {
 // the centre of cell 4 of the reservoir shows its cell's head of the result
 // table; its reading counts in the statistics of the run's end,
 // result/error.txt, with their root mean square error, or the old way
-// (#oldsta) with the objective function per layer.
+// (#oldsta) with the objective function per layer, and in the files of the
+// spans of #tsta.
 TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     Model m = reservoir();
     m.control.push_back({"#retten", "", "20200111"});
@@ -1026,8 +1049,10 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     NamedRow well = observationWell(m);
     well.insert({{"GWLUK", "0.0"}, {"GWLOK", "20.0"}, {"FIUK", "5.0"}, {"FIOK", "15.0"}});
     m.tables["pest"] = {WHOLERUNFIELDS::observationWells(), {well}};
+    // A reading of 6 January rated "x" does not count.
     m.tables["pebe"] = {WHOLERUNFIELDS::readings(),
-                        {{{"NAME_EXT", "GWM"}, {"DATUM", "20200111"}, {"H", "98.80"}, {"WICHTUNG", "1.00"}}}};
+                        {{{"NAME_EXT", "GWM"}, {"DATUM", "20200106"}, {"H", "50.00"}, {"BEW", "x"}, {"WICHTUNG", "1.00"}},
+                         {{"NAME_EXT", "GWM"}, {"DATUM", "20200111"}, {"H", "98.80"}, {"WICHTUNG", "1.00"}}}};
     const ModelRun run = wholerun::runModel(m, "observations");
     ASSERT_EQ(run.status, 0) << run.report();
     const std::vector<Record> rows = wholerun::readTable(run.folder / "result" / "wrunmess.dbf");
@@ -1038,12 +1063,70 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     const std::string statistics = wholerun::readFile(run.folder / "result" / "error.txt");
     EXPECT_NE(statistics.find("RMSE"), std::string::npos) << statistics;
 
+    // A second well, "dummy" by its internal name, is passed over with its
+    // reading of 50 m.
+    NamedRow dummy = observationWell(m);
+    dummy["NAME_EXT"] = "DUM";
+    dummy["NAME_INT"] = "dummy";
+    dummy["X"] = wholerun::fixed(m.centreX(2), 2);
+    dummy["IS"] = "2";
+    m.tables["pest"].rows.push_back(dummy);
+    m.tables["pebe"].rows.push_back({{"NAME_EXT", "DUM"}, {"DATUM", "20200111"}, {"H", "50.00"}, {"WICHTUNG", "1.00"}});
     m.control.push_back({"#oldsta"});
+    m.control.push_back({"#tsta", "r"});
+    m.tables["tsta"] = {WHOLERUNFIELDS::spans(),
+                        {{{"STARTDATUM", "20200101"}, {"ENDDATUM", "20200105"}},
+                         {{"STARTDATUM", "20200106"}, {"ENDDATUM", "20200111"}}}};
     const ModelRun old = wholerun::runModel(m, "observations_old");
     ASSERT_EQ(old.status, 0) << old.report();
     const std::string oldStatistics = wholerun::readFile(old.folder / "result" / "error.txt");
     EXPECT_NE(oldStatistics.find("objective function"), std::string::npos) << oldStatistics;
     EXPECT_EQ(oldStatistics.find("RMSE"), std::string::npos) << oldStatistics;
+    // Layer 1's lines of a statistics file: one well, one pair (the rated
+    // reading left out), the mean reading 98.80 m, the mean head of cell 4
+    // and the deviation of the one pair, |h - 98.80|; both in the whole run's and in that of the span of
+    // #tsta from 6 to 11 January, none in the span before the reading.
+    const double h4 = number(old.cell("202001.11", 4, 1, 1), "H");
+    const auto layerLines = [&](const std::string& text) {
+        std::istringstream lines(text);
+        int found = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            if (w.size() != 6 || w[0] != "1") continue;
+            ++found;
+            EXPECT_EQ(w[1] + " " + w[2], "1 1") << line;
+            EXPECT_NEAR(std::stod(w[3]), 98.8, 1e-6) << line;
+            EXPECT_NEAR(std::stod(w[4]), h4, 1.5e-3) << line;
+            EXPECT_NEAR(std::stod(w[5]), std::abs(h4 - 98.8), 1.5e-3) << line;
+        }
+        return found;
+    };
+    EXPECT_EQ(layerLines(oldStatistics), 1) << oldStatistics;
+    const std::string span = wholerun::readFile(old.folder / "result" / "error_20200106_20200111.txt");
+    EXPECT_NE(span.find("Statistics for 06.01.2020 to 11.01.2020"), std::string::npos) << span;
+    EXPECT_EQ(layerLines(span), 1) << span;
+    const fs::path before = old.folder / "result" / "error_20200101_20200105.txt";
+    ASSERT_TRUE(fs::exists(before));
+    EXPECT_EQ(layerLines(wholerun::readFile(before)), 0) << wholerun::readFile(before);
+
+    // The older layout, name and namkop in place of name_ext and name_int:
+    // the same statistics.
+    Table& wells = m.tables["pest"];
+    wells.fields = {{"NAME", 'C', 16}, {"NAMKOP", 'C', 13}, {"X", 'N', 12, 2}, {"Y", 'N', 12, 2},
+                    {"LUPE", 'C', 2},  {"IS", 'N', 4},      {"JZ", 'N', 4},      {"MG", 'N', 3}};
+    for (NamedRow& w : wells.rows) {
+        NamedRow older;
+        for (const char* f : {"X", "Y", "LUPE", "IS", "JZ", "MG"}) older[f] = w[f];
+        older["NAME"] = w["NAME_EXT"];
+        older["NAMKOP"] = w.count("NAME_INT") ? w["NAME_INT"] : "";
+        w = older;
+    }
+    const ModelRun older = wholerun::runModel(m, "observations_older");
+    ASSERT_EQ(older.status, 0) << older.report();
+    const std::string olderStatistics = wholerun::readFile(older.folder / "result" / "error.txt");
+    EXPECT_EQ(layerLines(olderStatistics), 1) << olderStatistics;
 }
 
 // #pmaske, the print mask, is a short form of the result mask: its time
