@@ -299,7 +299,9 @@ void frameAndGrid() {
         const std::array<double, 5> fx{p.xmin, p.xmax, p.xmax, p.xmin, p.xmin};
         const std::array<double, 5> fy{p.ymin, p.ymin, p.ymax, p.ymax, p.ymin};
         TLV::GRALPW(1.0f);
-        TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
+        // Drawn again over the section; in a DXF file the page's frame of
+        // the plan window stands already, once.
+        if (DRAW.device != TLV::kDeviceDxf) TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
         const auto& g = COMPOSE::PAGE.gridLines;
         const double h = DRAW.charHeight;
         if (TLV::LAYERS.gridState.load() == 2) {

@@ -514,7 +514,9 @@ void frameAndGrid() {
     const double fx[5] = {p.xmin, p.xmax, p.xmax, p.xmin, p.xmin};
     const double fy[5] = {p.ymin, p.ymin, p.ymax, p.ymax, p.ymin};
     TLV::GRALPW(1.0f);
-    TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
+    // Drawn again over the map; in a DXF file the page's frame of the plan
+    // window stands already, once.
+    if (DRAW.device != TLV::kDeviceDxf) TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
     const COMPOSE::GridLineStore& g = COMPOSE::PAGE.gridLines;
     auto stroke = [](double a, double b, double c, double d, int32_t colour) {
         const double sx[2] = {a, c}, sy[2] = {b, d};

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "tests/support/page_fixture.h"
 #include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/pagestate.h"
+#include "tests/support/line_pieces.h"
 #include "tests/support/plot_readers.h"
 
 namespace {
@@ -422,39 +422,30 @@ TEST_F(SectionRedraw, EmptyBlockAndRefusedPage) {
     EXPECT_EQ(traceback(), (std::vector<std::string>{"graopis", "isoshuc"}));
 }
 
-// The section's grid lines in the DXF, read by GDAL: every two-point line
-// of the coordinates' layer inside the plan window (x 0 to 2500, the
-// stretched heights 500 to 1500) that spans it stands once: the frame
-// wrote it, the redraw over the section does not write it again.
-TEST_F(SectionRedraw, EachGridLineOfTheDxfIsOneEntity) {
+// The section's frame and grid lines in the DXF, read by GDAL: along each
+// side of the plan window (x 0 to 2500, the stretched heights 500 to 1500)
+// and each grid line inside it, the pieces of the coordinates' layer cover
+// the line once from end to end: the page's frame, the coordinate frame
+// and the redraw over the section do not write one over another.
+TEST_F(SectionRedraw, EachFrameAndGridLineOfTheDxfIsOneEntity) {
     ASSERT_TRUE(onPath("ogrinfo"));
     build({{2, 3, 1, 0, -1.0e38f, "", {500, 2000}, {1000, 1000}}});
     exportLayeredDxf();
-    std::map<std::string, int> lines;  // the geometry text of each spanning line
-    for (const std::string& listing : dxfListings()) {
-        std::istringstream in(listing);
-        std::string layer;
-        for (std::string line; std::getline(in, line);) {
-            if (const size_t t = line.find("Layer (String) = "); t != std::string::npos) layer = line.substr(t + 17);
-            if (layer.rfind("coordinates", 0) != 0) continue;
-            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            if (std::sscanf(line.c_str(), "  LINESTRING (%lf %lf,%lf %lf)", &x0, &y0, &x1, &y1) != 4 &&
-                std::sscanf(line.c_str(), "  LINESTRING Z (%lf %lf %*f,%lf %lf", &x0, &y0, &x1, &y1) != 4)
-                continue;
-            const bool vertical = x0 == x1 && std::min(y0, y1) == 500.0 && std::max(y0, y1) == 1500.0;
-            const bool horizontal = y0 == y1 && std::min(x0, x1) == 0.0 && std::max(x0, x1) == 2500.0;
-            if (vertical) ++lines["x " + std::to_string(std::lround(x0))];
-            if (horizontal) ++lines["y " + std::to_string(std::lround(y0))];
-        }
-    }
-    int interiorX = 0, interiorY = 0;
-    for (const auto& [at, count] : lines) {
-        if (at == "x 0" || at == "x 2500" || at == "y 500" || at == "y 1500") continue;  // the window's edges
-        EXPECT_EQ(count, 1) << at;
-        ++(at[0] == 'x' ? interiorX : interiorY);
-    }
-    EXPECT_GT(interiorX, 0) << "no interior vertical grid line";
-    EXPECT_GT(interiorY, 0) << "no interior horizontal grid line";
+    std::vector<LINEPIECES::Piece> pieces;
+    for (const std::string& listing : dxfListings())
+        for (const auto& p : LINEPIECES::inWindow(LINEPIECES::axisPieces(listing, "coordinates"), 0.0, 2500.0, 500.0,
+                                                  1500.0, 1e-6))
+            pieces.push_back(p);
+    for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-6)) ADD_FAILURE() << "drawn twice: " << twice;
+    // The sides, the vertical grid every 100 m, the horizontal grid every
+    // 20 m of true height (200 stretched) inside the window.
+    std::vector<std::pair<bool, double>> whole{{true, 0.0}, {true, 2500.0}, {false, 500.0}, {false, 1500.0}};
+    for (int x = 100; x < 2500; x += 100) whole.emplace_back(true, x);
+    for (int y = 700; y < 1500; y += 200) whole.emplace_back(false, y);
+    for (const auto& [vertical, at] : whole)
+        EXPECT_NEAR(LINEPIECES::covered(pieces, vertical, at, vertical ? 500.0 : 0.0, vertical ? 1500.0 : 2500.0, 1e-6),
+                    vertical ? 1000.0 : 2500.0, 1e-6)
+            << (vertical ? "x " : "y ") << at;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "toolbox/plotexport/dxfplot.h"
 #include "toolbox/plotdev/grdprim.h"
+#include "tests/support/line_pieces.h"
 #include "tests/support/page_logo.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
@@ -418,6 +419,51 @@ TEST_F(DxfExport, EachGridLineIsOneEntity) {
                                              {"x 4502000", 1}, {"y 5600500", 1}, {"y 5601000", 1},
                                              {"y 5601500", 1}};
     for (const auto& [line, count] : once) EXPECT_EQ(seen[line], count) << line << "\n" << readText(out);
+    // The same file read by GDAL, piece by piece: along the sides of the
+    // plan window (the page's frame) and each grid line no piece lies over
+    // another, and each is drawn from end to end.
+    if (!onPath("ogrinfo")) return;
+    const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(ogr(file(coordinates)), ""), X0, X0 + 2500.0, Y0,
+                                             Y0 + 1800.0, 1e-3);
+    for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
+    for (const auto& [vertical, at] : std::vector<std::pair<bool, double>>{{true, X0},
+                                                                           {true, X0 + 500.0},
+                                                                           {true, X0 + 2000.0},
+                                                                           {true, X0 + 2500.0},
+                                                                           {false, Y0},
+                                                                           {false, Y0 + 500.0},
+                                                                           {false, Y0 + 1500.0},
+                                                                           {false, Y0 + 1800.0}})
+        EXPECT_NEAR(LINEPIECES::covered(pieces, vertical, at, vertical ? Y0 : X0, vertical ? Y0 + 1800.0 : X0 + 2500.0,
+                                        1e-3),
+                    vertical ? 1800.0 : 2500.0, 1e-3)
+            << (vertical ? "x " : "y ") << std::fixed << at;
+}
+
+
+// A map at 1:500 (the tick frame) in a window of 100 x 80 m: x lines every
+// 20 m (ten steps of GEOSCA8's 10 m are too many), y lines every 10 m, the
+// first and the last on the window's sides. Read by GDAL, piece by piece:
+// along each side and each grid line no piece of the coordinates layer
+// lies over another, and each is drawn from end to end.
+TEST_F(DxfExport, TheTickFrameDrawsEachLineOnce) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    build({frame(X0, X0 + 100.0, Y0, Y0 + 80.0),
+           {2, 1, 4, 1, 0, kNone, "heads", {X0 + 10.0, X0 + 90.0}, {Y0 + 45.0, Y0 + 45.0}}});
+    INSTALL.language = 1;
+    std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"500", "yes", "no", "1.75", "0.85", "yes", "no"});
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("tick.dxf")), 0);
+    const std::string coordinates = fileOfLayer(readText(file("tick.dxl")), "coordinates");
+    ASSERT_FALSE(coordinates.empty());
+    const auto pieces =
+        LINEPIECES::inWindow(LINEPIECES::axisPieces(ogr(file(coordinates)), ""), X0, X0 + 100.0, Y0, Y0 + 80.0, 1e-3);
+    for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
+    for (int x = 0; x <= 100; x += 20)
+        EXPECT_NEAR(LINEPIECES::covered(pieces, true, X0 + x, Y0, Y0 + 80.0, 1e-3), 80.0, 1e-3) << "x " << x;
+    for (int y = 0; y <= 80; y += 10)
+        EXPECT_NEAR(LINEPIECES::covered(pieces, false, Y0 + y, X0, X0 + 100.0, 1e-3), 100.0, 1e-3) << "y " << y;
 }
 
 }  // namespace
