@@ -97,3 +97,12 @@ inline void writeBytes(const std::string& file, const std::vector<uint8_t>& byte
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A seed of one unit of resolution per metre: national-grid coordinates
+// fit the design plane, and a design file's coordinates are the world's.
+inline void writeMetreSeed(const std::string& file) {
+    Seed seed;
+    seed.subunits = 1;
+    seed.resolution = 1;
+    writeBytes(file, seedBytes(seed));
+}
+

@@ -299,7 +299,10 @@ void frameAndGrid() {
         const std::array<double, 5> fx{p.xmin, p.xmax, p.xmax, p.xmin, p.xmin};
         const std::array<double, 5> fy{p.ymin, p.ymin, p.ymax, p.ymax, p.ymin};
         TLV::GRALPW(1.0f);
-        TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
+        // Drawn again over the section; in a DXF or DGN file the page's
+        // frame of the plan window stands already, once.
+        const bool cad = DRAW.device == TLV::kDeviceDxf || DRAW.device == TLV::kDeviceDgn;
+        if (!cad) TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
         const auto& g = COMPOSE::PAGE.gridLines;
         const double h = DRAW.charHeight;
         if (TLV::LAYERS.gridState.load() == 2) {
@@ -330,7 +333,9 @@ void frameAndGrid() {
                     TLV::GRAFCT(ax, ay, 2, 1, 0, 9);
                     TLV::GRAFCT(bx, by, 2, 1, 0, 9);
                 }
-        } else {
+        } else if (!cad) {
+            // Drawn again over the section; a DXF or DGN file holds each
+            // grid line once, as the frame wrote it, no twin over it.
             TLV::GRALPW(0.0f);
             for (int32_t i = 0; i < g.verticalCount; ++i) {
                 const auto& l = g.vertical[static_cast<size_t>(i)];

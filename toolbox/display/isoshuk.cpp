@@ -514,7 +514,10 @@ void frameAndGrid() {
     const double fx[5] = {p.xmin, p.xmax, p.xmax, p.xmin, p.xmin};
     const double fy[5] = {p.ymin, p.ymin, p.ymax, p.ymax, p.ymin};
     TLV::GRALPW(1.0f);
-    TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
+    // Drawn again over the map; in a DXF or DGN file the page's frame of
+    // the plan window stands already, once.
+    const bool cad = DRAW.device == TLV::kDeviceDxf || DRAW.device == TLV::kDeviceDgn;
+    if (!cad) TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
     const COMPOSE::GridLineStore& g = COMPOSE::PAGE.gridLines;
     auto stroke = [](double a, double b, double c, double d, int32_t colour) {
         const double sx[2] = {a, c}, sy[2] = {b, d};
@@ -542,7 +545,9 @@ void frameAndGrid() {
                 stroke(std::max(gx - h, p.xmin), gy, std::min(gx + h, p.xmax), gy, 9);
                 stroke(gx, std::max(gy - h, p.ymin), gx, std::min(gy + h, p.ymax), 9);
             }
-    } else {
+    } else if (!cad) {
+        // Drawn again over the map; a DXF or DGN file holds each grid line
+        // once, as the frame wrote it, no twin over it.
         TLV::GRALPW(0.0f);
         for (int32_t i = 0; i < g.verticalCount; ++i) {
             const COMPOSE::GridLine& l = g.vertical[static_cast<size_t>(i)];

@@ -851,12 +851,7 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
         const std::string folder = std::filesystem::path(file("plan.tlv")).parent_path().string();
         std::ofstream(file("filname")) << "geoout   " << folder << "\n";
         resetFilename();
-        // One unit of resolution per metre: national-grid coordinates fit
-        // the design plane.
-        Seed seed;
-        seed.subunits = 1;
-        seed.resolution = 1;
-        writeBytes(file("seed_v7.dgn"), seedBytes(seed));
+        writeMetreSeed(file("seed_v7.dgn"));
         DRAW.device = kDeviceDgn;
         DRAW.page = DRAW.plan;
         PLOTDEV::DGNSET.outputName = file("plan.dgn");

@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,12 +22,16 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/display/display_state.h"
 #include "toolbox/plotdev/grdprim.h"
+#include "toolbox/plotdev/grnprim.h"
 #include "toolbox/plotdev/plot_layers.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/display/isoshuc.h"
 #include "tests/support/page_fixture.h"
 #include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/pagestate.h"
+#include "foundation/base/utilit90.h"
+#include "tests/support/dgn_seed.h"
+#include "tests/support/line_pieces.h"
 #include "tests/support/plot_readers.h"
 
 namespace {
@@ -80,6 +85,53 @@ class SectionRedraw : public PageFixture {
                                                 0},
                          view, exaggeration, status);
         return status;
+    }
+    // The block drawn on the screen, then exported to the layered DXF
+    // files cut*.dxf beside cut.tlv (or, for kDeviceDgn, to the design
+    // file cut.dgn on a seed of one unit of resolution per metre).
+    void exportLayered(int32_t device = kDeviceDxf) {
+        ASSERT_EQ(redraw(kDeviceScreen), 0);
+        DRAW.device = device;
+        DRAW.page = DRAW.plan;
+        int32_t status = -1;
+        auto position = std::make_shared<int32_t>(0);
+        PLOTDEV::BlockWalk walk = [this, position](PLOTDEV::BlockElement& e, int32_t& walkStatus) {
+            TLV::BlockElement element{.text = std::string(32, ' ')};
+            ISOBLKRD(xs_, ys_, *position, element, x_, y_, 1000, walkStatus);
+            if (walkStatus > 0 || element.np < 1) return false;
+            e.layer = BLOCK.layer;
+            e.text = element.text;
+            return true;
+        };
+        if (device == kDeviceDgn) {
+            const std::string folder = std::filesystem::path(file("cut.tlv")).parent_path().string();
+            std::ofstream(file("filname")) << "geoout   " << folder << "\n";
+            resetFilename();
+            writeMetreSeed(file("seed_v7.dgn"));
+            PLOTDEV::DGNSET.outputName = file("cut.dgn");
+            PLOTDEV::GRNLAYER(false, walk, status);
+        } else {
+            PLOTDEV::GRDLAYER(false, walk, status);
+        }
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(redraw(device), 0);
+        if (device == kDeviceDgn) {
+            EXPECT_EQ(PLOTDEV::DGNDEV.status, 0);
+        }
+        GRASTP();
+        DRAW.device = kDeviceScreen;
+    }
+    // GDAL's listing (ogrinfo -al) of every file cut*.dxf the export wrote.
+    std::vector<std::string> dxfListings() {
+        std::vector<std::string> listings;
+        for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("cut.tlv")).parent_path())) {
+            const std::string name = f.path().filename().string();
+            if (name.rfind("cut", 0) != 0 || f.path().extension() != ".dxf") continue;
+            const std::string listing = f.path().string() + ".txt";
+            EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
+            listings.push_back(readText(listing));
+        }
+        return listings;
     }
     // Pixels of the colour within the box of world coordinates.
     int64_t count(const PLATFORM::Raster& r, int32_t number, double x0, double x1, double y0, double y1) {
@@ -318,38 +370,15 @@ TEST_F(SectionRedraw, EachElementOfTheDxfOnItsLayer) {
            {1, 2, 9, 0, none, "", {800, 1100}, {1300, 1300}},
            {0, 0, 0, -1, none, "wells", {}, {}},
            {1, 2, 3, 2, none, "B1", {2000}, {700}}});
-    ASSERT_EQ(redraw(kDeviceScreen), 0);
-    DRAW.device = kDeviceDxf;
-    DRAW.page = DRAW.plan;
-    int32_t status = -1;
-    auto position = std::make_shared<int32_t>(0);
-    PLOTDEV::GRDLAYER(
-        false,
-        [this, position](PLOTDEV::BlockElement& e, int32_t& walkStatus) {
-            TLV::BlockElement element{.text = std::string(32, ' ')};
-            ISOBLKRD(xs_, ys_, *position, element, x_, y_, 1000, walkStatus);
-            if (walkStatus > 0 || element.np < 1) return false;
-            e.layer = BLOCK.layer;
-            e.text = element.text;
-            return true;
-        },
-        status);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(redraw(kDeviceDxf), 0);
-    GRASTP();
-    DRAW.device = kDeviceScreen;
+    exportLayered();
     // Every entity of every layer file: its layer, its geometry's kind and
     // its text.
     struct Entity {
         std::string layer, geometry, text;
     };
     std::vector<Entity> entities;
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("cut.tlv")).parent_path())) {
-        const std::string name = f.path().filename().string();
-        if (name.rfind("cut", 0) != 0 || f.path().extension() != ".dxf") continue;
-        const std::string listing = f.path().string() + ".txt";
-        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
-        std::istringstream in(readText(listing));
+    for (const std::string& listing : dxfListings()) {
+        std::istringstream in(listing);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("OGRFeature(", 0) == 0) entities.emplace_back();
             if (entities.empty()) continue;
@@ -406,6 +435,47 @@ TEST_F(SectionRedraw, EmptyBlockAndRefusedPage) {
     CATCLS();
     EXPECT_EQ(redraw(kDeviceScreen, 0.0f), 1);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"graopis", "isoshuc"}));
+}
+
+// The section's frame and grid lines in the DXF and in the DGN file, read
+// by GDAL: along each side of the plan window (x 0 to 2500, the stretched
+// heights 500 to 1500) and each grid line inside it, the pieces of the
+// coordinates' layer (of every element of the DGN file, whose line lies
+// elsewhere) cover the line once from end to end: the page's frame, the
+// coordinate frame and the redraw over the section do not write one over
+// another.
+TEST_F(SectionRedraw, EachFrameAndGridLineOfTheDxfAndDgnIsOneEntity) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    build({{2, 3, 1, 0, -1.0e38f, "", {500, 2000}, {1000, 1000}}});
+    for (const int32_t device : {kDeviceDxf, kDeviceDgn}) {
+        SCOPED_TRACE(device == kDeviceDxf ? "DXF" : "DGN");
+        exportLayered(device);
+        std::vector<std::string> listings;
+        if (device == kDeviceDxf) {
+            listings = dxfListings();
+        } else {
+            EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("cut.dgn")}, file("cut.dgn.txt")), 0)
+                << readText(file("cut.dgn.txt"));
+            listings.push_back(readText(file("cut.dgn.txt")));
+        }
+        std::vector<LINEPIECES::Piece> pieces;
+        for (const std::string& listing : listings)
+            for (const auto& p : LINEPIECES::inWindow(
+                     LINEPIECES::axisPieces(listing, device == kDeviceDxf ? "coordinates" : ""), 0.0, 2500.0, 500.0,
+                     1500.0, 1e-6))
+                pieces.push_back(p);
+        for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-6)) ADD_FAILURE() << "drawn twice: " << twice;
+        // The sides, the vertical grid every 100 m, the horizontal grid
+        // every 20 m of true height (200 stretched) inside the window.
+        std::vector<std::pair<bool, double>> whole{{true, 0.0}, {true, 2500.0}, {false, 500.0}, {false, 1500.0}};
+        for (int x = 100; x < 2500; x += 100) whole.emplace_back(true, x);
+        for (int y = 700; y < 1500; y += 200) whole.emplace_back(false, y);
+        for (const auto& [vertical, at] : whole)
+            EXPECT_NEAR(
+                LINEPIECES::covered(pieces, vertical, at, vertical ? 500.0 : 0.0, vertical ? 1500.0 : 2500.0, 1e-6),
+                vertical ? 1000.0 : 2500.0, 1e-6)
+                << (vertical ? "x " : "y ") << at;
+    }
 }
 
 }  // namespace

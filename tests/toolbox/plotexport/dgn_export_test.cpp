@@ -17,6 +17,7 @@
 #include "foundation/base/utilit90.h"
 #include "toolbox/plotdev/grnprim.h"
 #include "tests/support/page_logo.h"
+#include "tests/support/line_pieces.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
 
@@ -363,6 +364,27 @@ TEST_F(DgnExport, MapReadBackByGdalOnTheLevelsOfItsLayers) {
     const auto g = features(file("bare.dgn"));
     EXPECT_EQ(levelOf(g, kHeadsLine), 3);
     EXPECT_FALSE(std::any_of(g.begin(), g.end(), [](const Feature& e) { return e.level == 1; }));
+}
+
+// The frame and the coordinate grid of a map at 1:10000 (a line every
+// 500 m) in the design file, read by GDAL and cut into pieces along x and
+// y: along each side of the plan window (x 4500000 to 4502500, y 5600000
+// to 5601800) and each grid line no piece lies over another, and each is
+// drawn from end to end.
+TEST_F(DgnExport, EachFrameAndGridLineIsOneElement) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+           {2, 1, 4, 1, 0, kNone, "heads", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}}});
+    answerAll(true);
+    ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("grid.dgn")), 0) << ::testing::PrintToString(boxTexts());
+    features(file("grid.dgn"));
+    const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(readText(file("grid.dgn.ogr.txt")), ""), X0,
+                                             X0 + 2500.0, Y0, Y0 + 1800.0, 1e-3);
+    for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
+    for (int x = 0; x <= 2500; x += 500)
+        EXPECT_NEAR(LINEPIECES::covered(pieces, true, X0 + x, Y0, Y0 + 1800.0, 1e-3), 1800.0, 1e-3) << "x " << x;
+    for (int y : {0, 500, 1000, 1500, 1800})
+        EXPECT_NEAR(LINEPIECES::covered(pieces, false, Y0 + y, X0, X0 + 2500.0, 1e-3), 2500.0, 1e-3) << "y " << y;
 }
 
 // A level edited in the list moves the elements of its layer; a line whose

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "toolbox/plotexport/dxfplot.h"
 #include "toolbox/plotdev/grdprim.h"
+#include "tests/support/line_pieces.h"
 #include "tests/support/page_logo.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
@@ -375,6 +377,93 @@ TEST_F(DxfExport, TheLogoStandsAtThePagesPlaceAndScale) {
     std::copy_if(polylines.begin(), polylines.end(), std::back_inserter(strokes),
                  [&](const auto& l) { return !isOutline(l); });
     logo.expectTexts(strokes, 0.02);
+}
+
+// The coordinate grid of a map at 1:10000 (a line every 500 m) in the
+// coordinates layer's file, read by ezdxf: each grid line inside the plan
+// window, x 4500500 to 4502000 and y 5600500 to 5601500, is one entity
+// across the window, not drawn again over the map.
+TEST_F(DxfExport, EachGridLineIsOneEntity) {
+    if (runCaptured({"/usr/bin/python3", "-c", "import ezdxf"}, file("ezdxf.log")) != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+           {2, 1, 4, 1, 0, kNone, "heads", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}}});
+    INSTALL.language = 1;
+    std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"10000", "yes", "no", "1.75", "0.85", "yes", "no"});
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("grid.dxf")), 0);
+    const std::string coordinates = fileOfLayer(readText(file("grid.dxl")), "coordinates");
+    ASSERT_FALSE(coordinates.empty());
+    const std::string script = file("lines.py");
+    std::ofstream(script) << "import sys, ezdxf\n"
+                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "for e in doc.modelspace():\n"
+                             "    t = e.dxftype()\n"
+                             "    if t == 'POLYLINE': p = [v.dxf.location for v in e.vertices]\n"
+                             "    elif t == 'LWPOLYLINE': p = list(e.get_points('xy'))\n"
+                             "    elif t == 'LINE': p = [e.dxf.start, e.dxf.end]\n"
+                             "    else: continue\n"
+                             "    if len(p) == 2: print('%.3f %.3f %.3f %.3f' % (p[0][0], p[0][1], p[1][0], p[1][1]))\n";
+    const std::string out = file("lines.txt");
+    ASSERT_EQ(runCaptured({"/usr/bin/python3", script, file(coordinates)}, out), 0) << readText(out);
+    std::map<std::string, int> seen;  // "x 4500500" or "y 5600500": the entities along it
+    std::istringstream in(readText(out));
+    for (double x0, y0, x1, y1; in >> x0 >> y0 >> x1 >> y1;) {
+        if (x0 == x1 && std::min(y0, y1) == Y0 && std::max(y0, y1) == Y0 + 1800.0)
+            ++seen["x " + std::to_string(std::lround(x0))];
+        if (y0 == y1 && std::min(x0, x1) == X0 && std::max(x0, x1) == X0 + 2500.0)
+            ++seen["y " + std::to_string(std::lround(y0))];
+    }
+    const std::map<std::string, int> once = {{"x 4500500", 1}, {"x 4501000", 1}, {"x 4501500", 1},
+                                             {"x 4502000", 1}, {"y 5600500", 1}, {"y 5601000", 1},
+                                             {"y 5601500", 1}};
+    for (const auto& [line, count] : once) EXPECT_EQ(seen[line], count) << line << "\n" << readText(out);
+    // The same file read by GDAL, piece by piece: along the sides of the
+    // plan window (the page's frame) and each grid line no piece lies over
+    // another, and each is drawn from end to end.
+    if (!onPath("ogrinfo")) return;
+    const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(ogr(file(coordinates)), ""), X0, X0 + 2500.0, Y0,
+                                             Y0 + 1800.0, 1e-3);
+    for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
+    for (const auto& [vertical, at] : std::vector<std::pair<bool, double>>{{true, X0},
+                                                                           {true, X0 + 500.0},
+                                                                           {true, X0 + 2000.0},
+                                                                           {true, X0 + 2500.0},
+                                                                           {false, Y0},
+                                                                           {false, Y0 + 500.0},
+                                                                           {false, Y0 + 1500.0},
+                                                                           {false, Y0 + 1800.0}})
+        EXPECT_NEAR(LINEPIECES::covered(pieces, vertical, at, vertical ? Y0 : X0, vertical ? Y0 + 1800.0 : X0 + 2500.0,
+                                        1e-3),
+                    vertical ? 1800.0 : 2500.0, 1e-3)
+            << (vertical ? "x " : "y ") << std::fixed << at;
+}
+
+
+// A map at 1:500 (the tick frame) in a window of 100 x 80 m: x lines every
+// 20 m (ten steps of GEOSCA8's 10 m are too many), y lines every 10 m, the
+// first and the last on the window's sides. Read by GDAL, piece by piece:
+// along each side and each grid line no piece of the coordinates layer
+// lies over another, and each is drawn from end to end.
+TEST_F(DxfExport, TheTickFrameDrawsEachLineOnce) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    build({frame(X0, X0 + 100.0, Y0, Y0 + 80.0),
+           {2, 1, 4, 1, 0, kNone, "heads", {X0 + 10.0, X0 + 90.0}, {Y0 + 45.0, Y0 + 45.0}}});
+    INSTALL.language = 1;
+    std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"500", "yes", "no", "1.75", "0.85", "yes", "no"});
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("tick.dxf")), 0);
+    const std::string coordinates = fileOfLayer(readText(file("tick.dxl")), "coordinates");
+    ASSERT_FALSE(coordinates.empty());
+    const auto pieces =
+        LINEPIECES::inWindow(LINEPIECES::axisPieces(ogr(file(coordinates)), ""), X0, X0 + 100.0, Y0, Y0 + 80.0, 1e-3);
+    for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
+    for (int x = 0; x <= 100; x += 20)
+        EXPECT_NEAR(LINEPIECES::covered(pieces, true, X0 + x, Y0, Y0 + 80.0, 1e-3), 80.0, 1e-3) << "x " << x;
+    for (int y = 0; y <= 80; y += 10)
+        EXPECT_NEAR(LINEPIECES::covered(pieces, false, Y0 + y, X0, X0 + 100.0, 1e-3), 100.0, 1e-3) << "y " << y;
 }
 
 }  // namespace

@@ -23,14 +23,17 @@
 #include "foundation/base/routine.h"
 #include "shptolin.h"
 #include "tiftolin.h"
+#include "toolbox/util/file_type.h"
 
 namespace GIS {
 
 namespace {
 
+// The kind of a file by its extension (TLV::fileType), "tiff" a TIFF as
+// "tif" is.
 std::string extensionOf(std::string_view name) {
-    const std::string n = FIXEDTEXT::trimRight(name);
-    return n.size() >= 3 ? FIXEDTEXT::lowerCopy(n.substr(n.size() - 3)) : std::string();
+    const std::string type = TLV::fileType(name);
+    return type == "tiff" ? "tif" : type;
 }
 
 // The layer files of an output name as they are before a conversion.
@@ -127,7 +130,7 @@ void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int
             std::string base = name;
             const size_t sep = base.find_last_of(INSTALL.pathSeparator);
             if (sep != std::string::npos) base = base.substr(sep + 1);
-            base = base.size() >= 4 ? base.substr(0, base.size() - 4) : base;
+            if (const size_t dot = base.rfind('.'); dot != std::string::npos) base = base.substr(0, dot);
             const std::array<std::string, 1> lin = {"lin"};
             std::string full;
             const int32_t result = selectFile(true, folder, base, lin, full, status);

@@ -272,10 +272,18 @@ using TLV::Step;
 
 // 2. World file and settings.
 Step readSettings(TifRun& s, int32_t& status) {
-    s.world = replaceLast3(s.tif, "tfw");
+    // The world file beside it: "tfw" for the extension ("plan.tiff" as
+    // "plan.tif" has "plan.tfw"), in lower or upper case.
+    const std::string tif = FIXEDTEXT::trimRight(s.tif);
+    const size_t dot = tif.rfind('.');
+    const bool four = dot != std::string::npos && tif.size() - dot == 5 && tif.find('/', dot) == std::string::npos;
+    auto worldName = [&](std::string_view ext) {
+        return four ? tif.substr(0, dot + 1) + std::string(ext) : replaceLast3(s.tif, ext);
+    };
+    s.world = worldName("tfw");
     std::error_code ec;
     if (!fs::exists(s.world, ec)) {
-        const std::string upper = replaceLast3(s.tif, "TFW");
+        const std::string upper = worldName("TFW");
         if (fs::exists(upper, ec)) s.world = upper;
     }
     s.colour = TIFFIMPORT.colour;

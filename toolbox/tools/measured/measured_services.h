@@ -20,6 +20,7 @@ namespace TLV {
 // field whose bit is set in kept (bit k for field k) keeps its text.
 struct CellUpdate {
     int32_t is = 0, jz = 0, mg = 0;
+    int32_t record = 0;  // the cell's record where a caller found it; 0: the record its key's place gives
     std::vector<std::string> values;  // one per field
     uint32_t kept = 0;
 };

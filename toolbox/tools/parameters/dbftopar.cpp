@@ -341,7 +341,8 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
             break;
         }
         const int64_t number =
-            u.mg + (static_cast<int64_t>(u.jz - 1) * columns + u.is - 1) * static_cast<int64_t>(layers);
+            u.record > 0 ? u.record
+                         : u.mg + (static_cast<int64_t>(u.jz - 1) * columns + u.is - 1) * static_cast<int64_t>(layers);
         if (u.is < 1 || u.jz < 1 || u.mg < 1 || u.mg > layers || number < 1 || number > tableRecords)
             return giveUp("TLVTOOLS", 170);
         DBREAD(static_cast<int32_t>(number), text, status);

@@ -47,7 +47,8 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
             int32_t& status);
 // The update of a parameter table by cell key, which every writer of
 // parameter values goes through: the records of columns x layers per row
-// are addressed by number (mg + ((jz - 1) columns + is - 1) layers), each
+// are addressed by number (mg + ((jz - 1) columns + is - 1) layers, or the
+// record the update names, where its caller read the table), each
 // one checked to carry its cell key before it is read for the change and
 // written back; next hands out one update after the other (false at the
 // end, or with a positive status after its own message). Values go into

@@ -188,7 +188,7 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
             bool error = false;
             TLV::DBINT(text, name, value, error);
             if (!error) continue;
-            fieldRefused(text, name, last.record, kKeyRange, path, status);
+            fieldRefused(text, name, last.record, lastKeyRange(name), path, status);
             TLV::DBCLOS(closing);
             return fail();
         }
@@ -238,7 +238,8 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
         const char* names[5] = {"is", "jz", "mg", "x", "y"};
         for (int k = 0; k < 5; ++k) {
             if (!e[k]) continue;
-            fieldRefused(text, names[k], record, k < 3 ? kKeyRange : kCoordinateRange, path, status);
+            fieldRefused(text, names[k], record, k < 3 ? keyRange(names[k], ni + 1, nj + 1, nl) : kCoordinateRange,
+                         path, status);
             int32_t closing = 0;
             if (!end) TLV::DBCLOS(closing);
             return fail();

@@ -443,9 +443,12 @@ void TLVPOINT(std::string& file, int32_t& status) {
         status = status > 0 ? status : 1;
         CATERR("tlvpoint");
     };
-    // The "wa" from the end, with at least two characters after it.
+    // The "wa" from the end of the file's own name, with a time label of at
+    // least one character after it: a steady run saves "wa0", a run in days
+    // "wa0" to "wa9" for its first days, as it saves "wa77" or "wa1234".
     size_t c = std::string::npos;
-    for (size_t k = path.size() >= 4 ? path.size() - 3 : 0; k-- > 0;)
+    const size_t nameStart = path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1;
+    for (size_t k = path.size() >= 3 ? path.size() - 2 : 0; k-- > nameStart;)
         if (path.compare(k, 2, "wa") == 0) {
             c = k;
             break;

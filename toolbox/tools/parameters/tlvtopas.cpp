@@ -127,6 +127,7 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
     model.lines.assign(cells + 1, 0.0f);
     model.bottom.assign(cells * layers, 0.0f);
     model.thickness.assign(cells * layers, 0.0f);
+    model.records.assign(cells * layers, 0);
     const bool hasM2 = DBFIELDL("m2") > 0, hasM3 = DBFIELDL("m3") > 0;
     const char* const coordinateField = xSection ? "x" : "y";
     std::string text;
@@ -157,6 +158,7 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
     // row (x-section) or column (y-section).
     const int32_t columns = xSection ? model.cells + 1 : 2, rows = xSection ? 2 : model.cells + 1;
     OutsideRecords outside;
+    int64_t lastPlace = 0;
     for (int32_t k = 1; !end && k <= records; ++k) {
         DBREADL(text, end, status);
         if (status != 0) {
@@ -169,15 +171,27 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         DBINT(text, "is", is, e1);
         DBINT(text, "jz", jz, e2);
         DBINT(text, "mg", mg, e3);
-        if (e1 || e2 || e3) return refused(e1 ? "is" : e2 ? "jz" : "mg", PARAFILE::kKeyRange, k);
+        if (e1 || e2 || e3) {
+            const char* name = e1 ? "is" : e2 ? "jz" : "mg";
+            return refused(name, PARAFILE::keyRange(name, columns, rows, model.layers), k);
+        }
         if (is < 1 || is > columns || jz < 1 || jz > rows || mg < 1 || mg > model.layers) {
             outside.add(k, is, jz, mg);
             continue;
         }
+        const int64_t place = mg + (static_cast<int64_t>(jz - 1) * columns + is - 1) * model.layers;
+        if (place <= lastPlace) model.ordered = false;
+        lastPlace = place;
         const int32_t along = xSection ? is : jz, across = xSection ? jz : is;
         if (across != 1) continue;
         float coordinate = 0, zu = 0, m1 = 0, m2 = 0, m3 = 0;
         if (!real(coordinateField, coordinate)) return refused(coordinateField, kCoordinateRange, k);
+        // The records of the closing line carry its coordinate alone: their
+        // zu and thicknesses may be null, as the engine reads them.
+        if (along > model.cells) {
+            if (mg == 1) model.lines[static_cast<size_t>(along - 1)] = coordinate;
+            continue;
+        }
         if (!real("zu", zu)) return refused("zu", kHeadRange, k);
         if (!real("m1", m1)) return refused("m1", kHeadRange, k);
         if (hasM2 && !real("m2", m2)) return refused("m2", kHeadRange, k);
@@ -187,6 +201,7 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
             const size_t at = static_cast<size_t>(mg - 1) * cells + static_cast<size_t>(along - 1);
             model.bottom[at] = zu;
             model.thickness[at] = m1 + m2 + m3;
+            model.records[at] = k;
         }
     }
     if (!end) DBASE::DBDISCARD();
@@ -248,6 +263,11 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
             u.is = xSection ? a : 1;
             u.jz = xSection ? 1 : a;
             u.mg = l;
+            // The element's own record: one outside the section may stand
+            // before it, within its column or ahead of the first.
+            // A table whose own records are out of order is refused by
+            // the update (its record at the key's place is another's).
+            u.record = model.ordered ? model.records[at] : 0;
             u.values.assign(6, std::string());
             if (m.code < 0) {
                 u.kept = 1u << 5;  // isoth stays

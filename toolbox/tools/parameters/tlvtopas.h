@@ -51,6 +51,8 @@ struct SectionModel {
     int32_t cells = 0, layers = 0;   // columns (rows) and layers
     std::vector<float> lines;        // cells + 1 grid lines
     std::vector<float> bottom, thickness;  // cells * layers, the cell fastest
+    std::vector<int32_t> records;          // cells * layers: each element's record (0: none)
+    bool ordered = true;                   // the section's own records stand in key order
 };
 
 // The marks of an x-section (PARMARKX) and of a y-section (PARMARKY) from

@@ -203,7 +203,7 @@ TEST_F(Gistolin, AFileOfNoKindTheImportReadsIsRefused) {
         boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(seen));
         ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
         EXPECT_EQ(boxes[0].rfind("Error: The import reads no file of this kind (dgn, dxf, inf, tlv,", 0), 0u) << boxes[0];
-        EXPECT_NE(boxes[0].find("shp, ins or tif at the end of its name): nothing converted:"), std::string::npos)
+        EXPECT_NE(boxes[0].find("shp, ins, tif or tiff as its extension): nothing converted:"), std::string::npos)
             << boxes[0];
         EXPECT_NE(boxes[0].find("isoline/" + name), std::string::npos) << boxes[0];
         EXPECT_EQ(traceback().back(), "gistolin");

@@ -15,6 +15,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "tests/support/line_file_reader.h"
 #include "tests/support/plot_readers.h"
+#include "toolbox/tools/gis/gistolin.h"
 #include "toolbox/tools/gis/tiff.h"
 #include "toolbox/tools/gis/tiftolin.h"
 #include "toolbox/launcher/tlvdata.h"
@@ -457,6 +458,43 @@ TEST_F(TiffImport, ResampledInTheProgramWithTheConverterSwitch) {
     const std::vector<std::pair<double, double>> expected = {
         {kXll + 1 * kCell, top0 - 1 * kCell}, {kXll + 3 * kCell, top0 - 1 * kCell}, {kXll + 3 * kCell, top0 - 3 * kCell}};
     EXPECT_EQ(got, expected);
+}
+
+// Gistolin tells a file's kind by its extension: "scan.tiff" is a TIFF as
+// "scan.tif" is, placed by the world file GDAL writes beside it
+// ("scan.tfw"), in the files the answer names; the frame at the world
+// file's corners and every ink pixel once.
+TEST_F(TiffImport, ATiffNamedDotTiffIsImportedWithItsWorldFile) {
+    const fs::path iso = folder_ / "isoline";
+    fs::create_directories(iso);
+    const fs::path asc = grid("scan", 0);
+    const fs::path tif = iso / "scan.tiff";
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "PROFILE=BASELINE", "-co",
+         "TFW=YES", asc.string(), tif.string()});
+    std::error_code ec;
+    fs::remove(iso / "scan.tiff.aux.xml", ec);
+    ASSERT_TRUE(fs::exists(iso / "scan.tfw"));
+    type(1052, "scan");  // the line file
+    ok();
+    ok();  // ASCII
+    type(1002, "5");
+    ok();
+    answerHalving(false);
+    std::vector<double> a(1000), b(1000);
+    int32_t status = -1;
+    std::string source = tif.string();
+    GIS::GISTOLIN(source, a, b, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const LineFile frame = readLineFile((iso / "scan.lin").string());
+    ASSERT_EQ(frame.elements.size(), 1u);
+    EXPECT_DOUBLE_EQ(frame.elements[0].x[0], kXll);
+    EXPECT_DOUBLE_EQ(frame.elements[0].x[1], kXll + kW * kCell);
+    EXPECT_DOUBLE_EQ(frame.elements[0].y[0], kYll);
+    EXPECT_DOUBLE_EQ(frame.elements[0].y[2], kYll + kH * kCell);
+    const LineFile top = readLineFile((iso / "scan.top").string());
+    ASSERT_FALSE(top.elements.empty());
+    std::vector<std::pair<double, double>> points;
+    EXPECT_EQ(covered(top, points), inkOf(kPattern));
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 // points table save/wascii.dbf, read by shapelib, holds the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/deep_section.h"
@@ -126,6 +128,79 @@ TEST(TlvpointWholeRun, EachPositionOfAPathLineThroughAMagnifierInLayer101TakesIt
         EXPECT_NEAR(wholerun::ModelRun::number(records[k], "Z"), list[k].z, 5e-4);
         EXPECT_NEAR(wholerun::ModelRun::number(records[k], "S"), list[k].s, 5e-4);
         EXPECT_EQ(wholerun::ModelRun::number(records[k], "MG"), list[k].layer);
+    }
+}
+
+// A steady run counted in days saves its path lines under the time label
+// of its start, save/wa0 and save/wt0; a run in days saves wa0 to wa9 for
+// its first days, wa77 or wa1234 later (a save mask of the start only). The strip of five cells of 100 m
+// (kf 1e-4 m/s, ne 0.2) between heads of 100 m and 90 m on its outer faces
+// moves a particle along x at v = 1e-4 x 10 / 500 / 0.2 m/s = 0.864 m/d.
+// Tlvpoint reads the pair under each label width, 1, 2, 4 and 10
+// characters, and its points table, read by shapelib, holds the positions
+// of the isochrone times 10, 20 and 30 days at x0 + v t.
+TEST(TlvpointWholeRun, ASteadyRunsPathLinesUnderTimeLabelsOfAnyWidth) {
+    wholerun::Model m = wholerun::steadyStrip(5);
+    // The steady run of the start alone: no end.
+    m.control = wholerun::unitRun("day", 0.0, 30.0, 10.0);
+    std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#end"; });
+    for (const char* k : {"#smaske", "#rast-d", "#rabe-d", "#stroml", "#isochr"}) m.control.push_back({k, "r"});
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-6"});
+    m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
+    m.tables.erase("rmas");
+    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(false), {{{"ZEIT", "0.00"}}}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    for (auto [name, is, h] : {std::tuple{"spl", 1, 100.0}, std::tuple{"spr", 5, 90.0}})
+        wholerun::addBoundary(
+            m, {{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+            wholerun::fixed(h, 3), "0.00");
+    // The origin at 0 m: the saved positions are single precision.
+    m.x0 = m.y0 = 0.0;
+    const double x0 = 150.0, y0 = 50.0;
+    m.tables["stro"] = {{{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3}, {"Z", 'N', 10, 3}, {"ZEIT", 'N', 12, 2}},
+                        {{{"X", wholerun::fixed(x0, 3)},
+                          {"Y", wholerun::fixed(y0, 3)},
+                          {"MG", "1"},
+                          {"ZEIT", "0.00"}}}};
+    m.tables["isoc"] = {WHOLERUNFIELDS::valueList(),
+                        {{{"REAL1", "10.0000"}, {"REAL2", "20.0000"}, {"REAL3", "30.0000"}}}};
+    const wholerun::ModelRun run = wholerun::runModel(m, "tlvpoint_steady_labels");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const fs::path save = run.folder / "save";
+    ASSERT_TRUE(fs::exists(save / "wa0") && fs::exists(save / "wt0")) << run.report();
+
+    const double v = 1e-4 * 10.0 / 500.0 / 0.2 * 86400.0;
+    ASSERT_NEAR(v, 0.864, 1e-12);
+    for (const std::string label : {"0", "7", "77", "1234", "2020010112"}) {
+        SCOPED_TRACE("label " + label);
+        if (label != "0") {
+            fs::copy_file(save / "wa0", save / ("wa" + label), fs::copy_options::overwrite_existing);
+            fs::copy_file(save / "wt0", save / ("wt" + label), fs::copy_options::overwrite_existing);
+        }
+        fs::remove(save / "wascii.txt");
+        fs::remove(save / "wascii.dbf");
+        std::string output;
+        EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvpoint", "save/wa" + label}, run.folder, output), 0)
+            << output;
+        EXPECT_NE(output.find("save/wascii.txt (and *.dbf) saved"), std::string::npos) << output;
+        ASSERT_TRUE(fs::exists(save / "wascii.dbf")) << output;
+        const std::vector<wholerun::Record> records = wholerun::readTable(save / "wascii.dbf");
+        ASSERT_FALSE(records.empty());
+        std::vector<double> seen;
+        for (const wholerun::Record& r : records) {
+            const double t = wholerun::ModelRun::number(r, "ZEIT");
+            SCOPED_TRACE("t " + std::to_string(t));
+            EXPECT_EQ(wholerun::ModelRun::number(r, "PNUMBER"), 1.0);
+            EXPECT_NEAR(wholerun::ModelRun::number(r, "X"), x0 + v * t, 2e-4 * v * t + 0.01);
+            EXPECT_NEAR(wholerun::ModelRun::number(r, "S"), v * t, 2e-4 * v * t + 0.01);
+            EXPECT_NEAR(wholerun::ModelRun::number(r, "Y"), y0, 0.01);
+            seen.push_back(t);
+        }
+        for (const double t : {0.0, 10.0, 20.0, 30.0})
+            EXPECT_NE(std::find_if(seen.begin(), seen.end(), [t](double s) { return std::abs(s - t) < 1e-3; }),
+                      seen.end())
+                << "no position at " << t << " days";
     }
 }
 

@@ -130,6 +130,77 @@ TEST_F(Tlvtopas, AnXSectionTakesTheCoveringAreasCodesAndTops) {
     EXPECT_TRUE(boxShown("6 records have been changed"));
 }
 
+// The records of the closing line (column 5) carry its x alone: zu and m1
+// null (blank, or stars as GIS programs write a null) are taken as the
+// engine takes them, and the section written as with numbers there; the
+// closing line's x still bounds column 4, which the clay covers.
+TEST_F(Tlvtopas, TheClosingLinesRecordsMayLeaveTheirBottomAndThicknessNull) {
+    for (const char* null : {"", "********"}) {
+        SCOPED_TRACE(std::string("null as '") + null + "'");
+        screen().boxes.clear();
+        auto rows = sectionRows(5, 2, 2);
+        for (auto& r : rows)
+            if (r[1] == "5" || r[2] == "2") r[6] = r[7] = null;
+        tooltables::writeTable(table_, kTable, rows);
+        writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                              area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+        ASSERT_EQ(run(), 0) << testing::PrintToString(boxTexts());
+        const Expected blank{"", "", "", "", "7"};
+        expectTable({{{1, 1, 1}, {"20.000", "5", "33", "sand", "33"}},
+                     {{1, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                     {{2, 1, 1}, {"20.000", "5", "33", "sand", "33"}},
+                     {{2, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                     {{3, 1, 1}, blank},
+                     {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
+                     {{4, 1, 1}, blank},
+                     {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
+        EXPECT_TRUE(boxShown("6 records have been changed"));
+    }
+}
+
+// Two areas that both cover an element whole: in a lower layer the one
+// drawn later takes it (equal covered parts); the column's top layer takes
+// the area that reaches highest on the column's centre line, counted up to
+// the element's top, and of two that reach it equally the one drawn first.
+// Sand (code 33) from x 0 to 400 up to 20 m over both layers (layer 1 from
+// 10 to 20 m, layer 2 from 0 to 10 m); a lens (colour 2, pattern 1: code
+// 2) over columns 2 and 3 (x 100 to 300) up to 25 m, above the section's
+// top: both reach 20 m in layer 1.
+TEST_F(Tlvtopas, TheTopLayerTakesTheFirstOfAreasReachingEquallyHighALowerLayerTheLast) {
+    struct Case {
+        const char* what;
+        bool lensFirst;
+        double lensBottom;
+        const char *top, *lower;  // the texts of layers 1 and 2 in columns 2 and 3
+    };
+    const Case cases[] = {
+        {"sand, then a lens through both layers", false, 0.0, "sand", "lens"},
+        {"a lens through both layers, then sand", true, 0.0, "lens", "sand"},
+        {"sand, then a lens from 9.5 m", false, 9.5, "sand", "sand"},
+        {"a lens from 9.5 m, then sand", true, 9.5, "lens", "sand"},
+    };
+    const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
+    const Expected lens1{"20.000", "5", "2", "lens", "2"}, lens2{"10.000", "5", "2", "lens", "2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        tooltables::writeTable(table_, kTable, sectionRows(5, 2, 2));
+        const El sand = area(0, 0, 400, 20, 3, 25, 1.0f, "sand"), lens = area(100, c.lensBottom, 300, 25, 2, 1, 1.0f, "lens");
+        writeLineElements(graphic_.string(), c.lensFirst ? std::vector<El>{lens, sand} : std::vector<El>{sand, lens});
+        ASSERT_EQ(run(), 0);
+        const bool lensTop = std::string(c.top) == "lens", lensLower = std::string(c.lower) == "lens";
+        expectTable({{{1, 1, 1}, sand1},
+                     {{1, 1, 2}, sand2},
+                     {{2, 1, 1}, lensTop ? lens1 : sand1},
+                     {{2, 1, 2}, lensLower ? lens2 : sand2},
+                     {{3, 1, 1}, lensTop ? lens1 : sand1},
+                     {{3, 1, 2}, lensLower ? lens2 : sand2},
+                     {{4, 1, 1}, sand1},
+                     {{4, 1, 2}, sand2}});
+        EXPECT_TRUE(boxShown("8 records have been changed"));
+    }
+}
+
 // A record whose key lies outside the section's grid of 5 x 2 nodes and two
 // layers (the record of column 2, layer 2 given a layer, column or row the
 // section does not hold) holds no element: it keeps its bytes and is said
@@ -151,6 +222,18 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         {"layer 0", 3, "0", "first record 4: is 2, jz 1, mg 0:"},
         {"column 7 beyond the closing line 5", 1, "7", "first record 4: is 7, jz 1, mg 2:"},
         {"row 3 beyond the closing row 2", 2, "3", "first record 4: is 2, jz 3, mg 2:"},
+    };
+    // A further record inside a column or ahead of the first: the
+    // section's records stand one place further on, and each is written.
+    struct Inserted {
+        const char* what;
+        size_t before;  // the row it is inserted before
+        const char *is, *mg, *said;
+    };
+    const Inserted inserted[] = {
+        {"layer 9 within column 3", 6, "3", "9", "first record 7: is 3, jz 1, mg 9:"},
+        {"layer 3 within column 3", 6, "3", "3", "first record 7: is 3, jz 1, mg 3:"},
+        {"column 0 as the first record", 0, "0", "1", "first record 1: is 0, jz 1, mg 1:"},
     };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
     const Expected blank{"", "", "", "", "7"};
@@ -185,6 +268,29 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         }
         expectTable(elements);
     }
+    for (const Inserted& c : inserted) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        auto rows = sectionRows(5, 2, 2);
+        std::vector<std::string> extra = rows[0];
+        extra[1] = c.is;
+        extra[3] = c.mg;
+        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(c.before), extra);
+        tooltables::writeTable(table_, kTable, rows);
+        writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                              area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+        ASSERT_EQ(run(), 0);
+        bool named = false;
+        for (const std::string& t : boxTexts())
+            named = named || words(t).find("1 records outside the section were passed over; " + std::string(c.said)) !=
+                                 std::string::npos;
+        EXPECT_TRUE(named) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("6 records have been changed")) << testing::PrintToString(boxTexts());
+        // The further record keeps its bytes (its key is no element's).
+        expectTable({{{1, 1, 1}, sand1}, {{1, 1, 2}, sand2}, {{2, 1, 1}, sand1}, {{2, 1, 2}, sand2},
+                     {{3, 1, 1}, blank}, {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
+                     {{4, 1, 1}, blank}, {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
+    }
     // Three records outside: counted, the first named.
     auto rows = sectionRows(5, 2, 2);
     rows[3][3] = "9";
@@ -202,7 +308,9 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
 
 // A record whose field does not read (letters, stars), a field the table
 // has not and the last record's key that does not read: each named with
-// the record, the field and the table, status 1, the table byte for byte.
+// the record, the field, the key's own range (the section's 5 columns
+// and 2 rows, 1 to 999 layers for the last record) and the table, status
+// 1, the table byte for byte.
 // Key fields wider or narrower than the project's own are read by their
 // width: the section is written as with the project's widths.
 TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
@@ -217,9 +325,9 @@ TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
     const std::string table = "database/projpar0.dbf";
     const Case cases[] = {
         {"a column of letters", 3, 1, "ab", -1,
-         "Record 4: the field IS holds ab (no number, or outside -2.14748E+09 to 2.14748E+09):"},
-        {"a row of letters", 3, 2, "1a", -1, "Record 4: the field JZ holds 1a (no number, or outside"},
-        {"a layer of letters in the last record", 19, 3, "x", -1, "Record 20: the field MG holds x (no number"},
+         "Record 4: the field IS holds ab (no number, or outside 1.00000E+00 to 5.00000E+00):"},
+        {"a row of letters", 3, 2, "1a", -1, "Record 4: the field JZ holds 1a (no number, or outside 1.00000E+00 to 2.00000E+00):"},
+        {"a layer of letters in the last record", 19, 3, "x", -1, "Record 20: the field MG holds x (no number, or outside 1.00000E+00 to 9.99000E+02):"},
         {"an x of letters", 3, 4, "x1", -1,
          "Record 4: the field X holds x1 (no number, or outside -1.00000E+09 to 1.00000E+09):"},
         {"a bottom of letters", 3, 6, "x1", -1,
