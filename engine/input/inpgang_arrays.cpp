@@ -130,7 +130,9 @@ bool defineCleared(std::string_view name, const std::array<int32_t, 4>& e, int32
 
 // The well discharge switch: some observation well watches the series of a
 // boundary condition or of a well (by its protection-target text), not one
-// of a water.
+// of a water. The series run boundary conditions 1 to N1, wells to N1 + N2,
+// waters to N1 + N2 + N3, rivers after them: the last well, and the one
+// boundary condition of a model without wells and waters, are no water.
 bool wellDischarge(const ModelCounts& c, int32_t& status) {
     const auto& wells = MESSSTELLEN::MESSORT;
     if (!wells.allocated || c.NS < 1) return false;
@@ -142,7 +144,7 @@ bool wellDischarge(const ModelCounts& c, int32_t& status) {
         if (FIXEDTEXT::isBlank(target) || target == FIXEDTEXT::fit("schutzziel", 12)) continue;
         for (int32_t k = 1; k <= c.NS; ++k) {
             if (names.compare(12 * static_cast<size_t>(k - 1), 12, target) != 0) continue;
-            if (k < c.N1 + c.N2 || k > c.N1 + c.N2 + c.N3) return true;
+            if (k <= c.N1 + c.N2 || k > c.N1 + c.N2 + c.N3) return true;
             break;
         }
     }

@@ -662,3 +662,91 @@ TEST(ObservationStatistics, PestsModelCallWritesTheReadingOfADryWell) {
 }
 
 }  // namespace
+
+// A gauge of a given head: its readings of head and flow against the
+// boundary's series, in a strip of 3 cells of 10 m, one layer from 0 to
+// 10 m, kf 1e-4 m/s (T = 1e-3 m2/s), storage 1e-9 1/m, from 1 to 11
+// January in one step (output times 1 and 11 January). The gauge "g" of
+// the head of 100 m given in column 1 reads 100.10 m and 30 m3/d on 6 and
+// 11 January. Its head pairs are both readings against the given 100 m;
+// its flow pairs lie on the hydrograph's times: the reading of 11 January
+// alone, and both where the hydrographs carry the readings (`#gangli`
+// `s_all`), whose times they then hold.
+// - two given heads, 100 m in column 1 and 99 m in column 3, each acting
+//   through half a cell on the three outer faces of its end cell (a
+//   conductance of 2 T): the strip's resistance 1 / (2 T) + 2 / T + 1 /
+//   (2 T) = 3 / T, its flow T / 3 per metre, 1e-3 / 3 m3/s = 28.8 m3/d
+//   into the aquifer at column 1 (heads 99.8333, 99.5 and 99.1667 m from
+//   the start);
+// - the one given head of the model, the heads 100 m everywhere: no flow.
+//   The gauged series is then the model's only series, which is no water's.
+TEST(ObservationStatistics, AGaugesHeadAndFlowReadingsCountInTheListing) {
+    struct Case {
+        const char* what;
+        bool secondHead;
+        double flow;  // the computed flow at column 1, m3/d, by hand
+        bool everyReading;
+        int flowPairs;
+    };
+    for (const Case& c : {Case{"two given heads", true, 28.8, false, 1}, Case{"one given head", false, 0.0, false, 1},
+                          Case{"two given heads, the hydrographs at the readings", true, 28.8, true, 2}}) {
+        SCOPED_TRACE(c.what);
+        Model m = deepModel();
+        m.name = "gaug";
+        m.columns = 3;
+        m.layers = 1;
+        const bool second = c.secondHead;
+        m.cell = [second](int is, int, int) {
+            const double h = !second ? 100.0 : is == 1 ? 99.8333 : is == 2 ? 99.5 : 99.1667;
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, h);
+            r["S0EXP"] = "-9";
+            return r;
+        };
+        if (c.everyReading) m.control.push_back({"#gangli", "", "", "s_all"});
+        m.tables["rabe"].rows.clear();
+        m.tables["rast"].rows.clear();
+        wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "100.000",
+                              "20200101");
+        if (second)
+            wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                                  "99.000", "20200101");
+        wholerun::Table& wells = m.tables["pest"];
+        wholerun::Table& readings = m.tables["pebe"];
+        wells.rows.clear();
+        readings.rows.clear();
+        NamedRow g = wellRow(m, "g", 1, 1);
+        g["NAME_INT"] = "fix   1  1 1";
+        wells.rows.push_back(g);
+        readings.fields.push_back({"Q", 'N', 10, 3});
+        readings.fields.push_back({"BQ", 'C', 1});
+        const double measuredHead = 100.1, measuredFlow = 30.0;
+        for (const char* day : {"20200106", "20200111"})
+            readings.rows.push_back({{"NAME_EXT", "g"},
+                                     {"DATUM", day},
+                                     {"H", wholerun::fixed(measuredHead, 2)},
+                                     {"Q", wholerun::fixed(measuredFlow, 3)}});
+        const ModelRun run = wholerun::runModel(m, "gauge_statistics");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
+        // Layer 0, the gauges of boundaries: one well, two readings, the
+        // mean reading against the given head and their RMSE.
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(listing, match,
+                                      std::regex(R"(\n +0 +([0-9]+) +([0-9]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) )")))
+            << listing;
+        EXPECT_EQ(std::stoi(match[1]), 1) << listing;
+        EXPECT_EQ(std::stoi(match[2]), 2) << listing;
+        EXPECT_NEAR(std::stod(match[3]), measuredHead, 1e-3) << listing;
+        EXPECT_NEAR(std::stod(match[4]), 100.0, 1e-3) << listing;
+        EXPECT_NEAR(std::stod(match[5]), measuredHead - 100.0, 1e-3) << listing;
+        // The gauge's flow: its reading of 11 January, the computed flow
+        // and the deviation, in the run's m3/d.
+        ASSERT_TRUE(std::regex_search(
+            listing, match, std::regex(R"(\ng +[0-9.]+ +[0-9.]+ fix0 +1 +1 1 +([0-9]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) )")))
+            << listing;
+        EXPECT_EQ(std::stoi(match[1]), c.flowPairs) << listing;
+        EXPECT_NEAR(std::stod(match[2]), measuredFlow, 1e-3) << listing;
+        EXPECT_NEAR(std::stod(match[3]), c.flow, 2e-3) << listing;
+        EXPECT_NEAR(std::stod(match[4]), std::fabs(measuredFlow - c.flow), 2e-3) << listing;
+    }
+}
