@@ -432,6 +432,9 @@ struct Walk {
     int32_t capacity = 0;
     std::vector<double>* heldMass = nullptr;
     TRANSPORT::Accumulators* balance = nullptr;
+    // Per volume: whether a face of it parts a held volume from one not
+    // held (empty without held volumes).
+    std::vector<uint8_t> heldSide{};
 };
 
 // The record of a particle that left with the outflow until the sub-step's
@@ -1159,7 +1162,7 @@ void heldFaceGives(Walk& walk, size_t i, const Move& m, const std::array<double,
 // moves passed the face less than its dispersive flux (4 % at a spread of
 // two thirds of a cell).
 void limitAtHeldFaces(const Walk& walk, size_t i, Move& m) {
-    if (!(m.aL > 0.0)) return;
+    if (!(m.aL > 0.0) || i >= walk.heldSide.size() || walk.heldSide[i] == 0) return;
     const bool held = heldVolume(walk, i);
     const std::array<double, 3> B = moveRates(walk, m);
     const std::array<std::span<const float>, 3> widths = {walk.grid.geometry.dx, walk.grid.geometry.dy,
@@ -1240,7 +1243,9 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
         if (holding && !out && !fromHeld) {
             // A held volume takes the solute that reaches its face into
             // its concentration (its record books the particle out).
-            const size_t held = toHeld ? p.i : touchedHeldFace(walk, from, m, began, ended, tau);
+            const size_t held = toHeld                       ? p.i
+                                : walk.heldSide[from] != 0 ? touchedHeldFace(walk, from, m, began, ended, tau)
+                                                           : walk.n;
             if (held < walk.n) {
                 --walk.work.counts[static_cast<size_t>(start - 1)];
                 (*walk.heldMass)[held] -= walk.mass;
@@ -1433,6 +1438,17 @@ void dropFromDry(const Walk& walk, int32_t count) {
     }
 }
 
+// The volumes with a face between a held volume and one not held.
+void markHeldSides(Walk& walk) {
+    walk.heldSide.assign(walk.n, 0);
+    for (size_t i = 0; i < walk.n; ++i)
+        for (int32_t d = 0; d < 6 && walk.heldSide[i] == 0; ++d)
+            for (int32_t e : neighbours(walk.grid, i, d))
+                if (e >= 1 && static_cast<size_t>(e) <= walk.n &&
+                    heldVolume(walk, static_cast<size_t>(e - 1)) != heldVolume(walk, i))
+                    walk.heldSide[i] = 1;
+}
+
 }  // namespace
 
 void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
@@ -1464,6 +1480,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
         heldMass.assign(n, 0.0);
         renewed.reserve(1024);
         walk.renewed = &renewed;
+        markHeldSides(walk);
         walk.heldMass = &heldMass;
         walk.count = &count;
         walk.capacity = std::min<int32_t>(settings.capacity, static_cast<int32_t>(particles.capacity()));
