@@ -160,6 +160,7 @@ void begin(int32_t& status) {
     if (!runTime(timeUnitFactor(MODEL_TIME.timeUnit), start, status)) return;
     MODEL_TIME.startTime = start;
     MODEL_TIME.startTimeCopy = static_cast<float>(start);
+    MODEL_TIME.beginTime = start;
     TIME_ORIGIN = start;
 }
 

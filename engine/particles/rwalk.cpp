@@ -103,16 +103,24 @@ bool restartLoad(int32_t& status) {
     return true;
 }
 
-// The stream of random numbers of the interval that starts at t.
-void seedInterval(float t) {
-    seedRandom(RUN.randomSeed, std::bit_cast<uint32_t>(t));
+// The stream of random numbers of the interval that starts now: keyed by
+// the seconds from the run's start to the interval's (the time it stands
+// for, in double), counted from "#beginn" in a restart too (and in calendar
+// time from the start date the restart moved), so that a model draws the
+// same numbers whatever its time unit and wherever its time is counted
+// from, and a restart those of the run it continues. Keyed by the bits of
+// the interval's single-precision start, a run from day 44,499 drew other
+// numbers than the same run from day 0.
+void seedInterval() {
+    const double elapsed = intervalStart() - MODEL_TIME.beginTime + MODEL_TIME.restartSpan;
+    seedRandom(RUN.randomSeed, std::bit_cast<uint64_t>(elapsed + 0.0));
 }
 
 // The stream of the initial particles' places: the run's seed with a key
-// beyond those of the intervals (a time's 32 bits), so that every seed
-// places them anew, where they took the generator's state as the run left
-// it and one placement served every seed. A restart reads its particles
-// and places none.
+// that no interval's time has (the bits of 2^32 are those of a double far
+// below a millisecond), so that every seed places them anew, where they
+// took the generator's state as the run left it and one placement served
+// every seed. A restart reads its particles and places none.
 void seedPlacement() {
     seedRandom(RUN.randomSeed, uint64_t{1} << 32);
 }
@@ -145,7 +153,7 @@ void RWALK(int32_t& status) {
             !inBlock("rwapre", status, [&]() { RWAPRE(status); return true; }))
             return fail();
     }
-    seedInterval(CURRENT_INTERVAL.t1);
+    seedInterval();
     // 3. - 6.
     if (!inBlock("rwapart", status, [&]() { RWAPART(status); return true; })) return fail();
     const double dt = intervalEnd() - intervalStart();

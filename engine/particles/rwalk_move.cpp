@@ -432,6 +432,9 @@ struct Walk {
     int32_t capacity = 0;
     std::vector<double>* heldMass = nullptr;
     TRANSPORT::Accumulators* balance = nullptr;
+    // Per volume: whether a face of it parts a held volume from one not
+    // held (empty without held volumes).
+    std::vector<uint8_t> heldSide{};
 };
 
 // The record of a particle that left with the outflow until the sub-step's
@@ -736,18 +739,46 @@ void reflectAtEdges(const Walk& walk, Move& m) {
     }
 }
 
+// Whether volume i is held at a concentration (a mass boundary record of
+// rate 0).
+bool heldVolume(const Walk& walk, size_t i) {
+    return i < walk.in.prescribed.size() && walk.in.prescribed[i] != 0.0f;
+}
+
+// Whether the face of the held volume i towards d opens on a wet volume
+// that is not held: the held volume's water passes it as the boundary of
+// the column beyond, not as the end of a move.
+bool heldFace(const Walk& walk, size_t i, int32_t d) {
+    if (!heldVolume(walk, i)) return false;
+    for (int32_t e : neighbours(walk.grid, i, d)) {
+        if (e < 1 || static_cast<size_t>(e) > walk.n) continue;
+        const size_t j = static_cast<size_t>(e - 1);
+        if (!heldVolume(walk, j) && walk.in.head[j] > walk.grid.zb[j]) return true;
+    }
+    return false;
+}
+
 // 6. Face bounds of the advective move (an edge face that passes the
-// volume's water out lets the particle through: it leaves there).
+// volume's water out lets the particle through: it leaves there). A move
+// of a held volume's particle runs its whole time through a face towards a
+// volume not held: the held face is the boundary of that volume, whose
+// moves and the held volume's reach it alike (the odds of touching it,
+// touchedHeldFace and heldFaceGives, take moves of their whole time).
+// Stopped on the face, the particles its water carried out began their
+// moves beyond it on the face itself, and the next move's odds took them
+// back into it.
 void faceBounds(const Walk& walk, size_t i, Move& m) {
     const int32_t* rec = m.rec;
     double& t = m.t;
     auto bound = [&](double s, double& u, double g, int32_t plus, int32_t minus) {
         if (s + travel(u, g, t) < 0.0) {
             if (s <= 0.0 && rec[1 + minus] < 1 && !outflowEdge(walk, i, minus)) u = 0.0;
-            else if (u != 0.0) t = std::min(t, reachTime(s, u, g, -0.001));
+            else if (u != 0.0 && !(s >= 0.0 && heldFace(walk, i, minus)))
+                t = std::min(t, reachTime(s, u, g, -0.001));
         } else if (s + travel(u, g, t) > 1.0) {
             if (s >= 1.0 && rec[1 + plus] < 1 && !outflowEdge(walk, i, plus)) u = 0.0;
-            else if (u != 0.0) t = std::min(t, reachTime(s, u, g, 1.001));
+            else if (u != 0.0 && !(s <= 1.0 && heldFace(walk, i, plus)))
+                t = std::min(t, reachTime(s, u, g, 1.001));
         }
     };
     bound(m.xi, m.ux, m.gx, kXp, kXm);
@@ -755,7 +786,8 @@ void faceBounds(const Walk& walk, size_t i, Move& m) {
     if (m.uz == 0.0) return;
     if (m.zeta + travel(m.uz, m.gz, t) < 0.0) {
         if (m.zeta <= 0.0 && rec[1 + kZm] < 1) m.uz = 0.0;
-        else t = std::min(t, reachTime(m.zeta, m.uz, m.gz, -0.001));
+        else if (!(m.zeta >= 0.0 && heldFace(walk, i, kZm)))
+            t = std::min(t, reachTime(m.zeta, m.uz, m.gz, -0.001));
     } else {
         if (m.w < 1.0 && m.zeta + travel(m.uz, m.gz, t) > m.w) {
             m.uz = 0.0;
@@ -763,7 +795,8 @@ void faceBounds(const Walk& walk, size_t i, Move& m) {
         }
         if (m.zeta + travel(m.uz, m.gz, t) > 1.0) {
             if (m.zeta <= 1.0 && rec[1 + kZp] < 1) m.uz = 0.0;
-            else t = std::min(t, reachTime(m.zeta, m.uz, m.gz, 1.001));
+            else if (!(m.zeta <= 1.0 && heldFace(walk, i, kZp)))
+                t = std::min(t, reachTime(m.zeta, m.uz, m.gz, 1.001));
         }
     }
 }
@@ -949,12 +982,6 @@ bool leaves(const Walk& walk, size_t i, double tau) {
     return RANGL() < share;
 }
 
-// Whether volume i is held at a concentration (a mass boundary record of
-// rate 0).
-bool heldVolume(const Walk& walk, size_t i) {
-    return i < walk.in.prescribed.size() && walk.in.prescribed[i] != 0.0f;
-}
-
 // A mass that enters (positive) goes to the sources, one that leaves to
 // the sinks.
 void book(TRANSPORT::Accumulators& balance, double m) {
@@ -962,20 +989,21 @@ void book(TRANSPORT::Accumulators& balance, double m) {
     else balance.sinks[0] += m;
 }
 
-// A particle that the water carried out of the held volume i (0-based) in
-// a move, through a face or with the outflow of its boundaries, with the
-// time T of the sub-step left: the volume holds its concentration while
-// its water leaves, so a particle takes its place at once and moves on for
-// the time left. It lies where the advection alone carried the one leaving
-// (carried, local coordinates of volume i), with the volume's widths taken
-// as a ring: one carried through a face comes in on the face opposite, as
-// the water entering behind it, one that left with an outflow inside the
-// volume stays where it was. (What a jump exchanges with the neighbours
-// stays as it went until the volume is made up at the end of the sub-step.)
-// Made up only then, the volume's water left it at its concentration only
-// until the water entering it reached its outflow face: with cells of 1 m
-// crossed in a day and daily sub-steps the cell after one held at 1 read
-// 0.55 to 0.85. A full particle store renews none.
+// A particle that left the held volume i (0-based) in a move, carried by
+// the water or by a jump, through a face or with the outflow of its
+// boundaries, with the time T of the sub-step left: the volume holds its
+// concentration throughout, so a particle takes its place at once and moves
+// on for the time left. It lies where the advection alone carried the one
+// leaving (carried, local coordinates of volume i), with the volume's widths
+// taken as a ring: one carried through a face comes in on the face
+// opposite, as the water entering behind it, one that a jump took out or
+// that left with an outflow inside the volume stays where the water took
+// it. Made up only at the end of the sub-step, the volume's water left it
+// at its concentration only until the water entering it reached its
+// outflow face (with cells of 1 m crossed in a day and daily sub-steps the
+// cell after one held at 1 read 0.55 to 0.85), and its jumps thinned it out
+// towards its faces, so that it gave its neighbours about half of the
+// dispersive flux. A full particle store renews none.
 void renewHeld(Walk& walk, size_t i, const std::array<double, 3>& carried, double path, double T) {
     if (walk.renewed == nullptr || *walk.count >= walk.capacity) return;
     const auto& g = walk.grid.geometry;
@@ -997,6 +1025,163 @@ void renewHeld(Walk& walk, size_t i, const std::array<double, 3>& carried, doubl
     walk.renewed->emplace_back(k, T);
 }
 
+// The volume (0-based) beyond the face of volume i along axis a (the low
+// face when down) at the point (x, y, z) on it, or n where none lies
+// there or it is dry.
+size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, double y, double z) {
+    const auto entries = neighbours(walk.grid, i, a + (down ? 3 : 0));
+    if (entries.empty()) return walk.n;
+    const int32_t j = entries.size() == 1 ? entries[0] : RWALKXYZ(x, y, z, entries, walk.grid);
+    if (j < 1 || static_cast<size_t>(j) > walk.n) return walk.n;
+    const size_t k = static_cast<size_t>(j - 1);
+    return walk.in.head[k] > walk.grid.zb[k] ? k : walk.n;
+}
+
+// The face of a held volume is the boundary of the volumes beside it,
+// held at its concentration C0: over a move of tau seconds the solute beside
+// it follows the walk that ends where it reaches the face, and the face
+// gives the solute C0 (1 - the share of that walk's kernel) besides. A move
+// is a jump between two points; the path between them, a Brownian bridge,
+// reaches a face that both lie before with the odds exp(-d e / (B tau)), d
+// and e their distances from it and B half the variance a second of the
+// jump across it (whatever the water's velocity). So a particle beside a
+// held volume whose move reaches its face is taken into the held
+// concentration; the held volume passes on the particles of its own that
+// its moves carry across the face, and for each of them, a move from as far
+// beyond the face as it began, as the same jump carries it, that touches the
+// face on its way and ends beyond it gives the volume beyond one particle
+// more there: together the water's solute v C0 and the dispersive flux of
+// the held face (at v = 0 twice what the held volume's own jumps carry
+// across, 2 C0 sqrt(D t / pi) in a time t). Counting only the moves that
+// ended beyond the face gave about half the dispersive flux: a column beside
+// a cell held at 1 took 2.5 m x C0 of its water by diffusion in 20 days
+// where 2 sqrt(D t / pi) gives 5.0 m, and with the water moving at 1 m/d
+// (dispersivity 1 m) fell short of v t + D / v by 0.7 m x C0 ever after.
+
+// Half the variance a second of the move's jump along each axis.
+std::array<double, 3> moveRates(const Walk& walk, const Move& m) {
+    if (!(m.aL > 0.0)) return {};
+    return jumpRates(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2]);
+}
+
+// The held volume (0-based) whose face the move of a particle of the volume
+// i, not held, from the local point from to to (within the volume along the
+// axis), touched on its way, or n.
+size_t touchedHeldFace(const Walk& walk, size_t i, const Move& m, const std::array<double, 3>& from,
+                       const std::array<double, 3>& to, double tau) {
+    const std::array<double, 3> B = moveRates(walk, m);
+    const auto& g = walk.grid.geometry;
+    const double width[3] = {m.dx, m.dy, m.dz};
+    for (int32_t a = 0; a < 3; ++a) {
+        const size_t ua = static_cast<size_t>(a);
+        if (!(B[ua] > 0.0) || !(width[ua] > 0.0) || !(tau > 0.0)) continue;
+        if (to[ua] <= 0.0 || to[ua] >= 1.0 || from[ua] < 0.0 || from[ua] > 1.0) continue;
+        for (bool down : {false, true}) {
+            // The water table of a partly saturated volume is no face.
+            if (a == 2 && !down && m.w < 1.0) continue;
+            const double d = (down ? from[ua] : 1.0 - from[ua]) * width[ua],
+                         e = (down ? to[ua] : 1.0 - to[ua]) * width[ua];
+            if (d * e > 20.0 * B[ua] * tau) continue;
+            std::array<double, 3> at = {m.dx * (to[0] - 0.5) + g.xc[i], m.dy * (to[1] - 0.5) + g.yc[i],
+                                        m.dz * to[2] + m.zb};
+            at[ua] = a == 0 ? g.xc[i] + (down ? -0.5 : 0.5) * m.dx
+                     : a == 1 ? g.yc[i] + (down ? -0.5 : 0.5) * m.dy
+                              : m.zb + (down ? 0.0 : m.dz);
+            const size_t j = beyondFace(walk, i, a, down, at[0], at[1], at[2]);
+            if (j < walk.n && heldVolume(walk, j) && RANGL() < std::exp(-d * e / (B[ua] * tau))) return j;
+        }
+    }
+    return walk.n;
+}
+
+// A particle of the held volume i placed at (x, y, z) in the volume j
+// beside it, with the time T of the sub-step left: it moves on for that
+// time once the particles of the sub-step are moved, and the held volume's
+// record books it.
+void giveBeyond(Walk& walk, size_t i, size_t j, double x, double y, double z, double path, double T) {
+    if (walk.renewed == nullptr || *walk.count >= walk.capacity) return;
+    const size_t k = static_cast<size_t>(*walk.count);
+    const ParticleList& particles = walk.particles;
+    particles.setVolume(k, static_cast<int32_t>(j + 1));
+    particles.setOrigin(k, static_cast<int32_t>(i + 1));
+    particles.setX(k, x);
+    particles.setY(k, y);
+    particles.setZ(k, z);
+    particles.setPath(k, static_cast<float>(path));
+    particles.setAge(k, static_cast<float>(T));
+    ++*walk.count;
+    ++walk.work.counts[j];
+    (*walk.heldMass)[i] += walk.mass;
+    book(*walk.balance, walk.mass);
+    walk.renewed->emplace_back(k, T);
+}
+
+// The particles that the faces of the held volume i give the volumes beside
+// it, not held, for the move of one of its particles from the local point
+// from to to: the move mirrored on each face (begun as far beyond it, ended
+// as far beyond it again as the move's way across the face), where it ends
+// beyond the face and touched it.
+void heldFaceGives(Walk& walk, size_t i, const Move& m, const std::array<double, 3>& from,
+                   const std::array<double, 3>& to, double path, double tau, double T) {
+    const std::array<double, 3> B = moveRates(walk, m);
+    const auto& g = walk.grid.geometry;
+    const double width[3] = {m.dx, m.dy, m.dz};
+    for (int32_t a = 0; a < 3; ++a) {
+        const size_t ua = static_cast<size_t>(a);
+        if (!(B[ua] > 0.0) || !(width[ua] > 0.0) || !(tau > 0.0)) continue;
+        if (from[ua] < 0.0 || from[ua] > 1.0) continue;
+        for (bool down : {false, true}) {
+            if (a == 2 && !down && m.w < 1.0) continue;
+            // The start's distance from the face, inside, and the mirrored
+            // move's end beyond it.
+            const double d = (down ? from[ua] : 1.0 - from[ua]) * width[ua],
+                         y = 2.0 * d - (down ? to[ua] : 1.0 - to[ua]) * width[ua];
+            if (!(y > 0.0) || d * y > 20.0 * B[ua] * tau) continue;
+            std::array<double, 3> at = {m.dx * (std::clamp(to[0], 0.0, 1.0) - 0.5) + g.xc[i],
+                                        m.dy * (std::clamp(to[1], 0.0, 1.0) - 0.5) + g.yc[i],
+                                        m.dz * std::clamp(to[2], 0.0, 1.0) + m.zb};
+            const double face = a == 0   ? g.xc[i] + (down ? -0.5 : 0.5) * m.dx
+                                : a == 1 ? g.yc[i] + (down ? -0.5 : 0.5) * m.dy
+                                         : m.zb + (down ? 0.0 : m.dz);
+            at[ua] = face;
+            const size_t j = beyondFace(walk, i, a, down, at[0], at[1], at[2]);
+            if (j >= walk.n || heldVolume(walk, j)) continue;
+            if (!(RANGL() < std::exp(-d * y / (B[ua] * tau)))) continue;
+            const double wj = a == 0 ? g.dx[j] : (a == 1 ? g.dy[j] : walk.grid.m[j]);
+            at[ua] = face + (down ? -1.0 : 1.0) * std::min(y, 0.999 * wj);
+            giveBeyond(walk, i, j, at[0], at[1], at[2], path, T);
+        }
+    }
+}
+
+// The moves beside a held face are no longer than a sixteenth of the
+// square of the widths across it over twice the jump's rate, so that a
+// move's jump spreads over a quarter of the volumes on either side at
+// most: the held volume's solute within reach of the face then lies in it,
+// as a held volume reaching far beyond its face would hold it. Longer
+// moves passed the face less than its dispersive flux (4 % at a spread of
+// two thirds of a cell).
+void limitAtHeldFaces(const Walk& walk, size_t i, Move& m) {
+    if (!(m.aL > 0.0) || i >= walk.heldSide.size() || walk.heldSide[i] == 0) return;
+    const bool held = heldVolume(walk, i);
+    const std::array<double, 3> B = moveRates(walk, m);
+    const std::array<std::span<const float>, 3> widths = {walk.grid.geometry.dx, walk.grid.geometry.dy,
+                                                          walk.grid.m};
+    for (int32_t a = 0; a < 3; ++a) {
+        const size_t ua = static_cast<size_t>(a);
+        if (!(B[ua] > 0.0)) continue;
+        for (int32_t d : {a, a + 3}) {
+            for (int32_t e : neighbours(walk.grid, i, d)) {
+                if (e < 1 || static_cast<size_t>(e) > walk.n) continue;
+                const size_t j = static_cast<size_t>(e - 1);
+                if (heldVolume(walk, j) == held || !(walk.in.head[j] > walk.grid.zb[j])) continue;
+                const double w = std::min(widths[ua][i], widths[ua][j]);
+                m.t = std::min(m.t, w * w / (32.0 * B[ua]));
+            }
+        }
+    }
+}
+
 // Moves particle k over the time T, move by move, and books it into the
 // volume it ends in. A particle that enters within the sub-step (entering)
 // first moves with the water alone for a random part of a move, as the
@@ -1006,13 +1191,24 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
     const ParticleList& particles = walk.particles;
     const int32_t start = particles.volume(k);
     if (start < 1 || static_cast<size_t>(start) > walk.n) return;
-    Walker p{static_cast<size_t>(start - 1), particles.x(k), particles.y(k), particles.z(k), particles.path(k)};
-    // Whether the particle entered a held volume from another in this
-    // sub-step: it leaves it as it came, in no one's place (the volume's
-    // own particles are those it held at the start of the sub-step and
-    // those that took the places of the ones its water carried out).
-    bool immigrant = false;
+    Walker p{static_cast<size_t>(start - 1), particles.x(k), particles.y(k), particles.z(k),
+             particles.path(k)};
+    const bool holding = walk.heldMass != nullptr;
     while (T > 0.0) {
+        // A held volume holds its concentration evenly throughout: each
+        // move of its particles begins anywhere in it, so that its faces
+        // give what a volume at C0 everywhere gives. Left where they moved,
+        // the particles that the water would have carried out but a jump
+        // kept in gathered at its outflow face, and the face passed 18 %
+        // more than the water's solute on.
+        if (holding && heldVolume(walk, p.i)) {
+            const auto& g = walk.grid.geometry;
+            const size_t i = p.i;
+            p.x = (std::clamp(static_cast<double>(RANGL()), 1e-5, 1.0 - 1e-5) - 0.5) * g.dx[i] + g.xc[i];
+            p.y = (std::clamp(static_cast<double>(RANGL()), 1e-5, 1.0 - 1e-5) - 0.5) * g.dy[i] + g.yc[i];
+            p.z = std::clamp(static_cast<double>(RANGL()), 1e-5, 1.0 - 1e-5) * walk.grid.m[i] +
+                  walk.grid.zb[i];
+        }
         ++walk.moves;
         Move m = velocities(walk, p, T);
         double tau = 0.0;
@@ -1023,6 +1219,7 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
             tau = advance(walk, p, m, T, 0.0);
         } else {
             dispersiveJump(walk, p, m);
+            if (holding) limitAtHeldFaces(walk, p.i, m);
             dispersiveDrift(walk, p, m);
             faceBounds(walk, p.i, m);
             tau = advance(walk, p, m, T);
@@ -1036,18 +1233,33 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
             }
         const size_t from = p.i;
         const std::array<double, 3> carried = {m.xn - m.jump[0], m.en - m.jump[1], m.zn - m.jump[2]};
+        const std::array<double, 3> began = {m.xi, m.eta, m.zeta}, ended = {m.xn, m.en, m.zn};
         const bool through = crossFaces(walk, p, m);
         // 10.
         T = std::max(0.0, T - tau);
         const bool out = through || leaves(walk, from, tau);
-        const bool fromHeld = heldVolume(walk, from), toHeld = heldVolume(walk, p.i);
+        const bool fromHeld = holding && heldVolume(walk, from);
+        const bool toHeld = holding && heldVolume(walk, p.i);
+        if (holding && !out && !fromHeld) {
+            // A held volume takes the solute that reaches its face into
+            // its concentration (its record books the particle out).
+            const size_t held = toHeld                       ? p.i
+                                : walk.heldSide[from] != 0 ? touchedHeldFace(walk, from, m, began, ended, tau)
+                                                           : walk.n;
+            if (held < walk.n) {
+                --walk.work.counts[static_cast<size_t>(start - 1)];
+                (*walk.heldMass)[held] -= walk.mass;
+                book(*walk.balance, -walk.mass);
+                particles.setVolume(k, kLeft);
+                ++walk.left;
+                return;
+            }
+        }
+        if (fromHeld) heldFaceGives(walk, from, m, began, ended, p.path, tau, T);
         // Out of a volume held at its concentration, the solute decays
         // from there on: its age in the sub-step is the time left of it.
         if (p.i != from && fromHeld && !toHeld) walk.particles.setAge(k, static_cast<float>(T));
-        const bool carriedOut = std::ranges::any_of(carried, [](double s) { return s < 0.0 || s > 1.0; });
-        if (fromHeld && !immigrant && (out || (p.i != from && !toHeld && carriedOut)))
-            renewHeld(walk, from, carried, p.path, T);
-        if (p.i != from) immigrant = toHeld && !fromHeld;
+        if (fromHeld && (out || (p.i != from && !toHeld))) renewHeld(walk, from, carried, p.path, T);
         if (out) {
             // The particle leaves with the water of the volume's outflow.
             --walk.work.counts[static_cast<size_t>(start - 1)];
@@ -1226,6 +1438,17 @@ void dropFromDry(const Walk& walk, int32_t count) {
     }
 }
 
+// The volumes with a face between a held volume and one not held.
+void markHeldSides(Walk& walk) {
+    walk.heldSide.assign(walk.n, 0);
+    for (size_t i = 0; i < walk.n; ++i)
+        for (int32_t d = 0; d < 6 && walk.heldSide[i] == 0; ++d)
+            for (int32_t e : neighbours(walk.grid, i, d))
+                if (e >= 1 && static_cast<size_t>(e) <= walk.n &&
+                    heldVolume(walk, static_cast<size_t>(e - 1)) != heldVolume(walk, i))
+                    walk.heldSide[i] = 1;
+}
+
 }  // namespace
 
 void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particles, int32_t& count,
@@ -1257,6 +1480,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
         heldMass.assign(n, 0.0);
         renewed.reserve(1024);
         walk.renewed = &renewed;
+        markHeldSides(walk);
         walk.heldMass = &heldMass;
         walk.count = &count;
         walk.capacity = std::min<int32_t>(settings.capacity, static_cast<int32_t>(particles.capacity()));

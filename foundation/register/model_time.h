@@ -23,6 +23,10 @@ struct ModelTime {
     int32_t timeUnit = 1;
     float tolerance = 864.0f;        // time tolerance
     double startTime = 0.0;          // "#beginn", "#restar"
+    // "#beginn" alone (0 in calendar time, whose start is the start date):
+    // the start a restart keeps, from which the random walk counts the
+    // times that key its streams of random numbers.
+    double beginTime = 0.0;
     float startTimeCopy = 0.0f;      // always equal to the start time
     double runLength = 0.0;          // "#ende", "#restar"
     double endDate = 0.0;            // "#ende" in calendar time

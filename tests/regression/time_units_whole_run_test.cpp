@@ -578,7 +578,8 @@ TEST(TimeUnitsWholeRun, AWaterTableMovedByTheSoilWaterBalanceIsTheCalendarRunsIn
 // held times of day 10 (128 s late) from those of day 0 (128 s early)
 // decayed 256 s too long, 0.5 x (1 - lambda 256 s) = 0.49990. The run in
 // days from day 0 is the reference: the same model counted from day 44,499
-// in days and in seconds holds every cell's concentration within 1e-5.
+// in days and in seconds holds every cell's concentration within 1e-5, by
+// the random walk to the table's digits.
 // By hand the balance: the mass in the aquifer is the cells' water (5 x 1 x
 // 10 x 0.35 = 17.5 m3 each) times their concentrations, and the water
 // leaving the last cell (Q = q x 10 m2 = 3.5 m3/d) carries 2^(-t / 10), so
@@ -692,14 +693,14 @@ TEST(TimeUnitsWholeRun, ADecayingTracerAlongAStripFromALargeTimeIsTheDayZeroRuns
                 }
                 const std::vector<double>& c0 = first[day];
                 if (walk) {
-                    // A walk of its own stream of random numbers: within its
-                    // scatter (about 300 particles a cell).
-                    double sum = 0.0, sum0 = 0.0;
-                    for (int is = 1; is <= kTracerCells; ++is) {
-                        sum += c[static_cast<size_t>(is - 1)];
-                        sum0 += c0[static_cast<size_t>(is - 1)];
-                    }
-                    EXPECT_NEAR(sum, sum0, 0.02 * sum0);
+                    // The walk draws the numbers of the day-0 run (its
+                    // streams keyed by the time from the start): every cell
+                    // to the table's digits, where keyed by the interval's
+                    // single-precision start it drew its own and agreed
+                    // only within its scatter (about 300 particles a cell).
+                    for (int is = 1; is <= kTracerCells; ++is)
+                        EXPECT_EQ(c[static_cast<size_t>(is - 1)], c0[static_cast<size_t>(is - 1)])
+                            << "column " << is;
                     continue;
                 }
                 for (int is = 1; is <= kTracerCells; ++is)

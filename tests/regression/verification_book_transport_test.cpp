@@ -730,6 +730,8 @@ TEST(VerificationBook, RandomWalkOgataBanks) {
     const std::vector<Variant> variants = {
         {"cells of 5 m", 5.0, 1.0, "day", 1.0, {20.0, 40.0}, {7.5, 12.5, 17.5, 22.5, 27.5, 37.5}, 5.0, 60.0},
         {"cells of 5 m x 2 m, hours", 5.0, 2.0, "hour", 24.0, {40.0}, {17.5, 27.5, 37.5, 47.5}, 5.0, 60.0},
+        {"cells of 10 m", 10.0, 1.0, "day", 1.0, {20.0, 40.0}, {15.0, 25.0, 35.0}, 10.0, 60.0},
+        {"cells of 10 m, hours", 10.0, 1.0, "hour", 24.0, {20.0, 40.0}, {15.0, 25.0, 35.0}, 10.0, 60.0},
         {"cells of 1 m", 1.0, 1.0, "day", 1.0, {20.0}, {3.5, 7.5, 11.5}, 1.0, 12.0}};
     for (const Variant& var : variants) {
         const std::vector<double>& days = var.days;
@@ -783,6 +785,24 @@ TEST(VerificationBook, RandomWalkOgataBanks) {
                      at + ", the mean error from " + wholerun::fixed(var.from, 0) + " m to " +
                          wholerun::fixed(var.to, 0) + " m",
                      0.0, mean / count, var.bound > 0.0 ? var.bound : 4.0 * std::sqrt(variance) / count, 4);
+            // The solute beyond the held cell: the cells' c (h - zu) (ne +
+            // ns) area against the reference's mean over each cell times
+            // its water (n A (v t + D / v) once the front has left the face:
+            // 52.5 kg after 20 days at 2.497 m3 of water a metre), within 4
+            // standard errors of its particles, sqrt(M / m) m.
+            double solute = 0.0, expected = 0.0;
+            for (const PlaneCell& c : cells) {
+                if (face(c) < 0.0) continue;
+                double over = 0.0;  // the reference's mean over the cell's width (Simpson's rule)
+                for (int k = 0; k <= 40; ++k)
+                    over += (k == 0 || k == 40 ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0)) *
+                            ogataBanks(face(c) + var.dx * (k / 40.0 - 0.5), t * kDay, v / kDay,
+                                       alpha * v / kDay, 0.0);
+                solute += c.c * c.h * 0.25 * c.area;
+                expected += over / 120.0 * c.h * 0.25 * c.area;
+            }
+            book.add(var.what, at + ", the solute beyond the held cell (kg)", expected, solute,
+                     4.0 * std::sqrt(expected / particle) * particle, 2);
         }
     }
     book.keep();

@@ -785,6 +785,72 @@ TEST_F(RandomWalkColumn, AHeldCellPassesItsConcentrationOn) {
     }
 }
 
+// A held cell passes its face the inflow of the closed form, the water's
+// and the dispersion's: a column with its first cell held at 1 kg/m3 holds
+// beyond that cell's outflow face n A (v t + the dispersion's share) of
+// solute, the integral of Ogata and Banks's profile over the column,
+// (ne + ns) x 10 m x 1 m of water a metre. Nearly without water moving
+// (0.01 m/d, a dispersivity of 100 m: D = 1 m2/d) it is the diffusion into
+// a semi-infinite column, 2 C0 n A sqrt(D t / pi) (5.05 m x C0 of water
+// after 20 days), and v t / 2 besides; at 1 m/d with a dispersivity of 1 m
+// v t + D / v less the profile's tail beyond the face (21.0 m after 20
+// days, 11.0 after 10 days), on cells of 10 m in days and of 5 m in hours.
+// The particles' count gives the bound: four standard errors, sqrt(M / m) m
+// for particles of mass m. (Where the held cell passed only what its own
+// moves carried across the face, the columns held 2.5 m of 5.1 by
+// diffusion and 20.2 to 20.4 m of 21.0 at 1 m/d.)
+TEST_F(RandomWalkColumn, AHeldCellGivesItsFaceTheDispersiveInflow) {
+    struct Case {
+        const char* what;
+        double dx;
+        double velocity;  // m/d
+        double alpha;
+        char unit;
+        double days;
+    };
+    for (const Case& k : {Case{"diffusion, cells of 10 m, 20 days", 10.0, 0.01, 100.0, 'd', 20.0},
+                          Case{"diffusion, cells of 5 m, 10 days in hours", 5.0, 0.01, 100.0, 'h', 10.0},
+                          Case{"advection, cells of 10 m, 20 days", 10.0, 1.0, 1.0, 'd', 20.0},
+                          Case{"advection, cells of 10 m, 10 days", 10.0, 1.0, 1.0, 'd', 10.0},
+                          Case{"advection, cells of 5 m, 20 days in hours", 5.0, 1.0, 1.0, 'h', 20.0},
+                          Case{"advection, cells of 5 m, 10 days in hours", 5.0, 1.0, 1.0, 'h', 10.0}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.dx = k.dx;
+        c.m = static_cast<int>(std::lround(120.0 / k.dx));
+        c.velocity = k.velocity / 86400.0;
+        c.alpha = k.alpha;
+        c.unit = k.unit;
+        c.days = k.days;
+        c.thousands = 300;
+        c.particleMass = 0.0005;
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+        EXPECT_NEAR(r.C[0], 1.0, 1e-6);
+        const double t = c.days * 86400.0, v = c.velocity, D = c.alpha * v, L = (c.m - 1) * c.dx;
+        // The profile's integral over the column beyond the held cell
+        // (Simpson's rule on 2,000 parts), times the water of a metre.
+        double integral = 0.0;
+        for (int j = 0; j <= 2000; ++j)
+            integral +=
+                (j == 0 || j == 2000 ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0)) * ogataBanks(j * L / 2000.0, t, v, D);
+        const double exact = integral * L / 6000.0 * c.water() / c.dx;
+        if (k.velocity < 0.1) {
+            // Diffusion into a semi-infinite column, and the water's share
+            // (to the first order of v the face's dispersive flux lessens
+            // by v C0 / 2).
+            EXPECT_NEAR(exact, c.water() / c.dx * (2.0 * std::sqrt(D * t / M_PI) + v * t / 2.0),
+                        0.002 * exact);
+        }
+        const double mass = r.totals.mass - c.water();
+        EXPECT_NEAR(mass, exact, 4.0 * std::sqrt(exact / c.particleMass) * c.particleMass)
+            << "the column holds " << mass / (c.water() / c.dx) << " m x C0 of water";
+        expectBalanced(r);
+    }
+}
+
 // The same seed repeats a run exactly; another seed draws other numbers.
 TEST_F(RandomWalkColumn, TheSeedRepeatsARun) {
     Column c;
