@@ -20,6 +20,7 @@
 #include "subrun_balances.h"
 #include "subrun_flow.h"
 #include "subrun_step.h"
+#include "subrun_work.h"
 
 using namespace SUBBLDWORK;
 
@@ -31,8 +32,11 @@ namespace {
 constexpr float kFinestSteadyError = 0.01f;
 // The balance error a steady run accepts when no accuracy is given, %.
 constexpr float kSteadyTolerance = 1.0f;
-// An imbalance of no account, m3/s.
-constexpr float kNegligibleImbalance = 1e-7f;
+// The share of the flows that enter and leave the cells from outside below
+// which an imbalance is of no account: what the steady solves leave of the
+// cells' net flows (their residuals' share of those flows, at most a
+// hundred-thousandth), the resolution of the solver.
+constexpr double kNegligibleShare = 1e-5;
 // The share by which a repetition's imbalance must fall below the one's
 // before for the model to count as still settling: well above what the
 // single precision sums of the balance leave of an imbalance that holds.
@@ -133,6 +137,42 @@ void droppedWithdrawals(const DryCells& d, bool unsettled = false) {
         noteUnsettlingWithdrawals(d.withdrawals, d.withdrawalVolume, d.withdrawalBoundary, d.withdrawalRate, shown);
 }
 
+// The flow (m3/s) that the solver's head tolerance #epsm leaves in the
+// cells' exchange with the outside: #epsm times the conductances of the
+// last solve through which the free nodes exchange water with given heads
+// (the couplings to them) and with the outside (leakage, rivers, drains:
+// the own terms beside the storage). Heads resolved to #epsm resolve those
+// flows no finer.
+double resolvedExchange(int32_t& status) {
+    double conductance = 0.0;
+    inBlock("steadyfloor", status, [&]() {
+        const FlowCounts c = flowCounts(status);
+        if (status != 0) return false;
+        MEMORYMOD::Binding bind(status);
+        auto sovd = bind.optional<const double>(ARR::sovd);
+        auto sovhr1 = bind.optional<const float>(ARR::sovhr1);
+        auto solad = bind.optional<const double>(ARR::solad);
+        if (status != 0) return false;
+        const size_t N = static_cast<size_t>(std::max(c.n, 0));
+        if (sovd.size() < 2 * N || sovhr1.size() < N) return true;
+        for (size_t i = 0; i < N; ++i)
+            if (!(sovhr1[i] > SUBRUNWORK::kGivenLimit) && std::isfinite(sovd[N + i]))
+                conductance += std::fabs(sovd[N + i]);
+        for (double C : solad)
+            if (C < 0.0 && std::isfinite(C)) conductance += -1e20 * C;
+        return true;
+    });
+    return static_cast<double>(RUN.control.epsm) * conductance;
+}
+
+// The share (%) of a flow (m3/s) against the model's flows from outside,
+// in - out, as the balance error takes it: 200 % of no flows where it is
+// above 0.
+double shareOfFlows(double flow, float turnover) {
+    if (turnover > 0.0f) return flow * 200.0 / turnover;
+    return flow > 0.0 ? 200.0 : 0.0;
+}
+
 bool copyArray(std::string_view from, std::string_view to, int32_t& status) {
     MEMCOP(MEMORYMOD::required(from, status), MEMORYMOD::required(to, status), status);
     return status == 0;
@@ -158,7 +198,7 @@ bool SteadyEnd::stillSettling() const {
     // sub-steps alone, so that what it takes jumps between repetitions: a
     // fall of the imbalance then says nothing of a model coming to rest.
     return dry.withdrawals == 0 && repetitions >= 2 && storing >= 0.5f * error && previousImbalance > 0.0f &&
-           lastImbalance < (1.0f - kSettlingFall) * previousImbalance && lastImbalance >= kNegligibleImbalance;
+           lastImbalance < (1.0f - kSettlingFall) * previousImbalance && !noAccount;
 }
 
 float SteadyEnd::restShare() const {
@@ -246,14 +286,32 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         end.passed += STEADY_IMBALANCE;
         end.oneSided = STEADY_IMBALANCE > 0.0f && (STEADY_INFLOW == 0.0f || STEADY_OUTFLOW == 0.0f);
         if (iteration == 1) end.firstImbalance = STEADY_IMBALANCE;
-        const double cells = storing * 200.0 / (1e-10 + static_cast<double>(STEADY_TURNOVER));
+        const double cells = shareOfFlows(storing, STEADY_TURNOVER);
         // What the repetition stored or released: cell by cell, or in all
         // where each cell's change is below what its head's single
         // precision shows (heads that no longer move by a repetition).
         const double stored = step.dt > 0.0 ? std::max(storing, std::fabs(step.change) / step.dt) : 0.0;
-        end.storing = static_cast<float>(std::min(stored * 200.0 / (1e-10 + STEADY_TURNOVER), 999.99));
+        end.storing = static_cast<float>(std::min(shareOfFlows(stored, STEADY_TURNOVER), 999.99));
+        // An imbalance of no account: the water the cells still store or
+        // release, cell by cell beyond what the rounding of their single
+        // precision heads stores, below what the solves leave of the
+        // flows that enter and leave the cells from outside (a
+        // hundred-thousandth of them, the storage with them), and their net
+        // flow below that share or below what the solver's head tolerance
+        // leaves of the cells' exchange with the outside, whichever is
+        // larger. No fixed amount: a model of little flow is judged by its
+        // own flows as any other.
+        const double exchange = resolvedExchange(status);
+        if (status != 0) return false;
+        const double share =
+            kNegligibleShare * (static_cast<double>(STEADY_INFLOW) + STEADY_OUTFLOW + (repeated ? storing : 0.0));
+        const double net = std::max(0.0, std::fabs(static_cast<double>(STEADY_INFLOW) - STEADY_OUTFLOW) -
+                                              (repeated && std::isfinite(swung) ? swung : 0.0));
+        const double held = repeated && dry.resting == 0 ? storing : 0.0;
+        end.negligible = static_cast<float>(share);
+        end.noAccount = held < share && net < std::max(share, exchange);
         if (!repeated && end.error < kSteadyTolerance) {
-            if (cells >= kSteadyTolerance && storing >= kNegligibleImbalance) {
+            if (cells >= kSteadyTolerance && storing >= end.negligible) {
                 CATMESS("VELDRA", 76, CatValues().r(static_cast<float>(std::min(cells, 999.99))), status);
                 if (status != 0) return false;
             }
@@ -298,11 +356,11 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown) {
     // are not written as one, and the message says why the repetitions
     // ended. The one flow step of the default is the run's result: its
     // heads are written, with the warning that they are not steady. An
-    // imbalance below a tenth of a millilitre a second is none: the flows
-    // of a model at rest are what single precision leaves of heads that
-    // agree, whatever their share of such flows.
+    // imbalance of no account (SteadyEnd::noAccount) is none: a model at
+    // rest whose heads agree to the solver's head tolerance has net flows
+    // of that size, whatever their share of its other flows.
     const float accuracy = steadyTolerance(RUN.control.epsst);
-    if (end.error < 0.0f || accuracy > end.error || STEADY_IMBALANCE < kNegligibleImbalance) {
+    if (end.error < 0.0f || accuracy > end.error || end.noAccount) {
         heldWithdrawals();
         droppedWithdrawals(end.dry);
         // The runs of an identification name their dry cells where they

@@ -63,6 +63,18 @@ struct SteadyEnd {
     float firstImbalance = 0.0f;
     float previousImbalance = 0.0f;
     float lastImbalance = 0.0f;
+    // A hundred-thousandth of the last repetition's flows that enter and
+    // leave its cells from outside, the storage with them (m3/s): what its
+    // solves leave of the cells' net flows.
+    float negligible = 0.0f;
+    // True when the last repetition's imbalance is of no account: the
+    // water its cells still store or release (cell by cell) below
+    // negligible, and their net flow below negligible or below the
+    // solver's head tolerance #epsm times the conductances through which
+    // the cells exchange water with given heads and the outside (heads
+    // resolved to #epsm resolve those flows no finer), whatever the
+    // model's size.
+    bool noAccount = false;
     // The imbalances of all repetitions summed (m3/s): each is the mean
     // flow of its span, so that this times the span is the water that
     // passed over the repetitions.
@@ -79,7 +91,8 @@ struct SteadyEnd {
     bool errorFell = false;
     // True when the cells' storage makes at least half the last error and
     // the last repetition's imbalance fell below the one's before by more
-    // than the sums' precision leaves, and is of account, no withdrawal
+    // than the sums' precision leaves, and is of account (noAccount
+    // false), no withdrawal
     // having been dropped in a dry cell: the model still approaches its
     // steady heads.
     bool stillSettling() const;
@@ -116,8 +129,8 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
 // with those heads; where the repetitions run out before, VELDRA 75. The
 // one flow
 // step without #epsst is the run's result whatever its error: at or above
-// 1 % VELDRA 78 warns that its heads are not steady. An imbalance below a
-// tenth of a millilitre a second is none. VELDRA 79 names the dry cells
+// 1 % VELDRA 78 warns that its heads are not steady. An imbalance of no
+// account (SteadyEnd::noAccount) is none. VELDRA 79 names the dry cells
 // of a steady state; given shown, the dry cells that a run of a series
 // (an identification's) last named, only where their count or the first
 // differs from it, which then holds this run's.

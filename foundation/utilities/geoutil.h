@@ -460,7 +460,8 @@ void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start,
 // ===========================================================================
 
 // The balance error of the net flows "sovq" of the finite volumes in
-// percent, max(|in + out|, storing) 200 / (1e-10 + in - out), after VELDRA 70
+// percent, max(|in + out|, storing) 200 / (in - out) (200 where in - out is
+// 0 and the cells store or release water, else 0), after VELDRA 70
 // has shown it with the inflow and the outflow in the flow unit of the run;
 // storing (m3/s) is the sum over the cells of the magnitudes of the water
 // each still stores or releases, which the sum of the flows cannot show

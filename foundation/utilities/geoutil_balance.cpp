@@ -61,7 +61,11 @@ void GEOBIL(float& error, int32_t& status, double storing, double swing) {
     // by over the span, as cells fall dry and wet again, is no change.
     const float net = std::max(0.0f, std::fabs(in + out) - (std::isfinite(swing) ? static_cast<float>(swing) : 0.0f));
     const float imbalance = std::max(net, std::isfinite(storing) ? static_cast<float>(storing) : 0.0f);
-    const float e = imbalance * 200.0f / (1e-10f + in - out);
+    // The error is the imbalance's share of the model's own flows, however
+    // small they are; a model without flows from outside has 200 % where
+    // its cells still store or release water, else none.
+    const float turnover = in - out;
+    const float e = turnover > 0.0f ? imbalance * 200.0f / turnover : imbalance > 0.0f ? 200.0f : 0.0f;
     STEADY_IMBALANCE = imbalance;
     STEADY_TURNOVER = in - out;
     STEADY_INFLOW = in;

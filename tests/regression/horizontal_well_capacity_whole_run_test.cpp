@@ -198,9 +198,11 @@ TEST(HorizontalWellCapacity, AWellAskedForMoreThanItsAquiferGivesIsHeldAtItsLowe
 // one before, and over one day it moves heads that are still far from
 // steady by less than the solves resolve, so that the balance error stops
 // falling while the cells still store (VELDRA 75 names that share, which
-// is then the error, and the longer span as the remedy); over 1,000 days
-// the repetitions settle below #epsst and the given heads bring the well's
-// 500 m3/d.
+// is then the error, and the longer span as the remedy), at #epsm 1e-7:
+// at the default 5e-5 m its last net flow, some 2.1e-6 m3/s, is below what
+// that tolerance leaves of its exchange with its given heads (2.4e-6
+// m3/s), an imbalance of no account; over 1,000 days the repetitions
+// settle below #epsst and the given heads bring the well's 500 m3/d.
 TEST(HorizontalWellCapacity, ASteadyRunWhoseRepetitionsStillStoreNamesTheSpan) {
     for (const double span : {1.0, 1000.0}) {
         SCOPED_TRACE(span);
@@ -208,6 +210,7 @@ TEST(HorizontalWellCapacity, ASteadyRunWhoseRepetitionsStillStoreNamesTheSpan) {
         m.control = wholerun::unitRun("day", 0.0, span, span);
         m.control.insert(m.control.begin() + 1, {"#statio"});
         m.control.push_back({"#epsst", "", "", "", "", "1.0", "-3"});
+        if (span < 10.0) m.control.push_back({"#epsm", "", "", "", "", "1.0", "-7"});
         for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
         const std::string end = wholerun::fixed(span, 0);
         m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", end}, {"RESULT", "1"}, {"RAND", "1"}}}};

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <regex>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -426,6 +428,95 @@ TEST(SteadyOutputsWholeRun, AStripComingToRestAtItsGivenHeadRepeatsUntilItsHeads
         EXPECT_LT(exchange * (h0 - 100.0), 0.0) << run.report();
         EXPECT_NEAR(std::fabs(exchange) / 86400.0 / lambda, left, 0.05 * left) << run.report();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A strip of little flow: ten confined cells of 100 m x 100 m, 50 m thick,
+// kf 1e-9 m/s (a conductance of 5e-8 m2/s between cells and 1e-7 m2/s
+// through half a cell to the outer face of an end cell), a steady run under
+// #epsst 0.01 over a span of a day. Between heads of 100 m and 99 m given
+// on the outer faces of its end cells, started from 99.1 m everywhere (the
+// west head brings 9e-8 m3/s, the east one takes 1e-8), its steady heads lie
+// on the line between the faces, 100 - (i - 0.5) / 10 m in column i; with
+// the west head alone and kf x 1 m2 (1e-9 m3/s) given into its last cell,
+// started from 101 m (its outflow 1e-7 m3/s against that inflow), on the
+// line 100 + Q x / (T w) = 100 + 0.02 (i - 0.5) m. Both whatever kf: the same
+// strips at kf 1e-12 m/s and at 1e-4 m/s, their specific storage scaled
+// with kf (1e-9, 1e-12 and 1e-4 1/m) and the given inflow too, take the same
+// path to the same heads, every head on its line within the result table's
+// millimetre. The strip with an ordinary specific storage of 1e-4 1/m at kf
+// 1e-9 drains for some 3,000 years (L^2 S0 / kf = 1e11 s): a day's
+// repetitions move its heads by less than its solves resolve, and its
+// error stops falling near 160 %, which the run accepted with "Successful
+// run" as its imbalance was below 1e-7 m3/s; it now ends with VELDRA 75 and
+// its advice of a longer span, status 1 and no heads written. The kf 1e-12
+// strips ended 1 mm off their lines, their error shown 50 times too small
+// by a guard of 1e-10 m3/s against no flow beside their flows of 1e-12
+// m3/s. In days and in hours.
+TEST(SteadyOutputsWholeRun, AStripOfLittleFlowRepeatsUntilItsHeadsLieOnTheirLine) {
+    struct Case {
+        int ke;  // kf 1e^ke m/s
+        int se;  // a specific storage of 1e^se 1/m
+        bool inflow;  // the west head alone, kf x 1 m2 given into the last cell
+    };
+    std::vector<Case> cases;
+    for (bool inflow : {false, true})
+        for (int ke : {-9, -12, -4}) cases.push_back({ke, ke, inflow});
+    cases.push_back({-9, -4, false});
+    for (const Case& c : cases)
+        for (const bool hours : {false, true}) {
+            SCOPED_TRACE(std::string(c.inflow ? "one head and an inflow" : "two heads") + ", kf 1e" +
+                         std::to_string(c.ke) + ", s0 1e" + std::to_string(c.se) + (hours ? ", hours" : ", days"));
+            const double span = hours ? 24.0 : 1.0;
+            const std::string label = hours ? "24" : "1";
+            wholerun::Model m;
+            m.name = "tiny";
+            m.columns = 10;
+            const double h0 = c.inflow ? 101.0 : 99.1;
+            m.cell = [c, h0](int, int, int) {
+                wholerun::NamedRow cell = wholerun::aquifer(0.0, 50.0, "1.00", c.ke, h0);
+                cell["S0EXP"] = std::to_string(c.se);
+                return cell;
+            };
+            m.control = wholerun::unitRun(hours ? "hour" : "day", 0.0, span, span);
+            m.control.insert(m.control.begin() + 1, {"#statio"});
+            m.control.push_back({"#epsst", "", "", "", "", "1.0", "-2"});
+            for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                                {{{"ZEIT", label}, {"RESULT", "1"}, {"RAND", "1"}}}};
+            m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+            m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+            for (auto& f : m.tables["rabe"].fields)
+                if (f.name == "RANDWERT") f = {"RANDWERT", 'N', 20, 12};
+            wholerun::addBoundary(m, {{"NAME", "spl"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                                  wholerun::fixed(100.0, 3), "0");
+            if (c.inflow)
+                wholerun::addBoundary(m, {{"NAME", "q"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}},
+                                      wholerun::fixed(86400.0 * std::pow(10.0, c.ke), 12), "0");
+            else
+                wholerun::addBoundary(m, {{"NAME", "spr"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                                      wholerun::fixed(99.0, 3), "0");
+            const ModelRun run = wholerun::runModel(m, "steady_little_flow");
+            if (c.se != c.ke) {
+                EXPECT_EQ(run.status, 1) << run.report();
+                const size_t error = run.console.find("Message   75 in VELDRA");
+                ASSERT_NE(error, std::string::npos) << run.report();
+                EXPECT_NE(run.console.find("a longer span from #beginn to #end", error), std::string::npos)
+                    << run.report();
+                EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+                EXPECT_FALSE(std::filesystem::exists(run.resultFile(label, "res0"))) << run.report();
+                continue;
+            }
+            ASSERT_EQ(run.status, 0) << run.report();
+            EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+            for (int is = 1; is <= 10; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell(label, is, 1, 1), "H"),
+                            c.inflow ? 100.0 + 0.02 * (is - 0.5) : 100.0 - (is - 0.5) / 10.0, 1e-3)
+                    << is;
+        }
 }
 
 }  // namespace

@@ -224,11 +224,11 @@ double slowestDecay() {
 // (h0 - 100) x 20 cells, and what they gave up is what passed the head,
 // the flows shown times the span, with S = 0.01 1/m x 10 m and A = 100 m2.
 // Repetitions that run out on the way end with VELDRA 75, whose advice is
-// a longer span, also after 50 repetitions, where the guard against no
-// flow moves the error's last digits (it ended with VELDRA 77, as if the
-// error had fallen); a strip from which a given flow draws 1e-4 m3/s has no
-// steady state: its imbalance holds at the flow, and it ends with VELDRA
-// 75 as before.
+// a longer span, also after 50 repetitions (it ended with VELDRA 77, as if
+// the error had fallen, where a guard of 1e-10 m3/s against no flow in the
+// error's divisor moved its last digits); a strip from which a given flow
+// draws 1e-4 m3/s has no steady state: its imbalance holds at the flow,
+// and it ends with VELDRA 75 as before.
 TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentRepeatsUntilItsHeadsRest) {
     struct Case {
         const char* what;
@@ -266,9 +266,9 @@ TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentRepeatsUntilItsH
         const std::vector<std::pair<double, double>> flows = balanceFlows();
         ASSERT_GE(errors.size(), 3u) << output();
         ASSERT_EQ(flows.size(), errors.size()) << output();
-        // 200 %, less what the balance's guard of 1e-10 m3/s against no
-        // flow takes off where the last flows are some 1e-6 m3/s.
-        for (float e : errors) EXPECT_NEAR(e, 200.0f, 0.05f) << output();
+        // 200 % to the digits shown, also where the last flows are some
+        // 1e-6 m3/s: the error is the imbalance's share of the flows alone.
+        for (float e : errors) EXPECT_NEAR(e, 200.0f, 0.005f) << output();
         EXPECT_EQ(output().find("Message   77 in VELDRA"), std::string::npos) << output();
         if (!c.held || c.limit < 1000) {
             EXPECT_GT(status, 0) << output();
@@ -334,10 +334,11 @@ TEST_F(TimeLoop, ASteadyRunThatComesToRestAtItsErrorOf200PercentRepeatsUntilItsH
 // 200 holds 1.5e-5), so that the stop rule saw it fail to fall twice after
 // six repetitions, the heads still tens of metres above the head. While
 // the outflow still falls the repetitions go on (it is no model whose
-// flows all pass one way), some 300 of them, until its imbalance falls
-// below the 1e-7 m3/s that counts: every head then lies within 2 mm of the
-// steady line, 100 m + I x / (T w), which the inflow lifts by 2e-5 m at
-// most.
+// flows all pass one way), some 300 of them, until its heads no longer
+// move and its net flow is below what the solver's head tolerance of 5e-5
+// m leaves of its exchange with the head (5e-5 m x its conductance of
+// 2e-3 m2/s, 1e-7 m3/s): every head then lies within 2 mm of the steady
+// line, 100 m + I x / (T w), which the inflow lifts by 2e-5 m at most.
 TEST_F(TimeLoop, ASteadyRunWhoseErrorMovesInItsLastDigitRepeatsWhileItsFlowFalls) {
     model({0.0f, 86400.0f}, 0.01f, 200.0f, {condition(1, 1, 100.0f), condition(2, 20, 1e-9f)});
     RUN.control.flowRegime = 1;

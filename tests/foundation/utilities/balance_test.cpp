@@ -1,6 +1,8 @@
 // The global balance of a steady iteration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/model_time.h"
 #include "tests/support/store_fixture.h"
@@ -32,11 +34,20 @@ TEST_F(BalanceTest, ErrorIsTheImbalanceRelativeToTheMeanFlow) {
     struct Case {
         std::vector<float> q;
         float error;
+        double storing = 0.0;  // m3/s the cells still store or release
     };
+    // However small the flows, the error is the imbalance's share of them
+    // (a guard of 1e-10 m3/s in the divisor showed flows of 1e-12 m3/s
+    // missing by a tenth at 0.196 %); cells that store or release water
+    // while no flows enter or leave them are at 200 %.
     const Case cases[] = {
         {{1.0f, -1.0f, 0.0f}, 0.0f},
         {{1.0f, -0.9f}, 0.1f * 200.0f / 1.9f},
+        {{1e-12f, -0.9e-12f}, 0.1f * 200.0f / 1.9f},
+        {{1e-9f, 1e-9f, -2e-9f}, 0.0f},
         {{0.0f, 0.0f}, 0.0f},
+        {{0.0f, 0.0f}, 200.0f, 1e-15},
+        {{1e-12f, -1e-12f}, 200.0f, 2e-12},
         {{2.0f, 0.5f}, 200.0f},   // only inflows
         {{-2.0f, -0.5f}, 200.0f}  // only outflows
     };
@@ -47,9 +58,9 @@ TEST_F(BalanceTest, ErrorIsTheImbalanceRelativeToTheMeanFlow) {
         flows(c.q);
         float error = -1.0f;
         status = 7;
-        GEOBIL(error, status);
+        GEOBIL(error, status, c.storing);
         EXPECT_EQ(status, 0);
-        EXPECT_NEAR(error, c.error, 1e-4f);
+        EXPECT_NEAR(error, c.error, 1e-4f * std::max(1.0f, c.error));
     }
 }
 
