@@ -11,8 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <regex>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/whole_run_model.h"
