@@ -58,6 +58,7 @@ constexpr Layout kParz = {false, "readparz", "parz.dbf",  23,        1,  2,  3, 
 // The fields of a used row, as far as the passes use them.
 struct Fields {
     float time = 0.0f;
+    double at = 0.0;  // the row time unrounded: where the row stands beside the start and the end
     int32_t key = 0;
     double zu = 0, m1 = 0, kf1 = 0, ne = 0, ns = 0, s0 = 0, gwr = 0, han = 0, mig = 0, gel = 0, leak = 0;
     int32_t ke1 = 0, s0e = 0, igwf = 0, mige = 0, isot = 0, isoth = 0, leake = 0;
@@ -69,6 +70,7 @@ struct Fields {
 // record hold.
 struct RowValues {
     float time = 0.0f;
+    double at = 0.0;
     int32_t key = 0;
     float zu = 0, m1 = 0, kf = 0, pe = 0, ps = 0, p0 = 0, isoth = 0, gwn = 0, h = 0, mig = 0, gel = 0;
     std::array<float, 3> factor{};
@@ -417,6 +419,11 @@ void TimeDependentReader::take(int32_t record, int32_t& status) {
     }
     w.time = rowTime(f_.time, false);
     if (isMissing(w.time)) return error(551, status);
+    // A single holds a time of seconds counted from a late day only to a
+    // few minutes, more than the tolerance of a run in hours or minutes:
+    // the row is placed beside the start and the end by its time unrounded.
+    w.at = MODEL_TIME.timeUnit == 6 ? static_cast<double>(w.time)
+                                    : field(f_.time) * timeUnitFactor(MODEL_TIME.timeUnit);
 
     // A pa00 row with thickness and direction factors changes the layer and
     // the factors in two passes, the second with the factors only (its other
@@ -428,6 +435,7 @@ void TimeDependentReader::take(int32_t record, int32_t& status) {
         if (!pass(layer, k, is, jz, mg, status) || status > 0) return;
         Fields only;
         only.time = w.time;
+        only.at = w.at;
         only.key = w.key;
         only.factor = w.factor;
         putText(only.text, 0, 8, "");
@@ -451,6 +459,7 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
     const Cell cell(is, jz, mg);
     RowValues v;
     v.time = w.time;
+    v.at = w.at;
     v.key = w.key;
     v.zu = static_cast<float>(w.zu);
     v.m1 = static_cast<float>(w.m1);
@@ -501,8 +510,8 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
 
     updateCell(v, k, cell, status);
     if (status > 0) return false;
-    if (static_cast<double>(v.time) < end_ - tolerance_) {
-        if (static_cast<double>(v.time) < start_ + tolerance_) v.time = static_cast<float>(start_);
+    if (v.at < end_ - tolerance_) {
+        if (v.at < start_ + tolerance_) v.time = static_cast<float>(start_);
         stored_.push_back(v);
     } else if (!f_.pa0z) {
         BUILD_INPUT.parameterCopy = false;
@@ -512,7 +521,7 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
 
 void TimeDependentReader::updateCell(RowValues& v, int32_t k, const Cell& cell, int32_t& status) {
     const CellArrays& a = arrays_[static_cast<size_t>(k)];
-    const double t = v.time;
+    const double t = v.at;
     const bool later = t > start_ + tolerance_;
     const bool factors = v.hasFactor();
     // The layer arrays of a cell given a layer: bottom, thickness and the
@@ -586,12 +595,17 @@ void TimeDependentReader::updateCell(RowValues& v, int32_t k, const Cell& cell, 
             cell.write(a.rh1, v.mig, status);
         return;
     }
-    if (v.m1 == 0.0f) thin(true);
+    const bool thinned = v.m1 == 0.0f;
+    if (thinned) thin(true);
     if (status > 0) return;
     layer(v.m1);
     if (v.gwn < 1.0f) cell.write(a.gwn, v.gwn, status);
+    // A row at the start gives the cell its head there (as a restart at
+    // that time takes it); a row of an earlier time, or one that only
+    // thins the cell, leaves the head to be formed from its neighbours.
     const bool before = t < start_ + tolerance_;
-    cell.write(a.h, before && v.m1 != 0.0f ? kMissing : v.h, status);
+    const bool headless = t < start_ - tolerance_ || thinned;
+    cell.write(a.h, headless ? kMissing : v.h, status);
     if (hasMig1_ && a.rh1 != 0 && before && v.m1 != 0.0f && v.mig > 0.0f) cell.write(a.rh1, v.mig, status);
 }
 

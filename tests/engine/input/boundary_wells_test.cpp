@@ -165,6 +165,29 @@ TEST_F(WellsTest, TableWithoutNamesOrPlacesTakesTheBoundaryNames) {
     EXPECT_NE(output().find("608"), std::string::npos) << output();
 }
 
+// A table without a name field names each well as the nodes table did:
+// by the nodes table's name_ext where that table has x, y and name_ext and
+// the well's head row a place; every other well by its boundary name.
+TEST_F(WellsTest, WithoutANameFieldTheNodesTablesNameOrTheBoundaryName) {
+    TearDown();
+    InputFixture::SetUp();
+    MODEL_SPOOL.dataFolder = (project_ / "data").string();
+    MODEL_SPOOL.codeForm = 1;
+    setGrid(10, 8, 2);
+    ASSERT_EQ(readRast({{.name = "bp1", .is = "3", .jz = "3", .mg = "0", .art = "b", .steu = "q", .x = "350",
+                         .y = "250", .name_ext = "Placed well"},
+                        {.name = "bu1", .is = "5", .jz = "5", .mg = "0", .art = "b", .steu = "q",
+                         .name_ext = "Unplaced well"}}),
+              0)
+        << output();
+    ASSERT_EQ(readBrun({{.name = "bp1", .is = "3", .jz = "3"}, {.name = "bu1", .is = "5", .jz = "5"}}, ""), 0)
+        << output();
+    ASSERT_EQ(WELL_GEOMETRY.records.size(), 2u);
+    EXPECT_EQ(WELL_GEOMETRY.records[0].name, "Placed well     ");
+    EXPECT_EQ(WELL_GEOMETRY.records[1].name, "bu1   5  5      ");
+    EXPECT_EQ(output().find("608"), std::string::npos) << output();
+}
+
 TEST_F(WellsTest, TheLaterRowOfAWellStands) {
     ASSERT_EQ(readBrun({{.name = "br2", .x = "20", .y = "21", .name_ext = "First", .path = {"1", "1"}},
                         {.name = "br2", .x = "25", .y = "26", .name_ext = "Second"}}),

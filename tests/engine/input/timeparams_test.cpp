@@ -137,6 +137,45 @@ TEST_F(TimeParameterTest, StartRowsSetTheCellsAndLaterRowsBecomeRecords) {
     EXPECT_FALSE(exists("parzne"));
 }
 
+// A plain row at the start gives its cell its head there; one before the
+// start (above), and one with the head field 0, leave it to the neighbours.
+// Its place beside the start follows from its time unrounded: in hours from
+// day 44,499 a single misses the start by 128 s, beyond the tolerance.
+TEST_F(TimeParameterTest, APlainRowAtTheStartGivesItsHead) {
+    struct Case {
+        const char* name;
+        int unit;
+        double factor, startDays;
+        float tolerance;
+        const char* head;
+        float expected;
+    };
+    const Case cases[] = {
+        {"days from 0", 4, 86400.0, 0.0, 864.0f, "33", 33.0f},
+        {"no head", 4, 86400.0, 0.0, 864.0f, "0", kMissing},
+        {"hours from day 44,499", 3, 3600.0, 44499.0, 0.1f, "33", 33.0f},
+        {"minutes from day 44,499", 2, 60.0, 44499.0, 0.005f, "33", 33.0f},
+    };
+    std::vector<dbtest::Field> wide = kParzFields;
+    for (dbtest::Field& f : wide)
+        if (f.name == "ZEIT") f = {"ZEIT", 'N', 14, 2};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHANGE_LIST.records.clear();
+        MODEL_TIME.timeUnit = c.unit;
+        MODEL_TIME.tolerance = c.tolerance;
+        MODEL_TIME.startTime = c.startDays * 86400.0;
+        MODEL_TIME.runLength = MODEL_TIME.startTime + 10.0 * 86400.0;
+        const std::string zeit = std::to_string(static_cast<long long>(c.startDays * 86400.0 / c.factor));
+        ASSERT_EQ(parz({at(1, zeit.c_str(), {{"ZU", "2"}, {"M1", "4"}, {"KF1", "1"}, {"HAN", c.head}})}, wide), 0)
+            << output();
+        EXPECT_EQ(reals("geoh")[0], c.expected);
+        EXPECT_FLOAT_EQ(reals("geom")[0], 4.0f);
+        ASSERT_EQ(CHANGE_LIST.records.size(), 1u);
+        EXPECT_EQ(CHANGE_LIST.records[0].time, static_cast<float>(MODEL_TIME.startTime));
+    }
+}
+
 TEST_F(TimeParameterTest, PorositiesOfTheTableStayWhileKept) {
     BUILD_INPUT.parameterCopy = true;
     EXPECT_EQ(parz({at(1, "1", {{"ZU", "2"}, {"M1", "4"}, {"KF1", "1"}, {"NE", "0.25"}, {"NS", "0.05"}})}),

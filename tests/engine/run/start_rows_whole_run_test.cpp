@@ -1,0 +1,132 @@
+// Rows of the time-dependent parameter table at the start of a run give
+// their cells the values there, the head among them: whole runs of three
+// cells whose every cell has such a row, in days and in hours, from day 0
+// and from day 44,499, the heads checked by the balance of the injection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Table;
+
+class StartRows : public ::testing::Test {};
+
+// The result folders' labels of a run (its output times in its unit), in
+// the order of their times.
+std::vector<std::string> labels(const ModelRun& run) {
+    std::vector<std::string> found;
+    if (!fs::is_directory(run.folder / "result")) return found;
+    for (const auto& e : fs::directory_iterator(run.folder / "result"))
+        if (e.is_directory() && e.path().filename().string().rfind("db", 0) == 0)
+            found.push_back(e.path().filename().string().substr(2));
+    std::sort(found.begin(), found.end(),
+              [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
+    return found;
+}
+
+// The time-dependent table's row of a cell: the cell's layer (bottom 0,
+// 20 m, kf 1e-4 m/s, specific storage 1e-4 1/m) and its head at the time.
+NamedRow layerRow(int is, const std::string& zeit, const std::string& head) {
+    return {{"ZEIT", zeit}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"},  {"ZU", "0.00"},
+            {"M1", "20.00"}, {"KF1", "1.00"},         {"KE1", "-4"}, {"HAN", head}, {"S0", "1.0"},
+            {"S0EXP", "-4"}};
+}
+
+// Three closed confined cells of 100 m x 100 m (S = 1e-4 x 20 m = 2e-3),
+// head 98 m in the parameter table, 86.4 m3/d injected into the middle
+// cell: the mean head rises by 86.4 m3/d x days / (2e-3 x 30,000 m2),
+// 1.44 m a day, from the head that the rows at the start give.
+TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
+    struct Case {
+        const char* name;
+        const char* unit;
+        double begin, end;  // the run in its unit
+        double perDay;      // the unit's count in a day
+        double later;       // the time of the later rows in the unit, or -1 for none
+    };
+    const Case cases[] = {
+        {"start_days", "day", 0.0, 10.0, 1.0, -1.0},
+        {"start_hours", "hour", 0.0, 240.0, 24.0, -1.0},
+        {"start_late_days", "day", 44499.0, 44509.0, 1.0, -1.0},
+        {"start_late_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, -1.0},
+        {"start_and_later_days", "day", 0.0, 10.0, 1.0, 5.0},
+        {"start_and_later_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        m.columns = 3;
+        m.cell = [](int, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0);
+            r["S0EXP"] = "-4";
+            return r;
+        };
+        m.control = wholerun::unitRun(c.unit, c.begin, c.end, c.perDay);
+        for (const char* table : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({table, "r"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                            {{{"ZEIT", wholerun::fixed(c.end, 2)}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        if (c.later > 0.0) {
+            m.tables["rmas"].rows.insert(m.tables["rmas"].rows.begin(),
+                                         {{"ZEIT", wholerun::fixed(c.later, 2)}, {"RESULT", "1"}, {"RAND", "1"}});
+            m.control.push_back({"#zeit", "r"});
+            m.tables["zeit"] = {WHOLERUNFIELDS::valueList(),
+                                {{{"REAL1", wholerun::fixed(c.later, 4)},
+                                  {"EXP1", "0"},
+                                  {"REAL2", wholerun::fixed(c.end, 4)},
+                                  {"EXP2", "0"}}}};
+        }
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        wholerun::addBoundary(m, {{"NAME", "inj"}, {"IS", "2"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "86.400",
+                              wholerun::fixed(c.begin, 2));
+        Table parz{{{"ZEIT", 'N', 12, 2},
+                    {"LUPE", 'C', 1},
+                    {"IS", 'N', 4},
+                    {"JZ", 'N', 4},
+                    {"MG", 'N', 3},
+                    {"ZU", 'N', 8, 2},
+                    {"M1", 'N', 8, 2},
+                    {"KF1", 'N', 6, 2},
+                    {"KE1", 'N', 3},
+                    {"HAN", 'N', 8, 2},
+                    {"S0", 'N', 5, 1},
+                    {"S0EXP", 'N', 3}},
+                   {}};
+        // The rows at the start give 50 m; later rows set 60 m.
+        for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.begin, 2), "50.00"));
+        if (c.later > 0.0)
+            for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.later, 2), "60.00"));
+        m.tables["parz"] = parz;
+        const ModelRun run = wholerun::runModel(m, c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::string> at = labels(run);
+        ASSERT_FALSE(at.empty()) << run.report();
+        const double rise = 86.4 / (2e-3 * 30000.0);  // m a day
+        const double days = (c.end - c.begin) / c.perDay;
+        double end = 50.0 + rise * days;
+        if (c.later > 0.0) {
+            ASSERT_EQ(at.size(), 2u) << run.report();
+            double sum = 0.0;
+            for (int is = 1; is <= 3; ++is) sum += ModelRun::number(run.cell(at.front(), is, 1, 1), "H");
+            EXPECT_NEAR(sum / 3.0, 50.0 + rise * (c.later - c.begin) / c.perDay, 2e-3);
+            end = 60.0 + rise * (c.end - c.later) / c.perDay;
+        }
+        double sum = 0.0;
+        for (int is = 1; is <= 3; ++is) sum += ModelRun::number(run.cell(at.back(), is, 1, 1), "H");
+        EXPECT_NEAR(sum / 3.0, end, 2e-3);
+    }
+}
+
+}  // namespace
