@@ -127,6 +127,7 @@ void windowWork(std::string_view caption, float percent) {
             return;
         }
         st.started = true;
+        setProgressAsideHook(progressAside);
         w = &prepare(st);
         drawn = true;
     }

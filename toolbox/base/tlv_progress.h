@@ -30,7 +30,8 @@ void windowWork(std::string_view caption, float percent);
 // window goes out of sight first, so that no bar stands behind the box
 // while the box is open. The job's next drawing brings the window back;
 // a job that ends before that stays out of sight. The message boxes and
-// questions of the tool box (GRWMESSG, windowAffirm) call it.
+// questions of the tool box (GRWMESSG, windowAffirm) call it through the
+// hook (setProgressAsideHook) installed when a job's window opens.
 void progressAside();
 // The one GEOWORK, whichever namespace calls it.
 using ::GEOWORK;

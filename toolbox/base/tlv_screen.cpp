@@ -10,7 +10,6 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/state_text.h"
 #include "foundation/base/subsystem.h"
-#include "tlv_progress.h"
 #include "tlv_questions.h"
 #include "tlv_text.h"
 #include "foundation/base/utilit90.h"
@@ -19,6 +18,12 @@ namespace {
 // The launcher's dialogs for the foundation's questions (none until it
 // installs them).
 TLV::DialogHooks g_dialogHooks;
+// The progress display's hook that puts its job's window aside for a box.
+TLV::ProgressAsideHook g_progressAside = nullptr;
+
+void putProgressAside() {
+    if (g_progressAside != nullptr) g_progressAside();
+}
 }  // namespace
 
 namespace SCREEN {
@@ -109,6 +114,7 @@ void hide(const TextWindow& window) {
 
 void reset() {
     g_dialogHooks = TLV::DialogHooks{};
+    g_progressAside = nullptr;
     g_windows.clear();
     g_backend = nullptr;
     g_headless = HeadlessBackend{};
@@ -117,8 +123,8 @@ void reset() {
 namespace {
 
 std::string screenState() {
-    return SUBSYSTEM::StateText()("affirmHook", g_dialogHooks.affirm)("textWindows", g_windows.size())(
-               "backend", g_backend)
+    return SUBSYSTEM::StateText()("affirmHook", g_dialogHooks.affirm)("asideHook", g_progressAside)(
+               "textWindows", g_windows.size())("backend", g_backend)
         .text();
 }
 
@@ -218,7 +224,7 @@ bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind) {
     }
     if (text.size() > 1000) text.resize(1000);
     if (kind != 3 && kind != 4) QUESTIONS::said(text);
-    progressAside();
+    putProgressAside();
     return SCREEN::backend().messageBox(title, text, kind);
 }
 
@@ -237,7 +243,7 @@ bool windowAffirm(std::string_view text, int32_t mode) {
         GRWMESSG(lines, 2, messageKind(text));
         return true;
     }
-    progressAside();
+    putProgressAside();
     if (dialogHooks().affirm != nullptr) return dialogHooks().affirm(text, mode);
     const bool english = INSTALL.language == 1;
     return SCREEN::backend().yesNoDialog(text, english ? "yes" : "ja", english ? "no" : "nein");
@@ -245,6 +251,10 @@ bool windowAffirm(std::string_view text, int32_t mode) {
 
 DialogHooks& dialogHooks() {
     return g_dialogHooks;
+}
+
+void setProgressAsideHook(ProgressAsideHook hook) {
+    g_progressAside = hook;
 }
 
 }  // namespace TLV

@@ -155,4 +155,11 @@ struct DialogHooks {
 };
 DialogHooks& dialogHooks();
 
+// Puts a job's progress window out of sight before a message box or a
+// question opens (GRWMESSG, windowAffirm), so that no bar stands behind the
+// box. The progress display (tlv_progress.h) installs it when a job's
+// window opens; until then a box puts nothing aside.
+using ProgressAsideHook = void (*)();
+void setProgressAsideHook(ProgressAsideHook hook);
+
 }  // namespace TLV
