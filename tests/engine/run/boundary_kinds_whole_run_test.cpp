@@ -1590,6 +1590,22 @@ std::string sharedName(int s) {
     return s == 1 ? "qex" : s == 2 ? "qey" : "qez";
 }
 
+// Replaces the given flow of the model's last boundary rows (its node and
+// its value) by three of a third of the rate, named by sharedName, each
+// placed by place(node, s) for s = 1 to 3.
+template <class Place>
+void inThirds(Model& m, double rate, Place place) {
+    const NamedRow first = m.tables["rast"].rows.back();
+    m.tables["rast"].rows.pop_back();
+    m.tables["rabe"].rows.pop_back();
+    for (int s = 1; s <= 3; ++s) {
+        NamedRow n = first;
+        n["NAME"] = sharedName(s);
+        place(n, s);
+        wholerun::addBoundary(m, n, wholerun::fixed(rate / 3.0, 3), "0.00");
+    }
+}
+
 // A given withdrawal with a lower head limit at the bottom of its cell:
 // an unconfined strip of 13 cells of dx x dy (bottom 90 m, 10 m thick, kf
 // 1e-3 m/s = 86.4 m/d, ne 0.2, from 95 m), heads of 95 m given in cells 2
@@ -1704,17 +1720,11 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
                 m.control.push_back({"#lokale", "", "", "", "3"});
                 m.tables["rast"].fields = WHOLERUNFIELDS::with(
                     m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
-                const NamedRow first = m.tables["rast"].rows.back();
-                m.tables["rast"].rows.pop_back();
-                m.tables["rabe"].rows.pop_back();
-                for (int s = 1; s <= 3; ++s) {
-                    NamedRow n = first;
-                    n["NAME"] = sharedName(s);
+                inThirds(m, c.rate, [&](NamedRow& n, int s) {
                     n["X"] = wholerun::fixed(m.centreX(7), 2);
                     n["Y"] = wholerun::fixed(m.centreY(1) + (s - 2) * c.dy / 3.0, 2);
                     n["NAME_EXT"] = n["NAME"];
-                    wholerun::addBoundary(m, n, wholerun::fixed(c.rate / 3.0, 3), "0.00");
-                }
+                });
             }
             if (c.later != 0.0) {
                 m.tables["rast"].rows.back()["ZEIT"] = "s";
@@ -1766,15 +1776,7 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
                     // A third of the rate on each cell of the magnifier's
                     // middle column, which stands where cell 7's centre
                     // line does ("qex" on the south one).
-                    const NamedRow first = m.tables["rast"].rows.back();
-                    m.tables["rast"].rows.pop_back();
-                    m.tables["rabe"].rows.pop_back();
-                    for (int s = 1; s <= 3; ++s) {
-                        NamedRow n = first;
-                        n["NAME"] = sharedName(s);
-                        n["JZ"] = std::to_string(s);
-                        wholerun::addBoundary(m, n, wholerun::fixed(c.rate / 3.0, 3), "0.00");
-                    }
+                    inThirds(m, c.rate, [](NamedRow& n, int s) { n["JZ"] = std::to_string(s); });
                     m.tables["pest"].rows.front()["JZ"] = "2";
                 }
             }
