@@ -708,6 +708,18 @@ bool noteHeldWithdrawals(int32_t count, int32_t boundary, const FlowState::Botto
     return true;
 }
 
+// True where boundary l (from 0) is a given withdrawal held at the bottom
+// of its volume, not at an hmin of its own.
+bool heldAtBottom(size_t l, std::span<const int32_t> kinds, std::span<const float> heads,
+                  std::span<const int32_t> volumes, std::span<const float> asked, std::span<const float> bottom) {
+    const int32_t v = volumes[l];
+    if (kinds[l] != 2 || FLOW_STATE.boundaryStates[l] != 5 || asked[l] >= 0.0f || v < 1 ||
+        static_cast<size_t>(v) > bottom.size())
+        return false;
+    const float floor = bottom[static_cast<size_t>(v - 1)];
+    return withdrawalFloor(heads[2 * l], floor, true) == floor && heads[2 * l] != floor;
+}
+
 // The withdrawals held at their cells' bottoms, named (the views in the
 // caller's block).
 bool cutWithdrawals(int32_t& status) {
@@ -729,15 +741,8 @@ bool cutWithdrawals(int32_t& status) {
                                 states.size(), heads.size() / 2});
     int32_t count = 0;
     size_t first = 0;
-    for (size_t l = 0; l < nB; ++l) {
-        const int32_t v = volumes[l];
-        if (kinds[l] != 2 || states[l] != 5 || asked[l] >= 0.0f || v < 1 || static_cast<size_t>(v) > bottom.size())
-            continue;
-        // Held at the cell's bottom, not at an hmin of its own.
-        const float floor = bottom[static_cast<size_t>(v - 1)];
-        if (withdrawalFloor(heads[2 * l], floor, true) != floor || heads[2 * l] == floor) continue;
-        if (count++ == 0) first = l;
-    }
+    for (size_t l = 0; l < nB; ++l)
+        if (heldAtBottom(l, kinds, heads, volumes, asked, bottom) && count++ == 0) first = l;
     if (count == 0) return noteHeldWithdrawals(recharge.count, 0, recharge);
     return noteHeldWithdrawals(count + recharge.count, static_cast<int32_t>(first) + 1,
                                {count, volumes[first], taken[first], asked[first]});
@@ -748,6 +753,33 @@ bool cutWithdrawals(int32_t& status) {
 bool noteCutWithdrawals(int32_t& status) {
     status = 0;
     return inBlock("sovcut", status, [&]() { return cutWithdrawals(status); });
+}
+
+bool markHeldAtBottom(std::vector<uint8_t>& held, int32_t& status) {
+    status = 0;
+    const FlowState& s = FLOW_STATE;
+    // A recharge withdrawal's hold: 1 where held (flow_state.h).
+    for (size_t v = 0; v < held.size() && v < s.bottomHold.size(); ++v)
+        if (s.bottomHold[v] == 1) held[v] = 1;
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return false;
+    if (c.nB < 1 || !exists(ARR::sovhrm)) return true;
+    return inBlock("sovcut", status, [&]() {
+        MEMORYMOD::Binding bind(status);
+        const auto kinds = bind.view<const int32_t>(ARR::ravhql);
+        const auto heads = bind.view<const float>(ARR::ravhri);
+        const auto volumes = bind.view<const int32_t>(ARR::ravinr);
+        const auto asked = bind.view<const float>(ARR::sovhrm);
+        const auto bottom = bind.view<const float>(ARR::divz);
+        if (status != 0) return false;
+        const size_t nB = std::min({static_cast<size_t>(c.nB), kinds.size(), volumes.size(), asked.size(),
+                                    s.boundaryStates.size(), heads.size() / 2});
+        for (size_t l = 0; l < nB; ++l)
+            if (heldAtBottom(l, kinds, heads, volumes, asked, bottom) &&
+                static_cast<size_t>(volumes[l]) <= held.size())
+                held[static_cast<size_t>(volumes[l] - 1)] = 1;
+        return true;
+    });
 }
 
 namespace {

@@ -376,6 +376,10 @@ void SOVLSR0(const BoundaryEvaluationArrays& a, double t5, int32_t& status);
 // its cell, named by VELDRA 74 (their count and the first, with what it
 // takes and its rate). False after a failure.
 bool noteCutWithdrawals(int32_t& status);
+// Marks in held (per grid volume, from 0) the volumes held at their bottom
+// by a withdrawal they cannot give: by recharge, or by a given withdrawal
+// (kind 2) without an hmin above the bottom. False after a failure.
+bool markHeldAtBottom(std::vector<uint8_t>& held, int32_t& status);
 // After a steady run that ended without a steady state while count
 // withdrawals that their dry cells could not give were taken in the cells'
 // wet sub-steps alone (the first of grid volume volume, boundary condition

@@ -109,6 +109,21 @@ double dryCellsSwing() {
     return sum;
 }
 
+// Of the cells of d that rested dry on their floor, those that no
+// withdrawal held there: their count and the first. False after a failure.
+bool restingFree(DryCells& d, int32_t& status) {
+    const FlowState& state = FLOW_STATE;
+    d.restingFree = d.firstRestingFree = 0;
+    if (d.resting == 0) return true;
+    std::vector<uint8_t> held(state.restedDry.size(), 0);
+    if (!markHeldAtBottom(held, status)) return false;
+    for (size_t v = 0; v < state.restedDry.size(); ++v) {
+        if (state.restedDry[v] == 0 || held[v] != 0) continue;
+        if (d.restingFree++ == 0) d.firstRestingFree = static_cast<int32_t>(v) + 1;
+    }
+    return true;
+}
+
 // A given withdrawal that its cell cannot give is held at the cell's
 // bottom and takes what flows to it (VELDRA 74 names the first, before the
 // message that ends the iteration, whether it found a steady state or not).
@@ -247,7 +262,8 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         watchDryCells(true);
         GEOCSP2(GEOFIL, "geofil", callback, status);
         if (status != 0) return false;
-        const DryCells dry = dryCells();
+        DryCells dry = dryCells();
+        if (!restingFree(dry, status)) return false;
         int32_t geotim = 0;
         MEMDEF(ARR::geotim, MEMORYMOD::kReal, 4, 3, 0, 0, 0, geotim, status);
         if (status != 0) return false;
@@ -363,14 +379,17 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown) {
     if (end.error < 0.0f || accuracy > end.error || end.noAccount) {
         heldWithdrawals();
         droppedWithdrawals(end.dry);
-        // The runs of an identification name their dry cells where they
-        // differ from those the last one named.
-        if (end.dry.resting == 0) return true;
+        // The cells resting dry, without those held at their bottom by a
+        // withdrawal, which VELDRA 74 names. The runs of an identification
+        // name their dry cells where they differ from those the last one
+        // named.
+        const DryCells& dry = end.dry;
+        if (dry.restingFree == 0) return true;
         if (shown != nullptr) {
-            if (shown->resting == end.dry.resting && shown->firstResting == end.dry.firstResting) return true;
-            *shown = end.dry;
+            if (shown->restingFree == dry.restingFree && shown->firstRestingFree == dry.firstRestingFree) return true;
+            *shown = dry;
         }
-        CATMESS("VELDRA", 79, CatValues().i(end.dry.resting).a(volumeName(end.dry.firstResting), 12), status);
+        CATMESS("VELDRA", 79, CatValues().i(dry.restingFree).a(volumeName(dry.firstRestingFree), 12), status);
         return status == 0;
     }
     if (!(RUN.control.epsst < 1e37f)) {

@@ -35,9 +35,12 @@ float steadyTolerance(float epsst);
 // floor beside a lower neighbour, passing nothing to it, in a sub-step (and
 // the first of them, a grid volume from 1); how many withdrawals a dry cell
 // did not give in a sub-step, and the first: its volume, its boundary
-// condition (from 1; 0 for recharge) and its rate, m3/s.
+// condition (from 1; 0 for recharge) and its rate, m3/s. Of the cells
+// resting dry, those that no withdrawal held at their bottom (such a cell
+// takes what flows to it for the withdrawal): their count and the first.
 struct DryCells {
     int32_t resting = 0, firstResting = 0;
+    int32_t restingFree = 0, firstRestingFree = 0;
     int32_t withdrawals = 0, withdrawalVolume = 0, withdrawalBoundary = 0;
     double withdrawalRate = 0.0;
 };

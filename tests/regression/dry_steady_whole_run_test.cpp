@@ -358,6 +358,19 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         EXPECT_EQ(cut[2], cut[4]) << why;
         EXPECT_NEAR(-std::stod(cut[1]) * perDay * perMetre, capacity, 0.01 * capacity) << why;
         EXPECT_NEAR(-std::stod(cut[3]) * perDay * perMetre, 200.0, 1e-3) << why;
+        // The held cells pass what flows to them to the withdrawals: they
+        // are none of the cells resting dry that VELDRA 79 names, which
+        // are the sill's beyond them alone.
+        const size_t dry = run.console.find("Message   79 in VELDRA");
+        if (c.feature == Feature::BeyondToASill) {
+            ASSERT_NE(dry, std::string::npos) << run.report();
+            const std::string text = run.console.substr(dry, 1000);
+            EXPECT_NE(text.find("holds      3 cells dry"), std::string::npos) << text;
+            EXPECT_NE(text.find("(the first:    10   1  1)"), std::string::npos) << text;
+            EXPECT_NE(text.find("A cell held at its"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(dry, std::string::npos) << run.report();
+        }
         // The last balance shown: input (the given heads) and output (the
         // withdrawals), m3/d.
         const size_t last = run.console.rfind("Time-independent balance:  error");
@@ -524,8 +537,9 @@ TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         const ModelRun run = wholerun::runModel(m, "dry_steady_recharge");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
-        for (const char* refused :
-             {"Message   75 in VELDRA", "Message   77 in VELDRA", "Message   72 in VELDRA", "Message   71 in VELDRA"})
+        // Nor names VELDRA 79 a cell held at its bottom as resting dry.
+        for (const char* refused : {"Message   75 in VELDRA", "Message   77 in VELDRA", "Message   72 in VELDRA",
+                                    "Message   71 in VELDRA", "Message   79 in VELDRA"})
             EXPECT_EQ(run.console.find(refused), std::string::npos) << refused << run.report();
         const std::string label = endLabel(c);
         const double perMetre = 100.0 / c.dy;

@@ -16,6 +16,7 @@
 // hold 3 decimals), flows to 0.1 %.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -397,10 +398,10 @@ TEST_F(BoundaryKinds, ALeakageAboveTheTopRunsOnItsCellsSoilClass) {
 // The water balance of each step as the run's storage messages give it:
 // the change of the storage, the sources and sinks, the volume-balance
 // error (0 where the message has none) and the water that filled pores (0
-// where the step has none), m3, and the rate of the sources alone (in the
-// run's flow unit, m3/d).
+// where the step has none), m3, and the rates of the sources and of the
+// sinks alone (in the run's flow unit, m3/d).
 struct StepWater {
-    double change = 0.0, sources = 0.0, error = 0.0, filled = 0.0, inflow = 0.0;
+    double change = 0.0, sources = 0.0, error = 0.0, filled = 0.0, inflow = 0.0, outflow = 0.0;
 };
 std::vector<StepWater> stepBalances(const std::string& console) {
     std::vector<StepWater> steps;
@@ -421,6 +422,7 @@ std::vector<StepWater> stepBalances(const std::string& console) {
         valueAfter(at, "volume-balance-error", end, w.error);
         valueAfter(at, "Water that filled pores", end, w.filled);
         valueAfter(at, "sources rate per time step", end, w.inflow);
+        valueAfter(at, "sinks rate per time step", end, w.outflow);
         steps.push_back(w);
     }
     return steps;
@@ -428,8 +430,9 @@ std::vector<StepWater> stepBalances(const std::string& console) {
 
 // The run's balance at its end: the change of what it stores (with the
 // water in filled pores) is its sources and sinks (the message of a run in
-// dates, or in a time unit).
-void expectRunBalanceCloses(const std::string& console) {
+// dates, or in a time unit), within 1e-5 of them and 0.01 m3, or the
+// allowance (m3) where one is given.
+void expectRunBalanceCloses(const std::string& console, double allowance = 0.0) {
     size_t at = console.find("change in storage per veldra run");
     if (at == std::string::npos) at = console.find("changing reserves per veldra run");
     ASSERT_NE(at, std::string::npos) << console;
@@ -437,7 +440,7 @@ void expectRunBalanceCloses(const std::string& console) {
     const size_t q = console.find("sources and sinks per veldra run", at);
     ASSERT_NE(q, std::string::npos) << console;
     const double sources = std::stod(console.substr(console.find(':', q) + 1, 13));
-    EXPECT_NEAR(change, sources, 1e-5 * std::fabs(sources) + 0.01) << console.substr(at, 300);
+    EXPECT_NEAR(change, sources, std::max(allowance, 1e-5 * std::fabs(sources) + 0.01)) << console.substr(at, 300);
 }
 
 // The unconfined strip of the filling heads over the year 2020 in steps of
@@ -1587,6 +1590,22 @@ std::string sharedName(int s) {
     return s == 1 ? "qex" : s == 2 ? "qey" : "qez";
 }
 
+// Replaces the given flow of the model's last boundary rows (its node and
+// its value) by three of a third of the rate, named by sharedName, each
+// placed by place(node, s) for s = 1 to 3.
+template <class Place>
+void inThirds(Model& m, double rate, Place place) {
+    const NamedRow first = m.tables["rast"].rows.back();
+    m.tables["rast"].rows.pop_back();
+    m.tables["rabe"].rows.pop_back();
+    for (int s = 1; s <= 3; ++s) {
+        NamedRow n = first;
+        n["NAME"] = sharedName(s);
+        place(n, s);
+        wholerun::addBoundary(m, n, wholerun::fixed(rate / 3.0, 3), "0.00");
+    }
+}
+
 // A given withdrawal with a lower head limit at the bottom of its cell:
 // an unconfined strip of 13 cells of dx x dy (bottom 90 m, 10 m thick, kf
 // 1e-3 m/s = 86.4 m/d, ne 0.2, from 95 m), heads of 95 m given in cells 2
@@ -1614,7 +1633,17 @@ std::string sharedName(int s) {
 // with hmax 96 m is held there alike and gives what flows off to both
 // given heads: 17.28 m2/d (36 - 25) m2 = 190.08 m3/d. A withdrawal held
 // at 90 m that falls to 200 m3/d on day 30 takes its rate again, less
-// than holding needs, and the cell rises to 93.664 m.
+// than holding needs, and the cell rises to 93.664 m. The free 200 m3/d
+// take their rate and leave s7 = 3.66413 m alike as thirds on the middle
+// sub-column under #lokale and on the middle column of a magnifier of
+// 3 x 3 over cell 7, in days and in hours.
+//
+// Every day's balance closes: the storage's change is the sources and
+// sinks. Where the grid is the chain of the strip's cells, the solves'
+// incomplete factorisation is exact and each day misses no more than
+// 1e-6 of the water it moved (its inflow and outflow); sub-cells make
+// the grid a mesh, whose solves stop once their residuals carry the
+// step's water to 1e-4 of it: each day within 1e-4 of its water.
 TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
     struct Case {
         const char* name;
@@ -1626,6 +1655,7 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
         double hmin = 90.0, hmax = 200.0;
         double later = 0.0;  // the rate from day 30 on, where given (a step series)
         bool lokale = false;  // cell 7 divided 3 x 3 by #lokale, a third of the rate on each middle sub-cell
+        int magnifierRows = 1;  // 3: the magnifier 3 x 3, a third of the rate on each cell of its middle column
     };
     const double K = 86.4;  // m/d
     // What each case's given flow takes at the end, m3/d.
@@ -1642,7 +1672,12 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
           Case{"hmin_held_lokale", "day", 10.0, 10.0, -1000.0, true, false, false, 90.0, 200.0, 0.0, true},
           Case{"hmin_held_lokale_hours", "hour", 10.0, 10.0, -1000.0, true, false, false, 90.0, 200.0, 0.0, true},
           Case{"hmin_held_lokale_oblong", "day", 20.0, 5.0, -1000.0, true, false, false, 90.0, 200.0, 0.0, true},
-          Case{"hmax_held_lokale", "day", 10.0, 10.0, 1000.0, true, false, false, 80.0, 96.0, 0.0, true}}) {
+          Case{"hmax_held_lokale", "day", 10.0, 10.0, 1000.0, true, false, false, 80.0, 96.0, 0.0, true},
+          Case{"hmin_free_lokale", "day", 10.0, 10.0, -200.0, false, false, false, 90.0, 200.0, 0.0, true},
+          Case{"hmin_free_lokale_hours", "hour", 10.0, 10.0, -200.0, false, false, false, 90.0, 200.0, 0.0, true},
+          Case{"hmin_free_magnifier3", "day", 10.0, 10.0, -200.0, false, false, true, 90.0, 200.0, 0.0, false, 3},
+          Case{"hmin_free_magnifier3_hours", "hour", 10.0, 10.0, -200.0, false, false, true, 90.0, 200.0, 0.0, false,
+               3}}) {
         SCOPED_TRACE(c.name);
         const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
         std::vector<std::string> labels;
@@ -1685,17 +1720,11 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
                 m.control.push_back({"#lokale", "", "", "", "3"});
                 m.tables["rast"].fields = WHOLERUNFIELDS::with(
                     m.tables["rast"].fields, {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
-                const NamedRow first = m.tables["rast"].rows.back();
-                m.tables["rast"].rows.pop_back();
-                m.tables["rabe"].rows.pop_back();
-                for (int s = 1; s <= 3; ++s) {
-                    NamedRow n = first;
-                    n["NAME"] = sharedName(s);
+                inThirds(m, c.rate, [&](NamedRow& n, int s) {
                     n["X"] = wholerun::fixed(m.centreX(7), 2);
                     n["Y"] = wholerun::fixed(m.centreY(1) + (s - 2) * c.dy / 3.0, 2);
                     n["NAME_EXT"] = n["NAME"];
-                    wholerun::addBoundary(m, n, wholerun::fixed(c.rate / 3.0, 3), "0.00");
-                }
+                });
             }
             if (c.later != 0.0) {
                 m.tables["rast"].rows.back()["ZEIT"] = "s";
@@ -1730,7 +1759,7 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
                                     {{{"KZ", "1"},
                                       {"NAME", "m1"},
                                       {"ITEIL", "3"},
-                                      {"JTEIL", "1"},
+                                      {"JTEIL", std::to_string(c.magnifierRows)},
                                       {"I1", "7"},
                                       {"I2", "7"},
                                       {"J1", "1"},
@@ -1743,6 +1772,13 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
                         }
                 m.tables["pest"].rows.front()["LUPE"] = "1";
                 m.tables["pest"].rows.front()["IS"] = "2";
+                if (c.magnifierRows == 3) {
+                    // A third of the rate on each cell of the magnifier's
+                    // middle column, which stands where cell 7's centre
+                    // line does ("qex" on the south one).
+                    inThirds(m, c.rate, [](NamedRow& n, int s) { n["JZ"] = std::to_string(s); });
+                    m.tables["pest"].rows.front()["JZ"] = "2";
+                }
             }
             return m;
         };
@@ -1757,7 +1793,7 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
         }
         // The withdrawal's cell: cell 7, or the middle of its magnifier.
         const auto held = [&](const std::string& label) {
-            return c.magnifier ? run.cell(label, 2, 1, 1, "res1") : run.cell(label, 7, 1, 1);
+            return c.magnifier ? run.cell(label, 2, c.magnifierRows == 3 ? 2 : 1, 1, "res1") : run.cell(label, 7, 1, 1);
         };
         const double L = 5.0 * c.dx;
         // The limit it would pass, and what the given heads bring to the
@@ -1783,7 +1819,7 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
         // day turning sign nor passing its rate.
         const auto takes = [&](const std::string& label) {
             double q = 0.0;
-            for (int s = 1; s <= (c.lokale ? 3 : 1); ++s) {
+            for (int s = 1; s <= (c.lokale || c.magnifierRows == 3 ? 3 : 1); ++s) {
                 const std::vector<Record> found = run.where(label, "rand", "NAME", sharedName(s));
                 EXPECT_EQ(found.size(), 1u) << label;
                 if (found.empty()) continue;
@@ -1837,7 +1873,27 @@ TEST_F(BoundaryKinds, AGivenFlowAtItsHeadLimitIsHeldThereWithoutSwitching) {
             const double s2 = 25.0 + (s7 * s7 - 25.0) * (is - 2) / 5.0;
             EXPECT_NEAR(number(run.cell(end, is, 1, 1), "H"), 90.0 + std::sqrt(s2), 0.01) << is;
         }
-        expectRunBalanceCloses(run.console);
+        // Each day's balance, its water the day's inflow and outflow.
+        const std::vector<StepWater> days = stepBalances(run.console);
+        // A restart's listing holds the days from day 30 on.
+        EXPECT_EQ(days.size(), c.restart ? labels.size() - 30 : labels.size()) << run.report();
+        const double share = c.lokale || c.magnifier ? 1e-4 : 1e-6;
+        double moved = 0.0;  // the run's water, m3
+        for (size_t k = 0; k < days.size(); ++k) {
+            const StepWater& w = days[k];
+            const double water = w.inflow + w.outflow;
+            moved += water;
+            ASSERT_GT(water, 0.0) << k + 1;
+            // The error the listing gives, and its terms as printed (to
+            // their six digits).
+            EXPECT_LE(std::fabs(w.error), share * water) << "day " << k + 1;
+            EXPECT_LE(std::fabs(w.sources - w.change - w.filled), share * water + 1e-5 * std::fabs(w.change))
+                << "day " << k + 1 << ": " << w.change << " stored of " << w.sources;
+        }
+        // The free withdrawal among sub-cells: the run within the days'
+        // share of its water (0.078 m3 of some 24,000 m3 moved, 125.6 m3
+        // stored).
+        expectRunBalanceCloses(run.console, !c.held && share > 1e-6 ? share * moved : 0.0);
     }
     // Under #lokale the coarse run's flows, within 1e-3 m3/d.
     for (const auto& [refined, coarse] : {std::pair{"hmin_held_lokale", "hmin_held_days"},
