@@ -29,8 +29,8 @@
 // The state that lives from step to step is in flow_state.h, the hooks to
 // upper subsystems in flow_services.h. The routines are built in one file
 // per topic: subrun_state.cpp (counts), subrun_conductances.cpp, subrun_storage.cpp,
-// subrun_sovdt.cpp, subrun_solve.cpp, subrun_heads.cpp, subrun_boundaries.cpp,
-// subrun_series.cpp, subrun_boundary_terms.cpp, subrun_boundary_eval.cpp,
+// subrun_sovdt.cpp, subrun_solve.cpp, subrun_heads.cpp, subrun_dry_notes.cpp,
+// subrun_boundaries.cpp, subrun_series.cpp, subrun_boundary_terms.cpp, subrun_boundary_eval.cpp,
 // subrun_recharge.cpp, subrun_recharge_methods.cpp, subrun_rates.cpp, the
 // wells and waters of a step in subrun_wells.cpp, subrun_well_control.cpp,
 // subrun_waters.cpp, subrun_waters_series.cpp and subrun_lakes.cpp, the

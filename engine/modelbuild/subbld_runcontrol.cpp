@@ -167,6 +167,46 @@ bool splitGap(double from, double to, float dmax, bool calendar, std::string_vie
     return true;
 }
 
+// The sorted list L with every gap longer than the largest step split into
+// equal steps (splitGap), written to B (n times) and, beside it, the time
+// each of them stands for: the run's start and end as given, any other as
+// its single real stands for (meantTime). A largest step of 0 or below
+// splits nothing; a path line run steps by #dtpath where that is shorter,
+// a coupling by its exchange span.
+bool splitLongGaps(std::span<const float> L, std::span<float> B, double start, double end, bool calendar,
+                   int32_t& n, std::vector<double>& exact, int32_t& status) {
+    float dmax = MODEL_TIME.dtMax;
+    std::string_view keyword = "#dtmax";
+    if (RUN.control.pathMode > 0 && MODEL_TIME.dtPath < MODEL_TIME.dtMax) {
+        dmax = MODEL_TIME.dtPath;
+        keyword = "#dtpath";
+    }
+    if (HYDRO_AS::COUPLING) {
+        dmax = HYDRO_AS::SETTINGS.timeStep;
+        keyword = {};
+    }
+    auto meant = [&](float t) {
+        return t == static_cast<float>(start) ? start : t == static_cast<float>(end) ? end : meantTime(t);
+    };
+    n = 0;
+    exact.clear();
+    exact.reserve(L.size());
+    auto out = [&](float t, double e) {
+        if (!push(B, n, t, status)) return false;
+        exact.push_back(e);
+        return true;
+    };
+    if (!L.empty() && !out(L[0], meant(L[0]))) return false;
+    for (size_t i = 1; i < L.size(); ++i) {
+        const float from = L[i - 1], to = L[i];
+        if (dmax > 0.0f && to - from > dmax &&
+            !splitGap(meant(from), meant(to), dmax, calendar, keyword, out, status))
+            return false;
+        if (!out(to, meant(to))) return false;
+    }
+    return true;
+}
+
 // Whether a time of a list lies outside the run, where it makes no output:
 // after the end, or before the start of a run that does not continue an
 // earlier one (whose lists hold the times of its first part).
@@ -635,39 +675,11 @@ void CONTIM(std::span<float> L, std::span<float> B, int32_t& status) {
     }
     CONSOR(L, count);
 
-    // 11. Gaps longer than the largest step are split into equal steps. A
-    // largest step of 0 or below splits nothing.
-    float dmax = MODEL_TIME.dtMax;
-    std::string_view keyword = "#dtmax";
-    if (RUN.control.pathMode > 0 && MODEL_TIME.dtPath < MODEL_TIME.dtMax) {
-        dmax = MODEL_TIME.dtPath;
-        keyword = "#dtpath";
-    }
-    if (HYDRO_AS::COUPLING) {
-        dmax = HYDRO_AS::SETTINGS.timeStep;
-        keyword = {};
-    }
-    // Each time of the list as the time it stands for: the run's start and
-    // end as given, any other as its single real stands for (meantTime).
-    auto meant = [&](float t) {
-        return t == static_cast<float>(start) ? start : t == static_cast<float>(end) ? end : meantTime(t);
-    };
+    // 11. Gaps longer than the largest step are split into equal steps.
     int32_t n = 0;
     std::vector<double> exact;
-    exact.reserve(static_cast<size_t>(count));
-    auto out = [&](float t, double e) {
-        if (!push(B, n, t, status)) return false;
-        exact.push_back(e);
-        return true;
-    };
-    if (count > 0 && !out(L[0], meant(L[0]))) return fail();
-    for (int32_t i = 2; i <= count; ++i) {
-        const float from = L[static_cast<size_t>(i - 2)], to = L[static_cast<size_t>(i - 1)];
-        if (dmax > 0.0f && to - from > dmax &&
-            !splitGap(meant(from), meant(to), dmax, calendar, keyword, out, status))
-            return fail();
-        if (!out(to, meant(to))) return fail();
-    }
+    if (!splitLongGaps(L.first(static_cast<size_t>(count)), B, start, end, calendar, n, exact, status))
+        return fail();
 
     // 12. The time list.
     RUNCONTROL.timeListLength = n;
