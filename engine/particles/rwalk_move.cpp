@@ -1004,25 +1004,13 @@ void book(TRANSPORT::Accumulators& balance, double m) {
 // cell after one held at 1 read 0.55 to 0.85), and its jumps thinned it out
 // towards its faces, so that it gave its neighbours about half of the
 // dispersive flux. A full particle store renews none.
+void giveBeyond(Walk& walk, size_t i, size_t j, double x, double y, double z, double path, double T);
+
 void renewHeld(Walk& walk, size_t i, const std::array<double, 3>& carried, double path, double T) {
-    if (walk.renewed == nullptr || *walk.count >= walk.capacity) return;
     const auto& g = walk.grid.geometry;
     auto ring = [](double s) { return std::clamp(s - std::floor(s), 1e-5, 1.0 - 1e-5); };
-    const size_t k = static_cast<size_t>(*walk.count);
-    const ParticleList& particles = walk.particles;
-    const int32_t volume = static_cast<int32_t>(i + 1);
-    particles.setVolume(k, volume);
-    particles.setOrigin(k, volume);
-    particles.setX(k, (ring(carried[0]) - 0.5) * g.dx[i] + g.xc[i]);
-    particles.setY(k, (ring(carried[1]) - 0.5) * g.dy[i] + g.yc[i]);
-    particles.setZ(k, ring(carried[2]) * walk.grid.m[i] + walk.grid.zb[i]);
-    particles.setPath(k, static_cast<float>(path));
-    particles.setAge(k, static_cast<float>(T));
-    ++*walk.count;
-    ++walk.work.counts[i];
-    (*walk.heldMass)[i] += walk.mass;
-    book(*walk.balance, walk.mass);
-    walk.renewed->emplace_back(k, T);
+    giveBeyond(walk, i, i, (ring(carried[0]) - 0.5) * g.dx[i] + g.xc[i], (ring(carried[1]) - 0.5) * g.dy[i] + g.yc[i],
+               ring(carried[2]) * walk.grid.m[i] + walk.grid.zb[i], path, T);
 }
 
 // The volume (0-based) beyond the face of volume i along axis a (the low
@@ -1095,7 +1083,7 @@ size_t touchedHeldFace(const Walk& walk, size_t i, const Move& m, const std::arr
 }
 
 // A particle of the held volume i placed at (x, y, z) in the volume j
-// beside it, with the time T of the sub-step left: it moves on for that
+// beside it (or in i itself), with the time T of the sub-step left: it moves on for that
 // time once the particles of the sub-step are moved, and the held volume's
 // record books it.
 void giveBeyond(Walk& walk, size_t i, size_t j, double x, double y, double z, double path, double T) {
