@@ -1,9 +1,11 @@
 // Path lines: the step of the run loop and the start state of the points.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "foundation/base/placecode.h"
 #include "foundation/store/area.h"
 #include "foundation/register/arrays.h"
 #include "foundation/formats/walk_layout.h"
@@ -269,9 +271,17 @@ void WALKSET(int32_t ncol, int32_t npts, int32_t current, int32_t ntimes, int32_
                 CATMESS("WALK", 95, v, messageStatus);
             }
         }
-        if (!continued)
-            std::copy_n(start.begin(), width,
-                        walpoint.begin() + static_cast<std::ptrdiff_t>(width * static_cast<size_t>(current - 1)));
+        if (!continued) {
+            // The start table holds a point's layer as given; the records
+            // hold it as a position code, which for a layer from 100 on is
+            // the negative form.
+            const size_t first = width * static_cast<size_t>(current - 1);
+            std::copy_n(start.begin(), width, walpoint.begin() + static_cast<std::ptrdiff_t>(first));
+            for (size_t j = 0; j < static_cast<size_t>(npts); ++j) {
+                double& code = walpoint[first + static_cast<size_t>(ncol) * j];
+                if (code >= 1.0) code = PLACECODE::pack(static_cast<int32_t>(std::lround(code)), 0);
+            }
+        }
         return true;
     });
     if (!set) return fail();

@@ -241,7 +241,7 @@ bool locate(const WalkModel& model, WalkArrays arrays, std::span<double> records
             values.i(i)
                 .r(static_cast<float>(r[1]))
                 .r(static_cast<float>(r[2]))
-                .r(static_cast<float>(elevation ? r[3] : r[0]));
+                .r(static_cast<float>(elevation ? r[3] : layerOf(static_cast<int32_t>(std::lround(r[0])))));
             int32_t messageStatus = 0;
             CATMESS("WALK", 20, values, messageStatus);
             at(arrays.walpoint, ncol, npts, 1, i, current) = 0.0;

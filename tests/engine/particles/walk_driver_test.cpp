@@ -17,6 +17,7 @@
 #include "engine/output/output.h"
 #include "tests/support/particle_grid.h"
 #include "engine/particles/path_lines.h"
+#include "foundation/base/placecode.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/register/stepresults.h"
 #include "tests/support/traceback_names.h"
@@ -174,6 +175,45 @@ TEST_F(WalkDriver, SteadyRunsTrackOverTheWholeList) {
     EXPECT_EQ(CURRENT_INTERVAL.t1, 10.0f * kDay);
     EXPECT_EQ(CURRENT_INTERVAL.t2, 40.0f * kDay);
     EXPECT_NEAR(at(2, 1, 3), 5.0 + kVelocity * 40.0 * kDay, 1e-3);
+}
+
+// Start points given by their layer in a model of 101 layers of 1 m, each in uniform
+// flow along x: a layer from 100 on is carried in the negative position code,
+// and every point moves x0 + v t in its own layer (the code of layer 101 once
+// read as layer 1 of magnifier 1, that of layer 100 as no layer).
+TEST_F(WalkDriver, StartsInDeepLayersMoveInTheirOwnLayer) {
+    RUN.control.flowRegime = 1;
+    // Layers of 1 m from 0 to 101 m, heads 120 m to 119.1 m above them all.
+    grid.layerBottom.clear();
+    for (int32_t k = 1; k <= 101; ++k) grid.layerBottom.push_back(101.0 - k);
+    grid.layerThickness.assign(101, 1.0);
+    grid.build(10, 1, 101);
+    for (int32_t k = 1; k <= 101; ++k)
+        for (int32_t i = 1; i <= 10; ++i)
+            grid.head[static_cast<size_t>(grid.volume(i, 1, k) - 1)] = 120.0f - 0.1f * static_cast<float>(i - 1);
+    defineModel();
+    times({0.0f, kDay});
+    define("geoisoc", std::vector<float>{10.0f * kDay, 40.0f * kDay});
+    const std::vector<int32_t> layers{1, 99, 100, 101};
+    std::vector<float> points;
+    for (int32_t k : layers) points.insert(points.end(), {static_cast<float>(k), 5.0f, 5.0f, -1.0e38f});
+    define("geoxyz", points, 4, static_cast<int32_t>(layers.size()));
+    ASSERT_EQ(row(1), 0) << output();
+    for (size_t p = 0; p < layers.size(); ++p) {
+        const int32_t point = static_cast<int32_t>(p) + 1, k = layers[p];
+        const int32_t expected = k <= 99 ? k : -k;  // main grid: layer, or -(layer) from 100 on
+        for (int32_t slice = 1; slice <= 3; ++slice) {
+            const int32_t code = static_cast<int32_t>(std::lround(at(1, point, slice)));
+            EXPECT_EQ(code, expected) << "layer " << k << ", mark " << slice;
+            int32_t layer = 0, magnifier = -1;
+            EXPECT_TRUE(PLACECODE::particlePlace(code, layer, magnifier)) << "layer " << k;
+            EXPECT_EQ(layer, k);
+            EXPECT_EQ(magnifier, 0);
+        }
+        EXPECT_NEAR(at(2, point, 2), 5.0 + kVelocity * 10.0 * kDay, 1e-3) << "layer " << k;
+        EXPECT_NEAR(at(2, point, 3), 5.0 + kVelocity * 40.0 * kDay, 1e-3) << "layer " << k;
+    }
+    EXPECT_EQ(output().find("outside the reservoir"), std::string::npos) << output();
 }
 
 // Backward tracking (protection zones) reverses the velocities.
