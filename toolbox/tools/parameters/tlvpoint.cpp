@@ -99,14 +99,16 @@ std::string dateDigits(double time) {
 // The start of a particle's walk: the mark f at which it starts, whether
 // it is walked in three dimensions (it has a z there) and its layer and
 // magnifier there. False for a particle left out: no position at all, or
-// none in three dimensions and layer 0.
+// none in three dimensions and layer 0. A start whose code names no cell
+// (magnifier -1) is no particle left out: it is kept, to be refused as
+// incorrect data.
 bool walkStart(const WALKLAYOUT::Walk& w, int32_t particle, int32_t& f, bool& three, int32_t& layer,
                int32_t& magnifier) {
     f = w.startMark(particle);
     if (f == 0) return false;
     three = w.value(4, particle, f) > kNoZ;
     decode(w.value(1, particle, f), layer, magnifier);
-    return three || layer != 0;
+    return three || layer != 0 || magnifier < 0;
 }
 
 // The last step at which the particle has a position (0: none).

@@ -449,6 +449,40 @@ TEST_F(Tlvwalk, ACodeOfNoCellIsIncorrectData) {
     }
 }
 
+// A walk in the plane (no elevation) whose code names no cell is refused
+// the same way, not left out of the table: -99 (the deep form of layer 99)
+// and -128 (beyond the cell index). The valid codes beside them keep
+// running: -101 and -127 are layers 101 and 127 of the main grid, 101 is
+// layer 1 of magnifier 1 and 205 layer 5 of magnifier 2.
+TEST_F(Tlvwalk, APlaneWalkWithACodeOfNoCellIsRefused) {
+    struct Case {
+        double code;
+        bool refused;
+        const char* tail;  // the layer columns of the valid codes
+    };
+    const Case cases[] = {{-99, true, ""},       {-128, true, ""},    {-101, false, "   101"},
+                          {-127, false, "   127"}, {101, false, "     1 1"}, {205, false, "     5 2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        fs::remove(folder_ / "save" / "wascii.dbf");
+        fs::remove(out_.text);
+        times_ = {0.0, 86400.0};
+        int32_t status = -1;
+        TLVWALK(timedWalk(valuesOf({{{c.code, 1, 2, -1e38}, {c.code, 5, 2, -1e38}}}), 4, 1), out_, status);
+        if (c.refused) {
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(boxShown("contains incorrect data!")) << ::testing::PrintToString(boxTexts());
+            EXPECT_FALSE(fs::exists(folder_ / "save" / "wascii.dbf"));
+            continue;
+        }
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        const auto text = lines(out_.text);
+        ASSERT_EQ(text.size(), size_t{3});
+        EXPECT_TRUE(text[1].ends_with(c.tail)) << text[1];
+        EXPECT_TRUE(text[2].ends_with(c.tail)) << text[2];
+    }
+}
+
 // The codes of layers from 100 on: -101 is layer 101 of the main grid,
 // -(127 + 1000 x 3) layer 127 of magnifier 3; 120 stays layer 20 of
 // magnifier 1.
