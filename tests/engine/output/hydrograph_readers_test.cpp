@@ -112,14 +112,14 @@ TEST_F(HydrographReaders, WithoutSeriesAndWells) {
 }
 
 // The well discharge switch: a protection target that names the series of
-// a boundary condition or well (not the last well) or of a river counts; a
-// water, the last well, "schutzziel" and a blank text do not.
+// a boundary condition, a well (the last one too) or a river counts; a
+// water, "schutzziel" and a blank text do not.
 TEST_F(HydrographReaders, WellDischargeSwitch) {
     names("georbn", {"rnd  1  1 1", "rnd  2  1 1", "br1", "see", "flu"}, 12);
     const struct {
         std::string target;
         bool on;
-    } cases[] = {{"rnd  2  1 1", true}, {"br1", false},       {"see", false},
+    } cases[] = {{"rnd  2  1 1", true}, {"br1", true},       {"see", false},
                  {"flu", true},         {"schutzziel", false}, {"", false}, {"nothing", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
