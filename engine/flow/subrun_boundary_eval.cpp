@@ -38,15 +38,18 @@ int32_t passedLimit(double value, double lower, double upper) {
     return passed;
 }
 
+// True where a given withdrawal of a steady run is held at its cell's
+// bottom, no hmin at or above the bottom holding it.
+bool cutToItsBottom(int32_t kind, double asked, float hmin, float bottom, bool haveBottom) {
+    return kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hmin, bottom, FLOW_STATE.trackSteady);
+}
+
 // The conductance through which a given flow (kind 2 or 8) in state st
 // holds its limit, its node's head fixed at the limit where it is 0: a
-// withdrawal of a steady run held at its cell's bottom (where no hmin at or
-// above it holds it) holds the cell's own head there, not that of its open
-// outer faces; otherwise the boundary's conductance C.
+// withdrawal held at its cell's bottom holds the cell's own head there, not
+// that of its open outer faces; otherwise the boundary's conductance C.
 double holdConductance(int32_t kind, int32_t st, double C, double asked, float hmin, float bottom, bool haveBottom) {
-    if (st != 6 && kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hmin, bottom, FLOW_STATE.trackSteady))
-        return 0.0;
-    return C;
+    return st != 6 && cutToItsBottom(kind, asked, hmin, bottom, haveBottom) ? 0.0 : C;
 }
 
 }  // namespace
@@ -486,9 +489,9 @@ void BoundaryEvaluation::flowKind() {
     const double asked = Hs + 0.5 * Fs * t6;
     const size_t v = static_cast<size_t>(a.volumes[l] - 1);
     const bool haveBottom = v < a.bottom.size();
-    double Ch = holdConductance(kind, 5, C, asked, hb1, haveBottom ? a.bottom[v] : 0.0f, haveBottom);
-    if (kind == 2 && asked < -1e-20 && haveBottom && cutAtBottom(hb1, a.bottom[v], FLOW_STATE.trackSteady))
-        hb1 = a.bottom[v];
+    const bool cut = cutToItsBottom(kind, asked, hb1, haveBottom ? a.bottom[v] : 0.0f, haveBottom);
+    double Ch = cut ? 0.0 : C;
+    if (cut) hb1 = a.bottom[v];
     if (*st == -5 || *st == -6) {
         // Off beyond its limit: a withdrawal whose cell stands below its
         // lower limit (an inflow above its upper one) takes nothing, until
