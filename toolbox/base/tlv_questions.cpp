@@ -58,10 +58,10 @@ void defaultsTaken() {
     g_note.firstWindow.clear();
 }
 
-void said(std::string_view text) {
+void said(std::string_view text, bool warning) {
     if (FIXEDTEXT::isBlank(text)) return;
     if (g_note.said.size() == kSaidKept) g_note.said.erase(g_note.said.begin());
-    g_note.said.emplace_back(text);
+    g_note.said.push_back({std::string(text), warning});
 }
 
 void reported() {
@@ -73,8 +73,8 @@ bool named(std::string_view file) {
     if (path.empty()) return false;
     const size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    for (const std::string& text : g_note.said)
-        if (text.find(name) != std::string::npos) return true;
+    for (const Note::Said& message : g_note.said)
+        if (!message.warning && message.text.find(name) != std::string::npos) return true;
     return false;
 }
 

@@ -12,7 +12,8 @@
 // note after a tool started from the command line: a tool that returned
 // without error, wrote no file and left a question unanswered was cancelled
 // there; one that wrote files without a message naming them is reported by
-// the entry.
+// the entry. A warning is no account of what was written: a file it names
+// (the table whose records it passed over) is still reported.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +37,12 @@ struct Note {
     std::string firstWindow;
     int32_t errors = 0;    // error messages shown since the note was cleared
     bool reported = false;  // a tool said itself what it wrote (reported())
-    std::vector<std::string> said;  // the texts of the messages shown (the last 64)
+    // A message shown: its text, and whether it is a warning.
+    struct Said {
+        std::string text;
+        bool warning = false;
+    };
+    std::vector<Said> said;  // the messages shown (the last 64)
 };
 
 // Notes a question without an answer (a blank text notes nothing); ended:
@@ -56,12 +62,14 @@ void errorShown();
 // (an unattended batch that asks nothing): the run did not end at them, so
 // they are forgotten; the errors and the messages shown stay.
 void defaultsTaken();
-// Notes the text of a message shown (information, warning or error).
-void said(std::string_view text);
+// Notes the text of a message shown (information, warning or error);
+// warning: the message is a warning.
+void said(std::string_view text, bool warning = false);
 // Notes that the running tool has said in its own words what it wrote (a
 // count of maps, for example), so that nobody repeats it.
 void reported();
-// Whether a message shown so far names the file (its path or its name).
+// Whether a message shown so far that is no warning names the file (its
+// path or its name).
 bool named(std::string_view file);
 // The note so far.
 const Note& note();

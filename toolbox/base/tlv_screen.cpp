@@ -223,7 +223,11 @@ bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind) {
         text += line;
     }
     if (text.size() > 1000) text.resize(1000);
-    if (kind != 3 && kind != 4) QUESTIONS::said(text);
+    // A warning ("Warning: ...", the word of both catalogs) is noted as
+    // one: it tells what was passed over, not what was written.
+    const std::string lead = FIXEDTEXT::trimLeft(text);
+    const bool warning = lead.starts_with("Warning") || lead.starts_with("Warnung");
+    if (kind != 3 && kind != 4) QUESTIONS::said(text, warning);
     putProgressAside();
     return SCREEN::backend().messageBox(title, text, kind);
 }

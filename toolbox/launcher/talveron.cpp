@@ -128,7 +128,9 @@ void mainLoopTool(int32_t number, int32_t& status) {
 // at a question without an answer (no error after it) and left no file;
 // the question is said once. The exit code: 0 after success, the files
 // left named in one line (the results first) unless one of its own
-// messages named one of them or it said what it wrote in its own words; 1
+// messages that is no warning named one of them or it said what it wrote
+// in its own words (a warning naming the table it passed records of over
+// tells nothing of what was written); 1
 // after a failure, an error message that ended the tool with nothing
 // written, or a tool that ended without a word and without a file where
 // nobody could see it work (no display; in the window a tool that only

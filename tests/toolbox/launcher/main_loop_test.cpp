@@ -362,10 +362,14 @@ TEST_F(MainLoop, ACommandLineRunEndsTheProgramAfterItsTool) {
 // is cancelled there (said once, exit code 3, or the tool's own status),
 // also when it wrote files that it removed again; an error message that
 // ended the tool with nothing written is a failure even without a status;
-// a tool that said and wrote nothing says so, and that is no success.
+// a tool that said and wrote nothing says so, and that is no success. A
+// warning that names the file the tool then writes (the table whose records
+// it passed over) does not say what was written: the line names it; a
+// warning of a run that writes nothing names nothing as written.
 enum class Does { WritesOne, WritesSix, WritesAndNamesIt, CancelsAFileBox, CancelsWithItsStatus,
                   ErrorWithoutStatus, Nothing, AsksAtTheConsoleThenWrites, WritesScratchFirst,
-                  WritesAndRemovesThenCancels, WritesTwiceAndElsewhere };
+                  WritesAndRemovesThenCancels, WritesTwiceAndElsewhere, WarnsNamingItThenWrites,
+                  WarnsAndWritesNothing };
 Does g_does = Does::Nothing;
 std::string g_folder;
 
@@ -404,6 +408,15 @@ void scriptedTool(const ToolArguments&, int32_t& status) {
         }
         case Does::Nothing:
             break;
+        case Does::WarnsNamingItThenWrites:
+        case Does::WarnsAndWritesNothing: {
+            CatValues v;
+            v.i(1).i(4).i(2).i(1).i(9).a(g_folder + "clipped.lin", 64);
+            int32_t shown = 0;
+            CATMESS("TLVTOOLS", 790, v, shown);
+            if (g_does == Does::WarnsNamingItThenWrites) write("clipped.lin");
+            break;
+        }
         case Does::AsksAtTheConsoleThenWrites:
             AFFIRM("Output: ascii", true);
             write("clipped.lin");
@@ -460,6 +473,9 @@ TEST_F(MainLoop, ACommandLineToolSaysWhatItWroteOrWhereItWasCancelled) {
         {Does::WritesScratchFirst, 1, 0, "Written: clipped.lin, tmp/iso.lin, tmp/iso.bln", "gone"},
         {Does::WritesAndRemovesThenCancels, 1, 3, "Cancelled at: Output file of the clip", "tmp.part"},
         {Does::WritesTwiceAndElsewhere, 1, 0, "Written: clipped.lin, ../elsewhere.lin", "Cancelled"},
+        {Does::WarnsNamingItThenWrites, 1, 0, "Written: clipped.lin", "Nothing was written"},
+        {Does::WarnsNamingItThenWrites, 2, 0, "Geschrieben: clipped.lin", "Es wurde nichts"},
+        {Does::WarnsAndWritesNothing, 1, 0, "", "Cancelled"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.does)) + " language " + std::to_string(c.language));
@@ -486,6 +502,7 @@ TEST_F(MainLoop, ACommandLineToolSaysWhatItWroteOrWhereItWasCancelled) {
         SHUTDOWN();
     }
     EXPECT_TRUE(boxShown("I/O-error during read:"));
+    EXPECT_TRUE(boxShown("records outside the section were passed over"));
 }
 
 TEST_F(MainLoop, AViewerOrMeasuredValuesFileOnTheCommandLine) {

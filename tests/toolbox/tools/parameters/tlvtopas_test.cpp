@@ -10,6 +10,8 @@
 #include <map>
 
 #include "tests/support/failed_write.h"
+#include "toolbox/launcher/talveron.h"
+#include "toolbox/tools/parameters/parameters_install.h"
 #include "tests/support/line_elements.h"
 #include "tests/support/progress_watch.h"
 #include "toolbox/tools/parameters/tlvtopas.h"
@@ -304,6 +306,59 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         counted = counted || words(t).find("3 records outside the section were passed over; first record 4: "
                                            "is 2, jz 1, mg 9:") != std::string::npos;
     EXPECT_TRUE(counted) << testing::PrintToString(boxTexts());
+}
+
+// From the command line: a run that passed a record over (TLVTOOLS 790,
+// which names the table) and wrote the table ends with the line that
+// names the table written, present, as the project folder names it; a run
+// that warned the same way and then refused the drawing (a code of three
+// digits) names nothing as written and keeps the table byte for byte.
+TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
+    auto rows = sectionRows(5, 2, 2);
+    rows[3][3] = "9";
+    tooltables::writeTable(table_, kTable, rows);
+    writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                          area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+    auto commandLine = [&] {
+        const std::string file = graphic_.string();
+        const char* argv[] = {"talveron", "Tlvtopas", file.c_str()};
+        int32_t status = -1;
+        STARTUP(3, argv, status);
+        EXPECT_EQ(status, 0);
+        PARAMETERS::install();
+        console_.take();
+        const int32_t exitCode = MAINLOOP();
+        SHUTDOWN();
+        return exitCode;
+    };
+    EXPECT_EQ(commandLine(), 0);
+    const std::string out = console_.take();
+    EXPECT_TRUE(boxShown("1 records outside the section were passed over")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("5 records have been changed")) << testing::PrintToString(boxTexts());
+    EXPECT_NE(out.find(" Written: database/projpar0.dbf\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Written:"), out.rfind("Written:")) << out;
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "database" / "projpar0.dbf"));
+    // The elements as the tool's own run writes them, the record passed
+    // over as it was.
+    expectTable({{{1, 1, 1}, {"20.000", "5", "33", "sand", "33"}}, {{1, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                 {{2, 1, 1}, {"20.000", "5", "33", "sand", "33"}}, {{3, 1, 1}, {"", "", "", "", "7"}},
+                 {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}}, {{4, 1, 1}, {"", "", "", "", "7"}},
+                 {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
+
+    // A y-section of one layer with a record of layer 9, and a code of
+    // three digits (colour 12, pattern 25).
+    rows = sectionRows(2, 4, 1);
+    rows[1][3] = "9";
+    tooltables::writeTable(table_, kTable, rows);
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 12, 25, 3.5f, "wide")});
+    const std::string before = fileContent(table_);
+    screen().boxes.clear();
+    EXPECT_EQ(commandLine(), 1);
+    const std::string refused = console_.take();
+    EXPECT_TRUE(boxShown("1 records outside the section were passed over")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("A value does not fit its field colb")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(refused.find("Written"), std::string::npos) << refused;
+    EXPECT_EQ(fileContent(table_), before);
 }
 
 // A record whose field does not read (letters, stars), a field the table
