@@ -14,6 +14,9 @@
 
 struct ValueRange {
     double low, high;
+    // A range of whole numbers (the keys of cells, counts): a message
+    // shows its bounds as whole numbers.
+    bool whole = false;
 };
 // What a value held in single precision can be: a magnitude up to 3.4e38
 // and, for one that must be above 0, down to 1.2e-38, the round value above

@@ -23,6 +23,15 @@ std::string signColumn(std::string_view text) {
     return FIXEDTEXT::fit(text.starts_with('-') ? std::string(text) : " " + std::string(text), 13);
 }
 
+// A bound of a range as a message shows it: a whole number as one (a key
+// of 1 to 6), else as the catalog's reals (1.00000E+09), a bound beyond
+// the 4-byte reals at their largest round value.
+std::string shownBound(double value, bool whole) {
+    if (whole && std::isfinite(value) && std::fabs(value) < 1e15)
+        return std::to_string(static_cast<int64_t>(std::llround(value)));
+    return FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(shownNumber(shownValue(value))));
+}
+
 }  // namespace
 
 std::string shownNumber(double value) {
@@ -67,7 +76,8 @@ void valueRefused(int64_t record, std::string_view field, std::string_view shown
     const std::string value = signColumn(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(shown)));
     CatValues v;
     v.i(static_cast<int32_t>(std::clamp<int64_t>(record, 0, 99999999))).a(FIXEDTEXT::fit(name, 10), 10);
-    v.a(value, 13).r(shownValue(range.low)).r(shownValue(range.high)).a(lastPart(file), 64);
+    v.a(value, 13).a(shownBound(range.low, range.whole), 12).a(shownBound(range.high, range.whole), 12);
+    v.a(lastPart(file), 64);
     CATMESS("TLVTOOLS", 660, v, status);
     if (status <= 0) status = 1;
 }

@@ -82,10 +82,10 @@ TEST_F(CatmessTest, MessagesAsTheBoxShowsThem) {
         // Numbers are shown as they read, not at the places of their
         // fields: a record number, a value read as text from a table's
         // number field (right-justified there) and the range's bounds.
-        {1, "TLVTOOLS", 660, CatValues().i(2).a("X", 10).a("    2.5E+308", 13).r(-1.0e9f).r(1.0e9f).a("exampest.dbf", 64),
+        {1, "TLVTOOLS", 660, CatValues().i(2).a("X", 10).a("    2.5E+308", 13).a("-1.00000E+09", 12).a("1.00000E+09", 12).a("exampest.dbf", 64),
          {" Error: Record 2: the field X holds 2.5E+308",
           "        (no number, or outside -1.00000E+09 to 1.00000E+09):", "  exampest.dbf"}},
-        {2, "TLVTOOLS", 660, CatValues().i(123456789).a("FIUK", 10).a("abc", 13).r(-1.0e5f).r(1.0e5f).a("t.dbf", 64),
+        {2, "TLVTOOLS", 660, CatValues().i(123456789).a("FIUK", 10).a("abc", 13).a("-1.00000E+05", 12).a("1.00000E+05", 12).a("t.dbf", 64),
          {" Error: Datensatz 123456789: Feld FIUK enth\xE4lt abc",
           "        (keine Zahl oder au\xDF" "erhalb -1.00000E+05 bis 1.00000E+05):", "  t.dbf"}},
         // A count, a record and its key, each as it reads.

@@ -96,17 +96,17 @@ void PARDIM8(std::string_view table, std::span<double> x, std::span<double> y, i
 // The ranges of a parameter table's fields as its readers refuse them:
 // the keys as the integers they read into, coordinates and elevations as
 // the engine's input takes them.
-inline constexpr ValueRange kKeyRange{-2147483648.0, 2147483647.0};
+inline constexpr ValueRange kKeyRange{-2147483648.0, 2147483647.0, true};
 // The range of a key field (is, jz, mg) of a grid of the columns, rows and
 // layers (its closing column and row included); the grid's last record
 // names one of 2 to 1,000,000 columns and rows and 1 to 999 layers.
 inline ValueRange keyRange(std::string_view field, int32_t columns, int32_t rows, int32_t layers) {
-    if (field == "is") return {1.0, static_cast<double>(columns)};
-    if (field == "jz") return {1.0, static_cast<double>(rows)};
-    return {1.0, static_cast<double>(layers)};
+    if (field == "is") return {1.0, static_cast<double>(columns), true};
+    if (field == "jz") return {1.0, static_cast<double>(rows), true};
+    return {1.0, static_cast<double>(layers), true};
 }
 inline ValueRange lastKeyRange(std::string_view field) {
-    return field == "mg" ? ValueRange{1.0, 999.0} : ValueRange{2.0, 1000000.0};
+    return field == "mg" ? ValueRange{1.0, 999.0, true} : ValueRange{2.0, 1000000.0, true};
 }
 // A field of the record of the open table that did not read: DBOPEN 60
 // "Field ... is missing" when the table has no such field, else TLVTOOLS

@@ -380,9 +380,9 @@ TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
     const std::string table = "database/projpar0.dbf";
     const Case cases[] = {
         {"a column of letters", 3, 1, "ab", -1,
-         "Record 4: the field IS holds ab (no number, or outside 1.00000E+00 to 5.00000E+00):"},
-        {"a row of letters", 3, 2, "1a", -1, "Record 4: the field JZ holds 1a (no number, or outside 1.00000E+00 to 2.00000E+00):"},
-        {"a layer of letters in the last record", 19, 3, "x", -1, "Record 20: the field MG holds x (no number, or outside 1.00000E+00 to 9.99000E+02):"},
+         "Record 4: the field IS holds ab (no number, or outside 1 to 5):"},
+        {"a row of letters", 3, 2, "1a", -1, "Record 4: the field JZ holds 1a (no number, or outside 1 to 2):"},
+        {"a layer of letters in the last record", 19, 3, "x", -1, "Record 20: the field MG holds x (no number, or outside 1 to 999):"},
         {"an x of letters", 3, 4, "x1", -1,
          "Record 4: the field X holds x1 (no number, or outside -1.00000E+09 to 1.00000E+09):"},
         {"a bottom of letters", 3, 6, "x1", -1,
