@@ -1,7 +1,7 @@
 // The fixture of the tests of Tlvpoint's path lines: a project with its
 // store open, the model's start on 01.01.2020 (taken back at the end), and
 // the path lines' output in the save folder: the text table wascii.txt, the
-// selector's name, the days as the unit of the times; the walk of
+// positions file's path, the days as the unit of the times; the walk of
 // positions made by hand at the times of times_.
 #pragma once
 
@@ -25,7 +25,7 @@ class PathWalkFixture : public ToolProjectFixture {
         GEODAD(start, TLVDATA.refdate, 1);
         save_ = folder_ / "save";
         out_.text = (save_ / "wascii.txt").string();
-        out_.selectorName = "wa202001.11";
+        out_.positions = (save_ / "wa202001.11").string();
         out_.unitFactor = 86400.0;
     }
     void TearDown() override {

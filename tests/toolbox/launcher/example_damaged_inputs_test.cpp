@@ -427,7 +427,8 @@ TEST_F(ExampleDamagedInputs, EveryToolRefusesADamagedFileAndSaysWhy) {
         // Refused by the writer halfway through the text table: neither it
         // nor the points table is left.
         {"code of no cell", "save/wa202012.31", codeOfNoCell, {"Tlvpoint", "save/wa202012.31"},
-         {"Error: The file wa202012.31", "contains incorrect data!"}},
+         {"Error: Particle ", " at time index ", ": cell code -50\n", "of no cell at x ", ", y ", ", in:",
+          "save/wa202012.31"}},
         // Saved heads whose header is damaged, in either argument of the
         // comparison, or that hold a value that is no number.
         {"heads zeroed", heads, firstBytes(64, '\0'), {"Tlcompar", heads, later}, {noArray, heads}},

@@ -175,6 +175,19 @@ bool walkUsable(const WALKLAYOUT::Walk& w, const std::string& positions, std::sp
     return true;
 }
 
+// TLVTOOLS 3402: the position of the particle at the time index has a cell
+// code that names no cell; the code as it is read (rounded), x and y, the
+// positions file. status 1.
+void noCellRefused(int32_t particle, int32_t mark, double code, double x, double y, const std::string& positions,
+                   int32_t& status) {
+    auto coordinate = [](double v) { return FIXEDTEXT::trimLeft(fixedField(v, 16, 3)); };
+    CatValues v;
+    v.i(particle).i(mark).i(static_cast<int32_t>(std::clamp(roundHalfAway(code), -2e9, 2e9)));
+    v.a(coordinate(x), 16).a(coordinate(y), 16).a(FIXEDTEXT::lastCharacters(positions, 64), 64);
+    CATMESS("TLVTOOLS", 3402, v, status);
+    status = 1;
+}
+
 // The shapefile pass: a segment of two vertices with its attributes for
 // every step of a particle longer than 0.1 (Euclidean); false when a
 // record could not be written.
@@ -353,10 +366,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
             if (magnifier < 0) {
                 BINWRITE(out.text, "#eof", status);
                 points.abandon();
-                CatValues v;
-                v.a(out.selectorName, 16);
-                CATMESS("TLVTOOLS", 300, v, status);
-                status = 1;
+                noCellRefused(p, j, walk.value(1, p, j), x, y, out.positions, status);
                 return fail();
             }
             const double t = timeOf(p, j);
@@ -522,7 +532,7 @@ void TLVPOINT(std::string& file, int32_t& status) {
                                                NT, calendar, reference);
     if (!walkUsable(walk, path, times.values, timesPath, status)) return fail();
     WalkOutput out;
-    out.selectorName = nameOnly;
+    out.positions = path;
     out.unitFactor = unitFactor(TLVPOINT_STATE.timeUnit);
     if (labelDay > 0.0 && labelDay - TLVDATA.refdate > 0.0) {
         // Dates counted from the tool box's reference date.

@@ -47,7 +47,7 @@ void resetTlvpoint();
 // What the outputs are written with.
 struct WalkOutput {
     std::string text;          // the text table's path
-    std::string selectorName;  // the file's name, for TLVTOOLS 300
+    std::string positions;     // the positions file's path, for TLVTOOLS 3402
     bool dates = false;        // the date form (the walk's times s after the tool box's reference date)
     double unitFactor = 1.0;   // seconds per time unit (time form)
     bool decimalPoint = true;
@@ -61,8 +61,10 @@ struct WalkOutput {
 // message ("tlvpoint").
 void TLVPOINT(std::string& file, int32_t& status);
 // Writes the outputs. status 0 (also when the shapefile cannot be created:
-// its box, the text table kept), 1 after TLVTOOLS 30 (the text table), 300
-// (a negative magnifier) or the table layer's message ("tlvwalk").
+// its box, the text table kept), 1 after TLVTOOLS 30 (the text table), 3402
+// (a position whose cell code names no cell: the particle, its time index,
+// the code, x, y and the positions file) or the table layer's message
+// ("tlvwalk").
 void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& status);
 // The text line of a retained position (without trailing blanks).
 std::string walkLine(int32_t particle, double time, const std::string& date, double x, double y, double s,

@@ -433,54 +433,95 @@ TEST_F(Tlvwalk, EveryPositionInItsOwnCellAndTheLastStepKept) {
 }
 
 // A code of no cell: the form of the layers from 100 on with a layer
-// outside 100 to 127 (-50, whose layer has the code 50; -128 beyond the
-// cell index; -1000 of layer 0).
-TEST_F(Tlvwalk, ACodeOfNoCellIsIncorrectData) {
-    for (const double code : {-50.0, -128.0, -1000.0}) {
-        SCOPED_TRACE(code);
-        times_ = {0.0, 86400.0};
-        int32_t status = 0;
-        TLVWALK(timedWalk(valuesOf({{{code, 1, 2, 3}, {code, 5, 2, 3}}}), 4, 1), out_, status);
-        EXPECT_EQ(status, 1);
-        EXPECT_TRUE(boxShown("contains incorrect data!")) << ::testing::PrintToString(boxTexts());
-        ASSERT_FALSE(traceback().empty());
-        EXPECT_EQ(traceback().back(), "tlvwalk");
-        EXPECT_FALSE(fs::exists(folder_ / "save" / "wascii.dbf"));
-    }
-}
-
-// A walk in the plane (no elevation) whose code names no cell is refused
-// the same way, not left out of the table: -99 (the deep form of layer 99)
-// and -128 (beyond the cell index). The valid codes beside them keep
-// running: -101 and -127 are layers 101 and 127 of the main grid, 101 is
-// layer 1 of magnifier 1 and 205 layer 5 of magnifier 2.
-TEST_F(Tlvwalk, APlaneWalkWithACodeOfNoCellIsRefused) {
+// outside 100 to 127 (-50, whose layer has the code 50; -99, the deep form
+// of layer 99; -128 beyond the cell index; -1000 of layer 0), with and
+// without an elevation, at a particle's start or at a later position: the
+// refusal names the particle, the time index, the code, the position and
+// the positions file, each case its own message (the boxes of the case
+// before are gone), and nothing is written. The valid codes beside them
+// keep running: -101 and -127 are layers 101 and 127 of the main grid, 101
+// is layer 1 of magnifier 1 and 205 layer 5 of magnifier 2.
+TEST_F(Tlvwalk, ACodeOfNoCellIsRefusedNamingTheParticleAndTheCode) {
     struct Case {
         double code;
-        bool refused;
-        const char* tail;  // the layer columns of the valid codes
+        bool plane;     // no elevation
+        bool atStart;   // the code at particle 2's start, else at its second position
+        const char* said;  // the refusal's words, "" a valid code
+        const char* tail;  // the layer columns of particle 2's lines (valid codes)
     };
-    const Case cases[] = {{-99, true, ""},       {-128, true, ""},    {-101, false, "   101"},
-                          {-127, false, "   127"}, {101, false, "     1 1"}, {205, false, "     5 2"}};
+    const Case cases[] = {
+        {-50, false, true, "Particle 2 at time index 1: cell code -50 ", ""},
+        {-128, false, false, "Particle 2 at time index 2: cell code -128 ", ""},
+        {-1000, false, true, "Particle 2 at time index 1: cell code -1000 ", ""},
+        {-99, true, true, "Particle 2 at time index 1: cell code -99 ", ""},
+        {-99, true, false, "Particle 2 at time index 2: cell code -99 ", ""},
+        {-128, true, true, "Particle 2 at time index 1: cell code -128 ", ""},
+        {-128, true, false, "Particle 2 at time index 2: cell code -128 ", ""},
+        {-101, true, true, "", "   101"},
+        {-127, true, false, "", "   127"},
+        {101, true, true, "", "     1 1"},
+        {205, false, false, "", "       3.000     5 2"},
+    };
+    // A box's words, every run of blanks and line ends one blank.
+    auto words = [](const std::string& text) {
+        std::string out;
+        for (const char ch : text) {
+            const bool blank = ch == ' ' || ch == '\n';
+            if (blank && (out.empty() || out.back() == ' ')) continue;
+            out.push_back(blank ? ' ' : ch);
+        }
+        return out;
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(std::to_string(c.code) + (c.plane ? " plane" : " with z") + (c.atStart ? " start" : " later"));
         fs::remove(folder_ / "save" / "wascii.dbf");
         fs::remove(out_.text);
+        screen().boxes.clear();
+        TLV::CATCLS();
         times_ = {0.0, 86400.0};
+        const double z = c.plane ? -1e38 : 3.0;
+        // Particle 1 in layer 1 of the main grid; particle 2 from (1, 4)
+        // to (5, 4).
+        const std::vector<Position> first = {{1, 1, 2, z}, {1, 5, 2, z}};
+        const std::vector<Position> second = {{c.atStart ? c.code : 1, 1, 4, z}, {c.code, 5, 4, z}};
         int32_t status = -1;
-        TLVWALK(timedWalk(valuesOf({{{c.code, 1, 2, -1e38}, {c.code, 5, 2, -1e38}}}), 4, 1), out_, status);
-        if (c.refused) {
+        TLVWALK(timedWalk(valuesOf({first, second}), 4, 2), out_, status);
+        if (*c.said != '\0') {
             EXPECT_EQ(status, 1);
-            EXPECT_TRUE(boxShown("contains incorrect data!")) << ::testing::PrintToString(boxTexts());
+            const std::string position = c.atStart ? "of no cell at x 1.000, y 4.000, in:" : "of no cell at x 5.000, y 4.000, in:";
+            bool named = false;
+            for (const std::string& t : boxTexts()) {
+                const std::string w = words(t);
+                named = named || (w.find(std::string(c.said) + position) != std::string::npos &&
+                                  w.find("save/wa202001.11") != std::string::npos);
+            }
+            EXPECT_TRUE(named) << ::testing::PrintToString(boxTexts());
+            ASSERT_FALSE(traceback().empty());
+            EXPECT_EQ(traceback().back(), "tlvwalk");
             EXPECT_FALSE(fs::exists(folder_ / "save" / "wascii.dbf"));
+            EXPECT_FALSE(fs::exists(out_.text));
             continue;
         }
         ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_FALSE(boxShown("of no cell")) << ::testing::PrintToString(boxTexts());
         const auto text = lines(out_.text);
-        ASSERT_EQ(text.size(), size_t{3});
-        EXPECT_TRUE(text[1].ends_with(c.tail)) << text[1];
-        EXPECT_TRUE(text[2].ends_with(c.tail)) << text[2];
+        ASSERT_EQ(text.size(), size_t{5});
+        EXPECT_TRUE(text[4].ends_with(c.tail)) << text[4];
     }
+}
+
+// The same refusal in German.
+TEST_F(Tlvwalk, ACodeOfNoCellIsRefusedInGerman) {
+    INSTALL.language = 2;
+    times_ = {0.0, 86400.0};
+    int32_t status = -1;
+    TLVWALK(timedWalk(valuesOf({{{1, 1, 2, -1e38}, {-99, 5, 2, -1e38}}}), 4, 1), out_, status);
+    EXPECT_EQ(status, 1);
+    std::string all;
+    for (const std::string& t : boxTexts()) all += t + " ";
+    EXPECT_NE(all.find("Wanderpunkt 1 zum Zeitindex 2: Zellcode -99"), std::string::npos) << all;
+    EXPECT_NE(all.find("ohne Zelle bei x 5.000, y 2.000, in:"), std::string::npos) << all;
+    EXPECT_NE(all.find("save/wa202001.11"), std::string::npos) << all;
 }
 
 // The codes of layers from 100 on: -101 is layer 101 of the main grid,
