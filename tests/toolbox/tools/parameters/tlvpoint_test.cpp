@@ -432,6 +432,43 @@ TEST_F(Tlvwalk, EveryPositionInItsOwnCellAndTheLastStepKept) {
     DBFClose(dbf);
 }
 
+// A particle that never leaves its start (five marks at (50, 60)) is one
+// retained position: its start alone in the text table and the points
+// table, at the path length 0, and no segment in the shapefile; the
+// particle beside it, 2 m a day, keeps its five positions and four
+// segments (path length 8 m).
+TEST_F(Tlvwalk, AParticleThatNeverMovesListsItsStartAlone) {
+    std::vector<Position> resting, moving;
+    for (int j = 0; j < 5; ++j) {
+        times_.push_back(86400.0 * j);
+        resting.push_back({1, 50.0, 60.0, -1e38});
+        moving.push_back({1, 10.0 + 2.0 * j, 20.0, -1e38});
+    }
+    int32_t status = -1;
+    TLVWALK(timedWalk(valuesOf({resting, moving}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto text = lines(out_.text);
+    ASSERT_EQ(text.size(), size_t{1 + 1 + 5});
+    EXPECT_EQ(text[1], "      1      0.00000      50.000      60.000       0.000      1");
+    EXPECT_EQ(text[6], "      2      4.00000      18.000      20.000       8.000      1");
+    const auto rows = tooltables::readWithShapelib(folder_ / "save" / "wascii.dbf");
+    ASSERT_EQ(rows.size(), size_t{6});
+    EXPECT_EQ(rows[0].at("pnumber"), "1");
+    EXPECT_EQ(rows[0].at("s"), "0.000");
+    EXPECT_EQ(rows[1].at("pnumber"), "2");
+
+    out_.shapefile = true;
+    TLVWALK(timedWalk(valuesOf({resting, moving}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const std::string base = (folder_ / "save" / "wascii").string();
+    DBFHandle dbf = DBFOpen(base.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 4);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(DBFReadIntegerAttribute(dbf, k, DBFGetFieldIndex(dbf, "PNUMBER")), 2);
+    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, 3, DBFGetFieldIndex(dbf, "S")), 8.0, 5e-4);
+    DBFClose(dbf);
+}
+
 // A code of no cell: the form of the layers from 100 on with a layer
 // outside 100 to 127 (-50, whose layer has the code 50; -99, the deep form
 // of layer 99; -128 beyond the cell index; -1000 of layer 0), with and
