@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -252,6 +253,44 @@ TEST(InputFields, TheExtendedTablesStorageStartHeadAndRechargeRaiseTheReservoir)
         for (int is = 1; is <= 5; ++is)
             EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1, "re00"), "H"), c.end, 2e-3) << "cell " << is;
     }
+}
+
+// The soil code of a cell (`boden`) gives it the air capacity of its soil
+// as its effective porosity, in place of the row's `ne`: five closed cells
+// of 100 m, 80 m to 100 m, at 90 m, ne 0.10, kf 1e-9 m/s (their exchange
+// below 1e-7 m over the days), recharge 10 x 1e-9 m/s from 1 to 11 January:
+// 8.64 mm raise a cell by 8.64 mm / ne. Cell 1 without a code and cell 4 of
+// a code no soil has (PAVIER 79, the cell keeps its ne) rise 0.0864 m; cell
+// 2 of mS (air capacity 25 vol%) 0.03456 m, cell 3 of Sl2 (12.5 vol%)
+// 0.06912 m, cell 5 of the peat Hhz1 (69 vol%) 0.012522 m.
+TEST(InputFields, TheSoilCodeGivesItsCellTheSoilsAirCapacityAsPorosity) {
+    struct Cell {
+        const char* soil;
+        double ne;  // by hand
+    };
+    const Cell cells[] = {{"", 0.10}, {"mS", 0.25}, {"Sl2", 0.125}, {"Xq9", 0.10}, {"Hhz1", 0.69}};
+    Model m;
+    m.name = "bodn";
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"BODEN", 'C', 4}});
+    m.cell = [&cells](int is, int, int) {
+        NamedRow r = wholerun::aquifer(80.0, 20.0, "1.00", -9, 90.0);
+        r["S0EXP"] = "-9";
+        r["NE"] = "0.10";
+        r["NS"] = "0.00";
+        r["GWR"] = "10.0";
+        r["BODEN"] = cells[is - 1].soil;
+        return r;
+    };
+    m.control = wholerun::calendarRun("20200101", "20200111");
+    m.control.push_back({"#rmaske", "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    const ModelRun run = wholerun::runModel(m, "soil_porosity");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find("Soil class Xq9 is incorrect."), std::string::npos) << run.console;
+    for (int is = 1; is <= 5; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1), "H"), 90.0 + 0.00864 / cells[is - 1].ne, 5e-4)
+            << "cell " << is << ", soil " << cells[is - 1].soil;
 }
 
 // ---------------------------------------------------------------------------
