@@ -288,16 +288,7 @@ void decayOfTheSorbedSolute() {
 // keep each within 2e-3 (steps of 5 days would lag by 0.03).
 void isothermClassesOfTheCells() {
     const double lambda = std::log(2.0) / 10.0;  // 1/d
-    // The concentration where the integral g(c), falling from g(1) = 0,
-    // reaches lambda t (bisection).
-    const auto solve = [](const auto& g, double target) {
-        double lo = 1e-9, hi = 1.0;
-        for (int k = 0; k < 200; ++k) {
-            const double mid = 0.5 * (lo + hi);
-            (g(mid) > target ? lo : hi) = mid;
-        }
-        return 0.5 * (lo + hi);
-    };
+    const auto solve = [](const auto& g, double target) { return transportrun::concentrationWhere(g, target); };
     const auto freundlich = [](double c) { return std::log(1.0 / c) + 1.0 / std::sqrt(c) - 1.0; };
     const auto primitive = [](double x) { return std::log(x / (1.0 + x)) + 1.0 / (1.0 + x); };
     const auto langmuir = [primitive](double c) { return std::log(1.0 / c) + primitive(1.0) - primitive(c); };
