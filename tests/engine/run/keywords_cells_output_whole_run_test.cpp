@@ -119,18 +119,26 @@ TEST_F(Keywords, StorageRowsGiveTheReservoirsRise) {
 // on 6 January). The unconfined reservoir (bottom 80 m, 20 m thick, heads
 // 90 m, ne 0.1, specific storage 1e-9 1/m) rises 864 m3 / (0.1 x 50,000 m2)
 // in 10 days, 0.0864 m by day 5; an effective porosity of 0.2 from then
-// halves the rest: 0.0864 + 0.0432 m.
+// halves the rest: 0.0864 + 0.0432 m. The rows' own bottom and thickness:
+// 40 m of thickness from day 5 double S = s0 m1 to 4e-3, halving the rest
+// of the rise, 4.32 + 2.16 m; the bottom raised to 90 m (20 m thick, up to
+// 110 m) puts the heads of 102.32 m inside the cells, which then store as
+// a water table of ne 0.2: 432 m3 over 0.2 x 50,000 m2, 4.32 + 0.0432 m.
 TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
     struct Case {
         const char* name;
         bool unconfined;
         NamedRow fields;
         double before, rise;  // on 6 and 11 January, m
+        const char* bottom = nullptr;     // ZU from day 5, else the cell's own
+        const char* thickness = "20.00";  // M1 from day 5
     };
     const std::vector<Case> cases = {
         {"parz_gwr", false, {{"GWR", "10.0"}, {"S0", "1.0"}, {"S0EXP", "-4"}}, 4.32, 8.64 + 2.16},
         {"parz_s0", false, {{"S0", "2.0"}, {"S0EXP", "-4"}}, 4.32, 4.32 + 2.16},
         {"parz_ne", true, {{"NE", "0.20"}, {"S0", "1.0"}, {"S0EXP", "-9"}}, 0.0864, 0.0864 + 0.0432},
+        {"parz_m1", false, {}, 4.32, 4.32 + 2.16, "0.00", "40.00"},
+        {"parz_zu", false, {}, 4.32, 4.32 + 0.0432, "90.00", "20.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +176,8 @@ TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
                             {"IS", std::to_string(is)},
                             {"JZ", "1"},
                             {"MG", "1"},
-                            {"ZU", c.unconfined ? "80.00" : "0.00"},
-                            {"M1", "20.00"},
+                            {"ZU", c.bottom != nullptr ? c.bottom : c.unconfined ? "80.00" : "0.00"},
+                            {"M1", c.thickness},
                             {"KF1", "1.00"},
                             {"KE1", "-4"}};
             for (const auto& [field, value] : c.fields) row[field] = value;
