@@ -721,6 +721,8 @@ Model gaugeStrip(const std::string& name, bool secondHead, const std::string& na
 //   the start);
 // - the one given head of the model, the heads 100 m everywhere: no flow.
 //   The gauged series is then the model's only series, which is no water's.
+// A flow reading of 0 is a reading where its rating `bq` is 0 (else a 0 is
+// no reading): measured 0 against the computed 28.8 m3/d, deviation 28.8.
 TEST(ObservationStatistics, AGaugesHeadAndFlowReadingsCountInTheListing) {
     struct Case {
         const char* what;
@@ -728,19 +730,23 @@ TEST(ObservationStatistics, AGaugesHeadAndFlowReadingsCountInTheListing) {
         double flow;  // the computed flow at column 1, m3/d, by hand
         bool everyReading;
         int flowPairs;
+        double measuredFlow = 30.0;
+        const char* rating = "";  // bq
     };
     for (const Case& c : {Case{"two given heads", true, 28.8, false, 1}, Case{"one given head", false, 0.0, false, 1},
-                          Case{"two given heads, the hydrographs at the readings", true, 28.8, true, 2}}) {
+                          Case{"two given heads, the hydrographs at the readings", true, 28.8, true, 2},
+                          Case{"two given heads, a flow reading of 0 rated 0", true, 28.8, false, 1, 0.0, "0"}}) {
         SCOPED_TRACE(c.what);
         Model m = gaugeStrip("gaug", c.secondHead, "fix   1  1 1", 1, true);
         if (c.everyReading) m.control.push_back({"#gangli", "", "", "s_all"});
         wholerun::Table& readings = m.tables["pebe"];
-        const double measuredHead = 100.1, measuredFlow = 30.0;
+        const double measuredHead = 100.1, measuredFlow = c.measuredFlow;
         for (const char* day : {"20200106", "20200111"})
             readings.rows.push_back({{"NAME_EXT", "g"},
                                      {"DATUM", day},
                                      {"H", wholerun::fixed(measuredHead, 2)},
-                                     {"Q", wholerun::fixed(measuredFlow, 3)}});
+                                     {"Q", wholerun::fixed(measuredFlow, 3)},
+                                     {"BQ", c.rating}});
         const ModelRun run = wholerun::runModel(m, "gauge_statistics");
         ASSERT_EQ(run.status, 0) << run.report();
         const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
