@@ -283,9 +283,9 @@ void decayOfTheSorbedSolute() {
 // 1 / sqrt(c) - 1: 0.6412, 0.4258, 0.2070 after 10, 20, 40 days. Cell 3 of
 // class 3, Langmuir's k2d 1 m3/kg (e 1): (1 + a / (1 + c)^2) dc/dt = -lambda
 // c, lambda t = ln(1 / c) + [ln(x / (1 + x)) + 1 / (1 + x)] from x = c to 1:
-// 0.5916, 0.3685, 0.1587. The
-// retardation of a sub-step is that at its start: transport steps of 0.1 d
-// keep each within 2e-3 (steps of 5 days would lag by 0.03).
+// 0.5916, 0.3685, 0.1587. The retardation of a sub-step is that at its
+// start: transport steps of 0.1 d keep each within 2e-3, in days and in
+// hours alike (steps of 2.4 h).
 void isothermClassesOfTheCells() {
     const double lambda = std::log(2.0) / 10.0;  // 1/d
     const auto solve = [](const auto& g, double target) { return transportrun::concentrationWhere(g, target); };
@@ -295,35 +295,40 @@ void isothermClassesOfTheCells() {
     // The closed forms by hand after 10 days.
     EXPECT_NEAR(solve(freundlich, lambda * 10.0), 0.6412, 1e-4);
     EXPECT_NEAR(solve(langmuir, lambda * 10.0), 0.5916, 1e-4);
-    Model m = classColumn("clss");
-    m.cell = [](int is, int, int) {
-        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
-        r["ISOT"] = std::to_string(is);
-        return r;
-    };
-    m.control.push_back({"#dtimig", "", "", "", "0", "0.1"});
-    m.control.push_back({"#migrat", "", "", "", "1"});
-    m.control.push_back({"#tracer"});
-    wholerun::Table table = sorbingDecayTable("j", "n");
-    for (const auto& [klass, e, k2d] : {std::tuple{"2", "0.500", "0.0000"}, std::tuple{"3", "1.000", "1.0000"}}) {
-        NamedRow r = table.rows.front();
-        r["ISOT"] = klass;
-        r["E"] = e;
-        r["K2D"] = k2d;
-        table.rows.push_back(r);
-    }
-    m.tables["isot"] = table;
-    m.control.push_back({"#isothe", "r"});
-    initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
-    outputTimes(m, {10.0, 20.0, 40.0});
-    resultTimes(m, {10.0, 20.0, 40.0});
-    const ModelRun run = wholerun::runModel(m, "isotherm_classes");
-    ASSERT_EQ(run.status, 0) << run.report();
-    for (const double t : {10.0, 20.0, 40.0}) {
-        const double want[] = {std::pow(2.0, -t / 20.0), solve(freundlich, lambda * t), solve(langmuir, lambda * t)};
-        for (int is = 1; is <= 3; ++is)
-            EXPECT_NEAR(ModelRun::number(run.cell(fixed(t, 0), is, 1, 1), "RH1"), want[is - 1], 2e-3)
-                << "day " << t << ", cell " << is << " of class " << is;
+    for (const auto& [unit, perDay] : {std::pair{"d", 1.0}, std::pair{"h", 24.0}}) {
+        SCOPED_TRACE(std::string("unit ") + unit);
+        Model m = classColumn("clss");
+        m.cell = [](int is, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["ISOT"] = std::to_string(is);
+            return r;
+        };
+        m.control = wholerun::unitRun(unit, 0.0, 40.0 * perDay, 5.0 * perDay);
+        m.control.push_back({"#dtimig", "", "", "", "0", fixed(0.1 * perDay, 1)});
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        wholerun::Table table = sorbingDecayTable("j", "n");
+        for (const auto& [klass, e, k2d] : {std::tuple{"2", "0.500", "0.0000"}, std::tuple{"3", "1.000", "1.0000"}}) {
+            NamedRow r = table.rows.front();
+            r["ISOT"] = klass;
+            r["E"] = e;
+            r["K2D"] = k2d;
+            table.rows.push_back(r);
+        }
+        m.tables["isot"] = table;
+        m.control.push_back({"#isothe", "r"});
+        initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        outputTimes(m, {10.0 * perDay, 20.0 * perDay, 40.0 * perDay});
+        resultTimes(m, {10.0 * perDay, 20.0 * perDay, 40.0 * perDay});
+        const ModelRun run = wholerun::runModel(m, std::string("isotherm_classes_") + unit);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0}) {
+            const double want[] = {std::pow(2.0, -t / 20.0), solve(freundlich, lambda * t),
+                                   solve(langmuir, lambda * t)};
+            for (int is = 1; is <= 3; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell(fixed(t * perDay, 0), is, 1, 1), "RH1"), want[is - 1], 2e-3)
+                    << "day " << t << ", cell " << is << " of class " << is;
+        }
     }
 }
 
