@@ -809,7 +809,8 @@ TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
 // 0.8470, 0.7274, 0.5559 after 10, 20, 40 days. Class 2, e 0.5: 1 / c -
 // ln c + c^-1.5 / 3 + c^-0.5 - 7 / 3, c = 0.8070, 0.6705, 0.4946. Class 3,
 // k2d 1 m3/kg: 2 / c - ln(1 + c) + ln 2 - 2, c = 0.7768, 0.6287, 0.4494.
-// Transport steps of half a day, within half a per cent (as above).
+// Transport steps of half a day, within half a per cent (as above), in
+// days and in hours alike.
 TEST(InputFields, TheMonodTablesExponentAndSecondCoefficientShapeItsSorption) {
     const double lambda = std::log(2.0) / 10.0;  // 1/d
     const auto solve = [](const auto& g, double target) { return transportrun::concentrationWhere(g, target); };
@@ -820,38 +821,44 @@ TEST(InputFields, TheMonodTablesExponentAndSecondCoefficientShapeItsSorption) {
     // The closed forms by hand after 10 days.
     EXPECT_NEAR(solve(integral[1], lambda * 10.0), 0.8070, 1e-4);
     EXPECT_NEAR(solve(integral[2], lambda * 10.0), 0.7768, 1e-4);
-    Model m = stillCells("mshp", 5.0, true);
-    m.cell = [](int is, int, int) {
-        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
-        r["ISOT"] = std::to_string(is);
-        return r;
-    };
-    Table& table = m.tables["mono"];
-    table.fields = kMonodFields;
-    for (const auto& [klass, e, k2d] : {std::tuple{"1", "1.000", "0.0000"}, std::tuple{"2", "0.500", "0.0000"},
-                                        std::tuple{"3", "1.000", "1.0000"}})
-        table.rows.push_back({{"ISOT", klass},
-                              {"IEIG", "1"},
-                              {"K1D", "0.6667"},
-                              {"E", e},
-                              {"K2D", k2d},
-                              {"LAMBDA", fixed(lambda / kDay * 1e7, 4)},
-                              {"LAEXP", "-7"},
-                              {"KSO4", "1.0000"},
-                              {"FORGSO4", "0.0000"},
-                              {"LFZERO", "j"}});
-    m.control.push_back({"#monodk", "r"});
-    m.control.push_back({"#dtimig", "", "", "", "0", "0.5"});
-    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
-    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
-    transportrun::resultTimes(m, {10.0, 20.0, 40.0});
-    const ModelRun run = wholerun::runModel(m, "monod_shapes");
-    ASSERT_EQ(run.status, 0) << run.report();
-    for (const double t : {10.0, 20.0, 40.0})
-        for (int is = 1; is <= 3; ++is)
-            EXPECT_NEAR(ModelRun::number(run.cell(fixed(t, 0), is, 1, 1), "RH1"),
-                        solve(integral[is - 1], lambda * t), 5e-3)
-                << "day " << t << " cell " << is << " of class " << is;
+    for (const auto& [unit, perDay] : {std::pair{"d", 1.0}, std::pair{"h", 24.0}}) {
+        SCOPED_TRACE(std::string("unit ") + unit);
+        Model m = stillCells("mshp", 5.0, true);
+        m.cell = [](int is, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["ISOT"] = std::to_string(is);
+            return r;
+        };
+        m.control = wholerun::unitRun(unit, 0.0, 40.0 * perDay, 5.0 * perDay);
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        Table& table = m.tables["mono"];
+        table.fields = kMonodFields;
+        for (const auto& [klass, e, k2d] : {std::tuple{"1", "1.000", "0.0000"}, std::tuple{"2", "0.500", "0.0000"},
+                                            std::tuple{"3", "1.000", "1.0000"}})
+            table.rows.push_back({{"ISOT", klass},
+                                  {"IEIG", "1"},
+                                  {"K1D", "0.6667"},
+                                  {"E", e},
+                                  {"K2D", k2d},
+                                  {"LAMBDA", fixed(lambda / kDay * 1e7, 4)},
+                                  {"LAEXP", "-7"},
+                                  {"KSO4", "1.0000"},
+                                  {"FORGSO4", "0.0000"},
+                                  {"LFZERO", "j"}});
+        m.control.push_back({"#monodk", "r"});
+        m.control.push_back({"#dtimig", "", "", "", "0", fixed(0.5 * perDay, 1)});
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        transportrun::outputTimes(m, {10.0 * perDay, 20.0 * perDay, 40.0 * perDay});
+        transportrun::resultTimes(m, {10.0 * perDay, 20.0 * perDay, 40.0 * perDay});
+        const ModelRun run = wholerun::runModel(m, std::string("monod_shapes_") + unit);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0})
+            for (int is = 1; is <= 3; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell(fixed(t * perDay, 0), is, 1, 1), "RH1"),
+                            solve(integral[is - 1], lambda * t), 5e-3)
+                    << "day " << t << " cell " << is << " of class " << is;
+    }
 }
 
 // ---------------------------------------------------------------------------
