@@ -145,6 +145,26 @@ std::vector<std::string> texts(std::string_view name, int32_t& status) {
     return out;
 }
 
+// The gauges' flows of the saved run at its restart time. A run that kept
+// none left no such file: one whose only gauged flows were those of its
+// last well or, without wells, of its last boundary condition took them for
+// a water's, until the switch counted the series through the last well.
+// Its saved times then hold no flow, and the gauges' flows run on from the
+// restart's own steps.
+template <class Read>
+bool gaugeFlows(const std::string& info, int32_t wells, int32_t times, Read read, int32_t& status) {
+    const std::string file = companion(info, "peq");
+    bool failed = false;
+    const bool present = fileExists(file, failed);
+    if (failed) {
+        fileMessage("INPUT", 20, file, status);
+        return false;
+    }
+    if (present) return read("peq", MESSSTELLEN::GEOPEQ96);
+    MEMRECINI(file, GANGLINE::noValue(), 2 * wells, 1, times, status);
+    return status == 0;
+}
+
 }  // namespace
 
 void INPGNG96(int32_t& hydrographs, int32_t& status) {
@@ -434,7 +454,7 @@ void INPGNG9U(std::span<int32_t> words, std::span<double> values, std::string_vi
             return true;
         };
         if (!gauges("peg", MESSSTELLEN::GEOPEG96)) return fail();
-        if (GANGDATA::STATE.wellDischarge && !gauges("peq", MESSSTELLEN::GEOPEQ96)) return fail();
+        if (GANGDATA::STATE.wellDischarge && !gaugeFlows(info, c.NW, i, gauges, status)) return fail();
         const int32_t pem = MEMNR(ARR::geopem96);
         if (c.NM > 0 && pem != 0) {
             const int64_t n = 2 * int64_t{c.NW} * c.NM;

@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -252,6 +255,44 @@ TEST(InputFields, TheExtendedTablesStorageStartHeadAndRechargeRaiseTheReservoir)
         for (int is = 1; is <= 5; ++is)
             EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1, "re00"), "H"), c.end, 2e-3) << "cell " << is;
     }
+}
+
+// The soil code of a cell (`boden`) gives it the air capacity of its soil
+// as its effective porosity, in place of the row's `ne`: five closed cells
+// of 100 m, 80 m to 100 m, at 90 m, ne 0.10, kf 1e-9 m/s (their exchange
+// below 1e-7 m over the days), recharge 10 x 1e-9 m/s from 1 to 11 January:
+// 8.64 mm raise a cell by 8.64 mm / ne. Cell 1 without a code and cell 4 of
+// a code no soil has (PAVIER 79, the cell keeps its ne) rise 0.0864 m; cell
+// 2 of mS (air capacity 25 vol%) 0.03456 m, cell 3 of Sl2 (12.5 vol%)
+// 0.06912 m, cell 5 of the peat Hhz1 (69 vol%) 0.012522 m.
+TEST(InputFields, TheSoilCodeGivesItsCellTheSoilsAirCapacityAsPorosity) {
+    struct Cell {
+        const char* soil;
+        double ne;  // by hand
+    };
+    const Cell cells[] = {{"", 0.10}, {"mS", 0.25}, {"Sl2", 0.125}, {"Xq9", 0.10}, {"Hhz1", 0.69}};
+    Model m;
+    m.name = "bodn";
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"BODEN", 'C', 4}});
+    m.cell = [&cells](int is, int, int) {
+        NamedRow r = wholerun::aquifer(80.0, 20.0, "1.00", -9, 90.0);
+        r["S0EXP"] = "-9";
+        r["NE"] = "0.10";
+        r["NS"] = "0.00";
+        r["GWR"] = "10.0";
+        r["BODEN"] = cells[is - 1].soil;
+        return r;
+    };
+    m.control = wholerun::calendarRun("20200101", "20200111");
+    m.control.push_back({"#rmaske", "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    const ModelRun run = wholerun::runModel(m, "soil_porosity");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    EXPECT_NE(text.find("Soil class Xq9 is incorrect."), std::string::npos) << run.console;
+    for (int is = 1; is <= 5; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1), "H"), 90.0 + 0.00864 / cells[is - 1].ne, 5e-4)
+            << "cell " << is << ", soil " << cells[is - 1].soil;
 }
 
 // ---------------------------------------------------------------------------
@@ -711,6 +752,12 @@ TEST(InputFields, EachCellDecaysByTheRowsOfItsDecayClass) {
 // lfzero j only the dissolved solute decays, R dc/dt = -lambda c / (K +
 // c): the same with lambda t / R, 0.8470 after 10 days. Transport steps of
 // half a day, within half a per cent.
+// The fields of the Monod table.
+const Fields kMonodFields = {{"ISOT", 'N', 3},     {"IEIG", 'N', 3},     {"K1D", 'N', 10, 4},   {"K1E", 'N', 3},
+                             {"E", 'N', 6, 3},     {"K2D", 'N', 10, 4},  {"K2E", 'N', 3},       {"LAMBDA", 'N', 10, 4},
+                             {"LAEXP", 'N', 3},    {"KSO4", 'N', 10, 4}, {"KSO4EXP", 'N', 3},   {"FORGSO4", 'N', 8, 4},
+                             {"LFZERO", 'C', 1},   {"COM", 'C', 20}};
+
 TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
     const double lambda = std::log(2.0) / (10.0 * kDay), K = 1.0, R = 2.0;
     // c of the closed form at t days for the rate lambda / r, by bisection.
@@ -727,20 +774,7 @@ TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
     for (const char* lfzero : {"n", "j"}) {
         SCOPED_TRACE(std::string("lfzero ") + lfzero);
         Model m = stillCells("mlfz", 5.0, true);
-        m.tables["mono"] = {{{"ISOT", 'N', 3},
-                             {"IEIG", 'N', 3},
-                             {"K1D", 'N', 10, 4},
-                             {"K1E", 'N', 3},
-                             {"E", 'N', 6, 3},
-                             {"K2D", 'N', 10, 4},
-                             {"K2E", 'N', 3},
-                             {"LAMBDA", 'N', 10, 4},
-                             {"LAEXP", 'N', 3},
-                             {"KSO4", 'N', 10, 4},
-                             {"KSO4EXP", 'N', 3},
-                             {"FORGSO4", 'N', 8, 4},
-                             {"LFZERO", 'C', 1},
-                             {"COM", 'C', 20}},
+        m.tables["mono"] = {kMonodFields,
                             {{{"ISOT", "1"},
                               {"IEIG", "1"},
                               {"K1D", "0.6667"},
@@ -763,6 +797,67 @@ TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
             for (int is = 1; is <= 3; ++is)
                 EXPECT_NEAR(ModelRun::number(run.cell(fixed(t, 0), is, 1, 1), "RH1"), monod(t, r), 5e-3)
                     << "day " << t << " cell " << is;
+    }
+}
+
+// The Monod table's own isotherm, S = k1d c^e / (1 + k2d c), by class: the
+// three still cells above, cell n of class n, k1d 0.6667 in n = 0.4 (a =
+// (1 - n) k1d / n = 1), lambda = ln 2 / 10 d, K = 1 kg/m3, only the
+// dissolved solute decaying (lfzero j): d(c + a s(c))/dt = -lambda c^2 /
+// (K + c), so that lambda t = integral from c to 1 of (1 + a s'(x)) (1 + x)
+// / x^2 dx. Class 1, linear (e 1, k2d 0): 2 (ln(1 / c) + 1 / c - 1), c =
+// 0.8470, 0.7274, 0.5559 after 10, 20, 40 days. Class 2, e 0.5: 1 / c -
+// ln c + c^-1.5 / 3 + c^-0.5 - 7 / 3, c = 0.8070, 0.6705, 0.4946. Class 3,
+// k2d 1 m3/kg: 2 / c - ln(1 + c) + ln 2 - 2, c = 0.7768, 0.6287, 0.4494.
+// Transport steps of half a day, within half a per cent (as above), in
+// days and in hours alike.
+TEST(InputFields, TheMonodTablesExponentAndSecondCoefficientShapeItsSorption) {
+    const double lambda = std::log(2.0) / 10.0;  // 1/d
+    const auto solve = [](const auto& g, double target) { return transportrun::concentrationWhere(g, target); };
+    const std::function<double(double)> integral[] = {
+        [](double c) { return 2.0 * (std::log(1.0 / c) + 1.0 / c - 1.0); },
+        [](double c) { return 1.0 / c - std::log(c) + std::pow(c, -1.5) / 3.0 + std::pow(c, -0.5) - 7.0 / 3.0; },
+        [](double c) { return 2.0 / c - std::log(1.0 + c) + std::log(2.0) - 2.0; }};
+    // The closed forms by hand after 10 days.
+    EXPECT_NEAR(solve(integral[1], lambda * 10.0), 0.8070, 1e-4);
+    EXPECT_NEAR(solve(integral[2], lambda * 10.0), 0.7768, 1e-4);
+    for (const auto& [unit, perDay] : {std::pair{"d", 1.0}, std::pair{"h", 24.0}}) {
+        SCOPED_TRACE(std::string("unit ") + unit);
+        Model m = stillCells("mshp", 5.0, true);
+        m.cell = [](int is, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["ISOT"] = std::to_string(is);
+            return r;
+        };
+        m.control = wholerun::unitRun(unit, 0.0, 40.0 * perDay, 5.0 * perDay);
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        Table& table = m.tables["mono"];
+        table.fields = kMonodFields;
+        for (const auto& [klass, e, k2d] : {std::tuple{"1", "1.000", "0.0000"}, std::tuple{"2", "0.500", "0.0000"},
+                                            std::tuple{"3", "1.000", "1.0000"}})
+            table.rows.push_back({{"ISOT", klass},
+                                  {"IEIG", "1"},
+                                  {"K1D", "0.6667"},
+                                  {"E", e},
+                                  {"K2D", k2d},
+                                  {"LAMBDA", fixed(lambda / kDay * 1e7, 4)},
+                                  {"LAEXP", "-7"},
+                                  {"KSO4", "1.0000"},
+                                  {"FORGSO4", "0.0000"},
+                                  {"LFZERO", "j"}});
+        m.control.push_back({"#monodk", "r"});
+        m.control.push_back({"#dtimig", "", "", "", "0", fixed(0.5 * perDay, 1)});
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        transportrun::outputTimes(m, {10.0 * perDay, 20.0 * perDay, 40.0 * perDay});
+        transportrun::resultTimes(m, {10.0 * perDay, 20.0 * perDay, 40.0 * perDay});
+        const ModelRun run = wholerun::runModel(m, std::string("monod_shapes_") + unit);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0})
+            for (int is = 1; is <= 3; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell(fixed(t * perDay, 0), is, 1, 1), "RH1"),
+                            solve(integral[is - 1], lambda * t), 5e-3)
+                    << "day " << t << " cell " << is << " of class " << is;
     }
 }
 

@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/store/memory.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -663,6 +664,46 @@ TEST(ObservationStatistics, PestsModelCallWritesTheReadingOfADryWell) {
 
 }  // namespace
 
+// The strip of the gauge cases: 3 cells of 10 m, one layer from 0 to 10 m,
+// kf 1e-4 m/s (T = 1e-3 m2/s), storage 1e-9 1/m, the head of 100 m given in
+// column 1 ("fix") and, with a second head, 99 m in column 3 ("low"), the
+// heads starting on the line between them (99.8333, 99.5 and 99.1667 m),
+// else at 100 m; the observation well "g" gauging the boundary of nameInt
+// in its column, whose readings table takes flows (no reading yet). The
+// boundaries' values from the start time of the run (calendar or not).
+Model gaugeStrip(const std::string& name, bool secondHead, const std::string& nameInt, int column, bool calendar) {
+    Model m = deepModel();
+    m.name = name;
+    m.columns = 3;
+    m.layers = 1;
+    m.cell = [secondHead](int is, int, int) {
+        const double h = !secondHead ? 100.0 : is == 1 ? 99.8333 : is == 2 ? 99.5 : 99.1667;
+        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, h);
+        r["S0EXP"] = "-9";
+        return r;
+    };
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(calendar), {}};
+    m.tables["rast"].rows.clear();
+    const std::string start = calendar ? "20200101" : "0";
+    wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "100.000", start);
+    if (secondHead)
+        wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "99.000",
+                              start);
+    wholerun::Table& wells = m.tables["pest"];
+    wholerun::Table& readings = m.tables["pebe"];
+    wells.rows.clear();
+    readings.rows.clear();
+    NamedRow g = wellRow(m, "g", column, 1);
+    g["NAME_INT"] = nameInt;
+    wells.rows.push_back(g);
+    if (!calendar)
+        for (auto& f : readings.fields)
+            if (f.name == "DATUM") f = {"ZEIT", 'N', 14, 4};
+    readings.fields.push_back({"Q", 'N', 10, 3});
+    readings.fields.push_back({"BQ", 'C', 1});
+    return m;
+}
+
 // A gauge of a given head: its readings of head and flow against the
 // boundary's series, in a strip of 3 cells of 10 m, one layer from 0 to
 // 10 m, kf 1e-4 m/s (T = 1e-3 m2/s), storage 1e-9 1/m, from 1 to 11
@@ -680,6 +721,8 @@ TEST(ObservationStatistics, PestsModelCallWritesTheReadingOfADryWell) {
 //   the start);
 // - the one given head of the model, the heads 100 m everywhere: no flow.
 //   The gauged series is then the model's only series, which is no water's.
+// A flow reading of 0 is a reading where its rating `bq` is 0 (else a 0 is
+// no reading): measured 0 against the computed 28.8 m3/d, deviation 28.8.
 TEST(ObservationStatistics, AGaugesHeadAndFlowReadingsCountInTheListing) {
     struct Case {
         const char* what;
@@ -687,44 +730,23 @@ TEST(ObservationStatistics, AGaugesHeadAndFlowReadingsCountInTheListing) {
         double flow;  // the computed flow at column 1, m3/d, by hand
         bool everyReading;
         int flowPairs;
+        double measuredFlow = 30.0;
+        const char* rating = "";  // bq
     };
     for (const Case& c : {Case{"two given heads", true, 28.8, false, 1}, Case{"one given head", false, 0.0, false, 1},
-                          Case{"two given heads, the hydrographs at the readings", true, 28.8, true, 2}}) {
+                          Case{"two given heads, the hydrographs at the readings", true, 28.8, true, 2},
+                          Case{"two given heads, a flow reading of 0 rated 0", true, 28.8, false, 1, 0.0, "0"}}) {
         SCOPED_TRACE(c.what);
-        Model m = deepModel();
-        m.name = "gaug";
-        m.columns = 3;
-        m.layers = 1;
-        const bool second = c.secondHead;
-        m.cell = [second](int is, int, int) {
-            const double h = !second ? 100.0 : is == 1 ? 99.8333 : is == 2 ? 99.5 : 99.1667;
-            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, h);
-            r["S0EXP"] = "-9";
-            return r;
-        };
+        Model m = gaugeStrip("gaug", c.secondHead, "fix   1  1 1", 1, true);
         if (c.everyReading) m.control.push_back({"#gangli", "", "", "s_all"});
-        m.tables["rabe"].rows.clear();
-        m.tables["rast"].rows.clear();
-        wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}}, "100.000",
-                              "20200101");
-        if (second)
-            wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
-                                  "99.000", "20200101");
-        wholerun::Table& wells = m.tables["pest"];
         wholerun::Table& readings = m.tables["pebe"];
-        wells.rows.clear();
-        readings.rows.clear();
-        NamedRow g = wellRow(m, "g", 1, 1);
-        g["NAME_INT"] = "fix   1  1 1";
-        wells.rows.push_back(g);
-        readings.fields.push_back({"Q", 'N', 10, 3});
-        readings.fields.push_back({"BQ", 'C', 1});
-        const double measuredHead = 100.1, measuredFlow = 30.0;
+        const double measuredHead = 100.1, measuredFlow = c.measuredFlow;
         for (const char* day : {"20200106", "20200111"})
             readings.rows.push_back({{"NAME_EXT", "g"},
                                      {"DATUM", day},
                                      {"H", wholerun::fixed(measuredHead, 2)},
-                                     {"Q", wholerun::fixed(measuredFlow, 3)}});
+                                     {"Q", wholerun::fixed(measuredFlow, 3)},
+                                     {"BQ", c.rating}});
         const ModelRun run = wholerun::runModel(m, "gauge_statistics");
         ASSERT_EQ(run.status, 0) << run.report();
         const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
@@ -749,4 +771,91 @@ TEST(ObservationStatistics, AGaugesHeadAndFlowReadingsCountInTheListing) {
         EXPECT_NEAR(std::stod(match[3]), c.flow, 2e-3) << listing;
         EXPECT_NEAR(std::stod(match[4]), std::fabs(measuredFlow - c.flow), 2e-3) << listing;
     }
+}
+
+// A restart from hydrographs saved by a run that kept no flows of its
+// gauges (no gangline.peq): a run before the gauges' flow switch counted
+// the last boundary condition of a model without wells among the waters,
+// so that a gauge of it wrote heads (peg) and no flows; its other files are
+// those a run writes today. The strip of three cells above between the
+// given heads of 100 m in column 1 and 99 m in column 3 (the flow T / 3 =
+// 3.3333e-4 m3/s, 28.8 m3/d, leaving at column 3), in days from 0 to 4 in
+// steps of a day, saved at day 2; the gauge "g" of the head of column 3,
+// the model's last series, reads 99.10 m and 30 m3/d on days 1 and 3. The
+// first run, its gangline.peq removed, is the older run's save; the restart
+// from day 2 to 4 runs on, keeps the saved heads (99 m, the given head, at
+// days 0 to 2) and writes the flows from its own steps: no value at days 0
+// to 2, which the saved run did not keep, and -3.3333e-4 m3/s at days 3
+// and 4 (the table's QB -28.8 m3/d); its statistics pair the flow reading
+// of day 3 alone (computed -28.8, deviation 58.8 m3/d). The gauges'
+// hydrograph table of #gangli s_all holds every day.
+TEST(ObservationStatistics, ARestartFromHydrographsWithoutGaugeFlowsRunsOnAndWritesItsOwn) {
+    Model m = gaugeStrip("gaur", true, "low   3  1 1", 3, false);
+    m.control = wholerun::unitRun("day", 0.0, 4.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#pest-d", "#pebe-d"}) m.control.push_back({keyword, "r"});
+    m.control.push_back({"#gangli", "", "", "s_all"});
+    m.control.push_back({"#retten", "r"});
+    m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", "2.0000"}}}};
+    wholerun::Table& readings = m.tables["pebe"];
+    for (const char* day : {"1.0000", "3.0000"})
+        readings.rows.push_back({{"NAME_EXT", "g"}, {"ZEIT", day}, {"H", "99.10"}, {"Q", "30.000"}});
+    ModelRun run = wholerun::runModel(m, "gauge_restart");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::filesystem::path save = run.folder / "save";
+    ASSERT_TRUE(std::filesystem::remove(save / "gangline.peq")) << run.report();
+
+    Model rest = m;
+    rest.control.push_back({"#restar", "", "", "", "", "2.0000"});
+    wholerun::runAgain(rest, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    auto record = [&](const char* extension, int32_t t) {
+        std::vector<float> values(2);
+        int32_t status = 0;
+        MEMRECRD((save / ("gangline." + std::string(extension))).string(), values, 2, t, status);
+        EXPECT_EQ(status, 0) << extension << " record " << t;
+        return values;
+    };
+    const double flow = 1e-3 / 3.0;  // m3/s
+    for (int32_t t = 1; t <= 5; ++t) {
+        SCOPED_TRACE("day " + std::to_string(t - 1));
+        EXPECT_NEAR(record("peg", t)[0], 99.0, 1e-3);
+        const float q = record("peq", t)[0];
+        if (t <= 3) {
+            EXPECT_LT(q, -5e35f) << "no value: the saved run kept no flows";
+        } else {
+            EXPECT_NEAR(q, -flow, 1e-7);
+        }
+    }
+    // The gauges' hydrograph table: the heads of every day, the saved
+    // reading of day 1 among them; flows, computed and read, from day 3.
+    const std::vector<Record> table = wholerun::readTable(run.folder / "result" / "gaurrand.dbf");
+    ASSERT_EQ(table.size(), 5u) << run.report();
+    for (const Record& r : table) {
+        const int day = ModelRun::whole(r, "ZEIT");
+        SCOPED_TRACE("day " + std::to_string(day));
+        EXPECT_NEAR(ModelRun::number(r, "HB"), 99.0, 1e-3);
+        if (day == 1 || day == 3) {
+            EXPECT_NEAR(ModelRun::number(r, "HM"), 99.1, 1e-3);
+        } else {
+            EXPECT_EQ(r.at("HM"), "");
+        }
+        if (day <= 2) {
+            EXPECT_EQ(r.at("QB"), "");
+            EXPECT_EQ(r.at("QM"), "");
+        } else {
+            EXPECT_NEAR(ModelRun::number(r, "QB"), -28.8, 2e-3);
+            if (day == 3) {
+                EXPECT_NEAR(ModelRun::number(r, "QM"), 30.0, 1e-3);
+            }
+        }
+    }
+    const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(
+        listing, match, std::regex(R"(\ng +[0-9.]+ +[0-9.]+ low0 +3 +1 1 +([0-9]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) )")))
+        << listing;
+    EXPECT_EQ(std::stoi(match[1]), 1) << listing;
+    EXPECT_NEAR(std::stod(match[2]), 30.0, 1e-3) << listing;
+    EXPECT_NEAR(std::stod(match[3]), -28.8, 2e-3) << listing;
+    EXPECT_NEAR(std::stod(match[4]), 58.8, 2e-3) << listing;
 }

@@ -44,6 +44,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/store_fixture.h"
@@ -266,6 +267,67 @@ void decayOfTheSorbedSolute() {
             const auto c = concentrations(run, fixed(t * f.perDay, 0), "RH1");
             ASSERT_EQ(c.size(), 3u) << t;
             for (const auto& [key, value] : c) EXPECT_NEAR(value, expected(f, t), 1e-3) << "day " << t;
+        }
+    }
+}
+
+// The isotherm class of each cell picks its record: the closed column of
+// three cells without flow, one component of 1 kg/m3, n = ne + ns = 0.4, the
+// records' rate ln 2 / 10 d decaying the dissolved solute alone (lfzero j,
+// larciso n), so that the solute a cell holds, c + a s(c) with a = (1 - n)
+// k1d / n = 1.5 x 0.6667 = 1 and the isotherm s(c) = c^e / (1 + k2d c),
+// falls as d(c + a s(c))/dt = -lambda c. Cell 1 of class 1, linear (e 1,
+// k2d 0): R = 2 throughout, c = 2^(-t / 20). Cell 2 of class 2,
+// Freundlich's e 0.5: (1 + a e c^(e - 1)) dc/dt = -lambda c, from c = 1
+// lambda t = ln(1 / c) + (a e / (1 - e)) (c^(e - 1) - 1) = ln(1 / c) +
+// 1 / sqrt(c) - 1: 0.6412, 0.4258, 0.2070 after 10, 20, 40 days. Cell 3 of
+// class 3, Langmuir's k2d 1 m3/kg (e 1): (1 + a / (1 + c)^2) dc/dt = -lambda
+// c, lambda t = ln(1 / c) + [ln(x / (1 + x)) + 1 / (1 + x)] from x = c to 1:
+// 0.5916, 0.3685, 0.1587. The retardation of a sub-step is that at its
+// start: transport steps of 0.1 d keep each within 2e-3, in days and in
+// hours alike (steps of 2.4 h).
+void isothermClassesOfTheCells() {
+    const double lambda = std::log(2.0) / 10.0;  // 1/d
+    const auto solve = [](const auto& g, double target) { return transportrun::concentrationWhere(g, target); };
+    const auto freundlich = [](double c) { return std::log(1.0 / c) + 1.0 / std::sqrt(c) - 1.0; };
+    const auto primitive = [](double x) { return std::log(x / (1.0 + x)) + 1.0 / (1.0 + x); };
+    const auto langmuir = [primitive](double c) { return std::log(1.0 / c) + primitive(1.0) - primitive(c); };
+    // The closed forms by hand after 10 days.
+    EXPECT_NEAR(solve(freundlich, lambda * 10.0), 0.6412, 1e-4);
+    EXPECT_NEAR(solve(langmuir, lambda * 10.0), 0.5916, 1e-4);
+    for (const auto& [unit, perDay] : {std::pair{"d", 1.0}, std::pair{"h", 24.0}}) {
+        SCOPED_TRACE(std::string("unit ") + unit);
+        Model m = classColumn("clss");
+        m.cell = [](int is, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["ISOT"] = std::to_string(is);
+            return r;
+        };
+        m.control = wholerun::unitRun(unit, 0.0, 40.0 * perDay, 5.0 * perDay);
+        m.control.push_back({"#dtimig", "", "", "", "0", fixed(0.1 * perDay, 1)});
+        m.control.push_back({"#migrat", "", "", "", "1"});
+        m.control.push_back({"#tracer"});
+        wholerun::Table table = sorbingDecayTable("j", "n");
+        for (const auto& [klass, e, k2d] : {std::tuple{"2", "0.500", "0.0000"}, std::tuple{"3", "1.000", "1.0000"}}) {
+            NamedRow r = table.rows.front();
+            r["ISOT"] = klass;
+            r["E"] = e;
+            r["K2D"] = k2d;
+            table.rows.push_back(r);
+        }
+        m.tables["isot"] = table;
+        m.control.push_back({"#isothe", "r"});
+        initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        outputTimes(m, {10.0 * perDay, 20.0 * perDay, 40.0 * perDay});
+        resultTimes(m, {10.0 * perDay, 20.0 * perDay, 40.0 * perDay});
+        const ModelRun run = wholerun::runModel(m, std::string("isotherm_classes_") + unit);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const double t : {10.0, 20.0, 40.0}) {
+            const double want[] = {std::pow(2.0, -t / 20.0), solve(freundlich, lambda * t),
+                                   solve(langmuir, lambda * t)};
+            for (int is = 1; is <= 3; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell(fixed(t * perDay, 0), is, 1, 1), "RH1"), want[is - 1], 2e-3)
+                    << "day " << t << ", cell " << is << " of class " << is;
         }
     }
 }
@@ -869,6 +931,7 @@ const Case kCases[] = {
     {"MonodKinetics", monodKinetics},
     {"DecayBesideAnIsothermTable", decayBesideAnIsothermTable},
     {"DecayOfTheSorbedSolute", decayOfTheSorbedSolute},
+    {"IsothermClassesOfTheCells", isothermClassesOfTheCells},
     {"WalkDecayOfTheDissolvedSolute", walkDecayOfTheDissolvedSolute},
     {"FrontOfTheStoragePorosity", frontOfTheStoragePorosity},
     {"LongitudinalDispersivity", longitudinalDispersivity},

@@ -90,6 +90,18 @@ inline void node(Model& m, const std::string& name, int is, int jz, int mg, cons
     }
 }
 
+// The concentration c in (0, 1] of a closed form g(c) = lambda t whose g
+// falls from g(1) = 0 as c falls (the decay from 1 kg/m3), by bisection.
+template <class Integral>
+double concentrationWhere(const Integral& g, double target) {
+    double lo = 1e-9, hi = 1.0;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        (g(mid) > target ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
 // The result mask of a run in time units: result tables at the times.
 inline void resultTimes(Model& m, const std::vector<double>& days) {
     wholerun::Table& t = m.tables["rmas"];

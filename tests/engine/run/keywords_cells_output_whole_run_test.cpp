@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/contour_fixture.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/whole_run_model.h"
@@ -118,18 +119,26 @@ TEST_F(Keywords, StorageRowsGiveTheReservoirsRise) {
 // on 6 January). The unconfined reservoir (bottom 80 m, 20 m thick, heads
 // 90 m, ne 0.1, specific storage 1e-9 1/m) rises 864 m3 / (0.1 x 50,000 m2)
 // in 10 days, 0.0864 m by day 5; an effective porosity of 0.2 from then
-// halves the rest: 0.0864 + 0.0432 m.
+// halves the rest: 0.0864 + 0.0432 m. The rows' own bottom and thickness:
+// 40 m of thickness from day 5 double S = s0 m1 to 4e-3, halving the rest
+// of the rise, 4.32 + 2.16 m; the bottom raised to 90 m (20 m thick, up to
+// 110 m) puts the heads of 102.32 m inside the cells, which then store as
+// a water table of ne 0.2: 432 m3 over 0.2 x 50,000 m2, 4.32 + 0.0432 m.
 TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
     struct Case {
         const char* name;
         bool unconfined;
         NamedRow fields;
         double before, rise;  // on 6 and 11 January, m
+        const char* bottom = nullptr;     // ZU from day 5, else the cell's own
+        const char* thickness = "20.00";  // M1 from day 5
     };
     const std::vector<Case> cases = {
         {"parz_gwr", false, {{"GWR", "10.0"}, {"S0", "1.0"}, {"S0EXP", "-4"}}, 4.32, 8.64 + 2.16},
         {"parz_s0", false, {{"S0", "2.0"}, {"S0EXP", "-4"}}, 4.32, 4.32 + 2.16},
         {"parz_ne", true, {{"NE", "0.20"}, {"S0", "1.0"}, {"S0EXP", "-9"}}, 0.0864, 0.0864 + 0.0432},
+        {"parz_m1", false, {}, 4.32, 4.32 + 2.16, "0.00", "40.00"},
+        {"parz_zu", false, {}, 4.32, 4.32 + 0.0432, "90.00", "20.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,8 +176,8 @@ TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
                             {"IS", std::to_string(is)},
                             {"JZ", "1"},
                             {"MG", "1"},
-                            {"ZU", c.unconfined ? "80.00" : "0.00"},
-                            {"M1", "20.00"},
+                            {"ZU", c.bottom != nullptr ? c.bottom : c.unconfined ? "80.00" : "0.00"},
+                            {"M1", c.thickness},
                             {"KF1", "1.00"},
                             {"KE1", "-4"}};
             for (const auto& [field, value] : c.fields) row[field] = value;
@@ -448,6 +457,72 @@ TEST_F(Keywords, OutputMasksAndSpansWriteWhatTheyName) {
         EXPECT_NE(info.find("UTM zone 33N"), std::string::npos) << info.substr(0, 2000);
     } else {
         ADD_FAILURE() << "ogrinfo is not on the PATH";
+    }
+}
+
+// A contour map by theme (`mgwl` 0) draws the cells of its aquifer class,
+// `isoth` of the parameter table: the steady strip of 10 x 3 cells of 100 m
+// between 100 m and 90 m on the outer faces of its end columns, its heads
+// 100 - x / 100 m (x from the western face), columns 1 to 5 of class 1,
+// 6 to 10 of class 2. The levels from 91 m to 99 m by 1 m: the map of the
+// layer draws them all, each across the strip at x = 100 (100 - L) m
+// between the centres of its outer rows (y 50 to 250 m; on the strip's long
+// sides, beyond the cells' centres, the map bends them by up to 14 m); the
+// map of class 1 those of its cells' heads, 96 to 99 m (x 100 to 400 m),
+// and none of class 2's, 91 to 94 m (x 600 to 900 m), the map of class 2
+// the other way round. The level of 95 m lies between the centres of
+// columns 5 and 6, of the two classes: no case here.
+TEST_F(Keywords, AContourMapByThemeDrawsTheCellsOfItsClass) {
+    Model m = wholerun::steadyStrip(10);
+    m.rows = 3;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOTH", 'N', 3}});
+    m.cell = [](int is, int, int) {
+        NamedRow c = wholerun::stripCell();
+        c["ISOTH"] = is <= 5 ? "1" : "2";
+        return c;
+    };
+    for (int jz = 1; jz <= 3; ++jz)
+        for (auto [side, is, h] : {std::tuple{"w", 1, "100.000"}, std::tuple{"e", 10, "90.000"}})
+            wholerun::addBoundary(m, {{"NAME", side + std::to_string(jz)}, {"IS", std::to_string(is)},
+                                      {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}},
+                                  h, "20200101");
+    m.control.push_back({"#imaske", "r"});
+    Table& jobs = m.tables["imas"];
+    jobs.fields = WHOLERUNFIELDS::contourJobs();
+    for (auto [name, layer, theme] : {std::tuple{"layer", "1", "0"}, std::tuple{"theme1", "0", "1"},
+                                      std::tuple{"theme2", "0", "2"}})
+        jobs.rows.push_back({{"DATUM", "20200201"}, {"MGWL", layer}, {"ISOTHEMA", theme}, {"HMIN", "91.00"},
+                             {"HMAX", "99.00"}, {"DH", "1.00"}, {"LIN", "1"}, {"FNAME", name}});
+    const ModelRun run = wholerun::runModel(m, "contour_themes");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int is = 1; is <= 10; ++is)
+        EXPECT_NEAR(number(run.cell("202002.01", is, 2, 1), "H"), 100.0 - (is - 0.5), 2e-3) << "column " << is;
+    struct Map {
+        const char* name;
+        int lowest, highest;  // the levels drawn, m
+    };
+    for (const Map& map : {Map{"layer", 91, 99}, Map{"theme1", 96, 99}, Map{"theme2", 91, 94}}) {
+        SCOPED_TRACE(map.name);
+        const fs::path file = run.folder / "isoline" / (std::string(map.name) + ".lin");
+        const auto lines = contourLines(readContourElements(file.string()));
+        std::vector<int> drawn;
+        for (const ContourElement& e : lines) {
+            const int L = static_cast<int>(std::lround(e.value));
+            EXPECT_NEAR(e.value, L, 1e-4);
+            if (L == 95) continue;
+            drawn.push_back(L);
+            for (size_t k = 0; k < e.x.size(); ++k) {
+                const double y = e.y[k] - m.y0;
+                if (y < 50.0 - 1e-3 || y > 250.0 + 1e-3) continue;
+                EXPECT_NEAR(e.x[k] - m.x0, 100.0 * (100.0 - L), 0.5) << "level " << L << " at y " << y;
+            }
+        }
+        std::sort(drawn.begin(), drawn.end());
+        drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+        std::vector<int> want;
+        for (int L = map.lowest; L <= map.highest; ++L)
+            if (L != 95) want.push_back(L);
+        EXPECT_EQ(drawn, want) << wholerun::readFile(file);
     }
 }
 
