@@ -37,12 +37,13 @@ namespace {
 // limit), which can hold a head on its faces.
 std::vector<int32_t> headVolumes(std::span<const int32_t> kinds, std::span<const int32_t> volumes,
                                  std::span<const float> heads) {
-    auto limited = [&](size_t k) {
-        return 2 * k + 1 < heads.size() && (given(heads[2 * k]) || heads[2 * k + 1] < kLimit);
-    };
     std::vector<int32_t> held;
-    for (size_t k = 0; k < kinds.size() && k < volumes.size(); ++k)
-        if (volumes[k] > 0 && (kinds[k] == 1 || (kinds[k] == 2 && limited(k)))) held.push_back(volumes[k]);
+    for (size_t k = 0; k < kinds.size() && k < volumes.size(); ++k) {
+        // A row without its limits in the table holds a head only as a given head.
+        const bool limits = 2 * k + 1 < heads.size();
+        const float low = limits ? heads[2 * k] : kNone, high = limits ? heads[2 * k + 1] : kUnlimited;
+        if (volumes[k] > 0 && holdsHead(kinds[k], low, high)) held.push_back(volumes[k]);
+    }
     return held;
 }
 

@@ -9,6 +9,14 @@
 #include <span>
 #include <vector>
 
+// Whether a boundary holds a head on its faces: a given head (kind 1)
+// always, a given flow (kind 2) where it has a head limit, hmin above
+// -1e35 or hmax below 1e35 (the marks of no limit); low and high: its hmin
+// and hmax. The build and the flow ask it alike.
+inline bool holdsHead(int32_t kind, float low, float high) {
+    return kind == 1 || (kind == 2 && (low > -1e35f || high < 1e35f));
+}
+
 // A line of boundaries along the model's edge gives that edge its head: a
 // face acts where the edge goes on, where a volume beside the volume along
 // the face holds a given head (or a given flow with a head limit, which

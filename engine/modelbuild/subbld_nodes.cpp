@@ -106,8 +106,7 @@ int32_t headHolding(int32_t node, int32_t records, int32_t& status) {
     float low = 0.0f, high = 0.0f;
     std::memcpy(&low, &words[8], 4);
     std::memcpy(&high, &words[9], 4);
-    const bool limited = low > -1e35f || high < 1e35f;
-    return words[0] == 1 ? 1 : words[0] == 2 && limited ? 2 : 0;
+    return holdsHead(words[0], low, high) ? words[0] : 0;
 }
 
 // The sub-cells along the edge of each boundary row given by its divided

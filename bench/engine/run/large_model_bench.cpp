@@ -63,8 +63,12 @@
 // ended by SIGTERM as soon as its console shows the line of the build phase;
 // the phase lines give the processor time of input and build, the least of
 // the five counts (other work on the machine only ever makes a phase
-// slower), beside their aim of 1 s together and the plain read of the
-// model's tables. In the one-core mode it runs pinned as the whole runs; on
+// slower), beside their bound measured in the same run: the model's tables
+// read plainly (or their bytes at the triad rate of one core, the larger)
+// and the engine's peak resident memory at the end of the build written
+// once at that rate. Together they may take at most kInputAndBuildBound
+// times the bound (the aim of 1 s on the machine of the performance notes);
+// beyond it the benchmark fails. In the one-core mode it runs pinned as the whole runs; on
 // several CPUs the processor time counts every thread of the engine (the
 // input reads its large tables on all of them), and the wall time of each
 // phase on the CPUs of the affinity and on one is that of BM_SteadyRun.
@@ -151,6 +155,9 @@ constexpr double kSingleTop = 20.0;
 constexpr int kMemoryMegabytes = 1800;
 constexpr long kMemoryLimitKilobytes = 2L * 1024 * 1024;
 constexpr double kAccuracy = 1e-5;
+// Input and build of the model together take at most this many times their
+// bound of the same run (inputAndBuildBound).
+constexpr double kInputAndBuildBound = 30.0;
 
 // A number from the cell's position, spread over 0 to 1 without pattern.
 double scatter(int is, int jz, int mg) {
@@ -659,6 +666,14 @@ double streamRate() {
     return 24.0 * static_cast<double>(elements) / best;
 }
 
+// What input and build together cannot go below on one core: the model's
+// tables read plainly or their bytes at the triad rate (the larger), and
+// the bytes the build fills written once at that rate. rate: the triad's
+// bytes per second (streamRate).
+double inputAndBuildBound(const Bounds& b, double filledBytes, double rate) {
+    return std::max(b.inputRead, b.inputBytes / rate) + filledBytes / rate;
+}
+
 // Each phase of a run beside its bound.
 void reportBounds(const Run& run, const Outcome& o, const Bounds& b) {
     const auto time = [&](const char* name) { return o.clock.count(name) ? o.clock.at(name).wall : 0.0; };
@@ -666,10 +681,12 @@ void reportBounds(const Run& run, const Outcome& o, const Bounds& b) {
     const double output = time("output");
     const double input = o.phases.at("SUBINP"), build = o.phases.at("SUBBLD");
     std::printf("\nPhases of the %s run against their bounds:\n", run.name);
-    std::printf("  input %.2f s and build %.2f s, together %.2f s (at most 1 s: %s), against a plain read of "
-                "the tables, %.0f MB, %.3f s: input %.1f times\n",
-                input, build, input + build, input + build <= 1.0 ? "yes" : "NO", b.inputBytes / 1e6,
-                b.inputRead, input / b.inputRead);
+    const double bound = inputAndBuildBound(b, o.usedMegabytes * 1e6, streamRate());
+    std::printf("  input %.2f s and build %.2f s, together %.2f s against their bound %.3f s (the tables, "
+                "%.0f MB, read plainly in %.3f s, and the work area's %.0f MB at one core's triad rate): %.1f "
+                "times\n",
+                input, build, input + build, bound, b.inputBytes / 1e6, b.inputRead, o.usedMegabytes,
+                (input + build) / bound);
     std::printf("  solver %.2f s in %lld solves (an iteration against its traffic: the single solve below)\n",
                 time("linucg") + time("solamgcl"), static_cast<long long>(calls("linucg") + calls("solamgcl")));
     std::printf("  output %.2f s (waits for the disk %.2f s) against a plain write of its files, %.0f MB, "
@@ -678,10 +695,21 @@ void reportBounds(const Run& run, const Outcome& o, const Bounds& b) {
                 b.outputWrite > 0.0 ? (output - time("disksync")) / b.outputWrite : 0.0);
 }
 
+// The peak resident memory of process pid in bytes (its VmHWM), 0 where it
+// cannot be read.
+double peakResidentBytes(pid_t pid) {
+    std::istringstream lines(readFile(fs::path("/proc") / std::to_string(pid) / "status"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0;
+    return 0.0;
+}
+
 // One start of the engine on the model, ended once its build phase is over:
 // the input and build phase times of its console (empty when the engine
-// ended or showed no build line within two minutes).
-std::map<std::string, double> inputAndBuildOnce(std::string& error) {
+// ended or showed no build line within two minutes) and its peak resident
+// memory at the end of the build.
+std::map<std::string, double> inputAndBuildOnce(std::string& error, double& peakBytes) {
     const fs::path& p = project();
     fs::remove_all(p / "result");
     fs::remove_all(p / "save");
@@ -711,7 +739,10 @@ std::map<std::string, double> inputAndBuildOnce(std::string& error) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < std::chrono::minutes(2)) {
         times = phaseTimes(readFile(console));
-        if (times.count("SUBBLD") != 0) break;
+        if (times.count("SUBBLD") != 0) {
+            peakBytes = peakResidentBytes(child);
+            break;
+        }
         int status = 0;
         if (::waitpid(child, &status, WNOHANG) == child) {
             ended = true;
@@ -759,28 +790,45 @@ void BM_InputAndBuild(benchmark::State& state) {
             state.SkipWithError("the control data set could not be written");
             return;
         }
-        double input = 1e30, build = 1e30, together = 1e30;
+        double input = 1e30, build = 1e30, together = 1e30, filled = 0.0;
         for (int run = 0; run < 5; ++run) {
-            const std::map<std::string, double> t = inputAndBuildOnce(error);
+            double peak = 0.0;
+            const std::map<std::string, double> t = inputAndBuildOnce(error, peak);
             if (t.empty()) {
                 state.SkipWithError(error.c_str());
                 return;
             }
-            std::printf("input %.2f s, build %.2f s\n", t.at("SUBINP"), t.at("SUBBLD"));
+            std::printf("input %.2f s, build %.2f s, peak resident memory %.0f MB\n", t.at("SUBINP"),
+                        t.at("SUBBLD"), peak / 1e6);
             input = std::min(input, t.at("SUBINP"));
             build = std::min(build, t.at("SUBBLD"));
             together = std::min(together, t.at("SUBINP") + t.at("SUBBLD"));
+            filled = std::max(filled, peak);
         }
         const Bounds b = measureBounds(project());
+        const double rate = streamRate(), bound = inputAndBuildBound(b, filled, rate);
+        if (filled <= 0.0) {
+            state.SkipWithError("the engine's peak resident memory could not be read");
+            return;
+        }
         std::printf(
             "\nInput and build of the 1,000,000-volume model (processor time, the least of 5 runs): input "
-            "%.2f s, build %.2f s, together %.2f s (at most 1 s: %s), against a plain read of the "
-            "tables, %.0f MB, %.3f s: %.0f times\n",
-            input, build, together, together <= 1.0 ? "yes" : "NO", b.inputBytes / 1e6, b.inputRead,
-            b.inputRead > 0.0 ? together / b.inputRead : 0.0);
+            "%.2f s, build %.2f s, together %.2f s against their bound %.3f s: %.1f times (at most %.0f: %s); "
+            "the bound: the tables, %.0f MB, read plainly in %.3f s (their bytes at the triad rate %.3f s) "
+            "and the engine's peak resident memory at the end of the build, %.0f MB, at one core's triad rate "
+            "of %.1f GB/s, %.3f s\n",
+            input, build, together, bound, together / bound, kInputAndBuildBound,
+            together <= kInputAndBuildBound * bound ? "yes" : "NO", b.inputBytes / 1e6, b.inputRead,
+            b.inputBytes / rate, filled / 1e6, rate / 1e9, filled / rate);
         double load[1] = {0.0};
         if (getloadavg(load, 1) == 1)
             std::printf("Load average of the machine at the end: %.1f\n\n", load[0]);
+        state.counters["bound_s"] = bound;
+        state.counters["ratio_to_bound"] = together / bound;
+        if (together > kInputAndBuildBound * bound) {
+            state.SkipWithError("input and build took more than their bound allows");
+            return;
+        }
         state.SetIterationTime(together);
         state.counters["input_s"] = input;
         state.counters["build_s"] = build;

@@ -145,60 +145,92 @@ TEST(FlowScheme, AClosedBoxOfDenserWaterRunsToItsEnd) {
 // A magnifier that divides the layers, over the whole cross-section of a
 // strip of 20 x 4 cells of 10 m (10 m thick, kf 1e-4 m/s: T = 1e-3 m2/s,
 // confined) between heads of 100 m and 90 m on the outer faces of its end
-// columns, columns 8 to 12 divided 1 x 1 x 2, 1 x 1 x 3, 1 x 1 x 10 and
-// 2 x 2 x 2: the strip carries T W dh / L = 1e-3 x 40 x 10 / 200 m3/s =
-// 172.800 m3/d, split evenly over its rows (0.1 %), and every global
-// cell's head lies on the line from 100 m to 90 m (2 mm): each face between
-// a global cell and a sub-layer beside it is the sub-layer's part of the
-// face.
+// columns, columns 8 to 12 divided 1 x 1 x 2, 1 x 1 x 3, 1 x 1 x 5,
+// 1 x 1 x 9, 1 x 1 x 10 and 2 x 2 x 2, or their columns alone by 3, 5 and
+// 9 (the flow across the magnifier's faces at both ends): the strip carries
+// T W dh / L = 1e-3 x 40 x 10 / 200 m3/s = 172.800 m3/d, split evenly over
+// its rows (0.1 %), and every global cell's head lies on the line from 100
+// m to 90 m (2 mm): each face between a global cell and a sub-layer beside
+// it is the sub-layer's part of the face. So too where the strip is ten
+// layers of 1 m, its heads given in every layer, and the magnifier divides
+// layers 4 to 6 alone by 3, 5 and 9 (1 x 1 x n, 3 x 1 x 3): its sub-layers
+// face the undivided layers above and below it and the global cells beside
+// it, every layer carrying a tenth of the flow.
 TEST(FlowScheme, AMagnifierThatDividesTheLayersCarriesTheStripsFlow) {
     struct Case {
         int iteil, jteil, kteil;
+        int layers = 1;      // of 10 m / layers each
+        int k1 = 1, k2 = 1;  // the magnifier's layers
     };
-    const Case cases[] = {{1, 1, 2}, {1, 1, 3}, {1, 1, 10}, {2, 2, 2}};
+    const Case cases[] = {{1, 1, 2}, {1, 1, 3}, {1, 1, 5}, {1, 1, 9}, {1, 1, 10}, {2, 2, 2}, {3, 1, 1},
+                          {5, 1, 1}, {9, 1, 1}, {1, 1, 3, 10, 4, 6}, {1, 1, 5, 10, 4, 6}, {1, 1, 9, 10, 4, 6},
+                          {3, 1, 3, 10, 4, 6}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.iteil) + " x " + std::to_string(c.jteil) + " x " + std::to_string(c.kteil));
+        SCOPED_TRACE(std::to_string(c.iteil) + " x " + std::to_string(c.jteil) + " x " + std::to_string(c.kteil) +
+                     " over layers " + std::to_string(c.k1) + " to " + std::to_string(c.k2) + " of " +
+                     std::to_string(c.layers));
         Model m = wholerun::steadyStrip(20);
         m.rows = 4;
+        m.layers = c.layers;
         m.width = 10.0;
-        m.cell = [](int, int, int) {
-            NamedRow cell = wholerun::stripCell();
-            cell["M1"] = "10.00";
-            return cell;
+        const double b = 10.0 / c.layers;
+        m.cell = layered(std::vector<Layer>(static_cast<size_t>(c.layers), Layer{b, "1.00", -4}), 98.0);
+        auto name = [&](char side, int jz, int k) {
+            return std::string(1, side) + std::to_string(jz) +
+                   (c.layers > 1 ? std::string(1, static_cast<char>('a' + k - 1)) : "");
         };
-        for (int jz = 1; jz <= 4; ++jz) {
-            wholerun::cellBoundary(m, "w" + std::to_string(jz), 1, jz, 1, "1", 100.0);
-            wholerun::cellBoundary(m, "e" + std::to_string(jz), 20, jz, 1, "1", 90.0);
-        }
+        for (int jz = 1; jz <= 4; ++jz)
+            for (int k = 1; k <= c.layers; ++k) {
+                wholerun::cellBoundary(m, name('w', jz, k), 1, jz, k, "1", 100.0);
+                wholerun::cellBoundary(m, name('e', jz, k), 20, jz, k, "1", 90.0);
+            }
         magnifier(m, c.iteil, c.jteil, c.kteil, 8, 12, 1, 4);
+        m.tables["lupe"].rows[0]["K1"] = std::to_string(c.k1);
+        m.tables["lupe"].rows[0]["K2"] = std::to_string(c.k2);
         const ModelRun run = wholerun::runModel(m, "divided_layers_strip");
         ASSERT_EQ(run.status, 0) << run.report();
         double west = 0.0, east = 0.0;
         for (int jz = 1; jz <= 4; ++jz) {
-            west += flow(run, "w" + std::to_string(jz));
-            east += flow(run, "e" + std::to_string(jz));
-            EXPECT_NEAR(flow(run, "w" + std::to_string(jz)), 43.2, 0.0432) << "row " << jz;
+            double row = 0.0;
+            for (int k = 1; k <= c.layers; ++k) {
+                const double w = flow(run, name('w', jz, k));
+                EXPECT_NEAR(w, 43.2 / c.layers, 0.0432 / c.layers) << "row " << jz << " layer " << k;
+                row += w;
+                east += flow(run, name('e', jz, k));
+            }
+            EXPECT_NEAR(row, 43.2, 0.0432) << "row " << jz;
+            west += row;
         }
         EXPECT_NEAR(west, 172.8, 0.1728);
         EXPECT_NEAR(east, -172.8, 0.1728);
         const Heads heads(run);
         for (int is : {1, 6, 7, 13, 14, 20})
             for (int jz = 1; jz <= 4; ++jz)
-                EXPECT_NEAR(heads(is, jz, 1), 100.0 - 10.0 * (10.0 * is - 5.0) / 200.0, 2e-3) << is << " " << jz;
+                for (int k = 1; k <= c.layers; ++k)
+                    EXPECT_NEAR(heads(is, jz, k), 100.0 - 10.0 * (10.0 * is - 5.0) / 200.0, 2e-3)
+                        << is << " " << jz << " " << k;
+        // Within the strip's layers 1 to 3 and 7 to 10 above and below the
+        // magnifier, the global cells over it too.
+        if (c.layers == 1) continue;
+        for (int is = 8; is <= 12; ++is)
+            for (int k : {1, 3, 7, 10})
+                EXPECT_NEAR(heads(is, 2, k), 100.0 - 10.0 * (10.0 * is - 5.0) / 200.0, 2e-3) << is << " " << k;
     }
 }
 
 // A column of three layers of 10 m (kf 1e-4, 1e-6 and 1e-4 m/s) under 100
 // m2, 8.64 m3/d injected into the top layer and a head of 50 m given in
-// the lowest, its middle layer divided in two by a magnifier 1 x 1 x 2 over
-// layer 2: between the centres the halves lie in series, 5 m / 1e-4 + 2.5
-// m / 1e-6 s above the upper sub-layer, 5 m / 1e-6 s between the two,
-// 2.5 m / 1e-6 + 5 m / 1e-4 s below the lower: 2.55 m, 5.00 m and 2.55 m
-// of head at 1e-6 m/s (to the solver's millimetre), 10.1 m in all as
-// without the magnifier.
+// the lowest, its middle layer divided into n sub-layers of 10 / n m by a
+// magnifier 1 x 1 x n over layer 2 (n = 2, 3, 5, 9): between the centres
+// the halves lie in series, 5 m / 1e-4 + 5 / n m / 1e-6 s above the upper
+// sub-layer, 10 / n m / 1e-6 s between two, 5 / n m / 1e-6 + 5 m / 1e-4 s
+// below the lower: 0.05 + 5 / n m, 10 / n m and 5 / n + 0.05 m of head at
+// 1e-6 m/s (2.55 m, 5.00 m and 2.55 m of two; to the solver's millimetre),
+// 10.1 m in all as without the magnifier.
 TEST(FlowScheme, TheSubLayersOfADividedLayerCoupleOverTheirOwnHalves) {
-    for (const bool divided : {false, true}) {
-        SCOPED_TRACE(divided ? "layer 2 divided" : "undivided");
+    for (const int n : {1, 2, 3, 5, 9}) {
+        const bool divided = n > 1;
+        SCOPED_TRACE(divided ? "layer 2 divided by " + std::to_string(n) : "undivided");
         Model m = wholerun::steadyStrip(1);
         m.layers = 3;
         m.width = 10.0;
@@ -206,7 +238,7 @@ TEST(FlowScheme, TheSubLayersOfADividedLayerCoupleOverTheirOwnHalves) {
         wholerun::cellBoundary(m, "inj", 1, 1, 1, "2", 8.64);
         wholerun::cellBoundary(m, "bot", 1, 1, 3, "1", 50.0);
         if (divided) {
-            magnifier(m, 1, 1, 2, 1, 1, 1, 1);
+            magnifier(m, 1, 1, n, 1, 1, 1, 1);
             m.tables["lupe"].rows[0]["K1"] = "2";
             m.tables["lupe"].rows[0]["K2"] = "2";
         }
@@ -217,11 +249,12 @@ TEST(FlowScheme, TheSubLayersOfADividedLayerCoupleOverTheirOwnHalves) {
         if (!divided) continue;
         std::vector<std::pair<double, double>> sub;  // bottom, head of the magnifier's cells
         for (const Record& r : run.results(kEnd, "res1")) sub.push_back({number(r, "ZU"), number(r, "H")});
-        ASSERT_EQ(sub.size(), 2u) << run.report();
+        ASSERT_EQ(sub.size(), static_cast<size_t>(n)) << run.report();
         std::sort(sub.begin(), sub.end());
-        EXPECT_NEAR(h1 - sub[1].second, 2.55, 2e-3);
-        EXPECT_NEAR(sub[1].second - sub[0].second, 5.0, 2e-3);
-        EXPECT_NEAR(sub[0].second - h3, 2.55, 2e-3);
+        EXPECT_NEAR(h1 - sub.back().second, 0.05 + 5.0 / n, 2e-3);
+        for (size_t s = 1; s < sub.size(); ++s)
+            EXPECT_NEAR(sub[s].second - sub[s - 1].second, 10.0 / n, 2e-3) << "sub-layer " << s;
+        EXPECT_NEAR(sub.front().second - h3, 5.0 / n + 0.05, 2e-3);
     }
 }
 
@@ -586,8 +619,8 @@ TEST_F(FlowSchemeSaved, TheSubCellsAlongARefinedEdgeStandOnTheStripsLine) {
 // the flow, each global cell beside it facing several sub-cells whose
 // centres lie upstream and downstream of its own) leaves it that flow
 // (0.1 %) and every head on the line from 100 m to 90 m, global cells and
-// sub-cells (2 mm): 2 x 2, 3 x 1, 3 x 3 and 5 x 5, a magnifier that also
-// divides the layers (3 x 3 x 2), cells of 20 m x 5 m (the strip's 400 m
+// sub-cells (2 mm): 2 x 2, 3 x 1, 3 x 3, 5 x 5, 9 x 1 and 9 x 9, a
+// magnifier that also divides the layers (3 x 3 x 2, 5 x 5 x 5), cells of 20 m x 5 m (the strip's 400 m
 // by 100 m in 20 x 20 cells, the magnifier over 8 to 13 along and 3 to 18
 // across), the strip along y, a run in hours, and the contacts in x
 // factored by #stx 0.25 (the conductance to the given heads on the outer
@@ -610,7 +643,10 @@ TEST(FlowScheme, AMagnifierOverPartOfTheRowsLeavesTheUniformFlow) {
         {"3 x 1", 3, 1, 1},
         {"3 x 3", 3, 3, 1},
         {"5 x 5", 5, 5, 1},
+        {"9 x 1", 9, 1, 1},
+        {"9 x 9", 9, 9, 1},
         {"3 x 3 x 2", 3, 3, 2},
+        {"5 x 5 x 5", 5, 5, 5},
         {"3 x 3, cells of 20 m x 5 m", 3, 3, 1, true, 20.0, 5.0},
         {"3 x 3, the strip along y", 3, 3, 1, false},
         {"3 x 3, in hours", 3, 3, 1, true, 10.0, 10.0, true},

@@ -632,38 +632,131 @@ TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
     }
 }
 
+// The flows of one row of the confined strip of 10 cells whose column 6
+// (line) holds the head hl in the centre sub-cell of its R x R sub-cells,
+// by hand: the finite volumes of the row (every row alike, so its sides are
+// closed) with the conductances of grid.md, T w over the sum of the half
+// widths across each face (the half cells to the end heads hw and he
+// acting on the outer faces, a coarse cell and a sub-cell beside it over
+// dx / 2 + dx / (2 R) across dy / R), solved by elimination. Returns the
+// flow in from the west and out to the east, m3/d.
+std::pair<double, double> postLine(int R, double dx, double dy, double T, double hw, double he, double hl) {
+    const int along = 10, line = 6, c = R / 2;  // c: the centre's sub-column and sub-row from 0
+    // Unknowns: the coarse cells 1 to 10 but the line's, then the sub-cells.
+    std::map<std::pair<int, int>, int> at;      // (column from 1, 0) or (line + 1 + sx, sy)
+    for (int i = 1; i <= along; ++i)
+        if (i != line) at[{i, 0}] = static_cast<int>(at.size());
+    for (int sx = 0; sx < R; ++sx)
+        for (int sy = 0; sy < R; ++sy)
+            if (sx != c || sy != c) at[{100 + sx, sy}] = static_cast<int>(at.size());
+    const size_t n = at.size();
+    std::vector<std::vector<double>> A(n, std::vector<double>(n + 1, 0.0));
+    // A connection of conductance C between two cells (-1: a given head h).
+    auto connect = [&](int p, int q, double C, double h) {
+        for (const auto& [u, v] : {std::pair{p, q}, std::pair{q, p}}) {
+            if (u < 0) continue;
+            A[static_cast<size_t>(u)][static_cast<size_t>(u)] += C;
+            if (v < 0) A[static_cast<size_t>(u)][n] += C * h;
+            else A[static_cast<size_t>(u)][static_cast<size_t>(v)] -= C;
+        }
+    };
+    auto sub = [&](int sx, int sy) { return sx == c && sy == c ? -1 : at.at({100 + sx, sy}); };
+    const double edge = T * dy / (dx / 2.0), beside = T * (dy / R) / (dx / 2.0 + dx / (2.0 * R));
+    connect(at.at({1, 0}), -1, edge, hw);
+    connect(at.at({along, 0}), -1, edge, he);
+    for (int i = 1; i < along; ++i)
+        if (i != line && i + 1 != line) connect(at.at({i, 0}), at.at({i + 1, 0}), T * dy / dx, 0.0);
+    for (int sy = 0; sy < R; ++sy) {
+        connect(at.at({line - 1, 0}), sub(0, sy), beside, hl);
+        connect(at.at({line + 1, 0}), sub(R - 1, sy), beside, hl);
+    }
+    for (int sx = 0; sx < R; ++sx)
+        for (int sy = 0; sy < R; ++sy) {
+            if (sx + 1 < R) connect(sub(sx, sy), sub(sx + 1, sy), T * dy / dx, hl);
+            if (sy + 1 < R) connect(sub(sx, sy), sub(sx, sy + 1), T * dx / dy, hl);
+        }
+    for (size_t k = 0; k < n; ++k)
+        for (size_t r = k + 1; r < n; ++r) {
+            const double f = A[r][k] / A[k][k];
+            for (size_t j = k; j <= n; ++j) A[r][j] -= f * A[k][j];
+        }
+    std::vector<double> h(n, 0.0);
+    for (size_t k = n; k-- > 0;) {
+        double sum = A[k][n];
+        for (size_t j = k + 1; j < n; ++j) sum -= A[k][j] * h[j];
+        h[k] = sum / A[k][k];
+    }
+    return {edge * (hw - h[static_cast<size_t>(at.at({1, 0}))]) * kDay,
+            edge * (h[static_cast<size_t>(at.at({along, 0}))] - he) * kDay};
+}
+
 // The line of the strip above, a head of 5 m in column 6 between 10 m and
-// 3 m (unconfined; confined 97 m between 100 m and 90 m on cells of 20 m x
-// 5 m; or a withdrawal held there at hmin 5 m), given by the cells of
-// column 6, which #lokale 3 divides. A head given by a divided cell is
-// held in its centre sub-cell; in the side rows the cell lies on the
-// model's edge, but the line meets the edge end-on there (the cell across
-// it, in row 2, holds a head of the line), so the side cells are held in
-// their centre sub-cells too, as the middle row's is, and every row is
-// alike: the same heads and flows as the line given at the cells' centres
-// by x and y, which places it in the centre sub-cells of every row, each
-// row's flows balanced and the line at its head. Acting on the side cells'
-// outer faces, along which no head goes on, the head stood on the strip's
-// closed sides: rows 1 and 3 took 38.33 m3/d and the middle row 46.48.
-// (Held in a sub-cell a third of the cell wide, the unconfined line takes
-// 57.815 m3/d from the west and passes 16.697 on to the east where the
-// line held over the cells' whole width takes 864 x 75 / 1100 = 58.909
-// and passes 864 x 16 / 900 = 15.360.)
+// 3 m (unconfined; confined 97 m between 100 m and 90 m; or a withdrawal
+// held there at hmin 5 m), given by the cells of column 6, which #lokale 3
+// or 5 divides. A head given by a divided cell is held in its centre
+// sub-cell; in the side rows the cell lies on the model's edge, but the
+// line meets the edge end-on there (the cell across it, in row 2, holds a
+// head of the line), so the side cells are held in their centre sub-cells
+// too, as the middle row's is, and every row is alike: the same heads and
+// flows as the line given at the cells' centres by x and y, which places it
+// in the centre sub-cells of every row, each row's flows balanced and the
+// line at its head. Acting on the side cells' outer faces, along which no
+// head goes on, the head stood on the strip's closed sides: rows 1 and 3
+// took 38.33 m3/d and the middle row 46.48.
+//
+// Held in a sub-cell 1 / R of the cell wide, the line is a row of posts
+// with gaps between them, through which the strip's water passes on: each
+// row's flows lie between those of the line held over the cells' whole
+// width and those of the strip without the line, on the side that the
+// strip's own head at the line (without it) gives. Unconfined, Phi = K dy
+// h^2 / 2: the line over the whole width takes 864 x 75 / 1100 = 58.909
+// m3/d from the west and passes 864 x 16 / 900 = 15.360 on, the strip
+// without it carries 864 x 91 / 2000 = 39.312, and its head at the line,
+// sqrt(100 - 91 x 0.55) = 7.07 m, stands above the line's 5 m: the posts
+// take less from the west and pass more on (factor 3: 57.815 and 16.697).
+// Confined on cells of 20 m x 5 m (T dy = 0.01 m3/s): the whole-width line
+// 864 x 3 / 110 = 23.564 in and 864 x 7 / 90 = 67.200 out, the strip 43.200,
+// its head at the line 100 - 10 x 110 / 200 = 94.5 m, below the line's 97
+// m: the posts take more from the west (23.669) and pass less on. The
+// confined flows are those of the finite volumes of one row by hand
+// (postLine: the row's coarse cells, the R x R sub-cells of the divided
+// cell with the centre held, the half cells to the end heads): 23.669 /
+// 67.071 under factor 3 and 23.747 / 66.976 under 5 on cells of 20 m x 5
+// m, 98.639 / 263.441 and 100.756 / 260.854 on cells of 100 m.
 TEST(FlowScheme, ALineOfHeadsGivenByDividedCellsAcrossTheStripIsHeldInEveryRow) {
     struct Case {
         const char* what;
         double hw, he, hl;  // the west, east and line heads (or the line's hmin), m
         bool limited;       // withdrawals held at hmin in place of the heads
         double dx = 100.0, dy = 100.0;
+        int R = 3;          // the factor of #lokale
     };
     const Case cases[] = {
         {"unconfined, heads", 10.0, 3.0, 5.0, false},
         {"unconfined, held at hmin", 10.0, 3.0, 5.0, true},
+        {"unconfined, heads, factor 5", 10.0, 3.0, 5.0, false, 100.0, 100.0, 5},
         {"confined, heads, cells of 20 m x 5 m", 100.0, 90.0, 97.0, false, 20.0, 5.0},
+        {"confined, heads, cells of 20 m x 5 m, factor 5", 100.0, 90.0, 97.0, false, 20.0, 5.0, 5},
+        {"confined, heads", 100.0, 90.0, 97.0, false},
+        {"confined, heads, factor 5", 100.0, 90.0, 97.0, false, 100.0, 100.0, 5},
     };
-    const int along = 10, across = 3, line = 6, R = 3;
+    const int along = 10, across = 3, line = 6;
+    const double K = 1e-4, b = 20.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const int R = c.R;
+        const bool confined = c.hl > b;
+        // By hand, in m3/d a row: the line over the whole width, the strip
+        // without it, and (confined) the row of posts.
+        auto phi = [&](double h) { return (confined ? K * b * h : K * h * h / 2.0) * c.dy * kDay; };
+        const double L = along * c.dx, xs = (line - 0.5) * c.dx;
+        const double wholeIn = (phi(c.hw) - phi(c.hl)) / xs, wholeOut = (phi(c.hl) - phi(c.he)) / (L - xs);
+        const double strip = (phi(c.hw) - phi(c.he)) / L;
+        // The strip's own head at the line lies above the line's (the posts
+        // take from the strip) or below it (they give to it).
+        const bool taking = phi(c.hw) + (phi(c.he) - phi(c.hw)) * xs / L > phi(c.hl);
+        const std::pair<double, double> posts =
+            confined ? postLine(R, c.dx, c.dy, K * b, c.hw, c.he, c.hl) : std::pair{std::nan(""), std::nan("")};
         // The strip with the line given by its cells, or at their centres.
         auto run = [&](bool atCentres) {
             Model m = settlingStrip(along, across, c.dx, c.dy);
@@ -718,13 +811,25 @@ TEST(FlowScheme, ALineOfHeadsGivenByDividedCellsAcrossTheStripIsHeldInEveryRow) 
             const std::string jz = std::to_string(j);
             const double in = flowOf(byCells, "w" + jz), out = -flowOf(byCells, "e" + jz);
             const double taken = flowOf(byCells, "l" + jz);
-            EXPECT_NEAR(in, flowOf(byCells, "w2"), 1e-5);
-            EXPECT_NEAR(taken, flowOf(byCells, "l2"), 1e-5);
-            EXPECT_NEAR(in, flowOf(atCentres, "w" + jz), 1e-5);
-            EXPECT_NEAR(out, -flowOf(atCentres, "e" + jz), 1e-5);
+            // Alike to 1e-5 m3/d, or to 1e-7 of flows above 100 m3/d (the
+            // table's last digits).
+            auto alike = [](double q) { return std::max(1e-5, 1e-7 * std::fabs(q)); };
+            EXPECT_NEAR(in, flowOf(byCells, "w2"), alike(in));
+            EXPECT_NEAR(taken, flowOf(byCells, "l2"), alike(taken));
+            EXPECT_NEAR(in, flowOf(atCentres, "w" + jz), alike(in));
+            EXPECT_NEAR(out, -flowOf(atCentres, "e" + jz), alike(out));
             EXPECT_NEAR(in - out + taken, 0.0, 1e-4);
             EXPECT_GT(in, 0.0);
             EXPECT_GT(out, 0.0);
+            // Between the whole-width line and the strip without it.
+            EXPECT_GT(in, taking ? strip : wholeIn);
+            EXPECT_LT(in, taking ? wholeIn : strip);
+            EXPECT_GT(out, taking ? wholeOut : strip);
+            EXPECT_LT(out, taking ? strip : wholeOut);
+            if (confined) {
+                EXPECT_NEAR(in, posts.first, 1e-4 * posts.first);
+                EXPECT_NEAR(out, posts.second, 1e-4 * posts.second);
+            }
             // Held at the head or the limit: its HR (flowOf above fails
             // where the row is missing).
             for (const Record& r : byCells.where(kEnd, "rand", "NAME", "l" + jz))
