@@ -557,3 +557,90 @@ TEST(HorizontalWellCapacity, TheHeldPipeIsNamedWithTheTakeItsStepEndsWith) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pipe strip's well held at a given level (steu h) at its pump, 60 m or
+// 30 m (its pipe at 10 m, full): its pipe's levels rise from that level by
+// the friction loss of the flows its elements take, and each element takes
+// C (HB - H) at its own pipe level. Over five days in steps of a day (in
+// days and in hours), from day 2 on (the first day's growing sub-steps give
+// its table the day's mean flow, the levels its end), every day:
+// - the well's level is the given one, to 1e-4 m;
+// - each element takes C (HB - H) with Thiem's conductance by hand
+//   C = 2 pi k fl / ln(dz / r) = 1,863 m2/d, and they add up to the well;
+// - each face of the pipe rises by its full pipe's loss by hand within 1 %:
+//   the first from the given level over half an element with the well's
+//   flow, the second over a whole one with the far element's. The pipe's
+//   levels were marched once a solve from the heads of the solve before,
+//   so that a step of a day ended with its pipe far above its flows' loss
+//   (held at 60 m, the first face rose 6.97 m on day 2 where the loss of
+//   its 6,700 m3/d is 3.80 m) and the well took too little;
+// - each given head brings T dy / (dx / 2) (100 - h) by its end cell's
+//   head, and the step's storage change is its sources and sinks.
+// The steady run of each level (in seconds) holds the same rules.
+TEST(HorizontalWellCapacity, APipeHeldAtAGivenLevelRisesByTheLossOfWhatItsElementsTake) {
+    struct Case {
+        const char* what;
+        double level;      // m
+        const char* unit;  // sec: steady; day, hour: five days
+    };
+    const Case cases[] = {
+        {"60 m, steady", 60.0, "sec"},        {"60 m, five days", 60.0, "day"},
+        {"60 m, five days in hours", 60.0, "hour"}, {"30 m, steady", 30.0, "sec"},
+        {"30 m, five days", 30.0, "day"},
+    };
+    const std::vector<wholerun::PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
+    const double k = 2.0 / (1.0 / wholerun::kPipeScreen + 1.0 / wholerun::kPipeAquifer);
+    const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(20.0 / 0.1) * kDay;  // m2/d
+    const double T = wholerun::kPipeAquifer * wholerun::kPipeThickness * kDay;          // m2/d
+    ASSERT_NEAR(C, 1863.0, 1.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, c.level);
+        for (NamedRow& r : m.tables["rast"].rows)
+            if (r["NAME"] == "hbr" && r["IS"] == "0") r["STEU"] = "h";
+        const bool steady = std::string(c.unit) == "sec";
+        std::vector<std::string> labels = {"10000000"};
+        if (steady) {
+            wholerun::steadyRun(m, "-5", "1000");
+            std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; });
+            for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        } else {
+            const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
+            m.control = wholerun::unitRun(c.unit, 0.0, 5.0 * unit, unit);
+            for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+            labels.clear();
+            for (int d = 1; d <= 5; ++d) {
+                labels.push_back(wholerun::fixed(d * unit, 0));
+                m.tables["rmas"].rows.push_back({{"ZEIT", labels.back()}, {"RESULT", "1"}, {"RAND", "1"}});
+            }
+            labels.erase(labels.begin());
+        }
+        const ModelRun run = wholerun::runModel(m, "hwell_level");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        for (const std::string& label : labels) {
+            SCOPED_TRACE(label);
+            const PipeWellRows p = pipeWellRows(run, label, C);
+            EXPECT_NEAR(p.level, c.level, 1e-4) << run.report();
+            EXPECT_LT(p.taken, 0.0) << run.report();
+            expectFaceLosses(p, 0.01);
+            const double given = givenHeadsFlow(run, label, T);
+            if (steady) {
+                EXPECT_NEAR(given, -p.taken, 1e-4 * std::fabs(p.taken) + 0.05) << run.report();
+                expectSteadyBalance(run);
+            }
+        }
+        if (steady) continue;
+        for (size_t at = run.console.find("Message    1 in SOVIER"); at != std::string::npos;
+             at = run.console.find("Message    1 in SOVIER", at + 1)) {
+            const double storage = after(run.console, "change in storage per time step      :", at);
+            const double sources = after(run.console, "sources and sinks per time step      :", at);
+            EXPECT_NEAR(storage, sources, 1e-4 * std::fabs(sources) + 1.0) << run.console.substr(at, 700);
+        }
+    }
+}
+
+}  // namespace
