@@ -48,8 +48,11 @@ struct FlowState {
     bool shortWellsDeferred = false;
     // Per well held at a level limit from its rate (state 6): the rate and
     // its change over the step (the terms of its unknown at its rate), so
-    // that a well whose limit gives more than its rate goes back to it.
-    std::vector<std::array<double, 2>> heldRates;
+    // that a well whose limit gives more than its rate goes back to it; and
+    // the level it is held at, below -1e35 once it is no longer held, so
+    // that a horizontal well held at the end of a sub-step starts the next
+    // one held.
+    std::vector<std::array<double, 3>> heldRates;
     // A withdrawal of recharge that a dry volume did not give has been
     // noted (the first in a run); the boundary conditions whose withdrawal
     // a dry volume did not give, named in their dry spell (one flag per

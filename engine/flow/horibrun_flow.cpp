@@ -38,8 +38,8 @@ std::vector<double>& heldPipeSteps() {
     return steps;
 }
 
-// The levels of a pipe held at its pump level X follow the heads of each
-// solve, and the heads the levels, each solve closing a like share of the
+// The levels of a pipe held at its pump level X (a level given, or a level
+// limit the well is held at) follow the heads of each solve, and the heads the levels, each solve closing a like share of the
 // gap (some 80 % stays where the pipe's losses are large): after two plain
 // steps of one direction an element's level is carried on by the sum of
 // the steps to come, d / (1 - d / p) of the step d after the step p (their
@@ -174,10 +174,13 @@ void SOVDRV(const HorizontalWellArrays& arrays, int32_t& status) {
                                              part(slopes),
                                              std::span<double>(exact).subspan(start, count)};
             if (code == 2 || code == 6) {
+                // Held at its level, given or a limit: the pipe's levels
+                // for the heads of this solve, and how far they moved since
+                // the last, which asks for another solve while they move.
                 HORIBRUNNEN::SOVHBR(pipe, X, Y);
                 std::vector<double>& steps = heldPipeSteps();
                 if (steps.size() != n) steps.assign(n, 0.0);
-                if (code == 6 && before.size() == n) {
+                if (before.size() == n) {
                     for (size_t e = start; e < start + count; ++e)
                         heldPipeLevelMove() = std::max(heldPipeLevelMove(), std::fabs(exact[e] - before[e]));
                     carryHeldPipe(pipe, std::span<const double>(before).subspan(start, count),

@@ -441,9 +441,7 @@ void BoundaryTerms::givenFlow() {
         cells([&](int32_t node, double w, double) { head += w * a.sovh[static_cast<size_t>(node - d - 1)]; });
     }
     const bool atBottom = steady && hb1 == a.divz[vv] && dryHead(head, hb1, RUN.control.epsv);
-    const int32_t held = mean < -1e-20 && given(hb1) && (head <= hb1 + kHeldLimit || atBottom) ? 5
-                         : mean > 1e-20 && hb2 < kLimit && head >= hb2 - kHeldLimit           ? 6
-                                                                                               : 0;
+    const int32_t held = heldAtStart(mean, head, hb1, hb2, atBottom);
     // One that starts beyond its limit (the cell below a withdrawal's
     // lower limit, above an inflow's upper one) starts off: it takes
     // nothing until the head comes back over the limit.

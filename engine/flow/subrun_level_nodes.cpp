@@ -51,6 +51,57 @@ bool wellTypes(std::span<int32_t> types, int32_t nB, int32_t& status) {
     return true;
 }
 
+// A well no longer held at a level limit forgets the level it was held at.
+void releaseHeldLevel(int32_t j) {
+    const size_t jj = static_cast<size_t>(j - 1);
+    if (jj < FLOW_STATE.heldRates.size()) FLOW_STATE.heldRates[jj][2] = kNone;
+}
+
+// The level well node j (1-based) was held at when the sub-step before
+// ended, below -1e35 where it was not held; taken, it is forgotten.
+double takeHeldLevel(int32_t j) {
+    const size_t jj = static_cast<size_t>(j - 1);
+    const double level = jj < FLOW_STATE.heldRates.size() ? FLOW_STATE.heldRates[jj][2] : kNone;
+    releaseHeldLevel(j);
+    return level;
+}
+
+// Holds well or lake node j at the level limit: its own unknown given that
+// level, its flow terms the lake's external flow L0 (none for a well). A
+// well keeps the terms of its rate (its flow and that flow's change over
+// the step), so that it goes back to its rate where the limit gives more.
+void holdAtLimit(int32_t j, bool lake, double level, double L0, int32_t n, std::span<double> sovrs,
+                 std::span<float> sovhr1, std::span<double> solx) {
+    const size_t jj = static_cast<size_t>(j - 1);
+    if (!lake) {
+        std::vector<std::array<double, 3>>& rates = FLOW_STATE.heldRates;
+        if (rates.size() <= jj) rates.resize(jj + 1, {0.0, 0.0, kNone});
+        rates[jj] = {at(sovrs, n, j, 2), at(sovrs, n, j, 3), level};
+        // The pipe's levels of the next solve start from the level it is
+        // held at, not from the one it passed.
+        solx[jj] = level;
+    }
+    at(sovhr1, n, j, 1) = static_cast<float>(level);
+    at(sovhr1, n, j, 2) = 0.0f;
+    at(sovrs, n, j, 2) = L0;
+    at(sovrs, n, j, 3) = 0.0;
+}
+
+// A horizontal well that ended the sub-step before held at its lowest level
+// (a withdrawal, its mean rate below 0) or at its highest (an injection)
+// stays held there from the sub-step's start, its pipe's levels those it
+// was held with: it takes what its cells give there until that is more than
+// its rate, instead of drawing its pipe to its rate's level and being held
+// anew by the solves of every sub-step. Whether well i starts held.
+bool startsHeld(int32_t i, double heldBefore, double mean, const float* hrg, int32_t n, std::span<double> sovrs,
+                std::span<float> sovhr1, std::span<double> solx) {
+    if (!given(static_cast<float>(heldBefore))) return false;
+    const int32_t held = heldAtStart(mean, heldBefore, hrg[2], hrg[3]);
+    if (held == 0) return false;
+    holdAtLimit(i, false, held == 5 ? hrg[2] : hrg[3], 0.0, n, sovrs, sovhr1, solx);
+    return true;
+}
+
 }  // namespace
 
 void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
@@ -95,6 +146,7 @@ void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
         s += count;
         const float H = row < sovhr.size() ? sovhr[row] : 0.0f;
         a.sovhrm[row] = H;
+        const double heldBefore = lake ? kNone : takeHeldLevel(i);
         if (!lake) sovrs(i, 2) = 0.0;
         const float* hrg = &a.brvhrg[4 * ii];
         const float* vrg = &brvvrg[4 * ii];
@@ -242,6 +294,9 @@ void wellAndLakeNodeTerms(const SovtkrArguments& a, int32_t& status) {
             sovd(i, 2) = kTiny;
             sovrs(i, 2) += Qn;
             sovrs(i, 3) = R;
+            if (!lake && types[ii] == 3 &&
+                startsHeld(i, heldBefore, Qn + 0.5 * R * dt, hrg, n, a.sovrs, a.sovhr1, solx))
+                states[ii] = 6;
         }
     }
 }
@@ -500,19 +555,8 @@ void LakeCoupling::switchControl(int32_t j) {
             }
             if (limit) {
                 nodeState = 6;
-                if (!lake) {
-                    std::vector<std::array<double, 2>>& rates = FLOW_STATE.heldRates;
-                    if (rates.size() <= jj) rates.resize(jj + 1, {0.0, 0.0});
-                    rates[jj] = {at(sovrs, n, j, 2), at(sovrs, n, j, 3)};
-                    // The pipe's levels of the next solve start from the
-                    // level it is held at, not from the one it passed.
-                    solx[jj] = level;
-                    U[jj] = static_cast<float>(level);
-                }
-                at(sovhr1, n, j, 1) = static_cast<float>(level);
-                at(sovhr1, n, j, 2) = 0.0f;
-                at(sovrs, n, j, 2) = L0;
-                at(sovrs, n, j, 3) = 0.0;
+                holdAtLimit(j, lake, level, L0, n, sovrs, sovhr1, solx);
+                if (!lake) U[jj] = static_cast<float>(level);
                 switched();
             } else if (horizontalWell) {
                 if (std::fabs(q - brvvrg[4 * jj]) > 1e-6 && switches <= 10) switched();
@@ -526,13 +570,14 @@ void LakeCoupling::switchControl(int32_t j) {
                 nodeState = 7;
                 switched();
                 at(sovhr1, n, j, 1) = kNone;
+                if (!lake) releaseHeldLevel(j);
             } else if (!lake && jj < FLOW_STATE.heldRates.size()) {
                 // A well held at its lowest level (or its highest) takes
                 // there what its cells give, as long as that is less than
                 // its rate: where it would take more, its rate holds it
                 // above the limit again (a pipe level search or a solve
                 // from heads of the iteration before may pass below it).
-                const std::array<double, 2>& rate = FLOW_STATE.heldRates[jj];
+                const std::array<double, 3>& rate = FLOW_STATE.heldRates[jj];
                 const double target = rate[0] + rate[1] * dt;
                 const bool atLowest = at(sovhr1, n, j, 1) <= hmin + tol;
                 const double margin = 1e-6 + 1e-6 * std::fabs(target);
@@ -543,6 +588,7 @@ void LakeCoupling::switchControl(int32_t j) {
                     at(sovrs, n, j, 2) = rate[0];
                     at(sovrs, n, j, 3) = rate[1];
                     if (horizontalWell) sovvrm[row] = brvvrg[4 * jj];
+                    releaseHeldLevel(j);
                 }
             }
             break;

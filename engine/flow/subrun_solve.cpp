@@ -323,7 +323,8 @@ void SOVLSG(const SolveStepInput& input, float& admissible, float& largest, floa
                 auto levels = bind.view<float>(ARR::sovhbl);
                 if (!holdsFlowCounts(bind) || elevations.empty() || !exists(ARR::sovdrv)) return status == 0;
                 if (!horizontalWellPipes(c, elevations, levels, status)) return false;
-                // A held pipe's levels that still move ask for another solve,
+                // A held pipe's levels (a well held at its given level or at
+                // a level limit) that still move ask for another solve,
                 // while the sub-step's solves (all its attempts) stay below
                 // half its iterations: the other half stays for the rest of
                 // the sub-step (a model that ran with few iterations runs).

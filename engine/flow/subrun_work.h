@@ -66,6 +66,17 @@ inline float withdrawalFloor(float hmin, float bottom, bool steady) {
 // A head within this of a given flow's limit stands at it.
 constexpr double kHeldLimit = 0.001;
 
+// The limit a given flow (its mean over the sub-step) starts a sub-step
+// held at, from the head it stands at: 5, a withdrawal at or below its
+// lower limit (or resting at its lowest head, atLowest); 6, an inflow at or
+// above its upper limit; 0, neither. A boundary's head is its cell's, a
+// well's its own level.
+inline int32_t heldAtStart(double mean, double head, float lower, float upper, bool atLowest = false) {
+    if (mean < -1e-20 && given(lower) && (head <= lower + kHeldLimit || atLowest)) return 5;
+    if (mean > 1e-20 && upper < kLimit && head >= upper - kHeldLimit) return 6;
+    return 0;
+}
+
 // A cell of an observation well holds no water to read where its head lies
 // at its bottom or its water table stands less than kThin above it: a cell
 // that a withdrawal empties in every step, whose neighbours then refill it

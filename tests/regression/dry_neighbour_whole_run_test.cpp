@@ -80,21 +80,38 @@ TEST(DryNeighbour, ACellBesideADryCellMovesWithItsOwnFlows) {
 // and it is what the heads lost by hand, the sum of ne A (h - max(zb,
 // h_end)) over the cells from their start of 10 m to their heads at the
 // end (a cell's water ends at its floor).
+// In two layers the strip's layer lies over one from 0 m to 6 m under every
+// column (confined at the start, s0 1e-4 1/m), the head 3 m in column 10's
+// lower cell: the upper cells drain through the lower ones, which drain
+// below their top towards the head (the upper cells' heads then theirs). The
+// heads' loss by hand adds the lower cells' elastic storage above their top,
+// s0 x 6 m x A x (10 - max(6 m, h)), and their pores below it. Two layers
+// make the grid a mesh, whose solves leave up to 1e-4 of a step's water
+// unbalanced (running.md; 0.034 m3 of the 1,401 m3 over 200 days): the run
+// balance closes to that share.
 TEST(DryNeighbour, AStripDrainingOntoItsFloorMakesNoWater) {
     struct Case {
         const char* what;
         const char* unit;
         double days, dt;
+        int layers = 1;
     };
     for (const Case& c : {Case{"200 days in days", "d", 200.0, 1.0}, Case{"200 days in hours", "h", 200.0, 1.0},
-                          Case{"60 days in steps of a quarter day", "d", 60.0, 0.25}}) {
+                          Case{"60 days in steps of a quarter day", "d", 60.0, 0.25},
+                          Case{"two layers, 200 days in days", "d", 200.0, 1.0, 2},
+                          Case{"two layers, 200 days in hours", "h", 200.0, 1.0, 2},
+                          Case{"two layers, 60 days in steps of a quarter day", "d", 60.0, 0.25, 2}}) {
         SCOPED_TRACE(c.what);
         const double perUnit = std::string(c.unit) == "h" ? 24.0 : 1.0;
+        const bool two = c.layers == 2;
         Model m;
         m.name = "dryf";
         m.columns = 10;
+        m.layers = c.layers;
         m.width = 10.0;
-        m.cell = [](int is, int, int) {
+        m.cell = [two](int is, int, int mg) {
+            if (two) return mg == 1 ? wholerun::aquifer(6.0, 14.0, "1.00", -4, 10.0)
+                                    : wholerun::aquifer(0.0, 6.0, "1.00", -4, 10.0);
             return is == 10 ? wholerun::aquifer(0.0, 20.0, "1.00", -4, 10.0)
                             : wholerun::aquifer(6.0, 14.0, "1.00", -4, 10.0);
         };
@@ -105,8 +122,8 @@ TEST(DryNeighbour, AStripDrainingOntoItsFloorMakesNoWater) {
         m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
         m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
         wholerun::addBoundary(m,
-                              {{"NAME", "east"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"},
-                               {"STEU", "h"}, {"ZEIT", "k"}},
+                              {{"NAME", "east"}, {"IS", "10"}, {"JZ", "1"}, {"MG", std::to_string(c.layers)},
+                               {"ART", "1"}, {"STEU", "h"}, {"ZEIT", "k"}},
                               "3.000", "0.00");
         const std::string end = fixed(c.days * perUnit, 0);
         m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
@@ -123,17 +140,25 @@ TEST(DryNeighbour, AStripDrainingOntoItsFloorMakesNoWater) {
         // The heads' loss by hand.
         double lost = 0.0;
         for (int is = 1; is <= 10; ++is) {
-            const double zb = is == 10 ? 0.0 : 6.0;
+            const double zb = is == 10 && !two ? 0.0 : 6.0;
             const double h = ModelRun::number(run.cell(end, is, 1, 1), "H");
-            if (is < 10) {
-                EXPECT_GT(h, zb - 1e-3) << is;
+            if (is < 10 || two) {
                 EXPECT_LT(h, 8.0) << is << " has drained";
             }
+            if (is < 10 && !two) {
+                EXPECT_GT(h, zb - 1e-3) << is;
+            }
             lost += 0.2 * 10.0 * 10.0 * (10.0 - std::max(zb, h));
+            if (!two) continue;
+            const double low = ModelRun::number(run.cell(end, is, 1, 2), "H");
+            EXPECT_GT(low, 3.0 - 1e-3) << is;
+            lost += 1e-4 * 6.0 * 10.0 * 10.0 * (10.0 - std::max(6.0, low)) +
+                    0.2 * 10.0 * 10.0 * (6.0 - std::clamp(low, 0.0, 6.0));
         }
         EXPECT_GT(lost, 0.2 * 100.0 * 9 * 3.0) << "the west cells drained";
-        EXPECT_NEAR(change, sources, 1e-5 * std::fabs(sources) + 0.01) << run.console.substr(at, 300);
-        EXPECT_NEAR(-change, lost, 1e-5 * lost + 0.05) << run.console.substr(at, 300);
+        const double share = two ? 1e-4 : 1e-5;
+        EXPECT_NEAR(change, sources, share * std::fabs(sources) + 0.01) << run.console.substr(at, 300);
+        EXPECT_NEAR(-change, lost, share * lost + (two ? 0.1 : 0.05)) << run.console.substr(at, 300);
     }
 }
 

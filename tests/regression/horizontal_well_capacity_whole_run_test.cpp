@@ -84,6 +84,17 @@ double after(const std::string& text, const std::string& what, size_t from) {
     return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + what.size(), 60));
 }
 
+// Every step's balance closes: its storage change is its sources and
+// sinks, the given heads' inflow and the well's flow among them.
+void expectStepBalances(const ModelRun& run) {
+    for (size_t at = run.console.find("Message    1 in SOVIER"); at != std::string::npos;
+         at = run.console.find("Message    1 in SOVIER", at + 1)) {
+        const double storage = after(run.console, "change in storage per time step      :", at);
+        const double sources = after(run.console, "sources and sinks per time step      :", at);
+        EXPECT_NEAR(storage, sources, 1e-4 * std::fabs(sources) + 1.0) << run.console.substr(at, 700);
+    }
+}
+
 // BRVIER 111 of the well hbr: said once, naming the well, its rate and its
 // lowest level as the message writes them, where it is held there; never
 // where it takes its rate.
@@ -182,12 +193,7 @@ TEST(HorizontalWellCapacity, AWellAskedForMoreThanItsAquiferGivesIsHeldAtItsLowe
             // Every step's balance closes: its storage change is its
             // sources and sinks, the given heads' inflow and the well's
             // flow among them.
-            for (size_t at = run.console.find("Message    1 in SOVIER"); at != std::string::npos;
-                 at = run.console.find("Message    1 in SOVIER", at + 1)) {
-                const double storage = after(run.console, "change in storage per time step      :", at);
-                const double sources = after(run.console, "sources and sinks per time step      :", at);
-                EXPECT_NEAR(storage, sources, 1e-4 * std::fabs(sources) + 1.0) << run.console.substr(at, 700);
-            }
+            expectStepBalances(run);
         }
     }
 }
@@ -322,6 +328,29 @@ void expectSteadyBalance(const ModelRun& run) {
     EXPECT_LT(std::stod(run.console.substr(at + 32, 8)), 0.0005) << run.report();
 }
 
+// The pipe strip's run in the unit: steady in seconds ("sec": repetitions
+// over 1e7 s until the balance error falls below 1e-5 %, the result at the
+// end), or over the days in steps of a day in days or in hours, the results
+// at the ends of the days from the first given on. The result labels.
+std::vector<std::string> pipeStripRun(wholerun::Model& m, const std::string& unit, int days, int firstResult) {
+    if (unit == "sec") {
+        wholerun::steadyRun(m, "-5", "1000");
+        std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; });
+        for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
+        return {"10000000"};
+    }
+    const double perDay = unit == "hour" ? 24.0 : 1.0;
+    m.control = wholerun::unitRun(unit, 0.0, days * perDay, perDay);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    std::vector<std::string> labels;
+    for (int d = firstResult; d <= days; ++d) {
+        labels.push_back(wholerun::fixed(d * perDay, 0));
+        m.tables["rmas"].rows.push_back({{"ZEIT", labels.back()}, {"RESULT", "1"}, {"RAND", "1"}});
+    }
+    return labels;
+}
+
 // The pipe strip of 10 x 3 cells of 100 m (0 m to 20 m, 1e-4 m/s, heads of
 // 100 m held in its first and last columns, wholerun::pipeWellModel) with
 // the well's two elements of 100 m under columns 5 and 6 of its middle
@@ -367,18 +396,7 @@ TEST(HorizontalWellCapacity, APipeDrawnBelowItsCrownTakesWhatItsCellsGive) {
         SCOPED_TRACE(c.what);
         wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, c.rate);
         const bool steady = std::string(c.unit) == "sec";
-        std::string label = "10000000";
-        if (steady) {
-            wholerun::steadyRun(m, "-5", "1000");
-            std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#restlo"; });
-            for (NamedRow& r : m.tables["rmas"].rows) r["RESULT"] = "1";
-        } else {
-            const double unit = std::string(c.unit) == "hour" ? 24.0 : 1.0;
-            label = wholerun::fixed(5.0 * unit, 0);
-            m.control = wholerun::unitRun(c.unit, 0.0, 5.0 * unit, unit);
-            for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
-            m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {{{"ZEIT", label}, {"RESULT", "1"}, {"RAND", "1"}}}};
-        }
+        const std::string label = pipeStripRun(m, c.unit, 5, 5).front();
         const ModelRun run = wholerun::runModel(m, "hwell_crown");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
@@ -402,12 +420,7 @@ TEST(HorizontalWellCapacity, APipeDrawnBelowItsCrownTakesWhatItsCellsGive) {
             expectSteadyBalance(run);
             continue;
         }
-        for (size_t at = run.console.find("Message    1 in SOVIER"); at != std::string::npos;
-             at = run.console.find("Message    1 in SOVIER", at + 1)) {
-            const double storage = after(run.console, "change in storage per time step      :", at);
-            const double sources = after(run.console, "sources and sinks per time step      :", at);
-            EXPECT_NEAR(storage, sources, 1e-4 * std::fabs(sources) + 1.0) << run.console.substr(at, 700);
-        }
+        expectStepBalances(run);
     }
 }
 
@@ -553,6 +566,138 @@ TEST(HorizontalWellCapacity, TheHeldPipeIsNamedWithTheTakeItsStepEndsWith) {
             balance = -after(run.console, "sinks rate per time step             :", first);
         }
         EXPECT_NEAR(named, balance, 0.1) << run.report();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pipe strip's well held at a given level (steu h) at its pump, 60 m or
+// 30 m (its pipe at 10 m, full): its pipe's levels rise from that level by
+// the friction loss of the flows its elements take, and each element takes
+// C (HB - H) at its own pipe level. Over five days in steps of a day (in
+// days and in hours), from day 2 on (the first day's growing sub-steps give
+// its table the day's mean flow, the levels its end), every day:
+// - the well's level is the given one, to 1e-4 m;
+// - each element takes C (HB - H) with Thiem's conductance by hand
+//   C = 2 pi k fl / ln(dz / r) = 1,863 m2/d, and they add up to the well;
+// - each face of the pipe rises by its full pipe's loss by hand within 1 %:
+//   the first from the given level over half an element with the well's
+//   flow, the second over a whole one with the far element's. The pipe's
+//   levels were marched once a solve from the heads of the solve before,
+//   so that a step of a day ended with its pipe far above its flows' loss
+//   (held at 60 m, the first face rose 6.97 m on day 2 where the loss of
+//   its 6,700 m3/d is 3.80 m) and the well took too little;
+// - each given head brings T dy / (dx / 2) (100 - h) by its end cell's
+//   head, and the step's storage change is its sources and sinks.
+// The steady run of each level (in seconds) holds the same rules.
+TEST(HorizontalWellCapacity, APipeHeldAtAGivenLevelRisesByTheLossOfWhatItsElementsTake) {
+    struct Case {
+        const char* what;
+        double level;      // m
+        const char* unit;  // sec: steady; day, hour: five days
+    };
+    const Case cases[] = {
+        {"60 m, steady", 60.0, "sec"},        {"60 m, five days", 60.0, "day"},
+        {"60 m, five days in hours", 60.0, "hour"}, {"30 m, steady", 30.0, "sec"},
+        {"30 m, five days", 30.0, "day"},
+    };
+    const std::vector<wholerun::PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
+    const double k = 2.0 / (1.0 / wholerun::kPipeScreen + 1.0 / wholerun::kPipeAquifer);
+    const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(20.0 / 0.1) * kDay;  // m2/d
+    const double T = wholerun::kPipeAquifer * wholerun::kPipeThickness * kDay;          // m2/d
+    ASSERT_NEAR(C, 1863.0, 1.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, c.level);
+        for (NamedRow& r : m.tables["rast"].rows)
+            if (r["NAME"] == "hbr" && r["IS"] == "0") r["STEU"] = "h";
+        const bool steady = std::string(c.unit) == "sec";
+        const std::vector<std::string> labels = pipeStripRun(m, c.unit, 5, 2);
+        const ModelRun run = wholerun::runModel(m, "hwell_level");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        for (const std::string& label : labels) {
+            SCOPED_TRACE(label);
+            const PipeWellRows p = pipeWellRows(run, label, C);
+            EXPECT_NEAR(p.level, c.level, 1e-4) << run.report();
+            EXPECT_LT(p.taken, 0.0) << run.report();
+            expectFaceLosses(p, 0.01);
+            const double given = givenHeadsFlow(run, label, T);
+            if (steady) {
+                EXPECT_NEAR(given, -p.taken, 1e-4 * std::fabs(p.taken) + 0.05) << run.report();
+                expectSteadyBalance(run);
+            }
+        }
+        if (steady) continue;
+        expectStepBalances(run);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pipe strip's well asked for 20,000 m3/d over ten days in steps of a
+// day is held at its lowest level, the pipe's bottom at 10 m, from its
+// first day on. Held at the end of a step, it starts the next one held
+// there, its pipe's levels those it ended with, and takes what its cells
+// give: it went back to its rate at the start of every step, its pipe's
+// levels to those of its rate (some 15 m off), and was held anew by the
+// step's solves, which with #iterat 20 (ten of them for the pipe) ended
+// each day before its pipe's levels stood (on day 10 its first face rose
+// 14.84 m where the loss of its 14,200 m3/d is 15.24 m, and it took 0.5 %
+// more than with #iterat 1000). With #iterat 1000 and 20, in days and in
+// hours, on every day from day 2:
+// - the well stands at 10 m, each element takes C (HB - H) with Thiem's
+//   conductance by hand (1,863 m2/d), and they add up to the well;
+// - each face of the pipe rises by its full pipe's loss by hand within 1 %;
+// - each given head brings T dy / (dx / 2) (100 - h) by its end cell's
+//   head, and the step's storage change is its sources and sinks;
+// - from day 6 the well takes the same whatever #iterat and time unit,
+//   within 0.01 % (the run's first sub-steps start it at its rate, there
+//   being no step before, and with #iterat 20 leave its first day's take
+//   0.5 % off, which the storage carries into the next days).
+TEST(HorizontalWellCapacity, APipeHeldAtItsBottomStartsEachStepHeldThere) {
+    struct Case {
+        const char* what;
+        const char* unit;
+        const char* iterations;
+    };
+    const Case cases[] = {
+        {"#iterat 1000, days", "day", "1000"},
+        {"#iterat 20, days", "day", "20"},
+        {"#iterat 20, hours", "hour", "20"},
+    };
+    const std::vector<wholerun::PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
+    const double k = 2.0 / (1.0 / wholerun::kPipeScreen + 1.0 / wholerun::kPipeAquifer);
+    const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(20.0 / 0.1) * kDay;  // m2/d
+    const double T = wholerun::kPipeAquifer * wholerun::kPipeThickness * kDay;          // m2/d
+    std::vector<double> first;  // each day's take of the first case
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, -20000.0);
+        const std::vector<std::string> labels = pipeStripRun(m, c.unit, 10, 2);
+        wholerun::iterations(m, c.iterations);
+        const ModelRun run = wholerun::runModel(m, "hwell_held_steps");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+        expectCapacityNote(run, true, "-2.00000E+04", "1.00000E+01");
+        std::vector<double> takes;
+        for (const std::string& label : labels) {
+            SCOPED_TRACE(label);
+            const PipeWellRows p = pipeWellRows(run, label, C);
+            EXPECT_NEAR(p.level, 10.0, 1e-4) << run.report();
+            EXPECT_GT(p.taken, -20000.0) << run.report();
+            expectFaceLosses(p, 0.01);
+            givenHeadsFlow(run, label, T);
+            takes.push_back(p.taken);
+        }
+        if (first.empty()) first = takes;
+        for (size_t d = 4; d < takes.size() && d < first.size(); ++d)
+            EXPECT_NEAR(takes[d], first[d], 1e-4 * std::fabs(first[d])) << "day " << d + 2;
+        expectStepBalances(run);
     }
 }
 

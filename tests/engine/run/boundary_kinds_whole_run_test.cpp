@@ -1333,7 +1333,11 @@ TEST_F(BoundaryKinds, WithdrawalsFromDryCellsAreNotedAndNotCounted) {
 
 // A given withdrawal of 2,000 m3/d from the east end cell of a strip of ten
 // cells (bottom 90 m, 10 m thick, heads of 95 m, ne 0.2, 10,000 m2), fed by
-// the head of 95 m held in cell 9, in daily steps for 30 days. The cell
+// the strip's storage, in daily steps for 30 days: the mine of kind t at 95
+// m in cell 9 takes water only out of the aquifer, which stands below it
+// throughout, and so gives none (the head of kind 1 in cell 1 holds the
+// strip's far end at 95 m, and what it gives stays far below a cubic metre
+// in the month). The cell
 // gives the withdrawal of a step only when its water above its bottom and
 // what flows in over the step hold it: it drains by 2,000 m3 less its
 // inflow a day, and a step that would take it below its bottom takes
@@ -1357,8 +1361,9 @@ Model drySpellStrip(const std::string& dtmax = "1", const std::string& dtimax = 
     return m;
 }
 
-TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
-    Model m = drySpellStrip();
+// The results of every day's end of January 2021 (2 to 31 January), in
+// place of the model's result times; their labels.
+std::vector<std::string> januaryDays(Model& m) {
     m.tables["rmas"].rows.clear();
     std::vector<std::string> labels;
     for (int d = 2; d <= 31; ++d) {
@@ -1366,6 +1371,12 @@ TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
         m.tables["rmas"].rows.push_back({{"DATUM", "202101" + day}, {"RESULT", "1"}, {"RAND", "1"}});
         labels.push_back("202101." + day);
     }
+    return labels;
+}
+
+TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
+    Model m = drySpellStrip();
+    const std::vector<std::string> labels = januaryDays(m);
     const ModelRun run = wholerun::runModel(m, "dry_spells");
     ASSERT_EQ(run.status, 0) << run.report();
     double start = 95.0;
@@ -1390,6 +1401,18 @@ TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
         start = h;
     }
     EXPECT_GE(spells, 2u) << "the strip's cell falls dry, fills and falls dry again";
+    // The mine of kind t gives nothing, and the withdrawals taken come from
+    // the strip's storage: ne A (95 - h) over its cells at the end.
+    double taken = 0.0, lost = 0.0;
+    for (const std::string& label : labels) {
+        const std::vector<Record> mine = run.where(label, "rand", "NAME", "spt");
+        ASSERT_EQ(mine.size(), 1u) << run.report();
+        EXPECT_EQ(number(mine.front(), "QR"), 0.0) << label;
+        EXPECT_NEAR(number(mine.front(), "HR"), number(run.cell(label, 9, 1, 1), "H"), 1e-3) << label;
+        taken += number(run.where(label, "rand", "NAME", "qdr").front(), "QR");
+    }
+    for (int is = 1; is <= 10; ++is) lost += 0.2 * 10000.0 * (95.0 - number(run.cell(labels.back(), is, 1, 1), "H"));
+    EXPECT_NEAR(lost, -taken, 0.0005 * 0.2 * 10000.0 * 10.0) << "the heads' loss to their 3 decimals";
     const std::string note = "condition qdr  10  1 1     is not taken while the";
     size_t named = 0;
     for (size_t at = run.console.find(note); at != std::string::npos; at = run.console.find(note, at + 1)) ++named;
@@ -1430,6 +1453,68 @@ TEST_F(BoundaryKinds, AWithdrawalFallingDryAgainWithinAStepIsNamedOnceAndCounted
 }  // namespace
 
 namespace {
+
+// A mine of kind t in cell 5 of a closed strip of ten cells (bottom 90 m,
+// 10 m thick, heads of 95 m, ne 0.2, 10,000 m2) over January 2021 in daily
+// steps holds its cell's own head and takes water only out of the aquifer:
+// at 94 m it drains the strip, its cell at 94 m every day; at 96 m it gives
+// nothing (its upper rate limit is 0) and every head stays at 95 m; with
+// qmin -1 and qmax 1 m3/s (calendar runs take their limits per second) it
+// gives water too, its cell at 96 m every day. The strip's storage changes
+// by what the mine gives, day by day and over the month: ne A (h - 95) over
+// its cells by hand.
+TEST_F(BoundaryKinds, AMineOfKindTTakesWaterOnlyOutOfTheAquiferUnlessQmaxGivesMore) {
+    struct Case {
+        const char* what;
+        double level;
+        bool limits;
+    };
+    for (const Case& c : {Case{"94 m", 94.0, false}, Case{"96 m", 96.0, false}, Case{"96 m with its limits", 96.0, true}}) {
+        SCOPED_TRACE(c.what);
+        Model m = volumeStrip("20210131", "1", "", "0.5", {});
+        m.tables["rast"].rows.clear();
+        m.tables["rabe"].rows.clear();
+        m.cell = [](int, int, int) { return wholerun::aquifer(90.0, 10.0, "1.00", -4, 95.0); };
+        NamedRow node = {{"NAME", "spt"}, {"IS", "5"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "t"}};
+        if (c.limits) node.insert({{"QMIN", "-1.000"}, {"QMINE", "0"}, {"QMAX", "1.000"}, {"QMAXE", "0"}});
+        wholerun::addBoundary(m, node, wholerun::fixed(c.level, 1), "20210101");
+        const std::vector<std::string> labels = januaryDays(m);
+        const ModelRun run = wholerun::runModel(m, "timed_mine");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const bool gives = c.level < 95.0 || c.limits;
+        double brought = 0.0, before = 0.0;
+        for (const std::string& label : labels) {
+            SCOPED_TRACE(label);
+            const std::vector<Record> mine = run.where(label, "rand", "NAME", "spt");
+            ASSERT_EQ(mine.size(), 1u) << run.report();
+            const double q = number(mine.front(), "QR");
+            double stored = 0.0;
+            for (int is = 1; is <= 10; ++is) {
+                const double h = number(run.cell(label, is, 1, 1), "H");
+                stored += 0.2 * 10000.0 * (h - 95.0);
+                if (!gives) {
+                    EXPECT_NEAR(h, 95.0, 1e-3) << is;
+                } else {
+                    EXPECT_TRUE(c.level < 95.0 ? h < 95.0 + 1e-3 : h > 95.0 - 1e-3) << is;
+                }
+            }
+            if (gives) {
+                EXPECT_NEAR(number(run.cell(label, 5, 1, 1), "H"), c.level, 1e-3);
+                EXPECT_TRUE(c.level < 95.0 ? q < 0.0 : q > 0.0) << q;
+            } else {
+                EXPECT_EQ(q, 0.0);
+            }
+            brought += q;  // m3/d x one day
+            EXPECT_NEAR(stored - before, q, 0.0005 * 0.2 * 10000.0 * 10.0 + 1e-4 * std::fabs(q))
+                << "the day's storage change is what the mine gave";
+            before = stored;
+        }
+        expectRunBalanceCloses(run.console);
+        if (gives) {
+            EXPECT_GT(std::fabs(brought), 100.0) << "it moved water";
+        }
+    }
+}
 
 // A given head of a step series holds its row's value from that row to the
 // next, and no longer than its last row: from the last row's time on (and
