@@ -51,6 +51,62 @@ inline std::vector<Piece> axisPieces(const std::string& listing, const std::stri
     return pieces;
 }
 
+// The features of a design file's listing on one level (its "Level
+// (Integer) = " field), as a listing of their own.
+inline std::string ofLevel(const std::string& listing, int level) {
+    std::istringstream in(listing);
+    std::string kept, feature;
+    bool keep = false;
+    const std::string mark = "Level (Integer) = " + std::to_string(level);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("OGRFeature(", 0) == 0) {
+            if (keep) kept += feature;
+            feature.clear();
+            keep = false;
+        }
+        feature += line + "\n";
+        if (line.find("Level (Integer) = ") != std::string::npos)
+            keep = line.substr(line.find("Level (Integer) = ")) == mark;
+    }
+    if (keep) kept += feature;
+    return kept;
+}
+
+// The plan window of a map's coordinates layer: the largest closed
+// rectangle along the axes (with or without Z) whose corners lie on whole multiples of unit
+// (the page's outer frame, a margin outside it, does not); false when
+// there is none.
+inline bool planWindow(const std::string& listing, double unit, double& x0, double& x1, double& y0, double& y1) {
+    std::istringstream in(listing);
+    double best = 0.0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find("LINESTRING");
+        if (at == std::string::npos || line.find('(', at) == std::string::npos) continue;
+        std::string points = line.substr(line.find('(', at) + 1);
+        points = points.substr(0, points.find(')'));
+        std::vector<std::pair<double, double>> p;
+        std::istringstream ps(points);
+        for (std::string point; std::getline(ps, point, ',');) {
+            std::istringstream xy(point);
+            double x = 0.0, y = 0.0;
+            if (xy >> x >> y) p.emplace_back(x, y);
+        }
+        if (p.size() != 5 || p.front() != p.back()) continue;
+        double lx = 1e300, hx = -1e300, ly = 1e300, hy = -1e300;
+        bool onGrid = true, alongAxes = true;
+        for (size_t k = 0; k < 5; ++k) {
+            lx = std::min(lx, p[k].first), hx = std::max(hx, p[k].first);
+            ly = std::min(ly, p[k].second), hy = std::max(hy, p[k].second);
+            onGrid = onGrid && std::fmod(p[k].first, unit) == 0.0 && std::fmod(p[k].second, unit) == 0.0;
+            if (k > 0) alongAxes = alongAxes && (p[k].first == p[k - 1].first || p[k].second == p[k - 1].second);
+        }
+        if (!onGrid || !alongAxes || (hx - lx) * (hy - ly) <= best) continue;
+        best = (hx - lx) * (hy - ly);
+        x0 = lx, x1 = hx, y0 = ly, y1 = hy;
+    }
+    return best > 0.0;
+}
+
 // The pieces that lie in the window x0..x1, y0..y1 (its sides included).
 inline std::vector<Piece> inWindow(const std::vector<Piece>& pieces, double x0, double x1, double y0, double y1,
                                    double tolerance) {

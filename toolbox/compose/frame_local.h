@@ -53,10 +53,6 @@ void bottomTopTickLabel(int32_t i, double x, const std::string& text, double xmi
 // colour.
 void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t colour);
 
-// Whether a file of elements is drawn (DXF, DGN, shapefiles): each line
-// of the frames stands once in it, no line drawn again over another.
-bool elementFile();
-
 // Whether a grid line at `at` lies on a side (lo or hi) of the plan window
 // while a file of elements is drawn: the page's frame of the window holds
 // that side already, and the grid line would be a second element over it.

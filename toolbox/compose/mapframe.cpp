@@ -55,11 +55,6 @@ void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t
     TLV::GRAFCT(x, y, 2, kind, 0, colour);
 }
 
-bool elementFile() {
-    const int32_t device = TLV::DRAW.device;
-    return device == TLV::kDeviceDxf || device == TLV::kDeviceDgn || device == TLV::kDeviceArcView;
-}
-
 bool sideInElementFile(double at, double lo, double hi) {
     const double tolerance = 1e-9 * (hi - lo);
     return elementFile() &&
@@ -67,6 +62,11 @@ bool sideInElementFile(double at, double lo, double hi) {
 }
 
 }  // namespace FRAME
+
+bool elementFile() {
+    const int32_t device = TLV::DRAW.device;
+    return device == TLV::kDeviceDxf || device == TLV::kDeviceDgn || device == TLV::kDeviceArcView;
+}
 
 namespace {
 
