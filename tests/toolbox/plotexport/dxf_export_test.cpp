@@ -497,11 +497,7 @@ TEST_F(DxfExport, TheUtmLabelledFrameDrawsEachLineOnce) {
     ASSERT_FALSE(coordinates.empty());
     const std::string listing = ogr(file(coordinates));
     const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(listing, ""), x0, x1, y0, y1, 1e-3);
-    for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
-    for (double x = x0; x <= x1; x += 500.0)
-        EXPECT_NEAR(LINEPIECES::covered(pieces, true, x, y0, y1, 1e-3), y1 - y0, 1e-3) << std::fixed << "x " << x;
-    for (double y = y0; y <= y1; y += 500.0)
-        EXPECT_NEAR(LINEPIECES::covered(pieces, false, y, x0, x1, 1e-3), x1 - x0, 1e-3) << std::fixed << "y " << y;
+    for (const std::string& fault : LINEPIECES::gridFaults(pieces, x0, x1, y0, y1, 500.0, 500.0, 1e-3)) ADD_FAILURE() << fault;
     // The first easting label of the top edge, its seven digits, a text of
     // the layer.
     char label[16];

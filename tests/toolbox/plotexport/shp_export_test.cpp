@@ -1254,12 +1254,8 @@ TEST_F(ShapeExport, TheFrameAndEachGridLineStandOnceInTheCoordinatesLayer) {
         const std::string out = lines + ".ogr.txt";
         ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", lines}, out), 0) << readText(out);
         const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(readText(out), ""), c.x0, x1, c.y0, y1, 1e-3);
-        for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
-        for (double x = c.x0; x <= x1 + 1e-6; x += c.xStep)
-            EXPECT_NEAR(LINEPIECES::covered(pieces, true, x, c.y0, y1, 1e-3), c.height, 1e-3) << std::fixed << "x " << x;
-        for (double y = c.y0; y <= y1 + 1e-6; y += c.yStep)
-            EXPECT_NEAR(LINEPIECES::covered(pieces, false, y, c.x0, x1, 1e-3), c.width, 1e-3) << std::fixed << "y " << y;
-        EXPECT_NEAR(LINEPIECES::covered(pieces, false, y1, c.x0, x1, 1e-3), c.width, 1e-3) << "the top side";
+        for (const std::string& fault : LINEPIECES::gridFaults(pieces, c.x0, x1, c.y0, y1, c.xStep, c.yStep, 1e-3))
+            ADD_FAILURE() << fault;
         if (c.utm) {
             // The first easting label of the top edge: the easting's seven
             // digits, a point of the layer with its text.
