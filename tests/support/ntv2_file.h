@@ -119,4 +119,19 @@ inline void write(const std::filesystem::path& file, const std::vector<SubFile>&
     out.write(b.data(), static_cast<std::streamsize>(b.size()));
 }
 
+// A grid of smooth shifts (seconds) over latitude 50..54 and longitude
+// from `west` to 16 degrees east, as the map frame's UTM labels read it.
+inline SubFile smoothGrid(double west, double lonInc) {
+    SubFile s;
+    s.south = 50.0 * 3600.0;
+    s.north = 54.0 * 3600.0;
+    s.eastPositiveWest = -16.0 * 3600.0;
+    s.westPositiveWest = -west * 3600.0;
+    s.latInc = 1800.0;
+    s.lonInc = lonInc;
+    s.latShift = [](int r, int c) { return static_cast<float>(0.1 + 0.01 * r + 0.002 * c); };
+    s.lonShift = [](int r, int c) { return static_cast<float>(-4.5 + 0.02 * r - 0.001 * c); };
+    return s;
+}
+
 }  // namespace NTV2FILE

@@ -40,9 +40,9 @@ class WideGridToolFixture : public ExampleToolFixture {
 
     // The steps of a head section ("Sections h") of the saved heads at the
     // model's end, in metres over the whole model, without labels, at the
-    // exaggeration 1, up to the choice of the layers: the piezometric
+    // exaggeration given (1 unless told), up to the choice of the layers: the piezometric
     // heads of layer first, or of first to second.
-    void scriptHeadSection(int32_t first, int32_t second = 0) {
+    void scriptHeadSection(int32_t first, int32_t second = 0, const std::string& exaggeration = "1") {
         select(1082, GEOISOL::kHeadSections);
         ok();
         select(1053, position("h", "h_202001.11"));
@@ -50,7 +50,7 @@ class WideGridToolFixture : public ExampleToolFixture {
         ok();      // in metres
         ok();      // the whole model
         cancel();  // no labels
-        type(1002, "1");
+        type(1002, exaggeration);
         ok();
         select(1106, first);
         if (second != 0) select(1106, second);

@@ -53,13 +53,9 @@ void bottomTopTickLabel(int32_t i, double x, const std::string& text, double xmi
 // colour.
 void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t colour);
 
-// Whether a DXF or DGN file is drawn: each line of the frames stands once
-// in it, no line drawn again over another.
-bool cadFile();
-
 // Whether a grid line at `at` lies on a side (lo or hi) of the plan window
-// while a DXF or DGN file is drawn: the page's frame of the window holds
+// while a file of elements is drawn: the page's frame of the window holds
 // that side already, and the grid line would be a second element over it.
-bool sideInCadFile(double at, double lo, double hi);
+bool sideInElementFile(double at, double lo, double hi);
 
 }  // namespace COMPOSE::FRAME

@@ -55,17 +55,18 @@ void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t
     TLV::GRAFCT(x, y, 2, kind, 0, colour);
 }
 
-bool cadFile() {
-    return TLV::DRAW.device == TLV::kDeviceDxf || TLV::DRAW.device == TLV::kDeviceDgn;
-}
-
-bool sideInCadFile(double at, double lo, double hi) {
+bool sideInElementFile(double at, double lo, double hi) {
     const double tolerance = 1e-9 * (hi - lo);
-    return cadFile() &&
+    return elementFile() &&
            (std::fabs(at - lo) <= tolerance || std::fabs(at - hi) <= tolerance);
 }
 
 }  // namespace FRAME
+
+bool elementFile() {
+    const int32_t device = TLV::DRAW.device;
+    return device == TLV::kDeviceDxf || device == TLV::kDeviceDgn || device == TLV::kDeviceArcView;
+}
 
 namespace {
 
@@ -145,7 +146,7 @@ void tickFrame(double xmin, double xmax, double ymin, double ymax) {
         // is not drawn.
         if (x > xmax + tolX) break;
         bottomTopTickLabel(i, x, label[static_cast<size_t>(i)], xmin, xmax, ymin, ymax, h, w, type, lastEnd);
-        if (type == 1 && !sideInCadFile(x, xmin, xmax)) tickLine(x, ymin, x, ymax, i == 0);
+        if (type == 1 && !sideInElementFile(x, xmin, xmax)) tickLine(x, ymin, x, ymax, i == 0);
         if (type <= 2) store.recordVertical(x, x, ymin, ymax);
     }
 
@@ -172,7 +173,7 @@ void tickFrame(double xmin, double xmax, double ymin, double ymax) {
             TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 7, text, 1);
             lastEnd = y + 0.75 * length * w;
         }
-        if (type == 1 && !sideInCadFile(y, ymin, ymax)) tickLine(xmin, y, xmax, y, i == 0);
+        if (type == 1 && !sideInElementFile(y, ymin, ymax)) tickLine(xmin, y, xmax, y, i == 0);
         if (type <= 2) store.recordHorizontal(xmin, xmax, y, y);
     }
 }
@@ -256,7 +257,7 @@ void kilometreFrame(double xmin, double xmax, double ymin, double ymax, int32_t 
         labelExtent(x, below, visibleLength(text), w, from, to);
         const bool labelled = type <= 2 && row.fits(from, to);
         if (labelled) TLV::GRATXTP(x, ymin - 0.25 * h, 0.0f, below, text, 1);
-        if (type == 1 && !sideInCadFile(x, xmin, xmax)) kilometreLine(x, ymin, x, ymax);
+        if (type == 1 && !sideInElementFile(x, xmin, xmax)) kilometreLine(x, ymin, x, ymax);
         if (labelled) {
             TLV::GRATXTP(x, ymax + 0.25 * h, 0.0f, above, text, 1);
             row.lastEnd = to;
@@ -283,7 +284,7 @@ void kilometreFrame(double xmin, double xmax, double ymin, double ymax, int32_t 
             TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, right, text, 1);
             row.lastEnd = to;
         }
-        if (type == 1 && !sideInCadFile(y, ymin, ymax)) kilometreLine(xmin, y, xmax, y);
+        if (type == 1 && !sideInElementFile(y, ymin, ymax)) kilometreLine(xmin, y, xmax, y);
         if (type <= 2) store.recordHorizontal(xmin, xmax, y, y);
     }
 }

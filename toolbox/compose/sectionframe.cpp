@@ -25,11 +25,11 @@ using TLV::DRAW;
 constexpr int32_t kMostLines = 10000;
 
 // A grid line: on an edge of the plan window solid in colour 1 with the
-// current width (none in a DXF or DGN file, see sideInCadFile), inside
+// current width (none in a file of elements, see sideInElementFile), inside
 // dashed in colour 9 with width 0 and 1.0 after.
 void sectionLine(double x0, double y0, double x1, double y1, bool edge) {
     if (edge) {
-        if (!cadFile()) frameLine(x0, y0, x1, y1, 1, 1);
+        if (!elementFile()) frameLine(x0, y0, x1, y1, 1, 1);
         return;
     }
     TLV::GRALPW(0.0f);

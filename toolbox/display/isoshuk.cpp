@@ -19,6 +19,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/compose/labelblock.h"
+#include "toolbox/compose/mapframe.h"
 #include "toolbox/compose/mappage.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
@@ -514,9 +515,10 @@ void frameAndGrid() {
     const double fx[5] = {p.xmin, p.xmax, p.xmax, p.xmin, p.xmin};
     const double fy[5] = {p.ymin, p.ymin, p.ymax, p.ymax, p.ymin};
     TLV::GRALPW(1.0f);
-    // Drawn again over the map; in a DXF or DGN file the page's frame of
-    // the plan window stands already, once.
-    const bool cad = DRAW.device == TLV::kDeviceDxf || DRAW.device == TLV::kDeviceDgn;
+    // Drawn again over the map; in a file of elements the page's frame of
+    // the plan window stands already, once (the shapefiles take no frame
+    // from here at all).
+    const bool cad = COMPOSE::elementFile();
     if (!cad) TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
     const COMPOSE::GridLineStore& g = COMPOSE::PAGE.gridLines;
     auto stroke = [](double a, double b, double c, double d, int32_t colour) {

@@ -215,21 +215,6 @@ std::vector<std::string> utmDef(int zone) {
             "+no_defs"};
 }
 
-// A grid of smooth shifts (seconds) over latitude 50..54 and longitude
-// from `west` to 16 degrees east.
-NTV2FILE::SubFile shiftGrid(double west, double lonInc) {
-    NTV2FILE::SubFile s;
-    s.south = 50.0 * 3600.0;
-    s.north = 54.0 * 3600.0;
-    s.eastPositiveWest = -16.0 * 3600.0;
-    s.westPositiveWest = -west * 3600.0;
-    s.latInc = 1800.0;
-    s.lonInc = lonInc;
-    s.latShift = [](int r, int c) { return static_cast<float>(0.1 + 0.01 * r + 0.002 * c); };
-    s.lonShift = [](int r, int c) { return static_cast<float>(-4.5 + 0.02 * r - 0.001 * c); };
-    return s;
-}
-
 class UtmFrame : public MapFrame {
   protected:
     void SetUp() override {
@@ -245,7 +230,7 @@ class UtmFrame : public MapFrame {
 };
 
 TEST_F(UtmFrame, LabelsStandWhereTheirRoundUtmValueMeetsTheEdge) {
-    NTV2FILE::write(gsb(), {shiftGrid(9.0, 3600.0)});
+    NTV2FILE::write(gsb(), {NTV2FILE::smoothGrid(9.0, 3600.0)});
     EXPECT_EQ(COMPOSE::gridShiftFile(), gsb());
     const double x0 = 5450000.0, x1 = 5452000.0, y0 = 5740000.0, y1 = 5741500.0;
     int32_t status = -1;
@@ -303,7 +288,7 @@ TEST_F(UtmFrame, PointsOutsideTheGridAreReportedAndLeftOut) {
     KOOTRANS::INIT_RECORDS(records);
     KOOTRANS::HR2BL(y1, 0.5 * (x0 + x1), KOOTRANS::bessel, KOOTRANS::gk5, b, lmid);
     const double west = std::round(lmid * 1000.0) / 1000.0;
-    NTV2FILE::write(gsb(), {shiftGrid(west, 3.6)});
+    NTV2FILE::write(gsb(), {NTV2FILE::smoothGrid(west, 3.6)});
     int32_t status = -1;
     const auto elements = frameOnObject(x0, x1, y0, y1, 10000, status);
     EXPECT_EQ(status, 0);

@@ -12,12 +12,14 @@
 #include <iterator>
 #include <regex>
 
+#include "toolbox/compose/mapframe.h"
 #include "toolbox/plotexport/dgnplot.h"
 #include "toolbox/dialog/optdlg_common.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/plotdev/grnprim.h"
 #include "tests/support/page_logo.h"
 #include "tests/support/line_pieces.h"
+#include "tests/support/ntv2_file.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
 
@@ -385,6 +387,36 @@ TEST_F(DgnExport, EachFrameAndGridLineIsOneElement) {
         EXPECT_NEAR(LINEPIECES::covered(pieces, true, X0 + x, Y0, Y0 + 1800.0, 1e-3), 1800.0, 1e-3) << "x " << x;
     for (int y : {0, 500, 1000, 1500, 1800})
         EXPECT_NEAR(LINEPIECES::covered(pieces, false, Y0 + y, X0, X0 + 2500.0, 1e-3), 2500.0, 1e-3) << "y " << y;
+}
+
+// The same with the UTM labels of zone 33 (a map of Gauss-Krueger strip 5
+// at 1:10000 over a grid-shift file written here, 2000 x 1500 m, lines
+// every 500 m), whose page has a wider outer frame and a second row of
+// labels: no piece over another on a side or grid line, each end to end,
+// and the first easting label of the top edge (seven digits) in the file.
+TEST_F(DgnExport, TheUtmLabelledFrameDrawsEachLineOnce) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    const double x0 = 5450000.0, x1 = 5452000.0, y0 = 5740000.0, y1 = 5741500.0;
+    fs::create_directories(folder() / "database");
+    NTV2FILE::write(folder() / "database" / "beta2007.gsb", {NTV2FILE::smoothGrid(9.0, 3600.0)});
+    INSTALL.rootFolder = folder().string();
+    TLV::PLOT.mapFrameOn = true;
+    TLV::PLOT.mapFrameName = "utm33";
+    TLV::PLOT.mapFrameCount = 7;
+    build({frame(x0, x1, y0, y1), {2, 1, 4, 1, 0, kNone, "heads", {x0 + 200.0, x1 - 200.0}, {y0 + 750.0, y0 + 750.0}}});
+    answerAll(true);
+    const int32_t status = exportMap(TLV::kDeviceDgn, file("utm.dgn"));
+    TLV::PLOT.mapFrameOn = false;
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(COMPOSE::MAPFRAME.utmReady);
+    ASSERT_GE(COMPOSE::MAPFRAME.topCount, 1);
+    features(file("utm.dgn"));
+    const std::string listing = readText(file("utm.dgn.ogr.txt"));
+    const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(listing, ""), x0, x1, y0, y1, 1e-3);
+    for (const std::string& fault : LINEPIECES::gridFaults(pieces, x0, x1, y0, y1, 500.0, 500.0, 1e-3)) ADD_FAILURE() << fault;
+    char label[16];
+    std::snprintf(label, sizeof label, "%07lld", static_cast<long long>(COMPOSE::MAPFRAME.topEasting[0]) % 10000000);
+    EXPECT_NE(listing.find(std::string("Text (String) = ") + label), std::string::npos) << label;
 }
 
 // A level edited in the list moves the elements of its layer; a line whose

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/compose/mapframe.h"
 #include "toolbox/plotexport/dxfplot.h"
 #include "toolbox/plotdev/grdprim.h"
 #include "tests/support/line_pieces.h"
+#include "tests/support/ntv2_file.h"
 #include "tests/support/page_logo.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
@@ -465,5 +467,43 @@ TEST_F(DxfExport, TheTickFrameDrawsEachLineOnce) {
     for (int y = 0; y <= 80; y += 10)
         EXPECT_NEAR(LINEPIECES::covered(pieces, false, Y0 + y, X0, X0 + 100.0, 1e-3), 100.0, 1e-3) << "y " << y;
 }
+
+// The kilometre frame at 1:10000 with the UTM labels of zone 33 (a map of
+// Gauss-Krueger strip 5 over a grid-shift file written here, 2000 x 1500
+// m, lines every 500 m), whose page has a wider outer frame and a second
+// row of labels: read by GDAL, piece by piece, along each side and each
+// grid line no piece of the coordinates layer lies over another, and each
+// is drawn from end to end; the labels are the UTM ones.
+TEST_F(DxfExport, TheUtmLabelledFrameDrawsEachLineOnce) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    const double x0 = 5450000.0, x1 = 5452000.0, y0 = 5740000.0, y1 = 5741500.0;
+    std::filesystem::create_directories(folder() / "database");
+    NTV2FILE::write(folder() / "database" / "beta2007.gsb", {NTV2FILE::smoothGrid(9.0, 3600.0)});
+    INSTALL.rootFolder = folder().string();
+    INSTALL.language = 1;
+    TLV::PLOT.mapFrameOn = true;
+    TLV::PLOT.mapFrameName = "utm33";
+    TLV::PLOT.mapFrameCount = 7;
+    build({frame(x0, x1, y0, y1), {2, 1, 4, 1, 0, kNone, "heads", {x0 + 200.0, x1 - 200.0}, {y0 + 750.0, y0 + 750.0}}});
+    std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"10000", "yes", "no", "1.75", "0.85", "yes", "no"});
+    ok();
+    ok();
+    const int32_t status = exportMap(TLV::kDeviceDxf, file("utm.dxf"));
+    TLV::PLOT.mapFrameOn = false;
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(COMPOSE::MAPFRAME.utmReady);
+    ASSERT_GE(COMPOSE::MAPFRAME.topCount, 1);
+    const std::string coordinates = fileOfLayer(readText(file("utm.dxl")), "coordinates");
+    ASSERT_FALSE(coordinates.empty());
+    const std::string listing = ogr(file(coordinates));
+    const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(listing, ""), x0, x1, y0, y1, 1e-3);
+    for (const std::string& fault : LINEPIECES::gridFaults(pieces, x0, x1, y0, y1, 500.0, 500.0, 1e-3)) ADD_FAILURE() << fault;
+    // The first easting label of the top edge, its seven digits, a text of
+    // the layer.
+    char label[16];
+    std::snprintf(label, sizeof label, "%07lld", static_cast<long long>(COMPOSE::MAPFRAME.topEasting[0]) % 10000000);
+    EXPECT_NE(listing.find(std::string("Text (String) = ") + label), std::string::npos) << label;
+}
+
 
 }  // namespace

@@ -19,10 +19,13 @@
 #include "foundation/base/utilit90.h"
 #include "foundation/store/memory.h"
 #include "tests/support/failed_write.h"
+#include "tests/support/line_pieces.h"
+#include "tests/support/ntv2_file.h"
 #include "tests/support/plot_export_fixture.h"
 #include "tests/support/plot_readers.h"
 #include "tests/support/shapelib_files.h"
 #include "toolbox/base/tlv_settings.h"
+#include "toolbox/compose/mapframe.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grvprim.h"
@@ -1205,6 +1208,76 @@ TEST_F(ShapeExport, TheCellsOfAWaterTableMapTakeTheirParametersFromTheWorkArea) 
         EXPECT_EQ(std::string(DBFReadStringAttribute(h, r, at("BODEN"))), expected[r].boden);
     }
     DBFClose(h);
+}
+
+// The coordinates layer of a map's shapefiles, its lines read by GDAL
+// piece by piece: along each side of the plan window and each grid line
+// no piece lies over another, and each is drawn from end to end. The
+// kilometre frame at 1:10000 (a line every 500 m over 2500 x 1800 m), the
+// tick frame at 1:500 (x every 20 m, y every 10 m over 100 x 80 m) and the
+// kilometre frame with the UTM labels of zone 33 (a map of Gauss-Krueger
+// strip 5 over a grid-shift file written here, 2000 x 1500 m), whose
+// labels stand among the layer's points. The sides of the window were
+// drawn twice, as the page's frame and again as the grid lines on them.
+TEST_F(ShapeExport, TheFrameAndEachGridLineStandOnceInTheCoordinatesLayer) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    struct Case {
+        const char* name;
+        double x0, y0, width, height;
+        const char* scale;
+        bool utm;
+        double xStep, yStep;
+    };
+    const Case cases[] = {{"kilometres", X0, Y0, 2500.0, 1800.0, "10000", false, 500.0, 500.0},
+                          {"ticks", X0, Y0, 100.0, 80.0, "500", false, 20.0, 10.0},
+                          {"utm", 5450000.0, 5740000.0, 2000.0, 1500.0, "10000", true, 500.0, 500.0}};
+    fs::create_directories(folder() / "database");
+    NTV2FILE::write(folder() / "database" / "beta2007.gsb", {NTV2FILE::smoothGrid(9.0, 3600.0)});
+    INSTALL.rootFolder = folder().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLV::PLOT.mapFrameOn = c.utm;
+        TLV::PLOT.mapFrameName = "utm33";
+        TLV::PLOT.mapFrameCount = 7;
+        const double x1 = c.x0 + c.width, y1 = c.y0 + c.height;
+        build({frame(c.x0, x1, c.y0, y1),
+               {0, 0, 0, 0, -1, kNone, "heads", {}, {}},
+               {2, 1, 4, 1, 0, 97.5f, "", {c.x0 + 0.1 * c.width, c.x0 + 0.9 * c.width}, {c.y0 + 0.5 * c.height, c.y0 + 0.5 * c.height}}});
+        ok();
+        type(1115, c.scale);
+        check(1127, true);
+        ok();
+        const std::string name = std::string(c.name) + ".shp";
+        ASSERT_EQ(exportMap(TLV::kDeviceArcView, file(name)), 0) << ::testing::PrintToString(boxTexts());
+        const std::string lines = shapefileOf("coordinates", 'l');
+        ASSERT_FALSE(lines.empty()) << ::testing::PrintToString(folderEntries(folder()));
+        const std::string out = lines + ".ogr.txt";
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", lines}, out), 0) << readText(out);
+        const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(readText(out), ""), c.x0, x1, c.y0, y1, 1e-3);
+        for (const std::string& fault : LINEPIECES::gridFaults(pieces, c.x0, x1, c.y0, y1, c.xStep, c.yStep, 1e-3))
+            ADD_FAILURE() << fault;
+        if (c.utm) {
+            // The first easting label of the top edge: the easting's seven
+            // digits, a point of the layer with its text.
+            ASSERT_TRUE(COMPOSE::MAPFRAME.utmReady);
+            ASSERT_GE(COMPOSE::MAPFRAME.topCount, 1);
+            const auto easting = static_cast<long long>(COMPOSE::MAPFRAME.topEasting[0]) % 10000000;
+            char label[16];
+            std::snprintf(label, sizeof label, "%07lld", easting);
+            const std::string points = shapefileOf("coordinates", 'p');
+            ASSERT_FALSE(points.empty());
+            DBFHandle dbf = DBFOpen((points.substr(0, points.size() - 3) + "dbf").c_str(), "rb");
+            ASSERT_NE(dbf, nullptr);
+            bool found = false;
+            for (int r = 0; r < DBFGetRecordCount(dbf); ++r)
+                found = found || FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, DBFGetFieldIndex(dbf, "TEXT"))) == label;
+            DBFClose(dbf);
+            EXPECT_TRUE(found) << label;
+        }
+        for (const auto& e : fs::directory_iterator(folder()))
+            if (e.is_regular_file() && e.path().stem().string().rfind(c.name, 0) == 0) fs::remove(e.path());
+    }
+    TLV::PLOT.mapFrameOn = false;
 }
 
 }  // namespace

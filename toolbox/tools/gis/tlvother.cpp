@@ -23,6 +23,7 @@
 #include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/graphics/tlv_isoblnsp.h"
 #include "toolbox/display/tlvviewu.h"
+#include "toolbox/util/tlv_numbers.h"
 
 namespace GIS {
 
@@ -34,6 +35,15 @@ void pendingKind(GraphicKind& kind) {
     for (int32_t k = 0; k < std::min<int32_t>(TLV::LINEFILES.comments, 5); ++k)
         lines.push_back(TLV::LINEFILES.comment[static_cast<size_t>(k)]);
     scanComments(lines, kind);
+}
+
+// The block holds the graphic as its file does: a section's heights
+// stretched by the exaggeration of its "*cut:" line. The line file reader
+// sets the current exaggeration to 1 whenever it opens a file (also each
+// missing file of a layered set), so after a spool it no longer says how
+// the block was built: it is set from the graphic's kind.
+void builtExaggeration(const GraphicKind& kind) {
+    TLV::DRAW.verticalExaggeration = kind.section ? kind.exaggeration : 1.0f;
 }
 
 // The save dialogs of the kind, in order; false after a failure.
@@ -114,6 +124,7 @@ bool readGraphic(const std::string& path, std::span<double> x, std::span<double>
     TLV::ISOBLKRD(xs, ys, position, firstElement, x, y, kPoints, status);
     if (status > 0) return false;
     pendingKind(kind);
+    builtExaggeration(kind);
     return true;
 }
 
@@ -153,7 +164,9 @@ bool readLineGraphic(const std::string& path, std::span<double> x, std::span<dou
     } else {
         TLV::ISOLIVSP(trimmed, x, y, kPoints, xs, ys, n, status);
     }
-    return status <= 0;
+    if (status > 0) return false;
+    builtExaggeration(kind);
+    return true;
 }
 
 bool loadGraphic(const std::string& name, ScratchBlock& block, std::span<double> xs, std::span<double> ys, int32_t n,
@@ -186,6 +199,11 @@ void scanComments(std::span<const std::string> lines, GraphicKind& kind) {
         if (l.compare(0, 5, "*cut:") == 0) {
             kind.map = false;
             kind.section = true;
+            std::string rest = l.substr(5);
+            float value = 0.0f;
+            int32_t flag = 0;
+            TLV::GEOREA(rest, value, flag);
+            kind.exaggeration = flag == 0 && value != 0.0f ? value : 1.0f;
         } else if (l.compare(0, 6, "*tdim:") == 0) {
             kind.map = false;
             kind.timeGraph = true;

@@ -17,6 +17,10 @@ namespace GIS {
 struct GraphicKind {
     bool map = true, section = false, timeGraph = false, diagram = false, zAxis = false;
     std::string title;  // from "*title:" or "*titel:", blank when none
+    // A section's vertical exaggeration, from its "*cut:" line (1 where
+    // the line holds no number): the factor its heights are stretched by
+    // in the graphic block.
+    float exaggeration = 1.0f;
 };
 // The points of one element read or written: the capacity of the point
 // arrays of the graphic tools.
@@ -43,7 +47,11 @@ bool followProjectRequest(ScratchBlock& block, std::string& file, std::span<doub
                           int32_t capacity, std::string& folder, int32_t& status);
 
 // Reads a graphic file (".tlv") into the graphic block xs, ys (n slots);
-// its kind from the comment lines of its first drawable element.
+// its kind from the comment lines of its first drawable element. Both
+// readers leave the current vertical exaggeration at the one the block was
+// built with (a section's "*cut:" value, 1 for the other kinds), as the
+// viewer sets it, so that an export that changes a section's exaggeration
+// rebuilds it from its true heights.
 bool readGraphic(const std::string& path, std::span<double> x, std::span<double> y, std::span<double> xs,
                  std::span<double> ys, int32_t n, GraphicKind& kind, int32_t& status);
 // Reads a line graphics file into the block: its first element must be the
@@ -60,7 +68,8 @@ bool readLineGraphic(const std::string& path, std::span<double> x, std::span<dou
 bool loadGraphic(const std::string& name, ScratchBlock& block, std::span<double> xs, std::span<double> ys, int32_t n,
                  GraphicKind& kind, int32_t& status);
 
-// Scans comment lines (exact case, from their first character).
+// Scans comment lines (exact case, from their first character); a "*cut:"
+// line also gives the section's exaggeration.
 void scanComments(std::span<const std::string> lines, GraphicKind& kind);
 
 // The graphic name of a path: after its last separator, at most 16

@@ -45,6 +45,7 @@
 #include "toolbox/display/isoshuk.h"
 #include "tests/support/launcher_fixture.h"
 #include "tests/support/line_file_reader.h"
+#include "tests/support/line_pieces.h"
 #include "foundation/store/memory.h"
 #include "toolbox/graphics/modstruct.h"
 #include "tests/support/ogrinfo.h"
@@ -194,9 +195,10 @@ class ExampleSession : public ExampleToolFixture {
     }
 
     // Then File, Save... of the map shown, to each file in turn at 1:25000
-    // on A4, and the tool's end: the tool run on that script. A DXF takes
-    // the coordinate frame too when dxfFrame is set ("Output coordinates").
-    void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool dxfFrame = false,
+    // on A4, and the tool's end: the tool run on that script. A DXF, DGN or
+    // shapefile export takes the coordinate frame too when frame is set
+    // ("Output coordinates").
+    void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool frame = false,
                       const std::string& scale = "25000") {
         // The question about the numbers of the number labels, which an
         // export of the crowded well field asks, takes its default (yes);
@@ -217,7 +219,8 @@ class ExampleSession : public ExampleToolFixture {
                 check(1125, false);
                 check(1126, false);
             }
-            if (name.ends_with(".dxf") && dxfFrame) check(1127, true);
+            if ((name.ends_with(".dxf") || name.ends_with(".dgn") || name.ends_with(".shp")) && frame)
+                check(1127, true);
             ok();
             if (name.ends_with(".dgn")) {
                 ok();      // the levels stay (no)
@@ -1377,11 +1380,15 @@ std::set<std::string> gaugeWords(const fs::path& tmp) {
 // text extraction, the tests' HP-GL/2 reader and GDAL, are the example's
 // real Gauss-Krueger coordinates, as the screen shows them: kilometres
 // (the grid of 1:25000) inside the model's extent, eastings and northings
-// both, and no label counted from the page's corner.
+// both, and no label counted from the page's corner. Saved as DXF, DGN and
+// shapefiles with the coordinates, the coordinates layer of each, read by
+// GDAL and cut into pieces, holds each side of the plan window once and
+// from end to end, and no piece of the kilometre grid (its ticks and
+// crosses) over another, as a user's save of the shown map writes it.
 TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
     scriptTheMapOfTheLowerAquifer();
     int32_t status = -1;
-    exportTheMap({"framed.eps", "framed.gl2", "framed.dxf"}, status, true);
+    exportTheMap({"framed.eps", "framed.gl2", "framed.dxf", "framed.dgn", "framed.shp"}, status, true);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
     const fs::path folder = project_ / "isoline";
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
@@ -1448,6 +1455,56 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
             }
         }
         expectRealCoordinates(frameLabels(texts, gauges), "DXF");
+    }
+
+    // The frame and the kilometre grid once in each file of elements: the
+    // coordinates layer's DXF file (named in the layer list), the DGN's
+    // level 1, the coordinates layer's line shapefile (named in the
+    // listing).
+    ASSERT_TRUE(onPath("ogrinfo"));
+    const auto layerFile = [&](const fs::path& list, const std::string& suffix) {
+        std::istringstream in(readText(list.string()));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+            if (line.find("coordinates") != std::string::npos && name.ends_with(suffix)) return folder / name;
+        }
+        return fs::path();
+    };
+    const fs::path dxfCoordinates = layerFile(folder / "framed.dxl", ".dxf");
+    const fs::path shpCoordinates = layerFile(folder / "framed.shl", "l.shp");
+    ASSERT_FALSE(dxfCoordinates.empty()) << readText((folder / "framed.dxl").string());
+    ASSERT_FALSE(shpCoordinates.empty()) << readText((folder / "framed.shl").string());
+    for (const auto& [format, file] : std::vector<std::pair<std::string, fs::path>>{
+             {"DXF", dxfCoordinates}, {"DGN", folder / "framed.dgn"}, {"shapefile", shpCoordinates}}) {
+        SCOPED_TRACE(format);
+        const std::string listing = (out / (file.filename().string() + ".lines.txt")).string();
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file.string()}, listing), 0) << readText(listing);
+        const std::string lines = format == "DGN" ? LINEPIECES::ofLevel(readText(listing), 1) : readText(listing);
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        ASSERT_TRUE(LINEPIECES::planWindow(lines, 1000.0, x0, x1, y0, y1));
+        EXPECT_LE(x0, xl);
+        EXPECT_GE(x1, xr);
+        EXPECT_LE(y0, yl);
+        EXPECT_GE(y1, yr);
+        const auto pieces = LINEPIECES::inWindow(LINEPIECES::axisPieces(lines, ""), x0, x1, y0, y1, 1e-3);
+        for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
+        // The sides end to end; on each kilometre line inside at least its
+        // two ticks at the window's edges, 1.75 mm (43.75 m) each, which the
+        // map's drawer adds to the labelled frame (not in the shapefiles,
+        // whose coordinates hold the frame's own lines and labels).
+        for (const bool vertical : {true, false}) {
+            const double from = vertical ? x0 : y0, to = vertical ? x1 : y1;
+            const double length = vertical ? y1 - y0 : x1 - x0;
+            for (double at = from; at <= to; at += 1000.0) {
+                const double covered = LINEPIECES::covered(pieces, vertical, at, vertical ? y0 : x0, vertical ? y1 : x1, 1e-3);
+                if (at == from || at == to) {
+                    EXPECT_NEAR(covered, length, 1e-3) << std::fixed << (vertical ? "x " : "y ") << at;
+                } else if (format != "shapefile") {
+                    EXPECT_GE(covered, 2.0 * 43.75 - 1e-3) << std::fixed << (vertical ? "x " : "y ") << at;
+                }
+            }
+        }
     }
 }
 

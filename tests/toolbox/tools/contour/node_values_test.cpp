@@ -324,6 +324,40 @@ TEST_F(NodeValues, TheRunsAlongYJoinEveryColumnOfAWideGrid) {
     }
 }
 
+// The edge columns of a map with and without "Extrapolation of boundary
+// values": columns at x = 0, 10, ..., 50 m (or 0, 10, 20 m), four rows, the
+// values 1000 + x^2 known in every inner column, the first and the last
+// column empty. Extrapolating, the first node takes the line through the
+// second and fourth (1100 + (0 - 10) (1900 - 1100) / (30 - 10) = 700, not
+// the field's 1000), the last the line through the fifth and third (2600 +
+// (50 - 40) (1400 - 2600) / (20 - 40) = 3200, not 3500). Without it no run
+// reaches them and the filling's Laplace equation ties each to its inner
+// neighbour alone: 1100 and 2600, the edge as flat as its neighbour, which
+// bends the contours within the last half cell. A grid of three columns is
+// not extrapolated, switch or not: both edges take the 1100 of its middle.
+TEST_F(NodeValues, TheEdgeColumnsWithAndWithoutExtrapolation) {
+    struct Case {
+        int32_t columns;
+        bool extrapolate;
+        float first, last;
+    };
+    const Case cases[] = {{6, true, 700.0f, 3200.0f}, {6, false, 1100.0f, 2600.0f}, {3, true, 1100.0f, 1100.0f},
+                          {3, false, 1100.0f, 1100.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + (c.extrapolate ? " columns, extrapolating" : " columns"));
+        const std::vector<double> gx = line(0.0, 10.0, c.columns), gy = line(0.0, 10.0, 4);
+        const auto nx = static_cast<size_t>(c.columns);
+        std::vector<float> w(nx * 4, kEmpty);
+        for (size_t j = 0; j < 4; ++j)
+            for (size_t i = 1; i + 1 < nx; ++i) w[j * nx + i] = static_cast<float>(1000.0 + gx[i] * gx[i]);
+        ASSERT_EQ(isoint(w, gx, gy, std::vector<int32_t>(w.size(), 0), c.extrapolate), 0);
+        for (size_t j = 0; j < 4; ++j) {
+            EXPECT_NEAR(w[j * nx], c.first, 0.01) << "row " << j;
+            EXPECT_NEAR(w[j * nx + nx - 1], c.last, 0.01) << "row " << j;
+        }
+    }
+}
+
 TEST_F(NodeValues, ThePreFillJoinsRunsOfAtMost80Steps) {
     for (int32_t steps : {80, 81}) {
         const std::vector<double> gx = line(0, 1, steps + 1), gy = {0, 1};

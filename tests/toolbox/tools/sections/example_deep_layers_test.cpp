@@ -25,7 +25,9 @@
 
 #include "foundation/base/fixedtext.h"
 #include "tests/support/block_walk.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/support/saved_array.h"
+#include "tests/support/section_exports.h"
 #include "tests/support/section_trace.h"
 #include "tests/support/line_file_reader.h"
 #include "tests/support/traceback_names.h"
@@ -36,6 +38,7 @@
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/tools/contour/geoisol_services.h"
 #include "toolbox/tools/contour/isorwalk.h"
+#include "toolbox/tools/gis/tlvother.h"
 #include "toolbox/tools/sections/geocut.h"
 
 namespace {
@@ -301,6 +304,86 @@ TEST_F(DeepLayers, TheHeadSectionOfEachDeepLayerIsThatLayers) {
             }
         }
     }
+}
+
+// The head section of layers 120 to 127, exaggerated twice, saved as a
+// line file and exported from it by Tlvtogis through its save-as box: the
+// DXF rebuilt at the exaggeration 5 typed in its questions, the DGN at the
+// 1 it proposes. Read back by ezdxf and GDAL, each holds the window's
+// drawing (the DXF at 2.5 times its heights, the DGN at half of them): the
+// columns of all 127 layers, each cell's
+// layer p between -10 p m and -10 (p - 1) m (-50 p and -50 (p - 1) in the
+// DXF), the terrain at 0 m and the bottom of layer 127 at -1270 m (-6350
+// in the DXF); the head lines of 100 m + 0.1 p m - x / 8 stand above the
+// section's top at 0 m, outside its frame, in the window as in the files,
+// and their note ("Head line above the window: ...") inside it.
+TEST_F(DeepLayers, TheSavedHeadSectionExportedHoldsEveryLayer) {
+    ASSERT_TRUE(OGRINFO::available());
+    scriptHeadSection(120, 127, "2");
+    SECTIONEXPORTS::Drawing drawn;
+    look([&] { drawn = SECTIONEXPORTS::drawingOfBlock(); });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "deep.lin");
+    ok();
+    ok();      // the window and exaggeration as they are
+    cancel();  // the save box: done
+    cancel();  // the kind menu: the end
+    runTool();
+    ASSERT_EQ(drawn.layers["h"].lines.size(), 8u);
+    ASSERT_DOUBLE_EQ(drawn.y0, -2540.0);
+    ASSERT_DOUBLE_EQ(drawn.y1, 0.0);
+    type(1052, "deep.dxf");
+    ok();
+    type(1141, "5");
+    ok();  // the window and exaggeration 5
+    // At 1:500, at which the head lines' note fits the section's 78 m (at
+    // 1:10000 its letters of 17.5 m make it longer than the section, and a
+    // text longer than its place is not drawn).
+    select(1117, 1);
+    type(1115, "500");
+    ok();
+    ok();  // the settings shown again with the plot's size at that scale
+    type(1052, "deep.dgn");
+    ok();
+    ok();      // the window and exaggeration (1 proposed)
+    ok();      // the DGN settings
+    ok();      // the levels stay (no)
+    cancel();  // dgncolor.tab is not edited (no)
+    cancel();  // the save box
+    cancel();  // the next graphic: the end
+    const fs::path folder = project_ / "isoline";
+    std::string file = (folder / "deep.lin").string();
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GIS::TLVTOGIS(file, w1, w2, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+
+    bool tabled = false;
+    const std::vector<SECTIONEXPORTS::DxfEntity> entities =
+        SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / "deep.dxl"), folder, tabled);
+    EXPECT_TRUE(tabled);
+    SECTIONEXPORTS::expectDxfHolds(drawn, entities, 1e-2, 2.5);
+    // Every layer's cells by hand, at five times their heights.
+    std::map<int, int> cells;  // layer: its areas
+    for (const SECTIONEXPORTS::DxfEntity& e : entities) {
+        if (e.type == "POLYLINE" && (e.layer == "Bottom" || e.layer == "Terrain")) {
+            for (const auto& [x, y] : e.points) EXPECT_NEAR(y, e.layer == "Bottom" ? -6350.0 : 0.0, 1e-2) << x;
+        }
+        if (e.layer != "MGWL" || e.type != "SOLID") continue;
+        double lo = 1e30, hi = -1e30;
+        for (const auto& [x, y] : e.points) lo = std::min(lo, y), hi = std::max(hi, y);
+        const int p = static_cast<int>(std::lround(-lo / 50.0));
+        EXPECT_NEAR(hi, -50.0 * (p - 1), 1e-2) << "layer " << p;
+        ++cells[p];
+    }
+    ASSERT_EQ(cells.size(), 127u);
+    for (const auto& [p, n] : cells) EXPECT_EQ(n, 8) << "layer " << p;
+    for (const char* layer : {"Bottom", "Terrain"})
+        EXPECT_TRUE(std::any_of(entities.begin(), entities.end(), [&](const auto& e) { return e.layer == layer; }))
+            << layer;
+    SECTIONEXPORTS::expectDgnHolds(drawn, SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / "deep.dgn", folder / "deep.dgn.txt")),
+                                   0.5, 1e-2);
 }
 
 // The random walk of a model of 20 x 3 cells in 127 layers: the given heads

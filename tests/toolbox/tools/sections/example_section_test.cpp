@@ -42,8 +42,10 @@
 #include "tests/support/line_file_reader.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/plot_readers.h"
+#include "tests/support/section_exports.h"
 #include "tests/support/section_trace.h"
 #include "toolbox/tools/sections/sections_install.h"
+#include "toolbox/tools/gis/tlvother.h"
 #include "toolbox/program/talveron_install.h"
 #include "toolbox/plotexport/shpsettings.h"
 #include "toolbox/base/tlv_files.h"
@@ -349,52 +351,9 @@ class ExampleSection : public ExampleToolFixture {
     }
 };
 
-// The layer name a DXF file gives a layer of the line file (standard
-// layer names, as dxf.cfg sets them by default): every character but
-// letters, digits and "$", "_", "-", "+" written as "_".
-std::string dxfLayerName(const std::string& layer) {
-    std::string n = FIXEDTEXT::trimRight(layer);
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string("$_-+").find(c) == std::string::npos) c = '_';
-    return n;
-}
-
-struct DxfEntity {
-    std::string layer, type, text;
-    std::vector<std::pair<double, double>> points;
-};
-
-// Every entity of the DXF files as ezdxf reads them, and whether each
-// entity's layer is in its file's LAYER table.
-std::vector<DxfEntity> dxfEntities(const std::vector<fs::path>& files, const fs::path& scratch, bool& tabled) {
-    std::vector<std::string> args = {"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_entities.py"};
-    std::vector<DxfEntity> out;
-    tabled = true;
-    for (const fs::path& f : files) {
-        const fs::path listing = scratch / (f.filename().string() + ".ezdxf.txt");
-        std::vector<std::string> one = args;
-        one.push_back(f.string());
-        EXPECT_EQ(runCaptured(one, listing.string()), 0) << readText(listing.string());
-        std::istringstream in(readText(listing.string()));
-        std::set<std::string> table;
-        for (std::string line; std::getline(in, line);) {
-            std::vector<std::string> parts;
-            std::istringstream cells(line);
-            for (std::string c; std::getline(cells, c, '\t');) parts.push_back(c);
-            if (parts.size() >= 2 && parts[0] == "table") table.insert(parts[1]);
-            if (parts.empty() || parts[0] != "entity" || parts.size() < 4) continue;
-            DxfEntity e{parts[1], parts[2], parts[3], {}};
-            std::istringstream pts(parts.size() > 4 ? parts[4] : "");
-            for (std::string p; std::getline(pts, p, ';');) {
-                double x = 0, y = 0;
-                if (std::sscanf(p.c_str(), "%lf %lf", &x, &y) == 2) e.points.push_back({x, y});
-            }
-            if (!table.count(e.layer)) tabled = false;
-            out.push_back(e);
-        }
-    }
-    return out;
-}
+using SECTIONEXPORTS::DxfEntity;
+using SECTIONEXPORTS::dxfEntities;
+using SECTIONEXPORTS::dxfLayerName;
 
 // The section with its kf labels, head line and velocity arrows saved as
 // a line file, then exported as DXF and as shapefiles: each export holds
@@ -821,6 +780,146 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
     }
 }
 
+// The section saved from its window as a line file and as a graphic file,
+// then exported from the saved file by Tlvtogis through its save-as box,
+// as a user exports a saved section: the DXF at the section's
+// exaggeration of 10, the DGN and the shapefiles at the exaggeration 1
+// they propose (rebuilt from the saved heights). Each holds what the
+// window drew, layer by layer: the layers' columns and their MG:kf labels,
+// the terrain and the bottom, the head line, the velocity arrows and the
+// column numbers, every line point by point (the DXF at the drawn heights,
+// ezdxf; the DGN and the shapefiles at a tenth of them, GDAL and
+// shapelib), not only the frame. A loaded section was taken as built at
+// the exaggeration 1 while its block held heights stretched 10 times: the
+// DXF was rebuilt stretched a hundred times and clipped away, the DGN and
+// the shapefiles held nothing or the coordinates alone, each "saved".
+TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
+    ASSERT_TRUE(OGRINFO::available());
+    SECTIONEXPORTS::Drawing drawn;
+    labelledSectionToSave([&] { drawn = SECTIONEXPORTS::drawingOfBlock(); });
+    type(1052, "sec.lin");
+    ok();
+    ok();  // the window and exaggeration as they are
+    type(1052, "sec.tlv");
+    ok();
+    cancel();  // the save box
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    // The window's drawing: the labels of 41 pieces of three layers (the
+    // kf of the parameter tables, checkTheSection), the head line, 39
+    // arrows, the column numbers.
+    ASSERT_EQ(drawn.layers["MGWL"].texts.size(), 3u * 41u);
+    ASSERT_EQ(drawn.layers["MGWL"].areas, 3u * 41u);
+    ASSERT_EQ(drawn.layers["h"].lines.size(), 1u);
+    ASSERT_EQ(drawn.layers["migration-v (m/d)"].lines.size(), 39u);
+    ASSERT_EQ(drawn.layers["Indices"].texts.size(), 39u);
+    for (const char* layer : {"Terrain", "Bottom", "Stauer"}) ASSERT_TRUE(drawn.layers.count(layer)) << layer;
+    const fs::path folder = project_ / "isoline";
+    bool first = true;
+    for (const std::string graphic : {"sec.lin", "sec.tlv"}) {
+        SCOPED_TRACE(graphic);
+        const std::string stem = graphic == "sec.lin" ? "fromlin" : "fromtlv";
+        type(1052, stem + ".dxf");
+        ok();
+        ok();  // the window and exaggeration (10, as it is)
+        // A0 at 1:2500, at which the magnifier's column numbers fit their
+        // columns of 33 m (at 1:10000 they are left out of the DXF).
+        select(1117, 1);
+        type(1115, "2500");
+        ok();
+        ok();  // the settings shown again with the plot's size at that scale
+        type(1052, stem + ".dgn");
+        ok();
+        ok();  // the window and exaggeration (1 proposed)
+        ok();  // the DGN settings
+        if (first) {  // asked once in a session
+            ok();      // the levels stay (no)
+            cancel();  // dgncolor.tab is not edited (no)
+        }
+        first = false;
+        type(1052, stem + ".shp");
+        ok();
+        ok();      // the window and exaggeration (1 proposed)
+        ok();      // the shapefile settings
+        cancel();  // the save box
+        cancel();  // the next graphic: the end
+        std::string file = (folder / graphic).string();
+        GIS::TLVTOGIS(file, w1, w2, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("isoline/" + stem + ".dgn saved")) << ::testing::PrintToString(boxTexts());
+
+        // The DXF layer files, read by ezdxf, at the drawn heights.
+        const std::vector<fs::path> dxf = SECTIONEXPORTS::dxfLayerFiles(folder / (stem + ".dxl"));
+        ASSERT_GE(dxf.size(), 7u) << readText((folder / (stem + ".dxl")).string());
+        bool tabled = false;
+        SECTIONEXPORTS::expectDxfHolds(drawn, dxfEntities(dxf, folder, tabled), 1e-2);
+        EXPECT_TRUE(tabled);
+
+        // The design file, read by GDAL, at true heights (the file's
+        // resolution of 1 cm).
+        SECTIONEXPORTS::expectDgnHolds(
+            drawn, SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / (stem + ".dgn"), folder / (stem + ".dgn.txt"))),
+            0.1, 1e-2);
+
+        // The shapefiles, read by shapelib, at true heights: per layer its
+        // areas as polygons, its texts as points carrying them, its lines.
+        std::map<std::string, SECTIONEXPORTS::Layer> written;
+        std::istringstream listing(readText((folder / (stem + ".shl")).string()));
+        std::string line;
+        std::getline(listing, line);  // the heading
+        for (; std::getline(listing, line);) {
+            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+            if (name.find(".shp") == std::string::npos) continue;
+            const std::string shapefile = (folder / fs::path(name).stem()).string();
+            SHPHandle shp = SHPOpen(shapefile.c_str(), "rb");
+            DBFHandle dbf = DBFOpen(shapefile.c_str(), "rb");
+            ASSERT_NE(shp, nullptr) << name;
+            ASSERT_NE(dbf, nullptr) << name;
+            int count = 0, shapeType = 0;
+            SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
+            const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
+            for (int r = 0; r < count && layerField >= 0; ++r) {
+                SECTIONEXPORTS::Layer& l = written[FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField))];
+                SHPObject* o = SHPReadObject(shp, r);
+                if (o == nullptr) continue;
+                if (shapeType == SHPT_POLYGON) ++l.areas;
+                if (shapeType == SHPT_POINT && textField >= 0)
+                    l.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField))));
+                if (shapeType == SHPT_ARC) {
+                    SECTIONEXPORTS::Points p;
+                    for (int k = 0; k < o->nVertices; ++k) p.push_back({o->padfX[k], o->padfY[k]});
+                    l.lines.push_back(p);
+                }
+                SHPDestroyObject(o);
+            }
+            DBFClose(dbf);
+            SHPClose(shp);
+        }
+        for (const auto& [layer, d] : drawn.layers) {
+            SCOPED_TRACE("shapefiles, layer " + layer);
+            ASSERT_TRUE(written.count(layer));
+            EXPECT_EQ(written[layer].areas, d.areas);
+            EXPECT_EQ(written[layer].texts, d.texts);
+            // Each line inside the frame with its points (those crossing
+            // it are clipped).
+            size_t found = 0, inside = 0;
+            for (const SECTIONEXPORTS::Points& p : d.lines) {
+                if (!std::all_of(p.begin(), p.end(), [&](const auto& q) { return drawn.inside(q.first, q.second); }))
+                    continue;
+                ++inside;
+                if (std::any_of(written[layer].lines.begin(), written[layer].lines.end(),
+                                [&](const SECTIONEXPORTS::Points& w) { return SECTIONEXPORTS::samePoints(w, p, 0.1, 1e-2); }))
+                    ++found;
+            }
+            EXPECT_EQ(found, inside);
+        }
+    }
+}
+
 // A section's export that cannot be written (a file stands where the work
 // folder would be made) says why and leaves the section in its window: the
 // save box comes back, and a line file saved from it afterwards holds it.
@@ -1073,3 +1172,4 @@ TEST_F(ExampleSection, ArrowsAndColumnNumbersOfRow31) {
 }
 
 }  // namespace
+
