@@ -813,8 +813,8 @@ Model farStrip(const FarStrip& c) {
 }
 
 // The isochrone marks of the one particle, each checked on its line: x =
-// x0 + v t (2e-4 of the way and 1 cm), y0 and z0 where given (1 cm), in
-// the cell of the code; their count.
+// x0 + v t (2e-4 of the way and 1 cm; v below 0 against the x axis), y0
+// and z0 where given (1 cm), in the cell of the code; their count.
 int marksOnItsLine(const SAVEDPATHLINES::PathLines& p, double v, double x0, double y0, std::optional<double> z0,
                    int code) {
     int isochrones = 0;
@@ -822,7 +822,7 @@ int marksOnItsLine(const SAVEDPATHLINES::PathLines& p, double v, double x0, doub
         if (!p.isochrone(k)) continue;
         ++isochrones;
         const double t = p.time(k), travelled = v * t;
-        EXPECT_NEAR(p.x(1, k), x0 + travelled, 2e-4 * travelled + 0.01) << t / kDay << " d";
+        EXPECT_NEAR(p.x(1, k), x0 + travelled, 2e-4 * std::fabs(travelled) + 0.01) << t / kDay << " d";
         EXPECT_NEAR(p.y(1, k), y0, 0.01) << t / kDay << " d";
         if (z0) {
             EXPECT_NEAR(p.z(1, k), *z0, 0.01) << t / kDay << " d";
@@ -878,23 +878,28 @@ TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
 // undivided or split in two sub-layers, and in layers 100 and 101 of a
 // block of layers 99 to 101 split in two (its sub-layers 3 and 5 the
 // highest of those layers, codes 103 and 105); without a magnifier layer
-// 100 holds it (code -100).
+// 100 holds it (code -100). The point of a protection area from x = 140 m
+// in layers 2 and 100 under their magnifiers goes back against the flow,
+// x = x0 - v t (118.4, 96.8 and 75.2 m).
 TEST_F(DeepWideGridsPaths, AStartByLayerInAMagnifierBelowLayer1TakesTheHighestSubLayerOfItsCell) {
     struct Case {
         int k1, k2, kteil, mg;  // the magnifier's block (k1 0: none), the start's layer
         int code;               // the code of the particle's cell on its way
+        bool backward = false;  // a point of a protection area
     };
     const Case cases[] = {{1, 1, 1, 1, 101},    {1, 1, 2, 1, 101},     {2, 2, 1, 2, 101},
                           {2, 2, 2, 2, 101},    {99, 99, 1, 99, 101},  {99, 99, 2, 99, 101},
                           {100, 100, 1, 100, 101}, {100, 100, 2, 100, 101}, {101, 101, 1, 101, 101},
                           {101, 101, 2, 101, 101}, {99, 101, 2, 100, 103}, {99, 101, 2, 101, 105},
-                          {0, 0, 1, 100, -100}};
-    const double v = 1e-4 * 10.0 / 200.0 / 0.2, x0 = 50.0, y0 = 5.0;  // m/s, m
+                          {0, 0, 1, 100, -100},  {2, 2, 2, 2, 101, true}, {100, 100, 1, 100, 101, true}};
+    const double y0 = 5.0;  // m
     for (const Case& c : cases) {
         SCOPED_TRACE("magnifier of layers " + std::to_string(c.k1) + " to " + std::to_string(c.k2) + " by " +
-                     std::to_string(c.kteil) + ", start in layer " + std::to_string(c.mg));
+                     std::to_string(c.kteil) + ", start in layer " + std::to_string(c.mg) +
+                     (c.backward ? ", protection area" : ""));
+        const double v = (c.backward ? -1.0 : 1.0) * 1e-4 * 10.0 / 200.0 / 0.2, x0 = c.backward ? 140.0 : 50.0;
         Model m = deepsection::section(c.k1 > 0 ? magnifierRow(2, 2, c.kteil, 5, 15, 1, 1, c.k1, c.k2) : NamedRow{});
-        deepsection::pathLine(m, x0, y0, 0.0, c.mg);
+        deepsection::pathLine(m, x0, y0, 0.0, c.mg, c.backward);
         const ModelRun run = wholerun::runModel(m, "layer_start");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.protocol().find("is outside"), std::string::npos) << run.report();
