@@ -608,12 +608,17 @@ struct RechargeArrays {
     std::span<const float> nodelevel;
     std::span<double> rhs;
     std::span<const int32_t> states;  // "sovzus" (may be empty): state 0 of a volume is dry
+    std::span<const int32_t> divizu;  // cell keys (may be empty: no magnifier divides a layer)
 };
 
 // Recharge flow per grid volume ("sovq", "sovqgw", column 2 of "sovrs" for
 // the grid nodes) from the rate per area, with time factors, identification
 // factors, dry and flooded volumes, the recharge balance and the leakage
-// step. idfactor and nodelevel may be empty.
+// step. idfactor and nodelevel may be empty. Where a magnifier divides a
+// layer, a withdrawal by recharge of a dry sub-layer is taken from the
+// highest wet sub-layer below it in the same parent cell, else from the
+// lowest, whose bottom is the parent's: the parent cell's withdrawal as
+// without the magnifier.
 void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset, bool norecharge,
            int32_t& status);
 // The recharge step in its block "sovgw" with the named arrays.

@@ -17,6 +17,7 @@
 #include "foundation/collections/modliste.h"
 #include "foundation/base/runsettings.h"
 #include "engine/modelbuild/subbld.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 #include "engine/modelbuild/wells_waters_data.h"
@@ -73,11 +74,40 @@ double periodicFactor(std::span<const float> factors, double time, double dt) {
     return sum / (static_cast<double>(t2) - t1);
 }
 
+// For every grid volume (0-based) the volume (1-based) of the sub-layer
+// right below it in the same parent cell of a magnifier that divides the
+// layers, 0 where there is none; empty without such a magnifier.
+std::vector<int32_t> lowerSubLayers(std::span<const int32_t> divizu, std::span<const float> bottom) {
+    std::vector<int32_t> lower;
+    for (int32_t b = 1; b <= SUBBLDWORK::magnifierCount(); ++b) {
+        const SUBBLDWORK::Magnifier lu = SUBBLDWORK::magnifier(b);
+        if (lu.fz < 2) continue;
+        std::vector<int32_t> volumeAt(static_cast<size_t>(std::max<int64_t>(lu.cells(), 0)), 0);
+        SUBBLDWORK::forGridVolumes(divizu, b, [&](size_t v, size_t position) {
+            if (position < volumeAt.size()) volumeAt[position] = static_cast<int32_t>(v) + 1;
+        });
+        if (lower.empty()) lower.assign(divizu.size(), 0);
+        SUBBLDWORK::forGridVolumes(divizu, b, [&](size_t v, size_t) {
+            const SUBBLDWORK::VolumeCell cell = SUBBLDWORK::unpackVolume(divizu[v]);
+            const int32_t first = (cell.s - 1) / lu.fz * lu.fz + 1, last = first + lu.fz - 1;
+            for (const int32_t s : {cell.s - 1, cell.s + 1}) {
+                if (s < first || s > last || s > lu.nlay) continue;
+                const int64_t position = lu.position(cell.c, cell.r, s) - 1;
+                if (position < 0 || static_cast<size_t>(position) >= volumeAt.size()) continue;
+                const int32_t w = volumeAt[static_cast<size_t>(position)];
+                if (w != 0 && bottom[static_cast<size_t>(w - 1)] < bottom[v]) lower[v] = w;
+            }
+        });
+    }
+    return lower;
+}
+
 }  // namespace
 
 void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset, bool norecharge,
            int32_t& status) {
-    const auto& [rate, area, idfactor, head, bottom, groundlevel, flow, flowgw, nodelevel, rhs, states] = arrays;
+    const auto& [rate, area, idfactor, head, bottom, groundlevel, flow, flowgw, nodelevel, rhs, states, divizu] =
+        arrays;
     status = 0;
     const size_t N = flow.size();
     const size_t n = N + static_cast<size_t>(offset);
@@ -113,6 +143,17 @@ void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset,
         // A steady run holds such a withdrawal at the cell's bottom, where
         // it takes what flows to the cell (subrun_bottom_cells.cpp).
         const bool steady = holdsAtBottom();
+        // The withdrawal of a dry sub-layer goes down its parent cell to
+        // the first wet sub-layer, else to the lowest.
+        const std::vector<int32_t> lower =
+            divizu.size() == N ? lowerSubLayers(divizu, bottom) : std::vector<int32_t>{};
+        for (size_t v = 0; v < lower.size(); ++v) {
+            if (!(flow[v] < -1e-20f) || lower[v] == 0 || !dry(v)) continue;
+            size_t w = static_cast<size_t>(lower[v] - 1);
+            while (lower[w] != 0 && dry(w)) w = static_cast<size_t>(lower[w] - 1);
+            flow[w] += flow[v];
+            flow[v] = 0.0f;
+        }
         std::vector<uint8_t>& held = FLOW_STATE.bottomDry;
         held.assign(steady ? N : 0, 0);
         for (size_t v = 0; v < N; ++v) {
@@ -198,6 +239,7 @@ void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset
         auto flowgw = bind.view<float>(ARR::sovqgw);
         auto levels = BOUNDARY_COUNTS.nl >= 1 ? bind.optional<const float>(ARR::brvhba) : std::span<const float>{};
         auto states = bind.optional<const int32_t>(ARR::sovzus);
+        auto divizu = bind.optional<const int32_t>(ARR::divizu);
         if (!holdsFlowCounts(bind)) return false;
         SOVGW({.rate = rate,
                .area = area,
@@ -209,7 +251,8 @@ void runRecharge(std::span<double> sovrs, double time, double dt, int32_t offset
                .flowgw = flowgw,
                .nodelevel = levels,
                .rhs = sovrs,
-               .states = states},
+               .states = states,
+               .divizu = divizu},
               time, dt, offset, !own && !input, status);
         return status == 0;
     });

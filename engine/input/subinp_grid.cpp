@@ -274,6 +274,7 @@ int32_t layerOrder(const GridShape& g, std::span<const float> z, std::span<const
     if (MODEL_SPOOL.l < 2) return 2;
     int64_t rises = 0;
     int64_t falls = 0;
+    int64_t pairs = 0;
     for (int32_t j = 1; j <= g.n; ++j) {
         for (int32_t i = 1; i <= g.m; ++i) {
             bool seen = false;
@@ -282,6 +283,7 @@ int32_t layerOrder(const GridShape& g, std::span<const float> z, std::span<const
                 const size_t c = g.at(i, j, k);
                 if (m[c] == 0.0f) continue;
                 if (seen) {
+                    ++pairs;
                     if (below < z[c]) ++rises;
                     if (below > z[c]) ++falls;
                 }
@@ -290,6 +292,10 @@ int32_t layerOrder(const GridShape& g, std::span<const float> z, std::span<const
             }
         }
     }
+    // A grid none of whose columns holds two layers shows no order: it is
+    // numbered as a grid of one layer, so that a magnifier dividing its one
+    // layer numbers its sub-layers from the top as there.
+    if (pairs == 0) return 2;
     return rises >= falls ? 1 : 2;
 }
 

@@ -167,9 +167,9 @@ class BalanceClasses {
 void addRefinedCell(int32_t key, bool& mark, int32_t& status);
 
 // The layer order of the bottoms and thicknesses of grid g: 2 when the global
-// grid has fewer than two layers; else, comparing the bottoms of the layers
-// of thickness other than 0 in every column, 1 when they rise at least as
-// often as they fall, else 2.
+// grid has fewer than two layers or no column with two layers of thickness
+// other than 0; else, comparing the bottoms of those layers in every column,
+// 1 when they rise at least as often as they fall, else 2.
 int32_t layerOrder(const GridShape& g, std::span<const float> z, std::span<const float> m);
 
 // The magnifier number that the magnifier code of a request slot gives

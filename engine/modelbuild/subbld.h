@@ -390,7 +390,8 @@ void CONZUO(std::string_view name, std::span<float> bottoms, std::span<float> to
 // The run-control builder: checks that "geokf2", "geom2", "geokf3" and
 // "geom3" are used together (CONTRL 180), checks the layer geometry of the
 // main grid and of every magnifier in use (CONZUO; the layer order flag is
-// BUILD_INPUT.layerOrder, that of the last grid checked), builds the time
+// BUILD_INPUT.layerOrder, that of the last grid checked of two layers or
+// more), builds the time
 // list (CONTIM, with two scratch lists of 60000 reals) and the hydrograph
 // times (CONGANG). A work area too small shows CONTRL 10.
 void CONTRL(int32_t& status);

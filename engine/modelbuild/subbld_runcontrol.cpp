@@ -480,8 +480,12 @@ void outputLabelsApart(std::span<const float> contim, int32_t& status) {
     refused(maps, [&](float t) { return wholeUnitsText(std::trunc(static_cast<double>(t) / timeUnitFactor(unit))); });
 }
 
-// The layer check of one grid in its own work-area block.
+// The layer check of one grid in its own work-area block. A grid of one
+// layer shows no order: it leaves the order flag as the grids before it
+// set it (a magnifier of one layer in a model numbered upward).
 bool layerCheck(std::string_view prefix, int32_t nc, int32_t nr, int32_t nl, int32_t& status) {
+    int32_t ownOrder = 0;
+    int32_t& order = nl < 2 && BUILD_INPUT.layerOrder != 0 ? ownOrder : BUILD_INPUT.layerOrder;
     return inBlock("conzuo", status, [&]() {
         const int64_t cells = int64_t{std::max(nc, 0)} * std::max(nr, 0) * std::max(nl, 0);
         auto bottoms = chunk<float>(cells);
@@ -489,8 +493,8 @@ bool layerCheck(std::string_view prefix, int32_t nc, int32_t nr, int32_t nl, int
         auto values = chunk<float>(nl);
         auto layers = chunk<int32_t>(nl);
         if (!enoughSpace("CONTRL", status)) return false;
-        CONZUO(FIXEDTEXT::fit(prefix, 8), bottoms, tops, nc, nr, nl, values, layers, BUILD_INPUT.layerOrder,
-               kLayerThreshold, status);
+        CONZUO(FIXEDTEXT::fit(prefix, 8), bottoms, tops, nc, nr, nl, values, layers, order, kLayerThreshold,
+               status);
         return status == 0;
     });
 }

@@ -151,12 +151,17 @@ int32_t layerOf(int32_t code) {
 }
 
 // The highest-numbered volume that takes the point (code, x, y, z), 0 when
-// none does.
+// none does. A point given by its layer (code, without elevation) lies in
+// that layer of the model: in its cell of the main grid, or, where a
+// magnifier divides the cell, in the highest of the cell's sub-layers,
+// whichever layer the magnifier's block begins with.
 int32_t takingVolume(const Buckets& b, const WalkModel& model, double code, double x, double y, double z) {
     if (b.nx == 0 || !b.inside(x, y)) return 0;
     const auto& g = model.geometry;
     const size_t cell = static_cast<size_t>(b.column(x) + int64_t{b.row(y)} * b.nx);
     const int32_t layer = layerOf(static_cast<int32_t>(std::lround(code)));
+    int32_t inLayer = 0;
+    double highestTop = 0.0;
     for (int32_t e = b.starts[cell]; e < b.starts[cell + 1]; ++e) {
         const int32_t j = b.entries[static_cast<size_t>(e)];
         const size_t v = static_cast<size_t>(j - 1);
@@ -164,14 +169,19 @@ int32_t takingVolume(const Buckets& b, const WalkModel& model, double code, doub
         if (x < g.xc[v] - hx || x > g.xc[v] + hx || y < g.yc[v] - hy || y > g.yc[v] + hy) continue;
         const double bottom = model.zb[v];
         if (z <= kAbsent) {
-            if (layerOf(locationCode(model.divizu[v])) == layer) return j;
+            if (SUBBLDWORK::unpackVolume(model.divizu[v]).k != layer) continue;
+            const double top = bottom + model.m[v];
+            if (inLayer == 0 || top > highestTop) {
+                inLayer = j;
+                highestTop = top;
+            }
         } else if (z == 0.0) {
             if (model.head[v] > bottom + kWaterTableMargin) return j;
         } else if (z >= bottom - kBoxTolerance && z <= bottom + model.m[v] + kBoxTolerance) {
             return j;
         }
     }
-    return 0;
+    return inLayer;
 }
 
 // Record element (column c, point i, slice k), all 1-based.

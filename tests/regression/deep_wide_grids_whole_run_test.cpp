@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -811,6 +812,26 @@ Model farStrip(const FarStrip& c) {
     return deepsection::section(c.magnifier ? magnifierRow(2, 2, 1, 5, 15, 1, 1, 101, 101) : NamedRow{});
 }
 
+// The isochrone marks of the one particle, each checked on its line: x =
+// x0 + v t (2e-4 of the way and 1 cm; v below 0 against the x axis), y0
+// and z0 where given (1 cm), in the cell of the code; their count.
+int marksOnItsLine(const SAVEDPATHLINES::PathLines& p, double v, double x0, double y0, std::optional<double> z0,
+                   int code) {
+    int isochrones = 0;
+    for (int32_t k = 2; k <= p.marks; ++k) {
+        if (!p.isochrone(k)) continue;
+        ++isochrones;
+        const double t = p.time(k), travelled = v * t;
+        EXPECT_NEAR(p.x(1, k), x0 + travelled, 2e-4 * std::fabs(travelled) + 0.01) << t / kDay << " d";
+        EXPECT_NEAR(p.y(1, k), y0, 0.01) << t / kDay << " d";
+        if (z0) {
+            EXPECT_NEAR(p.z(1, k), *z0, 0.01) << t / kDay << " d";
+        }
+        EXPECT_EQ(p.code(1, k), code) << t / kDay << " d";
+    }
+    return isochrones;
+}
+
 class DeepWideGridsPaths : public StoreFixture {
   protected:
     void SetUp() override {
@@ -844,17 +865,47 @@ TEST_F(DeepWideGridsPaths, APathLineBeyondColumn999AndInLayer101KeepsXPlusVt) {
         ASSERT_EQ(run.status, 0) << run.report();
         const SAVEDPATHLINES::PathLines p = SAVEDPATHLINES::read(run.folder / "save", kEnd);
         ASSERT_EQ(p.npts, 1) << run.report();
-        int isochrones = 0;
-        for (int32_t k = 2; k <= p.marks; ++k) {
-            if (!p.isochrone(k)) continue;
-            ++isochrones;
-            const double t = p.time(k), travelled = v * t;
-            EXPECT_NEAR(p.x(1, k), x0 + travelled, 2e-4 * travelled + 0.01) << t / kDay << " d";
-            EXPECT_NEAR(p.y(1, k), y0, 0.01) << t / kDay << " d";
-            EXPECT_NEAR(p.z(1, k), z0, 0.01) << t / kDay << " d";
-            EXPECT_EQ(p.code(1, k), c.code) << t / kDay << " d";
-        }
-        EXPECT_EQ(isochrones, 3) << run.report();
+        EXPECT_EQ(marksOnItsLine(p, v, x0, y0, z0, c.code), 3) << run.report();
+    }
+}
+
+// A start point given by its layer lies in that layer's cell, and under a
+// magnifier in the highest sub-layer of that cell, whichever layer the
+// magnifier's block begins with: the section's particle from x = 50 m, y =
+// 5 m keeps x = x0 + v t (v = q / ne = 5e-6 / 0.2 m/s = 2.160 m/d: 21.6,
+// 43.2 and 64.8 m at 10, 20 and 30 days) under magnifiers 2 x 2 over
+// columns 5 to 15 of layer 1 (as the reference), 2, 99, 100 and 101,
+// undivided or split in two sub-layers, and in layers 100 and 101 of a
+// block of layers 99 to 101 split in two (its sub-layers 3 and 5 the
+// highest of those layers, codes 103 and 105); without a magnifier layer
+// 100 holds it (code -100). The point of a protection area from x = 140 m
+// in layers 2 and 100 under their magnifiers goes back against the flow,
+// x = x0 - v t (118.4, 96.8 and 75.2 m).
+TEST_F(DeepWideGridsPaths, AStartByLayerInAMagnifierBelowLayer1TakesTheHighestSubLayerOfItsCell) {
+    struct Case {
+        int k1, k2, kteil, mg;  // the magnifier's block (k1 0: none), the start's layer
+        int code;               // the code of the particle's cell on its way
+        bool backward = false;  // a point of a protection area
+    };
+    const Case cases[] = {{1, 1, 1, 1, 101},    {1, 1, 2, 1, 101},     {2, 2, 1, 2, 101},
+                          {2, 2, 2, 2, 101},    {99, 99, 1, 99, 101},  {99, 99, 2, 99, 101},
+                          {100, 100, 1, 100, 101}, {100, 100, 2, 100, 101}, {101, 101, 1, 101, 101},
+                          {101, 101, 2, 101, 101}, {99, 101, 2, 100, 103}, {99, 101, 2, 101, 105},
+                          {0, 0, 1, 100, -100},  {2, 2, 2, 2, 101, true}, {100, 100, 1, 100, 101, true}};
+    const double y0 = 5.0;  // m
+    for (const Case& c : cases) {
+        SCOPED_TRACE("magnifier of layers " + std::to_string(c.k1) + " to " + std::to_string(c.k2) + " by " +
+                     std::to_string(c.kteil) + ", start in layer " + std::to_string(c.mg) +
+                     (c.backward ? ", protection area" : ""));
+        const double v = (c.backward ? -1.0 : 1.0) * 1e-4 * 10.0 / 200.0 / 0.2, x0 = c.backward ? 140.0 : 50.0;
+        Model m = deepsection::section(c.k1 > 0 ? magnifierRow(2, 2, c.kteil, 5, 15, 1, 1, c.k1, c.k2) : NamedRow{});
+        deepsection::pathLine(m, x0, y0, 0.0, c.mg, c.backward);
+        const ModelRun run = wholerun::runModel(m, "layer_start");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.protocol().find("is outside"), std::string::npos) << run.report();
+        const SAVEDPATHLINES::PathLines p = SAVEDPATHLINES::read(run.folder / "save", kEnd);
+        ASSERT_EQ(p.npts, 1) << run.report();
+        EXPECT_EQ(marksOnItsLine(p, v, x0, y0, std::nullopt, c.code), 3) << run.report();
     }
 }
 

@@ -604,6 +604,66 @@ TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
     }
 }
 
+// A magnifier 1 x 1 x kteil over column 9 of the strip divides its layer
+// of 0 m to 20 m into kteil sub-layers; the highest takes the parent's
+// recharge of -231.5e-9 m/s, but lies dry above the water (10 m at the
+// start, 0 m at rest): its withdrawal is taken from the highest wet
+// sub-layer below it, and once they are all dry held at the lowest one's
+// bottom, the parent's, as without the magnifier. So each row takes
+// Dupuit's K dy 10^2 / (2 x 850 m) = 50.8235 m3/d by hand, the given heads
+// bringing it (to 1e-3; a withdrawal left in the dry sub-layer took 15.588
+// m3/d a row, VELDRA 72 naming it), columns 1 to 8 on Dupuit's curve to 2
+// cm, under 2 and 3 sub-layers, in days and in hours; VELDRA 74 names the
+// hold, and neither 72 nor 75 is given.
+TEST(DrySteady, ARechargeWithdrawalUnderALayerDividingMagnifierIsTheParentCellsWithdrawal) {
+    const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
+    EXPECT_NEAR(capacity, 50.8235, 1e-4);
+    for (const int kteil : {2, 3}) {
+        for (const char* unit : {"day", "hour"}) {
+            SCOPED_TRACE(std::to_string(kteil) + " sub-layers, in " + unit + "s");
+            const Case c{"divided", Feature::Seepage, unit, 100.0, 100.0};
+            Model m = stripModel(c);
+            m.tables["rast"].rows.clear();
+            m.tables["rabe"].rows.clear();
+            for (int jz = 1; jz <= 3; ++jz)
+                wholerun::addBoundary(
+                    m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"ART", "1"}},
+                    "10.000", "0");
+            m.cell = [](int is, int, int) {
+                NamedRow r = wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+                if (is == 9) r["GWR"] = "-231.5";
+                return r;
+            };
+            m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                                {{{"KZ", "1"},
+                                  {"NAME", "rch"},
+                                  {"ITEIL", "1"},
+                                  {"JTEIL", "1"},
+                                  {"KTEIL", std::to_string(kteil)},
+                                  {"I1", "9"},
+                                  {"I2", "9"},
+                                  {"J1", "1"},
+                                  {"J2", "3"},
+                                  {"K1", "1"},
+                                  {"K2", "1"}}}};
+            m.control.push_back({"#lupe", "r"});
+            const ModelRun run = wholerun::runModel(m, "dry_steady_divided");
+            ASSERT_EQ(run.status, 0) << run.report();
+            for (const char* refused : {"Message   75 in VELDRA", "Message   77 in VELDRA", "Message   72 in VELDRA"})
+                EXPECT_EQ(run.console.find(refused), std::string::npos) << refused << run.report();
+            EXPECT_NE(run.console.find("Message   74 in VELDRA"), std::string::npos) << run.report();
+            const std::string label = endLabel(c);
+            const double in = flows(run, label, "fix");
+            EXPECT_NEAR(in / 3.0, capacity, 1e-3 * capacity) << run.report();
+            for (int jz = 1; jz <= 3; ++jz)
+                for (int is = 1; is <= 8; ++is)
+                    EXPECT_NEAR(ModelRun::number(run.cell(label, is, jz, 1), "H"),
+                                dupuit(capacity / kDay, (is - 0.5) * kDx, 100.0), 0.02)
+                        << is << " " << jz;
+        }
+    }
+}
+
 // The identification's steady runs take the same steady iteration: the
 // strip whose withdrawals of 38.1 m3/d per row hold the sill beyond them
 // dry, its conductivity times the factor f of the one zone "zall", read at

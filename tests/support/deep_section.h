@@ -66,27 +66,27 @@ inline wholerun::Model section(const wholerun::NamedRow& magnifier = {}) {
     return m;
 }
 
-// One path line from (x0, y0, z0) of the main grid's magnifier key, its
+// One path line from (x0, y0, z0) of the main grid's magnifier key, or,
+// with a layer mg, from (x0, y0) in that layer without an elevation (with
+// backward, the point of a protection area, tracked against the flow); its
 // positions every day, isochrones at 10, 20 and 30 days of the steady run
 // of 31 days from 1 January 2020, the path lines saved at its end
 // (save/wa202002.01, save/wt202002.01); the solver's limits tightened so
 // that the flow is the closed form's to 1e-6.
-inline void pathLine(wholerun::Model& m, double x0, double y0, double z0) {
+inline void pathLine(wholerun::Model& m, double x0, double y0, double z0, int mg = 0, bool backward = false) {
     for (projecttest::ControlRow& r : m.control)
         if (r.keyword == "#epsst") r.exp = "-6";
     m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
-    for (const char* k : {"#stroml", "#isochr", "#retten"}) m.control.push_back({k, "r"});
+    for (const char* k : {backward ? "#schutz" : "#stroml", "#isochr", "#retten"}) m.control.push_back({k, "r"});
     m.control.push_back({"#dtpath", "", "", "", "", "1.0000"});
-    m.tables["stro"] = {{{"X", 'N', 14, 3},
-                         {"Y", 'N', 14, 3},
-                         {"MG", 'N', 3},
-                         {"Z", 'N', 10, 3},
-                         {"DATUM", 'D', 8},
-                         {"COM", 'C', 10}},
-                        {{{"X", wholerun::fixed(x0, 3)},
-                          {"Y", wholerun::fixed(y0, 3)},
-                          {"MG", "0"},
-                          {"Z", wholerun::fixed(z0, 3)}}}};
+    wholerun::Table& points = m.tables[backward ? "schu" : "stro"];
+    points = {{{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3}, {"Z", 'N', 10, 3}},
+              {{{"X", wholerun::fixed(x0, 3)},
+                {"Y", wholerun::fixed(y0, 3)},
+                {"MG", std::to_string(mg)},
+                {"Z", wholerun::fixed(mg > 0 ? 0.0 : z0, 3)}}}};
+    if (!backward) points.fields.push_back({"DATUM", 'D', 8});
+    points.fields.push_back({"COM", 'C', 10});
     m.tables["isoc"] = {WHOLERUNFIELDS::dateList(),
                         {{{"DATUM1", "20200111"}, {"DATUM2", "20200121"}, {"DATUM3", "20200131"}}}};
     m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};

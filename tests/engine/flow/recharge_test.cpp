@@ -47,7 +47,8 @@ class RechargeStep : public FlowFixture {
                .flowgw = flowgw,
                .nodelevel = levels,
                .rhs = rhs,
-               .states = states},
+               .states = states,
+               .divizu = {}},
               t, dt, 0, none, status);
         EXPECT_EQ(status, 0);
         for (size_t v = 0; v < 4; ++v) {

@@ -121,6 +121,50 @@ TEST_F(GridStructure, ThirtyOneMagnifiersWriteTheirTablesAndFollowTheStrip) {
     }
 }
 
+// A magnifier 2 x 1 x 1 over columns 4 to 6 of the upper of two layers of
+// the strip (0 m to 20 m and 20 m to 40 m, each 10 cells of 100 m between
+// heads of 100 m and 90 m on the outer faces of its end cells) keeps the
+// strip's straight line, 100 - 0.01 x m, in both layers and in the
+// magnifier, whether the layers are numbered from the top (the magnifier
+// on layer 1) or from the bottom (on layer 2), and each layer carries K A
+// dh / L = 1e-4 x 20 x 100 x 10 / 1000 m3/s = 172.8 m3/d. The magnifier's
+// own grid holds one layer and shows no order: with the layers numbered
+// from the bottom it once set the model's order to the top-down one, and
+// the build refused the valid model (DIVIER 110 "Vertical distance ...
+// is incorrect", DIVIER 20).
+TEST_F(GridStructure, AOneLayerMagnifierKeepsTheLayerOrderOfTheModel) {
+    for (const bool upward : {false, true}) {
+        SCOPED_TRACE(upward ? "numbered from the bottom" : "numbered from the top");
+        Model m = wholerun::steadyStrip(10);
+        m.layers = 2;
+        m.cell = [upward](int, int, int mg) {
+            NamedRow c = wholerun::stripCell();
+            c["ZU"] = (mg == 2) == upward ? "20.00" : "0.00";
+            return c;
+        };
+        const int top = upward ? 2 : 1;
+        for (int mg = 1; mg <= 2; ++mg)
+            for (auto [name, is, h] : {std::tuple{"w", 1, 100.0}, std::tuple{"e", 10, 90.0}})
+                wholerun::addBoundary(m, {{"NAME", name + std::to_string(mg)}, {"IS", std::to_string(is)}, {"JZ", "1"},
+                                          {"MG", std::to_string(mg)}, {"ART", "1"}},
+                                      wholerun::fixed(h, 3), "20200101");
+        m.control.push_back({"#lupe", "r"});
+        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                            {{{"KZ", "1"}, {"NAME", "one"}, {"ITEIL", "2"}, {"JTEIL", "1"}, {"KTEIL", "1"},
+                              {"I1", "4"}, {"I2", "6"}, {"J1", "1"}, {"J2", "1"}, {"K1", std::to_string(top)},
+                              {"K2", std::to_string(top)}}}};
+        const ModelRun run = wholerun::runModel(m, "one_layer_magnifier");
+        ASSERT_EQ(run.status, 0) << run.report();
+        onTheLine(run, m, "res0", 100.0, 90.0);
+        onTheLine(run, m, "res1", 100.0, 90.0);
+        for (int mg = 1; mg <= 2; ++mg) {
+            const std::vector<Record> west = run.where(kEnd, "rand", "NAME", "w" + std::to_string(mg));
+            ASSERT_EQ(west.size(), 1u) << run.report();
+            EXPECT_NEAR(number(west.front(), "QR"), 172.8, 0.2) << mg;
+        }
+    }
+}
+
 // Where two grids meet, the finer must divide each cell of the coarser by a
 // whole number. Magnifiers of 2 and 4 side by side run on the strip's line;
 // 2 and 3 are refused at the build with the cells, the two magnifiers, the

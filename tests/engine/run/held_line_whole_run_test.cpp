@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/deep_section.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/whole_run_model.h"
 
@@ -289,6 +290,67 @@ TEST_F(HeldLine, ASingleHeldCellTakesWhatTheGivenHeadsBring) {
     const double row = dupuit(45.0) + dupuit(55.0);
     EXPECT_GT(-taken, row);
     EXPECT_LT(-taken, 3.0 * row);
+}
+
+// A magnifier 1 x 1 x 2 over column 5 of the line's strip of 10 x 3 cells
+// (rows of 10 m, heads of 2 m in columns 1 and 10, a steady run) divides
+// its layer of 0 m to 10 m into sub-layers numbered from the top, 5 m to
+// 10 m the first and 0 m to 5 m the second, whatever the layers around:
+// the withdrawals of 100 m3/d with hmin 1.5 m on sub-layer 2 of the
+// magnifier's cells stand in the water at 1.5 m and take Dupuit's 75.6 /
+// 45 + 75.6 / 55 = 3.054546 m3/d a row, the given heads bringing 1.680 and
+// 1.3745, in the model of one layer, where the layer is the second of two
+// whose first has no thickness, and where it is layer 100 of 101 whose
+// others have none. (With no column of two layers to show the order, the
+// sub-layers of the last two were numbered from the bottom: sub-layer 2
+// was the dry upper one, whose withdrawals took nothing, the heads staying
+// at 2 m.)
+TEST_F(HeldLine, AHeldLineOnAMagnifiersLowerSubLayerTakesDupuitsFlowWhateverTheLayersAround) {
+    const double row = dupuit(45.0) + dupuit(55.0);
+    EXPECT_NEAR(row, 3.054546, 1e-6);
+    for (const int layers : {1, 2, 101}) {
+        SCOPED_TRACE(std::to_string(layers) + " layers");
+        const int active = layers == 101 ? 100 : layers;
+        Model m = heldStrip("day", 3650.0, true, 3, false, {"3650"});
+        m.layers = layers;
+        m.cell = [active](int, int, int mg) {
+            return mg == active ? wholerun::aquifer(0.0, 10.0, "1.00", -4, 2.0)
+                                : wholerun::aquifer(mg < active ? 10.0 : 0.0, 0.0, "1.00", -4, 0.0);
+        };
+        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                            {deepsection::magnifierRow(1, 1, 2, 5, 5, 1, 3, active, active)}};
+        m.control.push_back({"#lupe", "r"});
+        const std::string mg = std::to_string(active);
+        for (int jz = 1; jz <= 3; ++jz) {
+            const std::string j = std::to_string(jz);
+            for (const auto& [name, is] : {std::pair{"hw", 1}, std::pair{"he", 10}})
+                wholerun::addBoundary(m, {{"NAME", name + j}, {"IS", std::to_string(is)}, {"JZ", j}, {"MG", mg},
+                                          {"ART", "1"}},
+                                      "2.000", "0.00");
+            wholerun::addBoundary(m, {{"NAME", "wl" + j}, {"LUPE", "1"}, {"IS", "1"}, {"JZ", j}, {"MG", "2"},
+                                      {"ART", "2"}, {"HMIN", "1.50"}, {"HMAX", "100.00"}},
+                                  "-100.000", "0.00");
+        }
+        const ModelRun run = wholerun::runModel(m, "held_line_magnifier");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
+        EXPECT_LT(lastSteadyError(run.console), 0.002) << run.report();
+        for (int jz = 1; jz <= 3; ++jz) {
+            SCOPED_TRACE(jz);
+            const std::string j = std::to_string(jz);
+            auto flowOf = [&](const std::string& name) {
+                const std::vector<Record> rows = run.where("3650", "rand", "NAME", name);
+                if (rows.size() != 1) {
+                    ADD_FAILURE() << "no single result of " << name << "\n" << run.report();
+                    return std::nan("");
+                }
+                return ModelRun::number(rows.front(), "QR");
+            };
+            EXPECT_NEAR(flowOf("wl" + j), -row, 1e-3 * row);
+            EXPECT_NEAR(flowOf("hw" + j), dupuit(45.0), 1e-3 * row);
+            EXPECT_NEAR(flowOf("he" + j), dupuit(55.0), 1e-3 * row);
+        }
+    }
 }
 
 }  // namespace
