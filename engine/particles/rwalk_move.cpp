@@ -1371,6 +1371,47 @@ void ownWaterExchange(const Walk& walk, int32_t s, int32_t substeps, bool before
     }
 }
 
+// The water of volume i over sub-step s of the interval's substeps: the
+// flow's water of the volume runs linearly from its start to its end over
+// the interval (the flow's rates are those of the whole step), and a
+// particle in it leaves through a face at the flow over that water, so
+// that the share of its water that leaves in the sub-step is the integral
+// of Q / W(t): Q t over the logarithmic mean of the sub-step's start and
+// end water. 0 where the volume has no water at either end.
+double substepWater(const MoveInputs& in, size_t i, int32_t s, int32_t substeps) {
+    if (i >= in.water.size()) return 0.0;
+    const double W1 = in.water[i], W0 = i < in.startWater.size() ? in.startWater[i] : W1;
+    if (!(W0 > 1e-7) || !(W1 > 1e-7)) return 0.0;
+    const double a = W0 + (W1 - W0) * (s - 1) / substeps, b = W0 + (W1 - W0) * s / substeps;
+    const double r = a / b;
+    return std::fabs(r - 1.0) < 1e-9 ? 0.5 * (a + b) : (a - b) / std::log(r);
+}
+
+// The face velocities of sub-step s (1 to substeps; substeps + 1 after the
+// last): RWALKV gives each volume's faces the flow over the volume's mean
+// water of the interval, W_m; in sub-step s they are the flow over the
+// water of the sub-step, W_s, so each volume's six faces take W_m / W_s
+// of their velocities (from W_m / W_(s-1) of them, the last sub-step's
+// restored at the end). Over the interval's mean water alone, a volume
+// whose water changes much in the interval passed the wrong share of its
+// particles: a strip draining from 9 to 2 m in one step of 10 days at nt =
+// ne kept 0.64 in its end cells for 0.5, where the cell's water fell to a
+// fifth while the particles left at the rate of its mean.
+void facesOfSubstep(const Walk& walk, int32_t s, int32_t substeps) {
+    const MoveInputs& in = walk.in;
+    if (in.startWater.size() < walk.n || in.water.size() < walk.n) return;
+    for (size_t i = 0; i < walk.n; ++i) {
+        const double mean = 0.5 * (in.startWater[i] + in.water[i]);
+        if (!(mean > 1e-7)) continue;
+        const double before = s > 1 ? substepWater(in, i, s - 1, substeps) : mean;
+        const double now = s <= substeps ? substepWater(in, i, s, substeps) : mean;
+        if (!(before > 0.0) || !(now > 0.0) || before == now) continue;
+        const double f = before / now;
+        for (const std::span<float>& axis : {in.faces.x, in.faces.y, in.faces.z})
+            for (size_t k = 2 * i; k < 2 * i + 2; ++k) axis[k] = static_cast<float>(axis[k] * f);
+    }
+}
+
 // 7. The concentrations (the outflow took its particles while they moved).
 void concentrations(const Walk& walk, double mass) {
     const MoveInputs& in = walk.in;
@@ -1481,6 +1522,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     GEOWORK("Random walk", 0.0f);
     for (int32_t s = 1; s <= substeps; ++s) {
         GEOWORK("Random walk", 0.1f + 100.0f * static_cast<float>(s) / static_cast<float>(substeps));
+        facesOfSubstep(walk, s, substeps);
         if (own) {
             ownWaterExchange(walk, s, substeps, true, mass, balance);
             RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
@@ -1543,6 +1585,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
             if (status != 0) return fail();
         }
     }
+    facesOfSubstep(walk, substeps + 1, substeps);
     // The pending mass left over is dropped; the balance books it back, so
     // that what it booked equals the change of the particles' mass.
     double left = 0.0;
