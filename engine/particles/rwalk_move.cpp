@@ -467,6 +467,9 @@ struct Move {
     std::array<double, 3> drawnAt{};
     double xn = 0.0, en = 0.0, zn = 0.0;  // the local coordinates after the move
     std::array<double, 3> jump{};         // the dispersive part of the move, local
+    // The drift of a changing dispersion (fractions of the widths per
+    // second): part of the dispersive move, reflected with its jump.
+    std::array<double, 3> drift{};
     std::array<double, 3> advection{};    // the advective part of the move, local
 };
 
@@ -650,7 +653,14 @@ Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, doubl
 // concentration would not stay uniform; with it the walk solves the
 // transport equation whose dispersive flux is the dispersion times the
 // concentration's gradient. A volume whose faces along each axis pass the
-// same velocity has none.
+// same velocity has none. The drift belongs to the dispersion, not to the
+// water: it is added to the jump and reflected with it at the model's edge
+// (reflectAtEdges), so that at an edge face that passes the water out the
+// dispersion passes nothing and the water carries out its concentration
+// alone. Carried out with the water, the drift towards the faster water at
+// such a face took the solute out at the velocity plus the drift (a strip
+// draining to both ends lost 0.4 % more solute than its water carried at
+// a dispersivity of 1 m).
 void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     const double aL = dispersivityAt(walk, p.i, p.path);
     if (!(aL > 0.0)) return;
@@ -682,9 +692,7 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
         const Tensor a = tensorAt(lo[0], lo[1], lo[2]), b = tensorAt(hi[0], hi[1], hi[2]);
         for (size_t r = 0; r < 3; ++r) drift[r] += (b[r][c] - a[r][c]) / span;
     }
-    m.ux += drift[0] * inverse(m.dx);
-    m.uy += drift[1] * inverse(m.dy);
-    m.uz += drift[2] * inverse(m.dz);
+    m.drift = {drift[0] * inverse(m.dx), drift[1] * inverse(m.dy), drift[2] * inverse(m.dz)};
 }
 
 // A jump that would carry the particle out through a face beyond which no
@@ -758,8 +766,17 @@ bool heldFace(const Walk& walk, size_t i, int32_t d) {
     return false;
 }
 
-// 6. Face bounds of the advective move (an edge face that passes the
-// volume's water out lets the particle through: it leaves there). A move
+// 6. Face bounds of the advective move. An edge face that passes the
+// volume's water out bounds none: the particle whose whole move (its
+// reflected jump and the advection after it) ends beyond that face leaves
+// with the water, so that a volume at a uniform concentration passes its
+// concentration times the water out, whatever the dispersion. Stopped at
+// the face, a particle near it left with half its jumps (those that did
+// not turn it back), where over the whole move the water carries out
+// only the share u tau of the particles beside the face: with the drift
+// of the dispersion carried out with the water (dispersiveDrift), a strip
+// draining to both ends lost 1.3 % more solute than its water carried at
+// a dispersivity of 1 m, 3.6 % at 5 m and 7 % at 10 m. A move
 // of a held volume's particle runs its whole time through a face towards a
 // volume not held: the held face is the boundary of that volume, whose
 // moves and the held volume's reach it alike (the odds of touching it,
@@ -772,12 +789,14 @@ void faceBounds(const Walk& walk, size_t i, Move& m) {
     double& t = m.t;
     auto bound = [&](double s, double& u, double g, int32_t plus, int32_t minus) {
         if (s + travel(u, g, t) < 0.0) {
-            if (s <= 0.0 && rec[1 + minus] < 1 && !outflowEdge(walk, i, minus)) u = 0.0;
-            else if (u != 0.0 && !(s >= 0.0 && heldFace(walk, i, minus)))
+            const bool out = rec[1 + minus] < 1 && outflowEdge(walk, i, minus);
+            if (s <= 0.0 && rec[1 + minus] < 1 && !out) u = 0.0;
+            else if (u != 0.0 && !out && !(s >= 0.0 && heldFace(walk, i, minus)))
                 t = std::min(t, reachTime(s, u, g, -0.001));
         } else if (s + travel(u, g, t) > 1.0) {
-            if (s >= 1.0 && rec[1 + plus] < 1 && !outflowEdge(walk, i, plus)) u = 0.0;
-            else if (u != 0.0 && !(s <= 1.0 && heldFace(walk, i, plus)))
+            const bool out = rec[1 + plus] < 1 && outflowEdge(walk, i, plus);
+            if (s >= 1.0 && rec[1 + plus] < 1 && !out) u = 0.0;
+            else if (u != 0.0 && !out && !(s <= 1.0 && heldFace(walk, i, plus)))
                 t = std::min(t, reachTime(s, u, g, 1.001));
         }
     };
@@ -810,7 +829,8 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
     const size_t i = p.i;
     const double tau = std::min(T, std::max(m.t, shortest));
     const double root = std::sqrt(tau);
-    m.jump = {m.Jx * root * inverse(m.dx), m.Jy * root * inverse(m.dy), m.Jz * root * inverse(m.dz)};
+    m.jump = {m.Jx * root * inverse(m.dx) + m.drift[0] * tau, m.Jy * root * inverse(m.dy) + m.drift[1] * tau,
+              m.Jz * root * inverse(m.dz) + m.drift[2] * tau};
     reflectAtEdges(walk, m);
     m.advection = {travel(m.ux, m.gx, tau), travel(m.uy, m.gy, tau), travel(m.uz, m.gz, tau)};
     m.xn = m.xi + m.advection[0] + m.jump[0];
@@ -1371,6 +1391,47 @@ void ownWaterExchange(const Walk& walk, int32_t s, int32_t substeps, bool before
     }
 }
 
+// The water of volume i over sub-step s of the interval's substeps: the
+// flow's water of the volume runs linearly from its start to its end over
+// the interval (the flow's rates are those of the whole step), and a
+// particle in it leaves through a face at the flow over that water, so
+// that the share of its water that leaves in the sub-step is the integral
+// of Q / W(t): Q t over the logarithmic mean of the sub-step's start and
+// end water. 0 where the volume has no water at either end.
+double substepWater(const MoveInputs& in, size_t i, int32_t s, int32_t substeps) {
+    if (i >= in.water.size()) return 0.0;
+    const double W1 = in.water[i], W0 = i < in.startWater.size() ? in.startWater[i] : W1;
+    if (!(W0 > 1e-7) || !(W1 > 1e-7)) return 0.0;
+    const double a = W0 + (W1 - W0) * (s - 1) / substeps, b = W0 + (W1 - W0) * s / substeps;
+    const double r = a / b;
+    return std::fabs(r - 1.0) < 1e-9 ? 0.5 * (a + b) : (a - b) / std::log(r);
+}
+
+// The face velocities of sub-step s (1 to substeps; substeps + 1 after the
+// last): RWALKV gives each volume's faces the flow over the volume's mean
+// water of the interval, W_m; in sub-step s they are the flow over the
+// water of the sub-step, W_s, so each volume's six faces take W_m / W_s
+// of their velocities (from W_m / W_(s-1) of them, the last sub-step's
+// restored at the end). Over the interval's mean water alone, a volume
+// whose water changes much in the interval passed the wrong share of its
+// particles: a strip draining from 9 to 2 m in one step of 10 days at nt =
+// ne kept 0.64 in its end cells for 0.5, where the cell's water fell to a
+// fifth while the particles left at the rate of its mean.
+void facesOfSubstep(const Walk& walk, int32_t s, int32_t substeps) {
+    const MoveInputs& in = walk.in;
+    if (in.startWater.size() < walk.n || in.water.size() < walk.n) return;
+    for (size_t i = 0; i < walk.n; ++i) {
+        const double mean = 0.5 * (in.startWater[i] + in.water[i]);
+        if (!(mean > 1e-7)) continue;
+        const double before = s > 1 ? substepWater(in, i, s - 1, substeps) : mean;
+        const double now = s <= substeps ? substepWater(in, i, s, substeps) : mean;
+        if (!(before > 0.0) || !(now > 0.0) || before == now) continue;
+        const double f = before / now;
+        for (const std::span<float>& axis : {in.faces.x, in.faces.y, in.faces.z})
+            for (size_t k = 2 * i; k < 2 * i + 2; ++k) axis[k] = static_cast<float>(axis[k] * f);
+    }
+}
+
 // 7. The concentrations (the outflow took its particles while they moved).
 void concentrations(const Walk& walk, double mass) {
     const MoveInputs& in = walk.in;
@@ -1481,6 +1542,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     GEOWORK("Random walk", 0.0f);
     for (int32_t s = 1; s <= substeps; ++s) {
         GEOWORK("Random walk", 0.1f + 100.0f * static_cast<float>(s) / static_cast<float>(substeps));
+        facesOfSubstep(walk, s, substeps);
         if (own) {
             ownWaterExchange(walk, s, substeps, true, mass, balance);
             RWASET(work.pending, particles, count, counts, work.list, mass, settings.capacity, grid, in.faces, dt,
@@ -1543,6 +1605,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
             if (status != 0) return fail();
         }
     }
+    facesOfSubstep(walk, substeps + 1, substeps);
     // The pending mass left over is dropped; the balance books it back, so
     // that what it booked equals the change of the particles' mass.
     double left = 0.0;

@@ -66,6 +66,7 @@ struct Strip {
     std::vector<double> outputs = {20.0, 40.0};  // output and result times, days
     double particleMass = 0.05;  // kg
     double dispersivity = 1.0;   // m
+    int store = 200;             // the walk's particle store, thousands
     // The time unit in days.
     double day() const { return unit == "h" ? 24.0 : 1.0; }
     double area() const { return dx * dy; }
@@ -102,7 +103,7 @@ Model stripModel(const Strip& s, const std::string& name) {
     m.control.push_back({"#tracer"});
     m.control.push_back({"#disper", "", "", "", "", fixed(s.dispersivity, 1)});
     if (s.walk)
-        m.control.push_back({"#random", "", "", "", "200", fixed(s.particleMass, 6)});
+        m.control.push_back({"#random", "", "", "", std::to_string(s.store), fixed(s.particleMass, 6)});
     else
         m.control.push_back({"#migrat", "", "", "", "1"});
     if (s.start != 0.0) {
@@ -397,6 +398,57 @@ TEST_F(ElasticTransport, ADrainingStripKeepsItsConcentration) {
         expectEveryCellAtHalf(run, s, s.outputs);
         EXPECT_NEAR(tableMass(run, s, label(s, 40.0)), b.mass,
                     s.walk ? 4.0 * std::sqrt(b.mass * s.particleMass) : 2e-4 * b.mass);
+    }
+}
+
+// The sinks of a strip draining to both ends are the solute of the water
+// it releases whatever the dispersion: at s0 1e-3 its elastic storage
+// releases 200 m3 (s0 x 10 m x 20 x 100 m2 x the fall of 10 m) and its
+// sinks take 0.5 x that water, 100 kg, by hand over the table's heads of
+// 40 days, within four standard errors of the particles that leave,
+// 4 sqrt(100 kg x 0.005 kg) = 2.8 kg (500,000 particles of 0.005 kg). The
+// walk stopped a particle that the water carried against the model's edge
+// on the face, where it left with half its jumps, and carried the drift
+// of the dispersion out with the water: the sinks were 101.3 kg at a
+// dispersivity of 1 m, 103.6 at 5 m and 107.1 at 10 m (99.9 without
+// dispersion), the end cells reading up to 1.5 % below 0.5. At 5 m in
+// days and in hours, at 2.5 m on cells of 5 x 20 m (the strip of 100 m,
+// the same water released). At a dispersivity of a cell's width or more
+// the walk's own error shows (the sinks 98.7 kg at 10 m on cells of 10 m,
+// 96.4 on cells of 5 m; random-walk.md gives it).
+TEST_F(ElasticTransport, ADrainingStripsSinksAreItsWatersSoluteWhateverTheDispersion) {
+    struct Case {
+        const char* what;
+        double dispersivity;
+        std::string unit;
+        double dx, dy;
+    };
+    const Case cases[] = {{"dispersivity 5 m", 5.0, "d", 10.0, 10.0},
+                          {"dispersivity 5 m, in hours", 5.0, "h", 10.0, 10.0},
+                          {"dispersivity 2.5 m, cells of 5 x 20 m", 2.5, "d", 5.0, 20.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Strip s;
+        s.walk = true;
+        s.head = 110.0;
+        s.drain = 100.0;
+        s.unit = k.unit;
+        s.dx = k.dx;
+        s.dy = k.dy;
+        s.dispersivity = k.dispersivity;
+        s.particleMass = 0.005;
+        s.store = 600;
+        s.outputs = {2.0, 40.0};
+        const ModelRun run = wholerun::runModel(stripModel(s, "drsk"), "elastic_draining_sinks");
+        ASSERT_EQ(run.status, 0) << run.report();
+        double released = 0.0;
+        for (const Record& r : run.results(label(s, 40.0)))
+            released += s.s0() * kThickness * s.area() * (s.head - ModelRun::number(r, "H"));
+        EXPECT_NEAR(released, 200.0, 0.2);
+        const MassBalance b = lastBalance(run.console);
+        EXPECT_NEAR(b.sinks, -0.5 * released, 4.0 * std::sqrt(0.5 * released * s.particleMass)) << run.report();
+        EXPECT_NEAR(b.mass - b.sinks, 2500.0, kCells * s.particleMass);
+        expectEveryCellAtHalf(run, s, s.outputs);
     }
 }
 

@@ -759,11 +759,12 @@ TEST(VerificationBook, RandomWalkOgataBanks) {
             auto reference = [&](const PlaneCell& c) {
                 const double x = face(c);
                 double sum = 0.0;
+                const double step = var.dx / 20.0;
                 for (int k = 0; k <= 20; ++k)
                     sum += (k == 0 || k == 20 ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0)) *
-                           ogataBanks(std::max(x - 0.5 + k * 0.05, 0.0), t * kDay, v / kDay, alpha * v / kDay,
-                                      0.0);
-                return sum * 0.05 / 3.0;
+                           ogataBanks(std::max(x - 0.5 * var.dx + k * step, 0.0), t * kDay, v / kDay,
+                                      alpha * v / kDay, 0.0);
+                return sum * step / 3.0 / var.dx;
             };
             auto sigma = [&](const PlaneCell& c) {
                 return std::sqrt(std::max(reference(c), 0.0) * particle / (c.h * 0.25 * c.area));

@@ -286,9 +286,14 @@ TEST_F(WaterTableTransport, TheTransportPorosityKeepsAUniformStripUnderAMovingTa
 // since the start, was 2,000 (0.2 h - 0.45) m3 for the strip and none below
 // 2.25 m: its cells read 10 kg/m3 at 10 days and 0 from 20 days on while
 // particles of 61 kg remained, and after a fall to 3 m it held 150 kg for
-// 450. In days and in hours, and (the finite volumes) in steps of 10 days,
-// each an interval of several flow steps whose exchange is that of the
-// interval's whole fall.
+// 450. In days and in hours, and in steps of 10 days, the whole fall in
+// one step: the finite volumes' interval of several flow steps exchanges
+// the interval's whole fall; the walk's sub-steps move the particles at
+// the flow over each sub-step's water, which falls to two ninths of its
+// start within the step (over the step's mean water the end cells read
+// 0.60 to 0.66 at nt = ne = 0.2 and 0.70 to 0.73 at nt 0.15, the strips
+// holding 428 kg for 400 and 331 for 300), also at nt = ne, where the
+// volume has no own water (400 kg at 2 m), and in hours.
 // The finite volumes book the volume's own water to the stagnant phase's
 // line, -(nt - ne) x area x the fall x c: by hand -0.05 x 100 m2 x 7 m x
 // 0.5 kg/m3 x 20 cells = -350 kg at nt 0.15 (the 1,350 kg of the start
@@ -307,7 +312,10 @@ TEST_F(WaterTableTransport, TheTransportPorosityKeepsAStripDrainingFar) {
                           {"random walk, nt 0.15, in hours", true, 0.15, "h"},
                           {"random walk, nt 0.3", true, 0.3, "d"},
                           {"finite volumes, nt 0.3, in hours", false, 0.3, "h"},
-                          {"finite volumes, nt 0.15, steps of 10 days", false, 0.15, "d", 10.0}};
+                          {"finite volumes, nt 0.15, steps of 10 days", false, 0.15, "d", 10.0},
+                          {"random walk, nt 0.15, steps of 10 days", true, 0.15, "d", 10.0},
+                          {"random walk, nt = ne, steps of 10 days", true, 0.2, "d", 10.0},
+                          {"random walk, nt = ne, steps of 10 days, in hours", true, 0.2, "h", 10.0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         Strip s;
