@@ -26,7 +26,6 @@ using namespace SUBRUNWORK;
 
 namespace {
 
-constexpr double kSmallest = 1e-15;        // smallest conductivity and conductance
 constexpr double kNonDarcyScale = 1.2160246e-5;
 
 // Half the saturated height a of a volume of thickness T, at most T / 2.
@@ -37,8 +36,8 @@ double halfSaturated(double a, double T) {
 
 // The conductivity raised to the smallest; 0 when it is not positive (or
 // not a number), so that such a volume passes nothing.
-double raised(double k) {
-    return k > 0.0 ? std::max(k, kSmallest) : 0.0;
+double raised(double k, double smallest) {
+    return k > 0.0 ? std::max(k, smallest) : 0.0;
 }
 
 // The six neighbour lists of a volume (1-based volume).
@@ -88,7 +87,7 @@ struct ConductancePass {
         return (a.rho[static_cast<size_t>(i - 1)] + a.rho[static_cast<size_t>(j - 1)]) / 2000.0;
     }
     double faultFactor(size_t e) const { return e <= faults ? static_cast<double>(a.fault[e - 1]) : 1.0; }
-    double K(int32_t v) const { return raised(a.kf[static_cast<size_t>(v - 1)]); }
+    double K(int32_t v) const { return raised(a.kf[static_cast<size_t>(v - 1)], s.smallest); }
 
     // The volumes of a neighbour list lie one above another (a magnifier
     // that divides the layers beside a cell that it does not divide): a
@@ -237,18 +236,20 @@ double ConductancePass::contactConductance(int32_t i, int32_t L, bool gap) const
             const size_t ia = 3 * iv, ib = 3 * lv;
             const double P = raised(thickness[ia + 2] > 0.0f   ? kfs[ia + 2]
                                     : thickness[ia + 1] > 0.0f ? kfs[ia + 1]
-                                                               : kfs[ia]);
+                                                               : kfs[ia],
+                                    s.smallest);
             const double Q = raised(thickness[ib] > 0.0f       ? kfs[ib]
                                     : thickness[ib + 1] > 0.0f ? kfs[ib + 1]
-                                                               : kfs[ib + 2]);
+                                                               : kfs[ib + 2],
+                                    s.smallest);
             if (P > 0.0 && Q > 0.0) N1 = 2.0 * P * Q / (Ti * Q + TL * P);
         }
     } else {
-        const double P = raised(kfv[iv]);
+        const double P = raised(kfv[iv], s.smallest);
         if (!gap) {
             N1 = P / Ti;
         } else if (!leak.empty() && leak[lv] > 0.0f && std::max(hi, hL) > zL + 0.1 && P > 0.0) {
-            const double lambda = std::max<double>(leak[lv], kSmallest);
+            const double lambda = std::max<double>(leak[lv], s.smallest);
             N1 = lambda * P / (Ti * lambda + (zL - zi - Ti) * P);
             if (hi < zL) N1 = N1 * (hL - zL) / (hL - hi);
         }
@@ -291,7 +292,7 @@ void ConductancePass::verticalPart(Part& part, const int32_t* owner) const {
             }
             const double N2 = N1 * faultFactor(e);
             kfd[lv] = static_cast<float>(Ti * N2);
-            if (Ti * N2 > kSmallest) {
+            if (Ti * N2 > s.smallest) {
                 const double u = density(i, L);
                 part.verticalFactor = u;
                 part.vertical = true;
@@ -374,6 +375,7 @@ ConductanceSettings conductanceSettings(int32_t nsub) {
             .minimumSaturation = (MODEL_SPOOL.m == 1 || MODEL_SPOOL.n == 1) ? 0.001 : 0.01,
             .contact = RUN.control.advanc,
             .nonDarcy = RUN.control.darcy,
+            .smallest = RUN.control.smallestConductivity(),
             .restedDry = FLOW_STATE.restedDry.size() == static_cast<size_t>(c.ngrid) ? FLOW_STATE.restedDry.data()
                                                                                    : nullptr};
 }

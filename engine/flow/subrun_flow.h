@@ -131,6 +131,8 @@ struct ConductanceSettings {
     double minimumSaturation = 0.01;
     bool contact = false;
     bool nonDarcy = false;
+    // The smallest conductivity, m/s (ControlSettings::smallestConductivity).
+    double smallest = 1e-15;
     // Where not null, one flag per grid volume, set where the volume rests
     // dry on its floor beside a lower neighbour, so that the dry rule
     // passes nothing to it.

@@ -257,6 +257,8 @@ void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32
     if (status != 0) return CATERR("sovtks");
     const size_t N = floor.size();
     const size_t layers = three ? 3 : 1;
+    // A volume drains through the contact below it where that passes water.
+    const float smallest = static_cast<float>(RUN.control.smallestConductivity());
     // Each volume's terms are its own: the volumes in parts on the cores.
     PARALLEL::forRanges(N, kVolumesPerPart, [&](size_t begin, size_t end) {
         for (size_t v = begin; v < end; ++v) {
@@ -271,7 +273,7 @@ void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32
             if (T < kThin) {
                 H = z;
             } else if (h < z) {
-                if (bottom[v] > floor[v] && kfd[v] > 1e-15f) {
+                if (bottom[v] > floor[v] && kfd[v] > smallest) {
                     s = 0;
                     c = 0.0;
                     H = 0.0;

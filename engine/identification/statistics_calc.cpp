@@ -63,10 +63,14 @@ void merge(Record& into, const Record& from) {
     into.rmse += from.rmse;
 }
 
-void normalise(Record& r) {
+// The RMSE in % of the mean reading and of the readings' range, each where
+// it exceeds 0.01 in the unit the record shows (its extremes times u): a
+// range of 70 m3/d, 8.1e-4 m3/s, is a range of the readings of a flow unit
+// of m3/d.
+void normalise(Record& r, float u = 1.0f) {
     if (std::abs(r.meanMeasured) > 0.01f) r.nrmseA = std::abs(r.rmse / r.meanMeasured * 100.0f);
-    if (std::abs(r.maxMeasured - r.minMeasured) > 0.01f)
-        r.nrmseM = std::abs(r.rmse / (r.maxMeasured - r.minMeasured) * 100.0f);
+    const float range = (r.maxMeasured - r.minMeasured) * u;
+    if (std::abs(range) > 0.01f) r.nrmseM = std::abs(r.rmse / range * 100.0f);
 }
 
 // Sums into means and the RMSE (heads and densities); a record without
@@ -88,9 +92,7 @@ void finishDischarge(Record& r, float u) {
     r.meanMeasured = r.meanMeasured / n * u;
     r.meanComputed = r.meanComputed / n * u;
     r.rmse = std::sqrt(r.rmse / n) * u;
-    if (std::abs(r.meanMeasured) > 0.01f) r.nrmseA = std::abs(r.rmse / r.meanMeasured * 100.0f);
-    if (std::abs(r.maxMeasured - r.minMeasured) > 0.01f)
-        r.nrmseM = std::abs(r.rmse / ((r.maxMeasured - r.minMeasured) * u) * 100.0f);
+    normalise(r, u);
 }
 
 // The partner entries of "pivkop" (all 0 without the array).

@@ -145,7 +145,8 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
         if (s == 0.0f) s = 1e-4f;
     std::span<float> dz = w5.first(n);
     if (!readReals(ARR::divdz, dz, status)) return fail();
-    for (size_t i = 0; i < n; ++i) other[i] = cellStorage(atLeast(other[i], 1e-15f), dz[i]);
+    const float leastStorage = static_cast<float>(c.smallestConductivity());
+    for (size_t i = 0; i < n; ++i) other[i] = cellStorage(atLeast(other[i], leastStorage), dz[i]);
     defineReals(ARR::pavs0, other, N, 0, status);
     if (status != 0) return fail();
     // 7. Second porosity, at most what the effective porosity leaves.

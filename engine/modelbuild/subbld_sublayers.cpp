@@ -79,7 +79,7 @@ void PAVKFS(std::span<float> cells, std::span<float> work1, std::span<float> wor
             float& kf = kfs[3 * i + j];
             float& ne = nes[3 * i + j];
             if (x > 0.0f) {
-                kf = std::max(1e-15f, x > 0.99f ? c.kfMax : x);
+                kf = std::max(static_cast<float>(c.smallestConductivity()), x > 0.99f ? c.kfMax : x);
                 float ns = 0.0f;
                 PAVKFN(x, ne, ns);
             } else {

@@ -25,6 +25,33 @@ namespace {
 
 constexpr double kYear = 31557600.0;
 
+// The power of two that brings the largest conductance between the nodes
+// to between 0.5 and 1 (0 where no connection conducts): the solver's tests
+// of a vanishing pivot then judge the terms against the system's own size,
+// so that a model whose conductivities lie far below 1e-15 m/s (#kfmin
+// lowered) is solved as the same model of ordinary conductivities. A power
+// of two scales every term, and every step of the iteration, exactly.
+int systemScale(std::span<const double> ad, int32_t m) {
+    double largest = 0.0;
+    for (int32_t k = 0; k < m; ++k)
+        if (std::isfinite(ad[k])) largest = std::max(largest, std::fabs(ad[k]));
+    if (!(largest > 0.0)) return 0;
+    int power = 0;
+    std::frexp(largest, &power);
+    return -power;
+}
+
+// The terms and right-hand sides of the equations times 2^power.
+void scaleSystem(std::span<double> d, std::span<double> ad, std::span<double> rs, int32_t n, int32_t m,
+                 int power) {
+    if (power == 0) return;
+    for (int32_t i = 0; i < n; ++i) {
+        d[i] = std::ldexp(d[i], power);
+        rs[i] = std::ldexp(rs[i], power);
+    }
+    for (int32_t k = 0; k < m; ++k) ad[k] = std::ldexp(ad[k], power);
+}
+
 // The 13-character name of system node i (1-based).
 bool nodeName(int32_t i, std::string& name, int32_t& status) {
     name.assign(13, ' ');
@@ -313,8 +340,15 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     }
     cg.maxit = 1000;
     cg.kept = &g_rows;
+    // Solved at the scale of its largest conductance, the residual tests
+    // alike; the terms are given back as they were.
+    const int power = systemScale(ad, m);
+    scaleSystem(d, ad, rs, n, m, power);
+    cg.tolr = static_cast<float>(std::ldexp(static_cast<double>(cg.tolr), power));
+    cg.tolrSum = std::ldexp(cg.tolrSum, power);
     int32_t solverStatus = 0;
     LINUCGD(cg, solverStatus);
+    scaleSystem(d, ad, rs, n, m, -power);
     tolh = cg.tolh;
     const int32_t pivotNode = cg.node;
     iter = cg.maxit;

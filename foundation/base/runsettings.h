@@ -5,6 +5,7 @@
 // sets it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -104,6 +105,13 @@ struct ControlSettings {
     int32_t iterationLimit = 1000;  // "#iterat"
     float kfMax = 0.1f;             // "#kfmax": largest conductivity
     float kfMin = 1e-15f;           // "#kfmin": smallest conductivity
+    // The smallest conductivity of the flow equations, m/s: 1e-15, or
+    // "#kfmin" where that is lower. Every conductivity of a cell-to-cell,
+    // contact, leakage and boundary term is at least this, a contact not
+    // above it passes nothing, and no specific storage lies below it: a
+    // model whose cells lie below 1e-15 keeps its conductivities, and their
+    // ratio to the storage, as given.
+    double smallestConductivity() const { return std::min(1e-15, static_cast<double>(kfMin)); }
     int32_t shortRun = 0;           // "#kurzze", "#shortt": 1
     bool lakeCoupling = false;      // "#lakcpn"
     int32_t solverKind = 3;         // "#ldlt-f", "#pbcg": 3; "#p-samg": see chooseSolverKind

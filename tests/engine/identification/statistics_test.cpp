@@ -198,6 +198,39 @@ TEST_F(Statistics, DischargesAreShownInTheFlowUnitWithExtremesInCubicMetresPerSe
     EXPECT_EQ(STATE.dischargeTotal.pairs, 2);
 }
 
+// The normalised RMSEs of a well's discharges in the flow unit m3/d: the
+// readings' range counts where it exceeds 0.01 m3/d, as a head's range does
+// in m, whatever it is in m3/s. Readings 100 and 170 m3/d against 110 and
+// 160: RMSE sqrt((10^2 + 10^2) / 2) = 10 m3/d, 10 / 135 = 7.407 % of the
+// mean, 10 / 70 = 14.286 % of the range; readings 100.000 and 100.008 m3/d
+// (a range of 0.008) against 100.004 and 100.004: 0.004 m3/d, no range.
+TEST_F(Statistics, DischargeRangesCountInTheFlowUnit) {
+    struct Case {
+        const char* name;
+        float measured1, measured2, computed1, computed2;  // m3/d
+        double rmse, nrmseA, nrmseM;
+    };
+    const Case cases[] = {
+        {"range of 70 m3/d", 100.0f, 170.0f, 110.0f, 160.0f, 10.0, 10.0 / 135.0 * 100.0, 10.0 / 70.0 * 100.0},
+        {"range of 0.008 m3/d", 100.0f, 100.008f, 100.004f, 100.004f, 0.004, 0.004 / 100.004 * 100.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MODEL_TIME.flowUnit = 4;
+        const float d = 86400.0f;
+        series(GANGDATA::PEQSAV, 3, 3,
+               {{9, c.computed1 / d, c.computed2 / d}, {-1e38f, -1e38f, -1e38f}, {-1e38f, -1e38f, -1e38f}},
+               {{9, c.measured1 / d, c.measured2 / d}, {-1e38f, -1e38f, -1e38f}, {-1e38f, -1e38f, -1e38f}});
+        calc(0.0f, 20.0f);
+        const STATISTICS::Record& r = STATE.wellDischarges[0];
+        ASSERT_EQ(r.pairs, 2);
+        // Single precision leaves the readings of m3/s some 1e-5 m3/d.
+        EXPECT_NEAR(r.rmse, c.rmse, 1e-2 * c.rmse);
+        EXPECT_NEAR(r.nrmseA, c.nrmseA, 1e-2 * c.nrmseA);
+        EXPECT_NEAR(r.nrmseM, c.nrmseM, 1e-2 * c.nrmseM);
+    }
+}
+
 TEST_F(Statistics, PartialDensitiesIncludeWellsOfKindMinusOne) {
     STATE.nc = 1;
     STATE.densities.assign(4, STATISTICS::Record{});
