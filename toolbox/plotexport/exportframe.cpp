@@ -187,6 +187,11 @@ std::string listedFiles(const std::string& list, const std::vector<std::string>&
 
 void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed) {
     const std::string name = formed ? FIXEDTEXT::trimRight(file) : TLV::shownName(file);
+    if (failed && PLOTDEV::refusalSaid()) {
+        // The device said why it gave the plot up.
+        if (status <= 0) status = 1;
+        return;
+    }
     if (failed && PLOTDEV::lastWriteError() != 0) {
         // The plot file could not be written: the file and the reason.
         FILEFAILURE::show("GRAPHIK", 30, name, PLOTDEV::lastWriteError(), status);
