@@ -23,6 +23,7 @@
 #include "toolbox/display/isoshuc.h"
 #include "toolbox/display/isoshuk.h"
 #include "toolbox/graphics/linwrite.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_files.h"
@@ -141,7 +142,7 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
             head.exaggeration = flag != 0 || e == 0.0f ? 1.0f : e;
         }
         if ((startsWith(line, "*Schnitt von") || startsWith(line, "*Cross section from")) && !head.titleFound)
-            TLV::BLOCK.title = FIXEDTEXT::fit(line.substr(1), 64);
+            COMPOSE::setGraphicTitle(FIXEDTEXT::trimRight(line.substr(1)));
     }
     return true;
 }
