@@ -11,6 +11,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grhprim.h"
+#include "toolbox/plotdev/plot_output.h"
 #include "toolbox/graphics/isoblk.h"
 #include "mapframe.h"
 #include "pagefurniture.h"
@@ -164,7 +165,13 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
         DRAW.plotScale = scale;
         TLV::GRAOPIWS(redraw, status);
     }
-    // 4. The device could not be opened.
+    // 4. The device could not be opened (a reason of its input it said
+    // itself is not said again as a write that failed).
+    if (status != 0 && PLOTDEV::refusalSaid()) {
+        status = 1;
+        CATERR("graopis");
+        return;
+    }
     if (status != 0) {
         const std::string name = TLV::graphicFileName();
         CatValues values;

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -165,11 +166,11 @@ void selectCoordinatesLayer() {
 }
 
 std::string graphicTitle() {
-    return FIXEDTEXT::fit(TLV::BLOCK.title, 64);
+    return FIXEDTEXT::fit(TLV::BLOCK.title, std::max<size_t>(64, TLV::BLOCK.title.size()));
 }
 
 void setGraphicTitle(std::string_view title) {
-    TLV::BLOCK.title = FIXEDTEXT::fit(title, 64);
+    TLV::BLOCK.title = FIXEDTEXT::fit(title, std::clamp<size_t>(title.size(), 64, TLV::kCaptionWidth));
 }
 
 void GRATITLE() {

@@ -74,7 +74,8 @@ bool drawFileLine(std::string_view line, double x, double y, double xmin, double
 // otherwise the current layer stays.
 void selectCoordinatesLayer();
 
-// Writes the graphic title (BLOCK.title, 64 characters) of the
+// Writes the graphic title (BLOCK.title, 64 characters, a section's
+// caption up to 71, every character) of the
 // current page: on the object file at the upper left above the page; on
 // the other devices right-aligned below the drawing area, or centred when
 // an axis title stands below the frame (bottom title flag); left out when
@@ -82,7 +83,8 @@ void selectCoordinatesLayer();
 // afterwards.
 void GRATITLE();
 
-// The graphic title (BLOCK.title, 64 characters), and set.
+// The graphic title (BLOCK.title, 64 characters or a caption's up to
+// kCaptionWidth), and set: a longer text keeps its characters up to that.
 std::string graphicTitle();
 void setGraphicTitle(std::string_view title);
 

@@ -131,13 +131,11 @@ Step wait(std::array<double, 4>& window, int32_t& action) {
 
 bool rightClick() { return REQUESTS.mouseState.load() == 2; }
 
-// The section title as the plot title: trailing blanks removed, at most
-// 72 characters, its first 64 kept.
+// The section title as the plot title: trailing blanks removed, every
+// character of the caption kept.
 void sectionTitleAsPlotTitle(std::string_view title) {
     if (FIXEDTEXT::isBlank(title)) return;
-    std::string t = FIXEDTEXT::trimRight(title);
-    if (t.size() > 72) t.resize(72);
-    COMPOSE::setGraphicTitle(t.substr(0, std::min<size_t>(t.size(), 64)));
+    COMPOSE::setGraphicTitle(FIXEDTEXT::trimRight(title));
 }
 
 void packTitles(std::string_view x, std::string_view y, std::string_view z, std::array<int32_t, 24>& words) {

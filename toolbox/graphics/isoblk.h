@@ -38,8 +38,12 @@ struct BlockBuffers {
     int32_t capacity = 0;
 };
 
+// The widest graphic title: a section's caption, its comment line
+// ("*Cross section from ...") without the star; a "*title: " line gives 64.
+constexpr size_t kCaptionWidth = 71;
+
 struct GraphicBlockState {
-    std::string title = std::string(64, ' ');   // the graphic title, in step with "*title: "
+    std::string title = std::string(64, ' ');   // the graphic title, in step with "*title: "; a caption to 71
     std::string layer = std::string(32, ' ');   // the layer of the elements being read
     std::string tag = std::string(12, ' ');     // the tag of the last area handed out by ISOBLKRD
     int32_t lastElement = 0;                    // header position of the element last read

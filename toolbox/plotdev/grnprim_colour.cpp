@@ -13,6 +13,7 @@
 #include "plotdev_common.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
 
@@ -53,36 +54,57 @@ void colourTableMessage(int32_t number, const std::string& name) {
     CATERR("colortab");
 }
 
+// The second reading's refusal of a line: its number in the file, the
+// field, what it holds and the range the field takes.
+void refusedLine(const std::string& name, int32_t line, const char* field, const std::string& value,
+                 int32_t highest) {
+    const std::string shown = TLV::shownName(name);
+    CatValues values;
+    values.i(line).a(field, 6).i(0).i(highest).a(value.empty() ? std::string("(none)") : value, 12);
+    values.a(shown.size() > 64 ? shown.substr(shown.size() - 64) : shown, 64);
+    int32_t status = 0;
+    CATMESS("GEOISOL", 220, values, status);
+}
+
+// The first word of a text (blanks apart), empty when there is none.
+std::string firstWord(const std::string& text) {
+    const size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) return {};
+    return text.substr(from, text.find(' ', from) - from);
+}
+
 // Reads the pairs of dgncolor.tab into the map. strict: the second
-// reading, which refuses numbers out of range with a message. Returns 0
-// when the file was read to its end, 1 when a line could not be taken (the
-// file is closed then), 2 when the file could not be opened.
+// reading, which refuses a line with a number out of range or none, naming
+// the line. Returns 0 when the file was read to its end, 1 when a line
+// could not be taken (the file is closed then), 2 when the file could not
+// be opened.
 int32_t readColourFile(const std::string& name, bool strict, std::array<int32_t, kColours>& map) {
     map.fill(-1);
     std::ifstream in(name, std::ios::binary);
     if (!in) return 2;
     std::string line;
+    int32_t number = 0;
     while (std::getline(in, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string text = FIXEDTEXT::fit(line, 72);
         if (text[0] == '*') continue;
         // The two numbers stand apart by blanks or a colon.
         std::replace(text.begin(), text.end(), ':', ' ');
+        const std::string first = firstWord(text);
         int32_t colour = 0, index = 0, flag1 = 0, flag2 = 0;
         TLV::GEOINT(text, colour, flag1);
+        const std::string second = firstWord(text);
         if (flag1 == 0) TLV::GEOINT(text, index, flag2);
-        if (flag1 != 0 || flag2 != 0) {
-            if (strict) TLV::DAFFIRM("dgncolor.tab: tlvcol out of range", 1);
+        if (flag1 != 0 || colour < 0 || colour >= kColours) {
+            if (strict) refusedLine(name, number, "tlvcol", first, kColours - 1);
             return 1;
         }
-        if (colour < 0 || colour >= kColours) {
-            if (strict) TLV::DAFFIRM("dgncolor.tab: tlvcol out of range", 1);
+        if (strict && (flag2 != 0 || index < 0 || index > 255)) {
+            refusedLine(name, number, "dgncol", second, 255);
             return 1;
         }
-        if (strict && (index < 0 || index > 255)) {
-            TLV::DAFFIRM("dgncolor.tab: dgncol out of range", 1);
-            return 1;
-        }
+        if (flag2 != 0) return 1;
         map[static_cast<size_t>(colour)] = index;
     }
     return 0;

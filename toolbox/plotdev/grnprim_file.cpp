@@ -518,9 +518,11 @@ void GRNOPIWS(int32_t /*flag*/, int32_t& status) {
             int32_t colourStatus = 0;
             COLORTAB(colours, colourStatus);
             if (colourStatus > 0) {
-                // A plot without its colours is given up whole.
+                // A plot without its colours is given up whole, for the
+                // reason its colour table said.
                 d.status = 4;
                 d.output.discard();
+                noteRefusalSaid();
                 CATERR("grnopiws");
                 return;
             }

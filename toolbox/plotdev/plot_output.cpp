@@ -10,6 +10,7 @@ namespace PLOTDEV {
 
 namespace {
 int g_lastError = 0;
+bool g_refusalSaid = false;
 }  // namespace
 
 int lastWriteError() {
@@ -18,6 +19,15 @@ int lastWriteError() {
 
 void forgetWriteError() {
     g_lastError = 0;
+    g_refusalSaid = false;
+}
+
+void noteRefusalSaid() {
+    g_refusalSaid = true;
+}
+
+bool refusalSaid() {
+    return g_refusalSaid;
 }
 
 std::string_view trimmed(std::string_view text) {

@@ -50,8 +50,14 @@ class PlotOutput {
 // The system's error of the last step of any plot file that failed (0
 // when none has), for the message that names the plot file.
 int lastWriteError();
-// Forgets it (a reset of the program's state).
+// Forgets it and a refusal said (a reset of the program's state, and the
+// start of every export).
 void forgetWriteError();
+// A device that gave up its plot for a reason of its input (not a write),
+// which it has said in its own message: the page and the export then add
+// no message of a write that failed.
+void noteRefusalSaid();
+bool refusalSaid();
 
 // Text without its trailing blanks.
 std::string_view trimmed(std::string_view text);

@@ -23,6 +23,7 @@
 #include "toolbox/display/isoshuc.h"
 #include "toolbox/display/isoshuk.h"
 #include "toolbox/graphics/linwrite.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_files.h"
@@ -141,7 +142,7 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
             head.exaggeration = flag != 0 || e == 0.0f ? 1.0f : e;
         }
         if ((startsWith(line, "*Schnitt von") || startsWith(line, "*Cross section from")) && !head.titleFound)
-            TLV::BLOCK.title = FIXEDTEXT::fit(line.substr(1), 64);
+            COMPOSE::setGraphicTitle(FIXEDTEXT::trimRight(line.substr(1)));
     }
     return true;
 }
@@ -187,6 +188,11 @@ std::string listedFiles(const std::string& list, const std::vector<std::string>&
 
 void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed) {
     const std::string name = formed ? FIXEDTEXT::trimRight(file) : TLV::shownName(file);
+    if (failed && PLOTDEV::refusalSaid()) {
+        // The device said why it gave the plot up.
+        if (status <= 0) status = 1;
+        return;
+    }
     if (failed && PLOTDEV::lastWriteError() != 0) {
         // The plot file could not be written: the file and the reason.
         FILEFAILURE::show("GRAPHIK", 30, name, PLOTDEV::lastWriteError(), status);

@@ -18,6 +18,8 @@
 #include "cellattributes.h"
 #include "foundation/dbase/dbfnumbers.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/display/isoshuc.h"
+#include "toolbox/display/isoshuk.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grvprim.h"
 #include "toolbox/graphics/isoblk.h"
@@ -889,6 +891,9 @@ std::string g_drawFile;
 bool shpBeforeDraw(const ExportBlock& block, int32_t& status) {
     const PLOTEXPORT::PlotSettings& s = EXPORT.shp;
     PLOTDEV::ARCSET.labelling = s.option1;
+    // The labels of lines follow "Label contour lines" on this device.
+    DISPLAY::MAPREDRAW.arcValueText = s.option1;
+    DISPLAY::SECTIONREDRAW.arcValueText = s.option1;
     PLOTDEV::ARCSET.extendedNames = SETTINGS.extshape;
     PLOTDEV::ARCSET.outputFile = FIXEDTEXT::trimRight(block.file);
     if (!s.option2) {

@@ -547,7 +547,13 @@ TEST_F(DgnTest, ColourTableFile) {
     PLOTDEV::resetDgn();
     open(Seed{}, {{"A", ""}}, {1, 4, 5}, {0.0, 100.0, 0.0, 50.0}, true, 4);
     TLV::dialogHooks().affirm = nullptr;
-    EXPECT_TRUE(shown("dgncolor.tab: dgncol out of range"));
+    // Line 2 of the edited file, its index 300, named with the field's range.
+    std::string said;
+    for (const auto& b : screen().boxes) said += b.text + "|";
+    said = std::regex_replace(said + console_.output(), std::regex("\\s+"), " ");
+    EXPECT_NE(said.find("Line 2 of the colour table: dgncol takes a whole number from 0 to 255, not 300"),
+              std::string::npos)
+        << said;
     EXPECT_EQ(traceback(), (std::vector<std::string>{"colortab", "grnopiws"}));
     const double x[2] = {1.0, 2.0}, y[2] = {1.0, 2.0};
     TLV::DRAW.plotLayers.current = 2;

@@ -484,6 +484,71 @@ TEST_F(DgnExport, CancelLeavesEveryOldFileInPlace) {
     expectCancelChangesNothing(TLV::kDeviceDgn, file("plan.dgn"));
 }
 
+// The colour table after "changed?": a line whose program colour is not
+// one of 0 to 91, or whose DGN index is not one of 0 to 255, is refused by
+// its line number, field and range; the export ends with status 1 and no
+// design file, level list or other message, while each range's last value
+// is taken.
+TEST_F(DgnExport, AnEditedColourTableIsRefusedByItsLine) {
+    map();
+    DGNSETTINGS.askLevels = false;
+    const std::string tab = file("isoline/dgncolor.tab");
+    struct Case {
+        const char* what;
+        const char* line;
+        const char* field;
+        const char* range;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"the last index", "     90    255", nullptr, nullptr, nullptr},
+        {"the last colour", "     91      7", nullptr, nullptr, nullptr},
+        {"an index beyond", "     90    256", "dgncol", "0 to 255", "256"},
+        {"a colour beyond", "     92      7", "tlvcol", "0 to 91", "92"},
+        {"no index", "      5    x1", "dgncol", "0 to 255", "x1"},
+        {"a negative colour", "     -1      7", "tlvcol", "0 to 91", "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(tab);
+        for (const char* old : {"plan.dgn", "plan.ind"}) fs::remove(file(old));
+        screen().boxes.clear();
+        ok();
+        type(1115, "10000");
+        check(1127, true);
+        ok();
+        ok();  // yes: edit the proposal
+        int32_t line = 0;
+        look([&] {
+            // The proposal with one line added at its end.
+            const std::string proposal = readText(tab);
+            line = static_cast<int32_t>(std::count(proposal.begin(), proposal.end(), '\n')) + 1;
+            std::ofstream(tab, std::ios::binary | std::ios::app) << c.line << "\r\n";
+        });
+        ok();  // yes: changed
+        const int32_t status = exportMap(TLV::kDeviceDgn, file("plan.dgn"));
+        EXPECT_TRUE(window().scriptDone());
+        std::string said;
+        for (const std::string& t : boxTexts()) said += t + "|";
+        said = std::regex_replace(said, std::regex(" +"), " ");
+        if (c.field == nullptr) {
+            EXPECT_EQ(status, 0) << said;
+            EXPECT_TRUE(fs::exists(file("plan.dgn")));
+            continue;
+        }
+        EXPECT_EQ(status, 1) << said;
+        EXPECT_GT(line, 5);
+        EXPECT_NE(said.find("Error: Line " + std::to_string(line) + " of the colour table: " + c.field +
+                            " takes a whole number from " + c.range + ", not " + c.value),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("isoline/dgncolor.tab"), std::string::npos) << said;
+        EXPECT_EQ(said.find("I/O"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(file("plan.dgn")));
+        EXPECT_FALSE(fs::exists(file("plan.ind")));
+    }
+}
+
 // The colour codes of the graphic: 0 to 9 and 90 always, an area of colour
 // 3 with fill pattern 15 the code 32, a line of colour 3 its colour.
 TEST_F(DgnExport, TheColourCodesOfTheGraphicAreMarked) {

@@ -284,6 +284,36 @@ TEST_F(DxfExport, ElementsWithoutLayerGoToTheSelfLayerBesideTheCoordinates) {
     EXPECT_NE(c.find("s:17.5g"), std::string::npos) << c.substr(0, 3000);
 }
 
+// A section's caption of 67 characters (its line as the section writes
+// it, with coordinates of seven places), read by ezdxf from the
+// coordinates layer's file: one TEXT of every character.
+TEST_F(DxfExport, ASectionsCaptionKeepsEveryCharacter) {
+    if (runCaptured({"/usr/bin/python3", "-c", "import ezdxf"}, file("ezdxf.log")) != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    const std::string caption = "Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00";
+    ASSERT_EQ(caption.size(), 67u);
+    build({frame(0.0, 2000.0, 0.0, 500.0, "", {"*cut: 1.0", "*" + caption}),
+           {2, 1, 4, 1, 0, kNone, "heads", {100.0, 1900.0}, {250.0, 250.0}}});
+    INSTALL.language = 1;
+    std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"1000", "yes", "no", "1.75", "0.85", "yes", "no"});
+    ok();
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("sec.dxf"), 1.0f), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    const std::string coordinates = fileOfLayer(readText(file("sec.dxl")), "coordinates");
+    ASSERT_FALSE(coordinates.empty()) << readText(file("sec.dxl"));
+    const std::string script = file("texts.py");
+    std::ofstream(script) << "import sys, ezdxf\n"
+                             "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('TEXT'):\n"
+                             "    print(e.dxf.text)\n";
+    const std::string out = file("texts.txt");
+    ASSERT_EQ(runCaptured({"/usr/bin/python3", script, file(coordinates)}, out), 0) << readText(out);
+    std::istringstream in(readText(out));
+    int found = 0;
+    for (std::string line; std::getline(in, line);) found += line == caption ? 1 : 0;
+    EXPECT_EQ(found, 1) << readText(out);
+}
+
 // The logo in the coordinates layer's file, read by ezdxf, at the place
 // and size of the page's rule (page_logo.h) for the frame unit of the DXF
 // device, 6 mm on paper (60 m at 1:10000; the outer frame one unit outside

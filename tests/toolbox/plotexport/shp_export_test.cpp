@@ -397,6 +397,45 @@ TEST_F(ShapeExport, AnAreaWithItsHoleIsOnePolygonAndALabelledLineOneRecord) {
     EXPECT_NE(readText(out).find("TEXT (String) = See LG\xc3\xa4\n"), std::string::npos) << readText(out);
 }
 
+// "Label contour lines", ticked as without a shp.cfg: each line of the
+// heads with a value and no text (97.5 m and 98 m) is one record labelled
+// with its level, its TEXT reading as that level, as the DXF of the map
+// labels it; unticked, TEXT stays blank and the level is in Z alone.
+TEST_F(ShapeExport, ContourLinesAreLabelledAsTheSettingsSay) {
+    for (const bool labelled : {true, false}) {
+        SCOPED_TRACE(labelled ? "labelled" : "unlabelled");
+        for (const auto& e : fs::directory_iterator(folder()))
+            if (e.path().filename().string().rfind("plan", 0) == 0) fs::remove(e.path());
+        map();
+        EXPECT_TRUE(SHAPE::SETTINGS.labeling);  // the default without the file
+        ok();
+        type(1115, "10000");
+        check(1126, labelled);
+        check(1127, false);
+        ok();
+        ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        const std::string lines = shapefileOf("heads", 'l');
+        ASSERT_FALSE(lines.empty()) << ::testing::PrintToString(folderEntries(folder()));
+        DBFHandle h = DBFOpen((lines.substr(0, lines.size() - 3) + "dbf").c_str(), "rb");
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(DBFGetRecordCount(h), 2);
+        const float levels[2] = {97.5f, 98.0f};
+        for (int r = 0; r < 2; ++r) {
+            const std::string text = FIXEDTEXT::trimRight(DBFReadStringAttribute(h, r, DBFGetFieldIndex(h, "TEXT")));
+            EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, r, DBFGetFieldIndex(h, "Z")), levels[r]);
+            if (labelled) {
+                ASSERT_FALSE(text.empty()) << r;
+                EXPECT_DOUBLE_EQ(std::stod(text), levels[r]) << text;
+            } else {
+                EXPECT_EQ(text, "") << r;
+            }
+        }
+        DBFClose(h);
+        SHAPE::SETTINGS = SHAPE::ShapeSettings{};
+    }
+}
+
 // Coordinates of eight digits before the point (an easting with its UTM
 // zone) do not fit the text device's columns at three decimals: they go in
 // with two, and the conversion reads them back to the hundredth.

@@ -322,10 +322,21 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
         if (at < 1 || width < 1 || at - 1 + width > record.size()) return false;
         return readIntegerField(std::string_view(record).substr(at - 1, width), value);
     };
-    // Any failure drops the work copy: the table stays as it was.
-    auto giveUp = [&](std::string_view section, int32_t number) {
+    // A key field as the record holds it, for a message.
+    auto keyText = [&](const std::string& record, int32_t k) {
+        const auto at = static_cast<size_t>(keyAt[k]), width = static_cast<size_t>(keyWidth[k]);
+        if (at < 1 || width < 1 || at - 1 + width > record.size()) return std::string("(none)");
+        return FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(record.substr(at - 1, width)));
+    };
+    // Any failure drops the work copy: the table stays as it was. values:
+    // those of the message before the table's name.
+    auto giveUp = [&](std::string_view section, int32_t number, CatValues values = {}) {
         DBASE::DBDISCARD();
-        if (number > 0) pathMessage(section, number, tablePath, status);
+        if (number > 0) {
+            values.a(last64(tablePath), 64);
+            CATMESS(section, number, values, status);
+            status = 1;
+        }
         if (status <= 0) status = 1;
         CATERR("pupdat");
     };
@@ -343,15 +354,25 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
         const int64_t number =
             u.record > 0 ? u.record
                          : u.mg + (static_cast<int64_t>(u.jz - 1) * columns + u.is - 1) * static_cast<int64_t>(layers);
-        if (u.is < 1 || u.jz < 1 || u.mg < 1 || u.mg > layers || number < 1 || number > tableRecords)
+        if (u.is < 1 || u.jz < 1 || u.mg < 1 || u.mg > layers || number < 1)
             return giveUp("TLVTOOLS", 170);
+        const std::string cell = std::to_string(u.is) + ", " + std::to_string(u.jz) + ", " + std::to_string(u.mg);
+        if (number > tableRecords) {
+            CatValues v;
+            v.a(cell, 21).i(static_cast<int32_t>(std::min<int64_t>(number, INT32_MAX))).i(tableRecords);
+            return giveUp("TLVTOOLS", 176, v);
+        }
         DBREAD(static_cast<int32_t>(number), text, status);
         if (status != 0) return giveUp("", 0);
         // The record must be the cell's before anything is written.
         int32_t tis = 0, tjz = 0, tmg = 0;
         if (!keyOf(text, 0, tis) || !keyOf(text, 1, tjz) || !keyOf(text, 2, tmg) || tis != u.is || tjz != u.jz ||
-            tmg != u.mg)
-            return giveUp("TLVTOOLS", 170);
+            tmg != u.mg) {
+            CatValues v;
+            v.i(static_cast<int32_t>(number));
+            v.a(keyText(text, 0) + ", " + keyText(text, 1) + ", " + keyText(text, 2), 21).a(cell, 21);
+            return giveUp("TLVTOOLS", 175, v);
+        }
         bool changed = false;
         for (size_t k = 0; k < fields.size() && k < u.values.size(); ++k) {
             const int32_t tw = targetWidths[k], tp = targetPositions[k];

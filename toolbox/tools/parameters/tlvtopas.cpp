@@ -76,8 +76,8 @@ bool inArea(const SectionArea& a, float x, float y) {
 
 // The section table of magnifier 0 in the data folder.
 // The section's global parameter table where the engine finds it (the data
-// folder, then the shared one): para.dbf, par0.dbf or pa00.dbf, the last
-// also when none is found (its reading then says so).
+// folder, then the shared one): para.dbf, par0.dbf or pa00.dbf; when none
+// is there, TLVTOOLS 670 names all three.
 bool sectionTable(std::string& path, int32_t& status) {
     const std::string code = FIXEDTEXT::trimRight(INSTALL.projectCode);
     const std::string prefix = code.substr(0, std::min<size_t>(code.size(), 4));
@@ -88,7 +88,11 @@ bool sectionTable(std::string& path, int32_t& status) {
     for (const std::string& name : names)
         if (findTable(name, path, false, "tlvtopas", status)) return true;
     if (status != 0) return false;
-    return findTable(prefix + "pa00.dbf", path, true, "tlvtopas", status);
+    if (findTable(prefix + "pa00.dbf", path, false, "tlvtopas", status)) return true;
+    if (status != 0) return false;
+    // None of them: every name looked for, and the folder.
+    PARAFILE::NOTABLES(status);
+    return false;
 }
 
 // Says the records of the table whose key lies outside the section's grid
@@ -406,7 +410,7 @@ void PARMARKY(const SectionModel& model, std::span<const GraphicElement> element
     }
 }
 
-void TLVTOPAS(std::string& file, std::span<float> xLines, std::span<float> yLines, int32_t& status) {
+void TLVTOPAS(std::string& file, std::span<float> /*xLines*/, std::span<float> /*yLines*/, int32_t& status) {
     status = 0;
     auto fail = [&] {
         if (status <= 0) status = 1;
@@ -425,15 +429,12 @@ void TLVTOPAS(std::string& file, std::span<float> xLines, std::span<float> yLine
     // replacement, under its lock.
     TABLELOCK::Lock lock;
     if (!lock.take(table, TABLELOCK::Mode::Edit, "tlvtopas", status)) return fail();
-    std::vector<float> ownX, ownY;
-    if (xLines.size() < static_cast<size_t>(GRID::kLines) || yLines.size() < static_cast<size_t>(GRID::kLines)) {
-        ownX.assign(GRID::kLines, 0.0f);
-        ownY.assign(GRID::kLines, 0.0f);
-        xLines = ownX;
-        yLines = ownY;
-    }
+    // The section's size from its last record; its grid lines are read
+    // with its records, so that a section of any length the engine takes
+    // (1,000,000 columns) is carried, not only the 1,023 of a grid line
+    // array.
     int32_t ni = 0, nj = 0, nl = 0, magnifier = 0;
-    PARAFILE::PARDIM4(table, xLines.first<GRID::kLines>(), yLines.first<GRID::kLines>(), ni, nj, nl, magnifier, status);
+    PARAFILE::PARDIMEN(table, ni, nj, nl, magnifier, status);
     if (status != 0) return fail();
     const bool xSection = ni >= 2 && nj == 1, ySection = ni == 1 && nj >= 2;
     if (!xSection && !ySection) {

@@ -62,8 +62,10 @@ void PARMARKY(const SectionModel& model, std::span<const GraphicElement> areas, 
 
 // The driver: the graphic (blank: the file selector in the project's
 // folder isoline, "bln", "bls", "drw", "*"), the section table, marking
-// and update. xLines and yLines are the tool's two arrays of GRID::kLines
-// values.
+// and update. xLines and yLines, the two arrays the tool list hands every
+// grid tool, are not used: the section's size comes from its last record
+// and its grid lines from its records, so that its length is bound only by
+// the engine's grid (1,000,000 columns or rows), not by their 1,024 values.
 // status 0 after the run or a cancel, positive after a failure
 // ("tlvtopas"): no section table or none of one row or one column
 // (TLVTOOLS 80), a table that cannot be read (TLVTOOLS 20, "parmarkx",

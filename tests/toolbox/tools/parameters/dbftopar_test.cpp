@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
+#include <regex>
 
 #include "toolbox/tools/parameters/dbftopar.h"
 #include "tests/support/tool_project_fixture.h"
@@ -275,10 +275,37 @@ TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
     const std::string unsorted = fileContent(parameter_);
     answers(true);
     EXPECT_EQ(run(), 1);
-    EXPECT_TRUE(boxShown("is incorrectly sorted"));
+    // The source's record of cell (2, 1, 2) addresses record
+    // 2 + ((1 - 1) x 3 + 2 - 1) x 2 = 4, which holds (2, 1, 1).
+    const auto said = [&] {
+        std::string t;
+        for (const std::string& b : boxTexts()) t += b + "|";
+        return std::regex_replace(t, std::regex(" +"), " ");
+    };
+    EXPECT_NE(said().find("Record 4 is incorrectly sorted: its key (is, jz, mg) is 2, 1, 1, its cell's 2, 1, 2:"),
+              std::string::npos)
+        << said();
+    EXPECT_NE(said().find("projpar0.dbf"), std::string::npos) << said();
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pupdat", "dbftopar"}));
     EXPECT_EQ(fileContent(parameter_), unsorted);
     EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed);
+
+    // A table short of one record in the middle, its last record the last
+    // cell's: cell (3, 2, 2) would be record 2 + ((2 - 1) x 3 + 3 - 1) x 2 =
+    // 12 of 11.
+    rows = grid(3, 2, 2);
+    rows.erase(rows.begin() + 5);
+    tooltables::writeTable(parameter_, kParameter, rows);
+    const std::string shortTable = fileContent(parameter_);
+    TLV::CATCLS();
+    screen().boxes.clear();
+    answers(false);  // the layers as the run before chose them
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_NE(said().find("The cell (is, jz, mg) 3, 2, 2 would be record 12 of 11 records: too short or unsorted:"),
+              std::string::npos)
+        << said();
+    EXPECT_EQ(fileContent(parameter_), shortTable);
 
     // A magnifier code wider than its two places is refused.
     tooltables::writeTable(parameter_, kParameter, grid(3, 2, 2));

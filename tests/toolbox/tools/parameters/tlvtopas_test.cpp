@@ -132,6 +132,24 @@ TEST_F(Tlvtopas, AnXSectionTakesTheCoveringAreasCodesAndTops) {
     EXPECT_TRUE(boxShown("6 records have been changed"));
 }
 
+// A section of 20,000 columns of 100 m (beyond the 1,023 of a grid line
+// array), one layer from 0 to 10: "sand" (code 33) over the last two
+// columns, x 1,999,800 to 2,000,000, up to 8 (W 8, as the clay above);
+// the columns before them are blanked, the closing line and row 2 keep
+// their bytes.
+TEST_F(Tlvtopas, ASectionOfTwentyThousandColumnsIsTakenWhole) {
+    std::vector<dbtest::Field> wide = kTable;
+    wide[1].width = 5;
+    tooltables::writeTable(table_, wide, sectionRows(20001, 2, 1));
+    writeLineElements(graphic_.string(), {area(1999800, 0, 2000000, 8, 3, 25, 1.0f, "sand")});
+    ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
+    std::map<std::tuple<int, int, int>, Expected> elements;
+    for (int is = 1; is <= 19998; ++is) elements[{is, 1, 1}] = {"", "", "", "", "7"};
+    for (int is : {19999, 20000}) elements[{is, 1, 1}] = {"8.000", "5", "33", "sand", "33"};
+    expectTable(elements);
+    EXPECT_EQ(tooltables::readWithShapelib(table_).size(), 40002u);
+}
+
 // The records of the closing line (column 5) carry its x alone: zu and m1
 // null (blank, or stars as GIS programs write a null) are taken as the
 // engine takes them, and the section written as with numbers there; the
@@ -452,6 +470,19 @@ TEST_F(Tlvtopas, AYSectionTakesTheAreasValueByCentreOrSamplePoints) {
 }
 
 TEST_F(Tlvtopas, RefusalsLeaveTheTable) {
+    // No section table: the three names the engine looks for (for the
+    // model proj1), each named, and the data folder; nothing written.
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
+    {
+        ASSERT_FALSE(fs::exists(table_));
+        EXPECT_EQ(run(), 1);
+        std::string said;
+        for (const std::string& b : boxTexts()) said += b + "|";
+        for (const char* name : {"proj1 was found", "projpara.dbf,", "projpar0.dbf or", "projpa00.dbf in", "database"})
+            EXPECT_NE(said.find(name), std::string::npos) << name << " " << said;
+        EXPECT_FALSE(fs::exists(table_));
+        TLV::CATCLS();
+    }
     // Neither one row nor one column.
     tooltables::writeTable(table_, kTable, sectionRows(3, 3, 1));
     writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
