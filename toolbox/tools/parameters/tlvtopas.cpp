@@ -159,6 +159,15 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
     const int32_t columns = xSection ? model.cells + 1 : 2, rows = xSection ? 2 : model.cells + 1;
     OutsideRecords outside;
     int64_t lastPlace = 0;
+    // A grid line's coordinate: that of its record of layer 1, else of the
+    // highest layer of the section it has (its layer 1 may lie outside).
+    std::vector<int32_t> lineLayer(cells + 1, model.layers + 1);
+    auto takeLine = [&](int32_t along, int32_t mg, float coordinate) {
+        const auto at = static_cast<size_t>(along - 1);
+        if (along < 1 || at > cells || mg >= lineLayer[at]) return;
+        lineLayer[at] = mg;
+        model.lines[at] = coordinate;
+    };
     for (int32_t k = 1; !end && k <= records; ++k) {
         DBREADL(text, end, status);
         if (status != 0) {
@@ -188,15 +197,12 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         if (!real(coordinateField, coordinate)) return refused(coordinateField, kCoordinateRange, k);
         // The records of the closing line carry its coordinate alone: their
         // zu and thicknesses may be null, as the engine reads them.
-        if (along > model.cells) {
-            if (mg == 1) model.lines[static_cast<size_t>(along - 1)] = coordinate;
-            continue;
-        }
+        takeLine(along, mg, coordinate);
+        if (along > model.cells) continue;
         if (!real("zu", zu)) return refused("zu", kHeadRange, k);
         if (!real("m1", m1)) return refused("m1", kHeadRange, k);
         if (hasM2 && !real("m2", m2)) return refused("m2", kHeadRange, k);
         if (hasM3 && !real("m3", m3)) return refused("m3", kHeadRange, k);
-        if (mg == 1 && along >= 1 && along <= model.cells + 1) model.lines[static_cast<size_t>(along - 1)] = coordinate;
         if (along >= 1 && along <= model.cells && mg >= 1 && mg <= model.layers) {
             const size_t at = static_cast<size_t>(mg - 1) * cells + static_cast<size_t>(along - 1);
             model.bottom[at] = zu;
