@@ -85,10 +85,22 @@ bool sectionTable(std::string& path, int32_t& status) {
     // hrspara.dbf.
     const std::vector<std::string> names = prefix.size() < 4 ? PARAFILE::oneCharacterNames(prefix, '0')
                                                              : std::vector<std::string>{prefix + "para.dbf", prefix + "par0.dbf"};
+    bool found = false;
     for (const std::string& name : names)
-        if (findTable(name, path, false, "tlvtopas", status)) return true;
-    if (status != 0) return false;
-    return findTable(prefix + "pa00.dbf", path, true, "tlvtopas", status);
+        if ((found = findTable(name, path, false, "tlvtopas", status))) break;
+    if (!found && status != 0) return false;
+    if (!found && !findTable(prefix + "pa00.dbf", path, true, "tlvtopas", status)) return false;
+    // The table in the messages as the run's list of files written names
+    // it: below the current folder relative to it, without "." steps.
+    std::filesystem::path shown = std::filesystem::path(path).lexically_normal();
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (!ec && shown.is_absolute()) {
+        const std::filesystem::path below = shown.lexically_relative(here);
+        if (!below.empty() && *below.begin() != "..") shown = below;
+    }
+    path = shown.string();
+    return true;
 }
 
 // Says the records of the table whose key lies outside the section's grid

@@ -375,7 +375,8 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
 
 // From the command line: a run that passed a record over (TLVTOOLS 790,
 // which names the table) and wrote the table ends with the line that
-// names the table written, present, as the project folder names it; a run
+// names the table written, present, as the project folder names it, and
+// the warning names it in the same form; a run
 // that warned the same way and then refused the drawing (a code of three
 // digits) names nothing as written and keeps the table byte for byte.
 TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
@@ -401,6 +402,10 @@ TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
     EXPECT_TRUE(boxShown("1 records outside the section were passed over")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("5 records have been changed")) << testing::PrintToString(boxTexts());
     EXPECT_NE(out.find(" Written: database/projpar0.dbf\n"), std::string::npos) << out;
+    // The warning names the table as the line of the files written does.
+    bool sameName = false;
+    for (const std::string& t : boxTexts()) sameName = sameName || words(t).ends_with("mg 9: database/projpar0.dbf");
+    EXPECT_TRUE(sameName) << testing::PrintToString(boxTexts());
     EXPECT_EQ(out.find("Written:"), out.rfind("Written:")) << out;
     EXPECT_TRUE(fs::is_regular_file(folder_ / "database" / "projpar0.dbf"));
     // The elements as the tool's own run writes them, the record passed
