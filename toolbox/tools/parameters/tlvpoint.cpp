@@ -188,6 +188,23 @@ void noCellRefused(int32_t particle, int32_t mark, double code, double x, double
     status = 1;
 }
 
+// Every position of every particle names a cell by its code: also a step
+// that is passed over (a particle at rest, or one moving slowly) and the
+// positions of a particle left out. False after TLVTOOLS 3402 for the
+// first that does not, particle by particle.
+bool codesNameCells(const WALKLAYOUT::Walk& w, const std::string& positions, int32_t& status) {
+    for (int32_t p = 1; p <= w.np; ++p)
+        for (int32_t j = 1; j <= w.ns; ++j) {
+            if (!w.positioned(p, j)) continue;
+            int32_t layer = 0, magnifier = 0;
+            decode(w.value(1, p, j), layer, magnifier);
+            if (magnifier >= 0) continue;
+            noCellRefused(p, j, w.value(1, p, j), w.value(2, p, j), w.value(3, p, j), positions, status);
+            return false;
+        }
+    return true;
+}
+
 // The shapefile pass: a segment of two vertices with its attributes for
 // every step of a particle longer than 0.1 (Euclidean); false when a
 // record could not be written.
@@ -299,6 +316,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
     // The time of a particle's point: its own start at its first.
     auto timeOf = [&](int32_t p, int32_t j) { return walk.timeAt(p, j); };
 
+    if (!codesNameCells(walk, out.positions, status)) return fail();
     // The text table and, without the shapefile, the points table.
     const std::string head =
         en ? (out.dates ? "Particle    Date         x         y            s     z/mg or mg/magnif."
@@ -362,12 +380,6 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
                 // Each retained position in its own cell's layer and
                 // magnifier, with or without an elevation.
                 decode(walk.value(1, p, j), layer, magnifier);
-            }
-            if (magnifier < 0) {
-                BINWRITE(out.text, "#eof", status);
-                points.abandon();
-                noCellRefused(p, j, walk.value(1, p, j), x, y, out.positions, status);
-                return fail();
             }
             const double t = timeOf(p, j);
             const std::string date = out.dates ? dateOfModelTime(t) : std::string();

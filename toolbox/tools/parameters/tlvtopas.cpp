@@ -85,14 +85,27 @@ bool sectionTable(std::string& path, int32_t& status) {
     // hrspara.dbf.
     const std::vector<std::string> names = prefix.size() < 4 ? PARAFILE::oneCharacterNames(prefix, '0')
                                                              : std::vector<std::string>{prefix + "para.dbf", prefix + "par0.dbf"};
+    bool found = false;
     for (const std::string& name : names)
-        if (findTable(name, path, false, "tlvtopas", status)) return true;
-    if (status != 0) return false;
-    if (findTable(prefix + "pa00.dbf", path, false, "tlvtopas", status)) return true;
-    if (status != 0) return false;
-    // None of them: every name looked for, and the folder.
-    PARAFILE::NOTABLES(status);
-    return false;
+        if ((found = findTable(name, path, false, "tlvtopas", status))) break;
+    if (!found && status != 0) return false;
+    if (!found && !findTable(prefix + "pa00.dbf", path, false, "tlvtopas", status)) {
+        if (status != 0) return false;
+        // None of them: every name looked for, and the folder.
+        PARAFILE::NOTABLES(status);
+        return false;
+    }
+    // The table in the messages as the run's list of files written names
+    // it: below the current folder relative to it, without "." steps.
+    std::filesystem::path shown = std::filesystem::path(path).lexically_normal();
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (!ec && shown.is_absolute()) {
+        const std::filesystem::path below = shown.lexically_relative(here);
+        if (!below.empty() && *below.begin() != "..") shown = below;
+    }
+    path = shown.string();
+    return true;
 }
 
 // Says the records of the table whose key lies outside the section's grid
@@ -163,6 +176,15 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
     const int32_t columns = xSection ? model.cells + 1 : 2, rows = xSection ? 2 : model.cells + 1;
     OutsideRecords outside;
     int64_t lastPlace = 0;
+    // A grid line's coordinate: that of its record of layer 1, else of the
+    // highest layer of the section it has (its layer 1 may lie outside).
+    std::vector<int32_t> lineLayer(cells + 1, model.layers + 1);
+    auto takeLine = [&](int32_t along, int32_t mg, float coordinate) {
+        const auto at = static_cast<size_t>(along - 1);
+        if (along < 1 || at > cells || mg >= lineLayer[at]) return;
+        lineLayer[at] = mg;
+        model.lines[at] = coordinate;
+    };
     for (int32_t k = 1; !end && k <= records; ++k) {
         DBREADL(text, end, status);
         if (status != 0) {
@@ -192,15 +214,12 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         if (!real(coordinateField, coordinate)) return refused(coordinateField, kCoordinateRange, k);
         // The records of the closing line carry its coordinate alone: their
         // zu and thicknesses may be null, as the engine reads them.
-        if (along > model.cells) {
-            if (mg == 1) model.lines[static_cast<size_t>(along - 1)] = coordinate;
-            continue;
-        }
+        takeLine(along, mg, coordinate);
+        if (along > model.cells) continue;
         if (!real("zu", zu)) return refused("zu", kHeadRange, k);
         if (!real("m1", m1)) return refused("m1", kHeadRange, k);
         if (hasM2 && !real("m2", m2)) return refused("m2", kHeadRange, k);
         if (hasM3 && !real("m3", m3)) return refused("m3", kHeadRange, k);
-        if (mg == 1 && along >= 1 && along <= model.cells + 1) model.lines[static_cast<size_t>(along - 1)] = coordinate;
         if (along >= 1 && along <= model.cells && mg >= 1 && mg <= model.layers) {
             const size_t at = static_cast<size_t>(mg - 1) * cells + static_cast<size_t>(along - 1);
             model.bottom[at] = zu;

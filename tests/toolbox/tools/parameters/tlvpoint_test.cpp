@@ -472,10 +472,13 @@ TEST_F(Tlvwalk, AParticleThatNeverMovesListsItsStartAlone) {
 // A code of no cell: the form of the layers from 100 on with a layer
 // outside 100 to 127 (-50, whose layer has the code 50; -99, the deep form
 // of layer 99; -128 beyond the cell index; -1000 of layer 0), with and
-// without an elevation, at a particle's start or at a later position: the
-// refusal names the particle, the time index, the code, the position and
-// the positions file, each case its own message (the boxes of the case
-// before are gone), and nothing is written. The valid codes beside them
+// without an elevation, at a particle's start, at a later position or at
+// the later position of a particle that stays where it started (a step
+// passed over, no line of its own) or of a particle left out (its start in
+// layer 0 without an elevation): the refusal names the particle, the
+// time index, the code, the position and the positions file, each case its
+// own message (the boxes of the case before are gone), and nothing is
+// written. The valid codes beside them
 // keep running: -101 and -127 are layers 101 and 127 of the main grid, 101
 // is layer 1 of magnifier 1 and 205 layer 5 of magnifier 2.
 TEST_F(Tlvwalk, ACodeOfNoCellIsRefusedNamingTheParticleAndTheCode) {
@@ -485,6 +488,8 @@ TEST_F(Tlvwalk, ACodeOfNoCellIsRefusedNamingTheParticleAndTheCode) {
         bool atStart;   // the code at particle 2's start, else at its second position
         const char* said;  // the refusal's words, "" a valid code
         const char* tail;  // the layer columns of particle 2's lines (valid codes)
+        bool rests = false;    // particle 2 stays at (1, 4)
+        bool leftOut = false;  // particle 2 starts at code 100 (layer 0) without an elevation: no lines
     };
     const Case cases[] = {
         {-50, false, true, "Particle 2 at time index 1: cell code -50 ", ""},
@@ -494,6 +499,10 @@ TEST_F(Tlvwalk, ACodeOfNoCellIsRefusedNamingTheParticleAndTheCode) {
         {-99, true, false, "Particle 2 at time index 2: cell code -99 ", ""},
         {-128, true, true, "Particle 2 at time index 1: cell code -128 ", ""},
         {-128, true, false, "Particle 2 at time index 2: cell code -128 ", ""},
+        {-128, true, false, "Particle 2 at time index 2: cell code -128 ", "", true},
+        {-50, false, false, "Particle 2 at time index 2: cell code -50 ", "", true},
+        {-99, true, false, "Particle 2 at time index 2: cell code -99 ", "", true},
+        {-99, true, false, "Particle 2 at time index 2: cell code -99 ", "", false, true},
         {-101, true, true, "", "   101"},
         {-127, true, false, "", "   127"},
         {101, true, true, "", "     1 1"},
@@ -510,7 +519,8 @@ TEST_F(Tlvwalk, ACodeOfNoCellIsRefusedNamingTheParticleAndTheCode) {
         return out;
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.code) + (c.plane ? " plane" : " with z") + (c.atStart ? " start" : " later"));
+        SCOPED_TRACE(std::to_string(c.code) + (c.plane ? " plane" : " with z") + (c.atStart ? " start" : " later") +
+                     (c.rests ? " at rest" : "") + (c.leftOut ? " left out" : ""));
         fs::remove(folder_ / "save" / "wascii.dbf");
         fs::remove(out_.text);
         screen().boxes.clear();
@@ -520,12 +530,13 @@ TEST_F(Tlvwalk, ACodeOfNoCellIsRefusedNamingTheParticleAndTheCode) {
         // Particle 1 in layer 1 of the main grid; particle 2 from (1, 4)
         // to (5, 4).
         const std::vector<Position> first = {{1, 1, 2, z}, {1, 5, 2, z}};
-        const std::vector<Position> second = {{c.atStart ? c.code : 1, 1, 4, z}, {c.code, 5, 4, z}};
+        const std::vector<Position> second = {{c.atStart ? c.code : c.leftOut ? 100.0 : 1.0, 1, 4, z}, {c.code, c.rests ? 1.0 : 5.0, 4, z}};
         int32_t status = -1;
         TLVWALK(timedWalk(valuesOf({first, second}), 4, 2), out_, status);
         if (*c.said != '\0') {
             EXPECT_EQ(status, 1);
-            const std::string position = c.atStart ? "of no cell at x 1.000, y 4.000, in:" : "of no cell at x 5.000, y 4.000, in:";
+            const std::string position =
+                c.atStart || c.rests ? "of no cell at x 1.000, y 4.000, in:" : "of no cell at x 5.000, y 4.000, in:";
             bool named = false;
             for (const std::string& t : boxTexts()) {
                 const std::string w = words(t);

@@ -326,9 +326,75 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
     EXPECT_TRUE(counted) << testing::PrintToString(boxTexts());
 }
 
+// A record outside the section that stands where a grid line's record of
+// layer 1 would (the first of a column, of the closing line, of the table)
+// takes nothing from that line: its x comes from the line's records of the
+// other layers, and every element on both sides of it is written. The
+// section lies from x 1000 to 1400 (columns of 100 m, centres 1050, 1150,
+// 1250, 1350): sand over columns 1 and 2 up to 20 m (layer 1 up to 20 m,
+// layer 2 up to 10 m), clay over columns 3 and 4 up to 8 m (layer 2 only).
+// The record passed over keeps its bytes; the count of changed records
+// loses it only where it was a covered element's.
+TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<size_t, const char*>> outside;  // row, then "is", "jz" or "mg" = value
+        const char* said;                                     // blank: nothing said
+        const char* changed;
+    };
+    const Case cases[] = {
+        {"no record outside", {}, "", "6 records have been changed"},
+        {"column 2 layer 1 given is 0", {{2, "is=0"}},
+         "1 records outside the section were passed over; first record 3: is 0, jz 1, mg 1:", "5 records have been changed"},
+        {"column 3 layer 1 given is 0", {{4, "is=0"}},
+         "1 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "6 records have been changed"},
+        {"the first record given is 0", {{0, "is=0"}},
+         "1 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "5 records have been changed"},
+        {"the first record given layer 9", {{0, "mg=9"}},
+         "1 records outside the section were passed over; first record 1: is 1, jz 1, mg 9:", "5 records have been changed"},
+        {"the first record given jz 0", {{0, "jz=0"}},
+         "1 records outside the section were passed over; first record 1: is 1, jz 0, mg 1:", "5 records have been changed"},
+        {"the closing line's layer 1 given is 0", {{8, "is=0"}},
+         "1 records outside the section were passed over; first record 9: is 0, jz 1, mg 1:", "6 records have been changed"},
+        {"the first records of columns 1 and 2 given is 0", {{0, "is=0"}, {2, "is=0"}},
+         "2 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "4 records have been changed"},
+    };
+    const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
+    const Expected clay2{"8.000", "5", "2", "clay", "2"}, blank{"", "", "", "", "7"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        auto rows = sectionRows(5, 2, 2);
+        for (auto& r : rows) r[4] = std::to_string(1000 + std::stoi(r[4]));
+        std::map<std::tuple<int, int, int>, Expected> elements = {
+            {{1, 1, 1}, sand1}, {{1, 1, 2}, sand2}, {{2, 1, 1}, sand1}, {{2, 1, 2}, sand2},
+            {{3, 1, 1}, blank}, {{3, 1, 2}, clay2}, {{4, 1, 1}, blank}, {{4, 1, 2}, clay2}};
+        for (const auto& [row, change] : c.outside) {
+            auto& r = rows[row];
+            elements.erase({std::stoi(r[1]), std::stoi(r[2]), std::stoi(r[3])});
+            const std::string name(change, 2);
+            r[name == "is" ? 1 : name == "jz" ? 2 : 3] = change + 3;
+        }
+        tooltables::writeTable(table_, kTable, rows);
+        writeLineElements(graphic_.string(), {area(1000, 0, 1200, 20, 3, 25, 1.0f, "sand"),
+                                              area(1200, 0, 1400, 8, 2, 1, 1.0f, "clay")});
+        ASSERT_EQ(run(), 0) << testing::PrintToString(boxTexts());
+        bool said = false;
+        for (const std::string& t : boxTexts())
+            said = said || (words(t).find("records outside the section were passed over") != std::string::npos &&
+                            (*c.said == '\0' || words(t).find(c.said) != std::string::npos));
+        EXPECT_EQ(said, *c.said != '\0') << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown(c.changed)) << testing::PrintToString(boxTexts());
+        // The records passed over keep their bytes (their keys are no
+        // element's: the old values expected).
+        expectTable(elements);
+    }
+}
+
 // From the command line: a run that passed a record over (TLVTOOLS 790,
 // which names the table) and wrote the table ends with the line that
-// names the table written, present, as the project folder names it; a run
+// names the table written, present, as the project folder names it, and
+// the warning names it in the same form; a run
 // that warned the same way and then refused the drawing (a code of three
 // digits) names nothing as written and keeps the table byte for byte.
 TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
@@ -354,6 +420,10 @@ TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
     EXPECT_TRUE(boxShown("1 records outside the section were passed over")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("5 records have been changed")) << testing::PrintToString(boxTexts());
     EXPECT_NE(out.find(" Written: database/projpar0.dbf\n"), std::string::npos) << out;
+    // The warning names the table as the line of the files written does.
+    bool sameName = false;
+    for (const std::string& t : boxTexts()) sameName = sameName || words(t).ends_with("mg 9: database/projpar0.dbf");
+    EXPECT_TRUE(sameName) << testing::PrintToString(boxTexts());
     EXPECT_EQ(out.find("Written:"), out.rfind("Written:")) << out;
     EXPECT_TRUE(fs::is_regular_file(folder_ / "database" / "projpar0.dbf"));
     // The elements as the tool's own run writes them, the record passed
