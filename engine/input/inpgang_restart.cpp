@@ -149,8 +149,9 @@ std::vector<std::string> texts(std::string_view name, int32_t& status) {
 // none left no such file: one whose only gauged flows were those of its
 // last well or, without wells, of its last boundary condition took them for
 // a water's, until the switch counted the series through the last well.
-// Its saved times then hold no flow, and the gauges' flows run on from the
-// restart's own steps.
+// The run says so (INPUT 2881): its saved times then hold no flow, so that
+// the flow readings of the restart time count in no pair, and the gauges'
+// flows run on from the restart's own steps.
 template <class Read>
 bool gaugeFlows(const std::string& info, int32_t wells, int32_t times, Read read, int32_t& status) {
     const std::string file = companion(info, "peq");
@@ -161,6 +162,8 @@ bool gaugeFlows(const std::string& info, int32_t wells, int32_t times, Read read
         return false;
     }
     if (present) return read("peq", MESSSTELLEN::GEOPEQ96);
+    int32_t ignored = 0;
+    fileMessage("INPUT", 2881, file, ignored);
     MEMRECINI(file, GANGLINE::noValue(), 2 * wells, 1, times, status);
     return status == 0;
 }

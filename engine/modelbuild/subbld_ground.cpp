@@ -232,8 +232,10 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
             ++matches;
             continue;
         }
+        // The cell in its own grid: column, row, layer and magnifier.
+        const VolumeCell cell = unpackVolume(divizu[v]);
         CatValues values;
-        values.a(code, 4);
+        values.a(code, 4).i(cell.c).i(cell.r).i(cell.s).i(cell.magnifier);
         int32_t messageStatus = 0;
         CATMESS("PAVIER", 79, values, messageStatus);
         ++misses;
@@ -247,7 +249,10 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
         if (status != 0) return fail();
     }
     // 6.
-    if (matches == 0) return;
+    if (matches == 0) {
+        if (misses != 0) showCount("PAVIER", 77, misses);
+        return;
+    }
     forOuterSubVolumes([&](size_t v, size_t centre) { classes[v] = classes[centre]; });
     defineIntegers(ARR::pavboden, classes.first(N), static_cast<int32_t>(N), 0, status);
     if (status != 0) return fail();

@@ -289,10 +289,54 @@ TEST(InputFields, TheSoilCodeGivesItsCellTheSoilsAirCapacityAsPorosity) {
     const ModelRun run = wholerun::runModel(m, "soil_porosity");
     ASSERT_EQ(run.status, 0) << run.report();
     const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
-    EXPECT_NE(text.find("Soil class Xq9 is incorrect."), std::string::npos) << run.console;
+    EXPECT_NE(text.find("Soil class Xq9 is incorrect: the field BODEN of the parameter table gives it at column "
+                        "is = 4, row jz = 1, layer 1, magnifier mg = 0;"),
+              std::string::npos)
+        << run.console;
     for (int is = 1; is <= 5; ++is)
         EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1), "H"), 90.0 + 0.00864 / cells[is - 1].ne, 5e-4)
             << "cell " << is << ", soil " << cells[is - 1].soil;
+}
+
+// A code that no soil has, in all four cells of a closed 2 x 2 box (the same
+// cells as above: 100 m, 80 m to 100 m, at 90 m, ne 0.10, 10 x 1e-9 m/s of
+// recharge for 10 days): each cell is named with its column, row, layer and
+// magnifier and the table of the valid codes (PAVIER 79), their count
+// follows (PAVIER 77, 4) although no cell has a soil, and every cell keeps
+// its ne: it rises 8.64 mm / 0.10 = 0.0864 m to 90.0864 m.
+TEST(InputFields, AnUnknownSoilCodeIsNamedWithItsCellAndCountedAndTheCellKeepsItsNe) {
+    Model m;
+    m.name = "bodx";
+    m.columns = 2;
+    m.rows = 2;
+    m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"BODEN", 'C', 4}});
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(80.0, 20.0, "1.00", -9, 90.0);
+        r["S0EXP"] = "-9";
+        r["NE"] = "0.10";
+        r["NS"] = "0.00";
+        r["GWR"] = "10.0";
+        r["BODEN"] = "Xx";
+        return r;
+    };
+    m.control = wholerun::calendarRun("20200101", "20200111");
+    m.control.push_back({"#rmaske", "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    const ModelRun run = wholerun::runModel(m, "soil_unknown");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+    for (int jz = 1; jz <= 2; ++jz)
+        for (int is = 1; is <= 2; ++is) {
+            const std::string named = "Soil class Xx is incorrect: the field BODEN of the parameter table gives it "
+                                      "at column is = " + std::to_string(is) + ", row jz = " + std::to_string(jz) +
+                                      ", layer 1, magnifier mg = 0; valid are the codes of the German soil "
+                                      "mapping (mS, Sl2, Hhz1, ...). The cell keeps its ne.";
+            EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << run.console;
+            EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, jz, 1), "H"), 90.0864, 5e-4)
+                << "cell " << is << ", " << jz;
+        }
+    EXPECT_NE(text.find("Warning: 4 soil classes are incorrect"), std::string::npos) << run.console;
+    EXPECT_EQ(text.find("soil classes are correct"), std::string::npos) << run.console;
 }
 
 // ---------------------------------------------------------------------------

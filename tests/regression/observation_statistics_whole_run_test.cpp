@@ -859,3 +859,56 @@ TEST(ObservationStatistics, ARestartFromHydrographsWithoutGaugeFlowsRunsOnAndWri
     EXPECT_NEAR(std::stod(match[3]), -28.8, 2e-3) << listing;
     EXPECT_NEAR(std::stod(match[4]), 58.8, 2e-3) << listing;
 }
+
+// The gauges' flow readings at the restart time: the strip above, the gauge
+// of column 3 reading 30 m3/d on days 2 and 3, saved at day 2 and restarted
+// there. With the saved gangline.peq the restart counts both flow readings,
+// as the unbroken run does: the computed -28.8 m3/d against 30 at each, the
+// deviation 58.8 m3/d (RMSE 58.8). Without it the saved day 2 holds no flow:
+// the run goes on, says that the file is missing and that the restart
+// time's flows are not counted (INPUT 2881), and counts day 3 alone.
+TEST(ObservationStatistics, ARestartWithoutTheSavedGaugeFlowsSaysSoAndCountsTheLaterReadings) {
+    struct Case {
+        bool keepFlows;
+        int flowPairs;  // by hand
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(c.keepFlows ? "gangline.peq kept" : "gangline.peq removed");
+        Model m = gaugeStrip("gaup", true, "low   3  1 1", 3, false);
+        m.control = wholerun::unitRun("day", 0.0, 4.0, 1.0);
+        for (const char* keyword : {"#rast-d", "#rabe-d", "#pest-d", "#pebe-d"}) m.control.push_back({keyword, "r"});
+        m.control.push_back({"#retten", "r"});
+        m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", "2.0000"}}}};
+        wholerun::Table& readings = m.tables["pebe"];
+        for (const char* day : {"2.0000", "3.0000"})
+            readings.rows.push_back({{"NAME_EXT", "g"}, {"ZEIT", day}, {"H", "99.10"}, {"Q", "30.000"}});
+        ModelRun run = wholerun::runModel(m, "gauge_restart_flows");
+        ASSERT_EQ(run.status, 0) << run.report();
+        if (!c.keepFlows) {
+            ASSERT_TRUE(std::filesystem::remove(run.folder / "save" / "gangline.peq")) << run.report();
+        }
+        Model rest = m;
+        rest.control.push_back({"#restar", "", "", "", "", "2.0000"});
+        wholerun::runAgain(rest, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
+        const bool said = text.find("Information: The saved hydrographs hold no gauges' flows:") != std::string::npos;
+        EXPECT_EQ(said, !c.keepFlows) << run.console;
+        if (!c.keepFlows) {
+            EXPECT_NE(text.find("save/gangline.peq is missing. The gauges' flows and flow readings of the restart "
+                                "time are not counted"),
+                      std::string::npos)
+                << run.console;
+        }
+        const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(
+            listing, match,
+            std::regex(R"(\ng +[0-9.]+ +[0-9.]+ low0 +3 +1 1 +([0-9]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) )")))
+            << listing;
+        EXPECT_EQ(std::stoi(match[1]), c.flowPairs) << listing;
+        EXPECT_NEAR(std::stod(match[2]), 30.0, 1e-3) << listing;
+        EXPECT_NEAR(std::stod(match[3]), -28.8, 2e-3) << listing;
+        EXPECT_NEAR(std::stod(match[4]), 58.8, 2e-3) << listing;
+    }
+}
