@@ -95,6 +95,14 @@ struct TextObject {
     int32_t modelLayer = 0;
 };
 
+// The text as the drawing shows it: a text in quote marks (which keep its
+// leading blanks in the line file) without them.
+std::string shownText(const std::string& text) {
+    const std::string t = FIXEDTEXT::trimRight(text);
+    if (t.empty() || t.front() != '"') return t;
+    return t.size() > 2 ? t.substr(1, t.size() - (t.back() == '"' ? 2 : 1)) : std::string();
+}
+
 // Reads the next object; false at the end of the file or at a header line
 // that cannot be read. A coordinate line that cannot be read sets bad.
 bool nextObject(std::ifstream& in, TextObject& o, bool& bad) {
@@ -676,7 +684,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
             out.integer(r, 5, o.type);
             out.integer(r, 6, o.kind);
             if (!FIXEDTEXT::isBlank(o.text))
-                out.text(r, 7, FIXEDTEXT::trimRight(o.text));
+                out.text(r, 7, shownText(o.text));
             else
                 out.empty(r, 7);
             out.text(r, 8, o.lz);

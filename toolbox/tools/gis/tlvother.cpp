@@ -264,6 +264,10 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
     std::array<std::string, 3> extensions = {"tlv", "lin", "liv"};
     TLV::GRWSTATUS(10);
     for (;;) {
+        // Every graphic starts with its coordinate frame drawn whole (axis
+        // numbers and grid), whatever the title page drawn before it left;
+        // a graphic that says it has no grid sets that as it is read.
+        TLV::LAYERS.gridState = 1;
         // A "Project... " request of the last display: the new project's
         // title graphic is shown, and the file choice starts in its folder.
         const int32_t capacity = static_cast<int32_t>(std::min(x.size(), y.size()));

@@ -213,8 +213,8 @@ std::string kfLabel(int32_t choice, float kf, int32_t layer, float bottom, float
         e = e0 + 1;
     }
     const std::string mt = encoded(static_cast<float>(m)), et = encoded(static_cast<float>(e));
-    const std::string lt = encoded(static_cast<float>(layer));
-    const std::string ll = layer < 10 ? " " + lt.substr(0, 1) : lt.substr(0, 2);
+    // The layer number whole, right-aligned in two places at least.
+    const std::string ll = layer < 10 ? " " + std::to_string(layer) : std::to_string(layer);
     const std::string kfText = mt + "-" + et;
     const std::string rest = " " + encoded(bottom) + " " + encoded(thickness);
     std::string text;

@@ -13,11 +13,14 @@
 //     of layers each layer's line carries its layer's number.
 // A random walk in a model of 127 layers, read back by the contour tool.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,6 +36,7 @@
 #include "tests/support/traceback_names.h"
 #include "tests/support/wide_grid_tool_fixture.h"
 #include "toolbox/display/isopshow.h"
+#include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/program/talveron_install.h"
 #include "toolbox/tools/contour/geoisol.h"
@@ -384,6 +388,156 @@ TEST_F(DeepLayers, TheSavedHeadSectionExportedHoldsEveryLayer) {
             << layer;
     SECTIONEXPORTS::expectDgnHolds(drawn, SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / "deep.dgn", folder / "deep.dgn.txt")),
                                    0.5, 1e-2);
+}
+
+// The section of all 127 layers labelled "MG:kf", saved as a line file and
+// exported from it as shapefiles by Tlvtogis: each layer's pieces carry
+// the layer's whole number in front of its kf of 1e-4 m/s, in the window
+// (in the line file's quotes) and in the TEXT of the labels' points read
+// by shapelib (without them): " 9:1-4", "10:1-4", "99:1-4", "100:1-4",
+// "101:1-4", "127:1-4", eight pieces each. The layer number was cut to
+// two characters, layers 100 to 109 all labelled "10".
+TEST_F(DeepLayers, TheLayerLabelsHoldTheWholeLayerNumber) {
+    select(1082, GEOISOL::kHeadSections);
+    ok();
+    select(1053, position("h", "h_202001.11"));
+    ok();
+    ok();              // in metres
+    ok();              // the whole model
+    select(1082, 2);   // labels: MG:kf
+    ok();
+    type(1002, "1");
+    ok();
+    select(1106, 127);  // the heads of layer 127
+    ok();
+    std::multiset<std::string> drawn;
+    look([&] { drawn = SECTIONEXPORTS::drawingOfBlock().layers["MGWL"].texts; });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "labels.lin");
+    ok();
+    ok();      // the window and exaggeration as they are
+    cancel();  // the save box: done
+    cancel();  // the kind menu: the end
+    runTool();
+    type(1052, "labels.shp");
+    ok();
+    ok();      // the window and exaggeration (1 proposed)
+    ok();      // the shapefile settings
+    cancel();  // the save box
+    cancel();  // the next graphic: the end
+    const fs::path folder = project_ / "isoline";
+    std::string file = (folder / "labels.lin").string();
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GIS::TLVTOGIS(file, w1, w2, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+
+    std::multiset<std::string> written;
+    std::ifstream listing(folder / "labels.shl");
+    std::string line;
+    std::getline(listing, line);  // the heading
+    for (; std::getline(listing, line);) {
+        const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+        if (name.find(".shp") == std::string::npos) continue;
+        const std::string shapefile = (folder / fs::path(name).stem()).string();
+        SHPHandle shp = SHPOpen(shapefile.c_str(), "rb");
+        DBFHandle dbf = DBFOpen(shapefile.c_str(), "rb");
+        ASSERT_NE(shp, nullptr) << name;
+        ASSERT_NE(dbf, nullptr) << name;
+        int count = 0, shapeType = 0;
+        SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
+        const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
+        for (int r = 0; r < count && shapeType == SHPT_POINT && layerField >= 0 && textField >= 0; ++r)
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField)) == "MGWL")
+                written.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField))));
+        DBFClose(dbf);
+        SHPClose(shp);
+    }
+    ASSERT_EQ(drawn.size(), 127u * 8u);
+    ASSERT_EQ(written.size(), 127u * 8u);
+    for (const int p : {9, 10, 99, 100, 101, 127}) {
+        SCOPED_TRACE("layer " + std::to_string(p));
+        const std::string number = (p < 10 ? " " : "") + std::to_string(p);
+        EXPECT_EQ(drawn.count("\"" + number + ":1-4\""), 8u);
+        EXPECT_EQ(written.count(std::to_string(p) + ":1-4"), 8u);
+    }
+}
+
+// The head section of layer 127 saved as a line file and exported by
+// Tlvtogis to DXF with "Output coordinates" ticked, once after a graphic
+// drawn with its coordinate grid and once after the title page (which
+// leaves the grid off): read back by ezdxf, both coordinates layers hold
+// the same entities, the frame's axis numbers and each grid line once.
+// After the title page the export held the frames alone.
+TEST_F(DeepLayers, TheExportAfterTheTitlePageHoldsTheAxisNumbers) {
+    scriptHeadSection(127);
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "frame.lin");
+    ok();
+    ok();      // the window and exaggeration as they are
+    cancel();  // the save box: done
+    cancel();  // the kind menu: the end
+    runTool();
+    const fs::path folder = project_ / "isoline";
+    // The settings of the export: 1:10000, "Output coordinates".
+    std::ofstream(folder / "dxf.cfg", std::ios::binary)
+        << "*\r\n* DXF-Ausgabe\r\n*\r\n10000\r\nja\r\nnein\r\n1.75\r\n0.85\r\nja\r\nnein\r\n";
+    std::vector<double> w1(1500000), w2(1500000);
+    // The coordinates layer's entities of the export.
+    const auto coordinates = [&](const std::string& name, int32_t gridState) {
+        type(1052, name + ".dxf");
+        ok();  // the window and exaggeration
+        ok();  // the settings ("Output coordinates" ticked, as proposed)
+        ok();  // the settings shown again
+        cancel();  // the save box
+        cancel();  // the next graphic: the end
+        TLV::LAYERS.gridState = gridState;  // 3: as the title page leaves it
+        std::string file = (folder / "frame.lin").string();
+        int32_t status = -1;
+        GIS::TLVTOGIS(file, w1, w2, status);
+        EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        bool tabled = false;
+        std::vector<SECTIONEXPORTS::DxfEntity> found;
+        for (const SECTIONEXPORTS::DxfEntity& e :
+             SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / (name + ".dxl")), folder, tabled))
+            if (e.layer == "coordinates") found.push_back(e);
+        return found;
+    };
+    const auto shown = coordinates("shown", 1);
+    const auto afterTitle = coordinates("title", 3);
+    const auto texts = [](const std::vector<SECTIONEXPORTS::DxfEntity>& entities) {
+        std::multiset<std::string> t;
+        for (const auto& e : entities)
+            if (e.type == "TEXT") t.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        return t;
+    };
+    const auto lines = [](const std::vector<SECTIONEXPORTS::DxfEntity>& entities) {
+        std::multiset<SECTIONEXPORTS::Points> l;
+        for (const auto& e : entities)
+            if (e.type != "TEXT") l.insert(e.points);
+        return l;
+    };
+    EXPECT_EQ(texts(afterTitle), texts(shown));
+    EXPECT_EQ(lines(afterTitle), lines(shown));
+    // The axis numbers by hand: the heights -100 m to -1100 m every 200 m
+    // on both sides of the section of -1270 m to 0 m, and a grid line
+    // across its 1 m to 79 m at -300 m to -1100 m, each once.
+    std::multiset<std::string> numbers;
+    for (const char* v : {"-100", "-300", "-500", "-700", "-900", "-1100"}) numbers.insert({v, v});
+    EXPECT_EQ(texts(afterTitle), numbers);
+    const auto all = lines(afterTitle);
+    for (const double y : {-300.0, -500.0, -700.0, -900.0, -1100.0})
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [&](const SECTIONEXPORTS::Points& l) {
+                                    return l.size() == 2 && std::abs(l[0].first - 1.0) < 1e-3 &&
+                                           std::abs(l[1].first - 79.0) < 1e-3 && std::abs(l[0].second - y) < 1e-3 &&
+                                           std::abs(l[1].second - y) < 1e-3;
+                                }),
+                  1)
+            << y;
+    for (const auto& l : all) EXPECT_EQ(all.count(l), 1u);
 }
 
 // The random walk of a model of 20 x 3 cells in 127 layers: the given heads
