@@ -144,11 +144,18 @@ void SOVGW(const RechargeArrays& arrays, double time, double dt, int32_t offset,
         // it takes what flows to the cell (subrun_bottom_cells.cpp).
         const bool steady = holdsAtBottom();
         // The withdrawal of a dry sub-layer goes down its parent cell to
-        // the first wet sub-layer, else to the lowest.
-        const std::vector<int32_t> lower =
-            divizu.size() == N ? lowerSubLayers(divizu, bottom) : std::vector<int32_t>{};
-        for (size_t v = 0; v < lower.size(); ++v) {
-            if (!(flow[v] < -1e-20f) || lower[v] == 0 || !dry(v)) continue;
+        // the first wet sub-layer, else to the lowest. The sub-layers below
+        // are looked up once a dry volume withdraws, not in every step.
+        std::vector<int32_t> lower;
+        bool looked = divizu.size() != N;
+        for (size_t v = 0; v < N; ++v) {
+            if (!(flow[v] < -1e-20f) || !dry(v)) continue;
+            if (!looked) {
+                lower = lowerSubLayers(divizu, bottom);
+                looked = true;
+            }
+            if (lower.empty()) break;
+            if (lower[v] == 0) continue;
             size_t w = static_cast<size_t>(lower[v] - 1);
             while (lower[w] != 0 && dry(w)) w = static_cast<size_t>(lower[w] - 1);
             flow[w] += flow[v];
