@@ -454,6 +454,43 @@ inline Model steadyStrip(int columns = 5) {
     m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
     return m;
 }
+// A steady strip of a model of a three-letter name, "hrs", whose one global
+// table hrspara.dbf gives the grid and the parameters both: columns cells
+// of 100 m in one row and the layers given by cell, steady (the flow step
+// repeated until its balance closes) over one day from 1 January 2020 with
+// its result tables at the end, and heads of 100 m and 90 m given in every
+// layer of its end columns, acting at the model's outer faces.
+inline Model shortNameStrip(int columns, int layers, const std::function<NamedRow(int is, int jz, int mg)>& cell) {
+    Model m;
+    m.name = "hrs";
+    m.columns = columns;
+    m.rows = 1;
+    m.layers = layers;
+    m.width = 100.0;
+    m.parameterTable = "para";
+    m.cell = cell;
+    m.control = calendarRun("20200101", "20200102");
+    for (ControlRow& r : m.control)
+        if (r.keyword == "#dtmax") r.real = "1";
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-7"});
+    for (const char* keyword : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", "20200102"}, {"RESULT", "1"}, {"RAND", "0"}}}};
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
+    for (int mg = 1; mg <= layers; ++mg)
+        for (const auto& [is, head] : {std::pair{1, "100.000"}, std::pair{columns, "90.000"}})
+            addBoundary(m,
+                        {{"NAME", "h" + std::to_string(is) + "_" + std::to_string(mg)},
+                         {"IS", std::to_string(is)},
+                         {"JZ", "1"},
+                         {"MG", std::to_string(mg)},
+                         {"ART", "1"}},
+                        head, "20200101");
+    return m;
+}
+
 // The observation wells table and the readings table of a run in a time
 // unit (the readings' times in ZEIT, their heads to the millimetre), both
 // without rows.
@@ -521,6 +558,13 @@ inline void writeTable(const fs::path& file, const Table& t) {
     projecttest::writeNamedTable(file, t.fields, rows);
 }
 
+// The global parameter table of the model: its grid's rows, the closing
+// column and row included, with the values of cell.
+inline Table globalTable(const Model& m) {
+    return {m.parameterFields,
+            gridRows("0", gridLines(m.x0, m.columnWidths()), gridLines(m.y0, m.rowHeights()), m.layers, m.cell)};
+}
+
 // Writes the project of the model into the folder. False, with the reason
 // in error, when it could not be written.
 inline bool writeModel(const Model& m, const fs::path& folder, std::string& error) {
@@ -535,10 +579,7 @@ inline bool writeModel(const Model& m, const fs::path& folder, std::string& erro
         fs::create_directories(shared);
         fs::create_directories(folder / "result");
         projecttest::writeControl(data / (m.name + ".dbf"), m.control);
-        if (m.cell)
-            writeTable(data / (m.prefix() + m.parameterTable + ".dbf"),
-                       {m.parameterFields, gridRows("0", gridLines(m.x0, m.columnWidths()),
-                                                    gridLines(m.y0, m.rowHeights()), m.layers, m.cell)});
+        if (m.cell) writeTable(data / (m.prefix() + m.parameterTable + ".dbf"), globalTable(m));
         for (const auto& [suffix, t] : m.tables) writeTable(data / (m.prefix() + suffix + ".dbf"), t);
         for (const auto& [file, t] : m.shared) writeTable(shared / file, t);
         for (const auto& [file, text] : m.files) {

@@ -129,6 +129,28 @@ struct OutsideRecords {
     }
 };
 
+// A grid line none of whose records lies inside the section has no
+// coordinate: the elements on both sides of it are left as they are (no
+// area is looked for between an unknown line and its neighbour), and
+// TLVTOOLS 800 says how many lines, the first of them and the table.
+void withoutPlace(SectionModel& model, const std::vector<int32_t>& lineLayer, int32_t noLine, const std::string& path) {
+    const size_t cells = static_cast<size_t>(model.cells);
+    int32_t count = 0, first = 0;
+    for (size_t at = 0; at <= cells; ++at) {
+        if (lineLayer[at] != noLine) continue;
+        if (count++ == 0) first = static_cast<int32_t>(at + 1);
+        for (size_t l = 0; l < static_cast<size_t>(model.layers); ++l) {
+            if (at > 0) model.thickness[l * cells + at - 1] = 0.0f;
+            if (at < cells) model.thickness[l * cells + at] = 0.0f;
+        }
+    }
+    if (count == 0) return;
+    int32_t shown = 0;
+    CatValues v;
+    v.i(count).i(first).a(last64(path), 64);
+    CATMESS("TLVTOOLS", 800, v, shown);
+}
+
 // Reads the elements of the section: the records of row 1 (x-section) or
 // column 1 (y-section). A record whose key lies outside the grid of nodes
 // and layers holds no element of the section: it is passed over and said.
@@ -177,8 +199,11 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
     OutsideRecords outside;
     int64_t lastPlace = 0;
     // A grid line's coordinate: that of its record of layer 1, else of the
-    // highest layer of the section it has (its layer 1 may lie outside).
-    std::vector<int32_t> lineLayer(cells + 1, model.layers + 1);
+    // highest layer of the section it has (its layer 1 may lie outside),
+    // else of its record in the closing row (column), which carries the
+    // grid lines' coordinates too.
+    const int32_t noLine = 2 * model.layers + 1;
+    std::vector<int32_t> lineLayer(cells + 1, noLine);
     auto takeLine = [&](int32_t along, int32_t mg, float coordinate) {
         const auto at = static_cast<size_t>(along - 1);
         if (along < 1 || at > cells || mg >= lineLayer[at]) return;
@@ -209,8 +234,16 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
         if (place <= lastPlace) model.ordered = false;
         lastPlace = place;
         const int32_t along = xSection ? is : jz, across = xSection ? jz : is;
-        if (across != 1) continue;
         float coordinate = 0, zu = 0, m1 = 0, m2 = 0, m3 = 0;
+        if (across != 1) {
+            // Taken only where it holds a number: a blank is no place.
+            std::string given;
+            bool e = false;
+            DBASCI(text, coordinateField, given, e);
+            if (!e && !FIXEDTEXT::isBlank(given) && real(coordinateField, coordinate))
+                takeLine(along, model.layers + mg, coordinate);
+            continue;
+        }
         if (!real(coordinateField, coordinate)) return refused(coordinateField, kCoordinateRange, k);
         // The records of the closing line carry its coordinate alone: their
         // zu and thicknesses may be null, as the engine reads them.
@@ -229,6 +262,7 @@ bool readSection(const std::string& path, bool xSection, SectionModel& model, st
     }
     if (!end) DBASE::DBDISCARD();
     outside.say(path);
+    withoutPlace(model, lineLayer, noLine, path);
     return true;
 }
 

@@ -155,34 +155,11 @@ TEST_F(Dbftopar, TheTablesOfEachLengthOfModelName) {
 // Q dx / (K b w) = 97.857 m, less Q (dx / 2) (1 / K + 1 / K3) / (b w) =
 // 93.571 m (the table as it was gives 98.333, 95 and 91.667 m).
 TEST_F(Dbftopar, TheEngineRunsTheTableItWroteForAShortModelName) {
-    wholerun::Model m;
-    m.name = "hrs";
-    m.columns = 3;
-    m.rows = 1;
-    m.layers = 1;
-    m.width = 100.0;
-    m.parameterTable = "para";
-    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 100.0); };
-    m.control = wholerun::calendarRun("20200101", "20200102");
-    for (projecttest::ControlRow& r : m.control)
-        if (r.keyword == "#dtmax") r.real = "1";
-    // Steady: the flow step repeated until its balance closes.
-    m.control.push_back({"#statio"});
-    m.control.push_back({"#epsm", "", "", "", "", "1", "-10"});
-    m.control.push_back({"#epsst", "", "", "", "", "1", "-7"});
-    for (const char* keyword : {"#rmaske", "#rast-d", "#rabe-d"}) m.control.push_back({keyword, "r"});
-    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", "20200102"}, {"RESULT", "1"}, {"RAND", "0"}}}};
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(), {}};
-    for (const auto& [is, head] : {std::pair{"1", "100.000"}, std::pair{"3", "90.000"}})
-        wholerun::addBoundary(m, {{"NAME", std::string("h") + is}, {"IS", is}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
-                              head, "20200101");
-
+    wholerun::Model m = wholerun::shortNameStrip(
+        3, 1, [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 100.0); });
     INSTALL.projectCode = "hrs";
     const fs::path table = folder_ / "database" / "hrspara.dbf";
-    wholerun::writeTable(table, {m.parameterFields,
-                                 wholerun::gridRows("0", wholerun::gridLines(m.x0, m.columnWidths()),
-                                                    wholerun::gridLines(m.y0, m.rowHeights()), m.layers, m.cell)});
+    wholerun::writeTable(table, wholerun::globalTable(m));
     const std::vector<dbtest::Field> source = {{"LUPE", 'C', 1}, {"IS", 'N', 2}, {"JZ", 'N', 2},
                                                {"MG", 'N', 1},   {"KF1", 'N', 6, 2}, {"KE1", 'N', 3}};
     tooltables::writeTable(source_, source, {{"", "3", "1", "1", "2.00", "-5"}});

@@ -17,6 +17,7 @@
 #include "toolbox/tools/parameters/tlvtopas.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
+#include "tests/support/whole_run_model.h"
 
 namespace {
 
@@ -341,6 +342,8 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
         std::vector<std::pair<size_t, const char*>> outside;  // row, then "is", "jz" or "mg" = value
         const char* said;                                     // blank: nothing said
         const char* changed;
+        const char* lineSaid = "";  // TLVTOOLS 800's lines, blank: none
+        int kept = 0;               // a column whose records keep their bytes
     };
     const Case cases[] = {
         {"no record outside", {}, "", "6 records have been changed"},
@@ -358,6 +361,17 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
          "1 records outside the section were passed over; first record 9: is 0, jz 1, mg 1:", "6 records have been changed"},
         {"the first records of columns 1 and 2 given is 0", {{0, "is=0"}, {2, "is=0"}},
          "2 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "4 records have been changed"},
+        // Grid line 3 (x 1,200) with both its records of row 1 outside:
+        // its place is that of its record in the closing row, so column 2
+        // (1,100 to 1,200, centre 1,150 in the sand) takes the sand.
+        {"both records of column 3 given is 0", {{4, "is=0"}, {5, "is=0"}},
+         "2 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "5 records have been changed"},
+        // With its closing row's records outside too the line has no place:
+        // said, and column 2 beside it keeps its bytes (3 changed: column
+        // 1's two and column 4's clay; column 4's layer 1 blanked).
+        {"every record of grid line 3 given is 0", {{4, "is=0"}, {5, "is=0"}, {14, "is=0"}, {15, "is=0"}},
+         "4 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "3 records have been changed",
+         "1 grid lines of the section have no record inside it, first grid line 3:", 2},
     };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
     const Expected clay2{"8.000", "5", "2", "clay", "2"}, blank{"", "", "", "", "7"};
@@ -375,6 +389,7 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
             const std::string name(change, 2);
             r[name == "is" ? 1 : name == "jz" ? 2 : 3] = change + 3;
         }
+        for (int mg = 1; mg <= 2; ++mg) elements.erase({c.kept, 1, mg});
         tooltables::writeTable(table_, kTable, rows);
         writeLineElements(graphic_.string(), {area(1000, 0, 1200, 20, 3, 25, 1.0f, "sand"),
                                               area(1200, 0, 1400, 8, 2, 1, 1.0f, "clay")});
@@ -384,6 +399,12 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
             said = said || (words(t).find("records outside the section were passed over") != std::string::npos &&
                             (*c.said == '\0' || words(t).find(c.said) != std::string::npos));
         EXPECT_EQ(said, *c.said != '\0') << testing::PrintToString(boxTexts());
+        bool lineSaid = false;
+        for (const std::string& t : boxTexts())
+            lineSaid = lineSaid || (words(t).find("grid lines of the section have no record") != std::string::npos &&
+                                    words(t).find(c.lineSaid) != std::string::npos &&
+                                    words(t).find("projpar0.dbf") != std::string::npos);
+        EXPECT_EQ(lineSaid, *c.lineSaid != '\0') << testing::PrintToString(boxTexts());
         EXPECT_TRUE(boxShown(c.changed)) << testing::PrintToString(boxTexts());
         // The records passed over keep their bytes (their keys are no
         // element's: the old values expected).
@@ -596,3 +617,56 @@ TEST_F(Tlvtopas, AnUpdateThatStopsClosesItsProgressWindow) {
 }
 
 }  // namespace
+
+// The table Tlvtopas writes is the table the engine runs: the project
+// "hrs", an x-section of three columns of 100 m and two layers of 10 m
+// (layer 1 from 10 to 20 m, layer 2 from 0 to 10 m, kf 1e-4 m/s) between
+// given heads of 100 m and 90 m in both layers of its end columns (acting
+// at the model's faces), its parameter table hrspara.dbf with the display
+// fields beside the engine's. Sand (code 33) is drawn over columns 1 and
+// 2, clay (code 2) over column 3; the display fields set no conductivity,
+// so the strip passes Q = K b w dh / L = 1e-4 x 10 x 100 x 10 / 300 =
+// 3.333e-3 m3/s a layer, the heads at the centres 100 - 10 (x / 300):
+// 98.333, 95 and 91.667 m in both layers.
+TEST_F(Tlvtopas, TheEngineRunsTheSectionTableItWrote) {
+    wholerun::Model m = wholerun::shortNameStrip(
+        3, 2, [](int, int, int mg) { return wholerun::aquifer(10.0 * (2 - mg), 10.0, "1.00", -4, 100.0); });
+    m.parameterFields = WHOLERUNFIELDS::with(WHOLERUNFIELDS::parameterTable(),
+                                             {{"W", 'C', 7}, {"WEXP", 'C', 3}, {"COLA", 'C', 2}, {"COLB", 'C', 2},
+                                              {"ASCI", 'C', 32}, {"ISOTH", 'N', 3}});
+    INSTALL.projectCode = "hrs";
+    const fs::path table = folder_ / "database" / "hrspara.dbf";
+    wholerun::writeTable(table, wholerun::globalTable(m));
+    const double x0 = m.x0;
+    writeLineElements(graphic_.string(), {area(x0, 0, x0 + 200, 20, 3, 25, 1.0f, "sand"),
+                                          area(x0 + 200, 0, x0 + 300, 20, 2, 1, 1.0f, "clay")});
+    ASSERT_EQ(run(), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("6 records have been changed")) << testing::PrintToString(boxTexts());
+    // Read back by shapelib: each element's code, top and text.
+    int elements = 0;
+    for (const auto& r : tooltables::readWithShapelib(table)) {
+        const int is = std::stoi(r.at("is")), jz = std::stoi(r.at("jz")), mg = std::stoi(r.at("mg"));
+        if (is > 3 || jz > 1) continue;
+        ++elements;
+        const std::string where = r.at("is") + "," + r.at("mg");
+        EXPECT_EQ(r.at("colb"), is < 3 ? "33" : "2") << where;
+        EXPECT_EQ(std::stoi(r.at("isoth")), is < 3 ? 33 : 2) << where;
+        EXPECT_EQ(r.at("asci"), is < 3 ? "sand" : "clay") << where;
+        EXPECT_EQ(std::stod(r.at("w")), mg == 1 ? 20.0 : 10.0) << where;
+        EXPECT_EQ(std::stod(r.at("kf1")), 1.0) << where;
+    }
+    EXPECT_EQ(elements, 6);
+
+    m.files["talveron/hrs/data/hrspara.dbf"] = wholerun::readFile(table);
+    const wholerun::ModelRun engine = wholerun::runModel(m, "tlvtopas_section_table");
+    ASSERT_EQ(engine.status, 0) << engine.report();
+    const double Q = 1e-4 * 10.0 * 100.0 * 10.0 / 300.0;
+    EXPECT_NEAR(Q, 3.333e-3, 1e-6);
+    for (int mg = 1; mg <= 2; ++mg)
+        for (int is = 1; is <= 3; ++is) {
+            const double expected = 100.0 - Q * (100.0 * is - 50.0) / (1e-4 * 10.0 * 100.0);
+            EXPECT_NEAR(wholerun::ModelRun::number(engine.cell("202001.02", is, 1, mg), "H"), expected, 2e-3)
+                << "column " << is << " layer " << mg << "\n" << engine.report();
+        }
+    INSTALL.projectCode = "proj1";
+}
