@@ -61,7 +61,9 @@ bool chooseLayers(int32_t nl, std::string_view title, LayerRange& remembered, in
     std::vector<std::string> items;
     char text[16];
     for (int32_t k = 1; k <= nl; ++k) {
-        std::snprintf(text, sizeof text, "MGWL%3d", k);
+        // At least one blank between the word and the layer: "MGWL  1",
+        // "MGWL 100".
+        std::snprintf(text, sizeof text, "MGWL %2d", k);
         items.push_back(FIXEDTEXT::fit(text, 10));
     }
     std::string caption(title);
@@ -257,8 +259,16 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
                 pathMessage("TLVTOOLS", 20, sourcePath, st);
                 return false;
             }
+            // A layer the table has not lies outside its grid whatever
+            // layers are chosen. The closing column and row are records of
+            // the table (they carry the last grid lines' coordinates): a
+            // record of theirs is written as the cells' are.
+            if (u.mg < 1 || u.mg > nl) {
+                ++outside;
+                continue;
+            }
             if (u.mg < first || u.mg > last) continue;
-            if (u.is < 1 || u.is > ni1 + 1 || u.jz < 1 || u.jz > nj1 + 1 || u.mg < 1 || u.mg > nl) {
+            if (u.is < 1 || u.is > ni1 + 1 || u.jz < 1 || u.jz > nj1 + 1) {
                 ++outside;
                 continue;
             }

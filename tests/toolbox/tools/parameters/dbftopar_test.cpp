@@ -243,6 +243,64 @@ TEST_F(Dbftopar, KeyFieldsOfEveryWidthAddressTheirCells) {
     }
 }
 
+// A source record of a layer the table has not (layer 3 of a table of two
+// layers, layer 102 of one of 101) lies outside its grid whatever layers
+// are chosen: counted with the records outside; a record of a layer the
+// table has but not chosen is passed over silently. Layer 1 alone chosen:
+// cell (1, 1, 1) takes k111 (record 1), cell (2, 1, 2) keeps "old". The
+// layer list shows every layer's number apart from the word, "MGWL 100".
+TEST_F(Dbftopar, ARecordOfALayerTheTableHasNotIsCountedOutsideWhateverLayersAreChosen) {
+    struct Case {
+        int layers;
+        const char* beyond;
+        const char* lastItem;
+    };
+    const Case cases[] = {{2, "3", "MGWL  2   "}, {101, "102", "MGWL 101  "}};
+    std::vector<dbtest::Field> parameter = kParameter, source = kSource;
+    parameter[3].width = 3;
+    source[3].width = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layers);
+        tooltables::writeTable(parameter_, parameter, grid(3, 2, c.layers));
+        tooltables::writeTable(source_, source,
+                               {{"", "1", "1", "1", "k111", "x"},
+                                {"", "2", "1", "2", "k212", "x"},
+                                {"", "2", "1", c.beyond, "kout", "x"}});
+        TLV::CATCLS();
+        window().shownDialogs.clear();
+        DBFTOPAR_LAYERS = LayerRange{};
+        select(1169, 1);
+        ok();
+        select(1169, 1);
+        ok();
+        select(1106, 1);  // layer 1 alone
+        ok();
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_TRUE(boxShown("projpar0.dbf: 1 values have been updated, 1 records outside the grid passed over"))
+            << ::testing::PrintToString(boxTexts());
+        const auto rows = tooltables::readWithShapelib(parameter_);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(12 * c.layers / 2));
+        EXPECT_EQ(rows[0].at("kf"), "k111");
+        const size_t cell212 = static_cast<size_t>(2 + (2 - 1) * c.layers - 1);
+        EXPECT_EQ(rows[cell212].at("mg"), "2");
+        EXPECT_EQ(rows[cell212].at("kf"), "old");
+        for (const auto& r : rows) {
+            if (r.at("kf") != "old") {
+                EXPECT_EQ(r.at("kf"), "k111") << r.at("is") << r.at("jz") << r.at("mg");
+            }
+        }
+        ASSERT_EQ(window().shownDialogs.size(), 3u);
+        const std::vector<std::string> items = window().shownDialogs[2].items(1106);
+        ASSERT_EQ(items.size(), static_cast<size_t>(c.layers));
+        EXPECT_EQ(items.front(), "MGWL  1   ");
+        EXPECT_EQ(items.back(), c.lastItem);
+        if (c.layers > 99) {
+            EXPECT_EQ(items[99], "MGWL 100  ");
+        }
+    }
+}
+
 TEST_F(Dbftopar, RefusalsAndFailuresLeaveTheTable) {
     const std::string before = fileContent(parameter_);
     // A table not in the required order: the update stops, the table stays.
