@@ -16,7 +16,7 @@ using PLATFORM::Dialog;
 using PLATFORM::kCancel;
 using PLATFORM::kOk;
 
-// The result of a dialog whose left button of template 112 (id 2, which
+// The result of a dialog whose left button of template 112/212 (id 2, which
 // Escape and the close box also give) was pressed.
 constexpr int32_t kLeftPressed = 3;
 
@@ -28,19 +28,19 @@ std::string shown(std::string_view text) {
     return FIXEDTEXT::isBlank(text) ? std::string(" ") : std::string(text);
 }
 
-// Template 112 tells its left button (id 2) from Escape and the close box.
+// Template 112/212 tells its left button (id 2) from Escape and the close box.
 void tellLeftButton(Dialog& d) {
     d.setCallback(2, [](Dialog& dialog, int32_t) { dialog.end(kLeftPressed); });
 }
 
-// The choice of template 111/211 (left default) or 112 (right default):
+// The choice of template 111/211 (left default) or 112/212 (right default):
 // 1 left, 2 right.
 int32_t choose(int32_t id, int32_t textControl, std::string_view question, std::string_view left,
                std::string_view right, int32_t fallback) {
     auto d = createDialog(id);
     if (!d) return fallback;
     d->setText(textControl, shown(question));
-    if (id == 112) {
+    if (id == templateForLanguage(112)) {
         d->setText(2, shown(left));
         d->setText(1, shown(right));
         return d->run() == kOk ? 2 : 1;
@@ -65,7 +65,7 @@ bool affirmDialog(std::string_view text, int32_t mode) {
         d->setText(2, no);
         return d->run() == kOk;
     }
-    auto d = createDialog(112);
+    auto d = createDialog(templateForLanguage(112));
     if (!d) return false;
     d->setText(10761, shown(text));
     d->setText(2, yes);
@@ -79,7 +79,7 @@ int32_t ALTERL(std::string_view question, std::string_view left, std::string_vie
 }
 
 int32_t ALTERR(std::string_view question, std::string_view left, std::string_view right) {
-    return choose(112, 10761, question, left, right, 2);
+    return choose(templateForLanguage(112), 10761, question, left, right, 2);
 }
 
 void GETTEXT(std::string_view title, std::string& text) {

@@ -195,6 +195,7 @@ constexpr DialogTemplate kTemplates[] = {
     {111, "Auswahl", 440, 124, kChoiceLeft},
     {211, "Selection", 440, 124, kChoiceLeft},
     {112, "Auswahl", 440, 124, kChoiceRight},
+    {212, "Selection", 440, 124, kChoiceRight},
     {113, "Auswahl", 540, 368, kWideList},
     {213, "Selection", 540, 368, kWideList},
     {114, "Auswahl", 400, 338, kNarrowListDe},

@@ -1,7 +1,7 @@
 // The dialog templates of the tool box's common dialogs: caption, size and
 // controls of each, by template number. German templates are numbered
 // 1xx, their English twins 100 higher (2xx); a template without a twin
-// (112, 14246) is shown in both languages.
+// (14246) is shown in both languages.
 //
 //   101/201  "Eingabe"/"Input": OK 1, Cancel 2, group box 1001 (the
 //            prompt), edit field 1002
@@ -12,8 +12,8 @@
 //            extensions 1054, folders 1055, drives 1056, folder text 1050
 //   111/211  "Auswahl"/"Selection": button 1 left (default), button 2
 //            right, question 10751
-//   112      "Auswahl": button 2 left, button 1 right (default), question
-//            10761
+//   112/212  "Auswahl"/"Selection": button 2 left, button 1 right
+//            (default), question 10761
 //   113/213  "Auswahl"/"Selection": OK, Cancel, title 10771, wide list
 //            1079, selected 10781
 //   114/214  the same, narrow: title 1080, selected 1081, list 1082

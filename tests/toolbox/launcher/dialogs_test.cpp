@@ -28,8 +28,9 @@ TEST_F(Dialogs, YesNoQuestionsAnswerNoToEscapeAndToADialogThatCannotOpen) {
     };
     const Case cases[] = {
         {2, 1, "yes", true, 211},   {2, 1, "no", false, 211},    {2, 2, "escape", false, 111},
-        {2, 1, "none", false, 211}, {2, 1, "refused", false, 0}, {3, 1, "yes", true, 112},
-        {3, 1, "no", false, 112},   {3, 2, "escape", false, 112}, {3, 1, "none", false, 112},
+        {2, 1, "none", false, 211}, {2, 1, "refused", false, 0}, {3, 1, "yes", true, 212},
+        {3, 1, "no", false, 212},   {3, 2, "escape", false, 112}, {3, 1, "none", false, 212},
+        {3, 2, "yes", true, 112},
         {3, 1, "refused", false, 0},
     };
     for (const auto& c : cases) {
@@ -57,11 +58,10 @@ TEST_F(Dialogs, YesNoQuestionsAnswerNoToEscapeAndToADialogThatCannotOpen) {
         const bool english = c.language == 1;
         EXPECT_EQ(d.text(yes), english ? "yes" : "ja");
         EXPECT_EQ(d.text(no), english ? "no" : "nein");
-        // Template 112 has the yes button on the left, the default on the
-        // right; its caption is German in both languages.
-        if (c.mode == 3) {
-            EXPECT_EQ(d.caption, "Auswahl");
-        }
+        // Templates 111/211 and 112/212 (the yes button on the left, the
+        // default on the right) are titled as the language's other
+        // choices: "Selection" in English, "Auswahl" in German.
+        EXPECT_EQ(d.caption, english ? "Selection" : "Auswahl");
     }
     // Mode 1 is a message box with a blank first line: no dialog.
     window().shownDialogs.clear();
@@ -128,7 +128,8 @@ TEST_F(Dialogs, AQuestionPutOutsideTheToolBoxIsTheLaunchersDialog) {
     EXPECT_FALSE(askAtTheTop("Overwrite the table?", 2));
     EXPECT_TRUE(window().scriptDone());
     ASSERT_EQ(window().shownDialogs.size(), 2u);
-    EXPECT_EQ(window().shownDialogs[0].templateId, 112);
+    EXPECT_EQ(window().shownDialogs[0].templateId, 212);
+    EXPECT_EQ(window().shownDialogs[0].caption, "Selection");
     EXPECT_EQ(window().shownDialogs[0].text(10761), "Delete the lines?");
     EXPECT_EQ(window().shownDialogs[1].templateId, 211);
     EXPECT_EQ(window().shownDialogs[1].text(10751), "Overwrite the table?");

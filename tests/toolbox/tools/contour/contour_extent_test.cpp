@@ -88,7 +88,7 @@ class ContourExtent : public ToolProjectFixture {
     }
     int32_t questions() {
         int32_t n = 0;
-        for (const auto& d : window().shownDialogs) n += d.templateId == 112 ? 1 : 0;
+        for (const auto& d : window().shownDialogs) n += d.templateId == 212 ? 1 : 0;
         return n;
     }
     void yes() { press(2); }

@@ -54,7 +54,7 @@ TEST_F(PlanExtent, SmallModelsInCentimetresOnce) {
     press(2);  // in centimetres: yes (the left button)
     ok();  // the limits dialog
     ASSERT_EQ(run(x0, x1, y0, y1), 0);
-    EXPECT_EQ(window().shownDialogs.front().templateId, 112);
+    EXPECT_EQ(window().shownDialogs.front().templateId, 212);
     EXPECT_EQ(GRID::planExtentState().planUnit, 2);
     EXPECT_EQ(GRID::gridDescription().gx[5], 4000 * 100);
     EXPECT_DOUBLE_EQ(x1, 4000.0);
