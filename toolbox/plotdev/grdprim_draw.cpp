@@ -530,12 +530,8 @@ void GRDTXTP(double x, double y, float angle, int32_t anchor, std::string_view t
         co = std::cos(a);
         si = std::sin(a);
     }
-    std::string written = converted;
-    double L = static_cast<double>(converted.size()) * W;
-    if (!converted.empty() && converted[0] == '"') {
-        written = converted.size() >= 2 ? converted.substr(1, converted.size() - 2) : std::string{};
-        L = (static_cast<double>(converted.size()) - 2.0) * W;
-    }
+    const std::string written = PLOTDEV::unquoted(converted);
+    double L = static_cast<double>(written.size()) * W;
     L = std::trunc(L);
     static constexpr double kAlong[10] = {0, -0.5, 0, -0.5, -1, -1, -1, -0.5, 0, 0};
     static constexpr double kAcross[10] = {0, -0.5, -1, -1, -1, -0.5, 0, 0, 0, -0.5};

@@ -395,7 +395,7 @@ void GRNTXTP(double x, double y, float angle, int32_t alignment, std::string_vie
     std::string t = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(text));
     if (t.empty()) return;
     if (t.size() > 128) t.resize(128);
-    if (t[0] == '"') t = t.size() > 2 ? t.substr(1, t.size() - 2) : std::string{};
+    t = PLOTDEV::unquoted(t);
     const TLV::DrawingState& s = TLV::DRAW;
     const float H = s.charHeight, W = s.charWidth;
     const float a = angle * 3.14159f / 180.0f;

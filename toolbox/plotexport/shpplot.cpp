@@ -22,6 +22,7 @@
 #include "toolbox/display/isoshuk.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grvprim.h"
+#include "toolbox/plotdev/plotdev_common.h"
 #include "toolbox/graphics/isoblk.h"
 #include "foundation/store/memory.h"
 #include "foundation/formats/prjfile.h"
@@ -98,9 +99,7 @@ struct TextObject {
 // The text as the drawing shows it: a text in quote marks (which keep its
 // leading blanks in the line file) without them.
 std::string shownText(const std::string& text) {
-    const std::string t = FIXEDTEXT::trimRight(text);
-    if (t.empty() || t.front() != '"') return t;
-    return t.size() > 2 ? t.substr(1, t.size() - (t.back() == '"' ? 2 : 1)) : std::string();
+    return PLOTDEV::unquoted(FIXEDTEXT::trimRight(text));
 }
 
 // Reads the next object; false at the end of the file or at a header line

@@ -19,6 +19,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grdprim.h"
+#include "toolbox/plotdev/plotdev_common.h"
 #include "tests/support/plot_fixture.h"
 #include "tests/support/plot_readers.h"
 
@@ -91,6 +92,18 @@ class DxfTest : public PlotFixture {
         EXPECT_EQ(report.find("Error"), std::string::npos) << report;
     }
 };
+
+// The text every device writes (DXF, DGN and the shapefile's TEXT): a
+// text in quote marks, as the line file keeps leading blanks, without the
+// marks; one without a closing mark keeps every letter after its opening
+// one; a mark inside a text stays.
+TEST(DeviceTexts, AQuotedTextLosesItsQuoteMarksAndNothingElse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\" 3:3-4\"", " 3:3-4"}, {"\"abc", "abc"},   {"\"\"", ""},        {"\"", ""},
+        {"abc", "abc"},          {"a\"b\"", "a\"b\""}, {"", ""},            {"\"\"\"", "\""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(PLOTDEV::unquoted(text), shown) << text;
+}
 
 TEST_F(DxfTest, LayerTableAndFileNumbers) {
     TLV::LAYERS.count = 1;
