@@ -1005,6 +1005,37 @@ TEST_F(ContourPipeline, APlaneGivesStraightContoursAtTheirKnownPlaces) {
         }
         EXPECT_EQ(crossings, want >= 0.0 && want <= 500.0 ? 1 : 0) << "row " << j;
     }
+    // "Extrapolation of boundary values" off: the inner nodes as before; an
+    // outer node on a row of centres is left to the smooth filling, which
+    // does not carry the plane's slope out to the edge: it stays off the
+    // plane's value there, and away from the corners nearer the first
+    // centre's value than the plane's (west: 50 m, 0.5 m of head apart;
+    // east: 0.5 m; north and south: 40 m and 50 m, 0.8 m and 1 m apart).
+    const std::vector<float> extrapolated = seen.nodes;
+    seen = Seen{};
+    options("m NHN", 0, 0, false);
+    ASSERT_EQ(run("h_201001"), 0);
+    ASSERT_EQ(seen.calls, 1);
+    ASSERT_EQ(seen.nodes.size(), extrapolated.size());
+    for (int32_t j = 1; j <= ny; ++j)
+        for (int32_t i = 1; i <= nx; ++i) {
+            const size_t at = static_cast<size_t>((j - 1) * nx + (i - 1));
+            const bool westEast = (i == 1 || i == nx) && j % 2 == 0 && j > 1 && j < ny;
+            const bool northSouth = (j == 1 || j == ny) && i % 2 == 0 && i > 1 && i < nx;
+            if (!westEast && !northSouth) {
+                if (i > 1 && i < nx && j > 1 && j < ny) {
+                    EXPECT_FLOAT_EQ(node(i, j), extrapolated[at]) << i << ", " << j;
+                }
+                continue;
+            }
+            const int32_t ni = westEast ? (i == 1 ? 2 : nx - 1) : i, nj = northSouth ? (j == 1 ? 2 : ny - 1) : j;
+            const double edge = plane(seen.gx[static_cast<size_t>(i - 1)], seen.gy[static_cast<size_t>(j - 1)]);
+            EXPECT_GT(std::fabs(node(i, j) - edge), 0.05) << i << ", " << j;
+            const bool besideCorner = westEast ? (j == 2 || j == ny - 1) : (i == 2 || i == nx - 1);
+            if (!besideCorner) {
+                EXPECT_LT(std::fabs(node(i, j) - node(ni, nj)), std::fabs(node(i, j) - edge)) << i << ", " << j;
+            }
+        }
 }
 
 // The same plane through the whole pipeline and the built construction
