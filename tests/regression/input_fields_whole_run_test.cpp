@@ -293,6 +293,10 @@ TEST(InputFields, TheSoilCodeGivesItsCellTheSoilsAirCapacityAsPorosity) {
                         "is = 4, row jz = 1, layer 1, magnifier mg = 0;"),
               std::string::npos)
         << run.console;
+    // The three codes of a soil counted, and the one of none after them.
+    EXPECT_NE(text.find("Information: 3 soil classes are correct"), std::string::npos) << run.console;
+    EXPECT_NE(text.find("Warning: 1 soil classes are incorrect"), std::string::npos) << run.console;
+    EXPECT_LT(text.find("3 soil classes are correct"), text.find("1 soil classes are incorrect")) << run.console;
     for (int is = 1; is <= 5; ++is)
         EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1), "H"), 90.0 + 0.00864 / cells[is - 1].ne, 5e-4)
             << "cell " << is << ", soil " << cells[is - 1].soil;
@@ -301,8 +305,9 @@ TEST(InputFields, TheSoilCodeGivesItsCellTheSoilsAirCapacityAsPorosity) {
 // A code that no soil has, in all four cells of a closed 2 x 2 box (the same
 // cells as above: 100 m, 80 m to 100 m, at 90 m, ne 0.10, 10 x 1e-9 m/s of
 // recharge for 10 days): each cell is named with its column, row, layer and
-// magnifier and the table of the valid codes (PAVIER 79), their count
-// follows (PAVIER 77, 4) although no cell has a soil, and every cell keeps
+// magnifier and the table of the valid codes (PAVIER 79); without a code
+// of a soil the codes are given up without a count (neither PAVIER 78 nor
+// 77, which follow only a match: the cell above), and every cell keeps
 // its ne: it rises 8.64 mm / 0.10 = 0.0864 m to 90.0864 m.
 TEST(InputFields, AnUnknownSoilCodeIsNamedWithItsCellAndCountedAndTheCellKeepsItsNe) {
     Model m;
@@ -335,7 +340,12 @@ TEST(InputFields, AnUnknownSoilCodeIsNamedWithItsCellAndCountedAndTheCellKeepsIt
             EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, jz, 1), "H"), 90.0864, 5e-4)
                 << "cell " << is << ", " << jz;
         }
-    EXPECT_NE(text.find("Warning: 4 soil classes are incorrect"), std::string::npos) << run.console;
+    int named = 0;
+    for (size_t at = text.find("Soil class Xx is incorrect"); at != std::string::npos;
+         at = text.find("Soil class Xx is incorrect", at + 1))
+        ++named;
+    EXPECT_EQ(named, 4) << run.console;
+    EXPECT_EQ(text.find("soil classes are incorrect"), std::string::npos) << run.console;
     EXPECT_EQ(text.find("soil classes are correct"), std::string::npos) << run.console;
 }
 
