@@ -856,6 +856,38 @@ TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
                 << "day " << labels[t] << " cell " << is << "\n" << run.report();
 }
 
+// The extended table's transport porosity: the three still cells (10,000
+// m2 x 10 m each) at 1 kg/m3 from the initial state table, in the extended
+// layout, nt 0.10, 0.25 and 0.50. Under #ntrans a cell's water is nt x its
+// volume: the aquifer holds (0.10 + 0.25 + 0.50) x 1e5 m3 x 1 kg/m3 =
+// 85,000 kg; without it (ne + ns) x its volume, 0.4 x 3e5 m3 = 120,000 kg;
+// every cell at 1 kg/m3 either way.
+TEST(InputFields, TheExtendedTablesTransportPorosityHoldsTheWaterOfTheTransport) {
+    for (const bool ntrans : {true, false}) {
+        SCOPED_TRACE(ntrans ? "#ntrans" : "without #ntrans");
+        Model m = stillCells("pznt", 5.0);
+        extendedLayout(m);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"NT", 'N', 5, 2}});
+        m.cell = [](int is, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["S0E"] = r["S0EXP"];
+            r.erase("S0EXP");
+            r["NT"] = is == 1 ? "0.10" : is == 2 ? "0.25" : "0.50";
+            return r;
+        };
+        if (ntrans) m.control.push_back({"#ntrans"});
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        transportrun::outputTimes(m, {10.0, 40.0});
+        transportrun::resultTimes(m, {10.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, std::string("extended_nt") + (ntrans ? "_ntrans" : ""));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double water = ntrans ? (0.10 + 0.25 + 0.50) * 1e5 : 0.4 * 3e5;
+        EXPECT_NEAR(transportrun::lastBalance(run.console).mass, water * 1.0, 1e-4 * water) << run.report();
+        for (int is = 1; is <= 3; ++is)
+            EXPECT_NEAR(ModelRun::number(run.cell("40", is, 1, 1, "re00"), "RH1"), 1.0, 1e-4) << "cell " << is;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The decay class of a cell: three cells without flow of one component of
 // 1 kg/m3, the decay table of #lamc giving class 1 the rate ln 2 / 10 d and
