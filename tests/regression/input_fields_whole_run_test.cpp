@@ -539,16 +539,18 @@ TEST(InputFields, TheExtendedTablesThreeBalanceClassesEachCarryTheStripsFlow) {
 // heads on the line from 100 m to 90 m and its 1e-4 x 20 x 100 x 10 / 500
 // m3/s = 34.56 m3/d.
 TEST(InputFields, TheExtendedTablesMagnifierNumberAndCellDivision) {
-    const auto strip = [] {
+    // The strip's cell in the extended layout: s0e for s0exp.
+    const auto extendedCell = [] {
+        NamedRow c = wholerun::stripCell();
+        c["S0E"] = c["S0EXP"];
+        c.erase("S0EXP");
+        return c;
+    };
+    const auto strip = [&extendedCell] {
         Model m = wholerun::steadyStrip();
         wholerun::faceHeads(m, 100.0, 90.0);
         extendedLayout(m);
-        m.cell = [](int, int, int) {
-            NamedRow c = wholerun::stripCell();
-            c["S0E"] = c["S0EXP"];
-            c.erase("S0EXP");
-            return c;
-        };
+        m.cell = [extendedCell](int, int, int) { return extendedCell(); };
         return m;
     };
     const auto inflow = [](const ModelRun& run) {
@@ -557,29 +559,13 @@ TEST(InputFields, TheExtendedTablesMagnifierNumberAndCellDivision) {
         return q;
     };
     Model magnified = strip();
-    magnified.control.push_back({"#lupe", "r"});
-    WHOLERUNFIELDS::Fields magnifierFields = WHOLERUNFIELDS::magnifiers();
-    magnifierFields.front() = {"KZ", 'N', 2};
-    magnified.tables["lupe"] = {magnifierFields,
-                                {{{"KZ", "1"},
-                                  {"NAME", "mid"},
-                                  {"ITEIL", "3"},
-                                  {"JTEIL", "1"},
-                                  {"KTEIL", "1"},
-                                  {"I1", "3"},
-                                  {"I2", "3"},
-                                  {"J1", "1"},
-                                  {"J2", "1"},
-                                  {"K1", "1"},
-                                  {"K2", "1"}}}};
+    wholerun::magnifier(magnified, "mid", 3, 1, 1, 3, 3, true);
     const double w = 100.0 / 3.0;
     magnified.tables["pa01"] = {
         magnified.parameterFields,
         wholerun::gridRows("1", wholerun::gridLines(magnified.x0 + 200.0, {w, w, w}),
-                           wholerun::gridLines(magnified.y0, {100.0}), 1, [](int, int, int) {
-                               NamedRow c = wholerun::stripCell();
-                               c["S0E"] = c["S0EXP"];
-                               c.erase("S0EXP");
+                           wholerun::gridLines(magnified.y0, {100.0}), 1, [&extendedCell](int, int, int) {
+                               NamedRow c = extendedCell();
                                c["KF1"] = "2.00";
                                return c;
                            })};
@@ -607,10 +593,8 @@ TEST(InputFields, TheExtendedTablesMagnifierNumberAndCellDivision) {
 
     Model divided = strip();
     divided.parameterFields = WHOLERUNFIELDS::with(divided.parameterFields, {{"LNVF", 'C', 1}});
-    divided.cell = [](int is, int, int) {
-        NamedRow c = wholerun::stripCell();
-        c["S0E"] = c["S0EXP"];
-        c.erase("S0EXP");
+    divided.cell = [extendedCell](int is, int, int) {
+        NamedRow c = extendedCell();
         if (is == 3) c["LNVF"] = "x";
         return c;
     };

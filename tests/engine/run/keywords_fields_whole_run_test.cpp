@@ -83,6 +83,21 @@ Table terrainRows(const std::vector<std::pair<std::string, int>>& classes) {
     return t;
 }
 
+// The reservoir recharged by the depth tables of #gwfi through the terrain
+// table of #terrai (both still to be given), its injection 0.001 m3/d, its
+// results on 6 and 11 January.
+Model rechargedReservoir() {
+    Model m = reservoir();
+    m.tables["rabe"].rows.front()["RANDWERT"] = "0.001";
+    m.control.push_back({"#terrai", "r"});
+    m.control.push_back({"#gwfi", "r"});
+    m.control.push_back({"#zeit", "r"});
+    m.tables["zeit"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200106"}, {"DATUM2", "20200111"}}}};
+    m.tables["rmas"].rows = {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
+                             {{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}};
+    return m;
+}
+
 // Recharge by the depth tables of #gwfi on the closed reservoir: 1e-8 m/s
 // (class 1) over 10 days is 8.64 mm on S = 2e-3, a rise of 4.32 m; class 2,
 // 2e-8 m/s, twice that. The terrain table's date gives a cell class 2 from
@@ -104,14 +119,7 @@ TEST_F(Keywords, RechargeClassesFromTheirDayAndTheirReduction) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Model m = reservoir();
-        m.tables["rabe"].rows.front()["RANDWERT"] = "0.001";
-        m.control.push_back({"#terrai", "r"});
-        m.control.push_back({"#gwfi", "r"});
-        m.control.push_back({"#zeit", "r"});
-        m.tables["zeit"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200106"}, {"DATUM2", "20200111"}}}};
-        m.tables["rmas"].rows = {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
-                                 {{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}};
+        Model m = rechargedReservoir();
         m.tables["terr"] = terrainRows(c.classes);
         m.tables["gwfi"] = depthClasses(2, c.rdf);
         const ModelRun run = wholerun::runModel(m, c.name);
@@ -131,14 +139,7 @@ TEST_F(Keywords, RechargeClassesFromTheirDayAndTheirReduction) {
 // here 20 m, where a head of 98 m stands above it and the cell takes no
 // recharge), so each row gives the terrain's 120 m.
 TEST_F(Keywords, TheTimeDependentTablesRechargeFunctionActsFromItsDay) {
-    Model m = reservoir();
-    m.tables["rabe"].rows.front()["RANDWERT"] = "0.001";
-    m.control.push_back({"#terrai", "r"});
-    m.control.push_back({"#gwfi", "r"});
-    m.control.push_back({"#zeit", "r"});
-    m.tables["zeit"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200106"}, {"DATUM2", "20200111"}}}};
-    m.tables["rmas"].rows = {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
-                             {{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}};
+    Model m = rechargedReservoir();
     m.tables["terr"] = terrainRows({{"", 1}});
     m.tables["terr"].fields.erase(m.tables["terr"].fields.begin() + 6);
     for (NamedRow& r : m.tables["terr"].rows) r.erase("DATUM");
@@ -172,19 +173,7 @@ TEST_F(Keywords, TheOutputMasksMagnifierNamesTheBoundariesOfItsGrid) {
         boundary(m, "inj", 1, "2", "43.2");
         wholerun::addBoundary(m, {{"NAME", "inj"}, {"LUPE", "1"}, {"IS", "2"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}},
                               "86.4", "20200101");
-        m.control.push_back({"#lupe", "r"});
-        m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
-                            {{{"KZ", "1"},
-                              {"NAME", "mid"},
-                              {"ITEIL", "3"},
-                              {"JTEIL", "1"},
-                              {"KTEIL", "1"},
-                              {"I1", "3"},
-                              {"I2", "3"},
-                              {"J1", "1"},
-                              {"J2", "1"},
-                              {"K1", "1"},
-                              {"K2", "1"}}}};
+        wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
         m.control.push_back({"#amaske", "r"});
         m.control.push_back({"#retten", "", "20200111"});
         m.tables["amas"] = {WHOLERUNFIELDS::outputMask(),

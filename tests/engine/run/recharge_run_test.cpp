@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/boundary_fixture.h"
@@ -234,6 +235,55 @@ class RechargeRun : public InputFixture {
                                 {{"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
                                  {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}, {"COM", 'C', 10}},
                                 {{"", "1", "1", "1", gel, igwf, ""}});
+    }
+    // The climate of the year 2021 and the lysimeter series of class 1 of
+    // the column: 3 mm of rain on even days and 1 mm on odd days, 1 mm of
+    // evapotranspiration every day; the lysimeter's depth points d1 and d2,
+    // then a record on the first of every month, 2 mm of percolation for
+    // every day of the month, and one of 30 mm on 1 January 2022 (after the
+    // year, never used), each dated record with the values of the further
+    // fields. The year's climatic water balance and percolation, mm.
+    std::pair<double, double> lysimeterYear(const std::string& d1, const std::string& d2,
+                                            const std::vector<dbtest::Field>& fields = {},
+                                            const std::vector<std::string>& values = {}) {
+        std::vector<std::vector<std::string>> climate, lysimeter;
+        for (const std::string& d : {d1, d2}) {
+            std::vector<std::string> row = {"1", "", d};
+            row.resize(3 + fields.size());
+            row.push_back("");
+            lysimeter.push_back(row);
+        }
+        double balance = 0.0, percolation = 0.0;
+        const std::vector<int32_t> monthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        size_t month = 0;
+        std::string date = "01.01.2021";
+        auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
+        for (int32_t d = 0; d <= kDays; ++d) {
+            const double p = d % 2 == 0 ? 3.0 : 1.0;
+            climate.push_back({"1", key(date), number(p, 1), "1.0", ""});
+            if (d < kDays) balance += p - 1.0;
+            if (date.substr(0, 2) == "01") {
+                const double mm = month < monthDays.size() ? 2.0 * monthDays[month] : 30.0;
+                if (month < monthDays.size()) percolation += mm;
+                std::vector<std::string> row = {"1", key(date), number(mm, 1)};
+                row.insert(row.end(), values.begin(), values.end());
+                row.push_back("");
+                lysimeter.push_back(row);
+                ++month;
+            }
+            std::string next;
+            VERMDAT(date, next);
+            date = next;
+        }
+        projecttest::writeTable(data(code_ + "klim.dbf"),
+                                {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
+                                 {"COM", 'C', 10}},
+                                climate);
+        std::vector<dbtest::Field> lysimeterFields = {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}};
+        lysimeterFields.insert(lysimeterFields.end(), fields.begin(), fields.end());
+        lysimeterFields.push_back({"COM", 'C', 10});
+        projecttest::writeTable(data(code_ + "lysi.dbf"), lysimeterFields, lysimeter);
+        return {balance, percolation};
     }
     // The control rows of a calendar year in daily output.
     static std::vector<projecttest::ControlRow> year() {
@@ -811,40 +861,7 @@ TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
         SetUp();
         column({{0.0, 23.0, -4, c.head, ""}});
         terrain("23", "1");
-        // The climate: 3 mm on even days and 1 mm on odd days of rain,
-        // 1 mm of evapotranspiration every day.
-        std::vector<std::vector<std::string>> climate, lysimeter = {{"1", "", c.d1, ""}, {"1", "", c.d2, ""}};
-        double balance = 0.0, percolation = 0.0;
-        std::string date = "01.01.2021";
-        auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
-        for (int32_t d = 0; d <= kDays; ++d) {
-            const double p = d % 2 == 0 ? 3.0 : 1.0;
-            climate.push_back({"1", key(date), number(p, 1), "1.0", ""});
-            if (d < kDays) balance += p - 1.0;
-            // A lysimeter record on the first of every month: 2 mm per day
-            // of the month before the next record, and one on 1 January 2022.
-            if (date.substr(0, 2) == "01") {
-                lysimeter.push_back({"1", key(date), "", ""});
-            }
-            std::string next;
-            VERMDAT(date, next);
-            date = next;
-        }
-        // The monthly amounts: 2 mm for every day of the month, 30 mm for
-        // the record of 1 January 2022 (after the period, never used).
-        std::vector<int32_t> monthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        for (size_t m = 0; m < 12; ++m) {
-            lysimeter[2 + m][2] = number(2.0 * monthDays[m], 1);
-            percolation += 2.0 * monthDays[m];
-        }
-        lysimeter.back()[2] = "30";
-        projecttest::writeTable(data(code_ + "klim.dbf"),
-                                {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
-                                 {"COM", 'C', 10}},
-                                climate);
-        projecttest::writeTable(data(code_ + "lysi.dbf"),
-                                {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}, {"COM", 'C', 10}},
-                                lysimeter);
+        const auto [balance, percolation] = lysimeterYear(c.d1, c.d2);
         ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
                             {"#beginn", "", "20210101"},
                             {"#end", "", "20220101"},
@@ -876,31 +893,8 @@ TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
 TEST_F(RechargeRun, TheLysimetersRechargeWaterCarriesItsConcentrations) {
     column({{0.0, 23.0, -4, 10.0, ""}});
     terrain("23", "1");
-    std::vector<std::vector<std::string>> climate,
-        lysimeter = {{"1", "", "0.5", "", "", "", "", ""}, {"1", "", "1", "", "", "", "", ""}};
-    std::string date = "01.01.2021";
-    auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
-    const std::vector<int32_t> monthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    size_t month = 0;
-    for (int32_t d = 0; d <= kDays; ++d) {
-        climate.push_back({"1", key(date), d % 2 == 0 ? "3.0" : "1.0", "1.0", ""});
-        if (date.substr(0, 2) == "01") {
-            const std::string mm = month < 12 ? number(2.0 * monthDays[month], 1) : "30";
-            lysimeter.push_back({"1", key(date), mm, "2.0000", "0", "0.5000", "-1", ""});
-            ++month;
-        }
-        std::string next;
-        VERMDAT(date, next);
-        date = next;
-    }
-    projecttest::writeTable(data(code_ + "klim.dbf"),
-                            {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
-                             {"COM", 'C', 10}},
-                            climate);
-    projecttest::writeTable(data(code_ + "lysi.dbf"),
-                            {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}, {"MIG1", 'N', 10, 4},
-                             {"MIG1E", 'N', 4}, {"MIG2", 'N', 10, 4}, {"MIG2E", 'N', 4}, {"COM", 'C', 10}},
-                            lysimeter);
+    lysimeterYear("0.5", "1", {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4}, {"MIG2", 'N', 10, 4}, {"MIG2E", 'N', 4}},
+                  {"2.0000", "0", "0.5000", "-1"});
     ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
                         {"#beginn", "", "20210101"},
                         {"#end", "", "20220101"},
