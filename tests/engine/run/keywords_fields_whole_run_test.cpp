@@ -162,8 +162,8 @@ TEST_F(Keywords, TheTimeDependentTablesRechargeFunctionActsFromItsDay) {
 // grid. A mask row of magnifier 1 (any column, row and layer) writes the
 // hydrograph of the magnifier's boundary only, a row without a magnifier
 // both; each line the head of its cell in the result tables (of its face,
-// for the end cell's) and the given rate. The balance: 129.6 m3/d over 10 days on S A = 100 m2, the mean
-// head 12.96 m above its start.
+// for the end cell's) and the given rate. The balance: 129.6 m3/d over 10
+// days on S A = 100 m2, the mean head 12.96 m above its start.
 TEST_F(Keywords, TheOutputMasksMagnifierNamesTheBoundariesOfItsGrid) {
     for (const char* lupe : {"1", ""}) {
         SCOPED_TRACE(std::string("lupe '") + lupe + "'");
