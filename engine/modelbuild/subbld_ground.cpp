@@ -248,11 +248,9 @@ void PAVRDBOD(std::span<int32_t> buffer, std::span<const int32_t> divizu, std::s
         if (index != 0) MEMDEL(index, status);
         if (status != 0) return fail();
     }
-    // 6.
-    if (matches == 0) {
-        if (misses != 0) showCount("PAVIER", 77, misses);
-        return;
-    }
+    // 6. Without a match the codes are given up without a count: each miss
+    // has been named with its cell.
+    if (matches == 0) return;
     forOuterSubVolumes([&](size_t v, size_t centre) { classes[v] = classes[centre]; });
     defineIntegers(ARR::pavboden, classes.first(N), static_cast<int32_t>(N), 0, status);
     if (status != 0) return fail();

@@ -293,6 +293,10 @@ TEST(InputFields, TheSoilCodeGivesItsCellTheSoilsAirCapacityAsPorosity) {
                         "is = 4, row jz = 1, layer 1, magnifier mg = 0;"),
               std::string::npos)
         << run.console;
+    // The three codes of a soil counted, and the one of none after them.
+    EXPECT_NE(text.find("Information: 3 soil classes are correct"), std::string::npos) << run.console;
+    EXPECT_NE(text.find("Warning: 1 soil classes are incorrect"), std::string::npos) << run.console;
+    EXPECT_LT(text.find("3 soil classes are correct"), text.find("1 soil classes are incorrect")) << run.console;
     for (int is = 1; is <= 5; ++is)
         EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, 1, 1), "H"), 90.0 + 0.00864 / cells[is - 1].ne, 5e-4)
             << "cell " << is << ", soil " << cells[is - 1].soil;
@@ -301,8 +305,9 @@ TEST(InputFields, TheSoilCodeGivesItsCellTheSoilsAirCapacityAsPorosity) {
 // A code that no soil has, in all four cells of a closed 2 x 2 box (the same
 // cells as above: 100 m, 80 m to 100 m, at 90 m, ne 0.10, 10 x 1e-9 m/s of
 // recharge for 10 days): each cell is named with its column, row, layer and
-// magnifier and the table of the valid codes (PAVIER 79), their count
-// follows (PAVIER 77, 4) although no cell has a soil, and every cell keeps
+// magnifier and the table of the valid codes (PAVIER 79); without a code
+// of a soil the codes are given up without a count (neither PAVIER 78 nor
+// 77, which follow only a match: the cell above), and every cell keeps
 // its ne: it rises 8.64 mm / 0.10 = 0.0864 m to 90.0864 m.
 TEST(InputFields, AnUnknownSoilCodeIsNamedWithItsCellAndCountedAndTheCellKeepsItsNe) {
     Model m;
@@ -335,7 +340,12 @@ TEST(InputFields, AnUnknownSoilCodeIsNamedWithItsCellAndCountedAndTheCellKeepsIt
             EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, jz, 1), "H"), 90.0864, 5e-4)
                 << "cell " << is << ", " << jz;
         }
-    EXPECT_NE(text.find("Warning: 4 soil classes are incorrect"), std::string::npos) << run.console;
+    int named = 0;
+    for (size_t at = text.find("Soil class Xx is incorrect"); at != std::string::npos;
+         at = text.find("Soil class Xx is incorrect", at + 1))
+        ++named;
+    EXPECT_EQ(named, 4) << run.console;
+    EXPECT_EQ(text.find("soil classes are incorrect"), std::string::npos) << run.console;
     EXPECT_EQ(text.find("soil classes are correct"), std::string::npos) << run.console;
 }
 
@@ -515,6 +525,87 @@ TEST(InputFields, TheExtendedTablesThreeBalanceClassesEachCarryTheStripsFlow) {
         ASSERT_FALSE(v.empty()) << wholerun::readFile(file);
         for (double q : v) EXPECT_NEAR(q, b.flow, 0.01) << wholerun::readFile(file);
     }
+}
+
+// The extended table's magnifier number and its division of a cell: the
+// steady strip of five cells of 100 m between 100 m and 90 m on the outer
+// faces of its end cells, in the extended layout. Magnifier 1 divides
+// column 3 into three sub-cells and its own table pa01.dbf (its rows of
+// `lupe` 1) doubles kf there, 2e-4 m/s: the strip's resistance is that of
+// 400 m at kf and 100 m at 2 kf, 450 m at kf in all, so that K b w dh / 450
+// m = 38.4 m3/d flow through it, the head falling 10 / 450 m per metre
+// outside the magnifier and half that inside. `lnvf` x divides cell 3 by
+// the factor 3 of #lokale: the same strip without the magnifier keeps its
+// heads on the line from 100 m to 90 m and its 1e-4 x 20 x 100 x 10 / 500
+// m3/s = 34.56 m3/d.
+TEST(InputFields, TheExtendedTablesMagnifierNumberAndCellDivision) {
+    // The strip's cell in the extended layout: s0e for s0exp.
+    const auto extendedCell = [] {
+        NamedRow c = wholerun::stripCell();
+        c["S0E"] = c["S0EXP"];
+        c.erase("S0EXP");
+        return c;
+    };
+    const auto strip = [&extendedCell] {
+        Model m = wholerun::steadyStrip();
+        wholerun::faceHeads(m, 100.0, 90.0);
+        extendedLayout(m);
+        m.cell = [extendedCell](int, int, int) { return extendedCell(); };
+        return m;
+    };
+    const auto inflow = [](const ModelRun& run) {
+        double q = 0.0;
+        for (const Record& b : run.where("202002.01", "rand", "NAME", "spl")) q += ModelRun::number(b, "QR");
+        return q;
+    };
+    Model magnified = strip();
+    wholerun::magnifier(magnified, "mid", 3, 1, 1, 3, 3, true);
+    const double w = 100.0 / 3.0;
+    magnified.tables["pa01"] = {
+        magnified.parameterFields,
+        wholerun::gridRows("1", wholerun::gridLines(magnified.x0 + 200.0, {w, w, w}),
+                           wholerun::gridLines(magnified.y0, {100.0}), 1, [&extendedCell](int, int, int) {
+                               NamedRow c = extendedCell();
+                               c["KF1"] = "2.00";
+                               return c;
+                           })};
+    const ModelRun run = wholerun::runModel(magnified, "extended_magnifier");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double q = 1e-4 * 20.0 * 100.0 * 10.0 / 450.0 * kDay;
+    EXPECT_NEAR(inflow(run), q, 1e-3 * q);
+    const auto hand = [](double x) {
+        const double perMetre = 10.0 / 450.0;
+        if (x <= 200.0) return 100.0 - perMetre * x;
+        if (x <= 300.0) return 100.0 - perMetre * (200.0 + 0.5 * (x - 200.0));
+        return 100.0 - perMetre * (250.0 + (x - 300.0));
+    };
+    for (const char* table : {"re00", "re01"}) {
+        int cells = 0;
+        for (const Record& r : run.results("202002.01", table)) {
+            if (r.at("H").empty()) continue;
+            if (std::string(table) == "re00" && ModelRun::whole(r, "IS") == 3) continue;
+            const double x = ModelRun::number(r, "XM") - magnified.x0;
+            EXPECT_NEAR(ModelRun::number(r, "H"), hand(x), 2e-3) << table << " at x = " << x;
+            ++cells;
+        }
+        EXPECT_EQ(cells, std::string(table) == "re00" ? 4 : 3) << table << " " << run.report();
+    }
+
+    Model divided = strip();
+    divided.parameterFields = WHOLERUNFIELDS::with(divided.parameterFields, {{"LNVF", 'C', 1}});
+    divided.cell = [extendedCell](int is, int, int) {
+        NamedRow c = extendedCell();
+        if (is == 3) c["LNVF"] = "x";
+        return c;
+    };
+    divided.control.push_back({"#lokale", "", "", "", "3"});
+    const ModelRun local = wholerun::runModel(divided, "extended_lnvf");
+    ASSERT_EQ(local.status, 0) << local.report();
+    const double line = 1e-4 * 20.0 * 100.0 * 10.0 / 500.0 * kDay;
+    EXPECT_NEAR(inflow(local), line, 1e-3 * line);
+    for (int is = 1; is <= 5; ++is)
+        EXPECT_NEAR(ModelRun::number(local.cell("202002.01", is, 1, 1, "re00"), "H"), 100.0 - 2.0 * (is - 0.5), 2e-3)
+            << "cell " << is;
 }
 
 // The spans of the time statistics in a run of days (#tsta with startzeit
@@ -717,6 +808,71 @@ Model stillCells(const std::string& name, double step, bool classOne = false) {
 }
 
 // ---------------------------------------------------------------------------
+// The time-dependent table's concentration of the first component: the three
+// still cells of a tracer that neither decays nor moves, 1 kg/m3 from the
+// initial state table. A row of day 20 gives cell 3 0.25 kg/m3: it holds 1
+// kg/m3 on day 10 and 0.25 on day 40. The start's concentrations are the
+// initial state's: a row at the start giving cell 2 0.5 kg/m3 (mig1 5 x
+// 10^-1) leaves it at 1 kg/m3.
+TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
+    Model m = stillCells("pzmg", 5.0);
+    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+    transportrun::resultTimes(m, {10.0, 40.0});
+    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
+                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
+                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"MIG1", 'N', 8, 3}, {"MIG1E", 'N', 3}},
+               {}};
+    const auto row = [](const char* zeit, int is, const char* mig1, const char* mig1e) {
+        return NamedRow{{"ZEIT", zeit},  {"IS", std::to_string(is)}, {"JZ", "1"},   {"MG", "1"},
+                        {"ZU", "0.00"},  {"M1", "10.00"},            {"KF1", "1.00"}, {"KE1", "-4"},
+                        {"HAN", "0.00"}, {"MIG1", mig1},             {"MIG1E", mig1e}};
+    };
+    parz.rows = {row("0.00", 2, "5.000", "-1"), row("20.00", 3, "0.250", "0")};
+    m.tables["parz"] = parz;
+    const ModelRun run = wholerun::runModel(m, "parz_mig1");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double expected[2][3] = {{1.0, 1.0, 1.0}, {1.0, 1.0, 0.25}};
+    const char* labels[2] = {"10", "40"};
+    for (int t = 0; t < 2; ++t)
+        for (int is = 1; is <= 3; ++is)
+            EXPECT_NEAR(ModelRun::number(run.cell(labels[t], is, 1, 1), "RH1"), expected[t][is - 1], 1e-4)
+                << "day " << labels[t] << " cell " << is << "\n" << run.report();
+}
+
+// The extended table's transport porosity: the three still cells (10,000
+// m2 x 10 m each) at 1 kg/m3 from the initial state table, in the extended
+// layout, nt 0.10, 0.25 and 0.50. Under #ntrans a cell's water is nt x its
+// volume: the aquifer holds (0.10 + 0.25 + 0.50) x 1e5 m3 x 1 kg/m3 =
+// 85,000 kg; without it (ne + ns) x its volume, 0.4 x 3e5 m3 = 120,000 kg;
+// every cell at 1 kg/m3 either way.
+TEST(InputFields, TheExtendedTablesTransportPorosityHoldsTheWaterOfTheTransport) {
+    for (const bool ntrans : {true, false}) {
+        SCOPED_TRACE(ntrans ? "#ntrans" : "without #ntrans");
+        Model m = stillCells("pznt", 5.0);
+        extendedLayout(m);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"NT", 'N', 5, 2}});
+        m.cell = [](int is, int, int) {
+            NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0);
+            r["S0E"] = r["S0EXP"];
+            r.erase("S0EXP");
+            r["NT"] = is == 1 ? "0.10" : is == 2 ? "0.25" : "0.50";
+            return r;
+        };
+        if (ntrans) m.control.push_back({"#ntrans"});
+        transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+        transportrun::outputTimes(m, {10.0, 40.0});
+        transportrun::resultTimes(m, {10.0, 40.0});
+        const ModelRun run = wholerun::runModel(m, std::string("extended_nt") + (ntrans ? "_ntrans" : ""));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double water = ntrans ? (0.10 + 0.25 + 0.50) * 1e5 : 0.4 * 3e5;
+        EXPECT_NEAR(transportrun::lastBalance(run.console).mass, water * 1.0, 1e-4 * water) << run.report();
+        for (int is = 1; is <= 3; ++is)
+            EXPECT_NEAR(ModelRun::number(run.cell("40", is, 1, 1, "re00"), "RH1"), 1.0, 1e-4) << "cell " << is;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The decay class of a cell: three cells without flow of one component of
 // 1 kg/m3, the decay table of #lamc giving class 1 the rate ln 2 / 10 d and
 // class 2 ln 2 / 20 d (at the concentrations 0 and 10 each); cells 1 and 3
@@ -815,8 +971,11 @@ TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
     };
     EXPECT_NEAR(monod(10.0, 1.0), 0.7275, 1e-3) << "the closed form itself";
     EXPECT_NEAR(monod(10.0, R), 0.8470, 1e-3) << "the closed form itself";
-    for (const char* lfzero : {"n", "j"}) {
-        SCOPED_TRACE(std::string("lfzero ") + lfzero);
+    // The sulphate factor forgso4 acts on nothing: 2.5 leaves lfzero n's
+    // values as they are.
+    const std::pair<const char*, const char*> cases[] = {{"n", "0.0000"}, {"j", "0.0000"}, {"n", "2.5000"}};
+    for (const auto& [lfzero, forgso4] : cases) {
+        SCOPED_TRACE(std::string("lfzero ") + lfzero + ", forgso4 " + forgso4);
         Model m = stillCells("mlfz", 5.0, true);
         m.tables["mono"] = {kMonodFields,
                             {{{"ISOT", "1"},
@@ -827,14 +986,14 @@ TEST(InputFields, TheMonodTablesLfzeroSaysWhetherTheSorbedSoluteDecays) {
                               {"LAMBDA", fixed(lambda * 1e7, 4)},
                               {"LAEXP", "-7"},
                               {"KSO4", fixed(K, 4)},
-                              {"FORGSO4", "0.0000"},
+                              {"FORGSO4", forgso4},
                               {"LFZERO", lfzero}}}};
         m.control.push_back({"#monodk", "r"});
         m.control.push_back({"#dtimig", "", "", "", "0", "0.5"});
         transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
         transportrun::outputTimes(m, {10.0, 20.0, 40.0});
         transportrun::resultTimes(m, {10.0, 20.0, 40.0});
-        const ModelRun run = wholerun::runModel(m, std::string("monod_lfzero_") + lfzero);
+        const ModelRun run = wholerun::runModel(m, std::string("monod_lfzero_") + lfzero + "_" + forgso4);
         ASSERT_EQ(run.status, 0) << run.report();
         const double r = *lfzero == 'j' ? R : 1.0;
         for (const double t : {10.0, 20.0, 40.0})

@@ -34,19 +34,7 @@ Model strip(const std::string& name, const std::string& global, const std::strin
     m.name = name;
     m.parameterTable = global;
     wholerun::faceHeads(m, 100.0, 90.0);
-    m.control.push_back({"#lupe", "r"});
-    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
-                        {{{"KZ", "1"},
-                          {"NAME", "mid"},
-                          {"ITEIL", "3"},
-                          {"JTEIL", "1"},
-                          {"KTEIL", "1"},
-                          {"I1", "3"},
-                          {"I2", "3"},
-                          {"J1", "1"},
-                          {"J2", "1"},
-                          {"K1", "1"},
-                          {"K2", "1"}}}};
+    wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
     const double w = 100.0 / 3.0;
     const std::vector<double> x = wholerun::gridLines(m.x0 + 200.0, {w, w, w});
     const std::vector<double> y = wholerun::gridLines(m.y0, {100.0});

@@ -277,6 +277,29 @@ TEST_F(UniformFlow, ForwardPathLinesAreStraightAndTakeNLOverQ) {
     EXPECT_NE(protocol().find("Particle tracking from"), std::string::npos);
 }
 
+// #couran is read and kept and changes no step: a point of a path line
+// steps a hundredth of its cell whatever the value, so that at the least
+// of its range (0.05), at its largest (1) and beyond it (5, taken as 1)
+// the points travel x0 + v t on their straight lines as without it, 69.12
+// m in 200 days.
+TEST_F(UniformFlow, TheCourantNumberLeavesThePathLinesAsTheyAre) {
+    for (const char* courant : {"0.0500", "1.0000", "5.0000"}) {
+        SCOPED_TRACE(std::string("#couran ") + courant);
+        // No path lines of the case before are read as this one's.
+        if (fs::is_directory(project_ / "save"))
+            for (const auto& e : fs::directory_iterator(project_ / "save")) fs::remove_all(e.path());
+        model();
+        isochroneDays();
+        const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+        starts("stro", points);
+        ASSERT_TRUE(runSteady("#pathli", 10.0, {{"#couran", "", "", "", "", courant, "", "Courant number"}}));
+        const PathLines p = saved("202001.02");
+        ASSERT_EQ(p.marks, 21);
+        straightLines(p, points, 1.0);
+        EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 69.12, 0.014);
+    }
+}
+
 // Path lines take no span of the run: a steady run without #ende (and
 // without #epsst, its one flow step) tracks the same particles at x0 + v t,
 // 69.12 m in 200 days.

@@ -141,22 +141,8 @@ inline void faceHeadsOfRows(Model& m, double west, double east) {
 }
 
 // A magnifier (code 1) dividing columns i1 to i2 of the first row and the
-// first layer by iteil, jteil and kteil, its table and keyword.
-inline void magnifier(Model& m, const std::string& name, int iteil, int jteil, int kteil, int i1, int i2) {
-    m.control.push_back({"#lupe", "r"});
-    m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
-                        {{{"KZ", "1"},
-                          {"NAME", name},
-                          {"ITEIL", std::to_string(iteil)},
-                          {"JTEIL", std::to_string(jteil)},
-                          {"KTEIL", std::to_string(kteil)},
-                          {"I1", std::to_string(i1)},
-                          {"I2", std::to_string(i2)},
-                          {"J1", "1"},
-                          {"J2", "1"},
-                          {"K1", "1"},
-                          {"K2", "1"}}}};
-}
+// first layer, its table and keyword.
+using wholerun::magnifier;
 
 // A well taking the rate (m3/d) from the middle sub-cell of the upper
 // sub-layer of a magnifier of 3 x 3 x 2 (or 3 x 3 x kteil) over the cell.

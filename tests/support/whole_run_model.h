@@ -407,6 +407,29 @@ inline void addBoundary(Model& m, const NamedRow& node, const std::string& value
     values.rows.push_back(v);
 }
 
+// A magnifier (code 1) dividing columns i1 to i2 of the first row and the
+// first layer by iteil, jteil and kteil, its table and keyword; in a model
+// of numbered magnifiers (the extended table) its code is a number of two
+// digits.
+inline void magnifier(Model& m, const std::string& name, int iteil, int jteil, int kteil, int i1, int i2,
+                      bool numbered = false) {
+    WHOLERUNFIELDS::Fields fields = WHOLERUNFIELDS::magnifiers();
+    if (numbered) fields.front() = {"KZ", 'N', 2};
+    m.control.push_back({"#lupe", "r"});
+    m.tables["lupe"] = {fields,
+                        {{{"KZ", "1"},
+                          {"NAME", name},
+                          {"ITEIL", std::to_string(iteil)},
+                          {"JTEIL", std::to_string(jteil)},
+                          {"KTEIL", std::to_string(kteil)},
+                          {"I1", std::to_string(i1)},
+                          {"I2", std::to_string(i2)},
+                          {"J1", "1"},
+                          {"J2", "1"},
+                          {"K1", "1"},
+                          {"K2", "1"}}}};
+}
+
 // A boundary of the kind (`art`) in a cell of the global grid, its value
 // constant from the start of a run from 1 January 2020.
 inline void cellBoundary(Model& m, const std::string& name, int is, int jz, int mg, const std::string& art,

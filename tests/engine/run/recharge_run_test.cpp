@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/boundary_fixture.h"
@@ -235,6 +236,55 @@ class RechargeRun : public InputFixture {
                                  {"GEL", 'N', 8, 2}, {"IGWF", 'N', 8}, {"COM", 'C', 10}},
                                 {{"", "1", "1", "1", gel, igwf, ""}});
     }
+    // The climate of the year 2021 and the lysimeter series of class 1 of
+    // the column: 3 mm of rain on even days and 1 mm on odd days, 1 mm of
+    // evapotranspiration every day; the lysimeter's depth points d1 and d2,
+    // then a record on the first of every month, 2 mm of percolation for
+    // every day of the month, and one of 30 mm on 1 January 2022 (after the
+    // year, never used), each dated record with the values of the further
+    // fields. The year's climatic water balance and percolation, mm.
+    std::pair<double, double> lysimeterYear(const std::string& d1, const std::string& d2,
+                                            const std::vector<dbtest::Field>& fields = {},
+                                            const std::vector<std::string>& values = {}) {
+        std::vector<std::vector<std::string>> climate, lysimeter;
+        for (const std::string& d : {d1, d2}) {
+            std::vector<std::string> row = {"1", "", d};
+            row.resize(3 + fields.size());
+            row.push_back("");
+            lysimeter.push_back(row);
+        }
+        double balance = 0.0, percolation = 0.0;
+        const std::vector<int32_t> monthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        size_t month = 0;
+        std::string date = "01.01.2021";
+        auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
+        for (int32_t d = 0; d <= kDays; ++d) {
+            const double p = d % 2 == 0 ? 3.0 : 1.0;
+            climate.push_back({"1", key(date), number(p, 1), "1.0", ""});
+            if (d < kDays) balance += p - 1.0;
+            if (date.substr(0, 2) == "01") {
+                const double mm = month < monthDays.size() ? 2.0 * monthDays[month] : 30.0;
+                if (month < monthDays.size()) percolation += mm;
+                std::vector<std::string> row = {"1", key(date), number(mm, 1)};
+                row.insert(row.end(), values.begin(), values.end());
+                row.push_back("");
+                lysimeter.push_back(row);
+                ++month;
+            }
+            std::string next;
+            VERMDAT(date, next);
+            date = next;
+        }
+        projecttest::writeTable(data(code_ + "klim.dbf"),
+                                {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
+                                 {"COM", 'C', 10}},
+                                climate);
+        std::vector<dbtest::Field> lysimeterFields = {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}};
+        lysimeterFields.insert(lysimeterFields.end(), fields.begin(), fields.end());
+        lysimeterFields.push_back({"COM", 'C', 10});
+        projecttest::writeTable(data(code_ + "lysi.dbf"), lysimeterFields, lysimeter);
+        return {balance, percolation};
+    }
     // The control rows of a calendar year in daily output.
     static std::vector<projecttest::ControlRow> year() {
         return {{"#time-unit", "", "", "calendar"},
@@ -351,10 +401,15 @@ class RechargeRun : public InputFixture {
 // end is the one the day model leaves. The class's rdf is no scale of the
 // recharge: 0 and 50 % give the same; 100 % (a factor of 0.01 or less) lets
 // only the days whose throughfall exceeds their actual evapotranspiration
-// recharge, and the record goes on as before.
+// recharge, and the record goes on as before. A second row of the class
+// from 1 July (day 181 of the year) with rdf 100 takes the year's recharge
+// of the days before it and of the days after it whose throughfall exceeds
+// their actual evapotranspiration.
 TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
-    for (const char* rdf : {"0", "50", "100"}) {
+    constexpr int32_t kJuly = 181;
+    for (const char* rdf : {"0", "50", "100", "0, then 100 from 1 July"}) {
         SCOPED_TRACE(std::string("rdf ") + rdf);
+        const bool dated = std::string(rdf).size() > 3;
         resetAll();
         SetUp();
         column({{0.0, 23.0, -4, 20.0, ""}});
@@ -363,7 +418,9 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
         projecttest::writeTable(data(code_ + "verm.dbf"),
                                 {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"BART1", 'C', 6}, {"BART2", 'C', 6},
                                  {"NART", 'N', 3}, {"RDF", 'N', 6, 1}, {"GWQUER", 'N', 8, 1}, {"COM", 'C', 10}},
-                                {{"1", "", "Sl2", "mS", "2", rdf, "150", ""}});
+                                dated ? std::vector<std::vector<std::string>>{{"1", "", "Sl2", "mS", "2", "0", "150", ""},
+                                                                              {"1", "20210701", "Sl2", "mS", "2", "100", "150", ""}}
+                                      : std::vector<std::vector<std::string>>{{"1", "", "Sl2", "mS", "2", rdf, "150", ""}});
         const ClimateYear climate = writeClimate(data(code_ + "klim.dbf"));
         std::vector<projecttest::ControlRow> rows = year();
         rows.push_back({"#terrai", "r"});
@@ -411,14 +468,22 @@ TEST_F(RechargeRun, AYearOfTheSoilWaterBalanceOnAColumn) {
         };
         int32_t mode = 1;
         VERMGWR(day(0), 1, alone, 1, throughfall, evaporation, mode);
-        double total = 0.0, sum = 0.0, wet = 0.0;
+        double total = 0.0, sum = 0.0, wet = 0.0, switched = 0.0;
         for (int32_t d = 0; d < kDays; ++d) {
             const float r = VERMGWR(day(d), 1, alone, 1, throughfall, evaporation, mode);
             total += static_cast<double>(r) * 1e4 * kDay;  // m3 on 100 m x 100 m
             sum += static_cast<double>(r) * 8.64e7;
             if (throughfall > evaporation) wet += static_cast<double>(r) * 1e4 * kDay;
+            if (d < kJuly || throughfall > evaporation) switched += static_cast<double>(r) * 1e4 * kDay;
         }
         if (std::string(rdf) == "100") total = wet;
+        if (dated) {
+            // The dated row changes the recharge: it lies between the two
+            // rows' own years.
+            EXPECT_LT(wet, switched - 1.0);
+            EXPECT_LT(switched, total - 1.0);
+            total = switched;
+        }
         std::printf("recharge of the year: %.1f mm by the day model, %.1f m3 applied by the run (%.1f m3 expected)\n",
                     sum, applied, total);
         EXPECT_EQ(state, alone);
@@ -796,40 +861,7 @@ TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
         SetUp();
         column({{0.0, 23.0, -4, c.head, ""}});
         terrain("23", "1");
-        // The climate: 3 mm on even days and 1 mm on odd days of rain,
-        // 1 mm of evapotranspiration every day.
-        std::vector<std::vector<std::string>> climate, lysimeter = {{"1", "", c.d1, ""}, {"1", "", c.d2, ""}};
-        double balance = 0.0, percolation = 0.0;
-        std::string date = "01.01.2021";
-        auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
-        for (int32_t d = 0; d <= kDays; ++d) {
-            const double p = d % 2 == 0 ? 3.0 : 1.0;
-            climate.push_back({"1", key(date), number(p, 1), "1.0", ""});
-            if (d < kDays) balance += p - 1.0;
-            // A lysimeter record on the first of every month: 2 mm per day
-            // of the month before the next record, and one on 1 January 2022.
-            if (date.substr(0, 2) == "01") {
-                lysimeter.push_back({"1", key(date), "", ""});
-            }
-            std::string next;
-            VERMDAT(date, next);
-            date = next;
-        }
-        // The monthly amounts: 2 mm for every day of the month, 30 mm for
-        // the record of 1 January 2022 (after the period, never used).
-        std::vector<int32_t> monthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        for (size_t m = 0; m < 12; ++m) {
-            lysimeter[2 + m][2] = number(2.0 * monthDays[m], 1);
-            percolation += 2.0 * monthDays[m];
-        }
-        lysimeter.back()[2] = "30";
-        projecttest::writeTable(data(code_ + "klim.dbf"),
-                                {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
-                                 {"COM", 'C', 10}},
-                                climate);
-        projecttest::writeTable(data(code_ + "lysi.dbf"),
-                                {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}, {"COM", 'C', 10}},
-                                lysimeter);
+        const auto [balance, percolation] = lysimeterYear(c.d1, c.d2);
         ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
                             {"#beginn", "", "20210101"},
                             {"#end", "", "20220101"},
@@ -850,6 +882,43 @@ TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
         std::printf("head %.4f m -> %.4f m: rise %.4f m, %.4f m expected\n", start, end, end - start, expected);
         EXPECT_NEAR(end - start, expected, 1e-3 * expected);
     }
+}
+
+// The concentrations of the lysimeter's recharge water: the closed column
+// above with the groundwater deep (the percolation applies), two tracer
+// components, each monthly record's water at 2 kg/m3 of the first and
+// 0.5 x 10^-1 kg/m3 of the second. The recharge brings the year's 730 mm
+// over 100 m x 100 m, 7,300 m3, into the column: 14,600 kg of the first
+// component, 365 kg of the second, which the balance counts together.
+TEST_F(RechargeRun, TheLysimetersRechargeWaterCarriesItsConcentrations) {
+    column({{0.0, 23.0, -4, 10.0, ""}});
+    terrain("23", "1");
+    lysimeterYear("0.5", "1", {{"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4}, {"MIG2", 'N', 10, 4}, {"MIG2E", 'N', 4}},
+                  {"2.0000", "0", "0.5000", "-1"});
+    ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
+                        {"#beginn", "", "20210101"},
+                        {"#end", "", "20220101"},
+                        {"#dtmax", "", "", "", "", "1"},
+                        {"#parame", "r"},
+                        {"#dimens"},
+                        {"#terrai", "r"},
+                        {"#klima", "r"},
+                        {"#lysime", "r"},
+                        {"#migrat", "", "", "", "2"},
+                        {"#tracer"}},
+                       false),
+              0)
+        << output();
+    ASSERT_GT(buildAndRun(), 0.0);
+    const double water = 0.001 * 730.0 * 1e4;
+    // The balance's masses are the components' together, 14,965 kg.
+    EXPECT_NEAR(TRANSPORT_MASS.sources, 2.05 * water, 1e-4 * 2.05 * water) << output();
+    // Both components entered with the same water only: the second stands
+    // at 0.05 / 2 of the first in the column's one volume.
+    const std::vector<double> c = doubles("traeig");
+    ASSERT_EQ(c.size(), 2u) << output();
+    EXPECT_GT(c[0], 0.0);
+    EXPECT_NEAR(c[1] / c[0], 0.025, 1e-5);
 }
 
 // ---------------------------------------------------------------------------

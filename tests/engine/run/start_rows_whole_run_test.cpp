@@ -1,7 +1,8 @@
 // Rows of the time-dependent parameter table at the start of a run give
 // their cells the values there, the head among them: whole runs of three
 // cells whose every cell has such a row, in days and in hours, from day 0
-// and from day 44,499, the heads checked by the balance of the injection.
+// and from day 44,499, in the parameter table's layout and in the extended
+// one, the heads checked by the balance of the injection.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +56,7 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         double begin, end;  // the run in its unit
         double perDay;      // the unit's count in a day
         double later;       // the time of the later rows in the unit, or -1 for none
+        bool extended = false;  // the extended layout: pa00.dbf and pa0z.dbf
     };
     const Case cases[] = {
         {"start_days", "day", 0.0, 10.0, 1.0, -1.0},
@@ -63,6 +65,8 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         {"start_late_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, -1.0},
         {"start_and_later_days", "day", 0.0, 10.0, 1.0, 5.0},
         {"start_and_later_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0},
+        {"extended_start_days", "day", 0.0, 10.0, 1.0, -1.0, true},
+        {"extended_start_and_later_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,10 +112,37 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.begin, 2), "50.00"));
         if (c.later > 0.0)
             for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.later, 2), "60.00"));
-        m.tables["parz"] = parz;
+        if (c.extended) {
+            // The magnifier number of two digits, s0e for s0exp, the leakage
+            // factor the extended table requires (blank: none).
+            const auto extend = [](WHOLERUNFIELDS::Fields& fields) {
+                for (dbtest::Field& f : fields) {
+                    if (f.name == "LUPE") f = {"LUPE", 'N', 2};
+                    if (f.name == "S0EXP") f.name = "S0E";
+                }
+            };
+            m.parameterTable = "pa00";
+            extend(m.parameterFields);
+            m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"LEAK", 'N', 6, 2}});
+            m.cell = [](int, int, int) {
+                NamedRow r = wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0);
+                r.erase("S0EXP");
+                r["S0E"] = "-4";
+                return r;
+            };
+            extend(parz.fields);
+            for (NamedRow& r : parz.rows) {
+                r["S0E"] = r["S0EXP"];
+                r.erase("S0EXP");
+            }
+            m.tables["pa0z"] = parz;
+        } else {
+            m.tables["parz"] = parz;
+        }
         const ModelRun run = wholerun::runModel(m, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         const std::vector<std::string> at = labels(run);
+        const char* table = c.extended ? "re00" : "res0";
         ASSERT_FALSE(at.empty()) << run.report();
         const double rise = 86.4 / (2e-3 * 30000.0);  // m a day
         const double days = (c.end - c.begin) / c.perDay;
@@ -119,12 +150,12 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         if (c.later > 0.0) {
             ASSERT_EQ(at.size(), 2u) << run.report();
             double sum = 0.0;
-            for (int is = 1; is <= 3; ++is) sum += ModelRun::number(run.cell(at.front(), is, 1, 1), "H");
+            for (int is = 1; is <= 3; ++is) sum += ModelRun::number(run.cell(at.front(), is, 1, 1, table), "H");
             EXPECT_NEAR(sum / 3.0, 50.0 + rise * (c.later - c.begin) / c.perDay, 2e-3);
             end = 60.0 + rise * (c.end - c.later) / c.perDay;
         }
         double sum = 0.0;
-        for (int is = 1; is <= 3; ++is) sum += ModelRun::number(run.cell(at.back(), is, 1, 1), "H");
+        for (int is = 1; is <= 3; ++is) sum += ModelRun::number(run.cell(at.back(), is, 1, 1, table), "H");
         EXPECT_NEAR(sum / 3.0, end, 2e-3);
     }
 }
