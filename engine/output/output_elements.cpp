@@ -378,8 +378,8 @@ bool ElementTable::standsFor(size_t v, size_t& p, bool& sub) const {
     return true;
 }
 
-// 6. Sources and sinks: a volume sets its cell's values, a sub-volume adds
-// to the cell it subdivides.
+// 6. Sources and sinks, and the stored water: a volume sets its cell's
+// values, a sub-volume adds to the cell it subdivides.
 void ElementTable::sources() {
     const std::array<std::span<float>, 4> rates = {s.qgn, s.qra, s.qbr, s.qwa};
     eachOwnVolume([&](size_t v, size_t p) {
@@ -390,6 +390,7 @@ void ElementTable::sources() {
         bool sub = false;
         if (own[v] != kNoCell || !standsFor(v, p, sub) || !sub) continue;
         for (size_t r = 0; r < 4; ++r) rates[r][p] += f * valueAt(a.sovratq, 4 * v + r, 0.0f);
+        storage[p] += valueAt(std::span<const double>(PAVIERDATA.volumeBalance), v, 0.0);
     }
 }
 

@@ -41,6 +41,21 @@ Model refinedEndStrip(int along, int across, int R) {
     return m;
 }
 
+// The heads west and east ("w1", "e1", ...) given by the end cells of each
+// row of a strip `along` cells long and `across` rows wide (turned: along
+// y, the heads by the end cells of each column), from the time start on.
+void endHeads(Model& m, int along, int across, bool turned, double west, double east, const std::string& start) {
+    for (int j = 1; j <= across; ++j)
+        for (const auto& [side, k, h] : {std::tuple{'w', 1, west}, std::tuple{'e', along, east}})
+            wholerun::addBoundary(m,
+                                  {{"NAME", std::string(1, side) + std::to_string(j)},
+                                   {"IS", std::to_string(turned ? j : k)},
+                                   {"JZ", std::to_string(turned ? k : j)},
+                                   {"MG", "1"},
+                                   {"ART", "1"}},
+                                  wholerun::fixed(h, 3), start);
+}
+
 }  // namespace
 
 // Recharge on the cells of a magnifier that divides the layers enters its
@@ -443,15 +458,7 @@ TEST(FlowScheme, HeadsGivenByRefinedEndCellsActAtTheOuterFacesOfTheirSubCells) {
         m.control.push_back({"#lokale", "", "", "", std::to_string(c.factor)});
         if (c.magnifier) magnifier(m, 3, 3, 1, 8, 12, 1, across);
         const std::string label = c.hours ? inHours(m) : kEnd;
-        for (int j = 1; j <= across; ++j)
-            for (const auto& [side, k, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}})
-                wholerun::addBoundary(m,
-                                      {{"NAME", std::string(1, side) + std::to_string(j)},
-                                       {"IS", std::to_string(c.turned ? j : k)},
-                                       {"JZ", std::to_string(c.turned ? k : j)},
-                                       {"MG", "1"},
-                                       {"ART", "1"}},
-                                      wholerun::fixed(h, 3), c.hours ? "0.00" : "20200101");
+        endHeads(m, along, across, c.turned, 100.0, 90.0, c.hours ? "0.00" : "20200101");
         const ModelRun run = wholerun::runModel(m, "refined_end_cells");
         ASSERT_EQ(run.status, 0) << run.report();
         const double length = along * (c.turned ? c.dy : c.dx), width = across * (c.turned ? c.dx : c.dy);
@@ -986,15 +993,7 @@ TEST(FlowScheme, TheFaceFlowsAroundACellThatLokaleDividesCarryTheFlowThroughThem
         m.control.push_back({"#lokale", "", "", "", std::to_string(c.factor)});
         if (c.magnifier) magnifier(m, 3, 3, 1, 6, 7, 1, c.across);
         const std::string label = c.hours ? inHours(m) : kEnd;
-        for (int j = 1; j <= c.across; ++j)
-            for (const auto& [side, k, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 99.0}})
-                wholerun::addBoundary(m,
-                                      {{"NAME", std::string(1, side) + std::to_string(j)},
-                                       {"IS", std::to_string(c.turned ? j : k)},
-                                       {"JZ", std::to_string(c.turned ? k : j)},
-                                       {"MG", "1"},
-                                       {"ART", "1"}},
-                                      wholerun::fixed(h, 3), c.hours ? "0.00" : "20200101");
+        endHeads(m, along, c.across, c.turned, 100.0, 99.0, c.hours ? "0.00" : "20200101");
         const ModelRun run = wholerun::runModel(m, "lokale_face_flows");
         ASSERT_EQ(run.status, 0) << run.report();
         const std::string minus = c.turned ? "QYM" : "QXM", plus = c.turned ? "QYP" : "QXP";
@@ -1020,6 +1019,7 @@ TEST(FlowScheme, TheFaceFlowsAroundACellThatLokaleDividesCarryTheFlowThroughThem
                 EXPECT_NEAR(flowField(r, "QRA"), west ? q : east ? -q : 0.0, 1e-3) << cell;
                 EXPECT_NEAR(flowField(r, "QBIL"), 0.0, 1e-3) << cell;
                 EXPECT_NEAR(number(r, velocity), q / (ne * b * width), 1e-5) << cell;
+                EXPECT_NEAR(number(r, "VORRAT"), ne * b * d * width * share * share, 0.01) << cell;
                 if (fine) continue;
                 const double x = (k - 0.5) * d;
                 EXPECT_NEAR(number(r, "H"), 100.0 - x / (along * d), 1e-3) << cell;
