@@ -946,9 +946,10 @@ double flowField(const Record& r, const std::string& field) {
 // of its sub-cells'. So under factors 3, 5 and 9, inside the strip and on
 // its edge with the end cell's head, in a strip of three rows (the divided
 // cell in the middle row, the y faces between the rows carrying nothing),
-// the strip turned along y (the same on the y faces), in a run in hours,
-// and beside a magnifier of 3 x 3 over columns 6 and 7, whose cells carry a
-// third of a row's flow each through every face.
+// the strip turned along y (the same on the y faces), with every cell
+// across the strip divided (their sub-cells side by side), in a run in
+// hours, and beside a magnifier of 3 x 3 over columns 6 and 7, whose cells
+// carry a third of a row's flow each through every face.
 TEST(FlowScheme, TheFaceFlowsAroundACellThatLokaleDividesCarryTheFlowThroughThem) {
     struct Case {
         const char* what;
@@ -958,6 +959,7 @@ TEST(FlowScheme, TheFaceFlowsAroundACellThatLokaleDividesCarryTheFlowThroughThem
         bool turned = false;     // the strip along y, its heads in the end rows
         bool hours = false;      // a run in hours, its result at 240 h
         bool magnifier = false;  // a magnifier of 3 x 3 over columns 6 and 7
+        bool wholeLine = false;  // every cell across the strip divided, not only the middle one
     };
     const Case cases[] = {
         {"factor 3, column 5", 3, 5},
@@ -971,6 +973,8 @@ TEST(FlowScheme, TheFaceFlowsAroundACellThatLokaleDividesCarryTheFlowThroughThem
         {"factor 5, turned: row 1 of the middle of three columns", 5, 1, 3, true},
         {"factor 3, column 5, in hours", 3, 5, 1, false, true},
         {"factor 3, column 5 beside a magnifier of 3 x 3", 3, 5, 3, false, false, true},
+        {"factor 3, column 5 in all three rows, divided cells side by side", 3, 5, 3, false, false, false, true},
+        {"factor 5, turned: row 10 in all three columns", 5, 10, 3, true, false, false, true},
     };
     const int along = 10;
     const double d = 10.0, width = 100.0, b = 50.0, ne = 0.2;
@@ -987,7 +991,7 @@ TEST(FlowScheme, TheFaceFlowsAroundACellThatLokaleDividesCarryTheFlowThroughThem
         m.cell = [&](int is, int jz, int) {
             NamedRow cell = wholerun::stripCell();
             cell["M1"] = wholerun::fixed(b, 2);
-            if ((c.turned ? jz : is) == c.at && (c.turned ? is : jz) == middle) cell["R"] = "x";
+            if ((c.turned ? jz : is) == c.at && (c.wholeLine || (c.turned ? is : jz) == middle)) cell["R"] = "x";
             return cell;
         };
         m.control.push_back({"#lokale", "", "", "", std::to_string(c.factor)});
@@ -1025,7 +1029,7 @@ TEST(FlowScheme, TheFaceFlowsAroundACellThatLokaleDividesCarryTheFlowThroughThem
                 EXPECT_NEAR(number(r, "H"), 100.0 - x / (along * d), 1e-3) << cell;
             }
         }
-        EXPECT_EQ(divided, 1) << "one cell marked divided";
+        EXPECT_EQ(divided, c.wholeLine ? c.across : 1) << "the divided cells marked";
         EXPECT_EQ(cells, c.magnifier ? along * c.across - 2 * c.across + 2 * 3 * 3 * c.across : along * c.across);
     }
 }
