@@ -378,8 +378,8 @@ bool ElementTable::standsFor(size_t v, size_t& p, bool& sub) const {
     return true;
 }
 
-// 6. Sources and sinks: a volume sets its cell's values, a sub-volume adds
-// to the cell it subdivides.
+// 6. Sources and sinks, and the stored water: a volume sets its cell's
+// values, a sub-volume adds to the cell it subdivides.
 void ElementTable::sources() {
     const std::array<std::span<float>, 4> rates = {s.qgn, s.qra, s.qbr, s.qwa};
     eachOwnVolume([&](size_t v, size_t p) {
@@ -390,6 +390,7 @@ void ElementTable::sources() {
         bool sub = false;
         if (own[v] != kNoCell || !standsFor(v, p, sub) || !sub) continue;
         for (size_t r = 0; r < 4; ++r) rates[r][p] += f * valueAt(a.sovratq, 4 * v + r, 0.0f);
+        storage[p] += valueAt(std::span<const double>(PAVIERDATA.volumeBalance), v, 0.0);
     }
 }
 
@@ -404,8 +405,8 @@ void ElementTable::facesOf(size_t first, size_t last, size_t low, size_t high) {
         if (8 * v + 7 >= divindst.size()) break;
         const int32_t* rec = &divindst[8 * v];
         size_t pa = 0, pb = 0;
-        bool subA = false, subB = false;
-        const bool aStands = standsFor(v, pa, subA);
+        bool sub = false;
+        const bool aStands = standsFor(v, pa, sub);
         const bool aOwn = own[v] != kNoCell;
         const bool ownV = v >= low && v <= high;
         int64_t position = rec[0];
@@ -420,9 +421,14 @@ void ElementTable::facesOf(size_t first, size_t last, size_t low, size_t high) {
                 const size_t w = static_cast<size_t>(b - 1);
                 const bool ownW = w >= low && w <= high;
                 if (!ownV && !ownW) continue;
-                const bool bStands = standsFor(w, pb, subB);
-                if (ownV && aStands && (subA || !subB)) plus[d][pa] += q;
-                if (ownW && bStands && (subB || !subA)) minus[d][pb] -= q;
+                const bool bStands = standsFor(w, pb, sub);
+                // Between two volumes of one cell (the sub-volumes of a cell
+                // that #lokale divides) the water crosses none of its faces;
+                // every other coupling passes the face of each cell it joins,
+                // whichever of its volumes lie on that face.
+                const bool inside = aStands && bStands && pa == pb;
+                if (ownV && aStands && !inside) plus[d][pa] += q;
+                if (ownW && bStands && !inside) minus[d][pb] -= q;
                 if (ownV && aOwn) (*factors[d])[own[v]] = valueAt(arrays.pavsto, static_cast<size_t>(fault - 1), 1.0f);
             }
     }

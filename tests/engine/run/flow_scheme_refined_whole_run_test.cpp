@@ -41,6 +41,21 @@ Model refinedEndStrip(int along, int across, int R) {
     return m;
 }
 
+// The heads west and east ("w1", "e1", ...) given by the end cells of each
+// row of a strip `along` cells long and `across` rows wide (turned: along
+// y, the heads by the end cells of each column), from the time start on.
+void endHeads(Model& m, int along, int across, bool turned, double west, double east, const std::string& start) {
+    for (int j = 1; j <= across; ++j)
+        for (const auto& [side, k, h] : {std::tuple{'w', 1, west}, std::tuple{'e', along, east}})
+            wholerun::addBoundary(m,
+                                  {{"NAME", std::string(1, side) + std::to_string(j)},
+                                   {"IS", std::to_string(turned ? j : k)},
+                                   {"JZ", std::to_string(turned ? k : j)},
+                                   {"MG", "1"},
+                                   {"ART", "1"}},
+                                  wholerun::fixed(h, 3), start);
+}
+
 }  // namespace
 
 // Recharge on the cells of a magnifier that divides the layers enters its
@@ -443,15 +458,7 @@ TEST(FlowScheme, HeadsGivenByRefinedEndCellsActAtTheOuterFacesOfTheirSubCells) {
         m.control.push_back({"#lokale", "", "", "", std::to_string(c.factor)});
         if (c.magnifier) magnifier(m, 3, 3, 1, 8, 12, 1, across);
         const std::string label = c.hours ? inHours(m) : kEnd;
-        for (int j = 1; j <= across; ++j)
-            for (const auto& [side, k, h] : {std::tuple{'w', 1, 100.0}, std::tuple{'e', along, 90.0}})
-                wholerun::addBoundary(m,
-                                      {{"NAME", std::string(1, side) + std::to_string(j)},
-                                       {"IS", std::to_string(c.turned ? j : k)},
-                                       {"JZ", std::to_string(c.turned ? k : j)},
-                                       {"MG", "1"},
-                                       {"ART", "1"}},
-                                      wholerun::fixed(h, 3), c.hours ? "0.00" : "20200101");
+        endHeads(m, along, across, c.turned, 100.0, 90.0, c.hours ? "0.00" : "20200101");
         const ModelRun run = wholerun::runModel(m, "refined_end_cells");
         ASSERT_EQ(run.status, 0) << run.report();
         const double length = along * (c.turned ? c.dy : c.dx), width = across * (c.turned ? c.dx : c.dy);
@@ -903,5 +910,126 @@ TEST(FlowScheme, AHeadLimitGivenByARefinedEdgeCellActsOnItsOuterFaces) {
             ASSERT_FALSE(rows.empty()) << run.report();
             EXPECT_NEAR(number(rows.front(), "HR"), 100.0, 1e-3) << w;
         }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The cell table's face flows around cells that #lokale divides
+
+namespace {
+
+// A flow of a cell table, which leaves a flow of 0 blank.
+double flowField(const Record& r, const std::string& field) {
+    const auto at = r.find(field);
+    if (at == r.end()) {
+        ADD_FAILURE() << "no field " << field;
+        return std::nan("");
+    }
+    return at->second.empty() ? 0.0 : std::stod(at->second);
+}
+
+}  // namespace
+
+// A steady strip of 10 cells of 10 m along x (kf 1e-4 m/s over 50 m: T =
+// 5e-3 m2/s), rows of 100 m, between heads of 100 m and 99 m given by its
+// end cells, which act on their outer faces: each row carries T dy dh / L
+// = 5e-3 x 100 x 1 / 100 m3/s = 432.000 m3/d, its heads on the line 100 -
+// (x / 100 m), one cell divided by #lokale. Every face of the cell table
+// carries the water through it, whichever volumes on either side it joins:
+// QXM -432.000 and QXP 432.000 in every cell, the divided one and its
+// neighbours too (the sub-cells' flows on each face summed, those between
+// the sub-cells inside the cell on none), the end cells' outer faces none
+// (their head's flow QRA +-432.000 instead), no flow across the strip, and
+// every cell's QBIL 0 to the table's third decimal; the velocity VX q /
+// (ne b dy) = 0.432 m/d and the stored water ne b dx dy = 10,000 m3 (S0
+// 1e-9 1/m stores no litre more) of each cell, the divided cell's the sum
+// of its sub-cells'. So under factors 3, 5 and 9, inside the strip and on
+// its edge with the end cell's head, in a strip of three rows (the divided
+// cell in the middle row, the y faces between the rows carrying nothing),
+// the strip turned along y (the same on the y faces), with every cell
+// across the strip divided (their sub-cells side by side), in a run in
+// hours, and beside a magnifier of 3 x 3 over columns 6 and 7, whose cells
+// carry a third of a row's flow each through every face.
+TEST(FlowScheme, TheFaceFlowsAroundACellThatLokaleDividesCarryTheFlowThroughThem) {
+    struct Case {
+        const char* what;
+        int factor;
+        int at;                  // the divided cell's place along the strip
+        int across = 1;          // rows of the strip (columns turned)
+        bool turned = false;     // the strip along y, its heads in the end rows
+        bool hours = false;      // a run in hours, its result at 240 h
+        bool magnifier = false;  // a magnifier of 3 x 3 over columns 6 and 7
+        bool wholeLine = false;  // every cell across the strip divided, not only the middle one
+    };
+    const Case cases[] = {
+        {"factor 3, column 5", 3, 5},
+        {"factor 5, column 5", 5, 5},
+        {"factor 9, column 5", 9, 5},
+        {"factor 3, column 10 on the edge, its cell's head", 3, 10},
+        {"factor 5, column 1 on the edge, its cell's head", 5, 1},
+        {"factor 3, column 5 of the middle of three rows", 3, 5, 3},
+        {"factor 5, column 10 of the middle of three rows", 5, 10, 3},
+        {"factor 3, turned: row 5 of the middle of three columns", 3, 5, 3, true},
+        {"factor 5, turned: row 1 of the middle of three columns", 5, 1, 3, true},
+        {"factor 3, column 5, in hours", 3, 5, 1, false, true},
+        {"factor 3, column 5 beside a magnifier of 3 x 3", 3, 5, 3, false, false, true},
+        {"factor 3, column 5 in all three rows, divided cells side by side", 3, 5, 3, false, false, false, true},
+        {"factor 5, turned: row 10 in all three columns", 5, 10, 3, true, false, false, true},
+    };
+    const int along = 10;
+    const double d = 10.0, width = 100.0, b = 50.0, ne = 0.2;
+    const double q = 1e-4 * b * width * 1.0 / (along * d) * kDay;
+    ASSERT_NEAR(q, 432.0, 1e-9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int middle = (c.across + 1) / 2;
+        Model m = wholerun::steadyStrip(c.turned ? c.across : along);
+        m.rows = c.turned ? along : c.across;
+        m.dx = std::vector<double>(static_cast<size_t>(m.columns), c.turned ? width : d);
+        m.dy = std::vector<double>(static_cast<size_t>(m.rows), c.turned ? d : width);
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
+        m.cell = [&](int is, int jz, int) {
+            NamedRow cell = wholerun::stripCell();
+            cell["M1"] = wholerun::fixed(b, 2);
+            if ((c.turned ? jz : is) == c.at && (c.wholeLine || (c.turned ? is : jz) == middle)) cell["R"] = "x";
+            return cell;
+        };
+        m.control.push_back({"#lokale", "", "", "", std::to_string(c.factor)});
+        if (c.magnifier) magnifier(m, 3, 3, 1, 6, 7, 1, c.across);
+        const std::string label = c.hours ? inHours(m) : kEnd;
+        endHeads(m, along, c.across, c.turned, 100.0, 99.0, c.hours ? "0.00" : "20200101");
+        const ModelRun run = wholerun::runModel(m, "lokale_face_flows");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string minus = c.turned ? "QYM" : "QXM", plus = c.turned ? "QYP" : "QXP";
+        const std::string side0 = c.turned ? "QXM" : "QYM", side1 = c.turned ? "QXP" : "QYP";
+        const std::string velocity = c.turned ? "VY" : "VX";
+        int divided = 0, cells = 0;
+        for (const char* table : {"res0", "res1"}) {
+            const bool fine = std::string(table) == "res1";
+            if (fine && !c.magnifier) continue;
+            // A magnifier's cell: a third of a row wide and of a cell long.
+            const double share = fine ? 1.0 / 3.0 : 1.0;
+            for (const Record& r : run.results(label, table)) {
+                const int k = ModelRun::whole(r, c.turned ? "JZ" : "IS");
+                const std::string cell =
+                    std::string(table) + " cell " + r.at("IS") + " " + r.at("JZ") + " " + r.at("MG");
+                ++cells;
+                if (r.at("LNVF") == "x") ++divided;
+                const bool west = !fine && k == 1, east = !fine && k == along;
+                EXPECT_NEAR(flowField(r, minus), west ? 0.0 : -q * share, 1e-3) << cell;
+                EXPECT_NEAR(flowField(r, plus), east ? 0.0 : q * share, 1e-3) << cell;
+                EXPECT_NEAR(flowField(r, side0), 0.0, 1e-3) << cell;
+                EXPECT_NEAR(flowField(r, side1), 0.0, 1e-3) << cell;
+                EXPECT_NEAR(flowField(r, "QRA"), west ? q : east ? -q : 0.0, 1e-3) << cell;
+                EXPECT_NEAR(flowField(r, "QBIL"), 0.0, 1e-3) << cell;
+                EXPECT_NEAR(number(r, velocity), q / (ne * b * width), 1e-5) << cell;
+                EXPECT_NEAR(number(r, "VORRAT"), ne * b * d * width * share * share, 0.01) << cell;
+                if (fine) continue;
+                const double x = (k - 0.5) * d;
+                EXPECT_NEAR(number(r, "H"), 100.0 - x / (along * d), 1e-3) << cell;
+            }
+        }
+        EXPECT_EQ(divided, c.wholeLine ? c.across : 1) << "the divided cells marked";
+        EXPECT_EQ(cells, c.magnifier ? along * c.across - 2 * c.across + 2 * 3 * 3 * c.across : along * c.across);
     }
 }
