@@ -746,6 +746,47 @@ TEST(WatersWholeRun, AGroupsLinkGivesItsFlowFromItsStartToItsEnd) {
     }
 }
 
+// A well coupled to a river element by the waters table (von the well's
+// stem, name the river, the element's cell in lupe, is, jz and mg): what
+// the well pumps, 500 m3/d, goes into the element of that cell from the
+// first day on, named after the well, and the river carries it on; the
+// other elements take none (the first its head's 5000 m3/d alone). The row naming column 4 feeds the element
+// there, the one naming column 5 that one.
+TEST(WatersWholeRun, AWellCoupledToARiverElementFeedsTheElementOfItsCell) {
+    for (const int column : {4, 5}) {
+        SCOPED_TRACE(column);
+        wholerun::Model m = groupLinkModel("3", "0", "10");
+        m.tables.erase("grup");
+        m.tables.erase("gruf");
+        std::erase_if(m.control, [](const projecttest::ControlRow& r) {
+            return r.keyword == "#gruppe" || r.keyword == "#gruflu";
+        });
+        m.control.push_back({"#gewaes", "r"});
+        m.tables["gewa"] = {{{"VON", 'C', 12}, {"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+                             {"MG", 'N', 3}, {"HUEBER", 'N', 8, 2}, {"ZEITA", 'N', 12, 2}, {"ZEITE", 'N', 12, 2},
+                             {"COM", 'C', 20}},
+                            {{{"VON", "brn"}, {"NAME", "fl1"}, {"IS", std::to_string(column)}, {"JZ", "2"},
+                              {"MG", "1"}, {"ZEITA", "0"}, {"ZEITE", "10"}}}};
+        const ModelRun run = wholerun::runModel(m, "waters_well_coupling");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const char* day : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string("day ") + day);
+            const std::vector<Record> e = riverElements(run, day);
+            ASSERT_EQ(e.size(), 4u) << run.report();
+            expectRiverBalance(e);
+            for (const Record& r : e) {
+                const bool fed = ModelRun::whole(r, "IS") == column;
+                const double q = r.count("Q1") != 0 && !r.at("Q1").empty() ? ModelRun::number(r, "Q1") : 0.0;
+                const double head = ModelRun::whole(r, "IS") == 2 ? 5000.0 : 0.0;  // the river's inflow
+                EXPECT_NEAR(q, head + (fed ? 500.0 : 0.0), 0.01) << ModelRun::whole(r, "IS");
+                if (fed) {
+                    EXPECT_EQ(r.at("Q1_NAME").rfind("brn", 0), 0u) << r.at("Q1_NAME");
+                }
+            }
+        }
+    }
+}
+
 // A lake fed by a river (#gewaes): the river's water reaches the lake, and
 // the lakes table carries it as the lake's surface inflow (OBZUFLUSS) and
 // as its exchange with the river (QUE1, named fl1), so that its volume
