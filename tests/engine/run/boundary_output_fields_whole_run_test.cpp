@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -125,22 +126,58 @@ TEST_F(Keywords, TheNodesTableNamesAndPlacesItsWells) {
     EXPECT_NEAR(unplaced.y, m.centreY(1), 1e-2);
 }
 
+// The drawdowns of the two wells at x (m from the western face):
+// Q / (T W) min(x, a) (L - max(x, a)) / L of each, a = 150 m and 350 m.
+double twoWellsHead(double x) {
+    double h = 100.0 - 4.0 * x / 500.0;
+    for (const double a : {150.0, 350.0}) h -= 5e-3 * std::min(x, a) * (500.0 - std::max(x, a)) / 500.0;
+    return h;
+}
+
 // The wells table's layer is read and not used: layer 1 or 9 of the
 // one-layer strip, the same heads and rates; the wells table's names and
-// points stand in place of the nodes table's.
+// points stand in place of the nodes table's. So also for the west well in
+// the middle of a magnifier dividing cell 2 into three columns of 33.3 m
+// (its rows of the tables in the magnifier's cell 2, 1): the strip's
+// cells and the magnifier's at x = 116.7, 150 and 183.3 m on the two
+// wells' heads (98.483, 98.05 and 97.783 m).
 TEST_F(Keywords, TheWellsTablesLayerChangesNothing) {
-    for (const char* layer : {"1", "9"}) {
-        SCOPED_TRACE(layer);
+    for (auto [layer, magnified] : {std::pair{"1", false}, std::pair{"9", false}, std::pair{"9", true}}) {
+        SCOPED_TRACE(std::string("layer ") + layer + (magnified ? ", in a magnifier" : ""));
         Model m = twoWells();
+        if (magnified) {
+            m.control.push_back({"#lupe", "r"});
+            m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(),
+                                {{{"KZ", "1"}, {"NAME", "m1"}, {"ITEIL", "3"}, {"JTEIL", "1"}, {"I1", "2"},
+                                  {"I2", "2"}, {"J1", "1"}, {"J2", "1"}}}};
+            for (const char* table : {"rast", "rabe"})
+                for (NamedRow& r : m.tables[table].rows)
+                    if (r["NAME"] == "bpl") r["LUPE"] = "1";
+        }
         m.control.push_back({"#brunne", "r"});
         m.tables["brun"] = {WHOLERUNFIELDS::wells(), {}};
         for (auto [name, is, longName] : {std::tuple{"bpl", 2, "West well"}, std::tuple{"bun", 4, "East well"}})
-            m.tables["brun"].rows.push_back({{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", layer},
+            m.tables["brun"].rows.push_back({{"NAME", name},
+                                             {"LUPE", magnified && is == 2 ? "1" : ""},
+                                             {"IS", std::to_string(is)},
+                                             {"JZ", "1"},
+                                             {"MG", layer},
                                              {"X", fixed(m.centreX(is) - 20.0, 2)},
-                                             {"Y", fixed(m.centreY(1) + 30.0, 2)}, {"NAME_EXT", longName}});
-        const ModelRun run = wholerun::runModel(m, std::string("wells_layer_") + layer);
+                                             {"Y", fixed(m.centreY(1) + 30.0, 2)},
+                                             {"NAME_EXT", longName}});
+        const ModelRun run = wholerun::runModel(m, std::string("wells_layer_") + layer + (magnified ? "_m" : ""));
         ASSERT_EQ(run.status, 0) << run.report();
-        twoWellsHeads(run);
+        if (magnified) {
+            for (int is : {1, 3, 4, 5})
+                EXPECT_NEAR(number(run.cell("202002.01", is, 1, 1), "H"), kTwoWellsHeads[is - 1], 2e-3) << is;
+            for (int is = 1; is <= 3; ++is)
+                EXPECT_NEAR(number(run.cell("202002.01", is, 1, 1, "res1"), "H"),
+                            twoWellsHead(100.0 + 100.0 * (is - 0.5) / 3.0), 2e-3)
+                    << "magnifier column " << is;
+            EXPECT_NEAR(flow(run, "spl") + flow(run, "spr"), 172.8, 0.01);
+        } else {
+            twoWellsHeads(run);
+        }
         const std::map<std::string, WellResult> wells = wellResults(run);
         ASSERT_EQ(wells.size(), 2u) << run.report();
         for (auto [name, is, longName] : {std::tuple{"bpl", 2, "West well"}, std::tuple{"bun", 4, "East well"}}) {
