@@ -608,8 +608,9 @@ void MasterReading::headRow(RowValues& v, int32_t& rs) {
     if (BOUNDARY_COORDINATES.allocated && j <= bc.ns + bc.nw) {
         const float x = static_cast<float>(field(kX).realValue);
         const float y = static_cast<float>(field(kY).realValue);
+        BoundaryCoordinate& c = BOUNDARY_COORDINATES.records[static_cast<size_t>(j - 1)];
+        c.longName = FIXEDTEXT::fit(field(kNameExt).textValue, 16);
         if (x != 0.0f || y != 0.0f) {
-            BoundaryCoordinate& c = BOUNDARY_COORDINATES.records[static_cast<size_t>(j - 1)];
             c.x = x;
             c.y = y;
             c.name = FIXEDTEXT::fit(field(kNameExt).textValue, 16);
@@ -927,18 +928,20 @@ bool MasterReading::checkReaches(int32_t& status) {
     return true;
 }
 
-// The wells' coordinates and names into the well geometry.
+// The wells' coordinates and names into the well geometry: a well whose
+// head row gives a long name is named by it, placed or not (a well without
+// a place stands at its cell's centre in the results).
 void MasterReading::wellGeometry() {
     allocateWellGeometry(wells);
     for (int32_t w = 1; w <= wells; ++w) {
         const size_t j = static_cast<size_t>(bc.ns + w - 1);
         if (j >= BOUNDARY_COORDINATES.records.size()) break;
         const BoundaryCoordinate& c = BOUNDARY_COORDINATES.records[j];
-        if (FIXEDTEXT::isBlank(c.name)) continue;
+        if (FIXEDTEXT::isBlank(c.longName)) continue;
         WellGeometry& g = WELL_GEOMETRY.records[static_cast<size_t>(w - 1)];
         g.x[0] = c.x;
         g.y[0] = c.y;
-        g.name = c.name;
+        g.name = c.longName;
         g.well = w;
     }
 }

@@ -486,7 +486,9 @@ void expectRiverBalance(const std::vector<Record>& elements) {
 // (10,000 - 10) / ln 1000, k = 1e-4 m/s, z = 0 m, and r the reduction at
 // the depth d of the aquifer's head below the bed (1 where it stands at or
 // above it). Steady: the strip held at 95 m stands above the river's bed;
-// held at 91 m, below it.
+// held at 91 m, below it. The key curve's overbank value a (ausufer; blank:
+// 1) multiplies the bed's conductance and the wetted area: with a = 2 at
+// both points, Cb = 2e-4 m2/s and Am = (10,000 - 20) / ln 500.
 TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) {
     auto reduction = [](double d) {
         const double T[] = {1.0, 0.57, 0.316, 0.17, 0.0886, 0.0444, 0.0222, 0.0111};
@@ -495,11 +497,14 @@ TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) 
         const int i = std::min(static_cast<int>(7.0 * d / 5.0) + 1, 7);
         return T[i - 1] + (T[i] - T[i - 1]) * (d - 5.0 * (i - 1) / 7.0) / (5.0 / 7.0);
     };
-    for (const char* held : {"95.0", "91.0"}) {
-        SCOPED_TRACE(std::string("held at ") + held);
+    for (auto [held, overbank] : {std::pair{"95.0", 1.0}, std::pair{"91.0", 1.0}, std::pair{"95.0", 2.0},
+                                  std::pair{"91.0", 2.0}}) {
+        SCOPED_TRACE(std::string("held at ") + held + ", overbank value " + std::to_string(overbank));
         wholerun::Model m = riverModel(2, 5, "5000.000");
         for (NamedRow& r : m.tables["rabe"].rows)
             if (r["NAME"] == "rnd") r["RANDWERT"] = held;
+        if (overbank != 1.0)
+            for (NamedRow& r : m.tables["schl"].rows) r["AUSUFER"] = wholerun::fixed(overbank, 2);
         steadyRun(m, "-1", "1000");
         for (projecttest::ControlRow& r : m.control)
             if (r.keyword == "#restlo") r.keyword = "#schlue";
@@ -510,7 +515,7 @@ TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) 
         ASSERT_EQ(l.size(), 1u) << run.report();
         const std::vector<Record> e = riverElements(run, l[0]);
         ASSERT_EQ(e.size(), 4u) << run.report();
-        const double Am = (10000.0 - 10.0) / std::log(1000.0);
+        const double Aw = 10.0 * overbank, Am = (10000.0 - Aw) / std::log(10000.0 / Aw);
         double deepest = -1e9;  // the aquifer's deepest head below a bed
         for (const Record& r : e) {
             const int is = ModelRun::whole(r, "IS");
@@ -518,7 +523,7 @@ TEST(WatersWholeRun, ARiverElementExchangesThroughItsBedInSeriesWithTheAquifer) 
             const double sohle = 93.0 - 0.1 * (is - 2);
             const double h = ModelRun::number(run.cell(l[0], is, 2, 1), "H");
             const double stage = ModelRun::number(r, "HR");
-            const double Cb = 1e-4, Ca = Am * 1e-4 * reduction(sohle - h) / sohle;
+            const double Cb = 1e-4 * overbank, Ca = Am * 1e-4 * reduction(sohle - h) / sohle;
             const double C = Cb * Ca / (Cb + Ca);
             const double expected = C * (stage - h) * kDay;
             EXPECT_NEAR(ModelRun::number(r, "QR"), expected, 0.005 * std::fabs(expected) + 0.01) << run.report();
@@ -653,6 +658,33 @@ TEST(WatersWholeRun, AGroupsFlowIsTheSumOfItsMembersInItsHydrographFile) {
     }
 }
 
+// The river model with a well of 500 m3/d in column 3, the one member of
+// the group G1 (by its stem alone, is 0, or by its head row's key), linked
+// to the river's element in column 4 (#gruflu) from zeita to zeite, in a
+// run of three days with the river table of each day.
+wholerun::Model groupLinkModel(const char* is, const char* zeita, const char* zeite) {
+    wholerun::Model m = riverModel(2, 5, "5000.000");
+    m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                     {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
+    m.tables["rabe"].rows.push_back(
+        {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
+    m.tables["grup"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
+                         {"GRUPPE1", 'C', 8}, {"GRUPPE2", 'C', 8}, {"GRUPPE3", 'C', 8}, {"COM", 'C', 20}},
+                        {{{"NAME", "brn"}, {"IS", is}, {"JZ", std::string(is) == "0" ? "0" : "1"}, {"MG", "0"},
+                          {"GRUPPE1", "G1"}}}};
+    m.tables["gruf"] = {{{"GRUPPE", 'C', 8}, {"FLNAME", 'C', 3}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+                         {"MG", 'N', 3}, {"ZEITA", 'N', 12, 2}, {"ZEITE", 'N', 12, 2}, {"COM", 'C', 20}},
+                        {{{"GRUPPE", "G1"}, {"FLNAME", "fl1"}, {"IS", "4"}, {"JZ", "2"}, {"MG", "1"}, {"ZEITA", zeita},
+                          {"ZEITE", zeite}}}};
+    m.control = wholerun::unitRun("day", 0.0, 3.0, 1.0);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#gruppe", "#gruflu", "#rmaske"})
+        m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (const char* day : {"1", "2", "3"})
+        m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
+    return m;
+}
+
 // A group of one well (500 m3/d pumped) linked to the river's element in
 // column 4 (#gruflu) for the whole run: the element takes the group's flow
 // (what its members pumped goes into the river), as the members' summed
@@ -664,26 +696,7 @@ TEST(WatersWholeRun, AGroupsFlowIsTheSumOfItsMembersInItsHydrographFile) {
 TEST(WatersWholeRun, AGroupsFlowReachesTheRiverElementItIsLinkedTo) {
     for (const char* is : {"0", "3"}) {
         SCOPED_TRACE(std::string("the member's is ") + is);
-        wholerun::Model m = riverModel(2, 5, "5000.000");
-        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
-                                         {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
-        m.tables["rabe"].rows.push_back(
-            {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"ZEIT", "0"}, {"NB", "1"}, {"RANDWERT", "-500.000"}});
-        m.tables["grup"] = {{{"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4}, {"MG", 'N', 3},
-                             {"GRUPPE1", 'C', 8}, {"GRUPPE2", 'C', 8}, {"GRUPPE3", 'C', 8}, {"COM", 'C', 20}},
-                            {{{"NAME", "brn"}, {"IS", is}, {"JZ", std::string(is) == "0" ? "0" : "1"}, {"MG", "0"},
-                              {"GRUPPE1", "G1"}}}};
-        m.tables["gruf"] = {{{"GRUPPE", 'C', 8}, {"FLNAME", 'C', 3}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4},
-                             {"MG", 'N', 3}, {"ZEITA", 'N', 12, 2}, {"ZEITE", 'N', 12, 2}, {"COM", 'C', 20}},
-                            {{{"GRUPPE", "G1"}, {"FLNAME", "fl1"}, {"IS", "4"}, {"JZ", "2"}, {"MG", "1"}, {"ZEITA", "0"},
-                              {"ZEITE", "10"}}}};
-        m.control = wholerun::unitRun("day", 0.0, 3.0, 1.0);
-        for (const char* keyword : {"#rast-d", "#rabe-d", "#schlue", "#gruppe", "#gruflu", "#rmaske"})
-            m.control.push_back({keyword, "r"});
-        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-        for (const char* day : {"1", "2", "3"})
-            m.tables["rmas"].rows.push_back({{"ZEIT", day}, {"RESULT", "0"}, {"RAND", "1"}});
-        const ModelRun run = wholerun::runModel(m, "waters_group");
+        const ModelRun run = wholerun::runModel(groupLinkModel(is, "0", "10"), "waters_group");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.console.find("Message  672 in INPUT"), std::string::npos) << run.report();
         EXPECT_NE(run.console.find("Message  346 in SOVIER"), std::string::npos) << run.report();
@@ -700,6 +713,75 @@ TEST(WatersWholeRun, AGroupsFlowReachesTheRiverElementItIsLinkedTo) {
             } else {
                 EXPECT_NEAR(ModelRun::number(linked, "Q1"), 500.0, 0.01);
                 EXPECT_EQ(linked.at("Q1_NAME"), "G1");
+            }
+        }
+    }
+}
+
+// The group flow table's zeita and zeite: the link in force from day 0 to
+// day 2 gives the element the group's 500 m3/d on the second day (the
+// first knows no flow yet) and nothing on the third; from day 2 to day 10,
+// nothing on the second day and 500 m3/d on the third.
+TEST(WatersWholeRun, AGroupsLinkGivesItsFlowFromItsStartToItsEnd) {
+    for (auto [zeita, zeite, second, third] :
+         {std::tuple{"0", "2", 500.0, 0.0}, std::tuple{"2", "10", 0.0, 500.0}}) {
+        SCOPED_TRACE(std::string("from ") + zeita + " to " + zeite);
+        const ModelRun run = wholerun::runModel(groupLinkModel("3", zeita, zeite), "waters_group_span");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (auto [day, q] : {std::pair{"2", second}, std::pair{"3", third}}) {
+            SCOPED_TRACE(std::string("day ") + day);
+            const std::vector<Record> e = riverElements(run, day);
+            ASSERT_EQ(e.size(), 4u) << run.report();
+            expectRiverBalance(e);
+            const Record& linked = e[2];
+            if (q == 0.0) {
+                EXPECT_TRUE(linked.count("Q1") == 0 || linked.at("Q1").empty() ||
+                            std::fabs(ModelRun::number(linked, "Q1")) < 1e-3)
+                    << linked.at("Q1");
+            } else {
+                EXPECT_NEAR(ModelRun::number(linked, "Q1"), q, 0.01);
+                EXPECT_EQ(linked.at("Q1_NAME"), "G1");
+            }
+        }
+    }
+}
+
+// A well coupled to a river element by the waters table (von the well's
+// stem, name the river, the element's cell in lupe, is, jz and mg): what
+// the well pumps, 500 m3/d, goes into the element of that cell from the
+// first day on, named after the well, and the river carries it on; the
+// other elements take none (the first its head's 5000 m3/d alone). The row naming column 4 feeds the element
+// there, the one naming column 5 that one.
+TEST(WatersWholeRun, AWellCoupledToARiverElementFeedsTheElementOfItsCell) {
+    for (const int column : {4, 5}) {
+        SCOPED_TRACE(column);
+        wholerun::Model m = groupLinkModel("3", "0", "10");
+        m.tables.erase("grup");
+        m.tables.erase("gruf");
+        std::erase_if(m.control, [](const projecttest::ControlRow& r) {
+            return r.keyword == "#gruppe" || r.keyword == "#gruflu";
+        });
+        m.control.push_back({"#gewaes", "r"});
+        m.tables["gewa"] = {{{"VON", 'C', 12}, {"NAME", 'C', 12}, {"LUPE", 'C', 1}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+                             {"MG", 'N', 3}, {"HUEBER", 'N', 8, 2}, {"ZEITA", 'N', 12, 2}, {"ZEITE", 'N', 12, 2},
+                             {"COM", 'C', 20}},
+                            {{{"VON", "brn"}, {"NAME", "fl1"}, {"IS", std::to_string(column)}, {"JZ", "2"},
+                              {"MG", "1"}, {"ZEITA", "0"}, {"ZEITE", "10"}}}};
+        const ModelRun run = wholerun::runModel(m, "waters_well_coupling");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const char* day : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string("day ") + day);
+            const std::vector<Record> e = riverElements(run, day);
+            ASSERT_EQ(e.size(), 4u) << run.report();
+            expectRiverBalance(e);
+            for (const Record& r : e) {
+                const bool fed = ModelRun::whole(r, "IS") == column;
+                const double q = r.count("Q1") != 0 && !r.at("Q1").empty() ? ModelRun::number(r, "Q1") : 0.0;
+                const double head = ModelRun::whole(r, "IS") == 2 ? 5000.0 : 0.0;  // the river's inflow
+                EXPECT_NEAR(q, head + (fed ? 500.0 : 0.0), 0.01) << ModelRun::whole(r, "IS");
+                if (fed) {
+                    EXPECT_EQ(r.at("Q1_NAME").rfind("brn", 0), 0u) << r.at("Q1_NAME");
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -285,6 +286,47 @@ TEST_F(LakeReconstruction, RowsOfThePointTable) {
     rebuild("one", bed, 81.25f, 0.05, done, status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(output().find("different"), std::string::npos);
+}
+
+// The point table's del and art, one row beside the cone's 1,441 points
+// (the centre and 20 rings of 72) for each letter, its point 5 m from the
+// centre at 0 m, under a triangulation whose head counts the 1,441: a row
+// that del (j, J, y, Y) or art (s, f, d) passes over is no point, the head
+// agrees and nothing is said; a row of another letter (n, x) is a point,
+// the head counts one too few (GEOISOL 150). Either way the shore of 81.25
+// m lies on the cone's circle r = 100 (81.25 - 50) / 50 = 62.5 m, which no
+// triangle of the point touches.
+TEST_F(LakeReconstruction, DelAndArtPassTheirPointsOver) {
+    struct Case {
+        const char *del, *art;
+        bool passedOver;
+    };
+    for (const Case& c : {Case{"j", "", true}, Case{"J", "", true}, Case{"y", "", true}, Case{"Y", "", true},
+                          Case{"", "s", true}, Case{"", "f", true}, Case{"", "d", true}, Case{"n", "", false},
+                          Case{"", "x", false}}) {
+        SCOPED_TRACE(std::string("del ") + c.del + ", art " + c.art);
+        LakeBed bed;
+        bed.polar(0.0, 0.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+        ASSERT_EQ(bed.points.size(), 1441u);
+        char head[64];
+        std::snprintf(head, sizeof head, "%10zu%10d%10d%10d%10d", bed.tris.size(), 1441, 0, 0, 0);
+        bed.points.push_back({5.0, 0.0, 0.0, "", c.del, c.art});
+        bed.write(out(), "row", head);
+        fs::remove(outline("row"));
+        clearOutput();
+        bool done = false;
+        int32_t status = 0;
+        rebuild("row", bed, 81.25f, 0.05, done, status);
+        ASSERT_EQ(status, 0) << output();
+        EXPECT_EQ(output().find("Database and triangulation are different") == std::string::npos, c.passedOver)
+            << output();
+        const auto e = readLines(outline("row"));
+        ASSERT_EQ(e.size(), 1u);
+        for (size_t k = 0; k < e[0].x.size(); ++k) {
+            EXPECT_LE(radius(e[0].x[k], e[0].y[k]), 62.5 + 1e-3);
+            EXPECT_GE(radius(e[0].x[k], e[0].y[k]), 62.5 * 0.999 - 1e-3);
+        }
+    }
 }
 
 TEST_F(LakeReconstruction, DecimalExponentOfTheElevations) {

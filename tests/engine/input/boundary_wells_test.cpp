@@ -151,8 +151,6 @@ TEST_F(WellsTest, OlderTablesNameTheWellsInPname) {
 TEST_F(WellsTest, TableWithoutNamesOrPlacesTakesTheBoundaryNames) {
     ASSERT_EQ(readBrun({{.name = "br2", .name_ext = "Second"}}, "NAME_EXT", false), 0) << output();
     EXPECT_EQ(WELL_GEOMETRY.records[1].name, "Second          ");
-    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[1].x[0], -1e38f);
-    EXPECT_FLOAT_EQ(WELL_GEOMETRY.records[1].y[0], -1e38f);
     ASSERT_EQ(readBrun({{.name = "br2", .x = "20", .y = "21"}, {.name = "br1", .is = "3", .jz = "3"}}, ""), 0)
         << output();
     EXPECT_EQ(output().find("608"), std::string::npos) << output();
@@ -166,8 +164,9 @@ TEST_F(WellsTest, TableWithoutNamesOrPlacesTakesTheBoundaryNames) {
 }
 
 // A table without a name field names each well as the nodes table did:
-// by the nodes table's name_ext where that table has x, y and name_ext and
-// the well's head row a place; every other well by its boundary name.
+// by the nodes table's name_ext where that table has x, y and name_ext,
+// whether the well's head row gives a place or not; a well whose head row
+// gives no name_ext by its boundary name.
 TEST_F(WellsTest, WithoutANameFieldTheNodesTablesNameOrTheBoundaryName) {
     TearDown();
     InputFixture::SetUp();
@@ -177,14 +176,20 @@ TEST_F(WellsTest, WithoutANameFieldTheNodesTablesNameOrTheBoundaryName) {
     ASSERT_EQ(readRast({{.name = "bp1", .is = "3", .jz = "3", .mg = "0", .art = "b", .steu = "q", .x = "350",
                          .y = "250", .name_ext = "Placed well"},
                         {.name = "bu1", .is = "5", .jz = "5", .mg = "0", .art = "b", .steu = "q",
-                         .name_ext = "Unplaced well"}}),
+                         .name_ext = "Unplaced well"},
+                        {.name = "bn1", .is = "7", .jz = "7", .mg = "0", .art = "b", .steu = "q"}}),
               0)
         << output();
-    ASSERT_EQ(readBrun({{.name = "bp1", .is = "3", .jz = "3"}, {.name = "bu1", .is = "5", .jz = "5"}}, ""), 0)
+    ASSERT_EQ(readBrun({{.name = "bp1", .is = "3", .jz = "3"},
+                        {.name = "bu1", .is = "5", .jz = "5"},
+                        {.name = "bn1", .is = "7", .jz = "7"}},
+                       ""),
+              0)
         << output();
-    ASSERT_EQ(WELL_GEOMETRY.records.size(), 2u);
+    ASSERT_EQ(WELL_GEOMETRY.records.size(), 3u);
     EXPECT_EQ(WELL_GEOMETRY.records[0].name, "Placed well     ");
-    EXPECT_EQ(WELL_GEOMETRY.records[1].name, "bu1   5  5      ");
+    EXPECT_EQ(WELL_GEOMETRY.records[1].name, "Unplaced well   ");
+    EXPECT_EQ(WELL_GEOMETRY.records[2].name, "bn1   7  7      ");
     EXPECT_EQ(output().find("608"), std::string::npos) << output();
 }
 

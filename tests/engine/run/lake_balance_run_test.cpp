@@ -16,6 +16,7 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,35 @@ class LakeBalanceRun : public Textbook {
         }
         boundarytest::writeRast(data(code_ + "rast.dbf"), rast, false);
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), rabe, components_);
+    }
+    // The lake "see" over cell 3 and "sea" over cell 4 (bed conductivity of
+    // the given exponent), both of 2000 m2 at 15 m to 3000 m2 at 25 m, and
+    // the waters table's row of "see" spilling into "sea" over its sill of
+    // 18 m: its qmax (x 10^-3), faktdrv, faktdrve, heinlauf, hauslauf, zeita
+    // and zeite. A run of two days in steps of a day, saved at the first,
+    // with the result tables of both.
+    int32_t spillingLakes(const char* bedExponent, const std::array<std::string, 7>& row) {
+        aquiferAndLake(bedExponent, "20.0", true);
+        lakeTable({{"see", "15", "2000", "", "", "", "", "", ""},
+                   {"see", "25", "3000", "", "", "", "", "", ""},
+                   {"sea", "15", "2000", "", "", "", "", "", ""},
+                   {"sea", "25", "3000", "", "", "", "", "", ""}});
+        projecttest::writeTable(
+            data(code_ + "gewa.dbf"),
+            {{"VON", 'C', 12}, {"NAME", 'C', 12}, {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4},
+             {"MG", 'N', 3}, {"HUEBER", 'N', 10, 3}, {"QMAX", 'N', 10, 3}, {"QMAXE", 'N', 4},
+             {"FAKTDRV", 'N', 10, 3}, {"FAKTDRVE", 'N', 4}, {"HEINLAUF", 'N', 10, 3},
+             {"HAUSLAUF", 'N', 10, 3}, {"ZEITA", 'N', 10, 2}, {"ZEITE", 'N', 10, 2}, {"COM", 'C', 24}},
+            {{"see", "sea", "", "", "", "", "18.0", row[0], "-3", row[1], row[2], row[3], row[4], row[5], row[6],
+              "spill"}});
+        projecttest::writeTable(data(code_ + "rmas.dbf"),
+                                {{"ZEIT", 'N', 12, 3}, {"RESULT", 'N', 2}, {"RAND", 'N', 2}, {"COM", 'C', 10}},
+                                {{"86400.000", "0", "1", ""}, {"172800.000", "0", "1", ""}});
+        tables_ = {{"#restlo", "r"}, {"#gewaes", "r"}, {"#rmaske", "r"}};
+        BUILD_SERVICES.output = &OUTPUT;
+        return run({{"#ende", "", "", "", "", "172800.0"},
+                    {"#dtmax", "", "", "", "", "86400"},
+                    {"#retten", "", "", "", "", "86400.0"}});
     }
     // Concentration columns of the boundary values (blank: 0), for a run
     // with transport.
@@ -222,27 +252,7 @@ TEST_F(LakeBalanceRun, TheWatersListingShowsTheLakesLevelAndMeanDepth) {
 // gets one pair of exchange fields (one exchange per lake), QUE1 and
 // QUE1_NAME.
 TEST_F(LakeBalanceRun, ALakeSpillingIntoAnotherShowsItsOverflow) {
-    aquiferAndLake("-5", "20.0", true);
-    lakeTable({{"see", "15", "2000", "", "", "", "", "", ""},
-               {"see", "25", "3000", "", "", "", "", "", ""},
-               {"sea", "15", "2000", "", "", "", "", "", ""},
-               {"sea", "25", "3000", "", "", "", "", "", ""}});
-    projecttest::writeTable(data(code_ + "gewa.dbf"),
-                            {{"VON", 'C', 12}, {"NAME", 'C', 12}, {"LUPE", 'C', 2}, {"IS", 'N', 4}, {"JZ", 'N', 4},
-                             {"MG", 'N', 3}, {"HUEBER", 'N', 10, 3}, {"QMAX", 'N', 10, 3}, {"QMAXE", 'N', 4},
-                             {"FAKTDRV", 'N', 10, 3}, {"FAKTDRVE", 'N', 4}, {"HEINLAUF", 'N', 10, 3},
-                             {"HAUSLAUF", 'N', 10, 3}, {"ZEITA", 'N', 10, 2}, {"ZEITE", 'N', 10, 2}, {"COM", 'C', 24}},
-                            {{"see", "sea", "", "", "", "", "18.0", "1", "-3", "", "", "", "", "", "", "spill"}});
-    projecttest::writeTable(data(code_ + "rmas.dbf"),
-                            {{"ZEIT", 'N', 12, 3}, {"RESULT", 'N', 2}, {"RAND", 'N', 2}, {"COM", 'C', 10}},
-                            {{"86400.000", "0", "1", ""}, {"172800.000", "0", "1", ""}});
-    tables_ = {{"#restlo", "r"}, {"#gewaes", "r"}, {"#rmaske", "r"}};
-    BUILD_SERVICES.output = &OUTPUT;
-    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"},
-                   {"#dtmax", "", "", "", "", "86400"},
-                   {"#retten", "", "", "", "", "86400.0"}}),
-              0)
-        << output();
+    ASSERT_EQ(spillingLakes("-5", {"1", "", "", "", "", "", ""}), 0) << output();
     const fs::path result = saved("").parent_path().parent_path() / "result";
     for (int day = 1; day <= 1; ++day) {
         SCOPED_TRACE(day);
@@ -267,6 +277,86 @@ TEST_F(LakeBalanceRun, ALakeSpillingIntoAnotherShowsItsOverflow) {
         DBFClose(dbf);
     }
 }
+
+// The waters table's row of "see" spilling into "sea", its fields one case
+// each: the two lakes of 2400 m2 at 19 m and 2000 + 100 m2 at 16 m, their
+// beds so tight (1e-9 m/s) that the aquifer held at 20 m changes their
+// levels by less than 0.5 mm a day, in steps of a day. Over its sill
+// (hueber 18 m) the lake spills its limit qmax, 0.001 m3/s, where no
+// factor bounds it; the factor f = faktdrv x 10^faktdrve bounds the spill
+// to f sqrt(h^2 - l^2), h the lake's level and l the receiving lake's level
+// or the outflow level hauslauf where higher: 1e-5 sqrt(19^2 - 16^2) =
+// 1.0247e-4 m3/s, with hauslauf 17.5 m 1e-5 sqrt(19^2 - 17.5^2) = 7.399e-5
+// m3/s (the levels move by 4.4 mm a day: the bound by 0.15 %). The inflow
+// level heinlauf is a sill too: at 18.5 m below the lake it spills, at 19.5
+// m above it nothing. The row acts from zeita to zeite only: in force over
+// the second day, nothing the first day and 0.001 m3/s the second; over the
+// first day only, the reverse.
+struct SpillCase {
+    const char* name;
+    const char* qmax;  // mantissa of 10^-3
+    const char* faktdrv;
+    const char* faktdrve;
+    const char* heinlauf;
+    const char* hauslauf;
+    const char* zeita;
+    const char* zeite;
+    double day1, day2;  // the spill of each day, m3/s
+};
+
+void PrintTo(const SpillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LakeSpill : public LakeBalanceRun, public ::testing::WithParamInterface<SpillCase> {};
+
+TEST_P(LakeSpill, TheWatersRowBoundsTheSpillByItsFields) {
+    const SpillCase& c = GetParam();
+    ASSERT_EQ(spillingLakes("-9", {c.qmax, c.faktdrv, c.faktdrve, c.heinlauf, c.hauslauf, c.zeita, c.zeite}), 0)
+        << output();
+    const fs::path result = saved("").parent_path().parent_path() / "result";
+    // The waters listing of the save time, the first day's end, names a
+    // spill of that day to five digits; none, none.
+    std::ifstream in(result / "wa86400.geo");
+    ASSERT_TRUE(in.good()) << output();
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find("q(see->sea) =");
+    EXPECT_NEAR(at == std::string::npos ? 0.0 : std::stod(text.substr(at + 13, 13)), c.day1, 2e-3 * c.day1 + 1e-12)
+        << text;
+    // The lakes table of each day: the mean of the day's flows, the spill
+    // out of "see" its QUE1 (negative, to the table's 1e-6 m3/s), none
+    // where the day had none.
+    for (const auto& [day, spill] : {std::pair{1, c.day1}, std::pair{2, c.day2}}) {
+        SCOPED_TRACE(day);
+        const std::string table = (result / ("db" + std::to_string(86400 * day)) / (code_ + "rsee.dbf")).string();
+        DBFHandle dbf = DBFOpen(table.c_str(), "rb");
+        ASSERT_NE(dbf, nullptr) << table;
+        const int name = DBFGetFieldIndex(dbf, "NAME"), que = DBFGetFieldIndex(dbf, "QUE1"),
+                  partner = DBFGetFieldIndex(dbf, "QUE1_NAME");
+        ASSERT_GE(name, 0);
+        double seen = std::nan("");
+        for (int r = 0; r < DBFGetRecordCount(dbf); ++r) {
+            if (std::string(DBFReadStringAttribute(dbf, r, name)).rfind("see", 0) != 0) continue;
+            seen = que < 0 || DBFIsAttributeNULL(dbf, r, que) ? 0.0 : -DBFReadDoubleAttribute(dbf, r, que);
+            if (seen != 0.0 && partner >= 0) {
+                EXPECT_EQ(std::string(DBFReadStringAttribute(dbf, r, partner)).rfind("sea", 0), 0u);
+            }
+        }
+        DBFClose(dbf);
+        EXPECT_NEAR(seen, spill, 2e-3 * spill + 5e-7) << table;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, LakeSpill,
+    ::testing::Values(SpillCase{"qmax", "1", "", "", "", "", "", "", 1e-3, 1e-3},
+                      SpillCase{"factor", "", "1", "-5", "", "", "", "", 1.0247e-4, 1.0247e-4},
+                      SpillCase{"outflow_level", "", "1", "-5", "", "17.5", "", "", 7.3993e-5, 7.3993e-5},
+                      SpillCase{"inflow_level_below", "1", "", "", "18.5", "", "", "", 1e-3, 1e-3},
+                      SpillCase{"inflow_level_above", "1", "", "", "19.5", "", "", "", 0.0, 0.0},
+                      SpillCase{"second_day", "1", "", "", "", "", "86400", "172800", 0.0, 1e-3},
+                      SpillCase{"first_day", "1", "", "", "", "", "0", "86400", 1e-3, 0.0}),
+    [](const ::testing::TestParamInfo<SpillCase>& info) { return std::string(info.param.name); });
 
 // The same lake under the climate of its station: the evaporation table is
 // read, so the lake takes the precipitation of the climate table on its
