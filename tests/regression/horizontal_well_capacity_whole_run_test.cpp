@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using wholerun::ModelRun;
 using wholerun::NamedRow;
 using wholerun::Record;
@@ -724,7 +726,8 @@ namespace {
 // over the cells (S0 1e-4 1/m, b 20 m, A 100 m x 100 m; h and h' the
 // saved heads of the day and the day before), each element takes C (HB -
 // H) with Thiem's conductance by hand, and each step's storage change is
-// its sources and sinks.
+// its sources and sinks. A saved run without the held well's row restarts
+// the well at its rate, as before.
 class HorizontalWellRestart : public StoreFixture {
   protected:
     void SetUp() override {
@@ -795,6 +798,15 @@ TEST_F(HorizontalWellRestart, APipeHeldAtItsBottomStartsTheRestartsFirstStepHeld
             ASSERT_EQ(ha.size(), hb.size()) << run.report();
             for (size_t v = 0; v < ha.size(); ++v) EXPECT_NEAR(hb[v], ha[v], 1e-6 * ha[v]) << "volume " << v + 1;
         }
+        // A saved run without the held well's row (one written before it
+        // was kept) still restarts: the well starts at its rate, and its
+        // third day's take is off the run through's as it was (0.5 %).
+        const std::string label = wholerun::fixed(3.0 * perDay, 0);
+        const double through = pipeWellRows(whole, label, C).taken;
+        ASSERT_TRUE(fs::remove(run.folder / "save" / ("fh" + wholerun::fixed(2.0 * perDay, 0)))) << run.report();
+        wholerun::runAgain(restarted, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_GT(std::fabs(pipeWellRows(run, label, C).taken - through), 1e-3 * std::fabs(through)) << run.report();
     }
 }
 
