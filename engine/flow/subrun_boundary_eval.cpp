@@ -699,9 +699,7 @@ bool noteHeldWithdrawals(int32_t count, int32_t boundary, const FlowState::Botto
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
     const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
     CatValues w;
-    w.i(count)
-        .a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16)
-        .a(volumeName(first.volume), 12)
+    volumePlace(w.i(count).a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16), first.volume)
         .r(static_cast<float>(first.taken * factor))
         .a(unit, 4)
         .r(static_cast<float>(first.asked * factor))
@@ -829,9 +827,7 @@ bool noteUnsettlingWithdrawals(int32_t count, int32_t volume, int32_t boundary, 
     const double factor = timeUnitFactor(MODEL_TIME.flowUnit);
     const std::string unit(flowUnitText(MODEL_TIME.flowUnit));
     CatValues w;
-    w.i(count)
-        .a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16)
-        .a(volumeName(volume), 12)
+    volumePlace(w.i(count).a(boundary == 0 ? std::string("recharge") : boundaryName(boundary), 16), volume)
         .r(static_cast<float>(rate * factor))
         .a(unit, 4)
         .r(static_cast<float>(std::max(inflow, 0.0) * factor))

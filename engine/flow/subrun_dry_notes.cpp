@@ -15,6 +15,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/store/memory.h"
 #include "foundation/utilities/geoutil.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
 
@@ -29,6 +30,17 @@ std::string volumeName(int32_t v) {
     if (exists(ARR::divizu) && v >= 1 && v <= elementCount(ARR::divizu)) GEONAM(v, words, status);
     if (status == 0) MOVITC(words, cell, 12);
     return cell;
+}
+
+CatValues& volumePlace(CatValues& values, int32_t v) {
+    SUBBLDWORK::VolumeCell cell;
+    if (exists(ARR::divizu) && v >= 1 && v <= elementCount(ARR::divizu)) {
+        std::array<int32_t, 1> key{};
+        int32_t status = 0;
+        MEMRI1(MEMORYMOD::required(ARR::divizu, status), key, v, v, status);
+        if (status == 0) cell = SUBBLDWORK::unpackVolume(key[0]);
+    }
+    return values.i(cell.c).i(cell.r).i(cell.s).i(cell.magnifier).i(cell.sx).i(cell.sy);
 }
 
 std::string boundaryName(int32_t boundary) {

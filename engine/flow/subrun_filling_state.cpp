@@ -1,13 +1,17 @@
-// The state of the filling heads (kind v) that a restart continues: what
-// each head has left of its volumes, the porosities it lowered in its
-// volume and the water it put into its pores. The saved run writes it at
-// every save time ("fh" + label, the array "fillsave"); a restart loads it
-// and sets it here before its first step, so that a run restarted on the
-// way fills what the run without the restart fills.
+// The state of the boundaries that a restart continues: what each filling
+// head (kind v) has left of its volumes, the porosities it lowered in its
+// volume and the water it put into its pores; and the level limit each well
+// held at one when the saved step ended stands at. The saved run writes it
+// at every save time ("fh" + label, the array "fillsave"); a restart loads
+// it and sets it here before its first step, so that a run restarted on the
+// way fills what the run without the restart fills, and a well held at its
+// lowest (or highest) level starts the restart's first step held there, as
+// it starts every step of the run without the restart.
 #include <algorithm>
 #include <array>
 #include <vector>
 
+#include "flow_state.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
@@ -89,11 +93,35 @@ bool volumesOfEntries(int32_t nb, std::vector<int32_t>& volumeOf, int32_t& statu
     return true;
 }
 
-}  // namespace
+// The row of each well held at a level limit: its boundary entry (the
+// wells' entries follow the boundary nodes'), no volume, and the level it
+// is held at.
+void heldWellRows(std::vector<int32_t>& rows) {
+    const std::vector<std::array<double, 3>>& held = FLOW_STATE.heldRates;
+    const size_t wells = std::min(held.size(), static_cast<size_t>(std::max(BOUNDARY_COUNTS.nw, 0)));
+    for (size_t w = 0; w < wells; ++w) {
+        const float level = static_cast<float>(held[w][2]);
+        if (!SUBRUNWORK::given(level)) continue;
+        std::vector<int32_t> row(kFillingHeadWords, 0);
+        row[kEntry] = BOUNDARY_COUNTS.ns + static_cast<int32_t>(w) + 1;
+        row[kOutLeft] = wordOf(level);
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+}
 
-bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status) {
-    status = 0;
-    rows.clear();
+// A restart's held well: a row of a well's entry (after the boundary
+// nodes) without a volume gives the level the well starts held at.
+void heldWell(std::span<const int32_t> row) {
+    const int32_t w = row[kEntry] - BOUNDARY_COUNTS.ns;
+    const float level = realWord(row[kOutLeft]);
+    if (row[kVolume] != 0 || w < 1 || w > BOUNDARY_COUNTS.nw || !SUBRUNWORK::given(level)) return;
+    std::vector<std::array<double, 3>>& held = FLOW_STATE.heldRates;
+    const size_t ww = static_cast<size_t>(w - 1);
+    if (held.size() <= ww) held.resize(ww + 1, {0.0, 0.0, SUBRUNWORK::kNone});
+    held[ww][2] = level;
+}
+
+bool fillingHeadRows(std::vector<int32_t>& rows, int32_t& status) {
     const int32_t georbg = MEMNR(ARR::georbg), ravinr = MEMNR(ARR::ravinr);
     if (georbg == 0 || ravinr == 0) return true;
     const int32_t words = dimension(ARR::georbg, 1);
@@ -104,10 +132,7 @@ bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status) {
     std::vector<int32_t> volumes(static_cast<size_t>(elementCount(ARR::ravinr)));
     std::vector<int32_t> record(static_cast<size_t>(words));
     MEMRDI(ravinr, volumes, status);
-    if (status != 0) {
-        CATERR("sovvsav");
-        return false;
-    }
+    if (status != 0) return false;
     const int32_t nv = DIVIERDATA.nvol;
     const std::vector<double>& filled = FILLED_PORES.total;
     for (int32_t b = 1; b <= nb; ++b) {
@@ -123,10 +148,19 @@ bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status) {
         rows.insert(rows.end(), {b, M, record[6], record[7], wordOf(own[0]), wordOf(own[1]), wordOf(own[2]),
                                  wordOf(step), wordOf(pores)});
     }
-    if (status != 0) {
+    return status == 0;
+}
+
+}  // namespace
+
+bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status) {
+    status = 0;
+    rows.clear();
+    if (!fillingHeadRows(rows, status)) {
         CATERR("sovvsav");
         return false;
     }
+    heldWellRows(rows);
     return true;
 }
 
@@ -152,6 +186,9 @@ void SOVVLOD(int32_t& status) {
     MEMRDI(saved, rows, status);
     if (status == 0) MEMDEL(saved, status);
     if (status != 0) return fail();
+    // The held wells' rows have no volume: the filling heads pass them over.
+    for (size_t r = 0; r + kFillingHeadWords <= rows.size(); r += kFillingHeadWords)
+        heldWell(std::span<const int32_t>(rows.data() + r, kFillingHeadWords));
     const int32_t georbg = MEMNR(ARR::georbg);
     const int32_t nb = georbg == 0 ? 0 : std::min(BOUNDARY_COUNTS.ns, dimension(ARR::georbg, 2));
     const int32_t words = georbg == 0 ? 0 : dimension(ARR::georbg, 1);

@@ -51,6 +51,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/caterror.h"
 #include "foundation/base/runsettings.h"
 
 // ===========================================================================
@@ -494,6 +495,12 @@ void sampleSteadySwing(double reached, int32_t& status);
 // boundary condition boundary (from 1).
 std::string volumeName(int32_t v);
 std::string boundaryName(int32_t boundary);
+// The place of grid volume v (from 1) for the fields of a message that
+// names it by numbers: its column, row and layer in its grid, the grid's
+// magnifier (0: the global grid) and, in a cell divided by #lokale, its
+// sub-cell's column and row in that cell (0 and 0 in an undivided one);
+// all 0 where the cell keys do not reach it.
+CatValues& volumePlace(CatValues& values, int32_t v);
 // Notes that grid volume v (from 1), whose head rose above its ground,
 // takes of its recharge rate (m3/s) only taken: the first such volume of a
 // run (SOVIER 332), whose text says that others are not noted.

@@ -142,8 +142,8 @@ void droppedWithdrawals(const DryCells& d, bool unsettled = false) {
     w.i(d.withdrawals)
         .r(static_cast<float>(d.withdrawalRate * timeUnitFactor(MODEL_TIME.flowUnit)))
         .a(flowUnitText(MODEL_TIME.flowUnit), 4)
-        .a(d.withdrawalBoundary == 0 ? std::string("recharge") : boundaryName(d.withdrawalBoundary), 16)
-        .a(volumeName(d.withdrawalVolume), 12);
+        .a(d.withdrawalBoundary == 0 ? std::string("recharge") : boundaryName(d.withdrawalBoundary), 16);
+    volumePlace(w, d.withdrawalVolume);
     int32_t shown = 0;
     CATMESS("VELDRA", 72, w, shown);
     // Such a withdrawal keeps the balance from closing however long the
@@ -389,7 +389,9 @@ bool STEADYSOLVED(const SteadyEnd& end, int32_t& status, DryCells* shown) {
             if (shown->restingFree == dry.restingFree && shown->firstRestingFree == dry.firstRestingFree) return true;
             *shown = dry;
         }
-        CATMESS("VELDRA", 79, CatValues().i(dry.restingFree).a(volumeName(dry.firstRestingFree), 12), status);
+        CatValues cells;
+        volumePlace(cells.i(dry.restingFree), dry.firstRestingFree);
+        CATMESS("VELDRA", 79, cells, status);
         return status == 0;
     }
     if (!(RUN.control.epsst < 1e37f)) {

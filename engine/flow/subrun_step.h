@@ -297,10 +297,14 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
 // m3), its volume's own effective porosities (its three sub-layers from the
 // bottom, or the one three times), the step's porosity, and the water it
 // filled into the pores of its volume over the run (m3); the reals as their
-// bits. SOVVSAV gathers the rows at a save time (none without filling
-// heads); SOVVLOD sets the rows of a restart's "fillsave" before the first
-// step of the run (a row whose entry is no filling head in that volume is
-// passed over) and deletes the array.
+// bits. A well held at a level limit (its lowest or its highest) when the
+// step ended has a row of its entry (after the boundary nodes') with the
+// volume 0 and the level in the third word, the others 0. SOVVSAV gathers
+// the rows at a save time (none without filling heads or held wells);
+// SOVVLOD sets the rows of a restart's "fillsave" before the first step of
+// the run (a row whose entry is no filling head in that volume, or no well,
+// is passed over; a held well starts the step held at its level) and
+// deletes the array.
 inline constexpr int32_t kFillingHeadWords = 9;
 bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status);
 void SOVVLOD(int32_t& status);

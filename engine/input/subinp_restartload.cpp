@@ -343,7 +343,7 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
     }
 
     // Arrays that keep their own names: the storage terms, the GRIMEX
-    // exchange and the state of the filling heads.
+    // exchange and the state of the filling heads and held wells.
     struct Own {
         bool wanted;
         std::string file;
@@ -351,7 +351,7 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
     };
     const Own own[] = {{MEMNR(ARR::gwvert) != 0, "ve" + label, ARR::vermosp},
                        {RUN.control.grimexFirst || RUN.control.grimexSecond, "ws" + label, ARR::sovwsag},
-                       {BOUNDARY_COUNTS.ns > 0, "fh" + label, ARR::fillsave}};
+                       {BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw > 0, "fh" + label, ARR::fillsave}};
     for (const Own& o : own) {
         if (!o.wanted) continue;
         const bool there = dumpExists(path(o.file), status);

@@ -67,11 +67,14 @@ class BoundaryTable {
         results_ = f + 8;
     }
     // The results: group name, level, flow and concentrations (the last one
-    // of a PHREEQC coupling, the hydrogen-ion value, as its pH).
+    // of a PHREEQC coupling, the hydrogen-ion value, as its pH). The flow
+    // takes the further decimals its single precision value needs where
+    // the field's width holds them (a flow of 4.32e-7 is 0.00000043, not
+    // 0.000000, in the field of 10 of six decimals).
     void results(std::string_view group, double level, double flow, auto concentration, double factor) {
         const size_t f = results_;
         record_.text(f, group);
-        ok_ = record_.number(f + 1, level) && record_.number(f + 2, flow) && ok_;
+        ok_ = record_.number(f + 1, level) && record_.numberToSingle(f + 2, flow) && ok_;
         for (int32_t c = 1; c <= components_; ++c) {
             const double v = concentration(c);
             double written = v * factor;

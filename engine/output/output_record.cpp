@@ -1,6 +1,8 @@
 // Record texts of the result tables.
 #include "output_record.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace OUTPUTRECORD {
@@ -18,15 +20,37 @@ void Record::clear() {
     text_.assign(text_.size(), ' ');
 }
 
+int32_t singleDecimals(double value, int32_t width, int32_t decimals) {
+    if (!std::isfinite(value) || value == 0.0) return decimals;
+    const double magnitude = std::fabs(value);
+    const int32_t digits = magnitude < 1.0 ? 1 : static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1;
+    const int32_t most = width - digits - (value < 0.0 ? 1 : 0) - 1;
+    int32_t needed = decimals;
+    while (needed < most) {
+        const double scale = std::pow(10.0, needed);
+        if (std::fabs(std::round(value * scale) / scale - value) <= 5e-7 * magnitude) break;
+        ++needed;
+    }
+    return std::max(needed, decimals);
+}
+
 bool Record::number(size_t k, double value) {
+    return put(k, value, fields_[k].decimals);
+}
+
+bool Record::numberToSingle(size_t k, double value) {
+    return put(k, value, singleDecimals(value, fields_[k].width, fields_[k].decimals));
+}
+
+bool Record::put(size_t k, double value, int32_t decimals) {
     const DBASE::ImageField& f = fields_[k];
     const int32_t position = static_cast<int32_t>(offset_[k]) + 1;
     const DBASE::FieldValue v = DBASE::FieldValue::of(value);
     int32_t flag = 0;
     if (record_ > 0) {
-        DBASE::DBPUTAT(text_, record_, position, 'N', f.width, f.decimals, v, flag);
+        DBASE::DBPUTAT(text_, record_, position, 'N', f.width, decimals, v, flag);
     } else {
-        DBASE::DBPUTAT(text_, position, 'N', f.width, f.decimals, v, flag);
+        DBASE::DBPUTAT(text_, position, 'N', f.width, decimals, v, flag);
     }
     if (!DBASE::putDone(flag)) return false;
     // A value that rounds to zero is written without its sign.

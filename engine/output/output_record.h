@@ -16,6 +16,13 @@
 
 namespace OUTPUTRECORD {
 
+// The decimals of a number of a field of the width and decimals: those of
+// the field, or more where its single precision value needs them as far as
+// the width holds them beside its digits before the point, its sign and
+// the point (93.1618 in a field of 7 of two decimals, 0.00000043 in one of
+// 10 of six), the field's layout unchanged.
+int32_t singleDecimals(double value, int32_t width, int32_t decimals);
+
 class Record {
   public:
     explicit Record(std::span<const DBASE::ImageField> fields);
@@ -32,6 +39,9 @@ class Record {
     // (the field left blank) when the number is not finite, or needs more
     // characters than the field has while no record is named.
     bool number(size_t k, double value);
+    // The same with the decimals of singleDecimals: a flow far below the
+    // field's last decimal keeps its digits, not 0.
+    bool numberToSingle(size_t k, double value);
     // Field k set to a text, cut to the field's width; the rest blank.
     void text(size_t k, std::string_view value);
     // Fields first to first + n - 1 set from one text, each taking the next
@@ -43,6 +53,8 @@ class Record {
     size_t fieldCount() const { return offset_.size(); }
 
   private:
+    // Field k set to a number with the decimals given.
+    bool put(size_t k, double value, int32_t decimals);
     std::vector<DBASE::ImageField> fields_;
     std::vector<size_t> offset_;
     std::string text_;

@@ -313,9 +313,9 @@ class SavedArrays {
         return true;
     }
 
-    // The state of the filling heads that a restart continues ("fh"): a
-    // run without filling heads leaves no file of the label from an earlier
-    // run.
+    // The state of the filling heads and the held wells that a restart
+    // continues ("fh"): a run without either at the save time leaves no
+    // file of the label from an earlier run.
     bool fillingHeads() {
         if (!flush()) return false;
         std::vector<int32_t> rows;

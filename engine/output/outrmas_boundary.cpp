@@ -188,7 +188,7 @@ void boundaryRecord(RandTable& t, int32_t p) {
     const float hr = t.sovhr[static_cast<size_t>(p - 1)];
     if (hr > kNoValueLimit) {
         w.real(kHr, hr);
-        w.real(kQr, t.sovvr[static_cast<size_t>(p - 1)] * t.factor);
+        w.level(kQr, t.sovvr[static_cast<size_t>(p - 1)] * t.factor);
         if (vi < t.sovh.size() && t.sovh[vi] > kNoValueLimit) w.real(kH, t.sovh[vi]);
         for (int32_t i = 1; i <= t.nc; ++i)
             w.real(kRh + static_cast<size_t>(i - 1),
@@ -240,7 +240,7 @@ void elementRecord(RandTable& t, const Structure& s, int64_t e, int32_t v) {
     if (s.hr > kNoValueLimit || s.off) {
         const float flow = t.sovvrl[static_cast<size_t>(e)];
         if (!s.off) w.real(kHr, s.hr);
-        w.real(kQr, flow * t.factor);
+        w.level(kQr, flow * t.factor);
         const size_t vi = static_cast<size_t>(std::max(v - 1, 0));
         if (vi < t.sovh.size() && t.sovh[vi] > kNoValueLimit) w.real(kH, t.sovh[vi]);
         for (int32_t i = 1; i <= t.nc; ++i) {
@@ -276,7 +276,7 @@ void summaryRecord(RandTable& t, const Structure& s, int32_t lastVolume) {
     w.text(kArt, s.letter);
     if (s.hr > kNoValueLimit || s.off) {
         if (!s.off) w.real(kHr, s.hr);
-        w.real(kQr, t.sovvr[static_cast<size_t>(t.nb + s.q - 1)] * t.factor);
+        w.level(kQr, t.sovvr[static_cast<size_t>(t.nb + s.q - 1)] * t.factor);
     }
     for (int32_t i = 1; i <= t.nc; ++i)
         w.real(kRh + static_cast<size_t>(i - 1),

@@ -26,6 +26,7 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "output_internal.h"
+#include "output_record.h"
 #include "outrmas.h"
 #include "foundation/base/parallel.h"
 #include "foundation/formats/prjfile.h"
@@ -186,17 +187,7 @@ void Columns::level(size_t k, double value) {
     real(k, value);
     if (k >= width_.size() || width_[k] < 1 || !std::isfinite(value)) return;
     const int32_t decimals = d_[k].decimals, places = width_[k];
-    const double magnitude = std::fabs(value);
-    // The places left after the digits before the point, the sign and the
-    // point.
-    const int32_t digits = magnitude < 1.0 ? 1 : static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1;
-    const int32_t most = places - digits - (value < 0.0 ? 1 : 0) - 1;
-    int32_t needed = decimals;
-    while (needed < most) {
-        const double scale = std::pow(10.0, needed);
-        if (std::fabs(std::round(value * scale) / scale - value) <= 5e-7 * magnitude) break;
-        ++needed;
-    }
+    const int32_t needed = OUTPUTRECORD::singleDecimals(value, places, decimals);
     if (needed <= decimals) return;
     const std::string text = DBASE::fieldText(value, places, needed);
     if (text.size() != static_cast<size_t>(places) || text.find_first_not_of(' ') == std::string::npos) return;

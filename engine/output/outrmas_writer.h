@@ -128,9 +128,10 @@ class Columns {
     const std::optional<Overflow>& firstRefused() const { return refused_; }
     const Definition& definition(size_t k) const { return d_[k]; }
     void real(size_t k, double value);
-    // A level (a head, a water level): at the column's decimals, or with
-    // the further decimals its single precision value needs as far as the
-    // field's width holds them (93.1618 in a field of 7 of two decimals).
+    // A level (a head, a water level) or a flow: at the column's decimals,
+    // or with the further decimals its single precision value needs as far
+    // as the field's width holds them (93.1618 in a field of 7 of two
+    // decimals, a flow of 4.32e-7 as 0.000000432 in one of 12 of six).
     void level(size_t k, double value);
     void integer(size_t k, int32_t value);
     // A whole number (an output time's number of units): as an integer

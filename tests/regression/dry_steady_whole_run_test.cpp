@@ -52,7 +52,13 @@ struct Case {
     double days = 1000.0;      // the span from #beginn to #end, days
     bool refined = false;      // column 9 divided 3 x 3 by #lokale, its withdrawals on its middle sub-column
     bool shared = false;       // each row's withdrawal given as three of a third in its cell
+    int layers = 1;            // more: the strip is layer layers - 1, the others without thickness
 };
+
+// The layer of the strip's cells.
+int stripLayer(const Case& c) {
+    return c.layers == 1 ? 1 : c.layers - 1;
+}
 
 int sillColumn(Feature f) {
     return f == Feature::Seepage                                  ? 9
@@ -82,13 +88,16 @@ Model stripModel(const Case& c) {
     m.columns = 10;
     m.rows = 3;
     m.dy.assign(3, c.dy);
-    const int sill = sillColumn(c.feature);
-    m.cell = [sill, refined = c.refined](int is, int, int) {
-        NamedRow r = is == sill ? wholerun::aquifer(6.0, 14.0, "1.00", -4, kH0)
-                                : wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
-        if (refined) r["R"] = is == 9 ? "x" : "";
+    m.layers = c.layers;
+    const int sill = sillColumn(c.feature), layer = stripLayer(c);
+    m.cell = [sill, layer, refined = c.refined](int is, int, int mg) {
+        NamedRow r = mg != layer  ? wholerun::aquifer(mg < layer ? 20.0 : 0.0, 0.0, "1.00", -4, 0.0)
+                     : is == sill ? wholerun::aquifer(6.0, 14.0, "1.00", -4, kH0)
+                                  : wholerun::aquifer(0.0, 20.0, "1.00", -4, kH0);
+        if (refined) r["R"] = is == 9 && mg == layer ? "x" : "";
         return r;
     };
+    const std::string mg = std::to_string(layer);
     if (c.refined) m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"R", 'C', 1}});
     m.control = wholerun::unitRun(c.unit, 0.0, span(c), span(c));
     m.control.insert(m.control.begin() + 1, {"#statio"});
@@ -104,19 +113,19 @@ Model stripModel(const Case& c) {
     const double rate = withdrawal(c.feature) * c.dy / 100.0;
     for (int jz = 1; jz <= 3; ++jz) {
         const std::string j = std::to_string(jz);
-        wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "10.000", "0");
+        wholerun::addBoundary(m, {{"NAME", "fix"}, {"IS", "1"}, {"JZ", j}, {"MG", mg}, {"ART", "1"}}, "10.000", "0");
         if (c.feature == Feature::Seepage || c.feature == Feature::BeyondToASill)
-            wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "10"}, {"JZ", j}, {"MG", "1"}, {"ART", "1"}}, "3.000",
+            wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "10"}, {"JZ", j}, {"MG", mg}, {"ART", "1"}}, "3.000",
                                   "0");
         if (rate != 0.0 && !c.refined && !c.shared)
-            wholerun::addBoundary(m, {{"NAME", "pmp"}, {"IS", "9"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}},
+            wholerun::addBoundary(m, {{"NAME", "pmp"}, {"IS", "9"}, {"JZ", j}, {"MG", mg}, {"ART", "2"}},
                                   fixed(rate, 3), "0");
         // Shared: a third of the rate in three rows of the cell; refined,
         // on each sub-cell of the middle sub-column, at the cell's centre
         // line, so that the withdrawals stand where the coarse cell's does.
         for (int s = 1; rate != 0.0 && (c.refined || c.shared) && s <= 3; ++s) {
             const std::string name = "p" + j + std::to_string(s);
-            NamedRow node = {{"NAME", name}, {"IS", "9"}, {"JZ", j}, {"MG", "1"}, {"ART", "2"}};
+            NamedRow node = {{"NAME", name}, {"IS", "9"}, {"JZ", j}, {"MG", mg}, {"ART", "2"}};
             if (c.refined) {
                 node["X"] = fixed(m.centreX(9), 2);
                 node["Y"] = fixed(m.centreY(jz) + (s - 2) * c.dy / 3.0, 2);
@@ -152,6 +161,26 @@ double flows(const ModelRun& run, const std::string& label, const std::string& s
     double sum = 0.0;
     for (const Record& r : run.where(label, "rand", "NAME", stem)) sum += ModelRun::number(r, "QR");
     return sum;
+}
+
+// The cell a message of the steady state names after what (its column,
+// row and layer in its grid, the grid's magnifier, the sub-cell of a cell
+// divided by #lokale), each number in its own words whatever its width;
+// where it names another, the test fails.
+struct Place {
+    int column, row, layer, magnifier = 0, subColumn = 0, subRow = 0;
+};
+void expectPlace(const std::string& text, const std::string& what, const Place& p) {
+    std::smatch m;
+    const std::regex place(what + R"(\s+column +(\d+), +row\s+(\d+),\s+layer\s+(\d+)\s+of\s+magnifier\s+(\d+)\s+)"
+                                  R"(\(0: the\s+global\s+grid\),\s+sub-cell\s+(\d+),\s+(\d+)\s+\(0, 0: the\s+whole\s+cell\))");
+    ASSERT_TRUE(std::regex_search(text, m, place)) << what << "\n" << text;
+    EXPECT_EQ(std::stoi(m[1]), p.column) << text;
+    EXPECT_EQ(std::stoi(m[2]), p.row) << text;
+    EXPECT_EQ(std::stoi(m[3]), p.layer) << text;
+    EXPECT_EQ(std::stoi(m[4]), p.magnifier) << text;
+    EXPECT_EQ(std::stoi(m[5]), p.subColumn) << text;
+    EXPECT_EQ(std::stoi(m[6]), p.subRow) << text;
 }
 
 // Dupuit's head at the distance x from the west faces of a row carrying q
@@ -219,7 +248,7 @@ TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
         EXPECT_EQ(run.console.find("Message   72 in VELDRA"), std::string::npos) << run.report();
         const size_t named = run.console.find("Message   79 in VELDRA");
         ASSERT_NE(named, std::string::npos) << run.report();
-        const std::string text = run.console.substr(named, 300);
+        const std::string text = run.console.substr(named, 600);
         const std::string label = endLabel(c);
         auto head = [&](int is, int jz) { return ModelRun::number(run.cell(label, is, jz, 1), "H"); };
         const double in = flows(run, label, "fix");
@@ -230,7 +259,7 @@ TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
         switch (c.feature) {
             case Feature::Seepage: {
                 EXPECT_NE(text.find("holds      3 cells dry"), std::string::npos) << text;
-                EXPECT_NE(text.find("(the first:     9   1  1)"), std::string::npos) << text;
+                expectPlace(text, R"(\(the first:)", {9, 1, 1});
                 const double h8 = (45.0 + std::sqrt(45.0 * 45.0 + 4.0 * 8.5 * 100.0)) / 17.0;
                 const double qHand = kK * 100.0 * (kH0 * kH0 - h8 * h8) / (15.0 * kDx) * kDay;
                 EXPECT_NEAR(h8, 6.980, 5e-4);
@@ -247,7 +276,7 @@ TEST(DrySteady, ASteadyRunWhoseCellsFallDryClosesItsBalanceAndNamesThem) {
             }
             case Feature::DryBeyond: {
                 EXPECT_NE(text.find("holds      3 cells dry"), std::string::npos) << text;
-                EXPECT_NE(text.find("(the first:    10   1  1)"), std::string::npos) << text;
+                expectPlace(text, R"(\(the first:)", {10, 1, 1});
                 EXPECT_NEAR(in * perMetre, 3.0 * 38.1, 0.01) << run.report();
                 // The withdrawals take what the given heads bring: no water
                 // passes into or out of the dry cells.
@@ -347,12 +376,12 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         // run: after it, the error that ends the run coming first.
         const size_t note = run.console.find("Message   74 in VELDRA");
         ASSERT_NE(note, std::string::npos) << run.report();
-        const std::string why = run.console.substr(note, 400);
+        const std::string why = run.console.substr(note, 800);
         EXPECT_NE(why.find("holds      3 withdrawals"), std::string::npos) << why;
+        expectPlace(why, "pmp +9 +1 +1 +from the cell of", {9, 1, 1});
         std::smatch cut;
         ASSERT_TRUE(std::regex_search(
-            why, cut,
-            std::regex(R"(pmp +9 +1 +1 +from the cell +9 +1 +1: it takes\s+([-+.0-9E]+) (\S+) +of its\s+([-+.0-9E]+) (\S+)\.)")))
+            why, cut, std::regex(R"(whole\s+cell\): it takes\s+([-+.0-9E]+) (\S+) +of its\s+([-+.0-9E]+) (\S+)\.)")))
             << why;
         const double perDay = cut[2] == "m3/h" ? 24.0 : cut[2] == "m3/s" ? kDay : 1.0;
         EXPECT_EQ(cut[2], cut[4]) << why;
@@ -366,7 +395,7 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
             ASSERT_NE(dry, std::string::npos) << run.report();
             const std::string text = run.console.substr(dry, 1000);
             EXPECT_NE(text.find("holds      3 cells dry"), std::string::npos) << text;
-            EXPECT_NE(text.find("(the first:    10   1  1)"), std::string::npos) << text;
+            expectPlace(text, R"(\(the first:)", {10, 1, 1});
             EXPECT_NE(text.find("A cell held at its"), std::string::npos) << text;
         } else {
             EXPECT_EQ(dry, std::string::npos) << run.report();
@@ -488,6 +517,47 @@ TEST(DrySteady, WithdrawalsHeldAtTheirCellsBottomsUnderLokaleOrSharedTakeTheCoar
     }
 }
 
+// VELDRA 74 and 79 name the cell of their first withdrawal and first dry
+// cell by its column, row and layer in its grid, its grid's magnifier and
+// its sub-cell, each number in its own words: a cell of layer 100 was
+// named "9   1100", column, row and layer running together. The strip whose
+// withdrawals of 200 m3/d a row in column 9 are held at the bottom, the
+// sill beyond them dry, as layer 100 of 101 layers whose others have no
+// thickness: the withdrawals take Dupuit's K dy 10^2 / (2 x 850 m) = 50.82
+// m3/d a row by hand, as in one layer, VELDRA 74 names column 9, row 1,
+// layer 100 of the global grid and VELDRA 79 the sill's column 10, row 1,
+// layer 100; with column 9 divided 3 x 3 by #lokale, VELDRA 74 names the
+// sub-cell of column 9, row 1 that holds the first withdrawal.
+TEST(DrySteady, TheSteadyStatesMessagesNameTheCellByItsColumnRowLayerAndMagnifier) {
+    const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
+    struct Named {
+        Case c;
+        Place held;
+        bool dry;  // VELDRA 79 names the sill's column 10, row 1
+    };
+    const Named cases[] = {
+        {{"layer 100 of 101, a sill beyond", Feature::BeyondToASill, "day", 100.0, 100.0, false, false, 101},
+         {9, 1, 100},
+         true},
+        {{"column 9 divided by #lokale", Feature::BeyondItsCell, "day", 100.0, 100.0, true}, {9, 1, 1, 0, 2, 1}, false},
+    };
+    for (const auto& [c, held, dry] : cases) {
+        SCOPED_TRACE(c.what);
+        const ModelRun run = wholerun::runModel(stripModel(c), "dry_steady_named");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string label = endLabel(c);
+        const size_t note = run.console.find("Message   74 in VELDRA");
+        ASSERT_NE(note, std::string::npos) << run.report();
+        expectPlace(run.console.substr(note, 800), "from the cell of", held);
+        const size_t named = run.console.find("Message   79 in VELDRA");
+        ASSERT_EQ(named != std::string::npos, dry) << run.report();
+        if (dry) expectPlace(run.console.substr(named, 800), R"(\(the first:)", {10, 1, stripLayer(c)});
+        const double taken = c.refined ? -(flows(run, label, "p11") + flows(run, label, "p12") + flows(run, label, "p13"))
+                                       : -flows(run, label, "pmp") / 3.0;
+        EXPECT_NEAR(taken, capacity, 0.01 * capacity) << run.report();
+    }
+}
+
 // A withdrawal of recharge that its cell cannot give is held at the cell's
 // bottom in a steady run and takes what flows to the cell, as a given
 // withdrawal (kind 2) does: the strip drawn by -231.5e-9 m/s of recharge on
@@ -589,12 +659,12 @@ TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
             continue;
         }
         ASSERT_NE(note, std::string::npos) << run.report();
-        const std::string why = run.console.substr(note, 400);
+        const std::string why = run.console.substr(note, 800);
         EXPECT_NE(why.find("holds      3 withdrawals"), std::string::npos) << why;
+        expectPlace(why, "recharge +from the cell of", {9, 1, 1});
         std::smatch cut;
         ASSERT_TRUE(std::regex_search(
-            why, cut,
-            std::regex(R"(recharge +from the cell +9 +1 +1: it takes\s+([-+.0-9E]+) (\S+) +of its\s+([-+.0-9E]+) (\S+)\.)")))
+            why, cut, std::regex(R"(whole\s+cell\): it takes\s+([-+.0-9E]+) (\S+) +of its\s+([-+.0-9E]+) (\S+)\.)")))
             << why;
         EXPECT_EQ(cut[2], cut[4]) << why;
         EXPECT_NEAR(-std::stod(cut[1]) * perDayOf(cut[2]) * perMetre, capacity, 0.01 * capacity) << why;
@@ -651,7 +721,11 @@ TEST(DrySteady, ARechargeWithdrawalUnderALayerDividingMagnifierIsTheParentCellsW
             ASSERT_EQ(run.status, 0) << run.report();
             for (const char* refused : {"Message   75 in VELDRA", "Message   77 in VELDRA", "Message   72 in VELDRA"})
                 EXPECT_EQ(run.console.find(refused), std::string::npos) << refused << run.report();
-            EXPECT_NE(run.console.find("Message   74 in VELDRA"), std::string::npos) << run.report();
+            // The hold is named on the magnifier's cell of its lowest
+            // sub-layer.
+            const size_t note = run.console.find("Message   74 in VELDRA");
+            ASSERT_NE(note, std::string::npos) << run.report();
+            expectPlace(run.console.substr(note, 800), "recharge +from the cell of", {1, 1, kteil, 1});
             const std::string label = endLabel(c);
             const double in = flows(run, label, "fix");
             EXPECT_NEAR(in / 3.0, capacity, 1e-3 * capacity) << run.report();
@@ -720,7 +794,7 @@ TEST(DrySteady, AnIdentificationsSteadyRunsOfADryCellFindTheFactor) {
         std::smatch cells;
         ASSERT_TRUE(std::regex_search(named.back(), cells, std::regex(R"(holds +([0-9]+) cells)"))) << named.back();
         EXPECT_EQ(cells[1], "3") << named.back();
-        EXPECT_NE(named.back().find("(the first:    10   1  1"), std::string::npos) << named.back();
+        expectPlace(listing.substr(listing.rfind("Message   79 in VELDRA"), 600), R"(\(the first:)", {10, 1, 1});
     }
 }
 

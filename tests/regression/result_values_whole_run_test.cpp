@@ -29,7 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/ogrinfo.h"
@@ -129,6 +131,46 @@ TEST(ResultValuesWholeRun, TheRiversConductanceIsThePagesInSeriesWithTheAquifer)
         EXPECT_NE(listing.find("LTWT (Real) = " + wholerun::fixed(c.mantissa, 1)), std::string::npos) << listing;
         EXPECT_NE(listing.find("LTWTE (Integer) = " + std::to_string(c.exponent)), std::string::npos) << listing;
     }
+}
+
+// A flow far below the last of the boundary table's six decimals keeps its
+// digits in the field's width: the steady strip of five cells of 100 m
+// (bottom 0 m, 20 m thick, confined below heads of about 100 m) of kf
+// 1e-12 m/s between 100 m and 98.75 m given on its outer faces carries T
+// dy dh / L = 2e-11 x 100 x 1.25 / 500 = 5e-12 m3/s = 4.32e-7 m3/d, in
+// through the west head and out through the east one; its heads lie on
+// the line between them, 100 - 1.25 (x / 500). The boundary table wrote
+// both flows as 0.000000 (a flow of 0); it writes them with the further
+// decimals its field's width holds (0.000000432 and -0.00000043 in 11
+// places, the sign taking one), the field's six decimals unchanged, as shapelib reads the values and GDAL the
+// header.
+TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
+    Model m = wholerun::steadyStrip(5);
+    // Started on the line, with a storage of 1e-9 1/m.
+    m.cell = [](int is, int, int) {
+        NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -12, 100.0 - 1.25 * (is - 0.5) / 5.0);
+        c["HAN"] = wholerun::fixed(100.0 - 1.25 * (is - 0.5) / 5.0, 4);
+        c["S0EXP"] = "-9";
+        return c;
+    };
+    wholerun::faceHeads(m, 100.0, 98.75);
+    const ModelRun run = wholerun::runModel(m, "tiny_flow");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double q = 2e-11 * 100.0 * 1.25 / 500.0 * 86400.0;
+    EXPECT_NEAR(q, 4.32e-7, 1e-15);
+    for (int is = 1; is <= 5; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, 1, 1), "H"), 100.0 - 1.25 * (is - 0.5) / 5.0, 2e-3)
+            << is;
+    for (const auto& [name, flow, share] : {std::tuple{"spl", q, 2e-3}, std::tuple{"spr", -q, 2e-2}}) {
+        const std::vector<Record> rows = run.where("202002.01", "rand", "NAME", name);
+        ASSERT_EQ(rows.size(), 1u) << run.report();
+        EXPECT_NEAR(ModelRun::number(rows.front(), "QR"), flow, share * q) << name;
+    }
+    const fs::path table = run.resultFile("202002.01", "rand");
+    const std::string listing = OGRINFO::read(table, run.folder / "ogrinfo_rand.txt");
+    ASSERT_FALSE(listing.empty()) << "ogrinfo did not run on " << table;
+    std::smatch header;
+    ASSERT_TRUE(std::regex_search(listing, header, std::regex(R"(QR: Real \(1[0-2]\.6\))"))) << listing;
 }
 
 // The store opened for the saved arrays the test reads back.

@@ -205,6 +205,43 @@ TEST_F(LakeBalanceRun, EachDaysRowBalancesTheLakeAgainstItsElement) {
     EXPECT_NEAR(-elementFlow, at(3, 9), 0.01 * at(3, 9));
 }
 
+// Each day's balance of the aquifer under the lake closes within 1e-4 of
+// the water the lake takes from it: the lake of the first case gains what
+// its level relation gives for its rise, the mean of the two areas times
+// the rise (its only flow the one element), and the step's listing shows
+// the aquifer's storage change and its sources and sinks (the given heads'
+// inflow, the lake's take among them), whose difference, its
+// volume-balance error, stays below 1e-4 of that gain (the solves' share
+// of a step's water).
+TEST_F(LakeBalanceRun, EachDaysAquiferBalanceClosesWithinTheSolvesShareOfTheLakesWater) {
+    aquiferAndLake("-5");
+    lakeTable({{"see", "15", "2000", "", "", "", "", "", ""}, {"see", "25", "3000", "", "", "", "", "", ""}});
+    tables_ = {{"#restlo", "r"}};
+    BUILD_SERVICES.output = &OUTPUT;
+    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"}, {"#dtmax", "", "", "", "", "86400"}}), 0) << output();
+    constexpr size_t kL = 10;
+    const std::vector<double> rows = balanceRows(kL);
+    auto at = [&](size_t k, size_t col) { return rows[(k - 1) * kL + col - 1]; };
+    const std::string listing = output();
+    size_t step = listing.find("Message    1 in SOVIER");
+    auto after = [&](const std::string& what) {
+        const size_t found = listing.find(what, step);
+        return found == std::string::npos ? std::nan("") : std::stod(listing.substr(found + what.size(), 40));
+    };
+    for (size_t k = 2; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NE(step, std::string::npos) << listing;
+        const double gained = 0.5 * (at(k, 1) + at(k - 1, 1)) * (at(k, 3) - at(k - 1, 3));
+        EXPECT_NEAR(at(k, 2) - at(k - 1, 2), gained, 1e-3 * gained);
+        const double storage = after("change in storage per time step      :");
+        const double sources = after("sources and sinks per time step      :");
+        const double error = after("volume-balance-error                 :");
+        EXPECT_NEAR(error, storage - sources, 1e-5 * std::fabs(storage) + 1e-3) << listing.substr(step, 700);
+        EXPECT_LT(std::fabs(error), 1e-4 * gained) << listing.substr(step, 700);
+        step = listing.find("Message    1 in SOVIER", step + 1);
+    }
+}
+
 // The waters listing of the first case at the save time, the end of the
 // first day: the lake's line carries its level and its mean depth, the
 // volume over the area of the level relation at that level, as the lake
