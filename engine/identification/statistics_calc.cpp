@@ -179,7 +179,11 @@ void INIT_ARRAYS() {
 void CALC_STATS(std::array<float, 2> period, int32_t n, std::span<const float> times, int32_t& status) {
     status = 0;
     State& s = STATE;
-    const float t0 = period[0], t1 = period[1];
+    // A restart's hydrographs run on from the saved run's first record,
+    // but its statistics count from the restart time, its run's start: the
+    // saved flows and densities read before it are left out, as its heads'
+    // readings before it were at input.
+    const float t0 = std::max(period[0], static_cast<float>(MODEL_TIME.startTime)), t1 = period[1];
     const int32_t NG = s.ng, NL = s.nl, NGR = s.ngr;
     n = std::min(n, static_cast<int32_t>(times.size()));
     MESSSTELLEN::ValidReadings& readings = MESSSTELLEN::PEGGUELT;
