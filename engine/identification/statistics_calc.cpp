@@ -179,11 +179,7 @@ void INIT_ARRAYS() {
 void CALC_STATS(std::array<float, 2> period, int32_t n, std::span<const float> times, int32_t& status) {
     status = 0;
     State& s = STATE;
-    // A restart's hydrographs run on from the saved run's first record,
-    // but its statistics count from the restart time, its run's start: the
-    // saved flows and densities read before it are left out, as its heads'
-    // readings before it were at input.
-    const float t0 = std::max(period[0], static_cast<float>(MODEL_TIME.startTime)), t1 = period[1];
+    const float t0 = period[0], t1 = period[1];
     const int32_t NG = s.ng, NL = s.nl, NGR = s.ngr;
     n = std::min(n, static_cast<int32_t>(times.size()));
     MESSSTELLEN::ValidReadings& readings = MESSSTELLEN::PEGGUELT;
@@ -258,8 +254,7 @@ void CALC_STATS(std::array<float, 2> period, int32_t n, std::span<const float> t
             if (kop[static_cast<size_t>(w - 1)] < 0) continue;
             Record local;
             for (int32_t i = 2; i <= n; ++i) {
-                const float at = times[static_cast<size_t>(i - 1)];
-                if (at < t0 || at > t1) continue;
+                if (!OBSCOMPARE::countedTime(times[static_cast<size_t>(i - 1)], t0, t1)) continue;
                 const float q = OBSCOMPARE::dischargeValue(w, 2, i);
                 const float Q = OBSCOMPARE::dischargeValue(w, 1, i);
                 if (!(q > kMissing && Q > kMissing && OBSCOMPARE::headValue(w, 1, i) > kMissing)) continue;
@@ -287,8 +282,7 @@ void CALC_STATS(std::array<float, 2> period, int32_t n, std::span<const float> t
                 if (point(w).kind < -1) continue;
                 Record local;
                 for (int32_t i = 1; i <= n; ++i) {
-                    const float at = times[static_cast<size_t>(i - 1)];
-                    if (at < t0 || at > t1) continue;
+                    if (!OBSCOMPARE::countedTime(times[static_cast<size_t>(i - 1)], t0, t1)) continue;
                     const float a = OBSCOMPARE::densityValue(w, 2, c, i);
                     if (!(a > 1e-9f)) continue;
                     addPair(local, a, OBSCOMPARE::densityValue(w, 1, c, i));

@@ -870,16 +870,20 @@ TEST(ObservationStatistics, ARestartFromHydrographsWithoutGaugeFlowsRunsOnAndWri
 // 2881), and counts day 3 alone. The reading of 10 m3/d on day 1, before the
 // restart, which the saved gangline.peq holds, counts in neither (the
 // unbroken run's three pairs would give a mean of 23.333 m3/d and an RMSE
-// of sqrt((38.8^2 + 2 * 58.8^2) / 3) = 52.979 m3/d).
+// of sqrt((38.8^2 + 2 * 58.8^2) / 3) = 52.979 m3/d). The older listing of
+// #oldsta counts the same pairs (its gauge row: the count and the means).
 TEST(ObservationStatistics, ARestartWithoutTheSavedGaugeFlowsSaysSoAndCountsTheLaterReadings) {
     struct Case {
         bool keepFlows;
         int flowPairs;  // by hand
+        bool oldListing = false;
     };
-    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+    for (const Case c : {Case{true, 2}, Case{false, 1}, Case{true, 2, true}}) {
         SCOPED_TRACE(c.keepFlows ? "gangline.peq kept" : "gangline.peq removed");
+        SCOPED_TRACE(c.oldListing ? "#oldsta" : "the statistics");
         Model m = gaugeStrip("gaup", true, "low   3  1 1", 3, false);
         m.control = wholerun::unitRun("day", 0.0, 4.0, 1.0);
+        if (c.oldListing) m.control.push_back({"#oldsta"});
         for (const char* keyword : {"#rast-d", "#rabe-d", "#pest-d", "#pebe-d"}) m.control.push_back({keyword, "r"});
         m.control.push_back({"#retten", "r"});
         m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", "2.0000"}}}};
@@ -906,6 +910,16 @@ TEST(ObservationStatistics, ARestartWithoutTheSavedGaugeFlowsSaysSoAndCountsTheL
         }
         const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
         std::smatch match;
+        if (c.oldListing) {
+            ASSERT_TRUE(std::regex_search(
+                listing, match,
+                std::regex(R"(\n g +[-0-9.]+ +[-0-9.]+ +low0 +3 +1 1 +([0-9]+) +([-0-9.]+) +([-0-9.]+))")))
+                << listing;
+            EXPECT_EQ(std::stoi(match[1]), c.flowPairs) << listing;
+            EXPECT_NEAR(std::stod(match[2]), 30.0, 1e-3) << listing;
+            EXPECT_NEAR(std::stod(match[3]), -28.8, 2e-3) << listing;
+            continue;
+        }
         ASSERT_TRUE(std::regex_search(
             listing, match,
             std::regex(
