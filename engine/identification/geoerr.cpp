@@ -336,7 +336,7 @@ bool flowSection(SpanListing& l, int32_t& status) {
             const float at = l.times[static_cast<size_t>(i - 1)];
             const float Q = OBSCOMPARE::dischargeValue(w, 1, i), q = OBSCOMPARE::dischargeValue(w, 2, i);
             if (!(Q > OBSCOMPARE::kMissing && q > -1e35f) || Q == 0.0f || q == 0.0f) continue;
-            if (at < l.span.t0 || at > l.span.t1) continue;
+            if (!OBSCOMPARE::countedTime(at, l.span.t0, l.span.t1)) continue;
             visit(q * u, Q * u);
         }
     };
@@ -394,7 +394,7 @@ bool densitySection(SpanListing& l, int32_t c, double f, int32_t& status) {
         for (int32_t i = 2; i <= l.n; ++i) {
             const float at = l.times[static_cast<size_t>(i - 1)];
             const float a = OBSCOMPARE::densityValue(w, 2, c, i);
-            if (!(a > 1e-9f) || at < l.span.t0 || at > l.span.t1) continue;
+            if (!(a > 1e-9f) || !OBSCOMPARE::countedTime(at, l.span.t0, l.span.t1)) continue;
             visit(static_cast<double>(a), static_cast<double>(OBSCOMPARE::densityValue(w, 1, c, i)));
         }
     };

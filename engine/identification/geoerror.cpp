@@ -219,8 +219,7 @@ void GEOERROR(std::span<const float> times, int32_t n, int32_t& status) {
                 bool first = true;
                 for (int32_t i = 2; i <= NH; ++i) {
                     if (i > n) break;
-                    const float at = times[static_cast<size_t>(i - 1)];
-                    if (at < span.t0 || at > span.t1) continue;
+                    if (!OBSCOMPARE::countedTime(times[static_cast<size_t>(i - 1)], span.t0, span.t1)) continue;
                     const float a = OBSCOMPARE::dischargeValue(w, 1, i), b = OBSCOMPARE::dischargeValue(w, 2, i);
                     if (!(a > -1e35f && b > -1e35f) || a == 0.0f || b == 0.0f) continue;
                     const double d = (static_cast<double>(a) - b) * f;

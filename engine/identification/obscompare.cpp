@@ -86,6 +86,10 @@ bool densitiesLoaded() {
     return GANGDATA::PEMSAV.allocated;
 }
 
+bool countedTime(float at, float t0, float t1) {
+    return at >= t0 && at <= t1 && at >= static_cast<float>(MODEL_TIME.startTime);
+}
+
 int32_t pairReading(int32_t w, float t, std::span<const float> times, int32_t n, float t0, float t1, float& y) {
     n = std::min(n, static_cast<int32_t>(times.size()));
     if (n < 2 || t < t0 || t > t1) return 0;

@@ -51,6 +51,12 @@ float densityValue(int32_t w, int32_t value, int32_t c, int32_t i);
 bool dischargesLoaded();
 bool densitiesLoaded();
 
+// Whether the saved value of output time `at` counts in a span from t0 to
+// t1: a restart's hydrographs run on from the saved run's first record,
+// but its statistics count from the restart time, its run's start, as its
+// readings were kept at input from that time on.
+bool countedTime(float at, float t0, float t1);
+
 // The output time i (2..n) with whose interval a reading at time t of well
 // w is paired: the first i at which t equals times(1) (i = 2) or lies in
 // (times(i - 1), times(i)] and the computed heads it takes are present;

@@ -254,8 +254,7 @@ void CALC_STATS(std::array<float, 2> period, int32_t n, std::span<const float> t
             if (kop[static_cast<size_t>(w - 1)] < 0) continue;
             Record local;
             for (int32_t i = 2; i <= n; ++i) {
-                const float at = times[static_cast<size_t>(i - 1)];
-                if (at < t0 || at > t1) continue;
+                if (!OBSCOMPARE::countedTime(times[static_cast<size_t>(i - 1)], t0, t1)) continue;
                 const float q = OBSCOMPARE::dischargeValue(w, 2, i);
                 const float Q = OBSCOMPARE::dischargeValue(w, 1, i);
                 if (!(q > kMissing && Q > kMissing && OBSCOMPARE::headValue(w, 1, i) > kMissing)) continue;
@@ -283,8 +282,7 @@ void CALC_STATS(std::array<float, 2> period, int32_t n, std::span<const float> t
                 if (point(w).kind < -1) continue;
                 Record local;
                 for (int32_t i = 1; i <= n; ++i) {
-                    const float at = times[static_cast<size_t>(i - 1)];
-                    if (at < t0 || at > t1) continue;
+                    if (!OBSCOMPARE::countedTime(times[static_cast<size_t>(i - 1)], t0, t1)) continue;
                     const float a = OBSCOMPARE::densityValue(w, 2, c, i);
                     if (!(a > 1e-9f)) continue;
                     addPair(local, a, OBSCOMPARE::densityValue(w, 1, c, i));

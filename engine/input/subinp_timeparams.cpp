@@ -180,6 +180,20 @@ class TimeDependentReader {
         INPWAR(number, std::span<const int32_t>(), 0, status);
         mark_ = true;
     }
+    // A row whose cell lies outside its grid, naming the key's field at
+    // fault and what it takes: the grid's columns, rows and layers, without
+    // the closing grid line of the parameter table (a magnifier not in use
+    // has no cells: its `lupe` is at fault).
+    void outside(const GridShape& g, int32_t is, int32_t jz, int32_t& status) {
+        const int32_t number = f_.pa0z ? 552 : 551;
+        const bool column = is < 1 || is > g.m, row = !column && (jz < 1 || jz > g.n);
+        if (g.m < 1)
+            INPWAR(number, CatValues(), "lupe", status);
+        else
+            INPWAR(number, CatValues(), column ? "is" : row ? "jz" : "mg",
+                   allowedRange(1, column ? g.m : row ? g.n : g.l), status);
+        mark_ = true;
+    }
 
     const Layout& f_;
     bool mark_ = false;
@@ -451,7 +465,7 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
     if (MODEL_SECTION.subModel && !GEOPARD(k, is, jz, mg)) return false;
     const GridShape g = gridShape(k);
     if (!g.contains(is, jz, mg)) {
-        error(f_.pa0z ? 552 : 551, status);
+        outside(g, is, jz, status);
         return false;
     }
     CellArrays& a = arrays_[static_cast<size_t>(k)];

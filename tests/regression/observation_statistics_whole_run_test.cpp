@@ -862,26 +862,34 @@ TEST(ObservationStatistics, ARestartFromHydrographsWithoutGaugeFlowsRunsOnAndWri
 
 // The gauges' flow readings at the restart time: the strip above, the gauge
 // of column 3 reading 30 m3/d on days 2 and 3, saved at day 2 and restarted
-// there. With the saved gangline.peq the restart counts both flow readings,
-// as the unbroken run does: the computed -28.8 m3/d against 30 at each, the
-// deviation 58.8 m3/d (RMSE 58.8). Without it the saved day 2 holds no flow:
-// the run goes on, says that the file is missing and that the restart
-// time's flows are not counted (INPUT 2881), and counts day 3 alone.
+// there. With the saved gangline.peq the restart counts both flow readings:
+// the computed -28.8 m3/d against 30 at each, the deviation 58.8 m3/d (RMSE
+// 58.8, NRMSE_A 58.8 / 30 = 196 %, NRMSE_M 0 for readings without range).
+// Without it the saved day 2 holds no flow: the run goes on, says that the
+// file is missing and that the restart time's flows are not counted (INPUT
+// 2881), and counts day 3 alone. The reading of 10 m3/d on day 1, before the
+// restart, which the saved gangline.peq holds, counts in neither (the
+// unbroken run's three pairs would give a mean of 23.333 m3/d and an RMSE
+// of sqrt((38.8^2 + 2 * 58.8^2) / 3) = 52.979 m3/d). The older listing of
+// #oldsta counts the same pairs (its gauge row: the count and the means).
 TEST(ObservationStatistics, ARestartWithoutTheSavedGaugeFlowsSaysSoAndCountsTheLaterReadings) {
     struct Case {
         bool keepFlows;
         int flowPairs;  // by hand
+        bool oldListing = false;
     };
-    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+    for (const Case c : {Case{true, 2}, Case{false, 1}, Case{true, 2, true}}) {
         SCOPED_TRACE(c.keepFlows ? "gangline.peq kept" : "gangline.peq removed");
+        SCOPED_TRACE(c.oldListing ? "#oldsta" : "the statistics");
         Model m = gaugeStrip("gaup", true, "low   3  1 1", 3, false);
         m.control = wholerun::unitRun("day", 0.0, 4.0, 1.0);
+        if (c.oldListing) m.control.push_back({"#oldsta"});
         for (const char* keyword : {"#rast-d", "#rabe-d", "#pest-d", "#pebe-d"}) m.control.push_back({keyword, "r"});
         m.control.push_back({"#retten", "r"});
         m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", "2.0000"}}}};
         wholerun::Table& readings = m.tables["pebe"];
-        for (const char* day : {"2.0000", "3.0000"})
-            readings.rows.push_back({{"NAME_EXT", "g"}, {"ZEIT", day}, {"H", "99.10"}, {"Q", "30.000"}});
+        for (const auto& [day, flow] : {std::pair{"1.0000", "10.000"}, {"2.0000", "30.000"}, {"3.0000", "30.000"}})
+            readings.rows.push_back({{"NAME_EXT", "g"}, {"ZEIT", day}, {"H", "99.10"}, {"Q", flow}});
         ModelRun run = wholerun::runModel(m, "gauge_restart_flows");
         ASSERT_EQ(run.status, 0) << run.report();
         if (!c.keepFlows) {
@@ -902,13 +910,26 @@ TEST(ObservationStatistics, ARestartWithoutTheSavedGaugeFlowsSaysSoAndCountsTheL
         }
         const std::string listing = wholerun::readFile(run.folder / "result" / "error.txt");
         std::smatch match;
+        if (c.oldListing) {
+            ASSERT_TRUE(std::regex_search(
+                listing, match,
+                std::regex(R"(\n g +[-0-9.]+ +[-0-9.]+ +low0 +3 +1 1 +([0-9]+) +([-0-9.]+) +([-0-9.]+))")))
+                << listing;
+            EXPECT_EQ(std::stoi(match[1]), c.flowPairs) << listing;
+            EXPECT_NEAR(std::stod(match[2]), 30.0, 1e-3) << listing;
+            EXPECT_NEAR(std::stod(match[3]), -28.8, 2e-3) << listing;
+            continue;
+        }
         ASSERT_TRUE(std::regex_search(
             listing, match,
-            std::regex(R"(\ng +[0-9.]+ +[0-9.]+ low0 +3 +1 1 +([0-9]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) )")))
+            std::regex(
+                R"(\ng +[0-9.]+ +[0-9.]+ low0 +3 +1 1 +([0-9]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+) +([-0-9.]+))")))
             << listing;
         EXPECT_EQ(std::stoi(match[1]), c.flowPairs) << listing;
         EXPECT_NEAR(std::stod(match[2]), 30.0, 1e-3) << listing;
         EXPECT_NEAR(std::stod(match[3]), -28.8, 2e-3) << listing;
         EXPECT_NEAR(std::stod(match[4]), 58.8, 2e-3) << listing;
+        EXPECT_NEAR(std::stod(match[5]), 196.0, 1e-2) << listing;
+        EXPECT_NEAR(std::stod(match[6]), 0.0, 1e-9) << listing;
     }
 }

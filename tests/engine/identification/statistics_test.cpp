@@ -204,20 +204,28 @@ TEST_F(Statistics, DischargesAreShownInTheFlowUnitWithExtremesInCubicMetresPerSe
 // 160: RMSE sqrt((10^2 + 10^2) / 2) = 10 m3/d, 10 / 135 = 7.407 % of the
 // mean, 10 / 70 = 14.286 % of the range; readings 100.000 and 100.008 m3/d
 // (a range of 0.008) against 100.004 and 100.004: 0.004 m3/d, no range.
+// The 0.01 is one of the flow unit for the mean as for the range: readings
+// of 5e-4 and 7e-4 m3/s (43.2 and 60.48 m3/d) against 6e-4 (51.84 m3/d)
+// have an RMSE of 1e-4 m3/s and, their mean and range within 0.01 m3/s,
+// no NRMSE in a run in m3/s; in m3/d the RMSE 8.64 m3/d is 16.667 % of
+// the mean 51.84 and 50 % of the range 17.28.
 TEST_F(Statistics, DischargeRangesCountInTheFlowUnit) {
     struct Case {
         const char* name;
-        float measured1, measured2, computed1, computed2;  // m3/d
+        int32_t flowUnit;                                 // 1 m3/s, 4 m3/d
+        float measured1, measured2, computed1, computed2;  // in the flow unit
         double rmse, nrmseA, nrmseM;
     };
     const Case cases[] = {
-        {"range of 70 m3/d", 100.0f, 170.0f, 110.0f, 160.0f, 10.0, 10.0 / 135.0 * 100.0, 10.0 / 70.0 * 100.0},
-        {"range of 0.008 m3/d", 100.0f, 100.008f, 100.004f, 100.004f, 0.004, 0.004 / 100.004 * 100.0, 0.0},
+        {"range of 70 m3/d", 4, 100.0f, 170.0f, 110.0f, 160.0f, 10.0, 10.0 / 135.0 * 100.0, 10.0 / 70.0 * 100.0},
+        {"range of 0.008 m3/d", 4, 100.0f, 100.008f, 100.004f, 100.004f, 0.004, 0.004 / 100.004 * 100.0, 0.0},
+        {"small flows in m3/s", 1, 5e-4f, 7e-4f, 6e-4f, 6e-4f, 1e-4, 0.0, 0.0},
+        {"the same flows in m3/d", 4, 43.2f, 60.48f, 51.84f, 51.84f, 8.64, 8.64 / 51.84 * 100.0, 50.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MODEL_TIME.flowUnit = 4;
-        const float d = 86400.0f;
+        MODEL_TIME.flowUnit = c.flowUnit;
+        const float d = c.flowUnit == 4 ? 86400.0f : 1.0f;
         series(GANGDATA::PEQSAV, 3, 3,
                {{9, c.computed1 / d, c.computed2 / d}, {-1e38f, -1e38f, -1e38f}, {-1e38f, -1e38f, -1e38f}},
                {{9, c.measured1 / d, c.measured2 / d}, {-1e38f, -1e38f, -1e38f}, {-1e38f, -1e38f, -1e38f}});

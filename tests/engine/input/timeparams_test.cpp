@@ -298,6 +298,43 @@ TEST_F(TimeParameterTest, RowsWithTheirWarningsAndErrors) {
     EXPECT_NE(output().find("Message  909"), std::string::npos);  // the thin row is used
 }
 
+// A row whose cell lies outside the grid of 3 columns, 1 row and 1 layer
+// names the key's field and what it takes; the table is read to its end and
+// the reader then fails (the run ends). The closing grid line of the
+// parameter table (column 4) is no cell here. The grid's last cell is in it.
+TEST_F(TimeParameterTest, ACellOutsideItsGridNamesTheFieldAndItsRange) {
+    struct Case {
+        const char* what;
+        Row row;
+        const char* field;    // the place line's field, empty for none
+        const char* allowed;  // empty for a row that is taken
+    };
+    const Case cases[] = {
+        {"the closing column", at(4, "1", {{"M1", "1"}, {"KF1", "1"}}), "field IS:", "Allowed: 1 to 3."},
+        {"column 0", at(0, "1", {{"M1", "1"}, {"KF1", "1"}}), "field IS:", "Allowed: 1 to 3."},
+        {"row 2", {{"IS", "1"}, {"JZ", "2"}, {"MG", "1"}, {"ZEIT", "1"}, {"M1", "1"}, {"KF1", "1"}}, "field JZ:",
+         "Allowed: 1 to 1."},
+        {"layer 2", {{"IS", "1"}, {"JZ", "1"}, {"MG", "2"}, {"ZEIT", "1"}, {"M1", "1"}, {"KF1", "1"}}, "field MG:",
+         "Allowed: 1 to 1."},
+        {"the last cell", at(3, "1", {{"M1", "1"}, {"KF1", "1"}}), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ERRORLOGMOD::reset();
+        console_.clear();
+        CHANGE_LIST = ChangeList{};
+        const bool refused = *c.allowed != '\0';
+        EXPECT_EQ(parz({c.row, at(1, "2", {{"M1", "1"}, {"KF1", "1"}})}), refused ? -1 : 0) << output();
+        EXPECT_EQ(output().find("Message  551") != std::string::npos, refused) << output();
+        if (refused) {
+            EXPECT_NE(output().find(c.field), std::string::npos) << output();
+            EXPECT_NE(output().find(c.allowed), std::string::npos) << output();
+        }
+        // The rows inside are taken, the one outside is not.
+        EXPECT_EQ(CHANGE_LIST.records.size(), refused ? 1u : 2u) << output();
+    }
+}
+
 TEST_F(TimeParameterTest, CalendarRowWithoutDateIsSkipped) {
     MODEL_TIME.timeUnit = 6;
     std::vector<dbtest::Field> fields = kParzFields;
