@@ -660,11 +660,16 @@ TEST(WatersWholeRun, AGroupsFlowIsTheSumOfItsMembersInItsHydrographFile) {
 // run says so, and the element takes none in the first day; from the
 // second day on it takes 500 m3/d, named after the group, and the river
 // carries it on. The group's member is given by the well's stem alone or by
-// the key of its head row (its stem and cell).
+// the key of its head row (its stem and cell); the latter also with a
+// comment that a reader could take for data in every row of every table.
 TEST(WatersWholeRun, AGroupsFlowReachesTheRiverElementItIsLinkedTo) {
-    for (const char* is : {"0", "3"}) {
-        SCOPED_TRACE(std::string("the member's is ") + is);
+    const std::string commented = wholerun::mistakableComment();
+    for (const auto& [is, comment] :
+         {std::pair<const char*, std::string>{"0", ""}, {"3", ""}, {"3", commented}}) {
+        SCOPED_TRACE(std::string("the member's is ") + is +
+                     (comment.empty() ? "" : ", every table commented"));
         wholerun::Model m = riverModel(2, 5, "5000.000");
+        m.comment = comment;
         m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
                                          {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}, {"FL", "50.00"}});
         m.tables["rabe"].rows.push_back(

@@ -38,16 +38,22 @@ using namespace keywordstest;
 // #run: no question is asked; without it each question is asked (and takes
 // its default answer here, where no one answers).
 TEST_F(Keywords, UnattendedRunsAskNothing) {
-    const std::string question = "Do you want to calculate the balance error for each finite volume?";
+    const std::string question = "Do you want to calculate the balance error for each finite volume?",
+                      listing = "Internal veldra-text complete, show it";
     const ModelRun run = wholerun::runModel(strip(), "run_unattended");
     ASSERT_EQ(run.status, 0) << run.report();
     EXPECT_FALSE(has(run, question)) << run.report();
+    EXPECT_FALSE(has(run, listing)) << run.report();
+    onTheLine(run);
+    EXPECT_NEAR(flow(run, "spl"), kStripFlow, 1e-3 * kStripFlow);
     Model asking = strip();
     drop(asking, "#run");
     const ModelRun asked = wholerun::runModel(asking, "run_asking");
     ASSERT_EQ(asked.status, 0) << asked.report();
     EXPECT_TRUE(has(asked, question)) << asked.report();
+    EXPECT_TRUE(has(asked, listing)) << asked.report();
     onTheLine(asked);
+    EXPECT_NEAR(flow(asked, "spl"), kStripFlow, 1e-3 * kStripFlow);
 }
 
 // #eof ends the control data set: a row after it is not taken (here one
