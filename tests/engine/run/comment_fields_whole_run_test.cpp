@@ -17,9 +17,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/engine/run/keywords_whole_run.h"
+#include "tests/support/contour_fixture.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/whole_run_model.h"
 
@@ -631,6 +633,75 @@ TEST_F(Keywords, TheResultMasksKeptFieldsLeaveItsTablesAlone) {
     ASSERT_EQ(a.size(), b.size());
     ASSERT_FALSE(a.empty());
     for (size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k], b[k]) << "record " << k;
+}
+
+// The files of a contour job by its switches: the steady strip of 10 x 3
+// cells of 100 m between 100 m and 90 m on the outer faces of its end
+// columns (heads 100 - x / 100 m, the cells' 99.5 to 90.5 m) drawn at the
+// levels 91 to 99 m, once with grd, tlv and shp and once with none of them.
+// Both line graphics files hold the nine levels, each across the strip at
+// x = 100 (100 - L) m between the centres of its outer rows; grd writes the
+// contour grid, whose values span the cells' heads, tlv the graphic file,
+// and shp no shapefile (the page: the map is drawn, its .lin).
+TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
+    Model m = wholerun::steadyStrip(10);
+    m.rows = 3;
+    for (int jz = 1; jz <= 3; ++jz)
+        for (auto [side, is, h] : {std::tuple{"w", 1, "100.000"}, std::tuple{"e", 10, "90.000"}})
+            wholerun::addBoundary(m,
+                                  {{"NAME", side + std::to_string(jz)},
+                                   {"IS", std::to_string(is)},
+                                   {"JZ", std::to_string(jz)},
+                                   {"MG", "1"},
+                                   {"ART", "1"}},
+                                  h, "20200101");
+    m.control.push_back({"#imaske", "r"});
+    Table& jobs = m.tables["imas"];
+    jobs.fields = WHOLERUNFIELDS::contourJobs();
+    for (auto [name, on] : {std::pair{"all", "1"}, std::pair{"lines", "0"}})
+        jobs.rows.push_back({{"DATUM", "20200201"},
+                             {"MGWL", "1"},
+                             {"HMIN", "91.00"},
+                             {"HMAX", "99.00"},
+                             {"DH", "1.00"},
+                             {"GRD", on},
+                             {"LIN", "1"},
+                             {"TLV", on},
+                             {"SHP", on},
+                             {"FNAME", name}});
+    const ModelRun run = wholerun::runModel(m, "contour_job_switches");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const fs::path isoline = run.folder / "isoline";
+    for (const char* name : {"all", "lines"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = isoline / (std::string(name) + ".lin");
+        ASSERT_TRUE(fs::exists(file)) << run.report();
+        std::vector<int> drawn;
+        for (const ContourElement& e : contourLines(readContourElements(file.string()))) {
+            const int L = static_cast<int>(std::lround(e.value));
+            drawn.push_back(L);
+            for (size_t k = 0; k < e.x.size(); ++k) {
+                const double y = e.y[k] - m.y0;
+                if (y < 50.0 - 1e-3 || y > 250.0 + 1e-3) continue;
+                EXPECT_NEAR(e.x[k] - m.x0, 100.0 * (100.0 - L), 0.5) << "level " << L << " at y " << y;
+            }
+        }
+        std::sort(drawn.begin(), drawn.end());
+        drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+        EXPECT_EQ(drawn, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99})) << wholerun::readFile(file);
+        const bool on = std::string(name) == "all";
+        EXPECT_EQ(fs::exists(isoline / (std::string(name) + ".grd")), on);
+        EXPECT_EQ(fs::exists(isoline / (std::string(name) + ".tlv")), on);
+    }
+    std::istringstream grid(wholerun::readFile(isoline / "all.grd"));
+    std::string dsaa;
+    double nx = 0, ny = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0, z1 = 0, z2 = 0;
+    grid >> dsaa >> nx >> ny >> x1 >> x2 >> y1 >> y2 >> z1 >> z2;
+    EXPECT_EQ(dsaa, "DSAA");
+    EXPECT_NEAR(z1, 90.5, 2e-3);
+    EXPECT_NEAR(z2, 99.5, 2e-3);
+    EXPECT_GT(fs::file_size(isoline / "all.tlv"), 0u);
+    for (const auto& e : fs::directory_iterator(isoline)) EXPECT_NE(e.path().extension(), ".shp") << e.path();
 }
 
 }  // namespace
