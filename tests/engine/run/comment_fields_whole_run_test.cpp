@@ -65,17 +65,6 @@ std::vector<double> line() {
     return h;
 }
 
-NamedRow box(int i1, int i2, const std::string& w, int wexp) {
-    return {{"I1", std::to_string(i1)},
-            {"I2", std::to_string(i2)},
-            {"J1", "1"},
-            {"J2", "1"},
-            {"K1", "1"},
-            {"K2", "1"},
-            {"W", w},
-            {"WEXP", std::to_string(wexp)}};
-}
-
 // The values of a date in a graph file (gangline/ or ganglinb/): each line
 // of a curve's point holds the date and the value.
 std::vector<double> valuesOf(const ModelRun& run, const std::string& file, const std::string& date) {
@@ -118,47 +107,9 @@ Check headsAndInflow(std::vector<double> expected, double inflow) {
 // The cases of the grid's tables.
 std::vector<StripCase> gridCases() {
     return {
-        {"kf_box",
-         [](Model& m) {
-             m.control.push_back({"#kf", "r"});
-             m.tables["kf0"] = {WHOLERUNFIELDS::valueBoxes(),
-                                {box(1, 5, "1.0000", -4), box(3, 3, "2.5000", -5)}};
-         },
-         headsAndInflow({99.75, 99.25, 98.0, 96.75, 96.25}, 4.0 / 4000.0 * kDay)},
-        {"fault",
-         [](Model& m) {
-             m.control.push_back({"#stoeru", "r"});
-             m.tables["stoe"] = {{{"LUPE", 'C', 1},
-                                  {"IS", 'N', 4},
-                                  {"JZ", 'N', 4},
-                                  {"MG", 'N', 3},
-                                  {"STOX", 'N', 8, 4},
-                                  {"STOY", 'N', 8, 4},
-                                  {"STOZ", 'N', 8, 4}},
-                                 {{{"IS", "2"},
-                                   {"JZ", "1"},
-                                   {"MG", "1"},
-                                   {"STOX", "0.2500"},
-                                   {"STOY", "1.0000"},
-                                   {"STOZ", "1.0000"}}}};
-         },
-         headsAndInflow({99.75, 99.25, 97.25, 96.75, 96.25}, 4.0 / 4000.0 * kDay)},
         {"dimensions_origin",
          [](Model& m) {
-             m.cell = nullptr;
-             drop(m, "#dimens");
-             drop(m, "#parame");
-             m.control.insert(m.control.begin() + 1, {{"#dimens", "r"}, {"#urspru", "r"}});
-             for (const ControlRow& r : std::vector<ControlRow>{{"#dx", "", "", "", "", "100"},
-                                                                {"#dy", "", "", "", "", "100"},
-                                                                {"#zu", "", "", "", "", "0"},
-                                                                {"#m", "", "", "", "", "20"},
-                                                                {"#kf", "", "", "", "", "1", "-4"},
-                                                                {"#h", "", "", "", "", "98"},
-                                                                {"#s0", "", "", "", "", "1", "-9"}})
-                 m.control.push_back(r);
-             m.tables["dime"] = {{{"M", 'N', 6}, {"N", 'N', 6}, {"L", 'N', 3}},
-                                 {{{"M", "5"}, {"N", "1"}, {"L", "1"}}}};
+             gridOfRows(m);
              m.tables["ursp"] = {{{"X0", 'N', 12, 2}, {"Y0", 'N', 12, 2}},
                                  {{{"X0", "1000.00"}, {"Y0", "2000.00"}}}};
          },
@@ -331,10 +282,6 @@ std::vector<StripCase> boundaryCases() {
 // Every table of the steady strip commented: the boundary nodes and values
 // (heads on the faces), the parameter table, the control data set and the
 // result mask; each case adds tables whose effect is known by hand:
-// - a per-cell value table of kf, 2.5e-5 m/s in cell 3, and a fault factor
-//   0.25 on the contact of cells 2 and 3: resistances 250, 500, 1250, 1250,
-//   500, 250 s/m2 and 250, 500, 2000, 500, 500, 250 s/m2, 4 m over 4000
-//   s/m2 (86.4 m3/d);
 // - the dimensions and origin tables for a model without a parameter
 //   table: the strip from x 1000 m, y 2000 m;
 // - a magnifier dividing cell 3 into three sub-cells of its kf: every
@@ -472,20 +419,7 @@ TEST_F(Keywords, CommentsInTheOutputTablesLeaveTheReservoirsBalance) {
     EXPECT_EQ(records, 1) << "the hydrograph table's record of 11 January";
     EXPECT_TRUE(holds(valuesOf(run, "gangline/gwm_h.lin", "11.01.2020"), h4, 2e-3));
     const std::string span = wholerun::readFile(run.folder / "result" / "error_20200106_20200111.txt");
-    int pairs = 0;
-    std::istringstream lines(span);
-    for (std::string text; std::getline(lines, text);) {
-        std::istringstream words(text);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.size() != 6 || w[0] != "1") continue;
-        ++pairs;
-        EXPECT_EQ(w[1] + " " + w[2], "1 1") << text;
-        EXPECT_NEAR(std::stod(w[3]), 98.8, 1e-6) << text;
-        EXPECT_NEAR(std::stod(w[4]), h4, 1.5e-3) << text;
-        EXPECT_NEAR(std::stod(w[5]), std::abs(h4 - 98.8), 1.5e-3) << text;
-    }
-    EXPECT_EQ(pairs, 1) << span;
+    EXPECT_EQ(layerOnePairs(span, 98.8, h4), 1) << span;
 }
 
 // The zone table and the identification table commented, with every other

@@ -320,22 +320,7 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     // and the deviation of the one pair, |h - 98.80|; both in the whole run's and in that of the span of
     // #tsta from 6 to 11 January, none in the span before the reading.
     const double h4 = number(old.cell("202001.11", 4, 1, 1), "H");
-    const auto layerLines = [&](const std::string& text) {
-        std::istringstream lines(text);
-        int found = 0;
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            std::vector<std::string> w;
-            for (std::string word; words >> word;) w.push_back(word);
-            if (w.size() != 6 || w[0] != "1") continue;
-            ++found;
-            EXPECT_EQ(w[1] + " " + w[2], "1 1") << line;
-            EXPECT_NEAR(std::stod(w[3]), 98.8, 1e-6) << line;
-            EXPECT_NEAR(std::stod(w[4]), h4, 1.5e-3) << line;
-            EXPECT_NEAR(std::stod(w[5]), std::abs(h4 - 98.8), 1.5e-3) << line;
-        }
-        return found;
-    };
+    const auto layerLines = [&](const std::string& text) { return layerOnePairs(text, 98.8, h4); };
     EXPECT_EQ(layerLines(oldStatistics), 1) << oldStatistics;
     const std::string span = wholerun::readFile(old.folder / "result" / "error_20200106_20200111.txt");
     EXPECT_NE(span.find("Statistics for 06.01.2020 to 11.01.2020"), std::string::npos) << span;
