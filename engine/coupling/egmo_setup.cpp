@@ -137,12 +137,7 @@ bool SetUp::readTable(const std::string& path, std::vector<Element>& elements) {
         if (status_ > 0) return false;
         if (text.empty()) break;
         ++record;
-        if (templates) {
-            std::string com;
-            int32_t flag = 0;
-            DBASE::DBASCI(text, "com", com, flag);
-            if (flag == 0 && com.compare(0, 6, "muster") == 0) continue;
-        }
+        if (templates && DBASE::DBTEXT(text, "com").compare(0, 6, "muster") == 0) continue;
         ++counted;
         GEOWORK(caption, 0.1f + 100.0f * static_cast<float>(counted) / static_cast<float>(std::max(records, 1)));
         Element e;

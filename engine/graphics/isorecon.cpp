@@ -352,8 +352,8 @@ bool readBedPoints(Reconstruction& R, int32_t& status) {
         };
         std::string field;
         int32_t flag = 0;
-        DBASE::DBASCI(text, "com", field, flag);
-        const bool templateRow = flag == 0 && comWidth >= 6 && FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(field, 6)) == "muster";
+        const bool templateRow =
+            comWidth >= 6 && FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(DBASE::DBTEXT(text, "com"), 6)) == "muster";
         DBASE::DBASCI(text, "del", field, flag);
         const char del = flag == 0 && !field.empty() ? field[0] : ' ';
         DBASE::DBASCI(text, "art", field, flag);

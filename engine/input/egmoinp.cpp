@@ -104,12 +104,7 @@ void EGMORAND(std::span<char> names, int32_t capacity, int32_t& status) {
             CONSOLE::writeFree("Record: " + std::to_string(h));
             ioError(path, status);
         };
-        if (templates) {
-            std::string com;
-            int32_t flag = 0;
-            DBASE::DBASCI(text, "com", com, flag);
-            if (flag == 0 && com.compare(0, 6, "muster") == 0) continue;
-        }
+        if (templates && DBASE::DBTEXT(text, "com").compare(0, 6, "muster") == 0) continue;
         GEOWORK(caption, 100.0f * static_cast<float>(h) / static_cast<float>(std::max(records, 1)) + 0.1f);
         int32_t gridType = 0;
         int32_t flag = 0;

@@ -128,11 +128,7 @@ std::vector<std::string> valueFieldNames() {
 
 bool templateRow(std::string_view text) {
     if (DBASE::DBFIELDL("com") < 6) return false;
-    std::string value;
-    int32_t flag = 0;
-    DBASE::DBASCI(text, "com", value, flag);
-    if (flag != 0) return false;
-    value = FIXEDTEXT::trimLeft(value);
+    std::string value = FIXEDTEXT::trimLeft(DBASE::DBTEXT(text, "com"));
     UNCAPSLK(value);
     return value.rfind("muster", 0) == 0;
 }

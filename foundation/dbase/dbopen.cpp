@@ -1,5 +1,7 @@
 #include "dbopen.h"
 
+#include <algorithm>
+
 #include "dbopen_state.h"
 #include "foundation/base/subsystem.h"
 
@@ -61,6 +63,18 @@ bool DBRECORD(int32_t record, std::string& text, char& flag) {
 
 void DBASCI(std::string_view text, std::string_view name, std::string& value, int32_t& flag) {
     fieldText(moduleTable().table, text, name, value, flag);
+}
+
+std::string DBTEXT(std::string_view text, std::string_view name) {
+    int32_t position = 0;
+    int32_t width = 0;
+    findField(moduleTable().table, name, position, width);
+    std::string value(static_cast<size_t>(std::max(width, 0)), ' ');
+    for (size_t k = 0; k < value.size(); ++k) {
+        const int64_t at = static_cast<int64_t>(position) - 1 + static_cast<int64_t>(k);
+        if (at >= 0 && at < static_cast<int64_t>(text.size())) value[k] = text[static_cast<size_t>(at)];
+    }
+    return value;
 }
 
 void DBINT(std::string_view text, std::string_view name, int32_t& value, int32_t& flag) {

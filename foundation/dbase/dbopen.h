@@ -219,6 +219,10 @@ bool DBRECORD(int32_t record, std::string& text, char& flag);
 // Field routines: flag 0 when the value was read, -1 when not. A field is
 // found by name (case-blind) in the field table of the table opened last.
 void DBASCI(std::string_view text, std::string_view name, std::string& value, int32_t& flag);
+// The whole text of a text field of any width, where DBASCI takes at most
+// 32 characters (a comment of 80 characters, whose first ones mark a
+// template row): empty when the table has no field of the name.
+std::string DBTEXT(std::string_view text, std::string_view name);
 void DBINT(std::string_view text, std::string_view name, int32_t& value, int32_t& flag);
 void DBINT2(std::string_view text, int32_t position, int32_t width, int32_t& value, int32_t& flag);
 void DBREA(std::string_view text, std::string_view name, float& value, int32_t& flag);

@@ -20,14 +20,15 @@
 // for the zone factors west 1.25 and east 0.8, written into the readings
 // table with six decimals. Each run takes a few seconds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -35,24 +36,23 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "foundation/store/area.h"
-#include "example/example_project.h"
-#include "foundation/base/fixedtext.h"
-#include "foundation/store/memory.h"
-#include "engine/output/output_gangline.h"
-#include "example/runprogram.h"
-#include "foundation/base/subsystem.h"
-#include "foundation/base/utilit90.h"
 #include "engine/coupling/cback.h"
 #include "engine/identification/pident_data.h"
+#include "engine/output/output_gangline.h"
 #include "engine/run/cmdargs.h"
 #include "engine/run/install_all.h"
 #include "engine/run/veldraup.h"
+#include "example/example_project.h"
+#include "example/runprogram.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/subsystem.h"
+#include "foundation/base/utilit90.h"
+#include "foundation/store/area.h"
+#include "foundation/store/memory.h"
 #include "tests/support/console_capture.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/project_fixture.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace EXAMPLEPROJECT;
@@ -1435,11 +1435,15 @@ TEST_F(BoundaryIdentification, TheFactorScalesTheRateOfAGivenFlow) {
 // objective of the start factors with the pair's term.
 class GradientPairs : public StoreOfTheTest {
   protected:
-    static bool pairs(const Project& p, const std::vector<std::pair<std::string, std::string>>& rows) {
+    static bool pairs(const Project& p, const std::vector<std::pair<std::string, std::string>>& rows,
+                      const std::string& comment = "") {
         std::vector<Row> r;
-        for (const auto& [from, to] : rows) r.push_back({from, to, ""});
+        for (const auto& [from, to] : rows) r.push_back({from, to, comment});
         return writeTable(p.data("idntgrad.dbf"),
-                          {{"VON_MESS1", 'C', 16, 0}, {"NACH_MESS2", 'C', 16, 0}, {"COM", 'C', 20, 0}}, r);
+                          {{"VON_MESS1", 'C', 16, 0},
+                           {"NACH_MESS2", 'C', 16, 0},
+                           {"COM", 'C', std::max(20, static_cast<int>(comment.size())), 0}},
+                          r);
     }
     static std::vector<double> readings() {
         const std::vector<double> h = steadyHeads({{"far", 1.0}, {"west", kTrueWest}, {"east", kTrueEast}});
@@ -1451,32 +1455,36 @@ class GradientPairs : public StoreOfTheTest {
 
 TEST_F(GradientPairs, TheMisfitOfThePairsHeadDifferenceEntersTheObjective) {
     const fs::path root = fs::current_path() / ("identification-gradient-" + std::to_string(::getpid()));
-    const Project p(root / "pair");
-    ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
-    const std::vector<double> measured = readings();
-    ASSERT_TRUE(p.readings(measured));
-    ASSERT_TRUE(pairs(p, {{"w6", "w18"}}));
-    ASSERT_TRUE(p.control(true, false,
-                          stopRows("-3", {{"#gradie", "r", "", "", "", "", "", "gradient pairs"}})));
-    ASSERT_EQ(p.run(), 0) << p.console();
-    const std::vector<double> start = steadyHeads({{"far", 1.0}, {"west", 2.0}, {"east", 0.5}});
-    std::vector<double> d;
-    double sum = 0.0;
-    for (size_t k = 0; k < kWells.size(); ++k) {
-        d.push_back(measured[k] - start[static_cast<size_t>(kWells[k])]);
-        sum += d.back() * d.back();
+    // Also with a comment that a reader could take for data in the pair's row.
+    for (const std::string& comment : {std::string(), projecttest::mistakableComment()}) {
+        SCOPED_TRACE(comment.empty() ? "without comments" : "commented");
+        const Project p(root / (comment.empty() ? "pair" : "pair_commented"));
+        ASSERT_TRUE(p.factors({{"far", 1.0, 0.1, 10.0}, {"west", 2.0, 0.1, 10.0}, {"east", 0.5, 0.1, 10.0}}));
+        const std::vector<double> measured = readings();
+        ASSERT_TRUE(p.readings(measured));
+        ASSERT_TRUE(pairs(p, {{"w6", "w18"}}, comment));
+        ASSERT_TRUE(
+            p.control(true, false, stopRows("-3", {{"#gradie", "r", "", "", "", "", "", "gradient pairs"}})));
+        ASSERT_EQ(p.run(), 0) << p.console();
+        const std::vector<double> start = steadyHeads({{"far", 1.0}, {"west", 2.0}, {"east", 0.5}});
+        std::vector<double> d;
+        double sum = 0.0;
+        for (size_t k = 0; k < kWells.size(); ++k) {
+            d.push_back(measured[k] - start[static_cast<size_t>(kWells[k])]);
+            sum += d.back() * d.back();
+        }
+        const double alone = std::sqrt(sum / 6.0);
+        const double pair = (d.front() - d.back()) * (d.front() - d.back());
+        const double withPair = std::sqrt((sum + pair) / 6.0);
+        ASSERT_GT(withPair - alone, 0.01 * alone) << "the pair's term shows";
+        const std::vector<double> objectives = savedObjectives(p.folder());
+        ASSERT_GE(objectives.size(), 2u) << p.console();
+        EXPECT_NEAR(objectives[0], withPair, 1e-4 * withPair) << p.console();
+        // The count of measured values stays 7.
+        EXPECT_NE(p.console().find("7 measured values"), std::string::npos) << p.console();
+        for (size_t h = 1; h < objectives.size(); ++h) EXPECT_LT(objectives[h], objectives[h - 1]) << h;
+        if (!HasFailure()) fs::remove_all(root / (comment.empty() ? "pair" : "pair_commented"));
     }
-    const double alone = std::sqrt(sum / 6.0);
-    const double pair = (d.front() - d.back()) * (d.front() - d.back());
-    const double withPair = std::sqrt((sum + pair) / 6.0);
-    ASSERT_GT(withPair - alone, 0.01 * alone) << "the pair's term shows";
-    const std::vector<double> objectives = savedObjectives(p.folder());
-    ASSERT_GE(objectives.size(), 2u) << p.console();
-    EXPECT_NEAR(objectives[0], withPair, 1e-4 * withPair) << p.console();
-    // The count of measured values stays 7.
-    EXPECT_NE(p.console().find("7 measured values"), std::string::npos) << p.console();
-    for (size_t h = 1; h < objectives.size(); ++h) EXPECT_LT(objectives[h], objectives[h - 1]) << h;
-    if (!HasFailure()) fs::remove_all(root);
 }
 
 // A pair that names a well the observation well table does not hold is

@@ -59,8 +59,12 @@ TEST(ModelNames, EachLengthNamesItsTablesAndRuns) {
         std::string name, global, magnifier;
     };
     const std::vector<Case> cases = {
-        {"m", "para", "para1"},         {"m1", "para", "para1"},   {"hrs", "para", "para1"},
-        {"abcd", "par0", "par1"},       {"abcdefgh", "par0", "par1"},
+        {"m", "para", "para1"},
+        {"m1", "para", "para1"},
+        {"hrs", "para", "para1"},
+        {"abcd", "par0", "par1"},
+        {"abcdefgh", "par0", "par1"},
+        {"abcd1234", "par0", "par1"},
         // A long name's tables may also be named with "para" in full.
         {"example", "para", "par1"},
     };

@@ -20,12 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/store/area.h"
 #include "example/example_project.h"
-#include "foundation/store/memory.h"
 #include "example/runprogram.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/store/area.h"
+#include "foundation/store/memory.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/project_fixture.h"
 #include "tests/support/saved_path_lines.h"
 #include "tests/support/whole_run_project.h"
 
@@ -124,15 +125,20 @@ class PathLineRuns : public ::testing::Test {
         ASSERT_TRUE(writeTable(data("pathrabe.dbf"), boundaryValueFields(), rabe));
     }
     // The start points of the keyword's table ("stro" path lines, "schu"
-    // protection zones).
-    void starts(const std::string& code, const std::vector<Start>& points) {
+    // protection zones), each row with the comment.
+    void starts(const std::string& code, const std::vector<Start>& points,
+                const std::string& comment = "start") {
         std::vector<Row> rows;
         for (const Start& p : points)
             rows.push_back({fixed(p.x, 3), fixed(p.y, 3), std::to_string(p.layer),
-                            p.layer == 0 ? fixed(p.z, 3) : "", "", "start"});
+                            p.layer == 0 ? fixed(p.z, 3) : "", "", comment});
         ASSERT_TRUE(writeTable(data("path" + code + ".dbf"),
-                               {{"X", 'N', 14, 3}, {"Y", 'N', 14, 3}, {"MG", 'N', 3, 0}, {"Z", 'N', 10, 3},
-                                {"DATUM", 'D', 8, 0}, {"COM", 'C', 10, 0}},
+                               {{"X", 'N', 14, 3},
+                                {"Y", 'N', 14, 3},
+                                {"MG", 'N', 3, 0},
+                                {"Z", 'N', 10, 3},
+                                {"DATUM", 'D', 8, 0},
+                                {"COM", 'C', std::max(10, static_cast<int>(comment.size())), 0}},
                                rows));
     }
     // The isochrone dates (yyyymmdd), five to a row.
@@ -304,19 +310,29 @@ TEST_F(UniformFlow, TheCourantNumberLeavesThePathLinesAsTheyAre) {
 // without #epsst, its one flow step) tracks the same particles at x0 + v t,
 // 69.12 m in 200 days.
 TEST_F(UniformFlow, ASteadyRunWithoutAnEndTracksItsPathLines) {
-    model();
-    isochroneDays();
-    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
-    starts("stro", points);
-    ASSERT_TRUE(runSteady("#pathli", 10.0, {}, true, false));
-    const std::string console = readFile(project_ / "console.txt");
-    EXPECT_EQ(console.find("No convergence"), std::string::npos) << console;
-    EXPECT_EQ(console.find("Message   78 in VELDRA"), std::string::npos) << console;
-    const PathLines p = saved("202001.01");
-    ASSERT_EQ(p.marks, 21);
-    EXPECT_NEAR(p.time(p.marks), 200.0 * kDay, 1.0);
-    straightLines(p, points, 1.0);
-    EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 69.12, 0.014);
+    // Also with a comment that a reader could take for data in every start
+    // point's row.
+    for (const std::string& comment : {std::string("start"), projecttest::mistakableComment()}) {
+        SCOPED_TRACE(comment);
+        if (comment != "start") {
+            // A fresh project and store for the second run.
+            TearDown();
+            SetUp();
+        }
+        model();
+        isochroneDays();
+        const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+        starts("stro", points, comment);
+        ASSERT_TRUE(runSteady("#pathli", 10.0, {}, true, false));
+        const std::string console = readFile(project_ / "console.txt");
+        EXPECT_EQ(console.find("No convergence"), std::string::npos) << console;
+        EXPECT_EQ(console.find("Message   78 in VELDRA"), std::string::npos) << console;
+        const PathLines p = saved("202001.01");
+        ASSERT_EQ(p.marks, 21);
+        EXPECT_NEAR(p.time(p.marks), 200.0 * kDay, 1.0);
+        straightLines(p, points, 1.0);
+        EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 69.12, 0.014);
+    }
 }
 
 // A path-line interval of 0.02 days (the shortest `#dtpath`) over the 210

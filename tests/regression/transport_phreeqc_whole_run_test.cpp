@@ -334,16 +334,19 @@ void tableCoupling() {
 // own pe and pH; the stand-in halves the totals and raises the pH by 0.5,
 // so that cell i holds 0.02004 i and 0.012156 (4 - i) kg/m3 and the pH 6.5
 // + i / 2 to the end; the run's copy of the table holds cell i's answers
-// in the row of cell i.
-void tableRowsOfTheirCells() {
+// in the row of cell i. The same with a comment in every row of every table
+// (but the table's template row), which the copy keeps.
+void tableRowsOfTheirCells(const std::string& comment = "") {
     Model m = tableStrip("rowc");
+    m.comment = comment;
     wholerun::Table& t = m.tables["phre"];
     t.rows.resize(1);
     for (int is = 3; is >= 1; --is)
         t.rows.push_back({{"INDEX", "0"}, {"LUPE", "0"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MGWL", "1"},
                           {"PE", fixed(1.0 + is, 6)}, {"PH", fixed(6.0 + 0.5 * is, 6)},
                           {"CA", fixed(40.08 * is, 6)}, {"MG", fixed(24.312 * (4 - is), 6)}});
-    const ModelRun run = wholerun::runModel(m, "phreeqc_table_rows");
+    const ModelRun run =
+        wholerun::runModel(m, comment.empty() ? "phreeqc_table_rows" : "phreeqc_rows_commented");
     ASSERT_EQ(run.status, 0) << run.report();
     for (const char* label : {"10", "30"})
         for (int is = 1; is <= 3; ++is) {
@@ -360,6 +363,9 @@ void tableRowsOfTheirCells() {
         EXPECT_NEAR(ModelRun::number(r, "PH"), 6.5 + 0.5 * is, 1e-6);
         EXPECT_NEAR(ModelRun::number(r, "CA"), 20.04 * is, 1e-5);
         EXPECT_NEAR(ModelRun::number(r, "MG"), 12.156 * (4 - is), 1e-5);
+        if (!comment.empty()) {
+            EXPECT_EQ(r.at("COM"), comment);
+        }
     }
     // Each solution of PHREEQC's input has the pe and pH of its cell's row.
     const std::string input = wholerun::readFile(run.folder / "result" / "phreeqc.inp");
@@ -658,7 +664,9 @@ const Case kCases[] = {
     {"PhreeqcShareOfTheWholeThickness", exchangeShareOfTheWholeThickness},
     {"PhreeqcTable", tableCoupling},
     {"PhreeqcTableOnTheSearchPath", tableCouplingOnTheSearchPath},
-    {"PhreeqcTableRowsOfTheirCells", tableRowsOfTheirCells},
+    {"PhreeqcTableRowsOfTheirCells", [] { tableRowsOfTheirCells(); }},
+    {"PhreeqcTableRowsOfTheirCellsWithComments",
+     [] { tableRowsOfTheirCells(wholerun::mistakableComment()); }},
     {"PhreeqcTableAccuracy", tableAccuracy},
     {"PhreeqcTableRestart", tableRestart},
     {"PhreeqcFailures", phreeqcFailures},

@@ -63,9 +63,10 @@ using namespace transportcases;
 // table of only the fields real1, exp1, real2 and exp2, the output times
 // 10, 20 and 40 days as a value list of three values: after t days the
 // concentrations are 2^(-t / 10) and 2^(-t / 20) (a tenth of a per cent
-// for the sub-steps of the decay).
-void halfLives() {
+// for the sub-steps of the decay); the same with a comment in every table.
+void halfLives(const std::string& comment = "") {
     Model m;
+    m.comment = comment;
     m.name = "life";
     m.columns = 3;
     m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0); };
@@ -82,7 +83,7 @@ void halfLives() {
     initialConcentrations(m, 2, {{1, 1}, {2, 1}, {3, 1}});
     outputTimes(m, {10.0, 20.0, 40.0});
     resultTimes(m, {10.0, 20.0, 40.0});
-    const ModelRun run = wholerun::runModel(m, "half_lives");
+    const ModelRun run = wholerun::runModel(m, comment.empty() ? "half_lives" : "half_lives_commented");
     ASSERT_EQ(run.status, 0) << run.report();
     for (const double t : {10.0, 20.0, 40.0}) {
         const std::string label = fixed(t, 0);
@@ -375,9 +376,11 @@ void walkDecayOfTheDissolvedSolute() {
 // Decay of #lamc: one component of 1 kg/m3 in a model without flow, its
 // decay class 1 (every cell's, as `lambcn` is blank) of the rate ln 2 /
 // 10 d at the concentrations 0 and 10: after t days the concentration is
-// 2^(-t / 10), within a tenth of a per cent.
-void decayByConcentration() {
+// 2^(-t / 10), within a tenth of a per cent; the same with a comment in
+// every table.
+void decayByConcentration(const std::string& comment = "") {
     Model m;
+    m.comment = comment;
     m.name = "lamc";
     m.columns = 3;
     m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 50.0); };
@@ -394,7 +397,8 @@ void decayByConcentration() {
     initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
     outputTimes(m, {10.0, 20.0, 40.0});
     resultTimes(m, {10.0, 20.0, 40.0});
-    const ModelRun run = wholerun::runModel(m, "decay_by_concentration");
+    const ModelRun run =
+        wholerun::runModel(m, comment.empty() ? "decay_by_concentration" : "decay_commented");
     ASSERT_EQ(run.status, 0) << run.report();
     for (const double t : {10.0, 20.0, 40.0}) {
         const auto c = concentrations(run, fixed(t, 0));
@@ -411,9 +415,10 @@ void decayByConcentration() {
 // ln(C0 / C) + K (1 / C - 1 / C0) = lambda t (0.7275 after 10 days, where
 // the rate lambda gives 0.5 and the classes dropped for want of an
 // isotherm table 1); transport steps of half a day, within half a per cent
-// of C0.
-void monodKinetics() {
+// of C0; the same with a comment in every table.
+void monodKinetics(const std::string& comment = "") {
     Model m = classColumn("mono");
+    m.comment = comment;
     m.control.push_back({"#migrat", "", "", "", "1"});
     m.control.push_back({"#tracer"});
     const double lambda = std::log(2.0) / (10.0 * kDay), K = 1.0;
@@ -446,7 +451,7 @@ void monodKinetics() {
     initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
     outputTimes(m, {10.0, 20.0, 40.0});
     resultTimes(m, {10.0, 20.0, 40.0});
-    const ModelRun run = wholerun::runModel(m, "monod_kinetics");
+    const ModelRun run = wholerun::runModel(m, comment.empty() ? "monod_kinetics" : "monod_commented");
     ASSERT_EQ(run.status, 0) << run.report();
     // C of the Monod solution at t days, by bisection.
     const auto monod = [&](double t) {
@@ -627,6 +632,37 @@ void linearIsotherm() {
     });
     const double n = 0.35, R = 1.0 + (1.0 - n) * 0.5385 / n;
     EXPECT_NEAR(crossing(c, 0.5), kFlux * kFrontDays / (n * R), 2.0);
+}
+
+// The front of the migration table's one component, the dispersivity
+// table's dlong 2 m and a linear isotherm of R = 2 (linearIsotherm's), every
+// table of the run with a comment that a reader could take for data: the
+// front at q t / (n R) = 50 m, the concentrations 0.84 and 0.16 a standard
+// deviation sqrt(2 a x) = 14.1 m before and behind it, as without.
+void frontOfCommentedTables() {
+    const auto c = frontColumn("commented_front", [](Model& m) {
+        m.comment = wholerun::mistakableComment();
+        for (wholerun::ControlRow& r : m.control)
+            if (r.keyword == "#migrat") r = {"#migrat", "r"};
+        m.tables["migr"] = {{{"NRHO", 'N', 3}, {"NAKT", 'N', 3}}, {{{"NRHO", "1"}, {"NAKT", "0"}}}};
+        m.control.push_back({"#disper", "r"});
+        m.tables["disp"] = {kDispersion, {{{"DLONG", "2.00"}, {"FLONGV", "0.000"}, {"FTRANS", "0.000"}}}};
+        m.parameterFields = WHOLERUNFIELDS::with(m.parameterFields, {{"ISOT", 'N', 3}});
+        m.cell = [cell = m.cell](int is, int jz, int mg) {
+            NamedRow r = cell(is, jz, mg);
+            r["ISOT"] = "1";
+            return r;
+        };
+        m.tables["isot"] = {
+            kIsothermFields,
+            {{{"ISOT", "1"}, {"IEIG", "1"}, {"K1D", "0.5385"}, {"E", "1.000"}, {"LFZERO", "n"}}}};
+        m.control.push_back({"#isothe", "r"});
+    });
+    const double n = 0.35, R = 1.0 + (1.0 - n) * 0.5385 / n, x = kFlux * kFrontDays / (n * R);
+    const double sigma = std::sqrt(2.0 * 2.0 * x);
+    EXPECT_NEAR(R, 2.0, 1e-4);
+    EXPECT_NEAR(crossing(c, 0.5), x, 2.0);
+    EXPECT_NEAR(crossing(c, 0.16) - crossing(c, 0.84), 2.0 * sigma, 0.2 * 2.0 * sigma);
 }
 
 // Two components of the same inputs (initial concentration 1 in the
@@ -926,9 +962,13 @@ void identificationWithNothingToFit() {
 }
 
 const Case kCases[] = {
-    {"ValueListsAndHalfLives", halfLives},
-    {"DecayByConcentration", decayByConcentration},
-    {"MonodKinetics", monodKinetics},
+    {"ValueListsAndHalfLives", [] { halfLives(); }},
+    {"ValueListsAndHalfLivesWithComments", [] { halfLives(wholerun::mistakableComment()); }},
+    {"DecayByConcentration", [] { decayByConcentration(); }},
+    {"DecayByConcentrationWithComments", [] { decayByConcentration(wholerun::mistakableComment()); }},
+    {"MonodKinetics", [] { monodKinetics(); }},
+    {"MonodKineticsWithComments", [] { monodKinetics(wholerun::mistakableComment()); }},
+    {"FrontOfCommentedTables", frontOfCommentedTables},
     {"DecayBesideAnIsothermTable", decayBesideAnIsothermTable},
     {"DecayOfTheSorbedSolute", decayOfTheSorbedSolute},
     {"IsothermClassesOfTheCells", isothermClassesOfTheCells},

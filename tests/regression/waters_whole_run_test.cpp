@@ -692,11 +692,17 @@ wholerun::Model groupLinkModel(const char* is, const char* zeita, const char* ze
 // run says so, and the element takes none in the first day; from the
 // second day on it takes 500 m3/d, named after the group, and the river
 // carries it on. The group's member is given by the well's stem alone or by
-// the key of its head row (its stem and cell).
+// the key of its head row (its stem and cell); the latter also with a
+// comment that a reader could take for data in every row of every table.
 TEST(WatersWholeRun, AGroupsFlowReachesTheRiverElementItIsLinkedTo) {
-    for (const char* is : {"0", "3"}) {
-        SCOPED_TRACE(std::string("the member's is ") + is);
-        const ModelRun run = wholerun::runModel(groupLinkModel(is, "0", "10"), "waters_group");
+    const std::string commented = wholerun::mistakableComment();
+    for (const auto& [is, comment] :
+         {std::pair<const char*, std::string>{"0", ""}, {"3", ""}, {"3", commented}}) {
+        SCOPED_TRACE(std::string("the member's is ") + is +
+                     (comment.empty() ? "" : ", every table commented"));
+        wholerun::Model m = groupLinkModel(is, "0", "10");
+        m.comment = comment;
+        const ModelRun run = wholerun::runModel(m, "waters_group");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.console.find("Message  672 in INPUT"), std::string::npos) << run.report();
         EXPECT_NE(run.console.find("Message  346 in SOVIER"), std::string::npos) << run.report();
@@ -792,11 +798,15 @@ TEST(WatersWholeRun, AWellCoupledToARiverElementFeedsTheElementOfItsCell) {
 // as its exchange with the river (QUE1, named fl1), so that its volume
 // changes by its net inflow between two tables: its flow, its surface
 // inflow and rain, less what it gives the aquifer. So in steps of a day
-// and of 0.05 d, the table's flows being the means of the day.
+// and of 0.05 d, the table's flows being the means of the day, and in steps
+// of a day with a comment in every row of every table.
 TEST(WatersWholeRun, ALakeFedByARiverCarriesItsInflow) {
-    for (const double step : {1.0, 0.05}) {
-        SCOPED_TRACE("steps of " + wholerun::fixed(step, 2) + " d");
+    const std::string commented = wholerun::mistakableComment();
+    for (const auto& [step, comment] :
+         {std::pair<double, std::string>{1.0, ""}, {0.05, ""}, {1.0, commented}}) {
+        SCOPED_TRACE("steps of " + wholerun::fixed(step, 2) + " d" + (comment.empty() ? "" : ", commented"));
         wholerun::Model m = riverModel(2, 3, "8000.000");
+        m.comment = comment;
         std::vector<NamedRow>& rast = m.tables["rast"].rows;
         rast.push_back({{"NAME", "see"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "q"},
                         {"ZEIT", "k"}});
@@ -1383,6 +1393,7 @@ TEST(WatersWholeRun, AnOptimisedWellKeepsTheSignOfItsRate) {
 // the second step there (-400 - 42.61 lies below it), and the well stays
 // at -430; a qbrumin of 0 gives no lowest rate: the steps go on as with
 // -800, which they do not reach.
+// The third case again with a comment in every row of every table.
 TEST(WatersWholeRun, TheOptimisationLowersAWellsRateByWhatDrawsItsLevelDownByDhopt) {
     const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.15);
     const double s = (250.0 + 500.0 + 500.0) / 2.0 + F / (2.0 * std::numbers::pi * 1e-4 * 20.0);
@@ -1390,13 +1401,17 @@ TEST(WatersWholeRun, TheOptimisationLowersAWellsRateByWhatDrawsItsLevelDownByDho
     struct Case {
         double dhopt;
         const char* qbrumin;
-        double lowest;  // m3/d
+        double lowest;           // m3/d
+        bool commented = false;  // every row of every table with a comment
     };
-    for (const Case& c : {Case{0.5, "-800.000", -800.0}, Case{0.1, "-800.000", -800.0},
-                          Case{0.5, "-430.000", -430.0}, Case{0.5, "0.000", -1e30}}) {
+    for (const Case& c :
+         {Case{0.5, "-800.000", -800.0}, Case{0.1, "-800.000", -800.0}, Case{0.5, "-430.000", -430.0},
+          Case{0.5, "0.000", -1e30}, Case{0.5, "-430.000", -430.0, true}}) {
         const double dhopt = c.dhopt;
-        SCOPED_TRACE("#dhopt " + wholerun::fixed(dhopt, 1) + ", qbrumin " + c.qbrumin);
+        SCOPED_TRACE("#dhopt " + wholerun::fixed(dhopt, 1) + ", qbrumin " + c.qbrumin +
+                     (c.commented ? ", commented" : ""));
         wholerun::Model m = wholerun::steadyStrip();
+        if (c.commented) m.comment = wholerun::mistakableComment();
         std::erase_if(m.control, [](const projecttest::ControlRow& r) { return r.keyword == "#statio"; });
         for (projecttest::ControlRow& r : m.control)
             if (r.keyword == "#end") r.datum = "20200104";

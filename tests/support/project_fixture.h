@@ -3,6 +3,7 @@
 // control data set, and a project folder with its logical-name table.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,6 +42,18 @@ inline void writeNamedTable(const fs::path& file, const std::vector<dbtest::Fiel
     writeTable(file, fields, texts);
 }
 
+// A comment that a reader could take for data: a negative number, a
+// keyword, switch letters, a date, a quoted number, field names with
+// values, a hash, a cell key and the word of a template row inside the
+// text, 80 characters in all. A case gives it to its model
+// (wholerun::Model::comment) or to its tables to show that every table's
+// field COM is only a comment.
+inline std::string mistakableComment() {
+    std::string c = "-12.50 #kfmax r j 20200101 \"96.75\" 'x' KF1=1e-4 ZU 0 # 3 1 1 muster n y -4 ";
+    c.resize(80, '9');
+    return c;
+}
+
 // One row of a control data set: keyword, switch, date (yyyymmdd), unit,
 // integer, real mantissa, exponent, comment.
 struct ControlRow {
@@ -62,11 +75,14 @@ inline const std::vector<dbtest::Field>& controlFields() {
     return fields;
 }
 
-inline void writeControl(const fs::path& file, const std::vector<ControlRow>& rows) {
+// A comment wider than the field widens it to comWidth.
+inline void writeControl(const fs::path& file, const std::vector<ControlRow>& rows, int comWidth = 0) {
     std::vector<std::vector<std::string>> texts;
     for (const auto& r : rows)
         texts.push_back({r.keyword, r.jnr, r.datum, r.unit, r.integer, r.real, r.exp, r.com});
-    writeTable(file, controlFields(), texts);
+    std::vector<dbtest::Field> fields = controlFields();
+    fields.back().width = std::max(fields.back().width, comWidth);
+    writeTable(file, fields, texts);
 }
 
 // The dimension table (m, n, l) and the origin table (x0, y0).

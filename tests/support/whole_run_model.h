@@ -53,6 +53,7 @@
 #include <shapefil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -345,6 +346,10 @@ struct Model {
     int memory = 64;
     // The arguments of the program.
     std::vector<std::string> arguments{"run"};
+    // A comment that every row of every table of the project carries in its
+    // field COM (the control data set's and the parameter table's among
+    // them), the field made as wide as the text; none where empty.
+    std::string comment;
 
     std::string prefix() const { return name.substr(0, 4); }
     std::vector<double> columnWidths() const { return dx.empty() ? std::vector<double>(columns, width) : dx; }
@@ -588,6 +593,26 @@ inline Table globalTable(const Model& m) {
             gridRows("0", gridLines(m.x0, m.columnWidths()), gridLines(m.y0, m.rowHeights()), m.layers, m.cell)};
 }
 
+using projecttest::mistakableComment;
+
+// The table with the comment in its field COM on every row that has none of
+// its own (a template row stays one): the field added where the table has
+// none and widened where it is narrower than the text.
+inline Table commented(Table t, const std::string& comment) {
+    if (comment.empty()) return t;
+    const int width = static_cast<int>(comment.size());
+    bool found = false;
+    for (auto& f : t.fields)
+        if (f.name == "COM") {
+            f.width = std::max(f.width, width);
+            found = true;
+        }
+    if (!found) t.fields.push_back({"COM", 'C', width});
+    for (NamedRow& r : t.rows)
+        if (r.count("COM") == 0 || r.at("COM").empty()) r["COM"] = comment;
+    return t;
+}
+
 // Writes the project of the model into the folder. False, with the reason
 // in error, when it could not be written.
 inline bool writeModel(const Model& m, const fs::path& folder, std::string& error) {
@@ -601,10 +626,16 @@ inline bool writeModel(const Model& m, const fs::path& folder, std::string& erro
         fs::create_directories(data);
         fs::create_directories(shared);
         fs::create_directories(folder / "result");
-        projecttest::writeControl(data / (m.name + ".dbf"), m.control);
-        if (m.cell) writeTable(data / (m.prefix() + m.parameterTable + ".dbf"), globalTable(m));
-        for (const auto& [suffix, t] : m.tables) writeTable(data / (m.prefix() + suffix + ".dbf"), t);
-        for (const auto& [file, t] : m.shared) writeTable(shared / file, t);
+        std::vector<ControlRow> control = m.control;
+        if (!m.comment.empty())
+            for (ControlRow& r : control)
+                if (r.com.empty()) r.com = m.comment;
+        projecttest::writeControl(data / (m.name + ".dbf"), control, static_cast<int>(m.comment.size()));
+        if (m.cell)
+            writeTable(data / (m.prefix() + m.parameterTable + ".dbf"), commented(globalTable(m), m.comment));
+        for (const auto& [suffix, t] : m.tables)
+            writeTable(data / (m.prefix() + suffix + ".dbf"), commented(t, m.comment));
+        for (const auto& [file, t] : m.shared) writeTable(shared / file, commented(t, m.comment));
         for (const auto& [file, text] : m.files) {
             fs::create_directories((folder / file).parent_path());
             std::ofstream out(folder / file, std::ios::binary);
@@ -742,6 +773,11 @@ inline void runAgain(const Model& m, ModelRun& r) {
     argv.insert(argv.end(), m.arguments.begin(), m.arguments.end());
     r.status = regression::runProgram(argv, r.folder, r.folder / "console.txt", r.error, m.environment);
     r.console = readFile(r.folder / "console.txt");
+    // A comment is no field that a reader could not place.
+    if (!m.comment.empty()) {
+        EXPECT_EQ(r.console.find("Message 3452"), std::string::npos) << "a comment taken for a field\n"
+                                                                     << r.report();
+    }
 }
 
 // Writes the model into a fresh folder named after the case and runs the

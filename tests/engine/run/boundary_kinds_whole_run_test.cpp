@@ -1174,13 +1174,15 @@ TEST_F(BoundaryKinds, AWellOfARowWithoutItsSpacingIsRefusedNamingTheField) {
 // 0), and water that holds no more than mig1gr is taken as it is. Its own
 // concentration of 5 kg/m3 is replaced. Thirty days in steps of 10 days,
 // an output every 10 days: the water of an interval is what bpu pumped up
-// to its start, none in the first.
+// to its start, none in the first. The second case again with a comment in
+// every row of every table.
 TEST_F(BoundaryKinds, AnInfiltrationWellTakesThePumpedWatersConcentrationAsItsLinkTreatsIt) {
     struct Case {
         const char* what;
         const char* percent;
         const char* limit;  // mig1gr
         double infiltrated;
+        bool commented = false;  // every row of every table with a comment
     };
     const Case cases[] = {
         {"40 % removed", "40.00", "0.0000", 0.6},
@@ -1188,10 +1190,12 @@ TEST_F(BoundaryKinds, AnInfiltrationWellTakesThePumpedWatersConcentrationAsItsLi
         {"40 % removed, not below 0.5 kg/m3", "40.00", "0.5000", 0.6},
         {"water of no more than 2 kg/m3 taken as it is", "40.00", "2.0000", 1.0},
         {"all kept", "0.00", "0.0000", 1.0},
+        {"40 % removed, not below 0.8 kg/m3, commented", "40.00", "0.8000", 0.8, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Model m = strip();
+        if (c.commented) m.comment = wholerun::mistakableComment();
         std::erase_if(m.control, [](const wholerun::ControlRow& r) { return r.keyword == "#statio"; });
         m.cell = [](int, int, int) { return wholerun::stripCell(); };
         for (const wholerun::ControlRow& row : std::vector<wholerun::ControlRow>{

@@ -124,6 +124,8 @@ TEST_F(Keywords, StorageRowsGiveTheReservoirsRise) {
 // of the rise, 4.32 + 2.16 m; the bottom raised to 90 m (20 m thick, up to
 // 110 m) puts the heads of 102.32 m inside the cells, which then store as
 // a water table of ne 0.2: 432 m3 over 0.2 x 50,000 m2, 4.32 + 0.0432 m.
+// The recharge row again with a comment in every row of every table: the
+// same rise.
 TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
     struct Case {
         const char* name;
@@ -132,9 +134,18 @@ TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
         double before, rise;  // on 6 and 11 January, m
         const char* bottom = nullptr;     // ZU from day 5, else the cell's own
         const char* thickness = "20.00";  // M1 from day 5
+        bool commented = false;           // every row of every table with a comment
     };
     const std::vector<Case> cases = {
         {"parz_gwr", false, {{"GWR", "10.0"}, {"S0", "1.0"}, {"S0EXP", "-4"}}, 4.32, 8.64 + 2.16},
+        {"parz_gwr_commented",
+         false,
+         {{"GWR", "10.0"}, {"S0", "1.0"}, {"S0EXP", "-4"}},
+         4.32,
+         8.64 + 2.16,
+         nullptr,
+         "20.00",
+         true},
         {"parz_s0", false, {{"S0", "2.0"}, {"S0EXP", "-4"}}, 4.32, 4.32 + 2.16},
         {"parz_ne", true, {{"NE", "0.20"}, {"S0", "1.0"}, {"S0EXP", "-9"}}, 0.0864, 0.0864 + 0.0432},
         {"parz_m1", false, {}, 4.32, 4.32 + 2.16, "0.00", "40.00"},
@@ -143,6 +154,7 @@ TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model m = reservoir();
+        if (c.commented) m.comment = wholerun::mistakableComment();
         const double start = c.unconfined ? 90.0 : 98.0;
         if (c.unconfined)
             m.cell = [](int, int, int) {
@@ -308,22 +320,7 @@ TEST_F(Keywords, ObservationWellsTheirReadingsAndHydrographTables) {
     // and the deviation of the one pair, |h - 98.80|; both in the whole run's and in that of the span of
     // #tsta from 6 to 11 January, none in the span before the reading.
     const double h4 = number(old.cell("202001.11", 4, 1, 1), "H");
-    const auto layerLines = [&](const std::string& text) {
-        std::istringstream lines(text);
-        int found = 0;
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            std::vector<std::string> w;
-            for (std::string word; words >> word;) w.push_back(word);
-            if (w.size() != 6 || w[0] != "1") continue;
-            ++found;
-            EXPECT_EQ(w[1] + " " + w[2], "1 1") << line;
-            EXPECT_NEAR(std::stod(w[3]), 98.8, 1e-6) << line;
-            EXPECT_NEAR(std::stod(w[4]), h4, 1.5e-3) << line;
-            EXPECT_NEAR(std::stod(w[5]), std::abs(h4 - 98.8), 1.5e-3) << line;
-        }
-        return found;
-    };
+    const auto layerLines = [&](const std::string& text) { return layerOnePairs(text, 98.8, h4); };
     EXPECT_EQ(layerLines(oldStatistics), 1) << oldStatistics;
     const std::string span = wholerun::readFile(old.folder / "result" / "error_20200106_20200111.txt");
     EXPECT_NE(span.find("Statistics for 06.01.2020 to 11.01.2020"), std::string::npos) << span;
@@ -666,20 +663,25 @@ TEST_F(Keywords, RechargeFactorsAndDepthTablesGiveTheReservoirsRise) {
          },
          1.0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Model m = reservoir();
-        m.tables["rabe"].rows.front()["RANDWERT"] = "0.001";
-        c.set(m);
-        const ModelRun run = wholerun::runModel(m, c.name);
-        ASSERT_EQ(run.status, 0) << run.report();
-        EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, c.factor * 4.32 + 0.01 / 100.0, 3e-3);
-        // The depth to water below the terrain of 120 m.
-        const Record r = run.cell("202001.11", 3, 1, 1);
-        if (std::string(c.name) == "gwfi_terrai") {
-            EXPECT_NEAR(number(r, "GWFA"), 120.0 - number(r, "H"), 0.011);
+    // Each also with a comment that a reader could take for data in every
+    // row of every table: the same rise.
+    for (const Case& c : cases)
+        for (const std::string& comment : {std::string(), wholerun::mistakableComment()}) {
+            SCOPED_TRACE(std::string(c.name) + (comment.empty() ? "" : ", commented"));
+            Model m = reservoir();
+            m.comment = comment;
+            m.tables["rabe"].rows.front()["RANDWERT"] = "0.001";
+            c.set(m);
+            const ModelRun run =
+                wholerun::runModel(m, std::string(c.name) + (comment.empty() ? "" : "_commented"));
+            ASSERT_EQ(run.status, 0) << run.report();
+            EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, c.factor * 4.32 + 0.01 / 100.0, 3e-3);
+            // The depth to water below the terrain of 120 m.
+            const Record r = run.cell("202001.11", 3, 1, 1);
+            if (std::string(c.name) == "gwfi_terrai") {
+                EXPECT_NEAR(number(r, "GWFA"), 120.0 - number(r, "H"), 0.011);
+            }
         }
-    }
 
     // The terrain table alone: its recharge functions are defined by none
     // of #gwfi, #gwfunc, #lysime and #vermo, and it is refused at the input,

@@ -140,6 +140,47 @@ inline double flow(const ModelRun& run, const std::string& name, const std::stri
     return number(rows.front(), "QR");
 }
 
+// The strip without a parameter table: its size from the dimensions table,
+// its origin from the origin table (which the case gives), its widths,
+// bottoms, thicknesses, conductivities, initial heads and storage from the
+// rows of their keywords for every cell.
+inline void gridOfRows(Model& m) {
+    m.cell = nullptr;
+    drop(m, "#dimens");
+    drop(m, "#parame");
+    m.control.insert(m.control.begin() + 1, {{"#dimens", "r"}, {"#urspru", "r"}});
+    for (const ControlRow& r : std::vector<ControlRow>{{"#dx", "", "", "", "", "100"},
+                                                       {"#dy", "", "", "", "", "100"},
+                                                       {"#zu", "", "", "", "", "0"},
+                                                       {"#m", "", "", "", "", "20"},
+                                                       {"#kf", "", "", "", "", "1", "-4"},
+                                                       {"#h", "", "", "", "", "98"},
+                                                       {"#s0", "", "", "", "", "1", "-9"}})
+        m.control.push_back(r);
+    m.tables["dime"] = {{{"M", 'N', 6}, {"N", 'N', 6}, {"L", 'N', 3}, {"COM", 'C', 20}},
+                        {{{"M", "5"}, {"N", "1"}, {"L", "1"}}}};
+}
+
+// The lines of layer 1 in a statistics file of the old layout (#oldsta)
+// with one well and one pair: the mean reading, the mean head of the well's
+// cell and the deviation |head - reading|, each checked; their count.
+inline int layerOnePairs(const std::string& text, double reading, double head) {
+    std::istringstream lines(text);
+    int found = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.size() != 6 || w[0] != "1") continue;
+        ++found;
+        EXPECT_EQ(w[1] + " " + w[2], "1 1") << line;
+        EXPECT_NEAR(std::stod(w[3]), reading, 1e-6) << line;
+        EXPECT_NEAR(std::stod(w[4]), head, 1.5e-3) << line;
+        EXPECT_NEAR(std::stod(w[5]), std::abs(head - reading), 1.5e-3) << line;
+    }
+    return found;
+}
+
 inline bool has(const ModelRun& run, const std::string& text) {
     return run.console.find(text) != std::string::npos;
 }

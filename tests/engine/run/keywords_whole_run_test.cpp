@@ -38,16 +38,22 @@ using namespace keywordstest;
 // #run: no question is asked; without it each question is asked (and takes
 // its default answer here, where no one answers).
 TEST_F(Keywords, UnattendedRunsAskNothing) {
-    const std::string question = "Do you want to calculate the balance error for each finite volume?";
+    const std::string question = "Do you want to calculate the balance error for each finite volume?",
+                      listing = "Internal veldra-text complete, show it";
     const ModelRun run = wholerun::runModel(strip(), "run_unattended");
     ASSERT_EQ(run.status, 0) << run.report();
     EXPECT_FALSE(has(run, question)) << run.report();
+    EXPECT_FALSE(has(run, listing)) << run.report();
+    onTheLine(run);
+    EXPECT_NEAR(flow(run, "spl"), kStripFlow, 1e-3 * kStripFlow);
     Model asking = strip();
     drop(asking, "#run");
     const ModelRun asked = wholerun::runModel(asking, "run_asking");
     ASSERT_EQ(asked.status, 0) << asked.report();
     EXPECT_TRUE(has(asked, question)) << asked.report();
+    EXPECT_TRUE(has(asked, listing)) << asked.report();
     onTheLine(asked);
+    EXPECT_NEAR(flow(asked, "spl"), kStripFlow, 1e-3 * kStripFlow);
 }
 
 // #eof ends the control data set: a row after it is not taken (here one
@@ -115,20 +121,7 @@ TEST_F(Keywords, AnUnsortedParameterTableIsTakenOnlyWithNopchk) {
 // keywords for every cell. It is the strip.
 TEST_F(Keywords, AGridOfTheDimensionsOriginAndValueRows) {
     Model m = strip();
-    m.cell = nullptr;
-    drop(m, "#dimens");
-    drop(m, "#parame");
-    m.control.insert(m.control.begin() + 1, {{"#dimens", "r"}, {"#urspru", "r"}});
-    for (const ControlRow& r : std::vector<ControlRow>{{"#dx", "", "", "", "", "100"},
-                                                       {"#dy", "", "", "", "", "100"},
-                                                       {"#zu", "", "", "", "", "0"},
-                                                       {"#m", "", "", "", "", "20"},
-                                                       {"#kf", "", "", "", "", "1", "-4"},
-                                                       {"#h", "", "", "", "", "98"},
-                                                       {"#s0", "", "", "", "", "1", "-9"}})
-        m.control.push_back(r);
-    m.tables["dime"] = {{{"M", 'N', 6}, {"N", 'N', 6}, {"L", 'N', 3}, {"COM", 'C', 20}},
-                        {{{"M", "5"}, {"N", "1"}, {"L", "1"}}}};
+    gridOfRows(m);
     m.tables["ursp"] = {{{"X0", 'N', 12, 2}, {"Y0", 'N', 12, 2}, {"COM", 'C', 20}},
                         {{{"X0", "1000.00"}, {"Y0", "2000.00"}}}};
     const ModelRun run = wholerun::runModel(m, "grid_rows");
@@ -147,7 +140,8 @@ TEST_F(Keywords, AGridOfTheDimensionsOriginAndValueRows) {
 // of cell 3 through the harmonic mean), #stoeru 250, 500, 2000, 500, 500,
 // 250; 4 m over 4000 s/m2. #stx 2 for every cell doubles the conductances
 // between cells in x, not those to the given heads on the outer faces: 250,
-// 4 x 250, 250; 4 m over 1500 s/m2.
+// 4 x 250, 250; 4 m over 1500 s/m2. Each also with a comment that a reader
+// could take for data in every row of every table.
 TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
     struct Case {
         const char* name;
@@ -232,16 +226,18 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
         {"stx", [](Model& m) { m.control.push_back({"#stx", "", "", "", "", "2"}); },
          {100.0 - 1.0 / 1.5, 100.0 - 2.0 / 1.5, 98.0, 96.0 + 2.0 / 1.5, 96.0 + 1.0 / 1.5}, 1500.0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Model m = strip();
-        c.set(m);
-        const ModelRun run = wholerun::runModel(m, c.name);
-        ASSERT_EQ(run.status, 0) << run.report();
-        const std::vector<double> h = heads(run, "202002.01");
-        for (size_t k = 0; k < h.size(); ++k) EXPECT_NEAR(h[k], c.heads[k], 2e-3) << "cell " << k + 1;
-        EXPECT_NEAR(flow(run, "spl"), 4.0 / c.resistance * kDay, 0.1);
-    }
+    for (const Case& c : cases)
+        for (const std::string& comment : {std::string(), wholerun::mistakableComment()}) {
+            SCOPED_TRACE(std::string(c.name) + (comment.empty() ? "" : ", commented"));
+            Model m = strip();
+            m.comment = comment;
+            c.set(m);
+            const ModelRun run = wholerun::runModel(m, c.name);
+            ASSERT_EQ(run.status, 0) << run.report();
+            const std::vector<double> h = heads(run, "202002.01");
+            for (size_t k = 0; k < h.size(); ++k) EXPECT_NEAR(h[k], c.heads[k], 2e-3) << "cell " << k + 1;
+            EXPECT_NEAR(flow(run, "spl"), 4.0 / c.resistance * kDay, 0.1);
+        }
 }
 
 // Keywords that scale every conductance of the strip: its heads stay on the

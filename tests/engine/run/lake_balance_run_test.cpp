@@ -127,13 +127,30 @@ class LakeBalanceRun : public Textbook {
     // Concentration columns of the boundary values (blank: 0), for a run
     // with transport.
     int32_t components_ = 0;
+    // A comment in place of every row's own in the tables of the climate
+    // lake (below), where not empty.
+    std::string comment_;
+    std::vector<std::vector<std::string>> commented(std::vector<std::vector<std::string>> rows) const {
+        if (!comment_.empty())
+            for (std::vector<std::string>& row : rows) row.back() = comment_;
+        return rows;
+    }
+    dbtest::Field comField() const {
+        return {"COM", 'C', comment_.empty() ? 10 : static_cast<int>(comment_.size())};
+    }
     // The lake relation table: its global row (if any) and its relation rows.
     void lakeTable(const std::vector<std::vector<std::string>>& rows) {
         projecttest::writeTable(data(code_ + "rest.dbf"),
-                                {{"NAME", 'C', 12}, {"HRES", 'N', 10, 3}, {"FLAECHE", 'N', 12, 3}, {"FEXP", 'N', 4},
-                                 {"ZEHR", 'N', 8, 3}, {"RLA", 'N', 8, 2}, {"FEVAP", 'N', 6, 2}, {"IKLIM", 'N', 4},
-                                 {"COM", 'C', 10}},
-                                rows);
+                                {{"NAME", 'C', 12},
+                                 {"HRES", 'N', 10, 3},
+                                 {"FLAECHE", 'N', 12, 3},
+                                 {"FEXP", 'N', 4},
+                                 {"ZEHR", 'N', 8, 3},
+                                 {"RLA", 'N', 8, 2},
+                                 {"FEVAP", 'N', 6, 2},
+                                 {"IKLIM", 'N', 4},
+                                 comField()},
+                                commented(rows));
     }
     // The lake of the climate cases (below) under the climate of the given
     // station, with the tables of climate and evaporation.
@@ -144,21 +161,27 @@ class LakeBalanceRun : public Textbook {
                    {"see", "25", "3000", "", "", "", "1.5", "", ""}});
         // The climate: a first record before the start carries 2 mm over
         // its two days up to the next record.
-        projecttest::writeTable(data(code_ + "klim.dbf"),
-                                {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
-                                 {"COM", 'C', 10}},
-                                {{station, "-86400.0", "2.00", "1.00", ""},
-                                 {station, "86400.0", "1.00", "0.50", ""},
-                                 {station, "172800.0", "1.00", "0.50", ""}});
+        projecttest::writeTable(
+            data(code_ + "klim.dbf"),
+            {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2}, comField()},
+            commented({{station, "-86400.0", "2.00", "1.00", ""},
+                       {station, "86400.0", "1.00", "0.50", ""},
+                       {station, "172800.0", "1.00", "0.50", ""}}));
         // The evaporation: the depth line (no time) and a record a day.
         projecttest::writeTable(data(code_ + "evap.dbf"),
-                                {{"IKLIM", 'N', 4}, {"ZEIT", 'N', 11, 1}, {"EVAW1", 'N', 8, 2}, {"EVAW2", 'N', 8, 2},
-                                 {"EVAW3", 'N', 8, 2}, {"EVAW4", 'N', 8, 2}, {"EVAW5", 'N', 8, 2},
-                                 {"EVAW6", 'N', 8, 2}, {"COM", 'C', 10}},
-                                {{station, "", "1.00", "10.00", "", "", "", "", "depths"},
-                                 {station, "0.0", "2.00", "6.00", "", "", "", "", ""},
-                                 {station, "86400.0", "2.00", "6.00", "", "", "", "", ""},
-                                 {station, "172800.0", "2.00", "6.00", "", "", "", "", ""}});
+                                {{"IKLIM", 'N', 4},
+                                 {"ZEIT", 'N', 11, 1},
+                                 {"EVAW1", 'N', 8, 2},
+                                 {"EVAW2", 'N', 8, 2},
+                                 {"EVAW3", 'N', 8, 2},
+                                 {"EVAW4", 'N', 8, 2},
+                                 {"EVAW5", 'N', 8, 2},
+                                 {"EVAW6", 'N', 8, 2},
+                                 comField()},
+                                commented({{station, "", "1.00", "10.00", "", "", "", "", "depths"},
+                                           {station, "0.0", "2.00", "6.00", "", "", "", "", ""},
+                                           {station, "86400.0", "2.00", "6.00", "", "", "", "", ""},
+                                           {station, "172800.0", "2.00", "6.00", "", "", "", "", ""}}));
         tables_ = {{"#klima", "r"}, {"#evapor", "r"}, {"#restlo", "r"}};
     }
     // The rows of the lake balances of the start and the two days (L
@@ -411,52 +434,60 @@ INSTANTIATE_TEST_SUITE_P(
 // depth is V / A (3.64 m at 19 m).
 TEST_F(LakeBalanceRun, ALakeUnderItsClimateLosesWhatEvaporationTakes) {
     constexpr double kDay = 86400.0, kMm = 0.001 / kDay;
-    climateLake("1");
-    BUILD_SERVICES.output = &OUTPUT;
-    ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"}, {"#dtmax", "", "", "", "", "86400"}}), 0) << output();
-    ASSERT_TRUE(EVAPORATION_SERIES.read);
-    EXPECT_EQ(output().find("Large balance error"), std::string::npos) << output();
+    // Also with a comment that a reader could take for data in every row of
+    // the pit lake, climate and evaporation tables.
+    for (const std::string& comment : {std::string(), projecttest::mistakableComment()}) {
+        SCOPED_TRACE(comment.empty() ? "without comments" : "commented");
+        resetAll();
+        SetUp();
+        comment_ = comment;
+        climateLake("1");
+        BUILD_SERVICES.output = &OUTPUT;
+        ASSERT_EQ(run({{"#ende", "", "", "", "", "172800.0"}, {"#dtmax", "", "", "", "", "86400"}}), 0)
+            << output();
+        ASSERT_TRUE(EVAPORATION_SERIES.read);
+        EXPECT_EQ(output().find("Large balance error"), std::string::npos) << output();
 
-    auto area = [](double H) { return 2000.0 + 1000.0 * (H - 15.05) / 9.95; };
-    auto volume = [&](double H) { return 50.0 + 0.5 * (H - 15.05) * (2000.0 + area(H)); };
-    struct Terms {
-        double land, rain, evaporation;
-    };
-    auto terms = [&](double H) {
-        const double A = area(H), d = volume(H) / A;
-        const double e = (2.0 + 4.0 * (d - 1.0) / 9.0) * kMm;
-        return Terms{1.0 * kMm * 0.5 * (10000.0 - A), 1.0 * kMm * A, 1.5 * e * A};
-    };
-    const Terms start = terms(19.0);
-    EXPECT_NEAR(start.evaporation, 1.3213e-4, 1e-7);  // the closed form at 19 m, worked by hand
+        auto area = [](double H) { return 2000.0 + 1000.0 * (H - 15.05) / 9.95; };
+        auto volume = [&](double H) { return 50.0 + 0.5 * (H - 15.05) * (2000.0 + area(H)); };
+        struct Terms {
+            double land, rain, evaporation;
+        };
+        auto terms = [&](double H) {
+            const double A = area(H), d = volume(H) / A;
+            const double e = (2.0 + 4.0 * (d - 1.0) / 9.0) * kMm;
+            return Terms{1.0 * kMm * 0.5 * (10000.0 - A), 1.0 * kMm * A, 1.5 * e * A};
+        };
+        const Terms start = terms(19.0);
+        EXPECT_NEAR(start.evaporation, 1.3213e-4, 1e-7);  // the closed form at 19 m, worked by hand
 
-    constexpr size_t kL = 10;
-    const std::vector<double> rows = balanceRows(kL);
-    auto at = [&](size_t k, size_t col) { return rows[(k - 1) * kL + col - 1]; };
-    EXPECT_EQ(at(1, 3), 19.0);
-    double level = 19.0;
-    for (size_t k = 2; k <= 3; ++k) {
-        SCOPED_TRACE(k);
-        // The day's terms at its mean level.
-        const Terms t = terms(0.5 * (at(k - 1, 3) + at(k, 3)));
-        EXPECT_NEAR(at(k, 4), t.land, 1e-3 * t.land);
-        EXPECT_NEAR(at(k, 5), t.rain, 1e-3 * t.rain);
-        EXPECT_NEAR(at(k, 6), t.evaporation, 1e-3 * t.evaporation);
-        // The level falls by the day's net loss and the water drawn from
-        // the aquifer over the lake's area; the aquifer gives back a small
-        // part of what the climate takes.
-        const double net = t.land + t.rain - t.evaporation, drawn = at(k, 9);
-        EXPECT_GT(drawn, 0.0);
-        EXPECT_LT(drawn, -0.5 * net);
-        level += (net + drawn) * kDay / area(level);
-        EXPECT_NEAR(at(k, 3), level, 0.01 * std::fabs(level - 19.0));
-        const double lost = at(k - 1, 2) - at(k, 2);
-        EXPECT_NEAR(lost, -(net + drawn) * kDay, 2e-3 * lost);
+        constexpr size_t kL = 10;
+        const std::vector<double> rows = balanceRows(kL);
+        auto at = [&](size_t k, size_t col) { return rows[(k - 1) * kL + col - 1]; };
+        EXPECT_EQ(at(1, 3), 19.0);
+        double level = 19.0;
+        for (size_t k = 2; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            // The day's terms at its mean level.
+            const Terms t = terms(0.5 * (at(k - 1, 3) + at(k, 3)));
+            EXPECT_NEAR(at(k, 4), t.land, 1e-3 * t.land);
+            EXPECT_NEAR(at(k, 5), t.rain, 1e-3 * t.rain);
+            EXPECT_NEAR(at(k, 6), t.evaporation, 1e-3 * t.evaporation);
+            // The level falls by the day's net loss and the water drawn from
+            // the aquifer over the lake's area; the aquifer gives back a small
+            // part of what the climate takes.
+            const double net = t.land + t.rain - t.evaporation, drawn = at(k, 9);
+            EXPECT_GT(drawn, 0.0);
+            EXPECT_LT(drawn, -0.5 * net);
+            level += (net + drawn) * kDay / area(level);
+            EXPECT_NEAR(at(k, 3), level, 0.01 * std::fabs(level - 19.0));
+            const double lost = at(k - 1, 2) - at(k, 2);
+            EXPECT_NEAR(lost, -(net + drawn) * kDay, 2e-3 * lost);
+        }
+        EXPECT_LT(level, 19.0 - 0.002);  // the climate alone would take 4.3 mm
+        EXPECT_NEAR(reals("sovhr").back(), at(3, 3), 1e-5);
     }
-    EXPECT_LT(level, 19.0 - 0.002);  // the climate alone would take 4.3 mm
-    EXPECT_NEAR(reals("sovhr").back(), at(3, 3), 1e-5);
 }
-
 // The lakes result shapefile of the climate lake, written at the end of
 // each day by the result mask (boundary results only, flows in m3/d) and
 // read back by shapelib. The lake names climate station 2, so the table has

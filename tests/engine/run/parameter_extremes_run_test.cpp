@@ -20,8 +20,9 @@
 // cell of this table has), kf 1e-30 m/s in column 5 (a cell without flow),
 // kf 1,000 m/s in columns 4 to 6 (a lake given as cells of high
 // conductivity), a leakage of 100 1/s in every cell (a single layer: the
-// leakage acts between layers only, so the heads are those without it), and
-// the row with none of them.
+// leakage acts between layers only, so the heads are those without it), the
+// row with none of them, and the wall of 1e-9 again with a comment that a
+// reader could take for data in every row of the extended table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "example/example_project.h"
+#include "tests/support/project_fixture.h"
 #include "tests/support/shapelib_files.h"
 #include "tests/support/whole_run_project.h"
 
@@ -65,6 +67,9 @@ struct ExtremeCase {
     // Columns whose head the case does not hold against the closed form: a
     // cell without flow keeps its start for longer than the run.
     std::vector<int> unchecked = {};
+    // Every row of the extended table with a comment that a reader could
+    // take for data, in place of its own.
+    bool commented = false;
 };
 
 void PrintTo(const ExtremeCase& c, std::ostream* os) {
@@ -92,6 +97,7 @@ const ExtremeCase kCases[] = {
     {"ConductivityOf1e-30", with(uniform(kKf), {5}, {1.0, -30}), uniform(kNone), {0.0, 0}, {5}},
     {"LakeOf1000MetresPerSecond", with(uniform(kKf), {4, 5, 6}, {1.0, 3}), uniform(kNone)},
     {"LeakageOf100", uniform(kKf), uniform(kNone), {1.0, 2}},
+    {"SealingWallOf1e-9Commented", uniform(kKf), with(uniform(kNone), {5}, {1.0, -9}), {0.0, 0}, {}, true},
 };
 
 // The heads of the closed form, column by column.
@@ -135,12 +141,15 @@ bool writeProject(const fs::path& folder, const ExtremeCase& c) {
     // The extended table: one record per node, the closing column and row
     // with their coordinates only.
     const std::vector<Field> fields = {
-        {"LUPE", 'N', 2, 0}, {"IS", 'N', 4, 0},    {"JZ", 'N', 4, 0},  {"MG", 'N', 3, 0},
-        {"X", 'N', 12, 2},   {"Y", 'N', 12, 2},    {"ZU", 'N', 8, 2},  {"M1", 'N', 8, 2},
-        {"KF1", 'N', 6, 2},  {"KE1", 'N', 3, 0},   {"STX", 'N', 6, 2}, {"STXE", 'N', 3, 0},
-        {"STY", 'N', 6, 2},  {"STYE", 'N', 3, 0},  {"STZ", 'N', 6, 2}, {"STZE", 'N', 3, 0},
-        {"LEAK", 'N', 6, 2}, {"LEAKE", 'N', 3, 0}, {"NE", 'N', 5, 2},  {"NS", 'N', 5, 2},
-        {"S0", 'N', 5, 1},   {"S0E", 'N', 3, 0},   {"HAN", 'N', 8, 2}, {"COM", 'C', 20, 0}};
+        {"LUPE", 'N', 2, 0}, {"IS", 'N', 4, 0},   {"JZ", 'N', 4, 0},
+        {"MG", 'N', 3, 0},   {"X", 'N', 12, 2},   {"Y", 'N', 12, 2},
+        {"ZU", 'N', 8, 2},   {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2},
+        {"KE1", 'N', 3, 0},  {"STX", 'N', 6, 2},  {"STXE", 'N', 3, 0},
+        {"STY", 'N', 6, 2},  {"STYE", 'N', 3, 0}, {"STZ", 'N', 6, 2},
+        {"STZE", 'N', 3, 0}, {"LEAK", 'N', 6, 2}, {"LEAKE", 'N', 3, 0},
+        {"NE", 'N', 5, 2},   {"NS", 'N', 5, 2},   {"S0", 'N', 5, 1},
+        {"S0E", 'N', 3, 0},  {"HAN", 'N', 8, 2},  {"COM", 'C', c.commented ? 80 : 20, 0}};
+    const std::string comment = c.commented ? projecttest::mistakableComment() : "cell";
     const size_t nodes = static_cast<size_t>(kColumns + 1) * 2;
     ok &= writeTable(data / "extrpa00.dbf", fields, nodes, [&](size_t r, Row& row) {
         const int is = static_cast<int>(r % (kColumns + 1)) + 1;
@@ -153,7 +162,7 @@ bool writeProject(const fs::path& folder, const ExtremeCase& c) {
         row.insert(row.end(), {"0.00", fixed(kThickness, 2), text(kf.mantissa, 2), std::to_string(kf.power),
                                text(stx.mantissa, 2), std::to_string(stx.power), "1.00", "0", "1.00", "0",
                                text(c.leak.mantissa, 2), std::to_string(c.leak.power), "0.20", "0.20", "1.0",
-                               "-7", fixed(kHigh, 2), "cell"});
+                               "-7", fixed(kHigh, 2), comment});
     });
     ok &= writeTable(data / "extrrast.dbf", boundaryNodeFields(),
                      {{"wst", "", "1", "1", "1", "1", "h", "k"},

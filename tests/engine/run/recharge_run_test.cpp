@@ -245,12 +245,13 @@ class RechargeRun : public InputFixture {
     // fields. The year's climatic water balance and percolation, mm.
     std::pair<double, double> lysimeterYear(const std::string& d1, const std::string& d2,
                                             const std::vector<dbtest::Field>& fields = {},
-                                            const std::vector<std::string>& values = {}) {
+                                            const std::vector<std::string>& values = {},
+                                            const std::string& com = "") {
         std::vector<std::vector<std::string>> climate, lysimeter;
         for (const std::string& d : {d1, d2}) {
             std::vector<std::string> row = {"1", "", d};
             row.resize(3 + fields.size());
-            row.push_back("");
+            row.push_back(com);
             lysimeter.push_back(row);
         }
         double balance = 0.0, percolation = 0.0;
@@ -260,14 +261,14 @@ class RechargeRun : public InputFixture {
         auto key = [](const std::string& d) { return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2); };
         for (int32_t d = 0; d <= kDays; ++d) {
             const double p = d % 2 == 0 ? 3.0 : 1.0;
-            climate.push_back({"1", key(date), number(p, 1), "1.0", ""});
+            climate.push_back({"1", key(date), number(p, 1), "1.0", com});
             if (d < kDays) balance += p - 1.0;
             if (date.substr(0, 2) == "01") {
                 const double mm = month < monthDays.size() ? 2.0 * monthDays[month] : 30.0;
                 if (month < monthDays.size()) percolation += mm;
                 std::vector<std::string> row = {"1", key(date), number(mm, 1)};
                 row.insert(row.end(), values.begin(), values.end());
-                row.push_back("");
+                row.push_back(com);
                 lysimeter.push_back(row);
                 ++month;
             }
@@ -275,13 +276,14 @@ class RechargeRun : public InputFixture {
             VERMDAT(date, next);
             date = next;
         }
+        const int comWidth = std::max(10, static_cast<int>(com.size()));
         projecttest::writeTable(data(code_ + "klim.dbf"),
                                 {{"IKLIM", 'N', 4}, {"DATUM", 'D', 8}, {"PM_KORR", 'N', 8, 2}, {"ETP", 'N', 8, 2},
-                                 {"COM", 'C', 10}},
+                                 {"COM", 'C', comWidth}},
                                 climate);
         std::vector<dbtest::Field> lysimeterFields = {{"IGWF", 'N', 4}, {"DATUM", 'D', 8}, {"GWN", 'N', 8, 2}};
         lysimeterFields.insert(lysimeterFields.end(), fields.begin(), fields.end());
-        lysimeterFields.push_back({"COM", 'C', 10});
+        lysimeterFields.push_back({"COM", 'C', comWidth});
         projecttest::writeTable(data(code_ + "lysi.dbf"), lysimeterFields, lysimeter);
         return {balance, percolation};
     }
@@ -843,17 +845,22 @@ TEST_F(RechargeRun, AGivenRateTakesItsFullValueFromTheFirstDay) {
 // its class. With the groundwater above the first depth point the
 // recharge is the climatic water balance, below the second the
 // percolation; either way the head rises by the year's sum of the series
-// (mm) divided by the porosity of the column.
+// (mm) divided by the porosity of the column. Each also with a comment that
+// a reader could take for data in every row of both tables.
 TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
     struct Case {
         const char* what;
         std::string d1, d2;
         double head;       // initial head (m); the ground lies at 23 m
         bool percolation;  // the deep rate applies
+        std::string com;   // the comment of every row
     };
+    const std::string com = projecttest::mistakableComment();
     const Case cases[] = {
-        {"shallow groundwater: the climatic water balance", "4", "5", 20.0, false},
-        {"deep groundwater: the percolation", "0.5", "1", 10.0, true},
+        {"shallow groundwater: the climatic water balance", "4", "5", 20.0, false, ""},
+        {"deep groundwater: the percolation", "0.5", "1", 10.0, true, ""},
+        {"shallow groundwater, commented", "4", "5", 20.0, false, com},
+        {"deep groundwater, commented", "0.5", "1", 10.0, true, com},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -861,7 +868,7 @@ TEST_F(RechargeRun, ALysimeterSeriesFillsAClosedColumn) {
         SetUp();
         column({{0.0, 23.0, -4, c.head, ""}});
         terrain("23", "1");
-        const auto [balance, percolation] = lysimeterYear(c.d1, c.d2);
+        const auto [balance, percolation] = lysimeterYear(c.d1, c.d2, {}, {}, c.com);
         ASSERT_EQ(runInput({{"#time-unit", "", "", "calendar"},
                             {"#beginn", "", "20210101"},
                             {"#end", "", "20220101"},
@@ -985,31 +992,42 @@ TEST_F(RechargeRun, TheDepthTableOfACellGivesItsRechargeAtTheDepthToWater) {
 // 0.5 from the start and 2 from day 3; a negative rate of the same function
 // would take no factor. The head rises by the sum over the days of rate
 // times factor times a day, over the porosity:
-// (3 x 50 + 2 x 200 + 5 x 100) 1e-9 m/s x 86400 s / 0.2.
+// (3 x 50 + 2 x 200 + 5 x 100) 1e-9 m/s x 86400 s / 0.2. The same with a
+// comment that a reader could take for data in every row of both tables.
 TEST_F(RechargeRun, ARechargeFunctionWithTimeFactorsFillsAClosedColumn) {
     constexpr double kSpan = 10.0 * kDay;
-    column({{0.0, 23.0, -4, 10.0, ""}});
-    terrain("23", "1");
-    projecttest::writeTable(data(code_ + "gwfu.dbf"),
-                            {{"IGWF", 'N', 6}, {"ZEIT", 'N', 12, 1}, {"GWFN", 'N', 10, 3}, {"GWFF", 'N', 10, 3},
-                             {"COM", 'C', 10}},
-                            {{"1", "0.0", "300", "100", ""}, {"1", number(5 * kDay, 1), "300", "50", ""}});
-    projecttest::writeTable(data(code_ + "gwfz.dbf"), {{"ZEIT", 'N', 12, 1}, {"FAKTOR", 'N', 10, 3}, {"COM", 'C', 10}},
-                            {{"0.0", "0.5", ""}, {number(3 * kDay, 1), "2", ""}});
-    ASSERT_EQ(runInput({{"#ende", "", "", "", "", number(kSpan, 1)},
-                        {"#dtmax", "", "", "", "", number(kDay, 1)},
-                        {"#parame", "r"},
-                        {"#dimens"},
-                        {"#terrai", "r"},
-                        {"#gwfunc", "r"},
-                        {"#gwfzei", "r"}},
-                       false),
-              0)
-        << output();
-    const double porosity = buildAndRun();
-    ASSERT_GT(porosity, 0.0);
-    const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity;
-    EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
+    for (const std::string& com : {std::string(), projecttest::mistakableComment()}) {
+        SCOPED_TRACE(com.empty() ? "without comments" : "commented");
+        resetAll();
+        SetUp();
+        column({{0.0, 23.0, -4, 10.0, ""}});
+        terrain("23", "1");
+        projecttest::writeTable(
+            data(code_ + "gwfu.dbf"),
+            {{"IGWF", 'N', 6},
+             {"ZEIT", 'N', 12, 1},
+             {"GWFN", 'N', 10, 3},
+             {"GWFF", 'N', 10, 3},
+             {"COM", 'C', 80}},
+            {{"1", "0.0", "300", "100", com}, {"1", number(5 * kDay, 1), "300", "50", com}});
+        projecttest::writeTable(data(code_ + "gwfz.dbf"),
+                                {{"ZEIT", 'N', 12, 1}, {"FAKTOR", 'N', 10, 3}, {"COM", 'C', 80}},
+                                {{"0.0", "0.5", com}, {number(3 * kDay, 1), "2", com}});
+        ASSERT_EQ(runInput({{"#ende", "", "", "", "", number(kSpan, 1)},
+                            {"#dtmax", "", "", "", "", number(kDay, 1)},
+                            {"#parame", "r"},
+                            {"#dimens"},
+                            {"#terrai", "r"},
+                            {"#gwfunc", "r"},
+                            {"#gwfzei", "r"}},
+                           false),
+                  0)
+            << output();
+        const double porosity = buildAndRun();
+        ASSERT_GT(porosity, 0.0);
+        const double expected = (3 * 50e-9 + 2 * 200e-9 + 5 * 100e-9) * kDay / porosity;
+        EXPECT_NEAR(doubles("solh").at(0) - 10.0, expected, 1e-3 * expected);
+    }
 }
 
 // The balance of one step as the console gives it: the stored water (m3),

@@ -419,17 +419,20 @@ TEST_F(TransportColumn, AConfinedLayerHoldsTheSoluteOfItsPores) {
 // out at the cell's concentration. The steady flow carries the component
 // over the run: over a short time (Q t / V = 0.01) the cell holds what
 // came in, 2 Q t / V (within 1 %: 2 (1 - exp(-Q t / V)) lies 0.5 % below
-// it); after 20 times V / Q it holds the recharge water's concentration.
+// it); after 20 times V / Q it holds the recharge water's concentration,
+// also with a comment that a reader could take for data in the row.
 TEST_F(TransportColumn, RechargeWaterCarriesItsConcentrationIntoACell) {
     constexpr double kQ = 0.01, kV = 25000.0, kC = 2.0;
     struct Case {
         const char* what;
         double T, expected, tolerance;
+        std::string com = "";  // the comment of the property table's row
     };
     const Case cases[] = {
         {"a short time: what came in", 25000.0, kC * kQ * 25000.0 / kV, 0.01},
         // Single-precision flows of the boundary leave it 1e-5 above.
         {"a long time: the recharge water's concentration", 20.0 * kV / kQ, kC, 1e-4},
+        {"a long time, the row commented", 20.0 * kV / kQ, kC, 1e-4, projecttest::mistakableComment()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -467,8 +470,9 @@ TEST_F(TransportColumn, RechargeWaterCarriesItsConcentrationIntoACell) {
         v.components = {"0.0000", "0"};
         boundarytest::writeRast(data(code_ + "rast.dbf"), {r}, false);
         boundarytest::writeRabe(data(code_ + "rabe.dbf"), {v}, 1);
-        projecttest::writeTable(data(code_ + "gwfe.dbf"), {{"MIG1", 'N', 8, 2}, {"MIG1E", 'N', 3}, {"COM", 'C', 10}},
-                                {{"2.00", "", ""}});
+        projecttest::writeTable(data(code_ + "gwfe.dbf"),
+                                {{"MIG1", 'N', 8, 2}, {"MIG1E", 'N', 3}, {"COM", 'C', 80}},
+                                {{"2.00", "", c.com}});
         int32_t status = runInput({{"#statio"},
                                    {"#ende", "", "", "", "", number(c.T, 1)},
                                    {"#dtimax", "", "", "", "", "1", "7"},

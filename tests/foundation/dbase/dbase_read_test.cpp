@@ -1250,6 +1250,11 @@ TEST_F(DbaseRead, FieldRoutinesOnRecordTexts) {
     DBASE::DBASCI(first, "txt", value, flag);  // wider than 32
     EXPECT_EQ(flag, -1);
     EXPECT_EQ(value.find_first_not_of(' '), std::string::npos);
+    // DBTEXT gives a text field whole, whatever its width.
+    EXPECT_EQ(DBASE::DBTEXT(first, "txt"), "long" + std::string(36, ' '));
+    EXPECT_EQ(DBASE::DBTEXT(first, "NAME"), "abc  ");
+    EXPECT_EQ(DBASE::DBTEXT(second, "name"), "     ");
+    EXPECT_EQ(DBASE::DBTEXT(first, "nothere"), "");
 
     std::string date;
     double time = 0;
