@@ -182,6 +182,23 @@ inline int64_t runDelay(int fd) {
     return after == at ? -1 : static_cast<int64_t>(delay);
 }
 
+// How a team waits between passes and for the members of a pass: the
+// pauses a member spins for the next pass before it sleeps (all at work;
+// some asleep), and whether the caller, once it has spun as long, sleeps
+// until the last member inside has left (else it goes on spinning, giving
+// its core up now and then). The passes of an iteration follow each other
+// within microseconds and want the long spin; the loops of the input and
+// the build have stretches of one thread between them, through which every
+// member spinning would burn a core, and a member kept from its core by
+// other work may take long to leave.
+struct TeamWaits {
+    uint32_t spins, shortSpins;
+    bool callerSleeps;
+};
+inline constexpr TeamWaits kIterationWaits{16384, 512, false};
+// The waits of the team kept for the loops of forParts.
+inline constexpr TeamWaits kLoopWaits{2048, 512, true};
+
 // Threads kept for a series of passes, such as the passes of an
 // iteration. run(body) opens a pass: the calling thread calls body(0) and
 // every member of the team at work that is free calls body(member) (1 ..
@@ -224,7 +241,7 @@ public:
     // members threads in all (the caller among them); a pace learnt by a
     // team of as many members gives those at work at the start.
     explicit Team(int32_t members) : Team(members, Pace{0, 0, 0, 0}) {}
-    Team(int32_t members, Pace pace) : size_(std::max(members, 1)) {
+    Team(int32_t members, Pace pace, TeamWaits waits = kIterationWaits) : size_(std::max(members, 1)), waits_(waits) {
         const int32_t size = this->members();
         delays_ = std::make_unique<std::atomic<int>[]>(static_cast<size_t>(size));
         for (int32_t member = 0; member < size; ++member) delays_[static_cast<size_t>(member)].store(-1);
@@ -282,7 +299,11 @@ public:
         uint64_t state = state_.fetch_or(kClosed, std::memory_order_acq_rel);
         uint32_t spins = 0;
         while ((state & kInside) != 0) {
-            pauseWhileWaiting(spins);
+            if (waits_.callerSleeps && spins >= waits_.spins) {
+                state_.wait(state, std::memory_order_acquire);
+            } else {
+                pauseWhileWaiting(spins);
+            }
             state = state_.load(std::memory_order_acquire);
         }
     }
@@ -340,8 +361,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t kSpins = 16384;    // a member's spins before it sleeps
-    static constexpr uint32_t kShortSpins = 512;  // the same once the team has members asleep
     static constexpr int32_t kLapsPerCheck = 4, kFirstCall = 8, kRarestCall = 128;
     static constexpr double kCrowded = 0.25;
     // The state of the pass: its number in the upper half, the closed flag
@@ -377,7 +396,8 @@ private:
                                                    std::memory_order_release);
         uint32_t seen = 0;
         for (;;) {
-            const uint32_t most = active_.load(std::memory_order_relaxed) == members() ? kSpins : kShortSpins;
+            const uint32_t most =
+                active_.load(std::memory_order_relaxed) == members() ? waits_.spins : waits_.shortSpins;
             uint32_t spins = 0;
             uint32_t now = generation_.load(std::memory_order_acquire);
             while (now == seen && !stop_.load(std::memory_order_relaxed)) {
@@ -409,12 +429,15 @@ private:
                                                       std::memory_order_acquire);
             if (!inside) continue;
             task_(context_, member);
-            state_.fetch_sub(1, std::memory_order_release);
+            // The last member out of a closed pass wakes a caller asleep.
+            const uint64_t left = state_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+            if (waits_.callerSleeps && (left & kClosed) != 0 && (left & kInside) == 0) state_.notify_one();
         }
     }
 
     std::vector<std::thread> threads_;
     std::atomic<int32_t> size_;
+    const TeamWaits waits_;
     // The members' scheduler statistics (open files, -1 none), the caller's
     // at 0.
     std::unique_ptr<std::atomic<int>[]> delays_;
@@ -471,7 +494,7 @@ inline Team* keptTeamForLoop(KeptTeam& kept) {
     kept.process = process;
     const SignalsBlocked blocked;
     try {
-        kept.team = new Team(wanted);
+        kept.team = new Team(wanted, Team::Pace{}, kLoopWaits);
     } catch (const std::bad_alloc&) {
         kept.team = nullptr;
     }

@@ -89,10 +89,19 @@ void residual(const double* d, const double* ad, const int32_t* ind, const doubl
     }
 }
 
-// The diagonal step of the preconditioner: a pivot of magnitude up to 1e-20
-// gives 0.
+// Whether a pivot of the incomplete factorisation vanishes: judged against
+// the diagonal of its own row, so that a row whose terms all lie far below
+// the system's largest (a layer of 1e-30 m/s beside one of 1e-4 m/s) is
+// factorised and solved as a row of ordinary terms; a row without any term
+// (a node fallen dry) has a vanishing pivot. The factorisation leaves a
+// vanishing pivot 0.
+inline bool vanishing(double pivot, double diagonal) {
+    return !(std::fabs(pivot) > 1e-25 * std::fabs(diagonal));
+}
+
+// The diagonal step of the preconditioner: a vanishing pivot (0) gives 0.
 inline double scaled(double z, double piv) {
-    return std::fabs(piv) > 1e-20 ? z / piv : 0.0;
+    return piv != 0.0 ? z / piv : 0.0;
 }
 
 // z = M^-1 r: forward sweep along the connection list, diagonal, backward
@@ -937,7 +946,7 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
                          double pj = dd[j];
                          for (int32_t l = lowStart[j]; l < lowStart[j + 1]; ++l) {
                              const double pi = pv[lowCol[l]];
-                             if (std::fabs(pi) > 1e-25) {
+                             if (!vanishing(pi, dd[lowCol[l]])) {
                                  const double f = value[l] / pi;
                                  factor[l] = f;
                                  pj -= value[l] * f;
@@ -953,13 +962,14 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
     std::atomic<bool> anyZero{false};
     forChunks(team, n, [&](int32_t from, int32_t to) {
         bool found = false;
-        for (int32_t i = from; i < to; ++i) found |= !(std::fabs(pv[i]) > 1e-25);
+        for (int32_t i = from; i < to; ++i) found |= vanishing(pv[i], dd[i]);
         if (found) anyZero.store(true, std::memory_order_relaxed);
     });
     std::array<ZeroPivot, kMaxZeroPivots> zeroPivots;
     int32_t zeroCount = 0;
     for (int32_t i = 0; i < n && anyZero.load(std::memory_order_relaxed); ++i) {
-        if (std::fabs(pv[i]) > 1e-25) continue;
+        if (!vanishing(pv[i], dd[i])) continue;
+        pv[i] = 0.0;
         for (int32_t k = start[i]; k < start[i + 1]; ++k) {
             if (zeroCount == kMaxZeroPivots) {
                 args.node = i + 1;
@@ -1069,7 +1079,7 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
     for (int32_t k = 0; k < m; ++k) {
         const int32_t i = nodes[2 * k] - 1;
         const int32_t j = nodes[2 * k + 1] - 1;
-        if (std::fabs(pv[i]) > 1e-25) {
+        if (!vanishing(pv[i], dd[i])) {
             cc[k] = a[k] / pv[i];
             pv[j] -= a[k] * cc[k];
         } else {
@@ -1083,6 +1093,8 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
             zeroPivots[zeroCount++] = ZeroPivot{i, xx[i]};
         }
     }
+    for (int32_t v = 0; v < n; ++v)
+        if (vanishing(pv[v], dd[v])) pv[v] = 0.0;
 
     const Vectors v{xx, args.r.data(), args.z.data(), args.p.data(), args.q.data(), n};
     residual(dd, a, nodes, args.rs.data(), xx, v.r, n, m);

@@ -11,6 +11,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -926,5 +927,54 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
         }
         ASSERT_EQ(levels.size(), 2u);
         EXPECT_NEAR(levels[0], levels[1], 0.05) << c.what;
+    }
+}
+
+// An unconfined strip of 1,000 m (one row of 100 m, K 1e-4 m/s) whose
+// bottom steps from 0 to 6 m, undivided and with a magnifier 1 x 1 x 2
+// over the column west of the step, on columns of 100, 50, 25 and 12.5 m.
+// Dupuit's flow over the step, with the head h_s there: between 12 and 8
+// m, the step at 500 m, K dy (12^2 - h_s^2) / (2 x 500) = K dy ((h_s - 6)^2
+// - 2^2) / (2 x 500), h_s = 3 + sqrt(65) = 11.062 m, 18.6853 m3/d; between
+// 10 m and 3 m (below the bottom of 6 m: the head acts at the bottom), the
+// step at 900 m, K dy (10^2 - h_s^2) / 1800 = K dy (h_s - 6)^2 / 200, h_s =
+// 8 m, 17.280 m3/d. Both face rules miss it by an error of the
+// discretisation that falls in proportion to the columns' width (the
+// undivided rule 8.8, 3.8, 1.8 and 0.9 % above it for the step at 900 m,
+// the divided 9.8, 5.3, 2.8 and 1.4 % below), within 12 % x dx / 100 m;
+// the strip's water balances in every run.
+TEST(FlowScheme, TheFlowOverAStepInTheBaseTendsToDupuitsWithTheCellWidth) {
+    struct Step {
+        double at, hw, he, dupuit;  // m, m, m, m3/d a row
+    };
+    for (const bool divided : {false, true}) {
+        for (const Step step : {Step{500.0, 12.0, 8.0, 18.6853}, Step{900.0, 10.0, 3.0, 17.280}}) {
+            for (const double dx : {100.0, 50.0, 25.0, 12.5}) {
+                SCOPED_TRACE(std::string(divided ? "divided" : "undivided") + ", the step at " +
+                             std::to_string(step.at) + " m, columns of " + std::to_string(dx) + " m");
+                const int along = static_cast<int>(1000.0 / dx + 0.5);
+                Model m = settlingStrip(along, 1, dx, 100.0);
+                m.cell = [&](int is, int, int) {
+                    NamedRow cell = wholerun::aquifer((is - 0.5) * dx < step.at ? 0.0 : 6.0, 20.0, "1.00", -4, 10.0);
+                    cell["S0EXP"] = "-9";
+                    return cell;
+                };
+                if (divided) {
+                    const int west = static_cast<int>(step.at / dx + 0.5);
+                    flowscheme::magnifier(m, 1, 1, 2, west, west, 1, 1);
+                }
+                for (const auto& [name, is, h] : {std::tuple{"w1", 1, step.hw}, std::tuple{"e1", along, step.he}})
+                    wholerun::addBoundary(
+                        m, NamedRow{{"NAME", name}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
+                        wholerun::fixed(h, 3), "20200101");
+                const ModelRun run = wholerun::runModel(m, "step_in_the_base");
+                ASSERT_EQ(run.status, 0) << run.report();
+                const double in = flow(run, "w1");
+                EXPECT_NEAR(flow(run, "e1"), -in, 1e-3);
+                // A first-order error: at most 12 % for columns of 100 m and in
+                // proportion to their width.
+                EXPECT_LT(std::fabs(in / step.dupuit - 1.0), 0.12 * dx / 100.0) << in;
+            }
+        }
     }
 }

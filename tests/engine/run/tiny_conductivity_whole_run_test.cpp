@@ -18,6 +18,7 @@
 // its first day, holds the heads that the strip of 1e-4 m/s holds then.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -145,6 +146,73 @@ TEST_P(TinyConductivity, StripIsLinearAndCarriesItsFlowAtEveryScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TinyConductivity, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two layers of 40 m, the upper (40 to 80 m) of 10^keUpper m/s, the lower
+// (0 to 40 m) of 10^keLower, S0 alike, #kfmin 1e-30, steady, the heads of
+// 100 and 99 m on the outer faces of both layers' end cells. The line h_i =
+// 100 - 0.1 (i - 0.5) balances every volume of both layers (they exchange
+// nothing), and each layer carries its own q = K b W dh / L = K x 40 m x
+// 100 m x 1 m / 1,000 m = K x 345,600 m3/d: the layer of 1e-4 m/s 34.56
+// m3/d, a layer of 1e-15 m/s 3.5e-10 (nothing), in at its west face and out
+// at its east face.
+struct LayeredCase {
+    const char* name;
+    int keUpper, keLower;
+};
+
+void PrintTo(const LayeredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LayeredCase kLayeredCases[] = {
+    {"Ordinary", -4, -4},
+    {"Tight1em15Below", -4, -15},
+    {"Tight1em15Above", -15, -4},
+    {"Tight1em20Below", -4, -20},
+    {"Tight1em30Below", -4, -30},
+};
+
+class TwoLayerTinyConductivity : public ::testing::TestWithParam<LayeredCase> {};
+
+TEST_P(TwoLayerTinyConductivity, EachLayerTakesTheLineAndCarriesItsOwnFlow) {
+    const LayeredCase& c = GetParam();
+    Model m = wholerun::steadyStrip(kColumns);
+    m.layers = 2;
+    const int keUpper = c.keUpper, keLower = c.keLower;
+    m.cell = [keUpper, keLower](int, int, int mg) {
+        const int e = mg == 1 ? keUpper : keLower;
+        wholerun::NamedRow r = wholerun::aquifer(mg == 1 ? 40.0 : 0.0, 40.0, "1.00", e, kStart);
+        r["S0"] = "1.0";
+        r["S0EXP"] = std::to_string(e);
+        return r;
+    };
+    m.control.push_back({"#epsst", "", "", "", "", "0.01"});
+    m.control.push_back({"#kfmin", "", "", "", "", "1", "-30"});
+    for (int mg = 1; mg <= 2; ++mg) {
+        wholerun::cellBoundary(m, "spl", 1, 1, mg, "1", kWest);
+        wholerun::cellBoundary(m, "spr", kColumns, 1, mg, "1", kEast);
+    }
+    const ModelRun run = wholerun::runModel(m, std::string("tiny_layers_") + c.name);
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int mg = 1; mg <= 2; ++mg) {
+        SCOPED_TRACE("layer " + std::to_string(mg));
+        for (int is = 1; is <= kColumns; ++is)
+            EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, 1, mg), "H"), kWest - 0.1 * (is - 0.5), 1.5e-3)
+                << "column " << is;
+        const double q = std::pow(10.0, mg == 1 ? keUpper : keLower) * 40.0 * 100.0 * (kWest - kEast) / 1000.0 *
+                         86400.0;
+        // The boundary table's flows of the layer's west and east face.
+        for (const auto& [name, sign] : {std::pair{"spl", 1.0}, std::pair{"spr", -1.0}}) {
+            const auto rows = run.where("202002.01", "rand", "NAME", name);
+            const auto at = std::find_if(rows.begin(), rows.end(), [mg](const auto& r) { return r.at("MG") == std::to_string(mg); });
+            ASSERT_NE(at, rows.end()) << name;
+            EXPECT_NEAR(ModelRun::number(*at, "QR"), sign * q, 1e-3 * q + 1e-6) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, TwoLayerTinyConductivity, ::testing::ValuesIn(kLayeredCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

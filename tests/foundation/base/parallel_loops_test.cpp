@@ -149,6 +149,36 @@ TEST(Parallel, LoopsShareThreadsKeptForThem) {
     for (size_t i = 0; i < twice.size(); ++i) ASSERT_EQ(twice[i].load(), 50) << i;
 }
 
+// A loop returns once its slowest part has ended, however long that part
+// takes: the calling thread, whose own parts end at once, waits for the
+// members still inside (spinning a while, then asleep until the last of
+// them leaves), loop after loop, and the result of every part a member
+// took is there when it returns.
+uint64_t slowValue(int32_t part, int64_t steps) {
+    uint64_t x = static_cast<uint64_t>(part) + 1;
+    for (int64_t k = 0; k < steps; ++k) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    return x | 1;
+}
+
+TEST(Parallel, ALoopWaitsForItsSlowestPart) {
+    constexpr int32_t kParts = 8;
+    const pid_t caller = threadId();
+    for (int32_t loop = 0; loop < 40; ++loop) {
+        const int64_t steps = 200000 * (1 + loop % 4);
+        std::vector<uint64_t> result(kParts, 0);
+        std::vector<char> byMember(kParts, 0);
+        PARALLEL::forParts(kParts, kParts, [&](int32_t p, size_t, size_t) {
+            if (threadId() == caller) return;
+            byMember[static_cast<size_t>(p)] = 1;
+            result[static_cast<size_t>(p)] = slowValue(p, steps);
+        });
+        for (int32_t p = 0; p < kParts; ++p) {
+            if (byMember[static_cast<size_t>(p)] == 0) continue;
+            EXPECT_EQ(result[static_cast<size_t>(p)], slowValue(p, steps)) << "loop " << loop << ", part " << p;
+        }
+    }
+}
+
 #if defined(__SSE__)
 // Each loop's parts compute in the caller's floating-point environment: a
 // product below the smallest normal number is flushed to zero in every
