@@ -89,10 +89,33 @@ void residual(const double* d, const double* ad, const int32_t* ind, const doubl
     }
 }
 
-// The diagonal step of the preconditioner: a pivot of magnitude up to 1e-20
-// gives 0.
+// The pivots of the factorisation at or below which a node counts as having
+// none: in the factorisation itself (its start head is kept) and in the
+// diagonal step of the preconditioner (it gives 0).
+constexpr double kVanishedPivot = 1e-25;
+constexpr double kVanishedStep = 1e-20;
+
+// Whether a pivot has vanished at the node whose full diagonal is diagonal:
+// up to limit, or up to limit times the diagonal where that is below 1. A
+// system scaled so that its largest conductance is about 1 keeps its test
+// for nodes of ordinary terms, and a node whose conductances and storage
+// all lie far below those of the others (a tight cell beside ordinary ones)
+// is judged at the scale of its own terms: its pivot is about its diagonal.
+inline bool vanished(double pivot, double diagonal, double limit) {
+    return !(std::fabs(pivot) > limit * std::min(1.0, std::fabs(diagonal)));
+}
+
+// The diagonal step of the preconditioner: a pivot that vanished for this
+// step (set to 0 by markVanishedSteps) gives 0.
 inline double scaled(double z, double piv) {
-    return std::fabs(piv) > 1e-20 ? z / piv : 0.0;
+    return piv != 0.0 ? z / piv : 0.0;
+}
+
+// After the factorisation: the pivots of nodes from..to-1 that vanished for
+// the diagonal step are set to 0.
+void markVanishedSteps(double* piv, const double* d, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (vanished(piv[i], d[i], kVanishedStep)) piv[i] = 0.0;
 }
 
 // z = M^-1 r: forward sweep along the connection list, diagonal, backward
@@ -937,7 +960,7 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
                          double pj = dd[j];
                          for (int32_t l = lowStart[j]; l < lowStart[j + 1]; ++l) {
                              const double pi = pv[lowCol[l]];
-                             if (std::fabs(pi) > 1e-25) {
+                             if (!vanished(pi, dd[lowCol[l]], kVanishedPivot)) {
                                  const double f = value[l] / pi;
                                  factor[l] = f;
                                  pj -= value[l] * f;
@@ -953,13 +976,13 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
     std::atomic<bool> anyZero{false};
     forChunks(team, n, [&](int32_t from, int32_t to) {
         bool found = false;
-        for (int32_t i = from; i < to; ++i) found |= !(std::fabs(pv[i]) > 1e-25);
+        for (int32_t i = from; i < to; ++i) found |= vanished(pv[i], dd[i], kVanishedPivot);
         if (found) anyZero.store(true, std::memory_order_relaxed);
     });
     std::array<ZeroPivot, kMaxZeroPivots> zeroPivots;
     int32_t zeroCount = 0;
     for (int32_t i = 0; i < n && anyZero.load(std::memory_order_relaxed); ++i) {
-        if (std::fabs(pv[i]) > 1e-25) continue;
+        if (!vanished(pv[i], dd[i], kVanishedPivot)) continue;
         for (int32_t k = start[i]; k < start[i + 1]; ++k) {
             if (zeroCount == kMaxZeroPivots) {
                 args.node = i + 1;
@@ -971,6 +994,7 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
     forChunks(team, n, [&](int32_t from, int32_t to) {
         for (int32_t i = from; i < to; ++i)
             for (int32_t k = start[i]; k < start[i + 1]; ++k) cc[k] = factor[lowAt[k]];
+        markVanishedSteps(pv, dd, from, to);
     });
 
     // The first residual, node by node: the terms of the earlier
@@ -1069,7 +1093,7 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
     for (int32_t k = 0; k < m; ++k) {
         const int32_t i = nodes[2 * k] - 1;
         const int32_t j = nodes[2 * k + 1] - 1;
-        if (std::fabs(pv[i]) > 1e-25) {
+        if (!vanished(pv[i], dd[i], kVanishedPivot)) {
             cc[k] = a[k] / pv[i];
             pv[j] -= a[k] * cc[k];
         } else {
@@ -1083,6 +1107,7 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
             zeroPivots[zeroCount++] = ZeroPivot{i, xx[i]};
         }
     }
+    markVanishedSteps(pv, dd, 0, n);
 
     const Vectors v{xx, args.r.data(), args.z.data(), args.p.data(), args.q.data(), n};
     residual(dd, a, nodes, args.rs.data(), xx, v.r, n, m);
