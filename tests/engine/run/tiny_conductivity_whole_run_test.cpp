@@ -298,3 +298,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, TightCells, ::testing::ValuesIn(kTightCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The balance of the whole strip of kf = S0 = 10^ke drained from 100 m to
+// the line over the 32 days (transient, in days and in seconds): its cells
+// release S0 x 50 m x 100 m x 100 m x the sum of (100 - h_i) = 5 m, that is
+// 2.5e6 x 10^ke m3 (250 m3 at 1e-4, 2.5e-14 m3 at 1e-20, 2.5e-24 m3 at
+// 1e-30), to 1e-4 of itself: the run's change in storage and its sources
+// and sinks, and each step's change in storage its sources and sinks (and
+// the steps' changes add up to the run's), at every scale.
+namespace {
+
+// The numbers of the console's lines that hold key, in their order.
+std::vector<double> listed(const ModelRun& run, const std::string& key) {
+    std::vector<double> found;
+    for (size_t at = run.console.find(key); at != std::string::npos; at = run.console.find(key, at + 1)) {
+        const size_t colon = run.console.find(':', at);
+        if (colon != std::string::npos) found.push_back(std::strtod(run.console.c_str() + colon + 1, nullptr));
+    }
+    return found;
+}
+
+class TinyStorage : public ::testing::TestWithParam<int> {};
+
+TEST_P(TinyStorage, TheBalanceBooksWhatTheCellsRelease) {
+    const int ke = GetParam();
+    const double released = 2.5e6 * std::pow(10.0, ke);
+    for (const TimeUnit unit : {TimeUnit{"day", 1.0}, TimeUnit{"sec", 86400.0}}) {
+        SCOPED_TRACE(unit.word);
+        const ModelRun run = wholerun::runModel(tightModel({"whole", Tight::whole, ke}, false, unit),
+                                                "tiny_storage_" + std::to_string(-ke));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<double> runChange = listed(run, "per veldra run     :");
+        // The change in storage and the sources and sinks of the run.
+        ASSERT_EQ(runChange.size(), 2u) << run.report();
+        EXPECT_NEAR(runChange[0], -released, 1e-4 * released) << run.report();
+        EXPECT_NEAR(runChange[1], -released, 1e-4 * released) << run.report();
+        const std::vector<double> change = listed(run, "change in storage per time step");
+        const std::vector<double> sources = listed(run, "sources and sinks per time step");
+        ASSERT_EQ(change.size(), 32u) << run.report();
+        ASSERT_EQ(sources.size(), change.size()) << run.report();
+        double sum = 0.0;
+        for (size_t k = 0; k < change.size(); ++k) {
+            EXPECT_NEAR(change[k], sources[k], 1e-4 * released) << "step " << k + 1;
+            sum += change[k];
+        }
+        EXPECT_NEAR(sum, -released, 1e-4 * released);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TinyStorage, ::testing::Values(-4, -14, -20, -30),
+                         [](const auto& info) { return "S0_1em" + std::to_string(-info.param); });
+
+}  // namespace
