@@ -84,6 +84,14 @@ double storedVolume(double h, float zb, float T, float A, float n, float s0) {
     return v;
 }
 
+double storedVolumeChange(double h0, double h1, float zb, float T, float A, float n, float s0) {
+    if (T <= kThin) return 0.0;
+    const double top = static_cast<double>(zb) + T;
+    const auto saturated = [&](double h) { return std::clamp(h - zb, 0.0, static_cast<double>(T)); };
+    const double elastic = std::max(h1, top) - std::max(h0, top);
+    return static_cast<double>(A) * n * (saturated(h1) - saturated(h0)) + static_cast<double>(A) * s0 * T * elastic;
+}
+
 namespace {
 
 constexpr int32_t kLeakySlices = 5;  // sub-layers of the leaky zone ("sovwsag")
@@ -339,6 +347,11 @@ struct VolumeBalance {
     // the drainable storage (FilledPores); empty without filling heads.
     std::span<const double> filledStep{}, filledStart{};
     double startSum = 0.0, endSum = 0.0, inflow = 0.0, outflow = 0.0, Q = 0.0;
+    // Each volume's change of stored water over the step (times its
+    // density; 0 without a thickness), and their sum in the order of the
+    // volumes: the step's change in storage.
+    std::vector<double> cellChange{};
+    double changeSum = 0.0;
 
     float T(size_t i) const {
         return subLayers == 3 ? a.thickness[3 * i] + a.thickness[3 * i + 1] + a.thickness[3 * i + 2]
@@ -393,6 +406,7 @@ struct VolumeBalance {
     // porosity the step ends with.
     double startWater(size_t i) const { return record[i] + (i < filledStart.size() ? filledStart[i] : 0.0); }
     double storedSum(std::span<const double> heads) const;
+    double storedChange(size_t i, float Ti, double h) const;
     void startVolumes();
     void sourcesAndSinks();
     double endVolume(size_t i, float Ti, double& h, double& B) const;
@@ -411,6 +425,21 @@ double VolumeBalance::storedSum(std::span<const double> heads) const {
     for (size_t i = 0; i < n; ++i)
         if (T(i) > kThin) sum += std::isfinite(heads[i]) ? record[i] * rho(i) : std::numeric_limits<double>::quiet_NaN();
     return sum;
+}
+
+// The change of the water stored in volume i with a thickness from the
+// step's start to its end head h, times its density: the change of its
+// storage terms between its start head and h at the porosity the step ends
+// with, and what the start's record differs by from the start head's water
+// at that porosity (a porosity of the step's start, the water that filled
+// its pores). So a change far below the water the volume holds (a specific
+// storage of 1e-20 1/m) is the volume's own, not lost in the difference of
+// two volumes.
+double VolumeBalance::storedChange(size_t i, float Ti, double h) const {
+    const double h0 = a.solha[i];
+    const double change = storedVolumeChange(h0, h, a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
+    const double atStart = storedVolume(h0, a.divz[i], Ti, a.divdf[i], a.porosity[i], a.pavs0[i]);
+    return (change + (atStart - startWater(i))) * rho(i);
 }
 
 // 4. Start volumes, formed on the cores, then summed; 5. transport volumes
@@ -507,6 +536,8 @@ void VolumeBalance::keepEnd(size_t i, float Ti, double h, double R) const {
 
 // 10. End volumes, the correction and the per-volume check.
 bool VolumeBalance::endVolumes() {
+    cellChange.assign(n, 0.0);
+    const auto keepChange = [&](size_t i, float Ti, double h) { cellChange[i] = storedChange(i, Ti, h); };
     if (!perVolume) {
         // Without the check of each volume the volumes are independent: on
         // the cores, then summed at their corrected heads.
@@ -519,10 +550,12 @@ bool VolumeBalance::endVolumes() {
                 }
                 double h = a.solh[i], B = 0.0;
                 const double R = endVolume(i, Ti, h, B);
+                keepChange(i, Ti, h);
                 keepEnd(i, Ti, h, R);
             }
         });
         endSum = storedSum(a.solh);
+        for (size_t i = 0; i < n; ++i) changeSum += cellChange[i];
         return true;
     }
     for (size_t i = 0; i < n; ++i) {
@@ -535,6 +568,8 @@ bool VolumeBalance::endVolumes() {
         double h = a.solh[i], B = 0.0;
         const double R = endVolume(i, Ti, h, B);
         endSum += std::isfinite(h) ? R * rho(i) : std::numeric_limits<double>::quiet_NaN();
+        keepChange(i, Ti, h);
+        changeSum += cellChange[i];
         const double E = std::fabs(B - (R - Vs) - filled(i));
         if (E > 1.0) {
             std::array<int32_t, 3> words{};
@@ -628,30 +663,32 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
         x.filledStart = filled.atStart;
     }
     if (n >= 1) x.startVolumes();
-    // 6. The first balance of a run sets the start storage.
+    // 6. The first balance of a run sets the start storage; the change
+    // since then is summed step by step, with what the storage changed by
+    // between the steps (time-dependent parameters).
     if (w.startStorage == 0.0) {
         w.sourcesSinks = 0.0;
         w.poresFilledRun = -w.porosityReduction;
         w.startStorage = x.startSum - w.porosityReduction;
+        w.storageChange = w.porosityReduction;
+    } else {
+        w.storageChange += x.startSum - w.endStorage;
     }
     if (n >= 1) x.sourcesAndSinks();
     const double dt = x.dt;
     const double S = dt * x.Q;
-    // A steady run's cells by their start water, for what each stores.
-    const bool steady = RUN.control.flowRegime == 1 && !x.densities;
-    std::vector<double> startWater;
-    if (steady)
-        for (size_t i = 0; i < n; ++i) startWater.push_back(x.T(i) > kThin ? x.startWater(i) : 0.0);
     if (n >= 1) {
         if (!x.endVolumes()) return fail();
         x.endTransportVolumes();
     }
-    // A repetition starts from the heads kept in single precision: what a
-    // head's last two digits there store is rounding, not storage.
+    // What each cell of a steady run stores or releases. A repetition
+    // starts from the heads kept in single precision: what a head's last
+    // two digits there store is rounding, not storage.
+    const bool steady = RUN.control.flowRegime == 1 && !x.densities;
     double changeMagnitude = 0.0;
-    for (size_t i = 0; i < startWater.size(); ++i) {
+    for (size_t i = 0; steady && i < x.cellChange.size(); ++i) {
         const float Ti = x.T(i);
-        const double change = std::fabs(record[i] - startWater[i]);
+        const double change = std::fabs(x.cellChange[i]);
         if (!(Ti > kThin) || !std::isfinite(change)) continue;
         const double h = arrays.solh[i], u = kSingleRounding * std::max(std::fabs(h), 1.0);
         const auto volume = [&](double head) {
@@ -664,7 +701,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     StepBalance& b = s.last;
     b.start = x.startSum;
     b.end = x.endSum;
-    b.change = x.endSum - x.startSum;
+    b.change = x.changeSum;
     b.changeMagnitude = changeMagnitude;
     b.poresFilled = w.poresFilled;
     w.poresFilledRun += w.poresFilled;
@@ -675,6 +712,7 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     b.error = S - b.change - b.poresFilled;
     b.dt = dt;
     w.endStorage = x.endSum;
+    w.storageChange += b.change;
     w.sourcesSinks += S;
     // 13. The storage message.
     storageMessage(b, intervalEnd(), status);

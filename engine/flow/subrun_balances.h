@@ -99,6 +99,11 @@ std::string SOVPENC(float value);
 
 // Stored water volume of one finite volume (see above).
 double storedVolume(double h, float zb, float T, float A, float n, float s0);
+// storedVolume(h1, ...) - storedVolume(h0, ...), taken from the change of
+// the saturated height and of the head above the top, not as a difference
+// of the two volumes: a change of a small storage (a specific storage of
+// 1e-20 1/m) is not lost beside the water that the volume holds.
+double storedVolumeChange(double h0, double h1, float zb, float T, float A, float n, float s0);
 // The rise of head (m) by which the elastic storage of volume i, whose top
 // is `top`, holds more water at head h than at its reference head (the
 // head at the run's start, BALANCES.elasticReference; in a steady run and

@@ -78,6 +78,10 @@ StepCounts stepCounts(int32_t& status);
 struct WaterBalanceTotals {
     double startStorage = 0.0;  // stored volume at the start of the balance (0: the next balance starts anew)
     double endStorage = 0.0;    // stored volume at the end of the last step
+    // The end storage less the start storage: the steps' changes, each
+    // summed cell by cell, what the storage changed by between them, and
+    // the porosity reduction that the start storage holds as less water.
+    double storageChange = 0.0;
     double sourcesSinks = 0.0;  // cumulative sources and sinks
     double porosityReduction = 0.0;  // pore volume removed by porosity reductions in row 1
     double poresFilled = 0.0;        // water put into the pores (kind v) since the last step balance

@@ -402,7 +402,7 @@ void waterBalanceSummary() {
     // The water that filled pores is stored too: what the start storage
     // does not hold as less water (the porosity's fall in the first row) is
     // added.
-    const double change = S1 - w.startStorage + C + w.poresFilledRun;
+    const double change = w.storageChange + C + w.poresFilledRun;
     const double E = std::fabs(change - Q);
     const int32_t unit = MODEL_TIME.timeUnit;
     const bool dated = unit == 6;

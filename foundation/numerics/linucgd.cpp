@@ -89,19 +89,33 @@ void residual(const double* d, const double* ad, const int32_t* ind, const doubl
     }
 }
 
-// Whether a pivot of the incomplete factorisation vanishes: judged against
-// the diagonal of its own row, so that a row whose terms all lie far below
-// the system's largest (a layer of 1e-30 m/s beside one of 1e-4 m/s) is
-// factorised and solved as a row of ordinary terms; a row without any term
-// (a node fallen dry) has a vanishing pivot. The factorisation leaves a
-// vanishing pivot 0.
-inline bool vanishing(double pivot, double diagonal) {
-    return !(std::fabs(pivot) > 1e-25 * std::fabs(diagonal));
+// The pivots of the factorisation at or below which a node counts as having
+// none: in the factorisation itself (its start head is kept) and in the
+// diagonal step of the preconditioner (it gives 0).
+constexpr double kVanishedPivot = 1e-25;
+constexpr double kVanishedStep = 1e-20;
+
+// Whether a pivot has vanished at the node whose full diagonal is diagonal:
+// up to limit, or up to limit times the diagonal where that is below 1. A
+// system scaled so that its largest conductance is about 1 keeps its test
+// for nodes of ordinary terms, and a node whose conductances and storage
+// all lie far below those of the others (a tight cell beside ordinary ones)
+// is judged at the scale of its own terms: its pivot is about its diagonal.
+inline bool vanished(double pivot, double diagonal, double limit) {
+    return !(std::fabs(pivot) > limit * std::min(1.0, std::fabs(diagonal)));
 }
 
-// The diagonal step of the preconditioner: a vanishing pivot (0) gives 0.
+// The diagonal step of the preconditioner: a pivot that vanished for this
+// step (set to 0 by markVanishedSteps) gives 0.
 inline double scaled(double z, double piv) {
     return piv != 0.0 ? z / piv : 0.0;
+}
+
+// After the factorisation: the pivots of nodes from..to-1 that vanished for
+// the diagonal step are set to 0.
+void markVanishedSteps(double* piv, const double* d, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (vanished(piv[i], d[i], kVanishedStep)) piv[i] = 0.0;
 }
 
 // z = M^-1 r: forward sweep along the connection list, diagonal, backward
@@ -946,7 +960,7 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
                          double pj = dd[j];
                          for (int32_t l = lowStart[j]; l < lowStart[j + 1]; ++l) {
                              const double pi = pv[lowCol[l]];
-                             if (!vanishing(pi, dd[lowCol[l]])) {
+                             if (!vanished(pi, dd[lowCol[l]], kVanishedPivot)) {
                                  const double f = value[l] / pi;
                                  factor[l] = f;
                                  pj -= value[l] * f;
@@ -962,14 +976,13 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
     std::atomic<bool> anyZero{false};
     forChunks(team, n, [&](int32_t from, int32_t to) {
         bool found = false;
-        for (int32_t i = from; i < to; ++i) found |= vanishing(pv[i], dd[i]);
+        for (int32_t i = from; i < to; ++i) found |= vanished(pv[i], dd[i], kVanishedPivot);
         if (found) anyZero.store(true, std::memory_order_relaxed);
     });
     std::array<ZeroPivot, kMaxZeroPivots> zeroPivots;
     int32_t zeroCount = 0;
     for (int32_t i = 0; i < n && anyZero.load(std::memory_order_relaxed); ++i) {
-        if (!vanishing(pv[i], dd[i])) continue;
-        pv[i] = 0.0;
+        if (!vanished(pv[i], dd[i], kVanishedPivot)) continue;
         for (int32_t k = start[i]; k < start[i + 1]; ++k) {
             if (zeroCount == kMaxZeroPivots) {
                 args.node = i + 1;
@@ -981,6 +994,7 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
     forChunks(team, n, [&](int32_t from, int32_t to) {
         for (int32_t i = from; i < to; ++i)
             for (int32_t k = start[i]; k < start[i + 1]; ++k) cc[k] = factor[lowAt[k]];
+        markVanishedSteps(pv, dd, from, to);
     });
 
     // The first residual, node by node: the terms of the earlier
@@ -1079,7 +1093,7 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
     for (int32_t k = 0; k < m; ++k) {
         const int32_t i = nodes[2 * k] - 1;
         const int32_t j = nodes[2 * k + 1] - 1;
-        if (!vanishing(pv[i], dd[i])) {
+        if (!vanished(pv[i], dd[i], kVanishedPivot)) {
             cc[k] = a[k] / pv[i];
             pv[j] -= a[k] * cc[k];
         } else {
@@ -1093,8 +1107,7 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
             zeroPivots[zeroCount++] = ZeroPivot{i, xx[i]};
         }
     }
-    for (int32_t v = 0; v < n; ++v)
-        if (vanishing(pv[v], dd[v])) pv[v] = 0.0;
+    markVanishedSteps(pv, dd, 0, n);
 
     const Vectors v{xx, args.r.data(), args.z.data(), args.p.data(), args.q.data(), n};
     residual(dd, a, nodes, args.rs.data(), xx, v.r, n, m);

@@ -113,8 +113,12 @@ constexpr int32_t kCgSharedNodes = 100000;
 // (otherwise the head tolerance is tightened and the iteration goes on; an
 // iteration whose heads passed the head test once and that then reaches the
 // limit ends converged, with the residual left as it is).
-// Nodes whose pivot of the incomplete factorisation vanishes keep their start
-// heads at every convergence test; up to 1000 such pivots are tolerated.
+// Nodes whose pivot of the incomplete factorisation vanishes (1e-25 or
+// less, or 1e-25 times the node's full diagonal where that is below 1, so
+// that a node of terms far below the others' is factorised at its own scale)
+// keep their start heads at every convergence test; up to 1000 such pivots
+// are tolerated. The diagonal step of the preconditioner gives 0 at a pivot
+// of 1e-20 or less, or 1e-20 times a diagonal below 1.
 // status: 0 converged (tolh = last head change, maxit = iterations);
 //         4 more than 1000 zero pivots (node = the node beyond the limit, x
 //           unchanged);

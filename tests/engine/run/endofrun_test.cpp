@@ -51,6 +51,7 @@ TEST_F(EndOfRun, WaterBalanceOfAFlowRunInDays) {
     CURRENT_INTERVAL.row = 3;
     WATER_BALANCE.startStorage = 1000.0;
     WATER_BALANCE.endStorage = 900.0;
+    WATER_BALANCE.storageChange = -100.0;  // the steps' changes since the start storage
     WATER_BALANCE.sourcesSinks = -100.0;
     WATER_BALANCE.cumulativeRecharge = 864.0;  // over 10 days: 86.4 m3/d
     WATER_BALANCE.area = 2500.0;
@@ -74,6 +75,7 @@ TEST_F(EndOfRun, DatedRunsShowTheParameterStorageChangeAndTheError) {
     MODEL_TIME.runLength = 86400.0;
     CURRENT_INTERVAL.t2 = 86400.0f;
     WATER_BALANCE.endStorage = 500.0;
+    WATER_BALANCE.storageChange = 500.0;
     WATER_BALANCE.releasedStorage = 20.0;
     WATER_BALANCE.sourcesSinks = 500.0;
     WATER_BALANCE.cumulativeBaseflow = 86400.0;

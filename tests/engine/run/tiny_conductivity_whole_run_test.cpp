@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/whole_run_model.h"
@@ -214,5 +215,206 @@ TEST_P(TwoLayerTinyConductivity, EachLayerTakesTheLineAndCarriesItsOwnFlow) {
 
 INSTANTIATE_TEST_SUITE_P(Layers, TwoLayerTinyConductivity, ::testing::ValuesIn(kLayeredCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// Tight cells beside ordinary ones (#kfmin 1e-30): kf = S0 (1/m) = 10^ke in
+// the tight cells, 1e-4 m/s and 1e-4 1/m in the others, so that every cell
+// settles alike. Ten columns of 100 m, rows of 100 m, layers of 50 m, every
+// head 100 m at the start (200 m in the case of two layers, which lie from 0
+// to 100 m), the heads 100 and 99 m (200 and 199 m) given on the outer faces
+// of the end cells of every row and layer:
+// - a tight row between two ordinary ones: every row on the line
+//   100 - 0.1 (i - 1/2), 99.95 m in column 1 to 99.05 m in column 10, no
+//   water passing between the rows;
+// - a tight layer under an ordinary one: both on 200 - 0.1 (i - 1/2);
+// - a tight cell (column 5) in a row of ordinary ones: the resistances of
+//   the faces in series, per 1 / (50 m x 100 m / 100 m x 1e-4 m/s), 1/2 at
+//   each outer face, 1 between ordinary cells and (1 + r) / (2 r) on each
+//   side of the tight cell (the harmonic mean of 1 and r = kf / 1e-4), the
+//   heads falling along them: 100 m in columns 1 to 4, 99.500 m in column 5,
+//   99 m in columns 6 to 10 (to 1e-12 m at r = 1e-16).
+// Steady (#epsst 0.01, one span of 32 days) and transient (32 steps of a
+// day, the slowest decay pi^2 x 1 m2/s / (1000 m)^2 leaving 0.54^32 of the
+// start's metre), in days and in seconds: every head on its hand value to
+// the millimetre, the steady runs ending as steady states (a cell in series
+// of 1e-30 m/s passes some 4e-24 m3/d, far below what its heads resolve at
+// the given heads: its error of 200 % is of no account).
+namespace {
+
+// Where the tight cells lie: a row, a layer, a cell, or the whole strip.
+enum class Tight { row, layer, cellInSeries, whole };
+
+struct TightCase {
+    const char* name;
+    Tight where;
+    int ke;
+};
+
+void PrintTo(const TightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const TightCase kTightCases[] = {
+    {"Row1em20", Tight::row, -20},          {"Row1em25", Tight::row, -25},
+    {"Row1em30", Tight::row, -30},          {"Layer1em25", Tight::layer, -25},
+    {"Layer1em30", Tight::layer, -30},      {"CellInSeries1em20", Tight::cellInSeries, -20},
+    {"CellInSeries1em25", Tight::cellInSeries, -25}, {"CellInSeries1em30", Tight::cellInSeries, -30},
+};
+
+struct TimeUnit {
+    const char* word;
+    double day;  // a day in the unit
+};
+
+Model tightModel(const TightCase& c, bool steady, const TimeUnit& unit) {
+    Model m = wholerun::steadyStrip(kColumns);
+    m.rows = c.where == Tight::row ? 3 : 1;
+    m.layers = c.where == Tight::layer ? 2 : 1;
+    const double base = c.where == Tight::layer ? 200.0 : 100.0;
+    m.cell = [c, base](int is, int jz, int mg) {
+        const bool tight = (c.where == Tight::row && jz == 2) || (c.where == Tight::layer && mg == 2) ||
+                           (c.where == Tight::cellInSeries && is == 5) || c.where == Tight::whole;
+        const int ke = tight ? c.ke : -4;
+        const double bottom = c.where == Tight::layer && mg == 1 ? 50.0 : 0.0;
+        wholerun::NamedRow r = wholerun::aquifer(bottom, 50.0, "1.00", ke, base);
+        r["S0"] = "1.0";
+        r["S0EXP"] = std::to_string(ke);
+        return r;
+    };
+    const double end = 32.0 * unit.day;
+    m.control = wholerun::unitRun(unit.word, 0.0, end, unit.day);
+    m.control.push_back({"#rmaske", "r"});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    m.control.push_back({"#kfmin", "", "", "", "", "1", "-30"});
+    if (steady) {
+        m.control.push_back({"#statio"});
+        m.control.push_back({"#epsst", "", "", "", "", "0.01"});
+    }
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false),
+                        {{{"ZEIT", wholerun::fixed(end, 2)}, {"RESULT", "1"}, {"RAND", "1"}}}};
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    for (int jz = 1; jz <= m.rows; ++jz)
+        for (int mg = 1; mg <= m.layers; ++mg)
+            for (auto [name, is, h] : {std::tuple{"spl", 1, base}, std::tuple{"spr", kColumns, base - 1.0}})
+                wholerun::addBoundary(m,
+                                      {{"NAME", name},
+                                       {"IS", std::to_string(is)},
+                                       {"JZ", std::to_string(jz)},
+                                       {"MG", std::to_string(mg)},
+                                       {"ART", "1"}},
+                                      wholerun::fixed(h, 3), "0.00");
+    return m;
+}
+
+// The hand heads of a row of the case (column 1 first).
+std::vector<double> tightHeads(const TightCase& c) {
+    std::vector<double> h;
+    const double base = c.where == Tight::layer ? 200.0 : 100.0;
+    if (c.where != Tight::cellInSeries) {
+        for (int is = 1; is <= kColumns; ++is) h.push_back(base - 0.1 * (is - 0.5));
+        return h;
+    }
+    const double r = std::pow(10.0, c.ke + 4);
+    const auto kf = [r](int is) { return is == 5 ? r : 1.0; };
+    // The resistance from the west face to each cell's centre.
+    std::vector<double> reach(kColumns + 1, 0.0);
+    reach[1] = 0.5 / kf(1);
+    for (int is = 2; is <= kColumns; ++is)
+        reach[static_cast<size_t>(is)] = reach[static_cast<size_t>(is - 1)] + 0.5 / kf(is - 1) + 0.5 / kf(is);
+    const double q = 1.0 / (reach[kColumns] + 0.5 / kf(kColumns));
+    for (int is = 1; is <= kColumns; ++is) h.push_back(base - q * reach[static_cast<size_t>(is)]);
+    return h;
+}
+
+class TightCells : public ::testing::TestWithParam<TightCase> {};
+
+TEST_P(TightCells, EveryCellMovesToItsHeadBesideOrdinaryOnes) {
+    const TightCase& c = GetParam();
+    const std::vector<double> hand = tightHeads(c);
+    if (c.where == Tight::cellInSeries) {
+        EXPECT_NEAR(hand[4], 99.5, 1e-12);
+    }
+    for (const TimeUnit unit : {TimeUnit{"day", 1.0}, TimeUnit{"sec", 86400.0}}) {
+        for (const bool steady : {false, true}) {
+            SCOPED_TRACE(std::string(unit.word) + (steady ? ", steady" : ", transient"));
+            const Model m = tightModel(c, steady, unit);
+            const ModelRun run = wholerun::runModel(m, std::string("tight_") + c.name);
+            ASSERT_EQ(run.status, 0) << run.report();
+            const std::string label = wholerun::fixed(32.0 * unit.day, 0);
+            for (int jz = 1; jz <= m.rows; ++jz)
+                for (int mg = 1; mg <= m.layers; ++mg)
+                    for (int is = 1; is <= kColumns; ++is)
+                        EXPECT_NEAR(ModelRun::number(run.cell(label, is, jz, mg), "H"),
+                                    hand[static_cast<size_t>(is - 1)], 1e-3)
+                            << "column " << is << ", row " << jz << ", layer " << mg << " in " << run.folder;
+            // A steady state: its repetitions end without VELDRA 75 or 77
+            // (and #epsst without VELDRA 78), whatever its error.
+            if (steady) {
+                const std::string protocol = run.protocol();
+                EXPECT_NE(protocol.find("Message   70 in VELDRA"), std::string::npos) << run.folder;
+                for (const char* end : {"Message   75 in VELDRA", "Message   77 in VELDRA", "Message   78 in VELDRA"})
+                    EXPECT_EQ(protocol.find(end), std::string::npos) << end << " in " << run.folder;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TightCells, ::testing::ValuesIn(kTightCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// The balance of the whole strip of kf = S0 = 10^ke drained from 100 m to
+// the line over the 32 days (transient, in days and in seconds): its cells
+// release S0 x 50 m x 100 m x 100 m x the sum of (100 - h_i) = 5 m, that is
+// 2.5e6 x 10^ke m3 (250 m3 at 1e-4, 2.5e-14 m3 at 1e-20, 2.5e-24 m3 at
+// 1e-30), to 1e-4 of itself: the run's change in storage and its sources
+// and sinks, and each step's change in storage its sources and sinks (and
+// the steps' changes add up to the run's), at every scale.
+namespace {
+
+// The numbers of the console's lines that hold key, in their order.
+std::vector<double> listed(const ModelRun& run, const std::string& key) {
+    std::vector<double> found;
+    for (size_t at = run.console.find(key); at != std::string::npos; at = run.console.find(key, at + 1)) {
+        const size_t colon = run.console.find(':', at);
+        if (colon != std::string::npos) found.push_back(std::strtod(run.console.c_str() + colon + 1, nullptr));
+    }
+    return found;
+}
+
+class TinyStorage : public ::testing::TestWithParam<int> {};
+
+TEST_P(TinyStorage, TheBalanceBooksWhatTheCellsRelease) {
+    const int ke = GetParam();
+    const double released = 2.5e6 * std::pow(10.0, ke);
+    for (const TimeUnit unit : {TimeUnit{"day", 1.0}, TimeUnit{"sec", 86400.0}}) {
+        SCOPED_TRACE(unit.word);
+        const ModelRun run = wholerun::runModel(tightModel({"whole", Tight::whole, ke}, false, unit),
+                                                "tiny_storage_" + std::to_string(-ke));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<double> runChange = listed(run, "per veldra run     :");
+        // The change in storage and the sources and sinks of the run.
+        ASSERT_EQ(runChange.size(), 2u) << run.report();
+        EXPECT_NEAR(runChange[0], -released, 1e-4 * released) << run.report();
+        EXPECT_NEAR(runChange[1], -released, 1e-4 * released) << run.report();
+        const std::vector<double> change = listed(run, "change in storage per time step");
+        const std::vector<double> sources = listed(run, "sources and sinks per time step");
+        ASSERT_EQ(change.size(), 32u) << run.report();
+        ASSERT_EQ(sources.size(), change.size()) << run.report();
+        double sum = 0.0;
+        for (size_t k = 0; k < change.size(); ++k) {
+            EXPECT_NEAR(change[k], sources[k], 1e-4 * released) << "step " << k + 1;
+            sum += change[k];
+        }
+        EXPECT_NEAR(sum, -released, 1e-4 * released);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TinyStorage, ::testing::Values(-4, -14, -20, -30),
+                         [](const auto& info) { return "S0_1em" + std::to_string(-info.param); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -80,7 +81,8 @@ Outcome plainWalk(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t ma
     std::vector<double> piv(d), c(m);
     std::vector<std::pair<size_t, double>> frozen;
     for (size_t k = 0; k < m; ++k) {
-        if (std::fabs(piv[end(k, 0)]) > 1e-25) {
+        // A pivot vanishes at 1e-25, or at 1e-25 times a diagonal below 1.
+        if (std::fabs(piv[end(k, 0)]) > 1e-25 * std::min(1.0, std::fabs(d[end(k, 0)]))) {
             c[k] = a[k] / piv[end(k, 0)];
             piv[end(k, 1)] -= a[k] * c[k];
         } else {
@@ -116,7 +118,8 @@ Outcome plainWalk(const FlowSystem& s, float tolh, float tolr = 0.0f, int32_t ma
     const auto precondition = [&](const std::vector<double>& res) {
         std::vector<double> zz(res);
         for (size_t k = 0; k < m; ++k) zz[end(k, 1)] -= zz[end(k, 0)] * c[k];
-        for (size_t v = 0; v < n; ++v) zz[v] = std::fabs(piv[v]) > 1e-20 ? zz[v] / piv[v] : 0.0;
+        for (size_t v = 0; v < n; ++v)
+            zz[v] = std::fabs(piv[v]) > 1e-20 * std::min(1.0, std::fabs(d[v])) ? zz[v] / piv[v] : 0.0;
         for (size_t k = m; k-- > 0;) zz[end(k, 0)] -= zz[end(k, 1)] * c[k];
         return zz;
     };
@@ -306,6 +309,69 @@ TEST(Linucgd, ZeroPivotLimit) {
             } else {
                 EXPECT_EQ(run.status, 0) << threads;
                 EXPECT_EQ(run.x[static_cast<size_t>(dry.back() - 1)], 40.0 + 499) << threads;
+            }
+        }
+    }
+}
+
+// Nodes whose terms all lie far below those of the others, down to 1e-30 of
+// them (a tight cell beside ordinary ones in a system scaled so that its
+// largest conductance is 1), are solved at the scale of their own terms:
+// their pivots are about their diagonals, not vanished ones. Every case
+// starts at 100 m and has its heads on the hand values to 1e-6 m, on the
+// calling thread and on a team, the tight nodes among them:
+// - a tight row beside an ordinary one, each of 10 nodes between given
+//   heads of 100 and 99 m on the outer faces (the half-cell conductance 2 C
+//   at each end): both on the line 100 - 0.1 (i - 1/2), no flow between them;
+// - a tight node (the fifth) in a row of ordinary ones: the faces'
+//   resistances in series, 1/2 at each outer face, 1 between ordinary nodes
+//   and (1 + t) / (2 t) on each side of the tight node (the harmonic mean of
+//   1 and t), the heads falling along them (99.5 m at the tight node).
+TEST(Linucgd, NodesOfTinyTermsAreSolvedAtTheirOwnScale) {
+    constexpr int32_t kNodes = 10;
+    for (const double t : {1e-16, 1e-21, 1e-24, 1e-26, 1e-30}) {
+        FlowSystem rows;
+        for (const double c : {1.0, t}) {
+            const int32_t first = rows.n() + 1;
+            for (int32_t i = 0; i < kNodes; ++i) {
+                const double face = i == 0 ? 100.0 : i == kNodes - 1 ? 99.0 : 0.0;
+                const double own = face != 0.0 ? 2.0 * c : 0.0;
+                rows.node(own, own * face, 100.0);
+            }
+            for (int32_t i = 0; i + 1 < kNodes; ++i) rows.connect(first + i, first + i + 1, c);
+        }
+        for (int32_t i = 1; i <= kNodes; ++i) rows.connect(i, kNodes + i, 2.0 * t / (1.0 + t));
+        std::vector<double> rowHeads;
+        for (int32_t row = 0; row < 2; ++row)
+            for (int32_t i = 1; i <= kNodes; ++i) rowHeads.push_back(100.0 - 0.1 * (i - 0.5));
+
+        FlowSystem series;
+        const auto kf = [t](int32_t i) { return i == 5 ? t : 1.0; };
+        for (int32_t i = 1; i <= kNodes; ++i) {
+            const double face = i == 1 ? 100.0 : i == kNodes ? 99.0 : 0.0;
+            const double own = face != 0.0 ? 2.0 * kf(i) : 0.0;
+            series.node(own, own * face, 100.0);
+        }
+        for (int32_t i = 1; i < kNodes; ++i)
+            series.connect(i, i + 1, 2.0 * kf(i) * kf(i + 1) / (kf(i) + kf(i + 1)));
+        // The resistance from the west face to each node, and through the row.
+        std::vector<double> reach(kNodes + 1, 0.0);
+        reach[1] = 0.5 / kf(1);
+        for (int32_t i = 2; i <= kNodes; ++i) reach[i] = reach[i - 1] + 0.5 / kf(i - 1) + 0.5 / kf(i);
+        const double q = 1.0 / (reach[kNodes] + 0.5 / kf(kNodes));
+        std::vector<double> seriesHeads;
+        for (int32_t i = 1; i <= kNodes; ++i) seriesHeads.push_back(100.0 - q * reach[i]);
+        EXPECT_NEAR(seriesHeads[4], 99.5, 1e-6 + 10.0 * t);
+
+        for (const auto& [name, system, heads] :
+             {std::tuple{"rows", rows, rowHeads}, std::tuple{"series", series, seriesHeads}}) {
+            for (const int32_t threads : {0, 3}) {
+                const Outcome run = solve(system, 1e-9f, 0.0f, 1000, nullptr, threads);
+                ASSERT_EQ(run.status, 0) << name << " " << t << " " << threads;
+                for (size_t v = 0; v < heads.size(); ++v)
+                    EXPECT_NEAR(run.x[v], heads[v], 1e-6) << name << " " << t << " node " << v + 1;
+                const Outcome plain = plainWalk(system, 1e-9f);
+                EXPECT_EQ(run.x, plain.x) << name << " " << t << " " << threads;
             }
         }
     }
