@@ -422,6 +422,7 @@ struct Walk {
     double mass = 0.0;  // the mass per particle
     int64_t moves = 0;  // the moves made, over all particles
     int32_t left = 0;   // the particles that left with the outflow in this sub-step
+    int32_t substep = 1, substeps = 1;  // the sub-step moving and their number
     // Volumes held at a concentration: the particles that took the places
     // of those their water carried out in the sub-step, each with the time
     // of the sub-step left (moved once the particles of the sub-step are),
@@ -1003,13 +1004,34 @@ bool crossFaces(const Walk& walk, Walker& p, Move& m) {
     return false;
 }
 
+// The water of volume i over sub-step s of the interval's substeps: the
+// flow's water of the volume runs linearly from its start to its end over
+// the interval (the flow's rates are those of the whole step), and a
+// particle in it leaves through a face (facesOfSubstep) or with an outflow
+// inside it (leaves) at the flow over that water, so that the share of its
+// water that leaves in the sub-step is the integral of Q / W(t): Q t over
+// the logarithmic mean of the sub-step's start and end water. 0 where the
+// volume has no water at either end.
+double substepWater(const MoveInputs& in, size_t i, int32_t s, int32_t substeps) {
+    if (i >= in.water.size()) return 0.0;
+    const double W1 = in.water[i], W0 = i < in.startWater.size() ? in.startWater[i] : W1;
+    if (!(W0 > 1e-7) || !(W1 > 1e-7)) return 0.0;
+    const double a = W0 + (W1 - W0) * (s - 1) / substeps, b = W0 + (W1 - W0) * s / substeps;
+    const double r = a / b;
+    return std::fabs(r - 1.0) < 1e-9 ? 0.5 * (a + b) : (a - b) / std::log(r);
+}
+
 // Whether a particle that moved for tau seconds in volume i leaves it with
 // the water of its outflow (boundary conditions, wells and waters that take
 // water from it) where no edge face of the volume passes that water out
 // (a sink inside the model): the outflow takes the share |Q| tau / (R V) of
-// its water in that time, so that every particle in it leaves at that
-// rate, wherever it is in the volume and whenever in the sub-step. The
-// volume then passes the concentration it holds, as the water leaving it
+// its water in that time, V its water over the sub-step (substepWater, as
+// for its faces), so that every particle in it leaves at that rate,
+// wherever it is in the volume and whenever in the sub-step. Over the
+// water of the step's end a volume whose water fell within the step lost
+// its particles faster than its water: a well draining its own cell from
+// 9 m to 3 m in steps of 10 days took 62.9 kg where its water carried 60.
+// The volume then passes the concentration it holds, as the water leaving it
 // carries it, where taking a sub-step's outflow at once after it would
 // leave the volume short of that share (a quarter below its inflow's
 // concentration at a residence time of four sub-steps) and draw the solute
@@ -1019,7 +1041,8 @@ bool leaves(const Walk& walk, size_t i, double tau) {
     if (i >= in.outflow.size() || !(in.outflow[i] < 0.0f) || i >= in.water.size()) return false;
     // The outflow through an edge face takes the particles that reach it.
     if (anyOutflowEdge(walk, i)) return false;
-    const double V = in.water[i];
+    const double water = substepWater(in, i, walk.substep, walk.substeps);
+    const double V = water > 0.0 ? water : in.water[i];
     if (!(V > 1e-7)) return false;
     const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
     const double share = -std::expm1(static_cast<double>(in.outflow[i]) * tau / (R * V));
@@ -1400,22 +1423,6 @@ void ownWaterExchange(const Walk& walk, int32_t s, int32_t substeps, bool before
     }
 }
 
-// The water of volume i over sub-step s of the interval's substeps: the
-// flow's water of the volume runs linearly from its start to its end over
-// the interval (the flow's rates are those of the whole step), and a
-// particle in it leaves through a face at the flow over that water, so
-// that the share of its water that leaves in the sub-step is the integral
-// of Q / W(t): Q t over the logarithmic mean of the sub-step's start and
-// end water. 0 where the volume has no water at either end.
-double substepWater(const MoveInputs& in, size_t i, int32_t s, int32_t substeps) {
-    if (i >= in.water.size()) return 0.0;
-    const double W1 = in.water[i], W0 = i < in.startWater.size() ? in.startWater[i] : W1;
-    if (!(W0 > 1e-7) || !(W1 > 1e-7)) return 0.0;
-    const double a = W0 + (W1 - W0) * (s - 1) / substeps, b = W0 + (W1 - W0) * s / substeps;
-    const double r = a / b;
-    return std::fabs(r - 1.0) < 1e-9 ? 0.5 * (a + b) : (a - b) / std::log(r);
-}
-
 // The face velocities of sub-step s (1 to substeps; substeps + 1 after the
 // last): RWALKV gives each volume's faces the flow over the volume's mean
 // water of the interval, W_m; in sub-step s they are the flow over the
@@ -1551,6 +1558,8 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     GEOWORK("Random walk", 0.0f);
     for (int32_t s = 1; s <= substeps; ++s) {
         GEOWORK("Random walk", 0.1f + 100.0f * static_cast<float>(s) / static_cast<float>(substeps));
+        walk.substep = s;
+        walk.substeps = substeps;
         facesOfSubstep(walk, s, substeps);
         if (own) {
             ownWaterExchange(walk, s, substeps, true, mass, balance);
