@@ -209,6 +209,17 @@ void uniformStripStaysUniform(const Strip& s) {
     }
 }
 
+// A strip at 9 m at the start, by the walk or the finite volumes, in the
+// time unit and steps (days) given.
+Strip fromNine(bool walk, const std::string& unit, double step) {
+    Strip s;
+    s.walk = walk;
+    s.unit = unit;
+    s.step = step;
+    s.from = 9.0;
+    return s;
+}
+
 // A strip whose heads go from `from` to `to`, its storage porosity ns.
 Strip movingTable(bool walk, double from, double to, double ns = 0.05, const std::string& unit = "d",
                   double dx = 10.0, double dy = 10.0) {
@@ -323,12 +334,8 @@ TEST_F(WaterTableTransport, TheTransportPorosityKeepsAStripDrainingFar) {
                           {"random walk, nt = ne, steps of 10 days, in hours", true, 0.2, "h", 10.0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Strip s;
-        s.unit = k.unit;
-        s.walk = k.walk;
+        Strip s = fromNine(k.walk, k.unit, k.step);
         s.nt = k.nt;
-        s.step = k.step;
-        s.from = 9.0;
         s.to = 2.0;
         s.kfExponent = -3;
         s.particleMass = 0.05;
@@ -397,11 +404,7 @@ TEST_F(WaterTableTransport, AWellDrainingAClosedStripTakesTheSoluteOfItsWater) {
                           {"random walk, steps of 10 days, in hours", true, "h", 10.0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Strip s;
-        s.walk = k.walk;
-        s.unit = k.unit;
-        s.step = k.step;
-        s.from = 9.0;
+        Strip s = fromNine(k.walk, k.unit, k.step);
         s.kfExponent = -7;
         s.particleMass = 0.004;
         s.store = 700;
