@@ -110,6 +110,17 @@ class LauncherFixture : public GraphicsFixture {
     // Looks at the open dialog when the script comes to it.
     void look(std::function<void()> f) { window().action(std::move(f)); }
 
+    // A tool's place among the entries the tool list shows (the hidden
+    // ones passed over), 0 when the list does not show it.
+    static int32_t shownPlace(std::string_view shortName) {
+        int32_t place = 0;
+        for (const TLV::ToolEntry& e : TLV::LAUNCH.tools) {
+            if (e.hidden) continue;
+            ++place;
+            if (FIXEDTEXT::trimRight(e.shortName) == shortName) return place;
+        }
+        return 0;
+    }
     // The texts of the boxes shown so far, lines joined by blanks.
     std::vector<std::string> boxTexts() const {
         std::vector<std::string> texts;

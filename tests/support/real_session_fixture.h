@@ -144,17 +144,6 @@ class RealSessionFixture : public LauncherFixture {
     bool clickNearTheEnd(XServer& x, Window w, int32_t k, int32_t n) {
         return clickSettled(x, w, kListX, kMaskListTop + kMaskListHeight - 3 - 17 * (n - k) - 9);
     }
-    // A tool's place among the entries the tool list shows (the hidden
-    // ones passed over), 0 when the list does not show it.
-    static int32_t shownPlace(std::string_view shortName) {
-        int32_t place = 0;
-        for (const TLV::ToolEntry& e : TLV::LAUNCH.tools) {
-            if (e.hidden) continue;
-            ++place;
-            if (FIXEDTEXT::trimRight(e.shortName) == shortName) return place;
-        }
-        return 0;
-    }
     // Polls the window's graphics area until it shows the expected raster.
     bool shows(XServer& x, Window w, const PLATFORM::Raster& expected, int64_t& differing) {
         return x.waitShows(w, 0, PLATFORM::kMenuBarHeight, expected, differing);

@@ -28,6 +28,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_questions.h"
+#include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_hydrograph.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/base/tlv_store.h"
@@ -121,6 +122,16 @@ void mainLoopTool(int32_t number, int32_t& status) {
     }
 }
 
+// Whether the files a tool left are still to be named: it wrote some and
+// said what in none of its own messages that is no warning (nor in its own
+// words, as a tool that counts what it saved).
+bool writtenUnsaid(const std::vector<std::string>& files) {
+    if (files.empty() || QUESTIONS::note().reported) return false;
+    for (const std::string& f : files)
+        if (QUESTIONS::named(CONSOLE::utf8ToCp1252(f))) return false;  // the messages' code page
+    return true;
+}
+
 // What a command-line tool that returned left: the tool's status, whether
 // it said a tool is not in this program, the questions it left without an
 // answer, the error messages it showed and the files it put in place since
@@ -155,10 +166,7 @@ int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session) {
         CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
         return session || PLATFORM::displayAvailable() ? 0 : 1;
     }
-    if (note.reported) return 0;
-    for (const std::string& f : files)
-        if (QUESTIONS::named(CONSOLE::utf8ToCp1252(f))) return 0;  // the messages' code page
-    CONSOLE::writeFree(writtenLine(files));
+    if (writtenUnsaid(files)) CONSOLE::writeFree(writtenLine(files));
     return 0;
 }
 
@@ -275,8 +283,16 @@ void interactivePass(int32_t& status) {
     if (chosen >= kFirstNamedTool) {
         LAUNCH.firstFile.assign(256, ' ');
         deleteToolArrays();
+        // As on the command line, the files the tool wrote are named when
+        // it named none of them itself: here in a box.
+        QUESTIONS::clear();
+        const int64_t placedBefore = SAFEFILE::placedCount();
         TLVTOOLS(LAUNCH.tools[static_cast<size_t>(chosen - 1)].shortName, LAUNCH.firstFile, LAUNCH.secondFile,
                  LAUNCH.workA, LAUNCH.workB, status);
+        if (status == 0) {
+            const std::vector<std::string> files = filesLeft(placedBefore);
+            if (writtenUnsaid(files)) DAFFIRM(writtenLine(files), 1);
+        }
     } else {
         mainLoopTool(chosen, status);
     }

@@ -77,16 +77,6 @@ class MainLoop : public LauncherFixture {
         ASSERT_EQ(status, 0);
     }
     int32_t run() { return MAINLOOP(); }
-    // The number of the short name in the list of the tool list dialog.
-    static int32_t listItem(const std::string& shortName) {
-        int32_t item = 0;
-        for (const auto& t : LAUNCH.tools) {
-            if (t.hidden) continue;
-            ++item;
-            if (FIXEDTEXT::trimRight(t.shortName) == shortName) return item;
-        }
-        return 0;
-    }
 };
 
 // The launcher's own picture: the light red rectangle (colour 24) at the
@@ -184,15 +174,15 @@ TEST_F(MainLoop, TheToolListRunsTheChosenToolOrSaysItIsNotThere) {
     window().menu(kMenuFile, 1);
     cancel();
     window().menu(kMenuFile, 1);
-    select(1082, listItem("Tlvarea"));
+    select(1082, shownPlace("Tlvarea"));
     ok();
     window().menu(kMenuFile, 1);
-    select(1082, listItem("Tlvclip"));
+    select(1082, shownPlace("Tlvclip"));
     ok();
     window().action([&] { EXPECT_EQ(g_seen.runs, 1); });
     window().menu(kMenuFile, 1);
-    select(1082, listItem("Dedadur"));
-    select(1082, listItem("Dedadur"));  // the same entry twice confirms it
+    select(1082, shownPlace("Dedadur"));
+    select(1082, shownPlace("Dedadur"));  // the same entry twice confirms it
     window().menu(kMenuFile, 4);
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(window().scriptDone());
@@ -292,7 +282,7 @@ TEST_F(MainLoop, AFailedToolShowsTheTracebackAndTheLoopGoesOn) {
     registerTool("Tlvclip", fakeTool);
     g_seen.status = 1;
     window().menu(kMenuFile, 1);
-    select(1082, listItem("Tlvclip"));
+    select(1082, shownPlace("Tlvclip"));
     ok();
     // The exit request of the failed pass is kept: Exit ends the loop.
     window().menu(kMenuFile, 4);
@@ -505,6 +495,58 @@ TEST_F(MainLoop, ACommandLineToolSaysWhatItWroteOrWhereItWasCancelled) {
     EXPECT_TRUE(boxShown("records outside the section were passed over"));
 }
 
+// A tool started from the tool list says what it wrote as on the command
+// line, in a box: the files it left named in one box after it returns
+// unless one of its own messages that is no warning named one; nothing is
+// said of a run that wrote nothing.
+TEST_F(MainLoop, AToolOfTheToolListSaysWhatItWroteInABox) {
+    g_folder = (root_ / "proj1").string() + "/";
+    struct Case {
+        Does does;
+        int32_t language;
+        std::string box;  // the box after the tool ("" none that names a file as written)
+    };
+    const Case cases[] = {
+        {Does::WritesOne, 1, "Written: clipped.lin"},
+        {Does::WritesOne, 2, "Geschrieben: clipped.lin"},
+        {Does::WritesSix, 1, "Written: a.shp, a.shx, a.dbf, a.prj and 2 more files"},
+        {Does::WritesAndNamesIt, 1, ""},
+        {Does::WarnsNamingItThenWrites, 1, "Written: clipped.lin"},
+        {Does::WarnsAndWritesNothing, 1, ""},
+        {Does::WritesAndRemovesThenCancels, 1, ""},
+        {Does::Nothing, 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.does)) + " language " + std::to_string(c.language));
+        for (const char* n : {"clipped.lin", "a.shp", "a.shx", "a.dbf", "a.prj", "b.shp", "b.shx", "tmp.part"})
+            fs::remove(g_folder + n);
+        resetLauncherData();
+        g_does = c.does;
+        start();
+        INSTALL.language = c.language;
+        registerTool("Tlvclip", scriptedTool);
+        window().menu(kMenuFile, 1);
+        select(1082, shownPlace("Tlvclip"));
+        ok();
+        window().menu(kMenuFile, 4);
+        const size_t before = boxTexts().size();
+        EXPECT_EQ(run(), 0);
+        EXPECT_TRUE(window().scriptDone());
+        std::vector<std::string> written;
+        const auto& texts = boxTexts();
+        for (size_t k = before; k < texts.size(); ++k)
+            if (texts[k].find("Written") != std::string::npos || texts[k].find("Geschrieben") != std::string::npos)
+                written.push_back(texts[k]);
+        if (c.box.empty()) {
+            EXPECT_TRUE(written.empty()) << (written.empty() ? "" : written.front());
+        } else {
+            ASSERT_EQ(written.size(), 1u);
+            EXPECT_EQ(written.front(), c.box);
+        }
+        SHUTDOWN();
+    }
+}
+
 TEST_F(MainLoop, AViewerOrMeasuredValuesFileOnTheCommandLine) {
     // The viewer and the measured-values tool are not in this program: the
     // run says so and ends with exit code 2.
@@ -615,7 +657,7 @@ TEST_F(MainLoop, NoToolStartsWithTheTitleOfTheToolBefore) {
     std::vector<std::string> titlesBetween;
     for (const char* tool : {"Dedadur", "Tlvclip", "Dedadur"}) {
         window().menu(kMenuFile, 1);
-        select(1082, listItem(tool));
+        select(1082, shownPlace(tool));
         ok();
         window().action([&] { titlesBetween.push_back(FIXEDTEXT::trimRight(BLOCK.title)); });
     }

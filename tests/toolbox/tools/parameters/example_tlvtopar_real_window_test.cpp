@@ -275,6 +275,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
         ASSERT_TRUE(clickAndReturn(x, program, "Selection", 280, 98)) << "the centre only: no";
         ASSERT_TRUE(answer(x, "Selection", 1, program)) << "MGWL 1";
         ASSERT_TRUE(answerBox(x, w, "Return")) << "the records written";
+        ASSERT_TRUE(answerBox(x, w, "Return")) << "the table named as written";
         ASSERT_TRUE(toolList(x, w, program)) << "no tool list after Tlvtopar";
         ASSERT_TRUE(answer(x, "Selection", geopara_, program)) << "the tool list: Geopara";
         ASSERT_TRUE(answer(x, "Input", 0, program)) << "the plan limits: the whole model";

@@ -477,6 +477,61 @@ TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
 // 1, the table byte for byte.
 // Key fields wider or narrower than the project's own are read by their
 // width: the section is written as with the project's widths.
+// Started from the tool list in the window, the run that changed the
+// table ends with a box naming the table written (its own box counts the
+// records and names no file), once; a run that refused the drawing names
+// nothing as written and keeps the table byte for byte.
+TEST_F(Tlvtopas, FromTheToolListTheTableWrittenIsNamedInABox) {
+    auto windowRun = [&] {
+        const char* argv[] = {"talveron"};
+        int32_t status = -1;
+        STARTUP(1, argv, status);
+        EXPECT_EQ(status, 0);
+        PARAMETERS::install();
+        screen().boxes.clear();
+        window().menu(kMenuFile, 1);  // Tool...
+        select(1082, shownPlace("Tlvtopas"));
+        ok();
+        select(1053, 1);  // section.bln, the one drawing of the folder
+        ok();
+        window().menu(kMenuFile, 4);  // Exit
+        const int32_t exitCode = MAINLOOP();
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(window().shownDialogs.back().items(1053), std::vector<std::string>{"section.bln"});
+        SHUTDOWN();
+        return exitCode;
+    };
+    auto written = [&] {
+        std::vector<std::string> said;
+        for (const std::string& t : boxTexts())
+            if (t.starts_with("Written:")) said.push_back(t);
+        return said;
+    };
+    // Four columns, two layers: "sand" over columns 1-2 up to 20, "clay"
+    // over columns 3-4 up to 8 (as the x-section case above).
+    tooltables::writeTable(table_, kTable, sectionRows(5, 2, 2));
+    writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                          area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+    EXPECT_EQ(windowRun(), 0);
+    EXPECT_TRUE(boxShown("6 records have been changed")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(written(), std::vector<std::string>{"Written: database/projpar0.dbf"})
+        << testing::PrintToString(boxTexts());
+    expectTable({{{1, 1, 1}, {"20.000", "5", "33", "sand", "33"}}, {{1, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                 {{2, 1, 1}, {"20.000", "5", "33", "sand", "33"}}, {{2, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
+                 {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}}, {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
+                 {{3, 1, 1}, {"", "", "", "", "7"}}, {{4, 1, 1}, {"", "", "", "", "7"}}});
+
+    // A y-section of one layer and a code of three digits (colour 12,
+    // pattern 25: 123), which the field colb cannot hold: refused.
+    tooltables::writeTable(table_, kTable, sectionRows(2, 4, 1));
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 12, 25, 3.5f, "wide")});
+    const std::string before = fileContent(table_);
+    EXPECT_EQ(windowRun(), 0);
+    EXPECT_TRUE(boxShown("A value does not fit its field colb")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(written().empty()) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table_), before);
+}
+
 TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
     struct Case {
         const char* what;
