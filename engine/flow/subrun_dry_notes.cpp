@@ -76,7 +76,7 @@ void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {
         state.drySpellVolumes[b] = v;
     }
     CatValues values;
-    values.a(volumeName(v), 12)
+    volumePlace(values, v)
         .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
         .r(static_cast<float>(rate * timeUnitFactor(MODEL_TIME.flowUnit)))
         .a(std::string(flowUnitText(MODEL_TIME.flowUnit)), 6);
@@ -90,8 +90,7 @@ void noteDrySpells() {
     for (size_t b = 0; b < state.drySpells.size(); ++b) {
         if (state.drySpells[b] < 2) continue;
         CatValues values;
-        values.a(boundaryName(static_cast<int32_t>(b) + 1), 16)
-            .a(volumeName(state.drySpellVolumes[b]), 12)
+        volumePlace(values.a(boundaryName(static_cast<int32_t>(b) + 1), 16), state.drySpellVolumes[b])
             .i(state.drySpells[b] - 1)
             .a(MODELTIMETEXT(CURRENT_INTERVAL.t2), 10);
         int32_t shown = 0;

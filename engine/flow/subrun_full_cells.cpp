@@ -262,15 +262,10 @@ void noteFullVolume(int32_t v, double ground, double rate, double taken) {
     FlowState& state = FLOW_STATE;
     if (state.fullRechargeNoted) return;
     state.fullRechargeNoted = true;
-    int32_t status = 0;
-    std::array<int32_t, 3> words{};
-    std::string cell(12, ' ');
-    if (exists(ARR::divizu)) GEONAM(v, words, status);
-    if (status == 0) MOVITC(words, cell, 12);
     const double unit = timeUnitFactor(MODEL_TIME.flowUnit);
     const std::string flowName(flowUnitText(MODEL_TIME.flowUnit));
     CatValues values;
-    values.a(cell, 12)
+    volumePlace(values, v)
         .a(MODELTIMETEXT(CURRENT_INTERVAL.t1), 10)
         .r(static_cast<float>(ground))
         .r(static_cast<float>(rate * unit))

@@ -86,18 +86,10 @@ void noteDryWell(const WellControl& w, float rate) {
     noted = 1;
     int32_t volume = 0;
     for (int32_t e = 0; e < w.count && volume < 1; ++e) volume = w.volumes[static_cast<size_t>(e)];
-    std::string cell(12, ' ');
-    if (volume >= 1 && exists(ARR::divizu)) {
-        std::array<int32_t, 3> words{};
-        int32_t status = 0;
-        GEONAM(volume, words, status);
-        if (status == 0) MOVITC(words, cell, 12);
-    }
     std::string name = w.name;
     CatValues values;
-    values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13)
-        .a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(CURRENT_INTERVAL.t1), 14), 14)
-        .a(cell, 12)
+    values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13).a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(CURRENT_INTERVAL.t1), 14), 14);
+    volumePlace(values, volume)
         .r(static_cast<float>(rate * timeUnitFactor(MODEL_TIME.flowUnit)))
         .a(std::string(flowUnitText(MODEL_TIME.flowUnit)), 6);
     int32_t shown = 0;

@@ -197,6 +197,7 @@ class TimeDependentReader {
 
     const Layout& f_;
     bool mark_ = false;
+    bool classesPassedOver_ = false;  // the first igwf without a terrain table said
     bool hasMig1_ = false;
     std::unordered_map<int32_t, int32_t> refined_;  // packed key -> entries of the refinement list
     std::vector<float> parzne_, parzns_;
@@ -398,6 +399,13 @@ void TimeDependentReader::take(int32_t record, int32_t& status) {
     w.s0e = whole(f_.s0e);
     if (BUILD_INPUT.rechargeIdentifiers) {
         w.igwf = whole(f_.recharge);
+        // A recharge function acts with the classes of the terrain table:
+        // without it the field is passed over, said at its first row.
+        if (w.igwf != 0 && !classesPassedOver_ && SPOOLENTRY("#terrai") == 0) {
+            classesPassedOver_ = true;
+            INPWARGOESON(3019, CatValues().a(f_.table, 8), "igwf", status);
+            if (status > 0) return;
+        }
     } else {
         w.gwr = field(f_.recharge);
     }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -161,26 +162,6 @@ double flows(const ModelRun& run, const std::string& label, const std::string& s
     double sum = 0.0;
     for (const Record& r : run.where(label, "rand", "NAME", stem)) sum += ModelRun::number(r, "QR");
     return sum;
-}
-
-// The cell a message of the steady state names after what (its column,
-// row and layer in its grid, the grid's magnifier, the sub-cell of a cell
-// divided by #lokale), each number in its own words whatever its width;
-// where it names another, the test fails.
-struct Place {
-    int column, row, layer, magnifier = 0, subColumn = 0, subRow = 0;
-};
-void expectPlace(const std::string& text, const std::string& what, const Place& p) {
-    std::smatch m;
-    const std::regex place(what + R"(\s+column +(\d+), +row\s+(\d+),\s+layer\s+(\d+)\s+of\s+magnifier\s+(\d+)\s+)"
-                                  R"(\(0: the\s+global\s+grid\),\s+sub-cell\s+(\d+),\s+(\d+)\s+\(0, 0: the\s+whole\s+cell\))");
-    ASSERT_TRUE(std::regex_search(text, m, place)) << what << "\n" << text;
-    EXPECT_EQ(std::stoi(m[1]), p.column) << text;
-    EXPECT_EQ(std::stoi(m[2]), p.row) << text;
-    EXPECT_EQ(std::stoi(m[3]), p.layer) << text;
-    EXPECT_EQ(std::stoi(m[4]), p.magnifier) << text;
-    EXPECT_EQ(std::stoi(m[5]), p.subColumn) << text;
-    EXPECT_EQ(std::stoi(m[6]), p.subRow) << text;
 }
 
 // Dupuit's head at the distance x from the west faces of a row carrying q

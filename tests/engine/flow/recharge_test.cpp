@@ -9,6 +9,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/boundary_counts.h"
 #include "flow_fixture.h"
+#include "tests/support/cell_place.h"
 #include "engine/flow/flow_state.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
@@ -153,7 +154,8 @@ TEST_F(RechargeStep, AVolumeAtItsBottomOrInTheDryStateGivesNoWithdrawal) {
     EXPECT_EQ(q[2], 0.0f) << "the dry state";
     EXPECT_EQ(q[3], 0.0f);
     EXPECT_NEAR(FLOW_STATE.rechargeVolume, -100.0 * 1e-6, 1e-12);
-    EXPECT_NE(output().find("The cell     1   1  1 is dry from"), std::string::npos) << output();
+    expectPlace(output(), "The cell of", {1, 1, 1});
+    EXPECT_NE(output().find("whole cell) is dry from"), std::string::npos) << output();
     EXPECT_NE(output().find("withdrawal of -1.00000E-06 m3/s   of its recharge"), std::string::npos) << output();
     EXPECT_NE(output().find("nor that of any other\n              dry cell, which is not noted again."),
               std::string::npos)

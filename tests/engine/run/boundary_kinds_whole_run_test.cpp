@@ -26,6 +26,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/text_count.h"
 #include "tests/support/whole_run_model.h"
@@ -1262,77 +1263,86 @@ TEST_F(BoundaryKinds, AnInfiltrationWellTakesThePumpedWatersConcentrationAsItsLi
 // layer of cell 3, a given flow takes 100 m3/d out of the upper layer of
 // cell 2, and the upper layer of cell 4 has a recharge of -100e-9 m/s
 // (evaporation from the groundwater). None of them can take water from a
-// dry cell: each is noted once with its cell and its rate, the well's level
-// is left empty and its flow is 0, and the balance of the run counts
-// neither the given flow nor the recharge: it closes.
+// dry cell: each is noted once with its cell, named by its column, row and
+// layer, and its rate, the well's level is left empty and its flow is 0,
+// and the balance of the run counts neither the given flow nor the
+// recharge: it closes. The same strip as layers 100 and 101 of a grid of
+// 101 (the 99 above without thickness) names the same cells in layer 100,
+// where a name of fixed width ran the layer into the row.
 TEST_F(BoundaryKinds, WithdrawalsFromDryCellsAreNotedAndNotCounted) {
-    Model m = strip();
-    m.layers = 2;
-    m.cell = [](int is, int, int mg) {
-        NamedRow c = mg == 1 ? wholerun::aquifer(100.0, 10.0, "1.00", -4, 95.0)
-                             : wholerun::aquifer(50.0, 50.0, "1.00", -4, 95.0);
-        if (mg == 1 && is == 4) c["GWR"] = "-100.0";
-        return c;
-    };
-    m.control.erase(m.control.begin() + 9);  // transient
-    m.control.push_back({"#brunne", "r"});
-    boundary(m, "spl", 1, "1", "95.0", {}, 1, 2);
-    boundary(m, "spr", 5, "1", "95.0", {}, 1, 2);
-    boundary(m, "qdr", 2, "2", "-100.0");
-    m.tables["rast"].rows.push_back({{"NAME", "brn"},
-                                     {"IS", "3"},
-                                     {"JZ", "1"},
-                                     {"MG", "0"},
-                                     {"ART", "b"},
-                                     {"STEU", "q"},
-                                     {"ZEIT", "s"},
-                                     {"D_R", "0.15"}});
-    m.tables["rast"].rows.push_back(
-        {{"NAME", "brn"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
-    for (const char* date : {"20200101", "20200201"})
-        m.tables["rabe"].rows.push_back({{"NAME", "brn"},
+    for (const int layers : {2, 101}) {
+        SCOPED_TRACE(layers);
+        const int upper = layers - 1;
+        Model m = strip();
+        m.layers = layers;
+        m.cell = [upper](int is, int, int mg) {
+            NamedRow c = mg < upper    ? wholerun::aquifer(110.0, 0.0, "1.00", -4, 95.0)
+                         : mg == upper ? wholerun::aquifer(100.0, 10.0, "1.00", -4, 95.0)
+                                       : wholerun::aquifer(50.0, 50.0, "1.00", -4, 95.0);
+            if (mg == upper && is == 4) c["GWR"] = "-100.0";
+            return c;
+        };
+        m.control.erase(m.control.begin() + 9);  // transient
+        m.control.push_back({"#brunne", "r"});
+        boundary(m, "spl", 1, "1", "95.0", {}, 1, layers);
+        boundary(m, "spr", 5, "1", "95.0", {}, 1, layers);
+        boundary(m, "qdr", 2, "2", "-100.0", {}, 1, upper);
+        m.tables["rast"].rows.push_back({{"NAME", "brn"},
                                          {"IS", "3"},
                                          {"JZ", "1"},
-                                         {"DATUM", date},
-                                         {"NB", "1"},
-                                         {"HZ", "q"},
-                                         {"RANDWERT", "-864.0"}});
-    m.tables["brun"] = {WHOLERUNFIELDS::wells(),
-                        {{{"NAME", "brn"},
-                          {"IS", "3"},
-                          {"JZ", "1"},
-                          {"X", wholerun::fixed(m.centreX(3), 2)},
-                          {"Y", wholerun::fixed(m.centreY(1), 2)},
-                          {"NAME_EXT", "well"}}}};
-    const ModelRun run = wholerun::runModel(m, "dry_withdrawals");
-    ASSERT_EQ(run.status, 0) << run.report();
-    const std::string& c = run.console;
-    EXPECT_NE(c.find("The filter well brn   3  1    takes no water from\n              01.01.2020 on: the "
-                     "cell     3   1  1"),
-              std::string::npos)
-        << c;
-    EXPECT_NE(c.find("rate of -8.64000E+02 m3/d"), std::string::npos) << c;
-    EXPECT_NE(c.find("The cell     2   1  1 is dry from 01.01.2020 on: the\n              withdrawal of "
-                     "-1.00000E+02 m3/d"),
-              std::string::npos)
-        << c;
-    EXPECT_NE(c.find("condition qdr   2  1 1"), std::string::npos) << c;
-    EXPECT_NE(c.find("The cell     4   1  1 is dry from 01.01.2020 on: the\n              withdrawal of "
-                     "-8.64000E+01 m3/d   of its recharge"),
-              std::string::npos)
-        << c;
-    EXPECT_EQ(c.find("Groundwater recharge"), std::string::npos) << "no recharge was taken";
-    const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
-    ASSERT_EQ(well.size(), 2u) << "its screen and the well";
-    for (const Record& r : well) {
-        EXPECT_EQ(r.at("HR"), "") << "no level of a dry well";
-        EXPECT_EQ(number(r, "QR"), 0.0);
+                                         {"MG", "0"},
+                                         {"ART", "b"},
+                                         {"STEU", "q"},
+                                         {"ZEIT", "s"},
+                                         {"D_R", "0.15"}});
+        m.tables["rast"].rows.push_back({{"NAME", "brn"},
+                                         {"IS", "3"},
+                                         {"JZ", "1"},
+                                         {"MG", std::to_string(upper)},
+                                         {"ART", "b"},
+                                         {"STEU", "q"},
+                                         {"ZEIT", "s"}});
+        for (const char* date : {"20200101", "20200201"})
+            m.tables["rabe"].rows.push_back({{"NAME", "brn"},
+                                             {"IS", "3"},
+                                             {"JZ", "1"},
+                                             {"DATUM", date},
+                                             {"NB", "1"},
+                                             {"HZ", "q"},
+                                             {"RANDWERT", "-864.0"}});
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                            {{{"NAME", "brn"},
+                              {"IS", "3"},
+                              {"JZ", "1"},
+                              {"X", wholerun::fixed(m.centreX(3), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"NAME_EXT", "well"}}}};
+        const ModelRun run = wholerun::runModel(m, "dry_withdrawals_" + std::to_string(layers));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string& c = run.console;
+        expectPlace(c, R"(takes no water from\s+01\.01\.2020 on: the cell of its screen in)", {3, 1, upper});
+        EXPECT_NE(c.find("rate of -8.64000E+02 m3/d"), std::string::npos) << c;
+        // Each note of a dry cell from its start, found by its rate.
+        const auto note = [&c](const std::string& rate) {
+            const size_t at = c.find("is dry from 01.01.2020 on: the\n              withdrawal of " + rate);
+            return at == std::string::npos ? std::string() : c.substr(c.rfind("The cell of", at), 400);
+        };
+        expectPlace(note("-1.00000E+02 m3/d"), "The cell of", {2, 1, upper});
+        EXPECT_NE(note("-1.00000E+02 m3/d").find("condition qdr   2  1"), std::string::npos) << c;
+        expectPlace(note("-8.64000E+01 m3/d   of its recharge"), "The cell of", {4, 1, upper});
+        EXPECT_EQ(c.find("Groundwater recharge"), std::string::npos) << "no recharge was taken";
+        const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
+        ASSERT_EQ(well.size(), 2u) << "its screen and the well";
+        for (const Record& r : well) {
+            EXPECT_EQ(r.at("HR"), "") << "no level of a dry well";
+            EXPECT_EQ(number(r, "QR"), 0.0);
+        }
+        EXPECT_EQ(number(result(run, "qdr"), "QR"), 0.0);
+        // The run's balance: what the run stored is what came in.
+        const size_t at = c.rfind("volume balance error");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_LT(std::fabs(std::stod(c.substr(c.find(':', at) + 1))), 1.0) << c.substr(at, 80);
     }
-    EXPECT_EQ(number(result(run, "qdr"), "QR"), 0.0);
-    // The run's balance: what the run stored is what came in.
-    const size_t at = c.rfind("volume balance error");
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_LT(std::fabs(std::stod(c.substr(c.find(':', at) + 1))), 1.0) << c.substr(at, 80);
 }
 
 // A given withdrawal of 2,000 m3/d from the east end cell of a strip of ten

@@ -137,7 +137,8 @@ TEST_F(Keywords, RechargeClassesFromTheirDayAndTheirReduction) {
 // class 2: 2.16 m by then, 2.16 + 4.32 = 6.48 m on 11 January. A row's
 // ground is the cell's ground from its time (0 or none: the cell's top,
 // here 20 m, where a head of 98 m stands above it and the cell takes no
-// recharge), so each row gives the terrain's 120 m.
+// recharge), so each row gives the terrain's 120 m; with the terrain table
+// given, the reader does not warn that the field is passed over.
 TEST_F(Keywords, TheTimeDependentTablesRechargeFunctionActsFromItsDay) {
     Model m = rechargedReservoir();
     m.tables["terr"] = terrainRows({{"", 1}});
@@ -151,6 +152,7 @@ TEST_F(Keywords, TheTimeDependentTablesRechargeFunctionActsFromItsDay) {
     m.tables["parz"] = parz;
     const ModelRun run = wholerun::runModel(m, "parz_igwf");
     ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_EQ(run.console.find("Message 3019 in INPUT"), std::string::npos) << "the terrain table is given";
     // 0.001 m3/d injected: 1e-5 m a day on S A = 100 m2.
     EXPECT_NEAR(mean(heads(run, "202001.06")) - 98.0, 2.16 + 5e-5, 2e-3);
     EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 6.48 + 1e-4, 3e-3);

@@ -48,7 +48,11 @@ NamedRow layerRow(int is, const std::string& zeit, const std::string& head) {
 // Three closed confined cells of 100 m x 100 m (S = 1e-4 x 20 m = 2e-3),
 // head 98 m in the parameter table, 86.4 m3/d injected into the middle
 // cell: the mean head rises by 86.4 m3/d x days / (2e-3 x 30,000 m2),
-// 1.44 m a day, from the head that the rows at the start give.
+// 1.44 m a day, from the head that the rows at the start give. Rows that
+// also name a recharge function (igwf 7) in a model without a terrain
+// table give the same heads: the field is passed over, and the reader says
+// so once, naming the table, its first record and the field, the run going
+// on to its end.
 TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
     struct Case {
         const char* name;
@@ -57,6 +61,7 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         double perDay;      // the unit's count in a day
         double later;       // the time of the later rows in the unit, or -1 for none
         bool extended = false;  // the extended layout: pa00.dbf and pa0z.dbf
+        bool classes = false;   // every row's igwf 7, the model without #terrai
     };
     const Case cases[] = {
         {"start_days", "day", 0.0, 10.0, 1.0, -1.0},
@@ -67,6 +72,8 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         {"start_and_later_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0},
         {"extended_start_days", "day", 0.0, 10.0, 1.0, -1.0, true},
         {"extended_start_and_later_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0, true},
+        {"classes_start_days", "day", 0.0, 10.0, 1.0, -1.0, false, true},
+        {"classes_start_late_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, -1.0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +119,10 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.begin, 2), "50.00"));
         if (c.later > 0.0)
             for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.later, 2), "60.00"));
+        if (c.classes) {
+            parz.fields.push_back({"IGWF", 'N', 6});
+            for (NamedRow& r : parz.rows) r["IGWF"] = "7";
+        }
         if (c.extended) {
             // The magnifier number of two digits, s0e for s0exp, the leakage
             // factor the extended table requires (blank: none).
@@ -141,6 +152,20 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         }
         const ModelRun run = wholerun::runModel(m, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
+        const size_t passed = run.console.find("Message 3019 in INPUT");
+        if (c.classes) {
+            ASSERT_NE(passed, std::string::npos) << run.report();
+            const std::string text = run.console.substr(passed, 600);
+            EXPECT_NE(text.find("Field IGWF of parz"), std::string::npos) << text;
+            const size_t place = run.console.rfind("record 1, field IGWF:", passed);
+            EXPECT_NE(place, std::string::npos) << run.console.substr(0, passed);
+            EXPECT_NE(run.console.find("parz.dbf, record 1", place == std::string::npos ? 0 : place - 20),
+                      std::string::npos);
+            EXPECT_NE(text.find("acts only with the terrain table (#terrai)"), std::string::npos) << text;
+            EXPECT_EQ(run.console.find("Message 3019 in INPUT", passed + 1), std::string::npos) << "said once";
+        } else {
+            EXPECT_EQ(passed, std::string::npos) << run.report();
+        }
         const std::vector<std::string> at = labels(run);
         const char* table = c.extended ? "re00" : "res0";
         ASSERT_FALSE(at.empty()) << run.report();
