@@ -371,7 +371,7 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
         // 1's two and column 4's clay; column 4's layer 1 blanked).
         {"every record of grid line 3 given is 0", {{4, "is=0"}, {5, "is=0"}, {14, "is=0"}, {15, "is=0"}},
          "4 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "3 records have been changed",
-         "1 grid lines of the section have no record inside it, first grid line 3:", 2},
+         "1 grid lines have no record inside the section, the first 3;", 2},
     };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
     const Expected clay2{"8.000", "5", "2", "clay", "2"}, blank{"", "", "", "", "7"};
@@ -401,7 +401,7 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
         EXPECT_EQ(said, *c.said != '\0') << testing::PrintToString(boxTexts());
         bool lineSaid = false;
         for (const std::string& t : boxTexts())
-            lineSaid = lineSaid || (words(t).find("grid lines of the section have no record") != std::string::npos &&
+            lineSaid = lineSaid || (words(t).find("grid lines have no record inside the section") != std::string::npos &&
                                     words(t).find(c.lineSaid) != std::string::npos &&
                                     words(t).find("projpar0.dbf") != std::string::npos);
         EXPECT_EQ(lineSaid, *c.lineSaid != '\0') << testing::PrintToString(boxTexts());
