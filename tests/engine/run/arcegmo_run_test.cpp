@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,7 @@
 #include "tests/support/ogrinfo.h"
 #include "example/runprogram.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/project_fixture.h"
 
 extern char** environ;
 
@@ -91,9 +93,11 @@ bool writeProject(const fs::path& folder, const RunTimes& times = {}) {
     };
     if (!times.areas.empty()) {
         control.push_back({"#efl", "r", "", "", "", "", "", "elementary areas"});
+        int comWidth = 20;
+        for (const Row& r : times.areas) comWidth = std::max(comWidth, static_cast<int>(r.back().size()));
         ok &= writeTable(data / "koppefl.dbf",
                          {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"EFL_ID", 'N', 8, 0},
-                          {"COM", 'C', 20, 0}},
+                          {"COM", 'C', comWidth, 0}},
                          times.areas);
     }
     ok &= writeTable(data / "kopp.dbf", controlFields(), control);
@@ -406,7 +410,8 @@ TEST_F(ArcegmoRun, TheCouplingTableAndItsShapes) {
 // cells of layer 1, which have the ground level. Layer 1's heads after k
 // steps stand at 15 m + the percolation 0.05 k (k + 1) / 2 m over the
 // storage of the column 0.2001. Places 5 to 16 have no cells: 0.00. The
-// interval ending on 2 February writes no line.
+// interval ending on 2 February writes no line. The rows of the odd rows
+// jz carry a comment that a reader could take for data, the others none.
 class ElementaryAreaRun : public CoupledRun {
   protected:
     static void SetUpTestSuite() {
@@ -416,7 +421,8 @@ class ElementaryAreaRun : public CoupledRun {
         times.results = {"20200201", "20200202"};
         for (int jz = 1; jz <= kCells; ++jz)
             for (int is = 1; is <= kCells; ++is)
-                times.areas.push_back({"", std::to_string(is), std::to_string(jz), std::to_string(jz), ""});
+                times.areas.push_back({"", std::to_string(is), std::to_string(jz), std::to_string(jz),
+                                       jz % 2 == 1 ? projecttest::mistakableComment() : ""});
         runCoupled("efl", times, "50");
     }
     // Layer 1's head after k steps.
