@@ -164,6 +164,12 @@ class CoupledRun : public ::testing::Test {
         folder_ = new fs::path(fs::temp_directory_path() / ("veldra_" + name + "_" + std::to_string(::getpid())));
         fs::remove_all(*folder_);
         ASSERT_TRUE(writeProject(*folder_, times));
+        runAgain(millimetres);
+    }
+    // The run of the project in the folder with a new stand-in partner.
+    static void runAgain(const std::string& millimetres) {
+        fs::remove_all(*folder_ / "tmp");
+        fs::create_directories(*folder_ / "tmp");
         const pid_t partner = startPartner(*folder_, kStart, millimetres);
         ASSERT_GT(partner, 0);
         std::string error;
@@ -332,14 +338,10 @@ TEST_F(ArcegmoRun, TheExchangedVolumesCloseTheWaterBalance) {
     EXPECT_NE(out.find("Groundwater recharge                  : 8.80000E+02 m3/d"), std::string::npos) << out;
 }
 
-// The heads of 11 January: layer 1 rose by the 55 mm over the storage of
-// the column, less the share that layer 2 stores above it; layer 2 stands
-// above layer 1 by the head that drives the last step's 10 mm per day up
-// through 10 m of kf 1e-4 m/s. Each volume of layer 2 took the recharge of
-// its column: 8800 m3 over 16 columns and 10 days.
-TEST_F(ArcegmoRun, ThePercolationRaisesTheHeads) {
-    ASSERT_EQ(status_, 0) << console();
-    const auto rows = readTable(folder() / "result" / "db202001.11" / "koppres0.dbf");
+// The heads of 11 January in the result table of the run in the folder
+// (below).
+void expectThePercolationsHeads(const fs::path& folder) {
+    const auto rows = readTable(folder / "result" / "db202001.11" / "koppres0.dbf");
     ASSERT_EQ(rows.size(), 32u);
     const double lift = 0.010 / 86400.0 * 10.0 / 1e-4;  // 0.0116 m
     const double rise1 = (percolated(kSteps) - kS0 * 10.0 * lift) / kStorage;
@@ -354,6 +356,16 @@ TEST_F(ArcegmoRun, ThePercolationRaisesTheHeads) {
             EXPECT_NEAR(std::stod(row.at("QGN")), 55.0, 1e-4);
         }
     }
+}
+
+// The heads of 11 January: layer 1 rose by the 55 mm over the storage of
+// the column, less the share that layer 2 stores above it; layer 2 stands
+// above layer 1 by the head that drives the last step's 10 mm per day up
+// through 10 m of kf 1e-4 m/s. Each volume of layer 2 took the recharge of
+// its column: 8800 m3 over 16 columns and 10 days.
+TEST_F(ArcegmoRun, ThePercolationRaisesTheHeads) {
+    ASSERT_EQ(status_, 0) << console();
+    expectThePercolationsHeads(folder());
 }
 
 // The coupling table of the run, read by shapelib and GDAL: one record and
@@ -396,6 +408,42 @@ TEST_F(ArcegmoRun, TheCouplingTableAndItsShapes) {
         << info;
     EXPECT_NE(info.find("GRID_TYPE (Integer) = 1"), std::string::npos) << info;
     EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+}
+
+// The catalogue's key arcegmo names the folder of ArcEGMO's processed
+// coupling table. A first run writes the table into input/ of the output
+// folder and reads it there (the key ./input, as above); the table and its
+// shapes are then moved to the folder egmo, the key set to ./egmo, and the
+// same model run again without writing the table: the run takes the table
+// from egmo (no table in input/ any more) and the partner's 55 mm raise
+// the heads as in the first run, by 0.055 / 0.2001 m less what layer 2
+// stores above layer 1.
+class ArcegmoFolderRun : public CoupledRun {
+  protected:
+    static void SetUpTestSuite() {
+        runCoupled("arcegmo_folder", {}, "1");
+        if (::testing::Test::HasFatalFailure() || status_ != 0) return;
+        fs::create_directories(folder() / "egmo");
+        for (const char* ext : {".dbf", ".shp", ".shx"})
+            if (fs::exists(folder() / "input" / (std::string("koppegmo") + ext)))
+                fs::rename(folder() / "input" / (std::string("koppegmo") + ext),
+                           folder() / "egmo" / (std::string("koppegmo") + ext));
+        std::string catalogue = readFile(folder() / "filname");
+        const std::string key = "arcegmo  ./input\n";
+        const size_t at = catalogue.find(key);
+        ASSERT_NE(at, std::string::npos) << catalogue;
+        catalogue.replace(at, key.size(), "arcegmo  ./egmo\n");
+        std::ofstream(folder() / "filname", std::ios::binary) << catalogue;
+        std::ofstream(folder() / "answers.txt", std::ios::binary) << "y\nn\nn\nn\nn\n";
+        runAgain("1");
+    }
+};
+
+TEST_F(ArcegmoFolderRun, TheCouplingTableIsReadFromTheKeysFolder) {
+    ASSERT_EQ(status_, 0) << console();
+    EXPECT_TRUE(fs::exists(folder() / "egmo" / "koppegmo.dbf"));
+    EXPECT_FALSE(fs::exists(folder() / "input" / "koppegmo.dbf")) << console();
+    expectThePercolationsHeads(folder());
 }
 
 // The elementary areas of the coupling (#efl) over a month's end: the same
