@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -636,6 +637,110 @@ TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
     EXPECT_NEAR(z2, 99.5, 2e-3);
     EXPECT_GT(fs::file_size(isoline / "all.tlv"), 0u);
     for (const auto& e : fs::directory_iterator(isoline)) EXPECT_NE(e.path().extension(), ".shp") << e.path();
+}
+
+// A contour job's window and its switches caption and result on the strip
+// of 10 x 3 cells of 100 m from 100 m to 90 m (the levels L at x = 100 (100
+// - L) m): the map's frame, the closed element of five points before its
+// layers, is the window of xmin to xmax and ymin to ymax (300 to 700 m, 50
+// to 250 m from the origin), and the model's extent (0 to 1000 m, 0 to 300
+// m) without one; the contour lines are those of the whole model either
+// way. caption and result are passed on to the map list of the tool box:
+// the engine's map with both 1 holds the elements of the map with both 0.
+TEST_F(Keywords, AContourJobsWindowFramesItsMap) {
+    Model m = wholerun::steadyStrip(10);
+    m.rows = 3;
+    for (int jz = 1; jz <= 3; ++jz)
+        for (auto [side, is, h] : {std::tuple{"w", 1, "100.000"}, std::tuple{"e", 10, "90.000"}})
+            wholerun::addBoundary(m,
+                                  {{"NAME", side + std::to_string(jz)},
+                                   {"IS", std::to_string(is)},
+                                   {"JZ", std::to_string(jz)},
+                                   {"MG", "1"},
+                                   {"ART", "1"}},
+                                  h, "20200101");
+    m.control.push_back({"#imaske", "r"});
+    Table& jobs = m.tables["imas"];
+    jobs.fields = WHOLERUNFIELDS::contourJobs();
+    struct Job {
+        const char* name;
+        double xmin, xmax, ymin, ymax;  // from the origin; all 0: none
+        const char* labels;             // caption and result
+    };
+    const Job cases[] = {{"window", 300.0, 700.0, 50.0, 250.0, "0"},
+                         {"whole", 0.0, 0.0, 0.0, 0.0, "0"},
+                         {"labelled", 0.0, 0.0, 0.0, 0.0, "1"}};
+    auto coordinate = [](double origin, double v, bool given) {
+        return given ? wholerun::fixed(origin + v, 2) : std::string("0.00");
+    };
+    for (const Job& c : cases) {
+        const bool given = c.xmax > 0.0;
+        jobs.rows.push_back({{"DATUM", "20200201"},
+                             {"MGWL", "1"},
+                             {"XMIN", coordinate(m.x0, c.xmin, given)},
+                             {"XMAX", coordinate(m.x0, c.xmax, given)},
+                             {"YMIN", coordinate(m.y0, c.ymin, given)},
+                             {"YMAX", coordinate(m.y0, c.ymax, given)},
+                             {"HMIN", "91.00"},
+                             {"HMAX", "99.00"},
+                             {"DH", "1.00"},
+                             {"LIN", "1"},
+                             {"TLV", "1"},
+                             {"CAPTION", c.labels},
+                             {"RESULT", c.labels},
+                             {"FNAME", c.name}});
+    }
+    const ModelRun run = wholerun::runModel(m, "contour_job_window");
+    ASSERT_EQ(run.status, 0) << run.report();
+    std::map<std::string, std::vector<ContourElement>> maps;
+    for (const Job& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = run.folder / "isoline" / (std::string(c.name) + ".lin");
+        ASSERT_TRUE(fs::exists(file)) << run.report();
+        const std::vector<ContourElement> elements = readContourElements(file.string());
+        maps[c.name] = elements;
+        const auto frame =
+            std::find_if(elements.begin(), elements.end(), [](const ContourElement& e) { return e.np == 5; });
+        ASSERT_NE(frame, elements.end()) << wholerun::readFile(file);
+        const bool given = c.xmax > 0.0;
+        const double x1 = given ? c.xmin : 0.0, x2 = given ? c.xmax : 1000.0;
+        const double y1 = given ? c.ymin : 0.0, y2 = given ? c.ymax : 300.0;
+        EXPECT_NEAR(*std::min_element(frame->x.begin(), frame->x.end()) - m.x0, x1, 0.5);
+        EXPECT_NEAR(*std::max_element(frame->x.begin(), frame->x.end()) - m.x0, x2, 0.5);
+        EXPECT_NEAR(*std::min_element(frame->y.begin(), frame->y.end()) - m.y0, y1, 0.5);
+        EXPECT_NEAR(*std::max_element(frame->y.begin(), frame->y.end()) - m.y0, y2, 0.5);
+        for (size_t k = 0; k < frame->x.size(); ++k) {
+            const double x = frame->x[k] - m.x0, y = frame->y[k] - m.y0;
+            EXPECT_TRUE(std::fabs(x - x1) < 0.5 || std::fabs(x - x2) < 0.5) << x;
+            EXPECT_TRUE(std::fabs(y - y1) < 0.5 || std::fabs(y - y2) < 0.5) << y;
+        }
+        std::vector<int> drawn;
+        for (const ContourElement& e : contourLines(elements)) {
+            const int L = static_cast<int>(std::lround(e.value));
+            drawn.push_back(L);
+            for (size_t k = 0; k < e.x.size(); ++k) {
+                const double y = e.y[k] - m.y0;
+                if (y < 50.0 - 1e-3 || y > 250.0 + 1e-3) continue;
+                EXPECT_NEAR(e.x[k] - m.x0, 100.0 * (100.0 - L), 0.5) << "level " << L << " at y " << y;
+            }
+        }
+        std::sort(drawn.begin(), drawn.end());
+        drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+        EXPECT_EQ(drawn, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99}));
+    }
+    // caption and result change no element of the engine's map.
+    const std::vector<ContourElement>&whole = maps["whole"], &labelled = maps["labelled"];
+    ASSERT_EQ(labelled.size(), whole.size());
+    for (size_t k = 0; k < whole.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(labelled[k].np, whole[k].np);
+        EXPECT_EQ(labelled[k].value, whole[k].value);
+        EXPECT_EQ(labelled[k].text, whole[k].text);
+        EXPECT_EQ(labelled[k].x, whole[k].x);
+        EXPECT_EQ(labelled[k].y, whole[k].y);
+    }
+    EXPECT_EQ(fs::file_size(run.folder / "isoline" / "labelled.tlv"),
+              fs::file_size(run.folder / "isoline" / "whole.tlv"));
 }
 
 }  // namespace
