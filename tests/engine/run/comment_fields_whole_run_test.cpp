@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -639,6 +641,60 @@ TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
     for (const auto& e : fs::directory_iterator(isoline)) EXPECT_NE(e.path().extension(), ".shp") << e.path();
 }
 
+// The least and greatest x and y of the first drawn element of a graphic
+// file (.tlv), the map's frame, decoded from the file's layout: 1024-byte
+// records, little-endian; record 1 the slot count n and three words, then x
+// slots 1 to 126, further x records of 128 slots, then the y records. An
+// element is a header of 4 slots (on the x side the point count and pen,
+// value and colour, style and kind, mark and text length, each pair in one
+// slot, the first in its low half), for a point element (kind 2) with a pen
+// of 2 or more |pen| / 2 text blocks of 4 slots, then its points as doubles;
+// a comment (kind -32768) is 9 slots. Empty when the file holds no drawn
+// element within its counts.
+std::vector<double> graphicFrame(const fs::path& file) {
+    const std::string bytes = wholerun::readFile(file);
+    if (bytes.size() < 1024) return {};
+    auto word = [&](size_t at) {
+        uint32_t w = 0;
+        for (int b = 3; b >= 0; --b)
+            w = (w << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(b)]);
+        return static_cast<int32_t>(w);
+    };
+    const int32_t n = word(0);
+    const size_t xRecords = 1 + static_cast<size_t>(std::max(0, n - 126) + 127) / 128;
+    auto slot = [&](bool y, int32_t i) -> size_t {  // the byte of slot i (from 1)
+        const auto k = static_cast<size_t>(i - 1);
+        if (y) return 1024 * (xRecords + k / 128) + 8 * (k % 128);
+        return k < 126 ? 16 + 8 * k : 1024 * (1 + (k - 126) / 128) + 8 * ((k - 126) % 128);
+    };
+    auto real = [&](size_t at) {
+        uint64_t v = 0;
+        for (int b = 7; b >= 0; --b)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(b)]);
+        double d = 0.0;
+        std::memcpy(&d, &v, sizeof d);
+        return d;
+    };
+    for (int32_t at = 1; at + 3 <= n && slot(true, n) + 8 <= bytes.size();) {
+        const int32_t np = word(slot(false, at)), pen = word(slot(false, at) + 4),
+                      kind = word(slot(false, at + 2) + 4);
+        if (kind == -32768) {
+            at += 9;
+            continue;
+        }
+        const int32_t first = at + 4 + (kind == 2 && std::abs(pen) >= 2 ? 4 * (std::abs(pen) / 2) : 0);
+        if (np < 1 || first + np - 1 > n) return {};
+        std::vector<double> frame = {1e300, -1e300, 1e300, -1e300};
+        for (int32_t k = first; k < first + np; ++k) {
+            const double x = real(slot(false, k)), y = real(slot(true, k));
+            frame = {std::min(frame[0], x), std::max(frame[1], x), std::min(frame[2], y),
+                     std::max(frame[3], y)};
+        }
+        return frame;
+    }
+    return {};
+}
+
 // A contour job's window and its switches caption and result on the strip
 // of 10 x 3 cells of 100 m from 100 m to 90 m (the levels L at x = 100 (100
 // - L) m): the map's frame, the closed element of five points before its
@@ -709,6 +765,13 @@ TEST_F(Keywords, AContourJobsWindowFramesItsMap) {
         EXPECT_NEAR(*std::max_element(frame->x.begin(), frame->x.end()) - m.x0, x2, 0.5);
         EXPECT_NEAR(*std::min_element(frame->y.begin(), frame->y.end()) - m.y0, y1, 0.5);
         EXPECT_NEAR(*std::max_element(frame->y.begin(), frame->y.end()) - m.y0, y2, 0.5);
+        // The graphic file's frame, the same window.
+        const std::vector<double> tlv = graphicFrame(run.folder / "isoline" / (std::string(c.name) + ".tlv"));
+        ASSERT_EQ(tlv.size(), 4u);
+        EXPECT_NEAR(tlv[0] - m.x0, x1, 0.5);
+        EXPECT_NEAR(tlv[1] - m.x0, x2, 0.5);
+        EXPECT_NEAR(tlv[2] - m.y0, y1, 0.5);
+        EXPECT_NEAR(tlv[3] - m.y0, y2, 0.5);
         for (size_t k = 0; k < frame->x.size(); ++k) {
             const double x = frame->x[k] - m.x0, y = frame->y[k] - m.y0;
             EXPECT_TRUE(std::fabs(x - x1) < 0.5 || std::fabs(x - x2) < 0.5) << x;
