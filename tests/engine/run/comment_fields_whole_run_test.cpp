@@ -572,15 +572,9 @@ TEST_F(Keywords, TheResultMasksKeptFieldsLeaveItsTablesAlone) {
     for (size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k], b[k]) << "record " << k;
 }
 
-// The files of a contour job by its switches: the steady strip of 10 x 3
-// cells of 100 m between 100 m and 90 m on the outer faces of its end
-// columns (heads 100 - x / 100 m, the cells' 99.5 to 90.5 m) drawn at the
-// levels 91 to 99 m, once with grd, tlv and shp and once with none of them.
-// Both line graphics files hold the nine levels, each across the strip at
-// x = 100 (100 - L) m between the centres of its outer rows; grd writes the
-// contour grid, whose values span the cells' heads, tlv the graphic file,
-// and shp no shapefile (the page: the map is drawn, its .lin).
-TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
+// The steady strip of 10 x 3 cells of 100 m between 100 m and 90 m on the
+// outer faces of its end columns, with an empty table of contour jobs.
+Model contourStrip() {
     Model m = wholerun::steadyStrip(10);
     m.rows = 3;
     for (int jz = 1; jz <= 3; ++jz)
@@ -593,8 +587,39 @@ TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
                                    {"ART", "1"}},
                                   h, "20200101");
     m.control.push_back({"#imaske", "r"});
+    m.tables["imas"].fields = WHOLERUNFIELDS::contourJobs();
+    return m;
+}
+
+// The strip's map holds the levels 91 to 99 m, each across the strip at x =
+// 100 (100 - L) m between the centres of its outer rows.
+void expectTheStripsLevels(const Model& m, const std::vector<ContourElement>& elements) {
+    std::vector<int> drawn;
+    for (const ContourElement& e : contourLines(elements)) {
+        const int L = static_cast<int>(std::lround(e.value));
+        drawn.push_back(L);
+        for (size_t k = 0; k < e.x.size(); ++k) {
+            const double y = e.y[k] - m.y0;
+            if (y < 50.0 - 1e-3 || y > 250.0 + 1e-3) continue;
+            EXPECT_NEAR(e.x[k] - m.x0, 100.0 * (100.0 - L), 0.5) << "level " << L << " at y " << y;
+        }
+    }
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99}));
+}
+
+// The files of a contour job by its switches: the steady strip of 10 x 3
+// cells of 100 m between 100 m and 90 m on the outer faces of its end
+// columns (heads 100 - x / 100 m, the cells' 99.5 to 90.5 m) drawn at the
+// levels 91 to 99 m, once with grd, tlv and shp and once with none of them.
+// Both line graphics files hold the nine levels, each across the strip at
+// x = 100 (100 - L) m between the centres of its outer rows; grd writes the
+// contour grid, whose values span the cells' heads, tlv the graphic file,
+// and shp no shapefile (the page: the map is drawn, its .lin).
+TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
+    Model m = contourStrip();
     Table& jobs = m.tables["imas"];
-    jobs.fields = WHOLERUNFIELDS::contourJobs();
     for (auto [name, on] : {std::pair{"all", "1"}, std::pair{"lines", "0"}})
         jobs.rows.push_back({{"DATUM", "20200201"},
                              {"MGWL", "1"},
@@ -613,19 +638,7 @@ TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
         SCOPED_TRACE(name);
         const fs::path file = isoline / (std::string(name) + ".lin");
         ASSERT_TRUE(fs::exists(file)) << run.report();
-        std::vector<int> drawn;
-        for (const ContourElement& e : contourLines(readContourElements(file.string()))) {
-            const int L = static_cast<int>(std::lround(e.value));
-            drawn.push_back(L);
-            for (size_t k = 0; k < e.x.size(); ++k) {
-                const double y = e.y[k] - m.y0;
-                if (y < 50.0 - 1e-3 || y > 250.0 + 1e-3) continue;
-                EXPECT_NEAR(e.x[k] - m.x0, 100.0 * (100.0 - L), 0.5) << "level " << L << " at y " << y;
-            }
-        }
-        std::sort(drawn.begin(), drawn.end());
-        drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
-        EXPECT_EQ(drawn, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99})) << wholerun::readFile(file);
+        expectTheStripsLevels(m, readContourElements(file.string()));
         const bool on = std::string(name) == "all";
         EXPECT_EQ(fs::exists(isoline / (std::string(name) + ".grd")), on);
         EXPECT_EQ(fs::exists(isoline / (std::string(name) + ".tlv")), on);
@@ -704,20 +717,8 @@ std::vector<double> graphicFrame(const fs::path& file) {
 // way. caption and result are passed on to the map list of the tool box:
 // the engine's map with both 1 holds the elements of the map with both 0.
 TEST_F(Keywords, AContourJobsWindowFramesItsMap) {
-    Model m = wholerun::steadyStrip(10);
-    m.rows = 3;
-    for (int jz = 1; jz <= 3; ++jz)
-        for (auto [side, is, h] : {std::tuple{"w", 1, "100.000"}, std::tuple{"e", 10, "90.000"}})
-            wholerun::addBoundary(m,
-                                  {{"NAME", side + std::to_string(jz)},
-                                   {"IS", std::to_string(is)},
-                                   {"JZ", std::to_string(jz)},
-                                   {"MG", "1"},
-                                   {"ART", "1"}},
-                                  h, "20200101");
-    m.control.push_back({"#imaske", "r"});
+    Model m = contourStrip();
     Table& jobs = m.tables["imas"];
-    jobs.fields = WHOLERUNFIELDS::contourJobs();
     struct Job {
         const char* name;
         double xmin, xmax, ymin, ymax;  // from the origin; all 0: none
@@ -777,19 +778,7 @@ TEST_F(Keywords, AContourJobsWindowFramesItsMap) {
             EXPECT_TRUE(std::fabs(x - x1) < 0.5 || std::fabs(x - x2) < 0.5) << x;
             EXPECT_TRUE(std::fabs(y - y1) < 0.5 || std::fabs(y - y2) < 0.5) << y;
         }
-        std::vector<int> drawn;
-        for (const ContourElement& e : contourLines(elements)) {
-            const int L = static_cast<int>(std::lround(e.value));
-            drawn.push_back(L);
-            for (size_t k = 0; k < e.x.size(); ++k) {
-                const double y = e.y[k] - m.y0;
-                if (y < 50.0 - 1e-3 || y > 250.0 + 1e-3) continue;
-                EXPECT_NEAR(e.x[k] - m.x0, 100.0 * (100.0 - L), 0.5) << "level " << L << " at y " << y;
-            }
-        }
-        std::sort(drawn.begin(), drawn.end());
-        drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
-        EXPECT_EQ(drawn, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99}));
+        expectTheStripsLevels(m, elements);
     }
     // caption and result change no element of the engine's map.
     const std::vector<ContourElement>&whole = maps["whole"], &labelled = maps["labelled"];
