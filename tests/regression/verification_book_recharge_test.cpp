@@ -108,10 +108,11 @@ double potential(int d) {
 // 1900 (its day n begins at the time of n days), from the day firstDay: 31
 // October 1900 (day 304) as in 2021, 1901 as 2022 without 29 February, or
 // 31 October 2021 (day 44,499); in steps of a day or of a part of one (a
-// day's recharge the sum of its steps' volumes).
+// day's recharge the sum of its steps' volumes); with the comment (none
+// where empty) in every row of every table.
 void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool everyLine,
                     std::vector<double>& daily, double restartAt = 0.0, const Unit& unit = kDays,
-                    int stepsPerDay = 1, int firstDay = 304) {
+                    int stepsPerDay = 1, int firstDay = 304, const std::string& comment = "") {
     const int days = 365;
     const bool calendar = std::string(unit.word).empty();
     // A day's time in the tables: its date, or the time its day begins.
@@ -120,6 +121,7 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
     };
     const dbtest::Field time = calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2};
     Model m;
+    m.comment = comment;
     m.columns = 1;
     m.dx = {dx};
     m.dy = {dy};
@@ -185,7 +187,8 @@ void soilColumnYear(BookTable& book, double dx, double dy, bool byHand, bool eve
     ModelRun r =
         wholerun::runModel(first, "book_recharge_" + wholerun::fixed(dx, 0) + "_" +
                                       std::to_string(static_cast<int>(restartAt * 4)) + unit.word + "_" +
-                                      std::to_string(stepsPerDay) + "_" + std::to_string(firstDay));
+                                      std::to_string(stepsPerDay) + "_" + std::to_string(firstDay) +
+                                      (comment.empty() ? "" : "_commented"));
     ASSERT_EQ(r.status, 0) << r.report();
     std::vector<double> steps = stepRecharges(r.protocol());
     if (restartAt > 0) {
@@ -251,6 +254,13 @@ TEST(VerificationBook, RechargeSoilColumn) {
     std::vector<double> square, oblong;
     soilColumnYear(book, 10.0, 10.0, true, true, square);
     soilColumnYear(book, 5.0, 20.0, true, false, oblong);
+    // A comment that a reader could take for data in every row of every
+    // table, the soil class table's among them: every day's recharge that of
+    // the run without comments, to the print.
+    std::vector<double> commented;
+    soilColumnYear(book, 10.0, 10.0, false, false, commented, 0.0, kDays, 1, 304,
+                   wholerun::mistakableComment());
+    EXPECT_EQ(commented, square);
     // The same year in days, hours, minutes and seconds from 31 October
     // 1900, and in hours in steps of 6 h: every day that of the calendar
     // run, to the print (the storm's 112.56579 mm by hand among them), so

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <filesystem>
@@ -38,6 +39,7 @@
 #include "foundation/register/model_time.h"
 #include "engine/flow/subrun_balances.h"
 #include "engine/flow/subrun_step.h"
+#include "tests/support/project_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -359,9 +361,11 @@ TEST_F(EgmoTablesTest, AFaultyRiverSegmentTableIsReported) {
 
 // The processed coupling table as ArcEGMO leaves it: a template row, a
 // record that is no grid element, river grid elements of the kinds 2 to 6,
-// a lake, and three boundary inflow cells of two inflows.
+// a lake, and three boundary inflow cells of two inflows; the comment of
+// every row but the template's (none where empty).
 class EgmoSetUpTest : public EgmoTablesTest {
   protected:
+    virtual std::string comment() const { return ""; }
     void SetUp() override {
         EgmoTablesTest::SetUp();
         if (HasFatalFailure()) return;
@@ -377,17 +381,19 @@ class EgmoSetUpTest : public EgmoTablesTest {
                             std::to_string(mgrand)});
         };
         row("muster", 2, 999, 1, 1, 1, 9, 9, 99, 0, 0);
-        row("", 2, 101, 1, 1, 1, 1, 2, 11, 0, 0);   // k1
-        row("", -1, 0, 1, 1, 2, 0, 0, 0, 0, 0);     // no grid element
-        row("", 4, 102, 2, 1, 1, 4, 0, 21, 0, 0);   // k2, river inflow from ArcEGMO
-        row("", 3, 103, 3, 1, 1, -1, 0, 31, 0, 0);  // k3, the lake
-        row("", 1, 104, 4, 1, 1, 0, 0, 0, 7, 2);    // k4, inflow 7 into layer 2
-        row("", 1, 105, 4, 2, 1, 0, 0, 0, 7, 2);    // k5, inflow 7 into layer 2
-        row("", 1, 106, 1, 2, 1, 0, 0, 0, 9, 1);    // k6, inflow 9 into layer 1
-        row("", 6, 107, 2, 2, 1, 5, -1, 21, 0, 0);  // k7, a river and the lake
-        row("", 5, 108, 3, 2, 1, 3, 6, 11, 0, 0);   // k8
+        const std::string com = comment();
+        const char* c = com.c_str();
+        row(c, 2, 101, 1, 1, 1, 1, 2, 11, 0, 0);   // k1
+        row(c, -1, 0, 1, 1, 2, 0, 0, 0, 0, 0);     // no grid element
+        row(c, 4, 102, 2, 1, 1, 4, 0, 21, 0, 0);   // k2, river inflow from ArcEGMO
+        row(c, 3, 103, 3, 1, 1, -1, 0, 31, 0, 0);  // k3, the lake
+        row(c, 1, 104, 4, 1, 1, 0, 0, 0, 7, 2);    // k4, inflow 7 into layer 2
+        row(c, 1, 105, 4, 2, 1, 0, 0, 0, 7, 2);    // k5, inflow 7 into layer 2
+        row(c, 1, 106, 1, 2, 1, 0, 0, 0, 9, 1);    // k6, inflow 9 into layer 1
+        row(c, 6, 107, 2, 2, 1, 5, -1, 21, 0, 0);  // k7, a river and the lake
+        row(c, 5, 108, 3, 2, 1, 3, 6, 11, 0, 0);   // k8
         ASSERT_TRUE(writeDbf(table_,
-                             {{"COM", FTString, 10, 0},
+                             {{"COM", FTString, std::max(10, static_cast<int>(com.size())), 0},
                               {"GRID_TYPE", FTInteger, 2, 0},
                               {"GRID_ID", FTInteger, 6, 0},
                               {"AREA", FTDouble, 10, 3},
@@ -414,6 +420,7 @@ class EgmoSetUpTest : public EgmoTablesTest {
         }
         return lines;
     }
+    void expectTheRiverAndInflowSetUp();
     fs::path table_;
 };
 
@@ -421,7 +428,7 @@ class EgmoSetUpTest : public EgmoTablesTest {
 // the row of grid type -1 not one), the counts of the exchange record,
 // the river kinds with their links, the boundary inflow cells behind the
 // river elements and their inflows, the tie of volumes to grid elements.
-TEST_F(EgmoSetUpTest, TheRiverAndInflowSetUp) {
+void EgmoSetUpTest::expectTheRiverAndInflowSetUp() {
     int32_t status = 0;
     EGMOINP(0.0, kDay, status);
     ASSERT_EQ(status, 0) << output();
@@ -467,6 +474,22 @@ TEST_F(EgmoSetUpTest, TheRiverAndInflowSetUp) {
     EGMOINP(kDay, kDay, status);
     EXPECT_EQ(status, 0) << output();
     EXPECT_EQ(r.ngrid, 8);
+}
+
+TEST_F(EgmoSetUpTest, TheRiverAndInflowSetUp) {
+    expectTheRiverAndInflowSetUp();
+}
+
+// The same table with a comment that a reader could take for data (a
+// template's word "muster" within it) in every row but the template's: the
+// same set-up.
+class CommentedEgmoSetUpTest : public EgmoSetUpTest {
+  protected:
+    std::string comment() const override { return projecttest::mistakableComment(); }
+};
+
+TEST_F(CommentedEgmoSetUpTest, TheRiverAndInflowSetUp) {
+    expectTheRiverAndInflowSetUp();
 }
 
 // gewa.txt lists every FGW id with the name of its river (the first three

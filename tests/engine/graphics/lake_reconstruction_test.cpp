@@ -14,6 +14,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "engine/graphics/hydrograph_graphics.h"
 #include "tests/support/lake_bed.h"
+#include "tests/support/project_fixture.h"
 #include "engine/output/output_hooks.h"
 #include "tests/support/pit_lake_fixture.h"
 
@@ -43,55 +44,62 @@ class LakeReconstruction : public PitLakeFixture {
 // lie no more than 5 degrees apart and at least 0.999 r out: its area is at
 // least that of the regular 72-gon of radius 0.999 r, 0.999^2 72 sin(5 deg)
 // / (2 pi) = 0.9967 of pi r^2, and the volume from these areas is short of
-// the cone's by no more than that fraction.
+// the cone's by no more than that fraction. The same with a comment that a
+// reader could take for data in every point's row.
 TEST_F(LakeReconstruction, ConicalPitGivesTheCircleAndTheConeVolume) {
-    LakeBed bed;
-    bed.polar(1000.0, 2000.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
-    bed.write(out(), "pit");
-    auto r = [](double h) { return 100.0 * (h - 50.0) / 50.0; };
-    // Levels 51.25, 53.75, ... 81.25 (between the rings), 13 of them.
-    std::vector<double> areas;
-    for (int j = 0; j <= 12; ++j) {
-        const float level = 51.25f + 2.5f * static_cast<float>(j);
-        SCOPED_TRACE(level);
-        bool done = false;
-        int32_t status = 0;
-        rebuild("pit", bed, level, 0.05, done, status);
-        ASSERT_EQ(status, 0) << output();
-        EXPECT_TRUE(done);
-        const auto elements = readLines(outline("pit"));
-        ASSERT_EQ(elements.size(), 1u);
-        const ReadElement& e = elements.front();
-        EXPECT_EQ(e.h.kind, 1);
-        EXPECT_EQ(e.h.pen, -30);
-        EXPECT_EQ(e.h.colour, 6);
-        EXPECT_FLOAT_EQ(e.h.value, level);
-        EXPECT_EQ(FIXEDTEXT::trimRight(e.h.text), "pit");
-        EXPECT_LT(std::fabs(e.x.front() - e.x.back()) + std::fabs(e.y.front() - e.y.back()), 0.05);
-        const double R = r(level);
-        int32_t onCircle = 0;
-        for (size_t k = 0; k < e.x.size(); ++k) {
-            const double d = radius(e.x[k], e.y[k], 1000.0, 2000.0);
-            EXPECT_LE(d, R + 1e-3);
-            EXPECT_GE(d, R * (1.0 - 0.001) - 1e-3);
-            onCircle += std::fabs(d - R) < 1e-3 ? 1 : 0;
+    for (const std::string& com : {std::string(), projecttest::mistakableComment()}) {
+        SCOPED_TRACE(com.empty() ? "without comments" : "commented");
+        LakeBed bed;
+        bed.polar(1000.0, 2000.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+        for (BedPoint& p : bed.points) p.com = com;
+        bed.write(out(), "pit", "", std::max(10, static_cast<int>(com.size())));
+        auto r = [](double h) { return 100.0 * (h - 50.0) / 50.0; };
+        // Levels 51.25, 53.75, ... 81.25 (between the rings), 13 of them.
+        std::vector<double> areas;
+        for (int j = 0; j <= 12; ++j) {
+            const float level = 51.25f + 2.5f * static_cast<float>(j);
+            SCOPED_TRACE(level);
+            bool done = false;
+            int32_t status = 0;
+            rebuild("pit", bed, level, 0.05, done, status);
+            ASSERT_EQ(status, 0) << output();
+            EXPECT_TRUE(done);
+            const auto elements = readLines(outline("pit"));
+            ASSERT_EQ(elements.size(), 1u);
+            const ReadElement& e = elements.front();
+            EXPECT_EQ(e.h.kind, 1);
+            EXPECT_EQ(e.h.pen, -30);
+            EXPECT_EQ(e.h.colour, 6);
+            EXPECT_FLOAT_EQ(e.h.value, level);
+            EXPECT_EQ(FIXEDTEXT::trimRight(e.h.text), "pit");
+            EXPECT_LT(std::fabs(e.x.front() - e.x.back()) + std::fabs(e.y.front() - e.y.back()), 0.05);
+            const double R = r(level);
+            int32_t onCircle = 0;
+            for (size_t k = 0; k < e.x.size(); ++k) {
+                const double d = radius(e.x[k], e.y[k], 1000.0, 2000.0);
+                EXPECT_LE(d, R + 1e-3);
+                EXPECT_GE(d, R * (1.0 - 0.001) - 1e-3);
+                onCircle += std::fabs(d - R) < 1e-3 ? 1 : 0;
+            }
+            EXPECT_GE(onCircle, 72);  // every radial edge
+            const double A = polygonArea(e.x, e.y);
+            EXPECT_LT(A, kPi * R * R);
+            EXPECT_GT(A, 0.9967 * kPi * R * R);
+            areas.push_back(A);
         }
-        EXPECT_GE(onCircle, 72);  // every radial edge
-        const double A = polygonArea(e.x, e.y);
-        EXPECT_LT(A, kPi * R * R);
-        EXPECT_GT(A, 0.9967 * kPi * R * R);
-        areas.push_back(A);
+        // The volume between 51.25 m and 81.25 m by Simpson's rule over the
+        // outline areas (exact for the cone's quadratic area), against the
+        // cone: V(h) = pi R^2 (h - 50)^3 / (3 50^2).
+        double V = areas.front() + areas.back();
+        for (size_t k = 1; k + 1 < areas.size(); ++k) V += (k % 2 == 1 ? 4.0 : 2.0) * areas[k];
+        V *= 2.5 / 3.0;
+        auto cone = [](double h) {
+            return kPi * 100.0 * 100.0 * std::pow(h - 50.0, 3) / (3.0 * 50.0 * 50.0);
+        };
+        const double exact = cone(81.25) - cone(51.25);
+        EXPECT_LT(V, exact);
+        EXPECT_GT(V, 0.9967 * exact);
     }
-    // The volume between 51.25 m and 81.25 m by Simpson's rule over the
-    // outline areas (exact for the cone's quadratic area), against the
-    // cone: V(h) = pi R^2 (h - 50)^3 / (3 50^2).
-    double V = areas.front() + areas.back();
-    for (size_t k = 1; k + 1 < areas.size(); ++k) V += (k % 2 == 1 ? 4.0 : 2.0) * areas[k];
-    V *= 2.5 / 3.0;
-    auto cone = [](double h) { return kPi * 100.0 * 100.0 * std::pow(h - 50.0, 3) / (3.0 * 50.0 * 50.0); };
-    const double exact = cone(81.25) - cone(51.25);
-    EXPECT_LT(V, exact);
-    EXPECT_GT(V, 0.9967 * exact);
 }
 
 // The lakes result table takes a lake's outline at its level at the output

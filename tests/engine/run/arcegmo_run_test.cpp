@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,7 @@
 #include "tests/support/ogrinfo.h"
 #include "example/runprogram.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/project_fixture.h"
 
 extern char** environ;
 
@@ -91,9 +93,11 @@ bool writeProject(const fs::path& folder, const RunTimes& times = {}) {
     };
     if (!times.areas.empty()) {
         control.push_back({"#efl", "r", "", "", "", "", "", "elementary areas"});
+        int comWidth = 20;
+        for (const Row& r : times.areas) comWidth = std::max(comWidth, static_cast<int>(r.back().size()));
         ok &= writeTable(data / "koppefl.dbf",
                          {{"LUPE", 'C', 1, 0}, {"IS", 'N', 4, 0}, {"JZ", 'N', 4, 0}, {"EFL_ID", 'N', 8, 0},
-                          {"COM", 'C', 20, 0}},
+                          {"COM", 'C', comWidth, 0}},
                          times.areas);
     }
     ok &= writeTable(data / "kopp.dbf", controlFields(), control);
@@ -160,6 +164,12 @@ class CoupledRun : public ::testing::Test {
         folder_ = new fs::path(fs::temp_directory_path() / ("veldra_" + name + "_" + std::to_string(::getpid())));
         fs::remove_all(*folder_);
         ASSERT_TRUE(writeProject(*folder_, times));
+        runAgain(millimetres);
+    }
+    // The run of the project in the folder with a new stand-in partner.
+    static void runAgain(const std::string& millimetres) {
+        fs::remove_all(*folder_ / "tmp");
+        fs::create_directories(*folder_ / "tmp");
         const pid_t partner = startPartner(*folder_, kStart, millimetres);
         ASSERT_GT(partner, 0);
         std::string error;
@@ -328,14 +338,10 @@ TEST_F(ArcegmoRun, TheExchangedVolumesCloseTheWaterBalance) {
     EXPECT_NE(out.find("Groundwater recharge                  : 8.80000E+02 m3/d"), std::string::npos) << out;
 }
 
-// The heads of 11 January: layer 1 rose by the 55 mm over the storage of
-// the column, less the share that layer 2 stores above it; layer 2 stands
-// above layer 1 by the head that drives the last step's 10 mm per day up
-// through 10 m of kf 1e-4 m/s. Each volume of layer 2 took the recharge of
-// its column: 8800 m3 over 16 columns and 10 days.
-TEST_F(ArcegmoRun, ThePercolationRaisesTheHeads) {
-    ASSERT_EQ(status_, 0) << console();
-    const auto rows = readTable(folder() / "result" / "db202001.11" / "koppres0.dbf");
+// The heads of 11 January in the result table of the run in the folder
+// (below).
+void expectThePercolationsHeads(const fs::path& folder) {
+    const auto rows = readTable(folder / "result" / "db202001.11" / "koppres0.dbf");
     ASSERT_EQ(rows.size(), 32u);
     const double lift = 0.010 / 86400.0 * 10.0 / 1e-4;  // 0.0116 m
     const double rise1 = (percolated(kSteps) - kS0 * 10.0 * lift) / kStorage;
@@ -350,6 +356,16 @@ TEST_F(ArcegmoRun, ThePercolationRaisesTheHeads) {
             EXPECT_NEAR(std::stod(row.at("QGN")), 55.0, 1e-4);
         }
     }
+}
+
+// The heads of 11 January: layer 1 rose by the 55 mm over the storage of
+// the column, less the share that layer 2 stores above it; layer 2 stands
+// above layer 1 by the head that drives the last step's 10 mm per day up
+// through 10 m of kf 1e-4 m/s. Each volume of layer 2 took the recharge of
+// its column: 8800 m3 over 16 columns and 10 days.
+TEST_F(ArcegmoRun, ThePercolationRaisesTheHeads) {
+    ASSERT_EQ(status_, 0) << console();
+    expectThePercolationsHeads(folder());
 }
 
 // The coupling table of the run, read by shapelib and GDAL: one record and
@@ -394,6 +410,42 @@ TEST_F(ArcegmoRun, TheCouplingTableAndItsShapes) {
     EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
 }
 
+// The catalogue's key arcegmo names the folder of ArcEGMO's processed
+// coupling table. A first run writes the table into input/ of the output
+// folder and reads it there (the key ./input, as above); the table and its
+// shapes are then moved to the folder egmo, the key set to ./egmo, and the
+// same model run again without writing the table: the run takes the table
+// from egmo (no table in input/ any more) and the partner's 55 mm raise
+// the heads as in the first run, by 0.055 / 0.2001 m less what layer 2
+// stores above layer 1.
+class ArcegmoFolderRun : public CoupledRun {
+  protected:
+    static void SetUpTestSuite() {
+        runCoupled("arcegmo_folder", {}, "1");
+        if (::testing::Test::HasFatalFailure() || status_ != 0) return;
+        fs::create_directories(folder() / "egmo");
+        for (const char* ext : {".dbf", ".shp", ".shx"})
+            if (fs::exists(folder() / "input" / (std::string("koppegmo") + ext)))
+                fs::rename(folder() / "input" / (std::string("koppegmo") + ext),
+                           folder() / "egmo" / (std::string("koppegmo") + ext));
+        std::string catalogue = readFile(folder() / "filname");
+        const std::string key = "arcegmo  ./input\n";
+        const size_t at = catalogue.find(key);
+        ASSERT_NE(at, std::string::npos) << catalogue;
+        catalogue.replace(at, key.size(), "arcegmo  ./egmo\n");
+        std::ofstream(folder() / "filname", std::ios::binary) << catalogue;
+        std::ofstream(folder() / "answers.txt", std::ios::binary) << "y\nn\nn\nn\nn\n";
+        runAgain("1");
+    }
+};
+
+TEST_F(ArcegmoFolderRun, TheCouplingTableIsReadFromTheKeysFolder) {
+    ASSERT_EQ(status_, 0) << console();
+    EXPECT_TRUE(fs::exists(folder() / "egmo" / "koppegmo.dbf"));
+    EXPECT_FALSE(fs::exists(folder() / "input" / "koppegmo.dbf")) << console();
+    expectThePercolationsHeads(folder());
+}
+
 // The elementary areas of the coupling (#efl) over a month's end: the same
 // model from 29 January to 2 February 2020 (four daily steps, results on 1
 // and 2 February), the stand-in delivering 50 k mm in its k-th answer, and
@@ -406,7 +458,8 @@ TEST_F(ArcegmoRun, TheCouplingTableAndItsShapes) {
 // cells of layer 1, which have the ground level. Layer 1's heads after k
 // steps stand at 15 m + the percolation 0.05 k (k + 1) / 2 m over the
 // storage of the column 0.2001. Places 5 to 16 have no cells: 0.00. The
-// interval ending on 2 February writes no line.
+// interval ending on 2 February writes no line. The rows of the odd rows
+// jz carry a comment that a reader could take for data, the others none.
 class ElementaryAreaRun : public CoupledRun {
   protected:
     static void SetUpTestSuite() {
@@ -416,7 +469,8 @@ class ElementaryAreaRun : public CoupledRun {
         times.results = {"20200201", "20200202"};
         for (int jz = 1; jz <= kCells; ++jz)
             for (int is = 1; is <= kCells; ++is)
-                times.areas.push_back({"", std::to_string(is), std::to_string(jz), std::to_string(jz), ""});
+                times.areas.push_back({"", std::to_string(is), std::to_string(jz), std::to_string(jz),
+                                       jz % 2 == 1 ? projecttest::mistakableComment() : ""});
         runCoupled("efl", times, "50");
     }
     // Layer 1's head after k steps.

@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -569,15 +572,9 @@ TEST_F(Keywords, TheResultMasksKeptFieldsLeaveItsTablesAlone) {
     for (size_t k = 0; k < a.size(); ++k) EXPECT_EQ(a[k], b[k]) << "record " << k;
 }
 
-// The files of a contour job by its switches: the steady strip of 10 x 3
-// cells of 100 m between 100 m and 90 m on the outer faces of its end
-// columns (heads 100 - x / 100 m, the cells' 99.5 to 90.5 m) drawn at the
-// levels 91 to 99 m, once with grd, tlv and shp and once with none of them.
-// Both line graphics files hold the nine levels, each across the strip at
-// x = 100 (100 - L) m between the centres of its outer rows; grd writes the
-// contour grid, whose values span the cells' heads, tlv the graphic file,
-// and shp no shapefile (the page: the map is drawn, its .lin).
-TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
+// The steady strip of 10 x 3 cells of 100 m between 100 m and 90 m on the
+// outer faces of its end columns, with an empty table of contour jobs.
+Model contourStrip() {
     Model m = wholerun::steadyStrip(10);
     m.rows = 3;
     for (int jz = 1; jz <= 3; ++jz)
@@ -590,8 +587,39 @@ TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
                                    {"ART", "1"}},
                                   h, "20200101");
     m.control.push_back({"#imaske", "r"});
+    m.tables["imas"].fields = WHOLERUNFIELDS::contourJobs();
+    return m;
+}
+
+// The strip's map holds the levels 91 to 99 m, each across the strip at x =
+// 100 (100 - L) m between the centres of its outer rows.
+void expectTheStripsLevels(const Model& m, const std::vector<ContourElement>& elements) {
+    std::vector<int> drawn;
+    for (const ContourElement& e : contourLines(elements)) {
+        const int L = static_cast<int>(std::lround(e.value));
+        drawn.push_back(L);
+        for (size_t k = 0; k < e.x.size(); ++k) {
+            const double y = e.y[k] - m.y0;
+            if (y < 50.0 - 1e-3 || y > 250.0 + 1e-3) continue;
+            EXPECT_NEAR(e.x[k] - m.x0, 100.0 * (100.0 - L), 0.5) << "level " << L << " at y " << y;
+        }
+    }
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99}));
+}
+
+// The files of a contour job by its switches: the steady strip of 10 x 3
+// cells of 100 m between 100 m and 90 m on the outer faces of its end
+// columns (heads 100 - x / 100 m, the cells' 99.5 to 90.5 m) drawn at the
+// levels 91 to 99 m, once with grd, tlv and shp and once with none of them.
+// Both line graphics files hold the nine levels, each across the strip at
+// x = 100 (100 - L) m between the centres of its outer rows; grd writes the
+// contour grid, whose values span the cells' heads, tlv the graphic file,
+// and shp no shapefile (the page: the map is drawn, its .lin).
+TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
+    Model m = contourStrip();
     Table& jobs = m.tables["imas"];
-    jobs.fields = WHOLERUNFIELDS::contourJobs();
     for (auto [name, on] : {std::pair{"all", "1"}, std::pair{"lines", "0"}})
         jobs.rows.push_back({{"DATUM", "20200201"},
                              {"MGWL", "1"},
@@ -610,19 +638,7 @@ TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
         SCOPED_TRACE(name);
         const fs::path file = isoline / (std::string(name) + ".lin");
         ASSERT_TRUE(fs::exists(file)) << run.report();
-        std::vector<int> drawn;
-        for (const ContourElement& e : contourLines(readContourElements(file.string()))) {
-            const int L = static_cast<int>(std::lround(e.value));
-            drawn.push_back(L);
-            for (size_t k = 0; k < e.x.size(); ++k) {
-                const double y = e.y[k] - m.y0;
-                if (y < 50.0 - 1e-3 || y > 250.0 + 1e-3) continue;
-                EXPECT_NEAR(e.x[k] - m.x0, 100.0 * (100.0 - L), 0.5) << "level " << L << " at y " << y;
-            }
-        }
-        std::sort(drawn.begin(), drawn.end());
-        drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
-        EXPECT_EQ(drawn, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99})) << wholerun::readFile(file);
+        expectTheStripsLevels(m, readContourElements(file.string()));
         const bool on = std::string(name) == "all";
         EXPECT_EQ(fs::exists(isoline / (std::string(name) + ".grd")), on);
         EXPECT_EQ(fs::exists(isoline / (std::string(name) + ".tlv")), on);
@@ -636,6 +652,147 @@ TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
     EXPECT_NEAR(z2, 99.5, 2e-3);
     EXPECT_GT(fs::file_size(isoline / "all.tlv"), 0u);
     for (const auto& e : fs::directory_iterator(isoline)) EXPECT_NE(e.path().extension(), ".shp") << e.path();
+}
+
+// The least and greatest x and y of the first drawn element of a graphic
+// file (.tlv), the map's frame, decoded from the file's layout: 1024-byte
+// records, little-endian; record 1 the slot count n and three words, then x
+// slots 1 to 126, further x records of 128 slots, then the y records. An
+// element is a header of 4 slots (on the x side the point count and pen,
+// value and colour, style and kind, mark and text length, each pair in one
+// slot, the first in its low half), for a point element (kind 2) with a pen
+// of 2 or more |pen| / 2 text blocks of 4 slots, then its points as doubles;
+// a comment (kind -32768) is 9 slots. Empty when the file holds no drawn
+// element within its counts.
+std::vector<double> graphicFrame(const fs::path& file) {
+    const std::string bytes = wholerun::readFile(file);
+    if (bytes.size() < 1024) return {};
+    auto word = [&](size_t at) {
+        uint32_t w = 0;
+        for (int b = 3; b >= 0; --b)
+            w = (w << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(b)]);
+        return static_cast<int32_t>(w);
+    };
+    const int32_t n = word(0);
+    const size_t xRecords = 1 + static_cast<size_t>(std::max(0, n - 126) + 127) / 128;
+    auto slot = [&](bool y, int32_t i) -> size_t {  // the byte of slot i (from 1)
+        const auto k = static_cast<size_t>(i - 1);
+        if (y) return 1024 * (xRecords + k / 128) + 8 * (k % 128);
+        return k < 126 ? 16 + 8 * k : 1024 * (1 + (k - 126) / 128) + 8 * ((k - 126) % 128);
+    };
+    auto real = [&](size_t at) {
+        uint64_t v = 0;
+        for (int b = 7; b >= 0; --b)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(b)]);
+        double d = 0.0;
+        std::memcpy(&d, &v, sizeof d);
+        return d;
+    };
+    for (int32_t at = 1; at + 3 <= n && slot(true, n) + 8 <= bytes.size();) {
+        const int32_t np = word(slot(false, at)), pen = word(slot(false, at) + 4),
+                      kind = word(slot(false, at + 2) + 4);
+        if (kind == -32768) {
+            at += 9;
+            continue;
+        }
+        const int32_t first = at + 4 + (kind == 2 && std::abs(pen) >= 2 ? 4 * (std::abs(pen) / 2) : 0);
+        if (np < 1 || first + np - 1 > n) return {};
+        std::vector<double> frame = {1e300, -1e300, 1e300, -1e300};
+        for (int32_t k = first; k < first + np; ++k) {
+            const double x = real(slot(false, k)), y = real(slot(true, k));
+            frame = {std::min(frame[0], x), std::max(frame[1], x), std::min(frame[2], y),
+                     std::max(frame[3], y)};
+        }
+        return frame;
+    }
+    return {};
+}
+
+// A contour job's window and its switches caption and result on the strip
+// of 10 x 3 cells of 100 m from 100 m to 90 m (the levels L at x = 100 (100
+// - L) m): the map's frame, the closed element of five points before its
+// layers, is the window of xmin to xmax and ymin to ymax (300 to 700 m, 50
+// to 250 m from the origin), and the model's extent (0 to 1000 m, 0 to 300
+// m) without one; the contour lines are those of the whole model either
+// way. caption and result are passed on to the map list of the tool box:
+// the engine's map with both 1 holds the elements of the map with both 0.
+TEST_F(Keywords, AContourJobsWindowFramesItsMap) {
+    Model m = contourStrip();
+    Table& jobs = m.tables["imas"];
+    struct Job {
+        const char* name;
+        double xmin, xmax, ymin, ymax;  // from the origin; all 0: none
+        const char* labels;             // caption and result
+    };
+    const Job cases[] = {{"window", 300.0, 700.0, 50.0, 250.0, "0"},
+                         {"whole", 0.0, 0.0, 0.0, 0.0, "0"},
+                         {"labelled", 0.0, 0.0, 0.0, 0.0, "1"}};
+    auto coordinate = [](double origin, double v, bool given) {
+        return given ? wholerun::fixed(origin + v, 2) : std::string("0.00");
+    };
+    for (const Job& c : cases) {
+        const bool given = c.xmax > 0.0;
+        jobs.rows.push_back({{"DATUM", "20200201"},
+                             {"MGWL", "1"},
+                             {"XMIN", coordinate(m.x0, c.xmin, given)},
+                             {"XMAX", coordinate(m.x0, c.xmax, given)},
+                             {"YMIN", coordinate(m.y0, c.ymin, given)},
+                             {"YMAX", coordinate(m.y0, c.ymax, given)},
+                             {"HMIN", "91.00"},
+                             {"HMAX", "99.00"},
+                             {"DH", "1.00"},
+                             {"LIN", "1"},
+                             {"TLV", "1"},
+                             {"CAPTION", c.labels},
+                             {"RESULT", c.labels},
+                             {"FNAME", c.name}});
+    }
+    const ModelRun run = wholerun::runModel(m, "contour_job_window");
+    ASSERT_EQ(run.status, 0) << run.report();
+    std::map<std::string, std::vector<ContourElement>> maps;
+    for (const Job& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = run.folder / "isoline" / (std::string(c.name) + ".lin");
+        ASSERT_TRUE(fs::exists(file)) << run.report();
+        const std::vector<ContourElement> elements = readContourElements(file.string());
+        maps[c.name] = elements;
+        const auto frame =
+            std::find_if(elements.begin(), elements.end(), [](const ContourElement& e) { return e.np == 5; });
+        ASSERT_NE(frame, elements.end()) << wholerun::readFile(file);
+        const bool given = c.xmax > 0.0;
+        const double x1 = given ? c.xmin : 0.0, x2 = given ? c.xmax : 1000.0;
+        const double y1 = given ? c.ymin : 0.0, y2 = given ? c.ymax : 300.0;
+        EXPECT_NEAR(*std::min_element(frame->x.begin(), frame->x.end()) - m.x0, x1, 0.5);
+        EXPECT_NEAR(*std::max_element(frame->x.begin(), frame->x.end()) - m.x0, x2, 0.5);
+        EXPECT_NEAR(*std::min_element(frame->y.begin(), frame->y.end()) - m.y0, y1, 0.5);
+        EXPECT_NEAR(*std::max_element(frame->y.begin(), frame->y.end()) - m.y0, y2, 0.5);
+        // The graphic file's frame, the same window.
+        const std::vector<double> tlv = graphicFrame(run.folder / "isoline" / (std::string(c.name) + ".tlv"));
+        ASSERT_EQ(tlv.size(), 4u);
+        EXPECT_NEAR(tlv[0] - m.x0, x1, 0.5);
+        EXPECT_NEAR(tlv[1] - m.x0, x2, 0.5);
+        EXPECT_NEAR(tlv[2] - m.y0, y1, 0.5);
+        EXPECT_NEAR(tlv[3] - m.y0, y2, 0.5);
+        for (size_t k = 0; k < frame->x.size(); ++k) {
+            const double x = frame->x[k] - m.x0, y = frame->y[k] - m.y0;
+            EXPECT_TRUE(std::fabs(x - x1) < 0.5 || std::fabs(x - x2) < 0.5) << x;
+            EXPECT_TRUE(std::fabs(y - y1) < 0.5 || std::fabs(y - y2) < 0.5) << y;
+        }
+        expectTheStripsLevels(m, elements);
+    }
+    // caption and result change no element of the engine's map.
+    const std::vector<ContourElement>&whole = maps["whole"], &labelled = maps["labelled"];
+    ASSERT_EQ(labelled.size(), whole.size());
+    for (size_t k = 0; k < whole.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(labelled[k].np, whole[k].np);
+        EXPECT_EQ(labelled[k].value, whole[k].value);
+        EXPECT_EQ(labelled[k].text, whole[k].text);
+        EXPECT_EQ(labelled[k].x, whole[k].x);
+        EXPECT_EQ(labelled[k].y, whole[k].y);
+    }
+    EXPECT_EQ(fs::file_size(run.folder / "isoline" / "labelled.tlv"),
+              fs::file_size(run.folder / "isoline" / "whole.tlv"));
 }
 
 }  // namespace
