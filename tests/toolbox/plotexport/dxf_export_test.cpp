@@ -252,6 +252,26 @@ TEST_F(DxfExport, MapReadBackByGdalAndEzdxf) {
         }
 }
 
+// Without dxf.cfg the export writes it with its defaults right after the
+// name, before the first question, and its box says so: Cancel at the
+// limits leaves that file (the ten lines by hand) and no plot file.
+TEST_F(DxfExport, AMissingSettingsFileIsWrittenBeforeTheQuestions) {
+    map();
+    INSTALL.language = 1;
+    ASSERT_FALSE(std::filesystem::exists(file("dxf.cfg")));
+    cancel();  // limits
+    EXPECT_EQ(exportMap(TLV::kDeviceDxf, file("plan.dxf")), 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(boxTexts().size(), 1u) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSays("dxf.cfg saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(readText(file("dxf.cfg")),
+              "*\r\n* DXF Output\r\n*\r\n10000 scale\r\nyes   DXF standard for layers (group 8)\r\n"
+              "no    areas as closed polygons\r\n1.75  character height in mm\r\n0.85  character width / height\r\n"
+              "no    output coordinates\r\nno    label contour lines\r\n");
+    EXPECT_FALSE(std::filesystem::exists(file("plan.dxl")));
+    EXPECT_FALSE(std::filesystem::exists(file("plan01.dxf")));
+}
+
 TEST_F(DxfExport, CancelLeavesEveryOldFileInPlace) {
     map();
     int32_t status = 0;

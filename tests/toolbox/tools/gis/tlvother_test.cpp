@@ -157,6 +157,33 @@ TEST_F(TlvOther, TlvtogisExportsUntilTheFileChoiceIsCancelled) {
     EXPECT_EQ(traceback().back(), "tlvtogis");
 }
 
+// A line graphics file that is no graphic (a surveyed cross-section: its
+// profile first, no frame): GRAPHIK 40 naming the file, status 1 with
+// "tlvtogis" on the traceback, before any question; nothing written.
+TEST_F(TlvOther, TlvtogisRefusesALineFileWithoutAFrame) {
+    const fs::path lin = folder_ / "isoline" / "fls03cut.lin";
+    std::ofstream(lin, std::ios::binary) << "*cut: 10\n"
+                                            "     3   1 -1.00000E+38   1   1   0     fls 3 45 1 surveyed 2019\n"
+                                            "      0.000     100.200\n"
+                                            "     22.000      97.900\n"
+                                            "     40.000     100.300\n";
+    std::set<fs::path> before;
+    for (const auto& e : fs::recursive_directory_iterator(folder_)) before.insert(e.path());
+    std::string file = lin.string();
+    std::vector<double> x(100), y(100);
+    int32_t status = 0;
+    GIS::TLVTOGIS(file, x, y, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(traceback().back(), "tlvtogis");
+    ASSERT_EQ(boxTexts().size(), 1u) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(boxTexts().front().find("Error: The structure of the contour line file is incorrect."), 0u)
+        << boxTexts().front();
+    EXPECT_NE(boxTexts().front().find("isoline/fls03cut.lin"), std::string::npos) << boxTexts().front();
+    std::set<fs::path> after;
+    for (const auto& e : fs::recursive_directory_iterator(folder_)) after.insert(e.path());
+    EXPECT_TRUE(after == before);
+}
+
 // Return at the name the save box proposes, the graphic's own: its file is
 // not written over (the answer "yes" to "exists, save anyway?" too), the
 // box says so and comes back; the graphic keeps its bytes.
