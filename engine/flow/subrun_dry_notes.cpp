@@ -2,12 +2,14 @@
 // named once per boundary condition (or once for the recharge) with its
 // cell, time and rate, the conditions that fell dry anew within a step
 // counted at its end, and the names of cells and conditions they show.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "flow_state.h"
 #include "foundation/base/caterror.h"
+#include "foundation/base/fixedtext.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/register/arrays.h"
 #include "foundation/register/current_interval.h"
@@ -15,6 +17,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/store/memory.h"
 #include "foundation/utilities/geoutil.h"
+#include "engine/modelbuild/divier_data.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
@@ -39,6 +42,11 @@ CatValues& volumePlace(CatValues& values, int32_t v) {
         int32_t status = 0;
         MEMRI1(MEMORYMOD::required(ARR::divizu, status), key, v, v, status);
         if (status == 0) cell = SUBBLDWORK::unpackVolume(key[0]);
+        // The centre volume of a divided cell carries the cell's own key: it
+        // is the divided cell's middle sub-cell.
+        const std::vector<int32_t>& centres = DIVIERDATA.centreVolumes;
+        if (status == 0 && cell.entry == 0 && std::find(centres.begin(), centres.end(), v) != centres.end())
+            cell.sx = cell.sy = (SUBBLDWORK::subdivisionFactor() + 1) / 2;
     }
     return values.i(cell.c).i(cell.r).i(cell.s).i(cell.magnifier).i(cell.sx).i(cell.sy);
 }
@@ -47,6 +55,10 @@ std::string boundaryName(int32_t boundary) {
     int32_t status = 0;
     std::string name(12, ' ');
     if (const int32_t georbn = MEMNR(ARR::georbn); georbn != 0) MEMRC1(georbn, name, boundary, boundary, status);
+    // The notices name the cell in words after the name: a name that the
+    // boundary readers made of the row's name and its cell (longer than 8
+    // characters) shows the row's name alone, not its cell key's letters.
+    if (FIXEDTEXT::trimmedView(name).size() > 8) name = name.substr(0, 3);
     return GEORBNAME(name, MODEL_SPOOL.codeForm);
 }
 

@@ -297,7 +297,13 @@ void ldlt(int32_t&) {
 void magnifierKind(int32_t& status) {
     RUN.control.magnifierKind = current().intValue;
     const int32_t k = RUN.control.magnifierKind;
-    if (k != 3 && k != 5 && k != 7 && k != 9) warn(577, "integer", {}, status);
+    if (k == 3 || k == 5 || k == 7 || k == 9) return;
+    // A factor written in the field REAL is not read: the warning names the
+    // field it belongs in rather than blaming the value.
+    if (k == 0 && current().value != 0.0)
+        warn(578, "real", {}, status);
+    else
+        warn(577, "integer", {}, status);
 }
 
 void neMin(int32_t& status) {

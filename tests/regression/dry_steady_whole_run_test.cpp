@@ -54,6 +54,7 @@ struct Case {
     bool refined = false;      // column 9 divided 3 x 3 by #lokale, its withdrawals on its middle sub-column
     bool shared = false;       // each row's withdrawal given as three of a third in its cell
     int layers = 1;            // more: the strip is layer layers - 1, the others without thickness
+    bool centred = false;      // refined: each row's withdrawal given without x, y, held by the centre sub-cell
 };
 
 // The layer of the strip's cells.
@@ -118,13 +119,13 @@ Model stripModel(const Case& c) {
         if (c.feature == Feature::Seepage || c.feature == Feature::BeyondToASill)
             wholerun::addBoundary(m, {{"NAME", "low"}, {"IS", "10"}, {"JZ", j}, {"MG", mg}, {"ART", "1"}}, "3.000",
                                   "0");
-        if (rate != 0.0 && !c.refined && !c.shared)
+        if (rate != 0.0 && (!c.refined || c.centred) && !c.shared)
             wholerun::addBoundary(m, {{"NAME", "pmp"}, {"IS", "9"}, {"JZ", j}, {"MG", mg}, {"ART", "2"}},
                                   fixed(rate, 3), "0");
         // Shared: a third of the rate in three rows of the cell; refined,
         // on each sub-cell of the middle sub-column, at the cell's centre
         // line, so that the withdrawals stand where the coarse cell's does.
-        for (int s = 1; rate != 0.0 && (c.refined || c.shared) && s <= 3; ++s) {
+        for (int s = 1; rate != 0.0 && ((c.refined && !c.centred) || c.shared) && s <= 3; ++s) {
             const std::string name = "p" + j + std::to_string(s);
             NamedRow node = {{"NAME", name}, {"IS", "9"}, {"JZ", j}, {"MG", mg}, {"ART", "2"}};
             if (c.refined) {
@@ -135,7 +136,7 @@ Model stripModel(const Case& c) {
             wholerun::addBoundary(m, node, fixed(rate / 3.0, 3), "0");
         }
     }
-    if (c.refined)
+    if (c.refined && !c.centred)
         m.tables["rast"].fields = WHOLERUNFIELDS::with(m.tables["rast"].fields,
                                                        {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}});
     if (c.feature == Feature::WellBeside) {
@@ -359,7 +360,7 @@ TEST(DrySteady, AWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         ASSERT_NE(note, std::string::npos) << run.report();
         const std::string why = run.console.substr(note, 800);
         EXPECT_NE(why.find("holds      3 withdrawals"), std::string::npos) << why;
-        expectPlace(why, "pmp +9 +1 +1 +from the cell of", {9, 1, 1});
+        expectPlace(why, R"(the\s+first\s+pmp\s+from the cell of)", {9, 1, 1});
         std::smatch cut;
         ASSERT_TRUE(std::regex_search(
             why, cut, std::regex(R"(whole\s+cell\): it takes\s+([-+.0-9E]+) (\S+) +of its\s+([-+.0-9E]+) (\S+)\.)")))
@@ -508,7 +509,14 @@ TEST(DrySteady, WithdrawalsHeldAtTheirCellsBottomsUnderLokaleOrSharedTakeTheCoar
 // m3/d a row by hand, as in one layer, VELDRA 74 names column 9, row 1,
 // layer 100 of the global grid and VELDRA 79 the sill's column 10, row 1,
 // layer 100; with column 9 divided 3 x 3 by #lokale, VELDRA 74 names the
-// sub-cell of column 9, row 1 that holds the first withdrawal.
+// sub-cell of column 9, row 1 that holds the first withdrawal: 2, 1 where
+// the row's place puts it there, the centre sub-cell 2, 2 where the row
+// gives no place (so in layer 100 of 101). The label before the cell is
+// the row's name, "pmp", never its cell key's letters (layer 100 once read
+// "A0"). Drawn through its centre sub-cell alone, each row takes what its
+// given head passes in (the balance) and less than the undivided cell's
+// 50.82 m3/d, but more than Dupuit's flow to a line held at the cell's east
+// face, K dy 10^2 / (2 x 900 m) = 48.00 m3/d.
 TEST(DrySteady, TheSteadyStatesMessagesNameTheCellByItsColumnRowLayerAndMagnifier) {
     const double capacity = kK * 100.0 * kH0 * kH0 / (2.0 * 8.5 * kDx) * kDay;
     struct Named {
@@ -521,6 +529,10 @@ TEST(DrySteady, TheSteadyStatesMessagesNameTheCellByItsColumnRowLayerAndMagnifie
          {9, 1, 100},
          true},
         {{"column 9 divided by #lokale", Feature::BeyondItsCell, "day", 100.0, 100.0, true}, {9, 1, 1, 0, 2, 1}, false},
+        {{"layer 100 of 101 divided, no place given", Feature::BeyondItsCell, "day", 100.0, 100.0, true, false, 101,
+          true},
+         {9, 1, 100, 0, 2, 2},
+         false},
     };
     for (const auto& [c, held, dry] : cases) {
         SCOPED_TRACE(c.what);
@@ -533,6 +545,14 @@ TEST(DrySteady, TheSteadyStatesMessagesNameTheCellByItsColumnRowLayerAndMagnifie
         const size_t named = run.console.find("Message   79 in VELDRA");
         ASSERT_EQ(named != std::string::npos, dry) << run.report();
         if (dry) expectPlace(run.console.substr(named, 800), R"(\(the first:)", {10, 1, stripLayer(c)});
+        if (c.centred) {
+            expectPlace(run.console.substr(note, 800), R"(the\s+first\s+pmp\s+from the cell of)", held);
+            const double taken = -flows(run, label, "pmp") / 3.0, in = flows(run, label, "fix") / 3.0;
+            EXPECT_NEAR(taken, in, 1e-3 * in) << run.report();
+            EXPECT_LT(taken, capacity) << run.report();
+            EXPECT_GT(taken, capacity * 850.0 / 900.0) << run.report();
+            continue;
+        }
         const double taken = c.refined ? -(flows(run, label, "p11") + flows(run, label, "p12") + flows(run, label, "p13"))
                                        : -flows(run, label, "pmp") / 3.0;
         EXPECT_NEAR(taken, capacity, 0.01 * capacity) << run.report();

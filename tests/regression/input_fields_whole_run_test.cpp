@@ -290,7 +290,7 @@ TEST(InputFields, TheSoilCodeGivesItsCellTheSoilsAirCapacityAsPorosity) {
     ASSERT_EQ(run.status, 0) << run.report();
     const std::string text = std::regex_replace(run.console, std::regex(R"(\s+)"), " ");
     EXPECT_NE(text.find("Soil class Xq9 is incorrect: the field BODEN of the parameter table gives it at column "
-                        "is = 4, row jz = 1, layer 1, magnifier mg = 0;"),
+                        "is = 4, row jz = 1, layer mg = 1 of magnifier 0 (0: the global grid);"),
               std::string::npos)
         << run.console;
     // The three codes of a soil counted, and the one of none after them.
@@ -334,7 +334,7 @@ TEST(InputFields, AnUnknownSoilCodeIsNamedWithItsCellAndCountedAndTheCellKeepsIt
         for (int is = 1; is <= 2; ++is) {
             const std::string named = "Soil class Xx is incorrect: the field BODEN of the parameter table gives it "
                                       "at column is = " + std::to_string(is) + ", row jz = " + std::to_string(jz) +
-                                      ", layer 1, magnifier mg = 0; valid are the codes of the German soil "
+                                      ", layer mg = 1 of magnifier 0 (0: the global grid); valid are the codes of the German soil "
                                       "mapping (mS, Sl2, Hhz1, ...). The cell keeps its ne.";
             EXPECT_NE(text.find(named), std::string::npos) << named << "\n" << run.console;
             EXPECT_NEAR(ModelRun::number(run.cell("202001.11", is, jz, 1), "H"), 90.0864, 5e-4)

@@ -139,6 +139,45 @@ TEST_F(SettingsTest, GeneralSettings) {
     }
 }
 
+// The factor of #lokale is read from the field INTEGER alone: 3 and 9 there
+// are taken (a value left in REAL beside them too); 3 written in REAL with
+// INTEGER empty is refused with 578, naming the field REAL and the field it
+// belongs in, not its value; 4 in INTEGER keeps 577's "Only 3, 5, 7 or 9".
+TEST_F(SettingsTest, TheLokaleFactorIsNamedInTheFieldItBelongsIn) {
+    struct Case {
+        const char* what;
+        ControlRow row;
+        int32_t factor;      // the factor taken
+        const char* number;  // the warning, "" for none
+        const char* field;   // the field its place names
+    };
+    const Case cases[] = {
+        {"3 in INTEGER", {"#lokale", "", "", "", "3"}, 3, "", ""},
+        {"9 in INTEGER", {"#lokale", "", "", "", "9"}, 9, "", ""},
+        {"3 in INTEGER, 5 left in REAL", {"#lokale", "", "", "", "3", "5"}, 3, "", ""},
+        {"3 in REAL", {"#lokale", "", "", "", "", "3"}, 0, " 578", "REAL"},
+        {"4 in INTEGER", {"#lokale", "", "", "", "4"}, 4, " 577", "INTEGER"},
+    };
+    for (const Case& c : cases) {
+        const int32_t status = runInput({c.row});
+        const bool refused = std::string(c.number).size() > 0;
+        EXPECT_EQ(status, refused ? 4 : 0) << c.what << output();
+        EXPECT_EQ(inputWarningCount(), refused ? 1 : 0) << c.what << output();
+        EXPECT_EQ(RUN.control.magnifierKind, c.factor) << c.what;
+        if (!refused) continue;
+        EXPECT_NE(output().find(std::string("Message ") + c.number + " in INPUT"), std::string::npos)
+            << c.what << output();
+        EXPECT_NE(output().find("Keyword #lokale (record 2 of demo.dbf), field " + std::string(c.field) + ":"),
+                  std::string::npos)
+            << c.what << output();
+        const bool inReal = std::string(c.field) == "REAL";
+        EXPECT_EQ(output().find("belongs in the field INTEGER; the") != std::string::npos, inReal)
+            << c.what << output();
+        EXPECT_EQ(output().find("Only 3, 5, 7 or 9 is possible.") != std::string::npos, !inReal)
+            << c.what << output();
+    }
+}
+
 // The limits of the cells' kf beyond their usual ranges are what a model
 // of lake cells (1,000 m/s) or of a sealed block (1e-30 m/s) needs: each
 // is taken with a note naming the usual range, and the run goes on.

@@ -129,7 +129,7 @@ TEST_F(Ground, SoilClassesGiveTheEffectivePorosity) {
     const std::string out = output();
     EXPECT_NE(out.find("Warning: Soil class fs   is incorrect: the field BODEN of the"), std::string::npos) << out;
     EXPECT_NE(out.find("parameter table gives it at column is =   2, row jz =   1,"), std::string::npos) << out;
-    EXPECT_NE(out.find("layer   1, magnifier mg =   0; valid are the codes of the"), std::string::npos) << out;
+    EXPECT_NE(out.find("layer mg =   1 of magnifier   0 (0: the global grid); valid"), std::string::npos) << out;
     EXPECT_NE(out.find("Information:      2 soil classes are correct"), std::string::npos) << out;
     EXPECT_NE(out.find("Warning:      1 soil classes are incorrect"), std::string::npos) << out;
     const auto classes = ints("pavboden");

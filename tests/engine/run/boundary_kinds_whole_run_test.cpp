@@ -1427,7 +1427,7 @@ TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
     }
     for (int is = 1; is <= 10; ++is) lost += 0.2 * 10000.0 * (95.0 - number(run.cell(labels.back(), is, 1, 1), "H"));
     EXPECT_NEAR(lost, -taken, 0.0005 * 0.2 * 10000.0 * 10.0) << "the heads' loss to their 3 decimals";
-    const std::string note = "condition qdr  10  1 1     is not taken while the";
+    const std::string note = "condition qdr              is not taken while the";
     size_t named = 0;
     for (size_t at = run.console.find(note); at != std::string::npos; at = run.console.find(note, at + 1)) ++named;
     EXPECT_EQ(named, spells) << run.console;
@@ -1448,9 +1448,9 @@ TEST_F(BoundaryKinds, AWithdrawalTheCellCannotGiveIsNamedInEachDrySpell) {
 TEST_F(BoundaryKinds, AWithdrawalFallingDryAgainWithinAStepIsNamedOnceAndCounted) {
     const ModelRun run = wholerun::runModel(drySpellStrip("30", "0.25"), "dry_spells_step");
     ASSERT_EQ(run.status, 0) << run.report();
-    const std::string note = "condition qdr  10  1 1     is not taken while the";
+    const std::string note = "condition qdr              is not taken while the";
     EXPECT_EQ(occurrencesIn(run.console, note), 1u) << run.console;
-    const size_t counted = run.console.find("The withdrawal of the boundary condition qdr  10  1 1");
+    const size_t counted = run.console.find("The withdrawal of the boundary condition qdr\n");
     ASSERT_NE(counted, std::string::npos) << run.console;
     const std::string text = run.console.substr(counted, 300);
     std::smatch found;
