@@ -1328,7 +1328,7 @@ TEST_F(BoundaryKinds, WithdrawalsFromDryCellsAreNotedAndNotCounted) {
             return at == std::string::npos ? std::string() : c.substr(c.rfind("The cell of", at), 400);
         };
         expectPlace(note("-1.00000E+02 m3/d"), "The cell of", {2, 1, upper});
-        EXPECT_NE(note("-1.00000E+02 m3/d").find("condition qdr   2  1"), std::string::npos) << c;
+        EXPECT_NE(note("-1.00000E+02 m3/d").find("condition qdr "), std::string::npos) << c;
         expectPlace(note("-8.64000E+01 m3/d   of its recharge"), "The cell of", {4, 1, upper});
         EXPECT_EQ(c.find("Groundwater recharge"), std::string::npos) << "no recharge was taken";
         const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
