@@ -422,6 +422,7 @@ struct Walk {
     double mass = 0.0;  // the mass per particle
     int64_t moves = 0;  // the moves made, over all particles
     int32_t left = 0;   // the particles that left with the outflow in this sub-step
+    int32_t substep = 1, substeps = 1;  // the sub-step moving and their number
     // Volumes held at a concentration: the particles that took the places
     // of those their water carried out in the sub-step, each with the time
     // of the sub-step left (moved once the particles of the sub-step are),
@@ -431,6 +432,11 @@ struct Walk {
     int32_t* count = nullptr;
     int32_t capacity = 0;
     std::vector<double>* heldMass = nullptr;
+    // The places in the store of the particles that left in the sub-step,
+    // which the particles a held volume gives take first: most of those it
+    // gives beside its face return into it on their next move, and kept
+    // until the sub-step's end their places filled the store.
+    std::vector<size_t> freed{};
     TRANSPORT::Accumulators* balance = nullptr;
     // Per volume: whether a face of it parts a held volume from one not
     // held (empty without held volumes).
@@ -569,13 +575,29 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
     return m;
 }
 
-// 5. Dispersive jump per square root of time, its time held to the
-// volume's smallest jumps.
+// 5. Dispersive jump per square root of time. The move's time is held so
+// that the spread of each jump, sqrt(2 B t), B half its variance a second,
+// is a quarter at most of the narrowest width along its axis among the
+// volume and its neighbours (t <= w^2 / (32 B)), and the jump drawn is no
+// longer than that width. Where the drawn jump alone held the time, a move
+// that the Courant bound let run long (a dispersivity far above the cells'
+// width) jumped one width in a time the shorter the larger its draw, and
+// the solute spread at 0.4 of its dispersion: a column of 1 m cells (0.01
+// m/d, a dispersivity of 100 m) took up to 12 % more solute from a held
+// cell than its face passes by diffusion, the cells behind the one beside
+// the face gathering what the dispersion should have carried on. Beside a
+// held face the bound keeps the held volume's solute within reach of the
+// face in it, as a held volume reaching far beyond its face would hold it
+// (longer moves passed the face less than its dispersive flux, 4 % at a
+// spread of two thirds of a cell), and a move of a volume behind the one
+// beside it touches the held face on its way hardly ever, so that only the
+// moves beside the face are asked whether their path touched it.
 void dispersiveJump(const Walk& walk, const Walker& p, Move& m) {
     const double aL = dispersivityAt(walk, p.i, p.path);
     if (!(walk.in.dispersivity[p.i] > 0.0)) return;
     const double ax = m.ux * m.dx, ay = m.uy * m.dy, az = m.uz * m.dz;
-    if (!walk.in.porosity.empty()) m.B = jumpRates(walk, aL, ax, ay, az);
+    const std::array<double, 3> rates = jumpRates(walk, aL, ax, ay, az);
+    if (!walk.in.porosity.empty()) m.B = rates;
     const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
     m.aL = aL;
     m.drawnAt = {ax, ay, az};
@@ -592,6 +614,9 @@ void dispersiveJump(const Walk& walk, const Walker& p, Move& m) {
     }
     const float* smax = &walk.in.smin[3 * p.i];
     double& t = m.t;
+    for (size_t axis = 0; axis < 3; ++axis)
+        if (rates[axis] > 0.0)
+            t = std::min(t, static_cast<double>(smax[axis]) * smax[axis] / (32.0 * rates[axis]));
     if (t * m.Jx * m.Jx > static_cast<double>(smax[0]) * smax[0]) t = (smax[0] / m.Jx) * (smax[0] / m.Jx);
     if (t * m.Jy * m.Jy > static_cast<double>(smax[1]) * smax[1]) t = (smax[1] / m.Jy) * (smax[1] / m.Jy);
     if (t * m.Jz * m.Jz > static_cast<double>(smax[2]) * smax[2]) t = (smax[2] / m.Jz) * (smax[2] / m.Jz);
@@ -979,13 +1004,34 @@ bool crossFaces(const Walk& walk, Walker& p, Move& m) {
     return false;
 }
 
+// The water of volume i over sub-step s of the interval's substeps: the
+// flow's water of the volume runs linearly from its start to its end over
+// the interval (the flow's rates are those of the whole step), and a
+// particle in it leaves through a face (facesOfSubstep) or with an outflow
+// inside it (leaves) at the flow over that water, so that the share of its
+// water that leaves in the sub-step is the integral of Q / W(t): Q t over
+// the logarithmic mean of the sub-step's start and end water. 0 where the
+// volume has no water at either end.
+double substepWater(const MoveInputs& in, size_t i, int32_t s, int32_t substeps) {
+    if (i >= in.water.size()) return 0.0;
+    const double W1 = in.water[i], W0 = i < in.startWater.size() ? in.startWater[i] : W1;
+    if (!(W0 > 1e-7) || !(W1 > 1e-7)) return 0.0;
+    const double a = W0 + (W1 - W0) * (s - 1) / substeps, b = W0 + (W1 - W0) * s / substeps;
+    const double r = a / b;
+    return std::fabs(r - 1.0) < 1e-9 ? 0.5 * (a + b) : (a - b) / std::log(r);
+}
+
 // Whether a particle that moved for tau seconds in volume i leaves it with
 // the water of its outflow (boundary conditions, wells and waters that take
 // water from it) where no edge face of the volume passes that water out
 // (a sink inside the model): the outflow takes the share |Q| tau / (R V) of
-// its water in that time, so that every particle in it leaves at that
-// rate, wherever it is in the volume and whenever in the sub-step. The
-// volume then passes the concentration it holds, as the water leaving it
+// its water in that time, V its water over the sub-step (substepWater, as
+// for its faces), so that every particle in it leaves at that rate,
+// wherever it is in the volume and whenever in the sub-step. Over the
+// water of the step's end a volume whose water fell within the step lost
+// its particles faster than its water: a well draining its own cell from
+// 9 m to 3 m in steps of 10 days took 62.9 kg where its water carried 60.
+// The volume then passes the concentration it holds, as the water leaving it
 // carries it, where taking a sub-step's outflow at once after it would
 // leave the volume short of that share (a quarter below its inflow's
 // concentration at a residence time of four sub-steps) and draw the solute
@@ -995,7 +1041,8 @@ bool leaves(const Walk& walk, size_t i, double tau) {
     if (i >= in.outflow.size() || !(in.outflow[i] < 0.0f) || i >= in.water.size()) return false;
     // The outflow through an edge face takes the particles that reach it.
     if (anyOutflowEdge(walk, i)) return false;
-    const double V = in.water[i];
+    const double water = substepWater(in, i, walk.substep, walk.substeps);
+    const double V = water > 0.0 ? water : in.water[i];
     if (!(V > 1e-7)) return false;
     const double R = in.retardation[i] >= 1.0f ? in.retardation[i] : 1.0;
     const double share = -std::expm1(static_cast<double>(in.outflow[i]) * tau / (R * V));
@@ -1107,8 +1154,17 @@ size_t touchedHeldFace(const Walk& walk, size_t i, const Move& m, const std::arr
 // time once the particles of the sub-step are moved, and the held volume's
 // record books it.
 void giveBeyond(Walk& walk, size_t i, size_t j, double x, double y, double z, double path, double T) {
-    if (walk.renewed == nullptr || *walk.count >= walk.capacity) return;
-    const size_t k = static_cast<size_t>(*walk.count);
+    if (walk.renewed == nullptr) return;
+    size_t k = static_cast<size_t>(*walk.count);
+    if (!walk.freed.empty()) {
+        k = walk.freed.back();
+        walk.freed.pop_back();
+        --walk.left;
+    } else if (*walk.count >= walk.capacity) {
+        return;
+    } else {
+        ++*walk.count;
+    }
     const ParticleList& particles = walk.particles;
     particles.setVolume(k, static_cast<int32_t>(j + 1));
     particles.setOrigin(k, static_cast<int32_t>(i + 1));
@@ -1117,7 +1173,6 @@ void giveBeyond(Walk& walk, size_t i, size_t j, double x, double y, double z, do
     particles.setZ(k, z);
     particles.setPath(k, static_cast<float>(path));
     particles.setAge(k, static_cast<float>(T));
-    ++*walk.count;
     ++walk.work.counts[j];
     (*walk.heldMass)[i] += walk.mass;
     book(*walk.balance, walk.mass);
@@ -1162,32 +1217,12 @@ void heldFaceGives(Walk& walk, size_t i, const Move& m, const std::array<double,
     }
 }
 
-// The moves beside a held face are no longer than a sixteenth of the
-// square of the widths across it over twice the jump's rate, so that a
-// move's jump spreads over a quarter of the volumes on either side at
-// most: the held volume's solute within reach of the face then lies in it,
-// as a held volume reaching far beyond its face would hold it. Longer
-// moves passed the face less than its dispersive flux (4 % at a spread of
-// two thirds of a cell).
-void limitAtHeldFaces(const Walk& walk, size_t i, Move& m) {
-    if (!(m.aL > 0.0) || i >= walk.heldSide.size() || walk.heldSide[i] == 0) return;
-    const bool held = heldVolume(walk, i);
-    const std::array<double, 3> B = moveRates(walk, m);
-    const std::array<std::span<const float>, 3> widths = {walk.grid.geometry.dx, walk.grid.geometry.dy,
-                                                          walk.grid.m};
-    for (int32_t a = 0; a < 3; ++a) {
-        const size_t ua = static_cast<size_t>(a);
-        if (!(B[ua] > 0.0)) continue;
-        for (int32_t d : {a, a + 3}) {
-            for (int32_t e : neighbours(walk.grid, i, d)) {
-                if (e < 1 || static_cast<size_t>(e) > walk.n) continue;
-                const size_t j = static_cast<size_t>(e - 1);
-                if (heldVolume(walk, j) == held || !(walk.in.head[j] > walk.grid.zb[j])) continue;
-                const double w = std::min(widths[ua][i], widths[ua][j]);
-                m.t = std::min(m.t, w * w / (32.0 * B[ua]));
-            }
-        }
-    }
+// Particle k leaves the store at the sub-step's end; a held volume's gives
+// may take its place before.
+void leave(Walk& walk, size_t k) {
+    walk.particles.setVolume(k, kLeft);
+    ++walk.left;
+    if (walk.renewed != nullptr) walk.freed.push_back(k);
 }
 
 // Moves particle k over the time T, move by move, and books it into the
@@ -1227,7 +1262,6 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
             tau = advance(walk, p, m, T, 0.0);
         } else {
             dispersiveJump(walk, p, m);
-            if (holding) limitAtHeldFaces(walk, p.i, m);
             dispersiveDrift(walk, p, m);
             faceBounds(walk, p.i, m);
             tau = advance(walk, p, m, T);
@@ -1258,8 +1292,7 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
                 --walk.work.counts[static_cast<size_t>(start - 1)];
                 (*walk.heldMass)[held] -= walk.mass;
                 book(*walk.balance, -walk.mass);
-                particles.setVolume(k, kLeft);
-                ++walk.left;
+                leave(walk, k);
                 return;
             }
         }
@@ -1272,8 +1305,7 @@ void moveParticle(Walk& walk, size_t k, double T, bool entering) {
             // The particle leaves with the water of the volume's outflow.
             --walk.work.counts[static_cast<size_t>(start - 1)];
             walk.work.outflowMass[through ? p.i : from] -= walk.mass;
-            particles.setVolume(k, kLeft);
-            ++walk.left;
+            leave(walk, k);
             return;
         }
     }
@@ -1389,22 +1421,6 @@ void ownWaterExchange(const Walk& walk, int32_t s, int32_t substeps, bool before
         walk.work.pending[i] += m;
         book(balance, m);
     }
-}
-
-// The water of volume i over sub-step s of the interval's substeps: the
-// flow's water of the volume runs linearly from its start to its end over
-// the interval (the flow's rates are those of the whole step), and a
-// particle in it leaves through a face at the flow over that water, so
-// that the share of its water that leaves in the sub-step is the integral
-// of Q / W(t): Q t over the logarithmic mean of the sub-step's start and
-// end water. 0 where the volume has no water at either end.
-double substepWater(const MoveInputs& in, size_t i, int32_t s, int32_t substeps) {
-    if (i >= in.water.size()) return 0.0;
-    const double W1 = in.water[i], W0 = i < in.startWater.size() ? in.startWater[i] : W1;
-    if (!(W0 > 1e-7) || !(W1 > 1e-7)) return 0.0;
-    const double a = W0 + (W1 - W0) * (s - 1) / substeps, b = W0 + (W1 - W0) * s / substeps;
-    const double r = a / b;
-    return std::fabs(r - 1.0) < 1e-9 ? 0.5 * (a + b) : (a - b) / std::log(r);
 }
 
 // The face velocities of sub-step s (1 to substeps; substeps + 1 after the
@@ -1542,6 +1558,8 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     GEOWORK("Random walk", 0.0f);
     for (int32_t s = 1; s <= substeps; ++s) {
         GEOWORK("Random walk", 0.1f + 100.0f * static_cast<float>(s) / static_cast<float>(substeps));
+        walk.substep = s;
+        walk.substeps = substeps;
         facesOfSubstep(walk, s, substeps);
         if (own) {
             ownWaterExchange(walk, s, substeps, true, mass, balance);
@@ -1581,6 +1599,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
             }
             walk.left = 0;
         }
+        walk.freed.clear();
         // The solute of the volumes' own water and the decayed mass enter
         // or leave at once, from the particles of their volume (netted with
         // the inflow of the next sub-step the decayed mass would be taken

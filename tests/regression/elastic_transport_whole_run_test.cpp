@@ -414,8 +414,9 @@ TEST_F(ElasticTransport, ADrainingStripKeepsItsConcentration) {
 // dispersion), the end cells reading up to 1.5 % below 0.5. At 5 m in
 // days and in hours, at 2.5 m on cells of 5 x 20 m (the strip of 100 m,
 // the same water released). At a dispersivity of a cell's width or more
-// the walk's own error shows (the sinks 98.7 kg at 10 m on cells of 10 m,
-// 96.4 on cells of 5 m; random-walk.md gives it).
+// the walk's own error shows (the sinks 99.1 kg at 10 m on cells of 10 m,
+// 98.7 on cells of 5 m, the means of three seeds; 98.7 and 96.4 while a
+// move's time was held by its drawn jump alone; random-walk.md gives it).
 TEST_F(ElasticTransport, ADrainingStripsSinksAreItsWatersSoluteWhateverTheDispersion) {
     struct Case {
         const char* what;

@@ -257,7 +257,8 @@ class RandomWalkRuns : public ::testing::Test {
         // The same three runs with water of 1 kg/m3 entering, by the random
         // walk and by the finite volumes.
         auto chain = [&](bool randomWalk, const std::string& name, EngineRun*& whole, EngineRun*& at20,
-                         EngineRun*& restarted, double particleMass = 0.02) {
+                         EngineRun*& restarted, double particleMass = 0.02,
+                         const std::vector<std::string>& restartOptions = {}) {
             Control source;
             source.randomWalk = randomWalk;
             source.inflow = 1.0;
@@ -276,12 +277,12 @@ class RandomWalkRuns : public ::testing::Test {
             source.save = 40.0;
             source.restart = 20.0;
             if (!writeControl(*root_ / (name + "restart"), source)) return false;
-            restarted = new EngineRun(runEngine(*root_ / (name + "restart")));
+            restarted = new EngineRun(runEngine(*root_ / (name + "restart"), restartOptions));
             return true;
         };
         if (!chain(true, "source", source_, source20_, sourceRestart_) ||
             !chain(false, "fvsource", fvSource_, fvSource20_, fvSourceRestart_) ||
-            !chain(true, "parted", parted_, parted20_, partedRestart_, 0.0173))
+            !chain(true, "parted", parted_, parted20_, partedRestart_, 0.0173, {"-seed", "2"}))
             return;
         // The random walk and the finite volumes of the steady flow.
         Control steady;
@@ -530,26 +531,40 @@ TEST_F(RandomWalkRuns, TheSeedPlacesTheInitialParticles) {
 }
 
 // A restart continues the run in the statistics of its particles, where its
-// draws part from the run's: the restarted flow starts from the heads saved
-// in single precision, so its first step's flows differ from the run's in
-// their last digits, and where a sub-step's inflow or outflow of a volume
-// lies within that of half a particle (a particle mass of 0.0173 kg, which
-// divides none of the 2.5 kg a day entering), one particle more or less
-// shifts every later draw. The restarted run of 40 days then agrees with the
-// run within the particle counts: every cell within four times the standard
-// error of the difference of two runs, sqrt(2 C m / water) (578 particles
-// in a cell at 1 kg/m3), and 0.01; the mass in the aquifer at every output
-// time after the restart is that of the run within four times sqrt(2 N)
-// particles (N those in the aquifer) and both are by hand: the block's
-// 40 kg and 2.5 kg a day entering, 90 kg at 20 days and 140 kg at 40 days
-// (the tails beyond the outflow under 0.5 kg), the mass that could not
-// become whole particles booked with the sources.
+// draws part from the run's: restarted at 20 days with another seed (the
+// restarted flow's steps give the run's flows to their digits, so that a
+// restart with the run's seed draws the run's numbers, whatever particle
+// mass divides the 2.5 kg a day entering; with particles of 0.0173 kg and
+// heads of 50 or 1000 m it did), it moves the particles of 20 days by
+// other numbers: its particles of 40 days lie elsewhere (at least a
+// twentieth of them more than 1 mm away). The restarted run of 40 days then
+// agrees with the run within the particle counts: every cell within four
+// times the standard error of the difference of two runs, sqrt(2 C m /
+// water) (578 particles in a cell at 1 kg/m3), and 0.01; the mass in the
+// aquifer at every output time after the restart is that of the run
+// within four times sqrt(2 N) particles (N those in the aquifer) and both
+// are by hand: the block's 40 kg and 2.5 kg a day entering, 90 kg at 20
+// days and 140 kg at 40 days (the tails beyond the outflow under 0.5 kg),
+// the mass that could not become whole particles booked with the sources.
 TEST_F(RandomWalkRuns, ARestartWhoseDrawsPartAgreesWithinTheParticleCounts) {
     ASSERT_NE(parted_, nullptr);
     ASSERT_NE(partedRestart_, nullptr);
     ASSERT_EQ(parted_->status, 0) << parted_->console;
     ASSERT_EQ(partedRestart_->status, 0) << partedRestart_->console;
     const double water = kWidth * 1.0 * kThickness * (kNe + kNs), m = 0.0173;
+    // The draws have parted: the restarted run's particles of 40 days are
+    // not the run's (another count, or other places).
+    const std::vector<float> run40 = particles(*parted_, "40"), restart40 = particles(*partedRestart_, "40");
+    ASSERT_GT(run40.size(), 0u);
+    size_t elsewhere = 0;
+    for (size_t k = 0; k + 10 <= std::min(run40.size(), restart40.size()); k += 10) {
+        double pa = 0.0, pb = 0.0;
+        std::memcpy(&pa, &run40[k + 2], 8);
+        std::memcpy(&pb, &restart40[k + 2], 8);
+        if (std::fabs(pa - pb) > 1e-3) ++elsewhere;
+    }
+    EXPECT_TRUE(run40.size() != restart40.size() || elsewhere > run40.size() / 20)
+        << "the restarted run drew the run's numbers: its case is not made";
     const std::vector<double> a = results(*parted_, 40), b = results(*partedRestart_, 40);
     ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
     ASSERT_EQ(b.size(), a.size());

@@ -82,6 +82,7 @@ struct Column {
     int rows = 1;
     double dx = 4.0;
     double dy = 1.0;  // the width of a row, m
+    double thickness = 10.0;  // of the layer, m
     double kf = 1e-4;
     double ne = 0.2, ns = 0.05;
     int s0Exponent = -5;  // the specific storage 10^s0Exponent per metre
@@ -105,7 +106,7 @@ struct Column {
     double particleMass = 0.01;      // kg
     double drop() const { return velocity * (ne + ns) * m * dx / kf; }
     // Water volume of a cell, m3.
-    double water() const { return dx * dy * 10.0 * (ne + ns); }
+    double water() const { return dx * dy * thickness * (ne + ns); }
     int inflowCell() const { return reverse ? m : 1; }
     int outflowCell() const { return reverse ? 1 : m; }
     // The concentration of cell is (1 to m) of row jz (1 to rows).
@@ -156,7 +157,7 @@ class RandomWalkColumn : public InputFixture {
                                                 number(c.dx * (is - 1), 3), number(c.dy * (jz - 1), 3)};
                 if (is <= c.m && jz <= c.rows) {
                     const double f = c.porosity.empty() ? 1.0 : c.porosity[static_cast<size_t>(is - 1)];
-                    for (const std::string& v : {std::string("0.000"), std::string("10.000"), std::string("1.0000"),
+                    for (const std::string& v : {std::string("0.000"), number(c.thickness, 3), std::string("1.0000"),
                                                  std::string("-4"), std::string("50.000"), number(c.ne * f, 3),
                                                  number(c.ns * f, 3), std::string("1"), std::to_string(c.s0Exponent)})
                         row.push_back(v);
@@ -269,6 +270,10 @@ class RandomWalkColumn : public InputFixture {
         EXPECT_NEAR(t.mass, t.initialMass + t.sources + t.sinks - t.decay, 1e-9 * scale + 1e-7 * t.initialMass);
         EXPECT_NEAR(t.mass, r.count * r.particleMass, 1e-9 * scale);
     }
+
+    // The column beyond a held cell on cells of 1, 2 and 5 m against the
+    // closed form of its dispersive inflow (below).
+    void expectTheDispersiveInflowOnSmallCells(bool strip);
 
     // The particle x of each particle.
     static std::vector<double> positions(const Result& r) {
@@ -849,6 +854,78 @@ TEST_F(RandomWalkColumn, AHeldCellGivesItsFaceTheDispersiveInflow) {
             << "the column holds " << mass / (c.water() / c.dx) << " m x C0 of water";
         expectBalanced(r);
     }
+}
+
+// A held cell gives small cells the dispersive inflow of the closed form:
+// nearly without water moving (dispersivity 100 m, so D = 100 m x v) the
+// column beyond the held cell holds 2 C0 n A sqrt(D t / pi) + n A v t / 2
+// after 20 days, on cells of 1, 2 and 5 m in days and in hours, and each of
+// its first 12 m holds the mean of Ogata and Banks's profile over the cell
+// within four standard errors of its particle count, sqrt(C m / V), and
+// 0.01. Two columns: 10 m thick at ne 0.2 and ns 0.05 (n A = 2.5 m2, v 0.01
+// m/d: 12.868 kg by hand), and a strip of 1 x 1 m at ne 0.3 and ns 0.01
+// (n A = 0.31 m2) carrying 0.003 m/d of water (v = 0.003 / 0.31 m/d: D =
+// 0.9677 m2/d, 1.5690 kg). Only the moves beside the held face were asked
+// whether they touched it, and the moves of the cells behind it, held to a
+// jump of one width by their draw alone, spread the solute at less than
+// its dispersion: the thick column took 12 % more on 2 m cells and 3 % on
+// 5 m cells, the strip 29 % more on 1 m cells and 5 % on 2 m cells; and on
+// 1 m cells the particles that the held face gives beside it and takes
+// back on their next move filled the particle store within the sub-step,
+// so that the face gave nothing more and the thick column held 57 % of its
+// solute, the cell beside the held one 0.18 for 0.94.
+void RandomWalkColumn::expectTheDispersiveInflowOnSmallCells(bool strip) {
+    for (const double dx : {1.0, 2.0, 5.0})
+        for (const char unit : {'d', 'h'}) {
+            SCOPED_TRACE("cells of " + number(dx, 0) + " m, unit " + unit);
+            TearDown();
+            SetUp();
+            Column c;
+            c.dx = dx;
+            c.m = static_cast<int>(std::lround(120.0 / dx));
+            c.alpha = 100.0;
+            c.unit = unit;
+            c.days = 20.0;
+            c.thousands = 300;
+            c.particleMass = 0.0005;
+            c.velocity = 0.01 / 86400.0;
+            if (strip) {
+                c.thickness = 1.0;
+                c.ne = 0.3;
+                c.ns = 0.01;
+                c.velocity = 0.003 / 0.31 / 86400.0;
+                c.particleMass = 0.0001;
+            }
+            const Result r = run(c);
+            ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m)) << output();
+            const double t = c.days * 86400.0, v = c.velocity, D = c.alpha * v, L = (c.m - 1) * c.dx;
+            const double nA = c.water() / c.dx;
+            const double hand = nA * (2.0 * std::sqrt(D * t / M_PI) + v * t / 2.0);
+            EXPECT_NEAR(hand, strip ? 1.5690 : 12.868, 1e-3 * hand);
+            double integral = 0.0;
+            for (int j = 0; j <= 2000; ++j)
+                integral += (j == 0 || j == 2000 ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0)) *
+                            ogataBanks(j * L / 2000.0, t, v, D);
+            const double exact = integral * L / 6000.0 * nA;
+            EXPECT_NEAR(exact, hand, 0.002 * hand);
+            const double mass = r.totals.mass - c.water();
+            EXPECT_NEAR(mass, exact, 4.0 * std::sqrt(exact / c.particleMass) * c.particleMass)
+                << "the column holds " << mass / nA << " m x C0 of water";
+            EXPECT_NEAR(r.C[0], 1.0, 1e-6);
+            for (int i = 2; (i - 1) * c.dx <= 12.0; ++i) {
+                const double expected = meanOver((i - 2) * c.dx, (i - 1) * c.dx,
+                                                 [&](double x) { return ogataBanks(x, t, v, D); });
+                const double sigma = std::sqrt(std::max(expected, 0.01) * c.particleMass / c.water());
+                EXPECT_NEAR(r.C[static_cast<size_t>(i - 1)], expected, 4.0 * sigma + 0.01) << "cell " << i;
+            }
+            expectBalanced(r);
+        }
+}
+TEST_F(RandomWalkColumn, AHeldCellGivesSmallCellsOfAThickColumnItsDispersiveInflow) {
+    expectTheDispersiveInflowOnSmallCells(false);
+}
+TEST_F(RandomWalkColumn, AHeldCellGivesSmallCellsOfAThinStripItsDispersiveInflow) {
+    expectTheDispersiveInflowOnSmallCells(true);
 }
 
 // The same seed repeats a run exactly; another seed draws other numbers.
