@@ -869,10 +869,20 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
     return tau;
 }
 
-// The capacity of volume i for solute: retardation times ne + ns.
-double capacity(const Walk& walk, size_t i) {
+// The capacity of volume i for solute across a face along axis a (0 x, 1
+// y, 2 z): retardation times ne + ns, and along x and y times the
+// volume's saturated height, the particles of a layer lying below its
+// table. Beside a face whose volumes stand at different heights a jump
+// then passes in the share of the water on either side: with the porosity
+// alone the lower volume took the higher one's particles by dispersion, a
+// well draining its own cell from 9 m to 3 m (dispersivity 1 m) drawing
+// 3.5 kg from its neighbours' 0.5 kg/m3 into its cell, which read 0.53.
+double capacity(const Walk& walk, size_t i, int32_t a) {
     const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
-    return R * walk.in.porosity[i];
+    if (a == 2) return R * walk.in.porosity[i];
+    const double m = walk.grid.m[i];
+    const double height = std::clamp(static_cast<double>(walk.in.head[i]) - walk.grid.zb[i], 0.0, m);
+    return R * walk.in.porosity[i] * height;
 }
 
 // The rule of passage at the low (down) or high face of the particle's
@@ -914,7 +924,7 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     const Move beyond = velocities(walk, Walker{k, px, py, pz, p.path}, 1.0);
     const double B2 = jumpRates(walk, dispersivityAt(walk, k, p.path), beyond.ux * beyond.dx, beyond.uy * beyond.dy,
                                 beyond.uz * beyond.dz)[static_cast<size_t>(a)];
-    const double k1 = capacity(walk, i) * std::sqrt(B1), k2 = capacity(walk, k) * std::sqrt(B2);
+    const double k1 = capacity(walk, i, a) * std::sqrt(B1), k2 = capacity(walk, k, a) * std::sqrt(B2);
     // Where both sides hold and spread solute alike the jump passes as it
     // falls.
     if (!(std::fabs(k1 - k2) > 1e-6 * std::max(k1, k2))) return crossed;

@@ -389,8 +389,12 @@ TEST_F(WaterTableTransport, TheTransportPorosityKeepsAStripDrainingFar) {
 // of the volume's water over the sub-step: over the water of the step's
 // end the well's cell lost its particles faster than its water while its
 // table fell within a step of 10 days, and the well took 62.9 kg. The
-// walk's well cell itself reads high, 0.527 in daily steps and 0.537 in
-// steps of 10 days (five standard errors 0.032): not yet understood.
+// well's cell, its water ne x its saturated height and ns x the 9 m of
+// the start, 119.4 m3 at 3.72 m, keeps 0.5 too: where a dispersive jump
+// passed a face between volumes of different saturated heights by their
+// porosities alone, the well's cell drew particles from its neighbours
+// and read 0.525 in daily steps and 0.529 in steps of 10 days at 40 days,
+// its neighbours 0.489 to 0.493 (0.498 without dispersion).
 TEST_F(WaterTableTransport, AWellDrainingAClosedStripTakesTheSoluteOfItsWater) {
     struct Case {
         const char* what;
@@ -420,8 +424,6 @@ TEST_F(WaterTableTransport, AWellDrainingAClosedStripTakesTheSoluteOfItsWater) {
         EXPECT_NEAR(kNe * s.area() * fallen, 120.0, 0.1);
         for (const double t : {10.0, 20.0, kDays})
             for (const Record& r : run.results(label(s, t))) {
-                // The walk's well cell reads high (below).
-                if (k.walk && ModelRun::whole(r, "IS") == 10) continue;
                 const double h = ModelRun::number(r, "H");
                 const double bound = k.walk ? s.walkBound(h) : 5e-5;
                 EXPECT_NEAR(ModelRun::number(r, "RH1"), kC, bound)
