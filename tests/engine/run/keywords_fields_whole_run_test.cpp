@@ -158,6 +158,32 @@ TEST_F(Keywords, TheTimeDependentTablesRechargeFunctionActsFromItsDay) {
     EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 6.48 + 1e-4, 3e-3);
 }
 
+// A row's ground without a terrain table or recharge depth tables: the
+// reservoir's rows at the start give every cell 1e-9 m/s of recharge
+// (10,000 m2 x 1e-9 x 86,400 = 0.864 m3/d a cell) and cells 1 and 2 a
+// ground of 50 m, below their head of 98 m, cells 3 to 5 one of 200 m.
+// The ground caps nothing here: every cell takes its 0.864 m3/d, and the
+// mean head rises by (86.4 + 5 x 0.864) / (S A = 100 m2) = 0.9072 m a
+// day, to 98 + 10 x 0.9072 = 107.072 m on 11 January. The ground is the
+// cell table's GEL, and GWFA its distance GEL - H.
+TEST_F(Keywords, ATimeDependentRowsGroundAloneCapsNoRecharge) {
+    Model m = reservoir();
+    Table parz = timeDependentRows("20200101", {{"GWR", "1.0"}, {"GEL", "200.00"}},
+                                   {{"GWR", 'N', 6, 1}, {"GEL", 'N', 8, 2}});
+    for (int is = 1; is <= 2; ++is) parz.rows[static_cast<size_t>(is - 1)]["GEL"] = "50.00";
+    m.tables["parz"] = parz;
+    const ModelRun run = wholerun::runModel(m, "parz_ground_alone");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NEAR(mean(heads(run, "202001.11")), 98.0 + 10.0 * (86.4 + 5.0 * 0.864) / 100.0, 2e-3);
+    for (int is = 1; is <= 5; ++is) {
+        const Record cell = run.cell("202001.11", is, 1, 1);
+        EXPECT_NEAR(number(cell, "QGN"), 0.864, 1e-6) << is;
+        const double ground = is <= 2 ? 50.0 : 200.0;
+        EXPECT_NEAR(number(cell, "GEL"), ground, 1e-6) << is;
+        EXPECT_NEAR(number(cell, "GWFA"), ground - number(cell, "H"), 6e-3) << is;
+    }
+}
+
 // The output mask's magnifier: the closed reservoir with cell 3 divided
 // into three by magnifier 1, a boundary "inj" of 86.4 m3/d in its middle
 // sub-cell and one of the same name of 43.2 m3/d in cell 1 of the main
