@@ -72,14 +72,16 @@ std::string_view keywordOf(std::string_view name) {
     return name == ARR::geodx || name == ARR::geody ? "#dimens" : "#parame";
 }
 
-// Warning 1500 for an array that does not exist; when the keyword that
-// gives it is not in the control data set, its place names that keyword.
+// Warning 1500 for an array that does not exist. Its place names the
+// keyword that gives the array: with the row of the control data set that
+// gives it (its table was refused before), or alone when the control data
+// set has none; no record (the record read last belongs to another table).
 void missing(std::string_view name, int32_t& status) {
     if (MEMNR(name) != 0) return;
-    if (const std::string_view keyword = keywordOf(name); SPOOLENTRY(keyword) == 0) {
-        PLACEKEYWORD(keyword, 0);
-        DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
-    }
+    const std::string_view keyword = keywordOf(name);
+    const int32_t entry = SPOOLENTRY(keyword);
+    PLACEKEYWORD(keyword, entry == 0 ? 0 : SPOOL_TABLE[static_cast<size_t>(entry)].row);
+    DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
     CatValues values;
     values.a(name, 8);
     INPWAR(1500, values, status);

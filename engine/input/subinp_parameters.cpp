@@ -47,8 +47,9 @@ bool headRequired() {
 
 // The sort check of a table that lists its cells by row, column and layer
 // (the extra column m + 1 and row n + 1 included): the record of the middle
-// cell must hold that cell. When it does not, the table is closed and
-// warning 180 names it; the status is then -1, or positive after an error.
+// cell must hold that cell (template rows before it not counted). When it
+// does not, the table is closed and warning 180 names it; the status is
+// then -1, or positive after an error.
 bool sortedAsExpected(const InputTable& t, const GridShape& g, int32_t& status) {
     if (!RUN.control.parameterCheck) return true;
     const int32_t is = std::min(g.m / 2 + 1, g.m);
@@ -58,6 +59,14 @@ bool sortedAsExpected(const InputTable& t, const GridShape& g, int32_t& status) 
     int32_t check = 1;
     if (record <= t.records) DBASE::DPARCHK(static_cast<int32_t>(record), is, jz, mg, check);
     if (check == 0) return true;
+    // Template rows hold no cell: the middle cell is then that many records
+    // further on.
+    const int32_t shifted = record < t.records ? TABLEDATARECORD(t, static_cast<int32_t>(record)) : 0;
+    if (shifted > record) {
+        check = 1;
+        DBASE::DPARCHK(shifted, is, jz, mg, check);
+        if (check == 0) return true;
+    }
     TABLEABANDON();
     // The place: the record that does not hold its cell (its text read by
     // the check).

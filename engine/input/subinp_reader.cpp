@@ -39,18 +39,8 @@ constexpr int32_t kWarningLimit = 100;
 
 // Notes the open table for the watch over unread fields (below).
 void watchOpenTable(std::string_view name, std::span<const std::string_view> known,
-                    std::span<const std::string> unused);
+                    std::span<const std::string> unused, int32_t requested);
 
-// True when the comment reads "muster" in any letter case.
-bool isTemplate(std::string_view com) {
-    static constexpr std::string_view kTemplate = "muster";
-    if (com.size() < kTemplate.size()) return false;
-    for (size_t k = 0; k < kTemplate.size(); ++k) {
-        const char c = com[k] >= 'A' && com[k] <= 'Z' ? static_cast<char>(com[k] - 'A' + 'a') : com[k];
-        if (c != kTemplate[k]) return false;  // most rows end here, at their first character
-    }
-    return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
-}
 
 }  // namespace
 
@@ -181,7 +171,7 @@ void TABLECONTINUE(InputTable& table) {
     // The caption shows the file name behind the last folder separator.
     table.caption = readCaption(fileNameOf(table), table.shared);
     PLACETABLE(fileNameOf(table), 0);
-    watchOpenTable(fileNameOf(table), table.known, table.unused);
+    watchOpenTable(fileNameOf(table), table.known, table.unused, table.fields);
 }
 
 void TABLEPROGRESS(InputTable& table, int32_t i) {
@@ -197,8 +187,31 @@ void TABLEPROGRESS(InputTable& table, int32_t i) {
     }
 }
 
+bool TEMPLATECOMMENT(std::string_view com) {
+    static constexpr std::string_view kTemplate = "muster";
+    if (com.size() < kTemplate.size()) return false;
+    for (size_t k = 0; k < kTemplate.size(); ++k) {
+        const char c = com[k] >= 'A' && com[k] <= 'Z' ? static_cast<char>(com[k] - 'A' + 'a') : com[k];
+        if (c != kTemplate[k]) return false;  // most rows end here, at their first character
+    }
+    return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
+}
+
 bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fields) {
-    return table.comSlot > 0 && isTemplate(fields[static_cast<size_t>(table.comSlot)].textValue);
+    return table.comSlot > 0 && TEMPLATECOMMENT(fields[static_cast<size_t>(table.comSlot)].textValue);
+}
+
+int32_t TABLEDATARECORD(const InputTable& table, int32_t ordinal) {
+    if (table.comSlot <= 0) return ordinal <= table.records ? ordinal : 0;
+    std::string text;
+    char flag = ' ';
+    int32_t rows = 0;
+    for (int32_t i = 1; i <= table.records; ++i) {
+        if (!DBASE::DBRECORD(i, text, flag)) return 0;
+        if (TEMPLATECOMMENT(DBASE::DBTEXT(text, "com"))) continue;
+        if (++rows == ordinal) return i;
+    }
+    return 0;
 }
 
 namespace {
@@ -1082,8 +1095,12 @@ void fieldAskedFor(std::string_view fileName, std::string_view name) {
 
 // The open table noted with its fields, once.
 void watchOpenTable(std::string_view name, std::span<const std::string_view> known,
-                    std::span<const std::string> unused) {
+                    std::span<const std::string> unused, int32_t requested) {
     if (!fieldWatch().on) return;
+    // The fields requested (slots 1 to `requested`) are the reader's own,
+    // also when the table is refused before its first row is read.
+    for (int32_t slot = 1; slot <= requested; ++slot)
+        fieldAskedFor(DBASE::TABLE.fileName, DBASE::REQUEST[static_cast<size_t>(slot)].name);
     WatchedTable& t = keptTable(DBASE::TABLE.fileName);
     if (!t.noted) {
         t.noted = true;

@@ -133,7 +133,15 @@ RowKind TABLEROW(InputTable& table, int32_t i, int32_t& status);
 void TABLEPROGRESS(InputTable& table, int32_t i);
 // Whether a record that the typed read took whole with the request entries
 // fields is a template row, which TABLEROW counts and does not use.
+// True when a comment marks a template row: it reads "muster" in any
+// letter case.
+bool TEMPLATECOMMENT(std::string_view com);
 bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fields);
+// The record number of the ordinal-th row of the open table that is not a
+// template row (every record counts when the table's comment is not
+// requested); 0 when the table holds fewer such rows or a record cannot be
+// read.
+int32_t TABLEDATARECORD(const InputTable& table, int32_t ordinal);
 // The reading in parts of the records first to the last of a large table
 // read as a stream (DBOPENR_STREAM), once its first record was read by
 // TABLEROW: test(record, fields, part) tells, on any thread, whether a

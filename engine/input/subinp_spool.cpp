@@ -184,10 +184,14 @@ void SPLDIM(std::string_view path, int32_t& status) {
     // The table ends with its largest column, row and layer numbers: the
     // last record (which the layer keeps after opening) gives the sizes:
     // the closing column and row (at least 2: a grid of one column and one
-    // row) and the last layer (at least 1). A refusal names the record and
-    // the field after its message.
-    const std::string last =
-        DBASE::TABLE.recordBuffer.substr(0, static_cast<size_t>(DBASE::TABLE.recordLength));
+    // row) and the last layer (at least 1); template rows after it hold no
+    // cell. A refusal names the record and the field after its message.
+    std::string last = DBASE::TABLE.recordBuffer.substr(0, static_cast<size_t>(DBASE::TABLE.recordLength));
+    int32_t lastRecord = DBASE::TABLE.recordCount;
+    while (lastRecord > 1 && TEMPLATECOMMENT(DBASE::DBTEXT(last, "com"))) {
+        char deleted = ' ';
+        if (!DBASE::DBRECORD(--lastRecord, last, deleted)) break;
+    }
     const size_t cut = path.find_last_of(INSTALL.pathSeparator);
     const std::string_view file = cut == std::string_view::npos ? path : path.substr(cut + 1);
     int32_t numbers[3] = {0, 0, 0};
@@ -205,7 +209,7 @@ void SPLDIM(std::string_view path, int32_t& status) {
         return fail();
     }
     MODEL_SPOOL.parameterTable = std::string(file);
-    PLACETABLE(file, DBASE::TABLE.recordCount);
+    PLACETABLE(file, lastRecord);
     for (int32_t c = 0; c < 3; ++c) {
         std::string text;
         int32_t flag = 0;

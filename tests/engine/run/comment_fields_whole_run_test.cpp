@@ -796,3 +796,108 @@ TEST_F(Keywords, AContourJobsWindowFramesItsMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template row of a parameter table: a row of the key (is, 1, 1) that
+// would give its cell a conductivity of 5e-4 m/s and a head of 50 m, its
+// comment "muster" in the letter case given.
+NamedRow templateRow(const std::string& lupe, int is, const std::string& com) {
+    NamedRow r = wholerun::aquifer(0.0, 20.0, "5.00", -4, 50.0);
+    r["S0EXP"] = "-9";
+    r["LUPE"] = lupe;
+    r["IS"] = std::to_string(is);
+    r["JZ"] = "1";
+    r["MG"] = "1";
+    r["COM"] = com;
+    return r;
+}
+
+// The rows with the template row put at the place: first, before the
+// row of the template's cell, or last.
+enum class At { First, BeforeItsCell, Last };
+void insertTemplate(std::vector<NamedRow>& rows, const NamedRow& row, At at) {
+    auto place = rows.end();
+    if (at == At::First) place = rows.begin();
+    if (at == At::BeforeItsCell)
+        place = std::find_if(rows.begin(), rows.end(), [&](const NamedRow& r) { return r.at("IS") == row.at("IS"); });
+    rows.insert(place, row);
+}
+
+}  // namespace
+
+// A template row (comment "muster", "Muster" or "MUSTER") first in the
+// parameter table, before the row of the cell it names, or last, in the
+// global table of the strip and in the table of a magnifier of its cell 3,
+// is passed over: the run ends 0 without a warning, with the heads of the
+// strip on the line between 100 m and 96 m (99.6, 98.8, 98.0, 97.2, 96.4
+// m at the cells' centres) and T W 4 / 500 = 138.24 m3/d through the
+// western face, as the run without the row. A table refused by its sort
+// check (the rows of cells 2 and 3 exchanged) is named by INPUT 180 alone:
+// the arrays it would give are missing at the row of the control data set
+// that names it, and no field of it is called unknown.
+TEST_F(Keywords, ATemplateRowOfAParameterTableIsPassedOver) {
+    const std::vector<double> onLine{99.6, 98.8, 98.0, 97.2, 96.4};
+    EXPECT_NEAR(kStripFlow, 138.24, 1e-9);
+    // The cells' heads (but that of a refined cell 3) and the inflow.
+    const auto check = [&](const ModelRun& run, bool refined) {
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_FALSE(has(run, "Warning")) << run.report();
+        for (int is = 1; is <= 5; ++is) {
+            if (refined && is == 3) continue;
+            EXPECT_NEAR(number(run.cell("202002.01", is, 1, 1), "H"), onLine[static_cast<size_t>(is - 1)], 2e-3)
+                << "cell " << is;
+        }
+        EXPECT_NEAR(flow(run, "spl"), 138.24, 0.14);
+    };
+    check(wholerun::runModel(strip(), "template_none"), false);
+    const std::vector<std::pair<At, std::string>> places{
+        {At::First, "muster"}, {At::BeforeItsCell, "Muster"}, {At::Last, "MUSTER"}};
+    for (const auto& [at, com] : places) {
+        const std::string name = "template_" + std::to_string(static_cast<int>(at));
+        SCOPED_TRACE(name);
+        Model m = strip();
+        Table global = wholerun::globalTable(m);
+        insertTemplate(global.rows, templateRow("0", 5, com), at);
+        m.tables["par0"] = global;
+        check(wholerun::runModel(m, name + "_global"), false);
+
+        Model lupe = strip();
+        for (StripCase& c : gridCases())
+            if (std::string(c.name) == "magnifier") c.set(lupe);
+        insertTemplate(lupe.tables["par1"].rows, templateRow("1", 2, com), at);
+        const ModelRun run = wholerun::runModel(lupe, name + "_magnifier");
+        check(run, true);
+        if (run.status != 0) continue;
+        // The sub-cells of cell 3 on the line too: 98.2667, 98.0 and
+        // 97.7333 m at x = 216.7, 250 and 283.3 m (4 m / 500 m x 100/3 m =
+        // 0.2667 m a sub-cell).
+        const std::vector<Record> sub = run.results("202002.01", "res1");
+        ASSERT_EQ(sub.size(), 3u);
+        for (size_t k = 0; k < sub.size(); ++k) {
+            EXPECT_NEAR(number(sub[k], "XM") - lupe.x0, 200.0 + 100.0 * (k + 0.5) / 3.0, 1e-2);
+            EXPECT_NEAR(number(sub[k], "H"), 98.0 + 0.8 / 3.0 * (1.0 - static_cast<double>(k)), 2e-3);
+        }
+    }
+
+    Model unsorted = strip();
+    Table global = wholerun::globalTable(unsorted);
+    std::swap(global.rows[1], global.rows[2]);
+    unsorted.tables["par0"] = global;
+    const ModelRun refused = wholerun::runModel(unsorted, "template_unsorted");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_TRUE(has(refused, "Message  180")) << refused.report();
+    EXPECT_TRUE(has(refused, "Message 1500")) << refused.report();
+    EXPECT_FALSE(has(refused, "Message 3452")) << refused.report();
+    // Each 1500 names the keyword's row of the control data set, no record
+    // of another table.
+    const std::regex before1500("([^\\n]*)\\n([^\\n]*)\\n\\n Message 1500");
+    int missing = 0;
+    for (std::sregex_iterator it(refused.console.begin(), refused.console.end(), before1500), end; it != end;
+         ++it, ++missing) {
+        EXPECT_NE((*it)[1].str().find("Keyword #parame (record "), std::string::npos) << (*it)[1];
+        const std::string record = (*it)[2].str();
+        EXPECT_EQ(record.substr(0, record.find_last_not_of(' ') + 1), " Record:") << record;
+    }
+    EXPECT_EQ(missing, 4) << "geoz, geom, geokf and geoh\n" << refused.report();
+}
