@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 24, 11, 24},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 30, 17, 31},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 329, 560, 328, 566},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 330, 563, 329, 569},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 50, 28, 50},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 873 && total(&SectionSize::englishLines) == 1776);
-static_assert(total(&SectionSize::germanMessages) == 860 && total(&SectionSize::germanLines) == 1794);
+static_assert(total(&SectionSize::englishMessages) == 874 && total(&SectionSize::englishLines) == 1779);
+static_assert(total(&SectionSize::germanMessages) == 861 && total(&SectionSize::germanLines) == 1797);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 873u : 860u) << language(english);
-        EXPECT_EQ(lines, english ? 1776u : 1794u) << language(english);
+        EXPECT_EQ(messages, english ? 874u : 861u) << language(english);
+        EXPECT_EQ(lines, english ? 1779u : 1797u) << language(english);
     }
 }
 
