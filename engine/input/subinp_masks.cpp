@@ -216,6 +216,15 @@ bool contourFileStays(const std::string& file, int32_t& status) {
     return false;
 }
 
+// A job that asks for no file but its shp switch: the job builds its map
+// and writes none of it (the grid, the line graphics file and the graphic
+// file come with grd, lin and tlv; the engine writes no shapefile). Noted
+// (INPUT 3457) at the row with shp on that leaves the job so.
+void noteMapWithoutFiles(const ContourJob& job, int32_t& status) {
+    if (integer(kShp) <= 0 || job.grid > 0 || job.line > 0 || job.graphic > 0) return;
+    INPWARGOESON(3457, CatValues().a("SHP", 10), "shp", status);
+}
+
 // The values of a contour job's row in their ranges (INPUT 3040 for the
 // first that is not), by the rule the tool box's map series shares: the
 // layer one of the model's (0: a theme map, of a theme from 1 on), a window
@@ -388,6 +397,7 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
                 job.layers.push_back(integer(kMapLayer));
                 job.themes.push_back(integer(kMapTheme));
                 if (named) HASH_TABLE_INSTRUCTION::SET_STR_INT_HASH(jobs, file, i);
+                noteMapWithoutFiles(job, s);
                 return;
             }
             ContourJob& job = IMASKE.entries[static_cast<size_t>(k - 1)];
@@ -414,6 +424,7 @@ void READIMAS(Folder, Folder, int32_t& entry, int32_t& status) {
             job.result = std::max(job.result, integer(kResult));
             job.layers.push_back(integer(kMapLayer));
             job.themes.push_back(integer(kMapTheme));
+            noteMapWithoutFiles(job, s);
         },
         status);
     if (status > 0) return;

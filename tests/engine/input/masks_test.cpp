@@ -164,8 +164,14 @@ TEST_F(MasksTest, ContourRowsOfOneFileFormOneJob) {
         EXPECT_TRUE(IMASKE.entries[i].layers.empty()) << i;
         EXPECT_EQ(IMASKE.entries[i].line + IMASKE.entries[i].graphic + IMASKE.entries[i].shape, 0) << i;
     }
-    // Rows without a file name are jobs of their own.
+    // Rows without a file name are jobs of their own. The fourth, shp
+    // alone, writes no file, noted (INPUT 3457) at its record and no other.
     EXPECT_EQ(IMASKE.entries[3].shape, 1);
+    const size_t noted = output().find("Message 3457 in INPUT");
+    ASSERT_NE(noted, std::string::npos) << output();
+    EXPECT_EQ(output().find("Message 3457 in INPUT", noted + 1), std::string::npos) << output();
+    EXPECT_NE(output().rfind("record 4, field", noted), std::string::npos) << output();
+    EXPECT_EQ(output().find("record 5, field"), std::string::npos) << output();
     EXPECT_EQ(IMASKE.entries[4].grid, 1);
     EXPECT_EQ(IMASKE.entries[4].layers, (std::vector<int32_t>{2}));
 

@@ -609,6 +609,19 @@ void expectTheStripsLevels(const Model& m, const std::vector<ContourElement>& el
     EXPECT_EQ(drawn, (std::vector<int>{91, 92, 93, 94, 95, 96, 97, 98, 99}));
 }
 
+// The steady strip's contour grid (a Surfer ASCII grid): its extent x1, x2,
+// y1, y2 and its least and greatest value, from its header.
+struct GridHeader {
+    std::string dsaa;
+    double nx = 0, ny = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0, z1 = 0, z2 = 0;
+};
+GridHeader gridHeader(const fs::path& file) {
+    std::istringstream grid(wholerun::readFile(file));
+    GridHeader h;
+    grid >> h.dsaa >> h.nx >> h.ny >> h.x1 >> h.x2 >> h.y1 >> h.y2 >> h.z1 >> h.z2;
+    return h;
+}
+
 // The files of a contour job by its switches: the steady strip of 10 x 3
 // cells of 100 m between 100 m and 90 m on the outer faces of its end
 // columns (heads 100 - x / 100 m, the cells' 99.5 to 90.5 m) drawn at the
@@ -643,14 +656,62 @@ TEST_F(Keywords, AContourJobWritesTheFilesItsSwitchesAskFor) {
         EXPECT_EQ(fs::exists(isoline / (std::string(name) + ".grd")), on);
         EXPECT_EQ(fs::exists(isoline / (std::string(name) + ".tlv")), on);
     }
-    std::istringstream grid(wholerun::readFile(isoline / "all.grd"));
-    std::string dsaa;
-    double nx = 0, ny = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0, z1 = 0, z2 = 0;
-    grid >> dsaa >> nx >> ny >> x1 >> x2 >> y1 >> y2 >> z1 >> z2;
-    EXPECT_EQ(dsaa, "DSAA");
-    EXPECT_NEAR(z1, 90.5, 2e-3);
-    EXPECT_NEAR(z2, 99.5, 2e-3);
+    const GridHeader grid = gridHeader(isoline / "all.grd");
+    EXPECT_EQ(grid.dsaa, "DSAA");
+    EXPECT_NEAR(grid.z1, 90.5, 2e-3);
+    EXPECT_NEAR(grid.z2, 99.5, 2e-3);
     EXPECT_GT(fs::file_size(isoline / "all.tlv"), 0u);
+    for (const auto& e : fs::directory_iterator(isoline)) EXPECT_NE(e.path().extension(), ".shp") << e.path();
+}
+
+// A contour job with shp on and grd, lin and tlv 0 writes no file: the run
+// says so (INPUT 3457, naming the table's record 1 and its field SHP) and
+// goes on. Beside it on the strip of 10 x 3 cells from 100 m to 90 m, shp
+// with grd alone writes the contour grid alone (its values the cells' 90.5
+// to 99.5 m), shp with lin the line graphics file with the levels 91 to 99
+// m at x = 100 (100 - L) m; neither is noted, and no shapefile is written.
+TEST_F(Keywords, AContourJobWithShpAloneWritesNoFileAndSaysSo) {
+    Model m = contourStrip();
+    struct Job {
+        const char* name;
+        const char* grd;
+        const char* lin;
+        std::vector<std::string> files;  // the extensions written in isoline
+    };
+    const Job cases[] = {{"shapeonly", "0", "0", {}}, {"gridonly", "1", "0", {".grd"}}, {"lined", "0", "1", {".lin"}}};
+    for (const Job& c : cases)
+        m.tables["imas"].rows.push_back({{"DATUM", "20200201"},
+                                         {"MGWL", "1"},
+                                         {"HMIN", "91.00"},
+                                         {"HMAX", "99.00"},
+                                         {"DH", "1.00"},
+                                         {"GRD", c.grd},
+                                         {"LIN", c.lin},
+                                         {"TLV", "0"},
+                                         {"SHP", "1"},
+                                         {"FNAME", c.name}});
+    const ModelRun run = wholerun::runModel(m, "contour_job_shape_alone");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const size_t noted = run.console.find("Message 3457 in INPUT");
+    ASSERT_NE(noted, std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Message 3457 in INPUT", noted + 1), std::string::npos) << run.report();
+    const size_t place = run.console.rfind("Table ", noted);
+    ASSERT_NE(place, std::string::npos) << run.report();
+    EXPECT_EQ(run.console.compare(place, 35, "Table wrunimas.dbf, record 1, field"), 0) << run.report();
+    EXPECT_NE(run.console.find("Field SHP", noted), std::string::npos) << run.report();
+    const fs::path isoline = run.folder / "isoline";
+    for (const Job& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* extension : {".lin", ".grd", ".tlv", ".shp"}) {
+            const bool promised = std::find(c.files.begin(), c.files.end(), extension) != c.files.end();
+            EXPECT_EQ(fs::exists(isoline / (std::string(c.name) + extension)), promised) << extension;
+        }
+    }
+    expectTheStripsLevels(m, readContourElements((isoline / "lined.lin").string()));
+    const GridHeader grid = gridHeader(isoline / "gridonly.grd");
+    EXPECT_EQ(grid.dsaa, "DSAA");
+    EXPECT_NEAR(grid.z1, 90.5, 2e-3);
+    EXPECT_NEAR(grid.z2, 99.5, 2e-3);
     for (const auto& e : fs::directory_iterator(isoline)) EXPECT_NE(e.path().extension(), ".shp") << e.path();
 }
 
@@ -741,6 +802,7 @@ TEST_F(Keywords, AContourJobsWindowFramesItsMap) {
                              {"HMIN", "91.00"},
                              {"HMAX", "99.00"},
                              {"DH", "1.00"},
+                             {"GRD", "1"},
                              {"LIN", "1"},
                              {"TLV", "1"},
                              {"CAPTION", c.labels},
@@ -779,6 +841,16 @@ TEST_F(Keywords, AContourJobsWindowFramesItsMap) {
             EXPECT_TRUE(std::fabs(y - y1) < 0.5 || std::fabs(y - y2) < 0.5) << y;
         }
         expectTheStripsLevels(m, elements);
+        // The contour grid covers the whole strip, 0 to 1000 m and 0 to 300 m,
+        // its values the cells' 90.5 to 99.5 m, window or none.
+        const GridHeader grid = gridHeader(run.folder / "isoline" / (std::string(c.name) + ".grd"));
+        EXPECT_EQ(grid.dsaa, "DSAA");
+        EXPECT_NEAR(grid.x1 - m.x0, 0.0, 0.5);
+        EXPECT_NEAR(grid.x2 - m.x0, 1000.0, 0.5);
+        EXPECT_NEAR(grid.y1 - m.y0, 0.0, 0.5);
+        EXPECT_NEAR(grid.y2 - m.y0, 300.0, 0.5);
+        EXPECT_NEAR(grid.z1, 90.5, 2e-3);
+        EXPECT_NEAR(grid.z2, 99.5, 2e-3);
     }
     // caption and result change no element of the engine's map.
     const std::vector<ContourElement>&whole = maps["whole"], &labelled = maps["labelled"];
