@@ -159,9 +159,14 @@ void GRNSETCL();
 
 // The DGN colour index of a colour number (0 for an unused or unknown one).
 int32_t dgnColour(int32_t colourNumber);
-// Converts a world point to DGN coordinates; false (after the message,
-// with the device failed) when it lies outside the file's 32-bit range.
+// Converts a world point to DGN coordinates, to the nearest unit of
+// resolution; false (after the message, with the device failed) when it
+// lies outside the file's 32-bit range.
 bool toDgn(double x, double y, int32_t& dx, int32_t& dy);
+// The elevation of lines, line strings and texts in units of resolution,
+// the nearest one (the range's end beyond it); an elevation beyond 5e37
+// counts as none (0).
+int32_t elevationUnits();
 
 void resetDgn();
 // Forgets that the message on raster images was shown (tests).

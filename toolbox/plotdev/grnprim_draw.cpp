@@ -44,13 +44,6 @@ bool convert(std::span<const double> x, std::span<const double> y, int32_t n, st
     return true;
 }
 
-int32_t elevationUor() {
-    DgnDevice& d = DGNDEV;
-    if (std::fabs(d.elevation) > 5.0e37f) d.elevation = 0.0f;
-    const double z = std::trunc(static_cast<double>(d.elevation * d.scale));
-    return static_cast<int32_t>(std::clamp(z, -2147483648.0, 2147483647.0));
-}
-
 // The header for the points first .. first + n - 1: their range widened by
 // a tenth of the scale, the z range from the elevation (or 0).
 void setRange(const std::vector<int32_t>& X, const std::vector<int32_t>& Y, size_t first, size_t n, bool zeroZ) {
@@ -64,7 +57,7 @@ void setRange(const std::vector<int32_t>& X, const std::vector<int32_t>& Y, size
     }
     const int64_t L = static_cast<int64_t>(d.scale) / 10;
     const auto c = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    const int32_t z = zeroZ ? 0 : elevationUor();
+    const int32_t z = zeroZ ? 0 : elevationUnits();
     d.header.range = {c(x0 - L), c(y0 - L), z, c(x1 + L), c(y1 + L), z};
 }
 

@@ -76,13 +76,6 @@ void emit32(uint32_t value) {
     emit(static_cast<int32_t>(value & 0xFFFF));
 }
 
-// The elevation of the element in units of resolution; an elevation beyond
-// 5e37 counts as none.
-int32_t elevationZ() {
-    DgnDevice& d = DGNDEV;
-    if (std::fabs(d.elevation) > 5.0e37f) d.elevation = 0.0f;
-    return cut(static_cast<double>(d.elevation * d.scale));
-}
 
 void outputError() {
     int32_t status = 0;
@@ -207,10 +200,19 @@ std::array<uint8_t, 8> doubleToVax(double x) {
     return out;
 }
 
+int32_t elevationUnits() {
+    DgnDevice& d = DGNDEV;
+    if (std::fabs(d.elevation) > 5.0e37f) d.elevation = 0.0f;
+    const double z = std::round(static_cast<double>(d.elevation) * static_cast<double>(d.scale));
+    return static_cast<int32_t>(std::clamp(z, static_cast<double>(kLowest), static_cast<double>(kHighest)));
+}
+
 bool toDgn(double x, double y, int32_t& dx, int32_t& dy) {
     DgnDevice& d = DGNDEV;
-    const double X = std::trunc(x * static_cast<double>(d.scale) + d.origin[0]);
-    const double Y = std::trunc(y * static_cast<double>(d.scale) + d.origin[1]);
+    // The nearest unit of resolution: a point lies within half a unit of
+    // where it was drawn, on either side of the global origin.
+    const double X = std::round(x * static_cast<double>(d.scale) + d.origin[0]);
+    const double Y = std::round(y * static_cast<double>(d.scale) + d.origin[1]);
     const auto fits = [](double v) {
         return std::isfinite(v) && v >= static_cast<double>(kLowest) && v <= static_cast<double>(kHighest);
     };
@@ -268,7 +270,7 @@ void WRITPOLY(std::span<const int32_t> x, std::span<const int32_t> y, int32_t n,
     if (status != 0) return;
     n = std::clamp<int32_t>(n, 0, static_cast<int32_t>(std::min(x.size(), y.size())));
     emit(n);
-    const int32_t z = DGNDEV.threeD ? elevationZ() : 0;
+    const int32_t z = DGNDEV.threeD ? elevationUnits() : 0;
     for (int32_t k = 0; k < n; ++k) {
         emit32(static_cast<uint32_t>(x[static_cast<size_t>(k)]));
         emit32(static_cast<uint32_t>(y[static_cast<size_t>(k)]));

@@ -462,6 +462,75 @@ TEST_F(DgnTest, OriginMovesIntoTheFile) {
     EXPECT_EQ(numbersOf(features[0].geometry), (std::vector<double>{4512350.125, 5001.25, 4512440.5, 5049.5}));
 }
 
+// Each point lands on the nearest unit of resolution, on both sides of the
+// global origin: a seed of 1 cm (100 units of resolution a metre) at the
+// origin 0, with negative coordinates too; the project's own origin at
+// -2^31 units, where every stored value is negative; a seed of 1 mm; and
+// the elevation of a 3D file. GDAL reads each within half a unit of where
+// it was drawn, at the value worked out by hand (x.xx4 m to x.xx0, x.xx6 m
+// to x.xx0 + 0.01, likewise below 0).
+TEST_F(DgnTest, PointsLandOnTheNearestUnitOfResolution) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    struct Case {
+        std::string name;
+        int32_t subunits, resolution;
+        double origin;
+        TLV::WorldWindow plan;
+        std::vector<double> x, y, hand;  // hand: x0, y0, x1, y1, ... as GDAL must read them
+    };
+    const std::vector<Case> cases = {
+        {"1 cm at 0", 10, 10, 0.0, {-50.0, 50.0, -25.0, 25.0},
+         {10.004, 10.006, -10.004, -10.006}, {5.006, -5.004, 20.0071, -20.0049},
+         {10.0, 5.01, 10.01, -5.0, -10.0, 20.01, -10.01, -20.0}},
+        {"1 cm at -2^31", 10, 10, -2147483648.0, {4500000.0, 4500100.0, 5600000.0, 5600050.0},
+         {4500010.004, 4500010.006, 4500020.0049, 4500099.9951}, {5600005.006, 5600005.004, 5600049.996, 5600000.0},
+         {4500010.0, 5600005.01, 4500010.01, 5600005.0, 4500020.0, 5600050.0, 4500100.0, 5600000.0}},
+        {"1 mm at 0", 10, 100, 0.0, {-50.0, 50.0, -25.0, 25.0},
+         {10.0004, 10.0006, -10.0004, -10.0006}, {-5.0006, 5.0004, 0.0004, -0.0006},
+         {10.0, -5.001, 10.001, 5.0, -10.0, 0.0, -10.001, -0.001}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLOTDEV::resetDgn();
+        Seed seed;
+        seed.subunits = c.subunits;
+        seed.resolution = c.resolution;
+        seed.originX = seed.originY = c.origin;
+        open(seed, {{"A", ""}}, {1}, c.plan);
+        TLV::DRAW.plotLayers.current = 2;
+        TLV::GRAPL(static_cast<int32_t>(c.x.size()), c.x, c.y);
+        TLV::GRASTP();
+        const double half = 0.5 / (c.subunits * c.resolution);
+        const auto features = ogrFeatures(ogr("plan.dgn"));
+        ASSERT_EQ(features.size(), 1u);
+        const std::vector<double> read = numbersOf(features[0].geometry);
+        ASSERT_EQ(read.size(), c.hand.size()) << features[0].geometry;
+        for (size_t k = 0; k < read.size(); ++k) {
+            const double drawn = k % 2 == 0 ? c.x[k / 2] : c.y[k / 2];
+            EXPECT_LE(std::fabs(read[k] - drawn), half * (1.0 + 1e-6)) << k << " " << features[0].geometry;
+            EXPECT_NEAR(read[k], c.hand[k], 1e-7) << k << " " << features[0].geometry;
+        }
+    }
+    // The elevation of a 3D file of 1 cm: 2.506 m stored as 251 units
+    // (2.51 m), -2.504 m as -250 (-2.50 m).
+    for (const auto& [elevation, hand] : {std::pair{2.506f, 2.51}, std::pair{-2.504f, -2.5}}) {
+        SCOPED_TRACE(elevation);
+        PLOTDEV::resetDgn();
+        Seed seed;
+        seed.subunits = seed.resolution = 10;
+        seed.threeD = true;
+        open(seed, {{"A", ""}}, {1});
+        TLV::DRAW.plotLayers.current = 2;
+        PLOTDEV::DGNDEV.elevation = elevation;
+        const double sx[3] = {10.0, 20.0, 30.0}, sy[3] = {5.0, 15.0, 5.0};
+        TLV::GRAPL(3, sx, sy);
+        TLV::GRASTP();
+        const auto features = ogrFeatures(ogr("plan.dgn"));
+        ASSERT_EQ(features.size(), 1u);
+        EXPECT_EQ(numbersOf(features[0].geometry), (std::vector<double>{10, 5, hand, 20, 15, hand, 30, 5, hand}));
+    }
+}
+
 // A point beyond the file's 32-bit coordinates is refused with its message
 // and the plot fails: nothing is wrapped to a wrong place.
 TEST_F(DgnTest, CoordinateBeyondTheFileIsRefused) {
