@@ -188,16 +188,17 @@ TEST_F(PlotSettings, ControlRoutineAndMedia) {
     EXPECT_EQ(window().shownDialogs.size(), 2u);
     EXPECT_TRUE(r.plotter);
     EXPECT_FALSE(r.printer);
-    // For DXF the two boxes are independent options with their captions.
+    // For DXF the two boxes are independent options with their captions;
+    // they leave the layout as it is, and the first OK takes them.
     window().shownDialogs.clear();
     check(1122, true);
     check(1123, true);
-    ok();
     ok();
     Result dx;
     dx.plotter = false;
     dx.printer = false;
     const Result x = run("dxf", dx);
+    EXPECT_EQ(window().shownDialogs.size(), 1u);
     EXPECT_TRUE(x.plotter);
     EXPECT_TRUE(x.printer);
     EXPECT_EQ(window().shownDialogs[0].text(1122), "DXF standard layer names");
@@ -229,6 +230,82 @@ TEST_F(PlotSettings, ControlRoutineAndMedia) {
     const Result n = run("eps");
     TLV::refuseDialogs(false);
     EXPECT_EQ(n.status, -1);
+}
+
+// A tick of a box that leaves the plot's layout as it is (an option of the
+// output kind, DXF's two boxes, "Save changes") is taken by the first OK:
+// the dialog is shown once and the answer holds the box as ticked, also a
+// tick "on" of a box that is on already. The rotation moves the plot on
+// its paper: one more showing, with the layout worked out anew. The first
+// call's states: EPS "Write page" and "Centre plot" on and the plan of
+// 2000 x 1500 m turned on A4 (the long side 7.6 against the short side
+// 10); DXF and HP-GL/2 as the caller hands them in (all off here).
+TEST_F(PlotSettings, ATickedBoxIsTakenByTheFirstOk) {
+    INSTALL.language = 1;
+    struct Case {
+        std::string kind;
+        int32_t box;
+        bool on;
+        int32_t showings;
+        std::function<bool(const Result&)> answer;  // the answer the box gives
+    };
+    const std::vector<Case> cases = {
+        {"eps", 1126, false, 1, [](const Result& r) { return r.optionA; }},
+        {"eps", 1126, true, 1, [](const Result& r) { return r.optionA; }},  // on already
+        {"eps", 1127, false, 1, [](const Result& r) { return r.optionB; }},
+        {"dxf", 1126, true, 1, [](const Result& r) { return r.optionA; }},
+        {"dxf", 1127, true, 1, [](const Result& r) { return r.optionB; }},
+        {"dxf", 1127, false, 1, [](const Result& r) { return r.optionB; }},  // off already
+        {"dxf", 1122, true, 1, [](const Result& r) { return r.plotter; }},
+        {"dxf", 1123, true, 1, [](const Result& r) { return r.printer; }},
+        {"dxf", 1012, true, 1, [](const Result& r) { return r.save; }},
+        {"gl2", 1126, true, 1, [](const Result& r) { return r.optionA; }},
+        {"gl2", 1012, true, 1, [](const Result& r) { return r.save; }},
+        {"eps", 1125, false, 2, [](const Result& r) { return r.rotated; }},
+        {"eps", 1125, true, 1, [](const Result& r) { return r.rotated; }},  // turned already: no change
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind + " " + std::to_string(c.box) + (c.on ? " on" : " off"));
+        resetOptionDialogs();
+        window().shownDialogs.clear();
+        check(c.box, c.on);
+        look([&] { EXPECT_EQ(window().openNow->checked(c.box), c.on); });
+        for (int32_t k = 0; k < c.showings; ++k) ok();
+        Result in;
+        in.plotter = c.kind == "gl2";
+        in.printer = !in.plotter;
+        if (c.kind == "dxf") in.plotter = in.printer = false;
+        const Result r = run(c.kind, in);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(static_cast<int32_t>(window().shownDialogs.size()), c.showings);
+        EXPECT_EQ(c.answer(r), c.on);
+    }
+}
+
+// A scripted tick sets a box on or off, however often it comes: "on" twice
+// in one showing leaves "Output coordinates" on; in the next export of the
+// run it shows the answer kept, and "on" leaves it on, "off" turns it off.
+TEST_F(PlotSettings, AScriptedTickSetsTheBoxAndTheRunKeepsIt) {
+    INSTALL.language = 1;
+    Result in;
+    in.plotter = in.printer = false;
+    check(1127, true);
+    check(1127, true);
+    ok();
+    EXPECT_TRUE(run("dxf", in).optionB);
+    bool kept = true;
+    for (const bool tick : {true, false, false, true}) {
+        SCOPED_TRACE(tick);
+        window().shownDialogs.clear();
+        check(1127, tick);
+        ok();
+        const Result r = run("dxf", in);
+        ASSERT_EQ(window().shownDialogs.size(), 1u);
+        EXPECT_EQ(window().shownDialogs[0].find(1127)->checked, kept);  // shown as the run kept it
+        EXPECT_EQ(r.optionB, tick);
+        kept = r.optionB;
+    }
 }
 
 TEST_F(PlotSettings, SameValueLayoutsTakeTheLongSide) {
