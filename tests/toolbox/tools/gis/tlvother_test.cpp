@@ -20,7 +20,13 @@
 #include "tests/support/line_file_reader.h"
 #include "foundation/store/memory.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/dialog/optdlg_install.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/plotexport/plotexport_install.h"
 #include "toolbox/tools/gis/tlvother.h"
+#include "tests/support/section_exports.h"
 #include "tests/support/tool_project_fixture.h"
 
 namespace {
@@ -40,13 +46,14 @@ class TlvOther : public ToolProjectFixture {
     }
     // A graphic file: its comment lines, a frame and one line of three
     // vertices.
-    void writeGraphic(const fs::path& file, const std::vector<std::string>& comments) {
+    // The frame from (4500000, 5700000) to (x1, y1).
+    void writeGraphic(const fs::path& file, const std::vector<std::string>& comments, double x1 = 4501000,
+                      double y1 = 5700500) {
         std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0);
         TLV::LINEFILES.comments = static_cast<int32_t>(comments.size());
         for (size_t k = 0; k < comments.size(); ++k) TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(comments[k], 72);
         int32_t position = 0, status = 0;
-        const std::vector<double> fx{4500000, 4501000, 4501000, 4500000, 4500000},
-            fy{5700000, 5700000, 5700500, 5700500, 5700000};
+        const std::vector<double> fx{4500000, x1, x1, 4500000, 4500000}, fy{5700000, 5700000, y1, y1, 5700000};
         TLV::ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kSlots, status);
         ASSERT_EQ(status, 0);
         TLV::ISOBLKWT(xs, ys, position, {3, 1, 7.5f, 3, 1, 0, "line"}, line_x, line_y, kSlots, status);
@@ -253,6 +260,67 @@ TEST_F(TlvOther, AGraphicOfAnotherProjectMakesThatProjectCurrent) {
     std::string catalogue;
     TLV::GIBCWD(catalogue);
     EXPECT_EQ(catalogue, other.string() + "/");
+}
+
+}  // namespace
+
+namespace {
+
+// "Output coordinates" of a map's DXF export from Tlvtogis, three exports
+// of one run (the settings file proposing it unticked): a tick "on" twice
+// in one showing sets it on; the next export shows it on as the run kept
+// it, and a tick "on" leaves it on; "on" then "off" sets it off. Each
+// export read back by ezdxf: its coordinates layer is there, there, and
+// not there. The first OK takes each tick.
+TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
+    // The exports, as the program installs them.
+    PLOTDEV::install();
+    OPTDLG::install();
+    COMPOSE::install();
+    DISPLAY::install();
+    PLOTEXPORT::install();
+    const fs::path isoline = folder_ / "isoline";
+    const fs::path tlv = isoline / "plan.tlv";
+    writeGraphic(tlv, {"*title: Plan"});
+    std::ofstream(isoline / "dxf.cfg", std::ios::binary)
+        << "*\r\n* DXF-Ausgabe\r\n*\r\n10000\r\nja\r\nnein\r\n1.75\r\n0.85\r\nnein\r\nnein\r\n";
+    struct Export {
+        std::string name;
+        std::vector<bool> ticks;
+        bool shownOn, coordinates;
+    };
+    const std::vector<Export> exports = {
+        {"on_on", {true, true}, false, true}, {"kept_on", {true}, true, true}, {"on_off", {true, false}, true, false}};
+    std::vector<bool> shown;
+    for (const Export& e : exports) {
+        type(1052, e.name + ".dxf");
+        ok();  // the save box
+        ok();  // the limits: the whole map
+        look([&] { shown.push_back(window().openNow->checked(1127)); });
+        for (const bool tick : e.ticks) check(1127, tick);
+        ok();  // the settings
+    }
+    cancel();  // the save box
+    cancel();  // the next file choice
+    std::string file = tlv.string();
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    GIS::TLVTOGIS(file, x, y, status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    ASSERT_EQ(shown.size(), exports.size());
+    for (size_t k = 0; k < exports.size(); ++k) {
+        const Export& e = exports[k];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(shown[k], e.shownOn);
+        bool tabled = false;
+        const auto entities =
+            SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline / (e.name + ".dxl")), isoline, tabled);
+        EXPECT_FALSE(entities.empty());
+        const bool coordinates = std::any_of(entities.begin(), entities.end(),
+                                             [](const SECTIONEXPORTS::DxfEntity& d) { return d.layer == "coordinates"; });
+        EXPECT_EQ(coordinates, e.coordinates);
+    }
 }
 
 }  // namespace
