@@ -121,6 +121,10 @@ void elevations(double xmin, double xmax, double ymin, double ymax, float e, int
         v = u + static_cast<float>(n) * s;
     }
     double lastTop = ymin;
+    // The first and the last value may lie inside the window (a range
+    // rounded out to whole steps): their grid lines are drawn as every
+    // other one; on an edge the frame's side stands in their place.
+    const double tolerance = 1e-6 * (ymax - ymin);
     for (int32_t i = 0; i <= n; ++i) {
         const double z = static_cast<double>(u) + i * static_cast<double>(s);
         const double y = static_cast<double>(e) * z;
@@ -133,6 +137,7 @@ void elevations(double xmin, double xmax, double ymin, double ymax, float e, int
                     TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 6, text, 1);
                 }
                 lastTop = y + length * w;
+                if (type == 1 && y > ymin + tolerance) sectionLine(xmin, y, xmax, y, false);
                 PAGE.gridLines.recordHorizontal(xmin, xmax, y, y);
             } else {
                 lastTop = ymin;
@@ -151,6 +156,7 @@ void elevations(double xmin, double xmax, double ymin, double ymax, float e, int
                 TLV::GRATXTP(xmin - 0.25 * w, y, 90.0f, 6, text, 1);
                 TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 8, text, 1);
             }
+            if (type == 1 && y < ymax - tolerance) sectionLine(xmin, y, xmax, y, false);
             PAGE.gridLines.recordHorizontal(xmin, xmax, y, y);
         }
     }

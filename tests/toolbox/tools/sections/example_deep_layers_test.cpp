@@ -468,7 +468,9 @@ TEST_F(DeepLayers, TheLayerLabelsHoldTheWholeLayerNumber) {
 // Tlvtogis to DXF with "Output coordinates" ticked, once after a graphic
 // drawn with its coordinate grid and once after the title page (which
 // leaves the grid off): read back by ezdxf, both coordinates layers hold
-// the same entities, the frame's axis numbers and each grid line once.
+// the same entities, the frame's axis numbers and each grid line once,
+// also the top one at -100 m, which the window draws and the export left
+// out. The same in the design file (GDAL, the coordinates on level 1).
 // After the title page the export held the frames alone.
 TEST_F(DeepLayers, TheExportAfterTheTitlePageHoldsTheAxisNumbers) {
     scriptHeadSection(127);
@@ -523,21 +525,56 @@ TEST_F(DeepLayers, TheExportAfterTheTitlePageHoldsTheAxisNumbers) {
     EXPECT_EQ(lines(afterTitle), lines(shown));
     // The axis numbers by hand: the heights -100 m to -1100 m every 200 m
     // on both sides of the section of -1270 m to 0 m, and a grid line
-    // across its 1 m to 79 m at -300 m to -1100 m, each once.
+    // across its 1 m to 79 m at each of them, each once.
     std::multiset<std::string> numbers;
     for (const char* v : {"-100", "-300", "-500", "-700", "-900", "-1100"}) numbers.insert({v, v});
     EXPECT_EQ(texts(afterTitle), numbers);
+    const auto across = [](const std::vector<SECTIONEXPORTS::Points>& all, double y) {
+        return std::count_if(all.begin(), all.end(), [&](const SECTIONEXPORTS::Points& l) {
+            return l.size() == 2 && std::abs(std::min(l[0].first, l[1].first) - 1.0) < 1e-2 &&
+                   std::abs(std::max(l[0].first, l[1].first) - 79.0) < 1e-2 && std::abs(l[0].second - y) < 1e-2 &&
+                   std::abs(l[1].second - y) < 1e-2;
+        });
+    };
     const auto all = lines(afterTitle);
-    for (const double y : {-300.0, -500.0, -700.0, -900.0, -1100.0})
-        EXPECT_EQ(std::count_if(all.begin(), all.end(),
-                                [&](const SECTIONEXPORTS::Points& l) {
-                                    return l.size() == 2 && std::abs(l[0].first - 1.0) < 1e-3 &&
-                                           std::abs(l[1].first - 79.0) < 1e-3 && std::abs(l[0].second - y) < 1e-3 &&
-                                           std::abs(l[1].second - y) < 1e-3;
-                                }),
-                  1)
-            << y;
+    const std::vector<SECTIONEXPORTS::Points> list(all.begin(), all.end());
+    for (const double y : {-100.0, -300.0, -500.0, -700.0, -900.0, -1100.0}) EXPECT_EQ(across(list, y), 1) << y;
     for (const auto& l : all) EXPECT_EQ(all.count(l), 1u);
+
+    // The design file at 1:10000, after a graphic with its grid and after
+    // the title page: the same axis numbers and grid lines on level 1 (the
+    // coordinates), within the file's 1 cm.
+    bool first = true;
+    for (const int32_t gridState : {1, 3}) {
+        SCOPED_TRACE("DGN, grid state " + std::to_string(gridState));
+        const std::string name = "frame" + std::to_string(gridState) + ".dgn";
+        type(1052, name);
+        ok();  // the save box
+        ok();  // the window and exaggeration (1 proposed)
+        type(1115, "10000");
+        check(1127, true);
+        ok();  // the DGN settings
+        if (first) {
+            ok();      // the levels stay (no)
+            cancel();  // dgncolor.tab is not edited (no)
+        }
+        first = false;
+        cancel();  // the save box
+        cancel();  // the next graphic: the end
+        TLV::LAYERS.gridState = gridState;
+        std::string file = (folder / "frame.lin").string();
+        int32_t status = -1;
+        GIS::TLVTOGIS(file, w1, w2, status);
+        EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        const std::string listing = (folder / (name + ".txt")).string();
+        ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", "-where", "Level = 1", (folder / name).string()}, listing), 0)
+            << readText(listing);
+        const SECTIONEXPORTS::DgnListing dgn = SECTIONEXPORTS::dgnListing(readText(listing));
+        EXPECT_EQ(dgn.texts, numbers) << readText(listing).substr(0, 4000);
+        for (const double y : {-100.0, -300.0, -500.0, -700.0, -900.0, -1100.0})
+            EXPECT_EQ(across(dgn.lines, y), 1) << y;
+    }
 }
 
 // The random walk of a model of 20 x 3 cells in 127 layers: the given heads
