@@ -324,3 +324,92 @@ TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map of 2500 x 1800 m (4500000 to 4502500, 5700000 to 5701800) exported
+// by Tlvtogis to DXF at 1:10000 with "Output coordinates", once after a
+// graphic drawn with its grid and once after the title page (which leaves
+// the grid off): read back by ezdxf, both coordinates layers hold the same
+// entities; by hand a grid line every 500 m, inside the window each once
+// from side to side (x 4500500 to 4502000, y 5700500 to 5701500), and the
+// axis numbers of every line, the sides' too, once below and once above
+// (x 4500000 to 4502500) or left and right (y 5700000 to 5701500); the
+// page's title and file line in the layer too.
+TEST_F(TlvOther, TlvtogisMapAfterTheTitlePageHoldsItsGridAndAxisNumbers) {
+    PLOTDEV::install();
+    OPTDLG::install();
+    COMPOSE::install();
+    DISPLAY::install();
+    PLOTEXPORT::install();
+    const fs::path isoline = folder_ / "isoline";
+    const fs::path tlv = isoline / "plan.tlv";
+    writeGraphic(tlv, {"*title: Plan"}, 4502500, 5701800);
+    std::ofstream(isoline / "dxf.cfg", std::ios::binary)
+        << "*\r\n* DXF-Ausgabe\r\n*\r\n10000\r\nja\r\nnein\r\n1.75\r\n0.85\r\nja\r\nnein\r\n";
+    const auto coordinates = [&](const std::string& name, int32_t gridState) {
+        type(1052, name + ".dxf");
+        ok();  // the save box
+        ok();  // the limits: the whole map
+        ok();  // the settings as dxf.cfg proposes them
+        cancel();  // the save box
+        cancel();  // the next file choice
+        TLV::LAYERS.gridState = gridState;  // 3: as the title page leaves it
+        std::string file = tlv.string();
+        std::vector<double> x(100), y(100);
+        int32_t status = -1;
+        GIS::TLVTOGIS(file, x, y, status);
+        EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        bool tabled = false;
+        std::vector<SECTIONEXPORTS::DxfEntity> found;
+        for (const SECTIONEXPORTS::DxfEntity& e :
+             SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline / (name + ".dxl")), isoline, tabled))
+            if (e.layer == "coordinates") found.push_back(e);
+        return found;
+    };
+    const auto texts = [](const std::vector<SECTIONEXPORTS::DxfEntity>& entities) {
+        std::multiset<std::string> t;
+        for (const auto& e : entities)
+            if (e.type == "TEXT") t.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        return t;
+    };
+    const auto lines = [](const std::vector<SECTIONEXPORTS::DxfEntity>& entities) {
+        std::multiset<SECTIONEXPORTS::Points> l;
+        for (const auto& e : entities)
+            if (e.type != "TEXT") l.insert(e.points);
+        return l;
+    };
+    const auto shown = coordinates("shown", 1);
+    const auto afterTitle = coordinates("title", 3);
+    // The file line names each export's own file; the other texts alike.
+    const auto withoutFileLine = [](std::multiset<std::string> t, const std::string& name) {
+        EXPECT_EQ(std::erase_if(t, [&](const std::string& s) {
+                      return s.rfind("Datei: root/isoline/" + name + ".dxf (", 0) == 0;
+                  }),
+                  1u)
+            << name;
+        return t;
+    };
+    EXPECT_EQ(withoutFileLine(texts(afterTitle), "title"), withoutFileLine(texts(shown), "shown"));
+    EXPECT_EQ(lines(afterTitle), lines(shown));
+    const auto t = texts(afterTitle);
+    for (int32_t k = 0; k <= 2500; k += 500) EXPECT_EQ(t.count(std::to_string(4500000 + k)), 2u) << k;
+    for (int32_t k = 0; k <= 1500; k += 500) EXPECT_EQ(t.count(std::to_string(5700000 + k)), 2u) << k;
+    const auto all = lines(afterTitle);
+    const auto count = [&](double x0, double y0, double x1, double y1) {
+        return std::count_if(all.begin(), all.end(), [&](const SECTIONEXPORTS::Points& l) {
+            if (l.size() != 2) return false;
+            const bool forward = std::abs(l[0].first - x0) < 1e-3 && std::abs(l[0].second - y0) < 1e-3 &&
+                                 std::abs(l[1].first - x1) < 1e-3 && std::abs(l[1].second - y1) < 1e-3;
+            const bool back = std::abs(l[1].first - x0) < 1e-3 && std::abs(l[1].second - y0) < 1e-3 &&
+                              std::abs(l[0].first - x1) < 1e-3 && std::abs(l[0].second - y1) < 1e-3;
+            return forward || back;
+        });
+    };
+    for (double x = 4500500; x <= 4502000; x += 500) EXPECT_EQ(count(x, 5700000, x, 5701800), 1) << x;
+    for (double y = 5700500; y <= 5701500; y += 500) EXPECT_EQ(count(4500000, y, 4502500, y), 1) << y;
+    for (const auto& l : all) EXPECT_EQ(all.count(l), 1u);
+}
+
+}  // namespace
