@@ -128,6 +128,25 @@ inline std::vector<DxfEntity> dxfEntities(const std::vector<std::filesystem::pat
     return out;
 }
 
+// The entities of one layer of an export's DXF files (the list ".dxl"
+// names them), as ezdxf reads them.
+inline std::vector<DxfEntity> dxfLayerEntities(const std::filesystem::path& dxl, const std::string& layer);
+
+// The texts of DXF entities, trimmed on both sides, and the points of the
+// others.
+inline std::multiset<std::string> dxfTexts(const std::vector<DxfEntity>& entities) {
+    std::multiset<std::string> t;
+    for (const auto& e : entities)
+        if (e.type == "TEXT") t.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+    return t;
+}
+inline std::multiset<Points> dxfLines(const std::vector<DxfEntity>& entities) {
+    std::multiset<Points> l;
+    for (const auto& e : entities)
+        if (e.type != "TEXT") l.insert(e.points);
+    return l;
+}
+
 // The layer files a DXF list (".dxl") names, in its folder.
 inline std::vector<std::filesystem::path> dxfLayerFiles(const std::filesystem::path& dxl) {
     std::vector<std::filesystem::path> files;
@@ -137,6 +156,14 @@ inline std::vector<std::filesystem::path> dxfLayerFiles(const std::filesystem::p
         if (name.size() > 4 && name.substr(name.size() - 4) == ".dxf") files.push_back(dxl.parent_path() / name);
     }
     return files;
+}
+
+inline std::vector<DxfEntity> dxfLayerEntities(const std::filesystem::path& dxl, const std::string& layer) {
+    bool tabled = false;
+    std::vector<DxfEntity> found;
+    for (const DxfEntity& e : dxfEntities(dxfLayerFiles(dxl), dxl.parent_path(), tabled))
+        if (e.layer == layer) found.push_back(e);
+    return found;
 }
 
 // Whether the points of a file's line are the drawing's, in the same or

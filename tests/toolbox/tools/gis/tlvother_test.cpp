@@ -74,6 +74,32 @@ class TlvOther : public ToolProjectFixture {
         std::vector<double> x(100), y(100);
         GIS::TLVTOGIS(file, x, y, status);
     }
+    // A map graphic isoline/plan.tlv up to (x1, y1) for the DXF export,
+    // with the plot exports as the program installs them and a dxf.cfg of
+    // 1:10000 and standard layer names, "Output coordinates" as given.
+    fs::path dxfMap(double x1, double y1, bool coordinates) {
+        PLOTDEV::install();
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+        PLOTEXPORT::install();
+        const fs::path tlv = folder_ / "isoline" / "plan.tlv";
+        writeGraphic(tlv, {"*title: Plan"}, x1, y1);
+        std::ofstream(folder_ / "isoline" / "dxf.cfg", std::ios::binary)
+            << "*\r\n* DXF-Ausgabe\r\n*\r\n10000\r\nja\r\nnein\r\n1.75\r\n0.85\r\n" << (coordinates ? "ja" : "nein")
+            << "\r\nnein\r\n";
+        return tlv;
+    }
+    // Tlvtogis on the graphic through the scripted answers: status 0, every
+    // answer taken.
+    void runTlvtogis(const fs::path& tlv) {
+        std::string file = tlv.string();
+        std::vector<double> x(100), y(100);
+        int32_t status = -1;
+        GIS::TLVTOGIS(file, x, y, status);
+        EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    }
     const std::vector<double> line_x{4500100.25, 4500500.5, 4500900.75}, line_y{5700100, 5700250.5, 5700400};
 };
 
@@ -273,17 +299,7 @@ namespace {
 // export read back by ezdxf: its coordinates layer is there, there, and
 // not there. The first OK takes each tick.
 TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
-    // The exports, as the program installs them.
-    PLOTDEV::install();
-    OPTDLG::install();
-    COMPOSE::install();
-    DISPLAY::install();
-    PLOTEXPORT::install();
-    const fs::path isoline = folder_ / "isoline";
-    const fs::path tlv = isoline / "plan.tlv";
-    writeGraphic(tlv, {"*title: Plan"});
-    std::ofstream(isoline / "dxf.cfg", std::ios::binary)
-        << "*\r\n* DXF-Ausgabe\r\n*\r\n10000\r\nja\r\nnein\r\n1.75\r\n0.85\r\nnein\r\nnein\r\n";
+    const fs::path tlv = dxfMap(4501000, 5700500, false), isoline = tlv.parent_path();
     struct Export {
         std::string name;
         std::vector<bool> ticks;
@@ -302,24 +318,15 @@ TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
     }
     cancel();  // the save box
     cancel();  // the next file choice
-    std::string file = tlv.string();
-    std::vector<double> x(100), y(100);
-    int32_t status = -1;
-    GIS::TLVTOGIS(file, x, y, status);
-    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    runTlvtogis(tlv);
     ASSERT_EQ(shown.size(), exports.size());
     for (size_t k = 0; k < exports.size(); ++k) {
         const Export& e = exports[k];
         SCOPED_TRACE(e.name);
         EXPECT_EQ(shown[k], e.shownOn);
-        bool tabled = false;
-        const auto entities =
-            SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline / (e.name + ".dxl")), isoline, tabled);
-        EXPECT_FALSE(entities.empty());
-        const bool coordinates = std::any_of(entities.begin(), entities.end(),
-                                             [](const SECTIONEXPORTS::DxfEntity& d) { return d.layer == "coordinates"; });
-        EXPECT_EQ(coordinates, e.coordinates);
+        EXPECT_FALSE(SECTIONEXPORTS::dxfLayerFiles(isoline / (e.name + ".dxl")).empty());
+        EXPECT_EQ(!SECTIONEXPORTS::dxfLayerEntities(isoline / (e.name + ".dxl"), "coordinates").empty(),
+                  e.coordinates);
     }
 }
 
@@ -337,16 +344,7 @@ namespace {
 // (x 4500000 to 4502500) or left and right (y 5700000 to 5701500); the
 // page's title and file line in the layer too.
 TEST_F(TlvOther, TlvtogisMapAfterTheTitlePageHoldsItsGridAndAxisNumbers) {
-    PLOTDEV::install();
-    OPTDLG::install();
-    COMPOSE::install();
-    DISPLAY::install();
-    PLOTEXPORT::install();
-    const fs::path isoline = folder_ / "isoline";
-    const fs::path tlv = isoline / "plan.tlv";
-    writeGraphic(tlv, {"*title: Plan"}, 4502500, 5701800);
-    std::ofstream(isoline / "dxf.cfg", std::ios::binary)
-        << "*\r\n* DXF-Ausgabe\r\n*\r\n10000\r\nja\r\nnein\r\n1.75\r\n0.85\r\nja\r\nnein\r\n";
+    const fs::path tlv = dxfMap(4502500, 5701800, true), isoline = tlv.parent_path();
     const auto coordinates = [&](const std::string& name, int32_t gridState) {
         type(1052, name + ".dxf");
         ok();  // the save box
@@ -355,31 +353,11 @@ TEST_F(TlvOther, TlvtogisMapAfterTheTitlePageHoldsItsGridAndAxisNumbers) {
         cancel();  // the save box
         cancel();  // the next file choice
         TLV::LAYERS.gridState = gridState;  // 3: as the title page leaves it
-        std::string file = tlv.string();
-        std::vector<double> x(100), y(100);
-        int32_t status = -1;
-        GIS::TLVTOGIS(file, x, y, status);
-        EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
-        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
-        bool tabled = false;
-        std::vector<SECTIONEXPORTS::DxfEntity> found;
-        for (const SECTIONEXPORTS::DxfEntity& e :
-             SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline / (name + ".dxl")), isoline, tabled))
-            if (e.layer == "coordinates") found.push_back(e);
-        return found;
+        runTlvtogis(tlv);
+        return SECTIONEXPORTS::dxfLayerEntities(isoline / (name + ".dxl"), "coordinates");
     };
-    const auto texts = [](const std::vector<SECTIONEXPORTS::DxfEntity>& entities) {
-        std::multiset<std::string> t;
-        for (const auto& e : entities)
-            if (e.type == "TEXT") t.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
-        return t;
-    };
-    const auto lines = [](const std::vector<SECTIONEXPORTS::DxfEntity>& entities) {
-        std::multiset<SECTIONEXPORTS::Points> l;
-        for (const auto& e : entities)
-            if (e.type != "TEXT") l.insert(e.points);
-        return l;
-    };
+    const auto texts = SECTIONEXPORTS::dxfTexts;
+    const auto lines = SECTIONEXPORTS::dxfLines;
     const auto shown = coordinates("shown", 1);
     const auto afterTitle = coordinates("title", 3);
     // The file line names each export's own file; the other texts alike.

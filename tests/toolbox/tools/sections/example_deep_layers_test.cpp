@@ -500,27 +500,12 @@ TEST_F(DeepLayers, TheExportAfterTheTitlePageHoldsTheAxisNumbers) {
         GIS::TLVTOGIS(file, w1, w2, status);
         EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
-        bool tabled = false;
-        std::vector<SECTIONEXPORTS::DxfEntity> found;
-        for (const SECTIONEXPORTS::DxfEntity& e :
-             SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / (name + ".dxl")), folder, tabled))
-            if (e.layer == "coordinates") found.push_back(e);
-        return found;
+        return SECTIONEXPORTS::dxfLayerEntities(folder / (name + ".dxl"), "coordinates");
     };
     const auto shown = coordinates("shown", 1);
     const auto afterTitle = coordinates("title", 3);
-    const auto texts = [](const std::vector<SECTIONEXPORTS::DxfEntity>& entities) {
-        std::multiset<std::string> t;
-        for (const auto& e : entities)
-            if (e.type == "TEXT") t.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
-        return t;
-    };
-    const auto lines = [](const std::vector<SECTIONEXPORTS::DxfEntity>& entities) {
-        std::multiset<SECTIONEXPORTS::Points> l;
-        for (const auto& e : entities)
-            if (e.type != "TEXT") l.insert(e.points);
-        return l;
-    };
+    const auto texts = SECTIONEXPORTS::dxfTexts;
+    const auto lines = SECTIONEXPORTS::dxfLines;
     EXPECT_EQ(texts(afterTitle), texts(shown));
     EXPECT_EQ(lines(afterTitle), lines(shown));
     // The axis numbers by hand: the heights -100 m to -1100 m every 200 m
