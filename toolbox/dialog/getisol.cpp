@@ -525,8 +525,8 @@ void ISOMASS(std::string_view kind, double xmin, double xmax, double ymin, doubl
 
 void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
     IsolState& g = g_isol;
+    g.changed = true;
     const bool dxf = g.kind == "dxf";
-    const bool rotatedBefore = g.rotated, plotterBefore = g.plotter;
     switch (control) {
         case 1117: {
             const int32_t k = d.selection(1117);
@@ -563,13 +563,6 @@ void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
         default:
             break;
     }
-    // A choice that moves the plot on its paper (the paper format, the
-    // medium, the rotation, the cutting frame) shows the dialog once more
-    // after OK, its layout worked out anew; an option of the output kind
-    // (1126, 1127, DXF's 1122 and 1123) and "Save changes" leave the
-    // layout as it is shown, and OK takes them at once.
-    if (control == 1117 || control == 1120 || g.rotated != rotatedBefore || g.plotter != plotterBefore)
-        g.changed = true;
     // The dialog worked out again with the present choices.
     const int32_t paper = paperIndexOfText(g.paperText);
     int32_t minimum = 0, standard = 0;

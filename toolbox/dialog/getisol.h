@@ -7,14 +7,12 @@
 // options in their place), a rotation by 90 degrees, two options whose
 // meaning depends on the output kind, the date, the number of plots and
 // whether the caller rewrites the kind's settings file. The settings are
-// remembered per output kind for the run. A change of the plot's layout
-// (the paper format, the medium, the rotation or the cutting frame chosen,
+// remembered per output kind for the run. Every change (a control event or
 // a changed or refused entry) shows the dialog once more with the scale
 // caption and the plot and page size worked out again; it closes with OK
-// after a showing without such a change. A tick of a box that leaves the
-// layout as it is (the two options, DXF's two boxes, "Save changes") is
-// taken by the first OK. A check box holds what the user left it at: a
-// click turns it over, a scripted tick sets it on or off.
+// only after a showing in which nothing changed. A check box holds what
+// the user left it at: a click turns it over, a scripted tick sets it on
+// or off.
 #pragma once
 
 #include <cstdint>

@@ -189,16 +189,17 @@ TEST_F(PlotSettings, ControlRoutineAndMedia) {
     EXPECT_TRUE(r.plotter);
     EXPECT_FALSE(r.printer);
     // For DXF the two boxes are independent options with their captions;
-    // they leave the layout as it is, and the first OK takes them.
+    // like every event their ticks show the dialog once more.
     window().shownDialogs.clear();
     check(1122, true);
     check(1123, true);
+    ok();
     ok();
     Result dx;
     dx.plotter = false;
     dx.printer = false;
     const Result x = run("dxf", dx);
-    EXPECT_EQ(window().shownDialogs.size(), 1u);
+    EXPECT_EQ(window().shownDialogs.size(), 2u);
     EXPECT_TRUE(x.plotter);
     EXPECT_TRUE(x.printer);
     EXPECT_EQ(window().shownDialogs[0].text(1122), "DXF standard layer names");
@@ -232,37 +233,34 @@ TEST_F(PlotSettings, ControlRoutineAndMedia) {
     EXPECT_EQ(n.status, -1);
 }
 
-// A tick of a box that leaves the plot's layout as it is (an option of the
-// output kind, DXF's two boxes, "Save changes") is taken by the first OK:
-// the dialog is shown once and the answer holds the box as ticked, also a
-// tick "on" of a box that is on already. The rotation moves the plot on
-// its paper: one more showing, with the layout worked out anew. The first
-// call's states: EPS "Write page" and "Centre plot" on and the plan of
-// 2000 x 1500 m turned on A4 (the long side 7.6 against the short side
+// A tick of a box holds the box as ticked, also a tick "on" of a box that
+// is on already or "off" of one that is off; like every event of the
+// dialog it shows the dialog once more, so the second OK takes it. The
+// first call's states: EPS "Write page" and "Centre plot" on and the plan
+// of 2000 x 1500 m turned on A4 (the long side 7.6 against the short side
 // 10); DXF and HP-GL/2 as the caller hands them in (all off here).
-TEST_F(PlotSettings, ATickedBoxIsTakenByTheFirstOk) {
+TEST_F(PlotSettings, ATickedBoxIsTakenAsTickedAfterOneMoreShowing) {
     INSTALL.language = 1;
     struct Case {
         std::string kind;
         int32_t box;
         bool on;
-        int32_t showings;
         std::function<bool(const Result&)> answer;  // the answer the box gives
     };
     const std::vector<Case> cases = {
-        {"eps", 1126, false, 1, [](const Result& r) { return r.optionA; }},
-        {"eps", 1126, true, 1, [](const Result& r) { return r.optionA; }},  // on already
-        {"eps", 1127, false, 1, [](const Result& r) { return r.optionB; }},
-        {"dxf", 1126, true, 1, [](const Result& r) { return r.optionA; }},
-        {"dxf", 1127, true, 1, [](const Result& r) { return r.optionB; }},
-        {"dxf", 1127, false, 1, [](const Result& r) { return r.optionB; }},  // off already
-        {"dxf", 1122, true, 1, [](const Result& r) { return r.plotter; }},
-        {"dxf", 1123, true, 1, [](const Result& r) { return r.printer; }},
-        {"dxf", 1012, true, 1, [](const Result& r) { return r.save; }},
-        {"gl2", 1126, true, 1, [](const Result& r) { return r.optionA; }},
-        {"gl2", 1012, true, 1, [](const Result& r) { return r.save; }},
-        {"eps", 1125, false, 2, [](const Result& r) { return r.rotated; }},
-        {"eps", 1125, true, 1, [](const Result& r) { return r.rotated; }},  // turned already: no change
+        {"eps", 1126, false, [](const Result& r) { return r.optionA; }},
+        {"eps", 1126, true, [](const Result& r) { return r.optionA; }},  // on already
+        {"eps", 1127, false, [](const Result& r) { return r.optionB; }},
+        {"dxf", 1126, true, [](const Result& r) { return r.optionA; }},
+        {"dxf", 1127, true, [](const Result& r) { return r.optionB; }},
+        {"dxf", 1127, false, [](const Result& r) { return r.optionB; }},  // off already
+        {"dxf", 1122, true, [](const Result& r) { return r.plotter; }},
+        {"dxf", 1123, true, [](const Result& r) { return r.printer; }},
+        {"dxf", 1012, true, [](const Result& r) { return r.save; }},
+        {"gl2", 1126, true, [](const Result& r) { return r.optionA; }},
+        {"gl2", 1012, true, [](const Result& r) { return r.save; }},
+        {"eps", 1125, false, [](const Result& r) { return r.rotated; }},
+        {"eps", 1125, true, [](const Result& r) { return r.rotated; }},  // turned already
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind + " " + std::to_string(c.box) + (c.on ? " on" : " off"));
@@ -270,7 +268,8 @@ TEST_F(PlotSettings, ATickedBoxIsTakenByTheFirstOk) {
         window().shownDialogs.clear();
         check(c.box, c.on);
         look([&] { EXPECT_EQ(window().openNow->checked(c.box), c.on); });
-        for (int32_t k = 0; k < c.showings; ++k) ok();
+        ok();
+        ok();
         Result in;
         in.plotter = c.kind == "gl2";
         in.printer = !in.plotter;
@@ -278,7 +277,8 @@ TEST_F(PlotSettings, ATickedBoxIsTakenByTheFirstOk) {
         const Result r = run(c.kind, in);
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(window().scriptDone());
-        EXPECT_EQ(static_cast<int32_t>(window().shownDialogs.size()), c.showings);
+        ASSERT_EQ(window().shownDialogs.size(), 2u);
+        EXPECT_EQ(window().shownDialogs[1].find(c.box)->checked, c.on);  // shown again as ticked
         EXPECT_EQ(c.answer(r), c.on);
     }
 }
@@ -293,6 +293,7 @@ TEST_F(PlotSettings, AScriptedTickSetsTheBoxAndTheRunKeepsIt) {
     check(1127, true);
     check(1127, true);
     ok();
+    ok();
     EXPECT_TRUE(run("dxf", in).optionB);
     bool kept = true;
     for (const bool tick : {true, false, false, true}) {
@@ -300,9 +301,11 @@ TEST_F(PlotSettings, AScriptedTickSetsTheBoxAndTheRunKeepsIt) {
         window().shownDialogs.clear();
         check(1127, tick);
         ok();
+        ok();
         const Result r = run("dxf", in);
-        ASSERT_EQ(window().shownDialogs.size(), 1u);
+        ASSERT_EQ(window().shownDialogs.size(), 2u);
         EXPECT_EQ(window().shownDialogs[0].find(1127)->checked, kept);  // shown as the run kept it
+        EXPECT_EQ(window().shownDialogs[1].find(1127)->checked, tick);
         EXPECT_EQ(r.optionB, tick);
         kept = r.optionB;
     }

@@ -297,7 +297,8 @@ namespace {
 // in one showing sets it on; the next export shows it on as the run kept
 // it, and a tick "on" leaves it on; "on" then "off" sets it off. Each
 // export read back by ezdxf: its coordinates layer is there, there, and
-// not there. The first OK takes each tick.
+// not there. The ticks show the settings once more; the second OK takes
+// them.
 TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
     const fs::path tlv = dxfMap(4501000, 5700500, false), isoline = tlv.parent_path();
     struct Export {
@@ -315,6 +316,7 @@ TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
         look([&] { shown.push_back(window().openNow->checked(1127)); });
         for (const bool tick : e.ticks) check(1127, tick);
         ok();  // the settings
+        ok();  // shown once more after the ticks
     }
     cancel();  // the save box
     cancel();  // the next file choice
