@@ -297,6 +297,12 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
         pathMessage("DBOPEN", 10, path, status);
         return fail();
     }
+    // An x-section's codes belong in isoth too: a table without the field
+    // gets them in colb alone, and is told so (TLVTOOLS 805).
+    if (xSection && !isoth) {
+        int32_t shownWarning = 0;
+        pathMessage("TLVTOOLS", 805, path, shownWarning);
+    }
     const size_t cells = static_cast<size_t>(model.cells);
     // A failure of the update ends the job with its message: the bar goes
     // as the job goes.

@@ -596,6 +596,55 @@ TEST_F(Tlvtopas, TheCountIsOfTheRecordsWhoseBytesChanged) {
     }
 }
 
+// An x-section table without the field ISOTH: the codes go into COLB, W and
+// ASCI as in a table with it, and TLVTOOLS 805 says that ISOTH is missing,
+// naming the table; a table with ISOTH and a y-section without it (which
+// writes no ISOTH) say nothing of it.
+TEST_F(Tlvtopas, AnXSectionTableWithoutIsothIsToldSo) {
+    auto withoutIsoth = [](std::vector<std::vector<std::string>> rows) {
+        for (auto& r : rows) r.pop_back();
+        return rows;
+    };
+    const std::vector<dbtest::Field> fields(kTable.begin(), kTable.end() - 1);
+    const std::string warning = "Warning: The x-section table has no field ISOTH; the area codes are written into "
+                                "COLB alone: database/projpar0.dbf";
+    auto warned = [&] {
+        bool said = false;
+        for (const std::string& t : boxTexts()) said = said || words(t).find(warning) != std::string::npos;
+        return said;
+    };
+    tooltables::writeTable(table_, fields, withoutIsoth(sectionRows(5, 2, 2)));
+    writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                          area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+    ASSERT_EQ(run(), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(warned()) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("8 records have been changed")) << testing::PrintToString(boxTexts());
+    const auto rows = tooltables::readWithShapelib(table_);
+    ASSERT_EQ(rows.size(), 20u);
+    for (const auto& r : rows) {
+        EXPECT_EQ(r.count("isoth"), 0u);
+        const int is = std::stoi(r.at("is")), jz = std::stoi(r.at("jz")), mg = std::stoi(r.at("mg"));
+        if (is > 4 || jz > 1) continue;
+        const bool sand = is <= 2, clay = is > 2 && mg == 2;
+        EXPECT_EQ(r.at("colb"), sand ? "33" : clay ? "2" : "") << is << "," << mg;
+        EXPECT_EQ(r.at("w"), sand ? (mg == 1 ? "20.000" : "10.000") : clay ? "8.000" : "") << is << "," << mg;
+        EXPECT_EQ(r.at("asci"), sand ? "sand" : clay ? "clay" : "") << is << "," << mg;
+    }
+
+    screen().boxes.clear();
+    tooltables::writeTable(table_, kTable, sectionRows(5, 2, 2));
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(warned()) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("8 records have been changed")) << testing::PrintToString(boxTexts());
+
+    screen().boxes.clear();
+    tooltables::writeTable(table_, fields, withoutIsoth(sectionRows(2, 4, 1)));
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(warned()) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("3 records have been changed")) << testing::PrintToString(boxTexts());
+}
+
 TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
     struct Case {
         const char* what;
