@@ -352,8 +352,7 @@ bool readBedPoints(Reconstruction& R, int32_t& status) {
         };
         std::string field;
         int32_t flag = 0;
-        const bool templateRow =
-            comWidth >= 6 && FIXEDTEXT::lowerCopy(FIXEDTEXT::fit(DBASE::DBTEXT(text, "com"), 6)) == "muster";
+        const bool templateRow = comWidth >= 6 && DBASE::TEMPLATEBEGINS(DBASE::DBTEXT(text, "com"));
         DBASE::DBASCI(text, "del", field, flag);
         const char del = flag == 0 && !field.empty() ? field[0] : ' ';
         DBASE::DBASCI(text, "art", field, flag);

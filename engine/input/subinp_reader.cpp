@@ -187,16 +187,6 @@ void TABLEPROGRESS(InputTable& table, int32_t i) {
     }
 }
 
-bool TEMPLATECOMMENT(std::string_view com) {
-    static constexpr std::string_view kTemplate = "muster";
-    if (com.size() < kTemplate.size()) return false;
-    for (size_t k = 0; k < kTemplate.size(); ++k) {
-        const char c = com[k] >= 'A' && com[k] <= 'Z' ? static_cast<char>(com[k] - 'A' + 'a') : com[k];
-        if (c != kTemplate[k]) return false;  // most rows end here, at their first character
-    }
-    return FIXEDTEXT::isBlank(com.substr(kTemplate.size()));
-}
-
 bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fields) {
     return table.comSlot > 0 && TEMPLATECOMMENT(fields[static_cast<size_t>(table.comSlot)].textValue);
 }

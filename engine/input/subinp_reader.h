@@ -134,8 +134,9 @@ void TABLEPROGRESS(InputTable& table, int32_t i);
 // Whether a record that the typed read took whole with the request entries
 // fields is a template row, which TABLEROW counts and does not use.
 // True when a comment marks a template row: it reads "muster" in any
-// letter case.
-bool TEMPLATECOMMENT(std::string_view com);
+// letter case (the rule of the dBase layer, which the tool box's readers
+// share).
+using DBASE::TEMPLATECOMMENT;
 bool TABLETEMPLATE(const InputTable& table, std::span<const DBASE::Request> fields);
 // The record number of the ordinal-th row of the open table that is not a
 // template row (every record counts when the table's comment is not

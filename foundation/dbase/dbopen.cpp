@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbopen_state.h"
+#include "foundation/base/fixedtext.h"
 #include "foundation/base/subsystem.h"
 
 // The calls of dbopen.h, each the routine of its part of the layer on the
@@ -75,6 +76,20 @@ std::string DBTEXT(std::string_view text, std::string_view name) {
         if (at >= 0 && at < static_cast<int64_t>(text.size())) value[k] = text[static_cast<size_t>(at)];
     }
     return value;
+}
+
+bool TEMPLATEBEGINS(std::string_view com) {
+    static constexpr std::string_view kTemplate = "muster";
+    if (com.size() < kTemplate.size()) return false;
+    for (size_t k = 0; k < kTemplate.size(); ++k) {
+        const char c = com[k] >= 'A' && com[k] <= 'Z' ? static_cast<char>(com[k] - 'A' + 'a') : com[k];
+        if (c != kTemplate[k]) return false;  // most rows end here, at their first character
+    }
+    return true;
+}
+
+bool TEMPLATECOMMENT(std::string_view com) {
+    return TEMPLATEBEGINS(com) && FIXEDTEXT::isBlank(com.substr(6));
 }
 
 void DBINT(std::string_view text, std::string_view name, int32_t& value, int32_t& flag) {

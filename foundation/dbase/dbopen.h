@@ -223,6 +223,13 @@ void DBASCI(std::string_view text, std::string_view name, std::string& value, in
 // 32 characters (a comment of 80 characters, whose first ones mark a
 // template row): empty when the table has no field of the name.
 std::string DBTEXT(std::string_view text, std::string_view name);
+// Template rows, which hold no data: a row whose comment (the field com,
+// taken whole through DBTEXT, however wide) reads "muster" in any letter
+// case and nothing after it (TEMPLATECOMMENT), as every table of the
+// engine's input takes it; the lake bed tables take every comment that
+// begins with "muster" in any letter case (TEMPLATEBEGINS).
+bool TEMPLATECOMMENT(std::string_view com);
+bool TEMPLATEBEGINS(std::string_view com);
 void DBINT(std::string_view text, std::string_view name, int32_t& value, int32_t& flag);
 void DBINT2(std::string_view text, int32_t position, int32_t width, int32_t& value, int32_t& flag);
 void DBREA(std::string_view text, std::string_view name, float& value, int32_t& flag);

@@ -4,6 +4,9 @@
 // triangulation file.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "dbase_fixture.h"
+#include "line_file_reader.h"
 
 struct BedPoint {
     double x = 0.0, y = 0.0, z = 0.0;
@@ -75,7 +79,12 @@ struct LakeBed {
         char line[64];
         if (header.empty()) {
             int used = 0;
-            for (const BedPoint& p : points) used += p.com.rfind("Muster", 0) == 0 || p.del == "j" || p.art == "s" ? 0 : 1;
+            // A pattern row's comment begins with "muster" in any letter case.
+            auto pattern = [](std::string com) {
+                for (char& c : com) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                return com.rfind("muster", 0) == 0;
+            };
+            for (const BedPoint& p : points) used += pattern(p.com) || p.del == "j" || p.art == "s" ? 0 : 1;
             std::snprintf(line, sizeof line, "%10zu%10d%10d%10d%10d", tris.size(), used, 0, 0, 0);
             tri << line << "\n";
         } else {
@@ -98,4 +107,29 @@ inline double polygonArea(const std::vector<double>& x, const std::vector<double
     double a = 0.0;
     for (size_t k = 0; k + 1 < x.size(); ++k) a += x[k] * y[k + 1] - x[k + 1] * y[k];
     return std::fabs(a) / 2.0;
+}
+
+// A level's line through the cone of 72 points a ring is its circle of r
+// about (cx, cy) within the chord error: every vertex between 0.999 r and
+// r, the area (the line closed where it does not repeat its first point)
+// between that of the regular 72-gon of radius 0.999 r, 0.9967 pi r^2, and
+// pi r^2 (times 1 + slack).
+inline void expectConeCircle(const LineElement& e, double cx, double cy, double r, double slack = 0.0) {
+    for (size_t k = 0; k < e.x.size(); ++k) {
+        const double d = std::hypot(e.x[k] - cx, e.y[k] - cy);
+        EXPECT_GE(d, 0.999 * r - 1e-4) << k;
+        EXPECT_LE(d, r + 1e-4) << k;
+    }
+    std::vector<double> x = e.x, y = e.y;
+    if (x.empty()) {
+        ADD_FAILURE() << "no points";
+        return;
+    }
+    if (x.front() != x.back() || y.front() != y.back()) {
+        x.push_back(x.front());
+        y.push_back(y.front());
+    }
+    const double area = polygonArea(x, y), circle = std::numbers::pi * r * r;
+    EXPECT_GE(area, 0.9967 * circle);
+    EXPECT_LE(area, circle * (1.0 + slack));
 }

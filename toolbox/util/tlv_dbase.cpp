@@ -206,9 +206,10 @@ void DBWRITS(int32_t mode, std::string_view text, int32_t& status) {
 }
 
 bool writeField(std::string& text, std::string_view name, const DBASE::FieldValue& value, int32_t record,
-                std::string_view table, int32_t& status) {
+                std::string_view table, int32_t& status, int32_t* put) {
     int32_t flag = DBASE::kPutWritten;
     DBASE::DBPUT(text, record, name, value, flag);
+    if (put != nullptr) *put = flag;
     // Written at the field's decimals, with fewer, or kept for a wider
     // field: the value is in the table, and every reader reads it by the
     // header's width.

@@ -73,9 +73,10 @@ using DBASE::DBPUT;
 // that cannot go in fails the tool, the record text as it was, status 1,
 // false: a text longer than its field with TALVERON 235, a real that is no
 // number (NaN, infinite) with TALVERON 3350, each naming the record, the
-// field and the table.
+// field and the table. put, where given, receives DBPUT's flag (kPutWidened
+// for a number kept for the record, which its text does not show yet).
 bool writeField(std::string& text, std::string_view name, const DBASE::FieldValue& value, int32_t record,
-                std::string_view table, int32_t& status);
+                std::string_view table, int32_t& status, int32_t* put = nullptr);
 template <class Value>
 bool writeField(std::string& text, std::string_view name, const Value& value, int32_t record,
                 std::string_view table, int32_t& status) {

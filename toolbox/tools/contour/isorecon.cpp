@@ -12,6 +12,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/util/isospool.h"
 #include "foundation/formats/lake_files_layout.h"
@@ -99,13 +100,12 @@ bool readBed(const std::string& table, int32_t capacity, Bed& bed, int32_t& stat
                 TLV::DBCLOS(closing);
             }
         };
+        // A template row: com, of any width, begins with "muster" in any
+        // letter case, as the engine's reader of the lake bed takes it.
+        if (templates && DBASE::TEMPLATEBEGINS(DBASE::DBTEXT(text, "com"))) continue;
         text = FIXEDTEXT::lowerCopy(text);
         std::string field;
         bool error = false;
-        if (templates) {
-            TLV::DBASCI(text, "com", field, error);
-            if (!error && FIXEDTEXT::fit(field, 6) == "muster") continue;
-        }
         ++row;
         char del = ' ', art = ' ';
         if (hasDel) {

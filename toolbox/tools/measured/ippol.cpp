@@ -131,7 +131,7 @@ void writeBack(std::string_view table, const ParameterGrid& g, int32_t first, in
             return true;
         }
     };
-    int32_t updated = 0;
+    CellUpdateCounts updated;
     services.pupdat(path, g.nis + 1, g.nmg, fields, next, updated, status);
     GEOWORK(caption, 100.0f);
     if (status != 0 || failed) return void(fail(routine, status));

@@ -7,6 +7,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "isorap.h"
 #include "measured_tools.h"
@@ -55,12 +56,9 @@ bool readLine(const std::string& path, bool merge, RiverStep& s, int32_t& n, int
             hasCom = DBFIELDL("com") > 0;
             first = false;
         }
-        std::string com;
-        bool error = false;
-        if (hasCom) {
-            DBASCI(text, "com", com, error);
-            if (!error && FIXEDTEXT::trimRight(FIXEDTEXT::lowerCopy(FIXEDTEXT::trimLeft(com))) == "muster") return true;
-        }
+        // A pattern row: com, of any width, reads "muster" in any letter
+        // case, as the engine's input takes it.
+        if (hasCom && DBASE::TEMPLATECOMMENT(DBASE::DBTEXT(text, "com"))) return true;
         double x = 0.0, y = 0.0;
         float z = 0.0f, zexp = 0.0f;
         bool ex = false, ey = false, ez = false, ee = false;

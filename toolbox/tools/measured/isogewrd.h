@@ -1,7 +1,8 @@
 // River points and water lines as constraints of the contouring: each
 // river of the points table and each standing water has a point table of
 // its own, <folder><name>.dbg (fields x, y, z, zexp, com; a missing field
-// reads 0, a record whose com reads "muster" in any case is a pattern row).
+// reads 0, a record whose com, of any width, reads "muster" in any case and
+// nothing after it is a pattern row, as the engine's input takes it).
 // The value of a record is z 10^zexp (z when zexp is 0).
 //
 // A river's points become measured points ("<" and the river's name,

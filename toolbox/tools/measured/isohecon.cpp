@@ -11,6 +11,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/dbase/dbopen.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "isorap.h"
 #include "toolbox/util/isospool.h"
@@ -73,12 +74,11 @@ bool readTable(const std::string& table, int32_t capacity, Bed& bed, int32_t& st
             mark = DBFIELDL("del") > 0 ? "del" : DBFIELDL("art") > 0 ? "art" : nullptr;
             first = false;
         }
+        // A pattern row: com, of any width, begins with "muster" in any
+        // letter case, as the engine's reader of the lake bed takes it.
+        if (patterns && DBASE::TEMPLATEBEGINS(DBASE::DBTEXT(text, "com"))) return true;
         std::string field;
         bool error = false;
-        if (patterns) {
-            DBASCI(text, "com", field, error);
-            if (!error && FIXEDTEXT::lowerCopy(field).starts_with("muster")) return true;
-        }
         ++running;
         int32_t number = running;
         double x = 0.0, y = 0.0;

@@ -7,8 +7,8 @@
 // Files of the water <stem> (trailing blanks cut), <geoout> the output
 // folder (its case kept):
 //   contour table  <geoout>database/<stem>.dbf: fields com (a record whose
-//                  com, at least 6 wide, begins with "muster" in any case is
-//                  a pattern row), punkt (else the records are numbered 1,
+//                  com, of any width from 6, begins with "muster" in any
+//                  case is a pattern row), punkt (else the records are numbered 1,
 //                  2, ... counting every record but pattern rows), x, y, z,
 //                  zexp (the height z 10^zexp when not 0), del, or art
 //                  without del (first character d, D, f, s, j, J, Y or y:

@@ -25,10 +25,16 @@ struct CellUpdate {
     uint32_t kept = 0;
 };
 using CellUpdates = std::function<bool(CellUpdate&, int32_t&)>;
+// What an update by cell key changed: the field values it put in and the
+// records whose bytes changed (a record that stays as it was, a blank left
+// blank among them, is not counted and not written).
+struct CellUpdateCounts {
+    int32_t values = 0, records = 0;
+};
 
 struct MeasuredServices {
     void (*pupdat)(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
-                   const CellUpdates& next, int32_t& updated, int32_t& status) = nullptr;
+                   const CellUpdates& next, CellUpdateCounts& updated, int32_t& status) = nullptr;
     void (*createCoupling)(std::string_view code, std::string_view table, std::span<const double> x,
                            std::span<const double> y, std::span<const float> z, int32_t n,
                            std::span<const int32_t> triangles, int32_t ntri, int32_t& status) = nullptr;

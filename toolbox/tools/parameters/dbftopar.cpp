@@ -284,11 +284,11 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
         }
         return false;
     };
-    int32_t updated = 0;
+    CellUpdateCounts updated;
     PUPDAT(FIXEDTEXT::trimRight(table), ni1 + 1, nl, fields.first(static_cast<size_t>(count)), next, updated, status);
     if (status != 0) return;
     char report[200];
-    std::snprintf(report, sizeof report, "%s: %d%s", shownName.c_str(), updated,
+    std::snprintf(report, sizeof report, "%s: %d%s", shownName.c_str(), updated.values,
                   en ? " values have been updated" : " Werte wurden aktualisiert");
     std::string text2 = report;
     if (outside > 0) {
@@ -301,9 +301,9 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
 }
 
 void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
-            const std::function<bool(CellUpdate&, int32_t&)>& next, int32_t& updated, int32_t& status) {
+            const std::function<bool(CellUpdate&, int32_t&)>& next, CellUpdateCounts& updated, int32_t& status) {
     status = 0;
-    updated = 0;
+    updated = CellUpdateCounts{};
     const std::string tablePath(table);
     // One edit of the table at a time, from its reading to its replacement.
     TABLELOCK::Lock lock;
@@ -383,18 +383,30 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
             v.a(keyText(text, 0) + ", " + keyText(text, 1) + ", " + keyText(text, 2), 21).a(cell, 21);
             return giveUp("TLVTOOLS", 175, v);
         }
-        bool changed = false;
+        // A record is written back only where its bytes change (or a number
+        // is kept for it to widen its field): one that stays as it was is
+        // no change, and a table of no changed record is not replaced.
+        const std::string before = text;
+        bool widened = false;
         for (size_t k = 0; k < fields.size() && k < u.values.size(); ++k) {
             const int32_t tw = targetWidths[k], tp = targetPositions[k];
             if (tw < 1 || tp < 1 || ((u.kept >> k) & 1u) != 0) continue;
-            if (!writeField(text, fields[k], u.values[k], static_cast<int32_t>(number), tablePath, status))
+            int32_t put = DBASE::kPutWritten;
+            if (!writeField(text, fields[k], DBASE::FieldValue::of(std::string_view(u.values[k])),
+                            static_cast<int32_t>(number), tablePath, status, &put))
                 return giveUp("", 0);
-            ++updated;
-            changed = true;
+            ++updated.values;
+            widened = widened || put == DBASE::kPutWidened;
         }
-        if (!changed) continue;
+        if (text == before && !widened) continue;
+        ++updated.records;
         DBWRIT(static_cast<int32_t>(number), text, status);
         if (status != 0) return giveUp("", 0);
+    }
+    if (updated.records == 0) {
+        // Nothing to write: the table stays in place as it is.
+        DBASE::DBDISCARD();
+        return;
     }
     DBCLOS(status);
     if (status != 0) CATERR("pupdat");

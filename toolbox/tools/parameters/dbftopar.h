@@ -57,12 +57,15 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
 // copy renamed over it at the end: after any failure (a record that is not
 // its key's, TLVTOOLS 170; a read or write that fails) the table stays as
 // it was byte for byte and no work copy is left. updated counts the field
-// values written. A field whose bit is set in kept (bit k for field k)
-// keeps its text in that record. "pupdat" on the traceback.
+// values written and the records whose bytes changed; a record that stays
+// byte for byte as it was is not written back, and where no record changed
+// the table is not replaced at all (it is not among the files written). A
+// field whose bit is set in kept (bit k for field k) keeps its text in that
+// record. "pupdat" on the traceback.
 // (CellUpdate: measured_services.h, where the measured-values tool
 // reaches this routine.)
 void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,
-            const std::function<bool(CellUpdate&, int32_t&)>& next, int32_t& updated, int32_t& status);
+            const std::function<bool(CellUpdate&, int32_t&)>& next, CellUpdateCounts& updated, int32_t& status);
 // Asks for a layer range of nl layers in the two-name list with the title
 // unless the remembered range serves (one layer or all of as many layers);
 // false after Cancel.

@@ -171,7 +171,7 @@ void IPPOLZ(std::string_view path, bool first, const ScatteredPoints& points, In
         }
     };
     static const std::string kFields[2] = {"w", "wexp"};
-    int32_t updated = 0;
+    CellUpdateCounts updated;
     PUPDAT(table, columns, grid.nl, kFields, next, updated, status);
     if (status != 0) return fail();
     job.finish();

@@ -59,7 +59,7 @@ void writeTable(const EditedTable& t, int32_t& status) {
         u.values = c.values;
         return true;
     };
-    int32_t updated = 0;
+    TLV::CellUpdateCounts updated;
     TLV::PUPDAT(t.table, t.columns, t.layerCount, fields, next, updated, status);
 }
 

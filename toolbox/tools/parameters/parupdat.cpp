@@ -142,7 +142,7 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
         }
         return true;
     };
-    int32_t updated = 0;
+    CellUpdateCounts updated;
     PUPDAT(path, nx + 1, nmg, kStoreFields, next, updated, status);
     if (status != 0) return fail();
     job.finish();

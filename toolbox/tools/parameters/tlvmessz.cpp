@@ -31,12 +31,10 @@ namespace TLV {
 
 namespace {
 
+// A template row: its com, of any width, reads "muster" in any letter
+// case, as the engine's input takes it.
 bool isSample(const std::string& text) {
-    if (DBFIELDL("com") < 6) return false;
-    std::string com;
-    bool error = false;
-    DBASCI(text, "com", com, error);
-    return !error && com.rfind("muster", 0) == 0;
+    return DBFIELDL("com") >= 6 && DBASE::TEMPLATECOMMENT(DBASE::DBTEXT(text, "com"));
 }
 
 // The existence of a file; false with TALVERON 20 when the inquiry fails.

@@ -14,7 +14,9 @@
 // message; a value of x or y that is no map coordinate (no number, or
 // outside -1e9 to 1e9, COORDINATEINRANGE) places no well: it refuses the
 // run (TLVTOOLS 660 with the record and the field) before anything is
-// changed. Sample records ("muster" in com) are left as they are. The grid
+// changed. Sample records (a com of any width reading "muster" in any
+// letter case and nothing after it, DBASE::TEMPLATECOMMENT) are left as
+// they are. The grid
 // is the project's: its tables are found where the engine finds them
 // (findTable: the data folder, then the shared database folder, also for a
 // gauge table given by its path); a grid table that lies in neither

@@ -297,11 +297,17 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
         pathMessage("DBOPEN", 10, path, status);
         return fail();
     }
+    // An x-section's codes belong in isoth too: a table without the field
+    // gets them in colb alone, and is told so (TLVTOOLS 805).
+    if (xSection && !isoth) {
+        int32_t shownWarning = 0;
+        pathMessage("TLVTOOLS", 805, path, shownWarning);
+    }
     const size_t cells = static_cast<size_t>(model.cells);
     // A failure of the update ends the job with its message: the bar goes
     // as the job goes.
     WorkJob job(FIXEDTEXT::fit("Update " + path.substr(path.rfind('/') + 1), 32));
-    int32_t along = 1, mg = 1, counted = 0, withoutValue = 0;
+    int32_t along = 1, mg = 1, withoutValue = 0;
     const int64_t total = static_cast<int64_t>(cells) * model.layers;
     int64_t handed = 0;
     auto next = [&](CellUpdate& u, int32_t&) {
@@ -338,17 +344,18 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
             u.values[4] = m.text;
             u.values[5] = code;
             u.kept = (1u << 3) | (isoth ? 0u : (1u << 5));
-            ++counted;
             return true;
         }
         return false;
     };
-    int32_t updated = 0;
+    CellUpdateCounts updated;
     PUPDAT(path, tableColumns, model.layers, kFields, next, updated, status);
     if (status != 0) return fail();
     job.finish();
-    std::string shown = en ? std::to_string(counted) + " records have been changed"
-                           : " In" + std::to_string(counted) + " Zeilen wurden Werte eingetragen";
+    // The records whose bytes changed: given values or blanked; a record
+    // that stays as it was (a blank element left blank) is no change.
+    std::string shown = en ? std::to_string(updated.records) + " records have been changed"
+                           : " In " + std::to_string(updated.records) + " Zeilen wurden Werte eingetragen";
     if (withoutValue > 0)
         shown += en ? ", " + std::to_string(withoutValue) + " of them without a value (w left blank)"
                     : ", davon " + std::to_string(withoutValue) + " ohne Wert (w leer gelassen)";

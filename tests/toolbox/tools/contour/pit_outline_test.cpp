@@ -63,40 +63,44 @@ class PitOutline : public ToolProjectFixture {
 // circle by at most the sagitta of a 5-degree chord, r (1 - cos 2.5 deg) <
 // 0.001 r: every vertex lies between 0.999 r and r from the centre, and the
 // area between that of the regular 72-gon of radius 0.999 r (0.999^2 72
-// sin(5 deg) / (2 pi) = 0.9967 of pi r^2) and pi r^2.
+// sin(5 deg) / (2 pi) = 0.9967 of pi r^2) and pi r^2. The same bed in a
+// table whose COM is 80 characters wide, as the engine's tables allow, with
+// a template row ahead of the points (its comment beginning with "mUSTER",
+// any letter case, 80 characters long) and an ordinary comment of 80
+// characters on the centre: the template row is passed over and the
+// centre is a bed point, so that the triangles keep their corners and the
+// outlines are the same circles.
 TEST_F(PitOutline, ConicalBedGivesTheCircleOfTheLevel) {
-    LakeBed b;
-    b.polar(1000.0, 2000.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
-    bed(b, "c01");
-    for (const float level : {56.25f, 63.75f, 76.25f, 91.25f}) {
-        SCOPED_TRACE(level);
-        bool closed = false;
-        int32_t status = 0;
-        rebuild(b, "c01", level, closed, status);
-        ASSERT_EQ(status, 0) << shown();
-        EXPECT_TRUE(closed);
-        const LineFile f = readLineFile(outline("c01").string());
-        ASSERT_EQ(f.elements.size(), 1u);
-        const LineElement& e = f.elements[0];
-        EXPECT_EQ(e.pen, -30);
-        EXPECT_EQ(e.colour, 6);
-        EXPECT_EQ(e.kind, 1);
-        EXPECT_FLOAT_EQ(e.value, level);
-        EXPECT_EQ(FIXEDTEXT::trimRight(e.text), "c01");
-        const double r = 100.0 * (level - 50.0) / 50.0;
-        for (size_t k = 0; k < e.x.size(); ++k) {
-            const double d = std::hypot(e.x[k] - 1000.0, e.y[k] - 2000.0);
-            EXPECT_GE(d, 0.999 * r - 1e-4);
-            EXPECT_LE(d, r + 1e-4);
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "COM of 80 characters" : "COM of 10 characters");
+        LakeBed b;
+        b.polar(1000.0, 2000.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+        if (wide) {
+            b.points.front().com = std::string(80, 'c');
+            b.points.insert(b.points.begin(),
+                            BedPoint{9000.0, 9000.0, 0.0,
+                                     "mUSTER row: copy it for a new point " + std::string(44, '.'), "", ""});
+            b.write(out_, "c01", "", 80);
+        } else {
+            bed(b, "c01");
         }
-        std::vector<double> x = e.x, y = e.y;
-        if (x.front() != x.back() || y.front() != y.back()) {
-            x.push_back(x.front());
-            y.push_back(y.front());
+        for (const float level : {56.25f, 63.75f, 76.25f, 91.25f}) {
+            SCOPED_TRACE(level);
+            bool closed = false;
+            int32_t status = 0;
+            rebuild(b, "c01", level, closed, status);
+            ASSERT_EQ(status, 0) << shown();
+            EXPECT_TRUE(closed);
+            const LineFile f = readLineFile(outline("c01").string());
+            ASSERT_EQ(f.elements.size(), 1u);
+            const LineElement& e = f.elements[0];
+            EXPECT_EQ(e.pen, -30);
+            EXPECT_EQ(e.colour, 6);
+            EXPECT_EQ(e.kind, 1);
+            EXPECT_FLOAT_EQ(e.value, level);
+            EXPECT_EQ(FIXEDTEXT::trimRight(e.text), "c01");
+            expectConeCircle(e, 1000.0, 2000.0, 100.0 * (level - 50.0) / 50.0);
         }
-        const double area = polygonArea(x, y), circle = std::numbers::pi * r * r;
-        EXPECT_GE(area, 0.9967 * circle);
-        EXPECT_LE(area, circle);
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(RiverPoints, MissingRiverValuesAreInterpolatedAlongTheLine) {
     point(2, 700, 500, 5.0f);
     table("bach", {{"-30", "-40", "0", "", ""},
                    {"0", "0", "1", "1", ""},
-                   {"5", "5", "77", "", " MuStEr"},
+                   {"5", "5", "77", "", "MuStEr"},
                    {"30", "40", "0", "", ""},
                    {"30", "100", "0", "", ""},
                    {"90", "180", "40", "", ""},
@@ -147,6 +147,35 @@ TEST_F(RiverPoints, MissingRiverValuesAreInterpolatedAlongTheLine) {
     EXPECT_EQ(list(8), (std::vector<int32_t>{6, 4, 5, 6, 7, 8, 9, 0}));
     EXPECT_EQ(step_.riverPoints, 6);
     EXPECT_FALSE(fs::exists(pit()));
+}
+
+// A river table whose COM is 80 characters wide, as the engine's tables
+// allow: the template row (COM "MuStEr", any letter case, at (50, 0) with
+// 77) is passed over, the point with an ordinary comment of 80 characters
+// is one of the river's. A (0, 0) 10, P (0, 50) without value, B (0, 100)
+// 20: P = 10 + 10 x 50 / 100 = 15. Read as a point, the template row would
+// make four points and move P's value.
+TEST_F(RiverPoints, AWideCommentFieldKeepsItsTemplateRowOut) {
+    std::vector<dbtest::Field> wide = kLine;
+    wide.back().width = 80;
+    const std::string ordinary(80, 'r');
+    tooltables::writeTable(out_ / "database" / "bach.dbg", wide,
+                           {{"0", "0", "10", "", ""},
+                            {"50", "0", "77", "", "MuStEr"},
+                            {"0", "50", "0", "", ordinary},
+                            {"0", "100", "20", "", "river " + std::string(74, '-')}});
+    point(1, 500, 500, 3.0f);
+    ASSERT_EQ(run({FIXEDTEXT::fit("bach", 8)}, {}), 0) << shown();
+    ASSERT_EQ(count_, 4);
+    EXPECT_EQ(step_.riverPoints, 3);
+    const double xs[] = {0, 0, 0}, ys[] = {0, 50, 100};
+    const float vs[] = {10.0f, 15.0f, 20.0f};
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(x_[1 + k], xs[k]);
+        EXPECT_EQ(y_[1 + k], ys[k]);
+        EXPECT_NEAR(value_[1 + k], vs[k], 1e-5);
+    }
 }
 
 // The water "lang" (level 20) ends 300 from its start: an open line of its

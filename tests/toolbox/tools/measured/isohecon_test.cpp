@@ -70,6 +70,17 @@ void radii(const LineElement& e, double cx, double cy, double& lo, double& hi) {
     }
 }
 
+// The shore line file holds one ring about the origin, its vertices between
+// low r and r.
+void expectOneRing(const fs::path& file, double r, double low) {
+    const LineFile f = readLineFile(file.string());
+    ASSERT_EQ(f.elements.size(), 1u);
+    double lo = 0.0, hi = 0.0;
+    radii(f.elements[0], 0.0, 0.0, lo, hi);
+    EXPECT_GE(lo, low * r - 1e-4);
+    EXPECT_LE(hi, r + 1e-4);
+}
+
 // The cone: 50 m at the centre, 100 m on the rim at 100 m, 20 rings of 5 m
 // and 72 points a ring. A level between two rings cuts every radial edge
 // at exactly r(h) = 100 (h - 50) / 50 and the ring cells' diagonals inside
@@ -95,19 +106,7 @@ TEST_F(ShoreLine, AConicalBedGivesTheCircleOfTheLevel) {
         EXPECT_EQ(e.style, 0);
         EXPECT_FLOAT_EQ(e.value, level);
         EXPECT_EQ(FIXEDTEXT::trimRight(e.text), "kegel");
-        const double r = 100.0 * (level - 50.0) / 50.0;
-        double lo = 0.0, hi = 0.0;
-        radii(e, 5000.0, 7000.0, lo, hi);
-        EXPECT_GE(lo, 0.999 * r - 1e-4);
-        EXPECT_LE(hi, r + 1e-4);
-        std::vector<double> x = e.x, y = e.y;
-        if (x.front() != x.back() || y.front() != y.back()) {
-            x.push_back(x.front());
-            y.push_back(y.front());
-        }
-        const double area = polygonArea(x, y), circle = std::numbers::pi * r * r;
-        EXPECT_GE(area, 0.9967 * circle);
-        EXPECT_LE(area, circle * (1.0 + 1e-9));
+        expectConeCircle(e, 5000.0, 7000.0, 100.0 * (level - 50.0) / 50.0, 1e-9);
     }
 }
 
@@ -231,25 +230,39 @@ TEST_F(ShoreLine, AnOpenChainIsWrittenAsALineAndIsNotOk) {
 
 // The records of the contour table: a pattern row and deleted records take
 // no part (their 0 m would flood the cone's surroundings) and do not
-// disturb the numbering of the triangle file.
+// disturb the numbering of the triangle file. In a COM field of 80
+// characters, as the engine's tables allow, the pattern row's comment
+// (beginning with "MUSTER", any letter case, 80 characters long) is passed
+// over as in one of 10, and a point with an ordinary comment of 80
+// characters (the cone's centre) is one of the bed: the shore is the
+// circle of r = 100 (76.25 - 50) / 50 = 52.5 m.
 TEST_F(ShoreLine, PatternRowsAndDeletedRecordsTakeNoPart) {
-    LakeBed b;
-    b.polar(0.0, 0.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
-    // Far away rows: a pattern row ahead of the table and deleted ones at
-    // the end, all at 0 m, which would flood the cone's surroundings.
-    b.points.insert(b.points.begin(), BedPoint{9000.0, 9000.0, 0.0, "Muster", "", ""});
-    b.points.push_back({-9000.0, 9000.0, 0.0, "", "j", ""});
-    b.points.push_back({-9000.0, -9000.0, 0.0, "", "", "s"});
-    b.points.push_back({9000.0, -9000.0, 90.0, "", "n", ""});
-    b.write(out_, "reihen");
-    bool ok = false;
-    ASSERT_EQ(build(b, "reihen", 76.25f, ok), 0) << shown();
-    const LineFile f = readLineFile(shore("reihen").string());
-    ASSERT_EQ(f.elements.size(), 1u);
-    double lo = 0.0, hi = 0.0;
-    radii(f.elements[0], 0.0, 0.0, lo, hi);
-    EXPECT_GE(lo, 0.999 * 52.5 - 1e-4);
-    EXPECT_LE(hi, 52.5 + 1e-4);
+    struct Case {
+        int comWidth;
+        std::string pattern, ordinary;
+    };
+    const Case cases[] = {{10, "Muster", ""},
+                          {80, "MUSTER row: copy it for a new point " + std::string(44, '.'), std::string(80, 'c')}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.comWidth);
+        LakeBed b;
+        b.polar(0.0, 0.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+        b.points.front().com = c.ordinary;
+        // Far away rows: a pattern row ahead of the table and deleted ones
+        // at the end, all at 0 m, which would flood the cone's surroundings;
+        // a second pattern row at the centre, 200 m high: taken as a point,
+        // the two would shift the triangles' corners by two records and
+        // raise an island about the centre.
+        b.points.insert(b.points.begin(), BedPoint{0.0, 0.0, 200.0, c.pattern, "", ""});
+        b.points.insert(b.points.begin(), BedPoint{9000.0, 9000.0, 0.0, c.pattern, "", ""});
+        b.points.push_back({-9000.0, 9000.0, 0.0, "", "j", ""});
+        b.points.push_back({-9000.0, -9000.0, 0.0, "", "", "s"});
+        b.points.push_back({9000.0, -9000.0, 90.0, "", "n", ""});
+        b.write(out_, "reihen", "", c.comWidth);
+        bool ok = false;
+        ASSERT_EQ(build(b, "reihen", 76.25f, ok), 0) << shown();
+        expectOneRing(shore("reihen"), 52.5, 0.999);
+    }
 }
 
 // The faults of a water's files: each an error with its message, "isohecon"
@@ -329,14 +342,9 @@ TEST_F(ShoreLine, PointNumbersNameTheCornersAndMayNotRepeat) {
     tooltables::writeTable(out_ / "database" / "nr.dbf", fields, rows(0));
     bool ok = false;
     ASSERT_EQ(build(b, "nr", 76.0f, ok), 0) << shown();
-    const LineFile f = readLineFile(shore("nr").string());
-    ASSERT_EQ(f.elements.size(), 1u);
-    double lo = 0.0, hi = 0.0;
-    radii(f.elements[0], 0.0, 0.0, lo, hi);
     // r = 52 m between the rings of 50 and 60 m; 10-degree chords: the
     // sagitta is r (1 - cos 5 deg) < 0.0039 r.
-    EXPECT_GE(lo, 0.996 * 52.0 - 1e-4);
-    EXPECT_LE(hi, 52.0 + 1e-4);
+    expectOneRing(shore("nr"), 52.0, 0.996);
 
     screen_->boxes.clear();
     fs::remove(shore("nr"));

@@ -60,6 +60,7 @@ TEST_F(ExampleParameterTools, ZtoparaAveragesTheSurveyIntoTheUpperAquifer) {
     const fs::path points = data_ / "examsurv.dbf";
     ASSERT_GT(tooltables::readWithShapelib(points).size(), 100u);
     const auto original = tooltables::readWithShapelib(table_);
+    const std::string untouched = fileContent(table_);
     auto script = [&] {
         select(1082, 1);  // Mittelwert
         ok();
@@ -105,7 +106,10 @@ TEST_F(ExampleParameterTools, ZtoparaAveragesTheSurveyIntoTheUpperAquifer) {
     }
     EXPECT_GE(plane, 40);
 
-    // A failed write leaves the table as it was.
+    // A failed write leaves the table as it was: the table before the
+    // run, so that the run has records to change (a run that changes no
+    // record writes nothing).
+    writeContent(table_, untouched);
     const std::string before = fileContent(table_);
     expectFailedWriteKeepsFile("Ztopara", table_, static_cast<rlim_t>(before.size() / 2), [&] {
         script();
@@ -150,6 +154,7 @@ TEST_F(ExampleParameterTools, TlvtopalGivesTheLengthsOfTheLinesPerCell) {
     along.colour = 5;
     writeLineElements(drawing.string(), {diagonal, along});
     const auto original = tooltables::readWithShapelib(table_);
+    const std::string untouched = fileContent(table_);
     auto script = [&] {
         select(1169, 1);  // exampar0.dbf
         ok();
@@ -186,6 +191,9 @@ TEST_F(ExampleParameterTools, TlvtopalGivesTheLengthsOfTheLinesPerCell) {
         EXPECT_EQ(r.at("colb"), colb) << where;
         EXPECT_EQ(r.at("asci"), asci) << where;
     }
+    // A failed write of the run from the table before it (which has records
+    // to change) leaves that table as it was.
+    writeContent(table_, untouched);
     const std::string before = fileContent(table_);
     expectFailedWriteKeepsFile("Tlvtopal", table_, static_cast<rlim_t>(before.size() / 2), [&] {
         script();

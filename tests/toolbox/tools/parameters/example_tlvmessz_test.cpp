@@ -225,6 +225,45 @@ TEST_F(ExampleTlvmessz, WellsAtKnownPlacesGetTheCellsOfTheGridLines) {
     EXPECT_TRUE(boxShown("5 observation wells assigned; 1 outside the model grid, their keys blanked: outside"));
 }
 
+
+// A well table whose COM is 80 characters wide, as the engine's tables
+// allow: the template row (COM "MUSTER", any letter case, at 0, 0 outside
+// the grid) keeps its keys 9, 99, 99, 9; the wells with ordinary comments
+// of 80 characters are placed, also the one whose comment begins with
+// "Muster" and goes on (a template row's comment is "muster" alone, as the
+// engine reads the table): cell (5, 7) of the main grid, screen 75 to 80 m
+// in layer 1, and cell (10, 3), screen 25 to 40 m in layer 3.
+TEST_F(ExampleTlvmessz, AWideCommentFieldKeepsItsTemplateRowsKeys) {
+    std::vector<double> xl, yl;
+    mainLines(xl, yl);
+    ASSERT_EQ(xl.size(), 61u);
+    std::vector<EXAMPLEPROJECT::Field> fields = EXAMPLEPROJECT::observationWellFields();
+    fields.back().width = 80;
+    char x1[32], y1[32], x2[32], y2[32];
+    std::snprintf(x1, sizeof x1, "%.2f", xl[4] + 50);
+    std::snprintf(y1, sizeof y1, "%.2f", yl[6] + 50);
+    std::snprintf(x2, sizeof x2, "%.2f", xl[9] + 50);
+    std::snprintf(y2, sizeof y2, "%.2f", yl[2] + 50);
+    const std::vector<std::vector<std::string>> rows = {
+        {"template", "", "0", "0", "9", "99", "99", "9", "", "", "", "", "", "", "", "MUSTER"},
+        {"centre", "", x1, y1, "9", "99", "99", "9", "", "", "75.0", "80.0", "", "1", "", std::string(80, 'o')},
+        {"copied", "", x2, y2, "9", "99", "99", "9", "", "", "25.0", "40.0", "", "1", "",
+         "Muster well, copied from the survey of 1998 " + std::string(36, '.')},
+    };
+    ASSERT_TRUE(EXAMPLEPROJECT::writeTable(pest_, fields, rows));
+    ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
+    const auto after = tooltables::readWithShapelib(pest_);
+    ASSERT_EQ(after.size(), 3u);
+    const char* keys[3][4] = {{"9", "99", "99", "9"}, {"0", "5", "7", "1"}, {"0", "10", "3", "3"}};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(tooltables::trimmed(after[k].at("lupe")), keys[k][0]) << k;
+        EXPECT_EQ(after[k].at("is"), keys[k][1]) << k;
+        EXPECT_EQ(after[k].at("jz"), keys[k][2]) << k;
+        EXPECT_EQ(after[k].at("mg"), keys[k][3]) << k;
+        EXPECT_EQ(after[k].at("com").size(), k == 0 ? 6u : 80u) << k;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -84,6 +84,20 @@ class Tlvtopas : public ToolProjectFixture {
         TLVTOPAS(file, xl_, yl_, status);
         return status;
     }
+    // The tool from the command line on the graphic: its exit code; the
+    // console before the run taken away.
+    int32_t commandLine() {
+        const std::string file = graphic_.string();
+        const char* argv[] = {"talveron", "Tlvtopas", file.c_str()};
+        int32_t status = -1;
+        STARTUP(3, argv, status);
+        EXPECT_EQ(status, 0);
+        PARAMETERS::install();
+        console_.take();
+        const int32_t exitCode = MAINLOOP();
+        SHUTDOWN();
+        return exitCode;
+    }
     // Every record: the elements given, the other records as they were.
     void expectTable(const std::map<std::tuple<int, int, int>, Expected>& elements) {
         for (const auto& r : tooltables::readWithShapelib(table_)) {
@@ -130,7 +144,7 @@ TEST_F(Tlvtopas, AnXSectionTakesTheCoveringAreasCodesAndTops) {
                  {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
                  {{4, 1, 1}, blank},
                  {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
-    EXPECT_TRUE(boxShown("6 records have been changed"));
+    EXPECT_TRUE(boxShown("8 records have been changed"));
 }
 
 // A section of 20,000 columns of 100 m (beyond the 1,023 of a grid line
@@ -175,7 +189,7 @@ TEST_F(Tlvtopas, TheClosingLinesRecordsMayLeaveTheirBottomAndThicknessNull) {
                      {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
                      {{4, 1, 1}, blank},
                      {{4, 1, 2}, {"8.000", "5", "2", "clay", "2"}}});
-        EXPECT_TRUE(boxShown("6 records have been changed"));
+        EXPECT_TRUE(boxShown("8 records have been changed"));
     }
 }
 
@@ -280,10 +294,10 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         }
         if (c.field == 0) {
             EXPECT_FALSE(said) << testing::PrintToString(boxTexts());
-            EXPECT_TRUE(boxShown("6 records have been changed"));
+            EXPECT_TRUE(boxShown("8 records have been changed"));
         } else {
             EXPECT_TRUE(said && named) << testing::PrintToString(boxTexts());
-            EXPECT_TRUE(boxShown("5 records have been changed"));
+            EXPECT_TRUE(boxShown("7 records have been changed"));
             // The record passed over keeps its bytes.
             elements.erase({2, 1, 2});
         }
@@ -306,7 +320,7 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
             named = named || words(t).find("1 records outside the section were passed over; " + std::string(c.said)) !=
                                  std::string::npos;
         EXPECT_TRUE(named) << testing::PrintToString(boxTexts());
-        EXPECT_TRUE(boxShown("6 records have been changed")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("8 records have been changed")) << testing::PrintToString(boxTexts());
         // The further record keeps its bytes (its key is no element's).
         expectTable({{{1, 1, 1}, sand1}, {{1, 1, 2}, sand2}, {{2, 1, 1}, sand1}, {{2, 1, 2}, sand2},
                      {{3, 1, 1}, blank}, {{3, 1, 2}, {"8.000", "5", "2", "clay", "2"}},
@@ -334,8 +348,9 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
 // section lies from x 1000 to 1400 (columns of 100 m, centres 1050, 1150,
 // 1250, 1350): sand over columns 1 and 2 up to 20 m (layer 1 up to 20 m,
 // layer 2 up to 10 m), clay over columns 3 and 4 up to 8 m (layer 2 only).
-// The record passed over keeps its bytes; the count of changed records
-// loses it only where it was a covered element's.
+// The record passed over keeps its bytes and is not counted as changed;
+// every element written is (sand, clay or blanked, each unlike the old
+// bytes).
 TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
     struct Case {
         const char* what;
@@ -346,31 +361,31 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
         int kept = 0;               // a column whose records keep their bytes
     };
     const Case cases[] = {
-        {"no record outside", {}, "", "6 records have been changed"},
+        {"no record outside", {}, "", "8 records have been changed"},
         {"column 2 layer 1 given is 0", {{2, "is=0"}},
-         "1 records outside the section were passed over; first record 3: is 0, jz 1, mg 1:", "5 records have been changed"},
+         "1 records outside the section were passed over; first record 3: is 0, jz 1, mg 1:", "7 records have been changed"},
         {"column 3 layer 1 given is 0", {{4, "is=0"}},
-         "1 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "6 records have been changed"},
+         "1 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "7 records have been changed"},
         {"the first record given is 0", {{0, "is=0"}},
-         "1 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "5 records have been changed"},
+         "1 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "7 records have been changed"},
         {"the first record given layer 9", {{0, "mg=9"}},
-         "1 records outside the section were passed over; first record 1: is 1, jz 1, mg 9:", "5 records have been changed"},
+         "1 records outside the section were passed over; first record 1: is 1, jz 1, mg 9:", "7 records have been changed"},
         {"the first record given jz 0", {{0, "jz=0"}},
-         "1 records outside the section were passed over; first record 1: is 1, jz 0, mg 1:", "5 records have been changed"},
+         "1 records outside the section were passed over; first record 1: is 1, jz 0, mg 1:", "7 records have been changed"},
         {"the closing line's layer 1 given is 0", {{8, "is=0"}},
-         "1 records outside the section were passed over; first record 9: is 0, jz 1, mg 1:", "6 records have been changed"},
+         "1 records outside the section were passed over; first record 9: is 0, jz 1, mg 1:", "8 records have been changed"},
         {"the first records of columns 1 and 2 given is 0", {{0, "is=0"}, {2, "is=0"}},
-         "2 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "4 records have been changed"},
+         "2 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "6 records have been changed"},
         // Grid line 3 (x 1,200) with both its records of row 1 outside:
         // its place is that of its record in the closing row, so column 2
         // (1,100 to 1,200, centre 1,150 in the sand) takes the sand.
         {"both records of column 3 given is 0", {{4, "is=0"}, {5, "is=0"}},
-         "2 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "5 records have been changed"},
+         "2 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "6 records have been changed"},
         // With its closing row's records outside too the line has no place:
-        // said, and column 2 beside it keeps its bytes (3 changed: column
-        // 1's two and column 4's clay; column 4's layer 1 blanked).
+        // said, and column 2 beside it keeps its bytes (4 changed: column
+        // 1's two sand, column 4's clay and its layer 1 blanked).
         {"every record of grid line 3 given is 0", {{4, "is=0"}, {5, "is=0"}, {14, "is=0"}, {15, "is=0"}},
-         "4 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "3 records have been changed",
+         "4 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "4 records have been changed",
          "1 grid lines have no record inside the section, the first 3;", 2},
     };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
@@ -424,22 +439,10 @@ TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
     tooltables::writeTable(table_, kTable, rows);
     writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
                                           area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
-    auto commandLine = [&] {
-        const std::string file = graphic_.string();
-        const char* argv[] = {"talveron", "Tlvtopas", file.c_str()};
-        int32_t status = -1;
-        STARTUP(3, argv, status);
-        EXPECT_EQ(status, 0);
-        PARAMETERS::install();
-        console_.take();
-        const int32_t exitCode = MAINLOOP();
-        SHUTDOWN();
-        return exitCode;
-    };
     EXPECT_EQ(commandLine(), 0);
     const std::string out = console_.take();
     EXPECT_TRUE(boxShown("1 records outside the section were passed over")) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("5 records have been changed")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("7 records have been changed")) << testing::PrintToString(boxTexts());
     EXPECT_NE(out.find(" Written: database/projpar0.dbf\n"), std::string::npos) << out;
     // The warning names the table as the line of the files written does.
     bool sameName = false;
@@ -513,7 +516,7 @@ TEST_F(Tlvtopas, FromTheToolListTheTableWrittenIsNamedInABox) {
     writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
                                           area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
     EXPECT_EQ(windowRun(), 0);
-    EXPECT_TRUE(boxShown("6 records have been changed")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("8 records have been changed")) << testing::PrintToString(boxTexts());
     EXPECT_EQ(written(), std::vector<std::string>{"Written: database/projpar0.dbf"})
         << testing::PrintToString(boxTexts());
     expectTable({{{1, 1, 1}, {"20.000", "5", "33", "sand", "33"}}, {{1, 1, 2}, {"10.000", "5", "33", "sand", "33"}},
@@ -530,6 +533,116 @@ TEST_F(Tlvtopas, FromTheToolListTheTableWrittenIsNamedInABox) {
     EXPECT_TRUE(boxShown("A value does not fit its field colb")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(written().empty()) << testing::PrintToString(boxTexts());
     EXPECT_EQ(fileContent(table_), before);
+}
+
+// Six columns of 100 m and two layers, layer 1 from 90 to 100 m, layer 2
+// from 80 to 90 m; "sand" (colour 3, pattern 25: code 10 x 3 + (25 + 9)
+// div 10 = 33) over the whole section from 80 to 100 m. From the command
+// line: the first run gives all 12 elements the sand (W 100 in layer 1, 90
+// in layer 2, the elements' tops) and says 12 records changed; a graphic
+// with no area (an empty file, or one line element) blanks every element,
+// the 12 records' W, COLA, COLB and ASCI erased: 12 changed again; the same
+// graphic once more finds every element blank already: 0 changed, the table
+// not rewritten (byte for byte, no work copy beside it) and named nowhere as
+// written, exit 0.
+TEST_F(Tlvtopas, TheCountIsOfTheRecordsWhoseBytesChanged) {
+    auto sandSection = [&] {
+        auto rows = sectionRows(7, 2, 2);
+        for (auto& r : rows) r[6] = std::to_string(80 + std::stoi(r[6]));
+        tooltables::writeTable(table_, kTable, rows);
+    };
+    const El sand = area(0, 80, 600, 100, 3, 25, 1.0f, "sand");
+    El line;
+    line.kind = 0;
+    line.x = {0, 600};
+    line.y = {95, 95};
+    std::map<std::tuple<int, int, int>, Expected> sandElements, blankElements;
+    for (int is = 1; is <= 6; ++is) {
+        sandElements[{is, 1, 1}] = {"100.000", "5", "33", "sand", "33"};
+        sandElements[{is, 1, 2}] = {"90.000", "5", "33", "sand", "33"};
+        blankElements[{is, 1, 1}] = blankElements[{is, 1, 2}] = {"", "", "", "", "33"};
+    }
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "an empty file" : "one line element");
+        sandSection();
+        // The sand, then the graphic without an area: 12 changed each time.
+        for (const bool drawn : {true, false}) {
+            if (drawn)
+                writeLineElements(graphic_.string(), {sand});
+            else if (empty)
+                writeContent(graphic_, "");
+            else
+                writeLineElements(graphic_.string(), {line});
+            screen().boxes.clear();
+            EXPECT_EQ(commandLine(), 0);
+            EXPECT_TRUE(boxShown("12 records have been changed")) << testing::PrintToString(boxTexts());
+            EXPECT_NE(console_.take().find("Written: database/projpar0.dbf"), std::string::npos);
+            expectTable(drawn ? sandElements : blankElements);
+            EXPECT_EQ(tooltables::readWithShapelib(table_).size(), 28u);
+        }
+
+        const std::string before = fileContent(table_);
+        screen().boxes.clear();
+        EXPECT_EQ(commandLine(), 0);
+        EXPECT_TRUE(boxShown("0 records have been changed")) << testing::PrintToString(boxTexts());
+        const std::string out = console_.take();
+        EXPECT_EQ(out.find("Written"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Nothing was written"), std::string::npos) << out;
+        EXPECT_EQ(fileContent(table_), before);
+        size_t files = 0;
+        for (const auto& f : fs::directory_iterator(table_.parent_path())) files += f.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u);
+        expectTable(blankElements);
+    }
+}
+
+// An x-section table without the field ISOTH: the codes go into COLB, W and
+// ASCI as in a table with it, and TLVTOOLS 805 says that ISOTH is missing,
+// naming the table; a table with ISOTH and a y-section without it (which
+// writes no ISOTH) say nothing of it.
+TEST_F(Tlvtopas, AnXSectionTableWithoutIsothIsToldSo) {
+    auto withoutIsoth = [](std::vector<std::vector<std::string>> rows) {
+        for (auto& r : rows) r.pop_back();
+        return rows;
+    };
+    const std::vector<dbtest::Field> fields(kTable.begin(), kTable.end() - 1);
+    const std::string warning = "Warning: The x-section table has no field ISOTH; the area codes are written into "
+                                "COLB alone: database/projpar0.dbf";
+    auto warned = [&] {
+        bool said = false;
+        for (const std::string& t : boxTexts()) said = said || words(t).find(warning) != std::string::npos;
+        return said;
+    };
+    tooltables::writeTable(table_, fields, withoutIsoth(sectionRows(5, 2, 2)));
+    writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand"),
+                                          area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
+    ASSERT_EQ(run(), 0) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(warned()) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("8 records have been changed")) << testing::PrintToString(boxTexts());
+    const auto rows = tooltables::readWithShapelib(table_);
+    ASSERT_EQ(rows.size(), 20u);
+    for (const auto& r : rows) {
+        EXPECT_EQ(r.count("isoth"), 0u);
+        const int is = std::stoi(r.at("is")), jz = std::stoi(r.at("jz")), mg = std::stoi(r.at("mg"));
+        if (is > 4 || jz > 1) continue;
+        const bool sand = is <= 2, clay = is > 2 && mg == 2;
+        EXPECT_EQ(r.at("colb"), sand ? "33" : clay ? "2" : "") << is << "," << mg;
+        EXPECT_EQ(r.at("w"), sand ? (mg == 1 ? "20.000" : "10.000") : clay ? "8.000" : "") << is << "," << mg;
+        EXPECT_EQ(r.at("asci"), sand ? "sand" : clay ? "clay" : "") << is << "," << mg;
+    }
+
+    screen().boxes.clear();
+    tooltables::writeTable(table_, kTable, sectionRows(5, 2, 2));
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(warned()) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("8 records have been changed")) << testing::PrintToString(boxTexts());
+
+    screen().boxes.clear();
+    tooltables::writeTable(table_, fields, withoutIsoth(sectionRows(2, 4, 1)));
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 3.5f, "gravel")});
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(warned()) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("3 records have been changed")) << testing::PrintToString(boxTexts());
 }
 
 TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
@@ -596,7 +709,7 @@ TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {
         writeLineElements(graphic_.string(), {area(0, 0, 200, 20, 3, 25, 1.0f, "sand")});
         screen().boxes.clear();
         ASSERT_EQ(run(), 0);
-        EXPECT_TRUE(boxShown("4 records have been changed"));
+        EXPECT_TRUE(boxShown("8 records have been changed"));
         const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
         const Expected blank{"", "", "", "", "7"};
         expectTable({{{1, 1, 1}, sand1}, {{1, 1, 2}, sand2}, {{2, 1, 1}, sand1}, {{2, 1, 2}, sand2},
