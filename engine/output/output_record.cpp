@@ -23,6 +23,9 @@ void Record::clear() {
 int32_t singleDecimals(double value, int32_t width, int32_t decimals) {
     if (!std::isfinite(value) || value == 0.0) return decimals;
     const double magnitude = std::fabs(value);
+    // The field's decimals round by at most half their last place: enough
+    // wherever that is within the single value's own resolution.
+    if (0.5 * std::pow(10.0, -decimals) <= 5e-7 * magnitude) return decimals;
     const int32_t digits = magnitude < 1.0 ? 1 : static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1;
     const int32_t most = width - digits - (value < 0.0 ? 1 : 0) - 1;
     int32_t needed = decimals;

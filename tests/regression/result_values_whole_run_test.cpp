@@ -144,9 +144,11 @@ TEST(ResultValuesWholeRun, TheRiversConductanceIsThePagesInSeriesWithTheAquifer)
 // decimals its field's width holds (0.000000432 and -0.00000043 in 11
 // places, the sign taking one), the field's six decimals unchanged, as shapelib reads the values and GDAL the
 // header.
-TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
+namespace {
+
+// The strip of 1e-12 m/s, started on the line, with a storage of 1e-9 1/m.
+ModelRun tinyFlowRun(const std::string& name) {
     Model m = wholerun::steadyStrip(5);
-    // Started on the line, with a storage of 1e-9 1/m.
     m.cell = [](int is, int, int) {
         NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -12, 100.0 - 1.25 * (is - 0.5) / 5.0);
         c["HAN"] = wholerun::fixed(100.0 - 1.25 * (is - 0.5) / 5.0, 4);
@@ -154,7 +156,13 @@ TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
         return c;
     };
     wholerun::faceHeads(m, 100.0, 98.75);
-    const ModelRun run = wholerun::runModel(m, "tiny_flow");
+    return wholerun::runModel(m, name);
+}
+
+}  // namespace
+
+TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
+    const ModelRun run = tinyFlowRun("tiny_flow");
     ASSERT_EQ(run.status, 0) << run.report();
     const double q = 2e-11 * 100.0 * 1.25 / 500.0 * 86400.0;
     EXPECT_NEAR(q, 4.32e-7, 1e-15);
@@ -171,6 +179,39 @@ TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
     ASSERT_FALSE(listing.empty()) << "ogrinfo did not run on " << table;
     std::smatch header;
     ASSERT_TRUE(std::regex_search(listing, header, std::regex(R"(QR: Real \(1[0-2]\.6\))"))) << listing;
+}
+
+// The same strip's cell table: QRA is the west head's 4.32e-7 m3/d into
+// cell 1 and the east one's -4.32e-7 out of cell 5, QXP the same 4.32e-7
+// out through the east face of cells 1 to 4 and QXM the -4.32e-7 into
+// cells 2 to 5 through their west face, every QBIL (the sum in less the sum
+// out) a small share of it. The fields of 11 of six decimals held 0.000000
+// and -0.000000; they hold the digits in their width (0.000000432 and
+// -0.00000043), the header's 11.6 unchanged, as shapelib reads the values
+// and GDAL the header.
+TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheCellTable) {
+    const ModelRun run = tinyFlowRun("tiny_cell_flow");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double q = 4.32e-7;
+    for (int is = 1; is <= 5; ++is) {
+        const Record cell = run.cell("202002.01", is, 1, 1);
+        const double qra = is == 1 ? q : (is == 5 ? -q : 0.0);
+        const double qxp = is < 5 ? q : 0.0, qxm = is > 1 ? -q : 0.0;
+        for (const auto& [field, flow] : {std::pair{"QRA", qra}, std::pair{"QXP", qxp}, std::pair{"QXM", qxm}}) {
+            if (flow == 0.0) {
+                EXPECT_EQ(cell.at(field), "") << field << " " << is;
+                continue;
+            }
+            EXPECT_NEAR(ModelRun::number(cell, field), flow, 2e-2 * q) << field << " " << is;
+            EXPECT_LE(cell.at(field).size(), 11u) << field << " " << is;
+        }
+        EXPECT_LE(std::fabs(ModelRun::number(cell, "QBIL")), 2e-2 * q) << is;
+    }
+    const fs::path table = run.resultFile("202002.01", "res0");
+    const std::string listing = OGRINFO::read(table, run.folder / "ogrinfo_res0.txt");
+    ASSERT_FALSE(listing.empty()) << "ogrinfo did not run on " << table;
+    for (const char* field : {"QRA", "QXP", "QXM", "QBIL"})
+        EXPECT_NE(listing.find(std::string(field) + ": Real (11.6)"), std::string::npos) << field << "\n" << listing;
 }
 
 // The store opened for the saved arrays the test reads back.
