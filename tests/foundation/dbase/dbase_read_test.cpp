@@ -1103,6 +1103,70 @@ TEST_F(DbaseRead, AChunkHeldUpKeepsItsSlotOfTheRing) {
     EXPECT_TRUE(many == one);
 }
 
+// A thread reading ahead that is kept from its CPU between taking a chunk
+// and claiming the chunk's slot, while the reader passes that chunk and the
+// next kRing - 1 chunks, finds the slot holding a later chunk whose records
+// the reader takes: it leaves its chunk alone and writes nothing into the
+// ring (it used to write the chunk over the later one, and the reader then
+// took the fields of records 8,192 before its own: two runs of a model
+// differed in their start values where a thread was held so), and every
+// read is that of one CPU.
+TEST_F(DbaseRead, AChunkTakenButNotClaimedIsLeftOnceTheReaderPassedIt) {
+    REQUIRE_SECTION("DBOPEN");
+    const LongTable table([&](const std::string& name, const Table& t) { return writeTable(name, t); });
+    static std::mutex lock;
+    static std::condition_variable moved;
+    static int progress = 0;
+    static bool held = false, released = false, waitForHold = false;
+    // Records the reader reads while chunk 0 is held: past chunk 32, which
+    // shares chunk 0's slot (the reading ahead starts at record 2).
+    constexpr int kPassed = 2 + 33 * 256 + 100;
+    static std::vector<int> writtenAfterPassed;  // the reader's record at each write of chunk 0
+    progress = 0;
+    held = released = waitForHold = false;
+    writtenAfterPassed.clear();
+    const auto readAll = [&] {
+        return table.read([](int i) {
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                progress = i;
+                if (i == 1 && waitForHold)
+                    moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
+                                     [] { return held; });
+            }
+            moved.notify_all();
+        }) + console();
+    };
+    std::string one;
+    ASSERT_TRUE(ONECPU::pinned([&] { one = readAll(); }));
+    progress = 0;
+    DBASE::testing::chunkTaken = [](int32_t chunk) {
+        if (chunk != 0) return;
+        std::unique_lock<std::mutex> guard(lock);
+        held = true;
+        moved.notify_all();
+        moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
+                         [] { return progress >= kPassed; });
+        released = progress >= kPassed;
+    };
+    DBASE::testing::chunkWriting = [](int32_t chunk, int32_t) {
+        std::unique_lock<std::mutex> guard(lock);
+        if (chunk == 0 && released) writtenAfterPassed.push_back(progress);
+    };
+    console_.clear();
+    std::string many;
+    waitForHold = true;
+    const bool narrowed = ONECPU::onCpus(3, [&] { many = readAll(); });
+    DBASE::testing::chunkTaken = nullptr;
+    DBASE::testing::chunkWriting = nullptr;
+    waitForHold = false;
+    ASSERT_TRUE(narrowed);
+    EXPECT_TRUE(released) << "chunk 0 was not held while the reader read " << kPassed << " records";
+    EXPECT_TRUE(writtenAfterPassed.empty())
+        << "chunk 0 was written into the ring with the reader at record " << writtenAfterPassed.front();
+    EXPECT_TRUE(many == one);
+}
+
 // ---------------------------------------------------------------------------
 // Raw records and fields
 
