@@ -309,7 +309,7 @@ struct ChunkColumns {
             double v = 0.0;
             if (!value(static_cast<size_t>(&place - at.data()), v)) continue;
             const int32_t needed = rule(v, width, decimals);
-            if (needed > decimals) w.replaceNumber(column, place, DBASE::fieldText(v, width, needed));
+            if (needed > decimals) w.replaceNumber(column, place, OUTPUTRECORD::numberText(v, width, needed));
         }
     }
     // A level or thickness (ZU, M1, ZO): at the column's decimals, or a
