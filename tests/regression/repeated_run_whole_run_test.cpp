@@ -30,18 +30,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using wholerun::Model;
 using wholerun::ModelRun;
-using wholerun::NamedRow;
 using wholerun::Record;
 
 constexpr int kSide = 100;
 
-Model field() {
-    Model m = wholerun::steadyStrip(kSide);
+wholerun::Model field() {
+    wholerun::Model m = wholerun::steadyStrip(kSide);
     m.rows = kSide;
     m.cell = [](int is, int jz, int) {
-        NamedRow cell = wholerun::stripCell();
+        wholerun::NamedRow cell = wholerun::stripCell();
         cell["HAN"] = wholerun::fixed(98.0 + 0.01 * ((7 * is + 3 * jz) % 5), 2);
         return cell;
     };
