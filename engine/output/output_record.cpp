@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "foundation/dbase/dbwiden.h"
+
 namespace OUTPUTRECORD {
 
 Record::Record(std::span<const DBASE::ImageField> fields) : fields_(fields.begin(), fields.end()) {
@@ -23,6 +25,9 @@ void Record::clear() {
 int32_t singleDecimals(double value, int32_t width, int32_t decimals) {
     if (!std::isfinite(value) || value == 0.0) return decimals;
     const double magnitude = std::fabs(value);
+    // The field's decimals round by at most half their last place: enough
+    // wherever that is within the single value's own resolution.
+    if (0.5 * std::pow(10.0, -decimals) <= 5e-7 * magnitude) return decimals;
     const int32_t digits = magnitude < 1.0 ? 1 : static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1;
     const int32_t most = width - digits - (value < 0.0 ? 1 : 0) - 1;
     int32_t needed = decimals;
@@ -32,6 +37,19 @@ int32_t singleDecimals(double value, int32_t width, int32_t decimals) {
         ++needed;
     }
     return std::max(needed, decimals);
+}
+
+void unsignedZero(std::span<char> field) {
+    const std::string_view written(field.data(), field.size());
+    if (const size_t minus = written.find('-');
+        minus != std::string_view::npos && written.find_first_of("123456789") == std::string_view::npos)
+        field[minus] = ' ';
+}
+
+std::string numberText(double value, int32_t width, int32_t decimals) {
+    std::string text = DBASE::fieldText(value, width, decimals);
+    unsignedZero(text);
+    return text;
 }
 
 bool Record::number(size_t k, double value) {
@@ -53,11 +71,7 @@ bool Record::put(size_t k, double value, int32_t decimals) {
         DBASE::DBPUTAT(text_, position, 'N', f.width, decimals, v, flag);
     }
     if (!DBASE::putDone(flag)) return false;
-    // A value that rounds to zero is written without its sign.
-    const std::string_view written(text_.data() + offset_[k], static_cast<size_t>(f.width));
-    if (const size_t minus = written.find('-');
-        minus != std::string_view::npos && written.find_first_of("123456789") == std::string_view::npos)
-        text_[offset_[k] + minus] = ' ';
+    unsignedZero(std::span<char>(text_.data() + offset_[k], static_cast<size_t>(f.width)));
     return true;
 }
 

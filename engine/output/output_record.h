@@ -23,6 +23,16 @@ namespace OUTPUTRECORD {
 // 10 of six), the field's layout unchanged.
 int32_t singleDecimals(double value, int32_t width, int32_t decimals);
 
+// A number's text in a field with its sign taken off where no digit of it
+// is other than 0: a value that rounds to zero at the field's decimals is
+// written 0 ("0.00000000", not "-0.00000000").
+void unsignedZero(std::span<char> field);
+
+// The text of a number in a field of the width with the decimals, as the
+// dBase layer writes it (blank where it does not fit), a value that rounds
+// to zero without its sign.
+std::string numberText(double value, int32_t width, int32_t decimals);
+
 class Record {
   public:
     explicit Record(std::span<const DBASE::ImageField> fields);

@@ -24,6 +24,7 @@
 #include "foundation/register/model_time.h"
 #include "output_files.h"
 #include "output_internal.h"
+#include "output_record.h"
 #include "outrmas_writer.h"
 #include "outpa00.h"
 #include "engine/input/projection.h"
@@ -297,21 +298,35 @@ struct ChunkColumns {
             return true;
         });
     }
-    // A level or thickness (ZU, M1, ZO): at the column's decimals, or a
-    // value below 1 m with the decimals it needs and the field holds.
-    template <class Value>
-    void lengths(size_t column, Value&& value) {
+    // A column at its decimals, then each value for which the rule gives
+    // more decimals than the column's (and the field holds them) written
+    // anew with them.
+    template <class Value, class Rule>
+    void moreDecimals(size_t column, Value&& value, Rule&& rule) {
         w.realColumn(column, at, value);
         const int32_t decimals = w.definition(column).decimals, width = w.definition(column).width;
         for (const Columns::Place& place : at) {
             double v = 0.0;
             if (!value(static_cast<size_t>(&place - at.data()), v)) continue;
-            const int32_t needed = PARTABLE::lengthDecimals(v, width, decimals);
-            if (needed > decimals) w.replaceNumber(column, place, DBASE::fieldText(v, width, needed));
+            const int32_t needed = rule(v, width, decimals);
+            if (needed > decimals) w.replaceNumber(column, place, OUTPUTRECORD::numberText(v, width, needed));
         }
     }
+    // A level or thickness (ZU, M1, ZO): at the column's decimals, or a
+    // value below 1 m with the decimals it needs and the field holds.
+    template <class Value>
+    void lengths(size_t column, Value&& value) {
+        moreDecimals(column, value, PARTABLE::lengthDecimals);
+    }
+    // A flow: at the column's decimals, or with the further decimals its
+    // single precision value needs as far as the field holds them (4.32e-7
+    // as 0.00000043 in a field of 11 of six decimals, not 0.000000).
+    template <class Value>
+    void flow(size_t column, Value&& value) {
+        moreDecimals(column, value, OUTPUTRECORD::singleDecimals);
+    }
     void nonZero(size_t column, std::span<const float> array) {
-        w.realColumn(column, at, [&](size_t t, double& v) {
+        flow(column, [&](size_t t, double& v) {
             const float value = array[t];
             v = value;
             return value != 0.0f;
@@ -453,7 +468,7 @@ void resultColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o)
         return true;
     });
     for (size_t q = 0; q < g.flow.size(); ++q) o.nonZero(kQgn + q, g.flow[q]);
-    o.real(kQbil, [&](size_t r, double& v) {
+    o.flow(kQbil, [&](size_t r, double& v) {
         double balance = 0.0;
         for (size_t q = 0; q < g.flow.size(); ++q) {
             const float value = g.flow[q][r];

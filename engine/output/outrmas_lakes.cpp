@@ -176,20 +176,20 @@ void OUTRSEE(double time, std::string_view table, int32_t& status) {
             // in a pair of its own below).
             double links = 0.0;
             for (double e : f.exchange) links -= e;
-            w.real(kObzufluss, (f.inflow + links) * factor);
-            w.real(kNiederschlag, f.rain * factor);
-            w.real(kEvap, -(f.evaporation * factor));
+            w.level(kObzufluss, (f.inflow + links) * factor);
+            w.level(kNiederschlag, f.rain * factor);
+            w.level(kEvap, -(f.evaporation * factor));
         }
         w.real(kH, h);
-        w.real(kQ, (flows ? f.q : q) * factor);
+        w.level(kQ, (flows ? f.q : q) * factor);
         if (climate) {
             const size_t lake = static_cast<size_t>(k - 1);
             w.integer(kIklim, lake < LAKES.size() ? LAKES[lake].climateStation : 0);
         }
         w.text(kHz, !record.empty() && record[0] == 5 ? "q" : "h");
         // The exchange with the aquifer, summed over the balance groups.
-        w.real(kHz + 1, (flows ? f.fromAquifer : 0.0) * factor);
-        w.real(kHz + 2, (flows ? f.toAquifer : 0.0) * factor);
+        w.level(kHz + 1, (flows ? f.fromAquifer : 0.0) * factor);
+        w.level(kHz + 2, (flows ? f.toAquifer : 0.0) * factor);
         // The exchanges: the flow into the lake from each partner and the
         // partner's name, in the order of the partners (lakes, then rivers).
         size_t pair = 0;
@@ -199,7 +199,7 @@ void OUTRSEE(double time, std::string_view table, int32_t& status) {
             std::string partner(12, ' ');
             MEMRC1(names, partner, nb + nw + b, nb + nw + b, status);
             if (status != 0) return fail();
-            w.real(kQue + 2 * pair, -q * factor);
+            w.level(kQue + 2 * pair, -q * factor);
             w.text(kQue + 2 * pair + 1, FIXEDTEXT::trimRight(partner.substr(0, 3)));
             ++pair;
         }

@@ -195,9 +195,9 @@ void OUTRFLU(double time, std::string_view table, int32_t& status) {
                 w.real(kH, head);
                 const float level = n > 0 ? hr[at(n)] : 0.0f;
                 w.real(kHr, level);
-                w.real(kQr, zeroed(n > 0 ? vr[at(n)] : 0.0f) * factor);
+                w.level(kQr, zeroed(n > 0 ? vr[at(n)] : 0.0f) * factor);
                 w.real(kTiefe, static_cast<double>(level) - std::bit_cast<float>(rv.word(k, 10)));
-                w.real(kQf, static_cast<float>(zeroed(qf[at(k)]) * factor));
+                w.level(kQf, static_cast<float>(zeroed(qf[at(k)]) * factor));
                 if (c) w.real(kIdx, cellIndex(*c, keys));
                 // What enters the element, or where the river ends.
                 const float q = zeroed(qe[at(k)]);
@@ -223,7 +223,7 @@ void OUTRFLU(double time, std::string_view table, int32_t& status) {
                     } else {
                         shown = FIXEDTEXT::trimRight(shown) + " (qu)";
                     }
-                    w.real(kPairs + 2 * pair, flow);
+                    w.level(kPairs + 2 * pair, flow);
                     w.text(kPairs + 2 * pair + 1, FIXEDTEXT::trimRight(shown));
                     ++pair;
                 }

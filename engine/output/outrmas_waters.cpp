@@ -193,7 +193,7 @@ void OUTRGEW(double time, std::string_view table, int32_t& status) {
             if (row.to.x > -1.0e37) w.real(kXmnach, row.to.x);
             if (row.to.y > -1.0e37) w.real(kYmnach, row.to.y);
             if (row.comment && std::fabs(row.level) < 1.0e37) w.real(kHueber, row.level);
-            w.real(kQ, row.q * factor);
+            w.level(kQ, row.q * factor);
             if (row.cell) w.real(kIdx, cellIndex(*row.cell, keys));
             if (row.comment) w.text(kCom, FIXEDTEXT::fit(row.text, 20));
             file.append();

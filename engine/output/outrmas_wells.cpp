@@ -69,10 +69,10 @@ int32_t atInt(std::span<const int32_t> v, int64_t i) {
 // asked of it: its own where the well's row gives one, else the series'.
 void summaryRates(Columns& w, std::span<const int32_t> georbg, size_t record, std::span<const float> sovvr,
                   std::span<const float> sovvrm, int64_t node, double factor) {
-    w.real(kQ, sovvr[static_cast<size_t>(node)] * factor);
+    w.level(kQ, sovvr[static_cast<size_t>(node)] * factor);
     if (georbg[record] != 5) return;
     const float rate = georbg[record + 2] == 1 ? BOUNDARY::realWord(georbg[record + 5]) : at(sovvrm, node);
-    if (rate > kNoValueLimit) w.real(kQRabe, rate * factor);
+    if (rate > kNoValueLimit) w.level(kQRabe, rate * factor);
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 const bool ownLevel = horizontal && conductance > 0.0f && h > kNoValueLimit;
                 if (computed)
                     w.level(kHb, ownLevel ? static_cast<double>(h) + sovvrl[static_cast<size_t>(k)] / conductance : hb);
-                if (computed || off) w.real(kQ, sovvrl[static_cast<size_t>(k)] * factor);
+                if (computed || off) w.level(kQ, sovvrl[static_cast<size_t>(k)] * factor);
                 w.real(kIdx, cellIndex(c, keys));
                 file.append();
                 file.point(x, y);

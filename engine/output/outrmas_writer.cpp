@@ -189,7 +189,7 @@ void Columns::level(size_t k, double value) {
     const int32_t decimals = d_[k].decimals, places = width_[k];
     const int32_t needed = OUTPUTRECORD::singleDecimals(value, places, decimals);
     if (needed <= decimals) return;
-    const std::string text = DBASE::fieldText(value, places, needed);
+    const std::string text = OUTPUTRECORD::numberText(value, places, needed);
     if (text.size() != static_cast<size_t>(places) || text.find_first_not_of(' ') == std::string::npos) return;
     std::memcpy(field(k), text.data(), text.size());
 }

@@ -152,6 +152,9 @@ namespace testing {
 // Called, when set, by a thread reading records ahead of the stream reader
 // as it starts to write chunk chunk of the table into slot slot of its ring.
 extern void (*chunkWriting)(int32_t chunk, int32_t slot);
+// Called, when set, by a thread reading records ahead as it has taken chunk
+// chunk, before it claims the chunk's slot of the ring.
+extern void (*chunkTaken)(int32_t chunk);
 }  // namespace testing
 
 // Requests 1 to n as a record of the open table fills them, taken from the

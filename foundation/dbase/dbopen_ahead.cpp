@@ -25,6 +25,7 @@
 namespace DBASE {
 namespace testing {
 void (*chunkWriting)(int32_t chunk, int32_t slot) = nullptr;
+void (*chunkTaken)(int32_t chunk) = nullptr;
 }  // namespace testing
 }  // namespace DBASE
 
@@ -78,6 +79,15 @@ void readChunk(ReadAhead& a, int32_t c) {
                  fields = a.plan.numbers;
     int32_t idle = -1;
     if (!a.writing[slot].compare_exchange_strong(idle, c, std::memory_order_acquire)) return;
+    // A thread kept from its CPU between taking the chunk and claiming its
+    // slot may find the reader past the chunk, and the slot holding a later
+    // chunk whose records the reader takes: the chunk is then left alone.
+    // (A later chunk in the slot was written by a thread that saw the reader
+    // past this one, and released the slot to this claim.)
+    if (c < a.reading.load(std::memory_order_acquire)) {
+        a.writing[slot].store(-1, std::memory_order_release);
+        return;
+    }
     if (testing::chunkWriting != nullptr) testing::chunkWriting(c, static_cast<int32_t>(slot));
     const int32_t first = a.first + c * kChunk;
     const auto count = static_cast<size_t>(std::min(kChunk, a.last - first + 1));
@@ -109,7 +119,10 @@ void readChunks(ReadAhead& a) {
             a.reading.wait(reading, std::memory_order_acquire);
             continue;
         }
-        if (a.next.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) readChunk(a, c);
+        if (a.next.compare_exchange_weak(c, c + 1, std::memory_order_relaxed)) {
+            if (testing::chunkTaken != nullptr) testing::chunkTaken(c);
+            readChunk(a, c);
+        }
     }
 }
 

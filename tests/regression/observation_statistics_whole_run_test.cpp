@@ -27,6 +27,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using wholerun::Model;
 using wholerun::ModelRun;
 using wholerun::NamedRow;
@@ -122,6 +123,25 @@ TEST(ObservationStatistics, EveryLayerInItsOwnWidthAndOnlyTheLayersWithWells) {
         }
     }
     EXPECT_EQ(layers, (std::vector<int>{5, 100, 101})) << listing;
+
+    // The listing is 8-bit text of the Western character set: the column
+    // head "R\xB2 mult" holds the superscript two as its one byte 0xB2, which
+    // iconv decodes from CP1252 into UTF-8's 0xC2 0xB2; no byte sequence of
+    // the listing is UTF-8's (a replacement character, or a ² already
+    // encoded), which a reader of the 8-bit text would show as other
+    // letters.
+    EXPECT_NE(listing.find("NRMSE_M   R\xB2 mult"), std::string::npos) << listing;
+    for (const char* utf8 : {"\xEF\xBF\xBD", "\xC2\xB2"})
+        EXPECT_EQ(listing.find(utf8), std::string::npos) << listing;
+    const fs::path decoded = run.folder / "error_utf8.txt";
+    std::string error;
+    ASSERT_EQ(regression::runProgram({"iconv", "-f", "CP1252", "-t", "UTF-8", "result/error.txt"}, run.folder,
+                                     decoded, error),
+              0)
+        << error;
+    const std::string text = wholerun::readFile(decoded);
+    EXPECT_NE(text.find("NRMSE_M   R\xC2\xB2 mult"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << text;
 }
 
 // An observation well in a dry cell has no computed head to compare: its

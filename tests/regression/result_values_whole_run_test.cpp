@@ -144,17 +144,26 @@ TEST(ResultValuesWholeRun, TheRiversConductanceIsThePagesInSeriesWithTheAquifer)
 // decimals its field's width holds (0.000000432 and -0.00000043 in 11
 // places, the sign taking one), the field's six decimals unchanged, as shapelib reads the values and GDAL the
 // header.
-TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
+namespace {
+
+// The strip of 1e-12 m/s (or of 10^exponent), started on the line, with a
+// storage of 1e-9 1/m.
+ModelRun tinyFlowRun(const std::string& name, int exponent = -12) {
     Model m = wholerun::steadyStrip(5);
-    // Started on the line, with a storage of 1e-9 1/m.
-    m.cell = [](int is, int, int) {
-        NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -12, 100.0 - 1.25 * (is - 0.5) / 5.0);
+    m.cell = [exponent](int is, int, int) {
+        NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", exponent, 100.0 - 1.25 * (is - 0.5) / 5.0);
         c["HAN"] = wholerun::fixed(100.0 - 1.25 * (is - 0.5) / 5.0, 4);
         c["S0EXP"] = "-9";
         return c;
     };
     wholerun::faceHeads(m, 100.0, 98.75);
-    const ModelRun run = wholerun::runModel(m, "tiny_flow");
+    return wholerun::runModel(m, name);
+}
+
+}  // namespace
+
+TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
+    const ModelRun run = tinyFlowRun("tiny_flow");
     ASSERT_EQ(run.status, 0) << run.report();
     const double q = 2e-11 * 100.0 * 1.25 / 500.0 * 86400.0;
     EXPECT_NEAR(q, 4.32e-7, 1e-15);
@@ -171,6 +180,74 @@ TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
     ASSERT_FALSE(listing.empty()) << "ogrinfo did not run on " << table;
     std::smatch header;
     ASSERT_TRUE(std::regex_search(listing, header, std::regex(R"(QR: Real \(1[0-2]\.6\))"))) << listing;
+}
+
+// The same strip's cell table: QRA is the west head's 4.32e-7 m3/d into
+// cell 1 and the east one's -4.32e-7 out of cell 5, QXP the same 4.32e-7
+// out through the east face of cells 1 to 4 and QXM the -4.32e-7 into
+// cells 2 to 5 through their west face, every QBIL (the sum in less the sum
+// out) a small share of it. The fields of 11 of six decimals held 0.000000
+// and -0.000000; they hold the digits in their width (0.000000432 and
+// -0.00000043), the header's 11.6 unchanged, as shapelib reads the values
+// and GDAL the header.
+TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheCellTable) {
+    const ModelRun run = tinyFlowRun("tiny_cell_flow");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double q = 4.32e-7;
+    for (int is = 1; is <= 5; ++is) {
+        const Record cell = run.cell("202002.01", is, 1, 1);
+        const double qra = is == 1 ? q : (is == 5 ? -q : 0.0);
+        const double qxp = is < 5 ? q : 0.0, qxm = is > 1 ? -q : 0.0;
+        for (const auto& [field, flow] : {std::pair{"QRA", qra}, std::pair{"QXP", qxp}, std::pair{"QXM", qxm}}) {
+            if (flow == 0.0) {
+                EXPECT_EQ(cell.at(field), "") << field << " " << is;
+                continue;
+            }
+            EXPECT_NEAR(ModelRun::number(cell, field), flow, 2e-2 * q) << field << " " << is;
+            EXPECT_LE(cell.at(field).size(), 11u) << field << " " << is;
+        }
+        EXPECT_LE(std::fabs(ModelRun::number(cell, "QBIL")), 2e-2 * q) << is;
+    }
+    const fs::path table = run.resultFile("202002.01", "res0");
+    const std::string listing = OGRINFO::read(table, run.folder / "ogrinfo_res0.txt");
+    ASSERT_FALSE(listing.empty()) << "ogrinfo did not run on " << table;
+    for (const char* field : {"QRA", "QXP", "QXM", "QBIL"})
+        EXPECT_NE(listing.find(std::string(field) + ": Real (11.6)"), std::string::npos) << field << "\n" << listing;
+}
+
+// A flow that rounds to zero in every decimal its field holds is written 0,
+// without its sign. The strip of kf 1e-15 m/s carries 4.32e-10 m3/d (a
+// thousandth of the strip above): in the cell table's fields of 11 that is
+// 0.000000000 at the nine decimals they hold for an inflow (QXP of cells 1
+// to 4, QRA of cell 1), and 0.00000000 at the eight beside a sign for an
+// outflow (QXM of cells 2 to 5, QRA of cell 5), which was written
+// -0.00000000; the boundary table's QR of the east head (-4.32e-10 in a
+// field of 12, at nine decimals) is 0.000000000, the west head's
+// 0.0000000004. No number field of either table is a minus sign before
+// zeros.
+TEST(ResultValuesWholeRun, AFlowThatRoundsToZeroIsWrittenWithoutItsSign) {
+    const ModelRun run = tinyFlowRun("zero_flow", -15);
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int is = 1; is <= 5; ++is) {
+        const Record cell = run.cell("202002.01", is, 1, 1);
+        // An inflow at nine decimals, an outflow at the eight beside the
+        // place of its sign, a field without a flow blank.
+        const auto zero = [](int sign) { return std::string(sign > 0 ? "0.000000000" : sign < 0 ? "0.00000000" : ""); };
+        EXPECT_EQ(cell.at("QXP"), zero(is < 5 ? 1 : 0)) << is;
+        EXPECT_EQ(cell.at("QXM"), zero(is > 1 ? -1 : 0)) << is;
+        EXPECT_EQ(cell.at("QRA"), zero(is == 1 ? 1 : is == 5 ? -1 : 0)) << is;
+    }
+    const std::vector<Record> east = run.where("202002.01", "rand", "NAME", "spr");
+    const std::vector<Record> west = run.where("202002.01", "rand", "NAME", "spl");
+    ASSERT_EQ(east.size(), 1u) << run.report();
+    ASSERT_EQ(west.size(), 1u) << run.report();
+    EXPECT_EQ(east.front().at("QR"), "0.000000000");
+    EXPECT_EQ(west.front().at("QR"), "0.0000000004");
+    const std::regex signedZero(R"(^-[0. ]*$)");
+    for (const char* table : {"res0", "rand"})
+        for (const Record& r : run.results("202002.01", table))
+            for (const auto& [field, text] : r)
+                EXPECT_FALSE(std::regex_match(text, signedZero)) << table << " " << field << " " << text;
 }
 
 // The store opened for the saved arrays the test reads back.

@@ -958,7 +958,8 @@ TEST_F(Outdbr, TheShapesOfTheElementTableAreThoseShapelibWrites) {
 // rounding in binary (1/16 at three decimals, 1/128 at six), negative
 // values and negative zero. Every number field of every record, read back
 // by shapelib, is the formatted write of the value worked out here, and
-// takes its column's width.
+// takes its column's width; a flow with the further decimals its single
+// precision value needs where the width holds them.
 TEST_F(Outdbr, ALargeTableHoldsTheFormattedWriteOfEveryValue) {
     constexpr int32_t nI = 60, nJ = 40, nK = 12;
     const size_t n = static_cast<size_t>(nI) * nJ * nK;
@@ -1060,6 +1061,18 @@ TEST_F(Outdbr, ALargeTableHoldsTheFormattedWriteOfEveryValue) {
                     const bool empty = k == 5 && qxm[p] == 0.0f;
                     char expected[64];
                     std::snprintf(expected, sizeof expected, "%*.*f", column.width, column.decimals, values[k]);
+                    // A flow takes further decimals, one at a time, while
+                    // its text read back misses the value by more than its
+                    // single precision (5e-7 of it) and the field holds
+                    // one more (1/128 is 0.0078125, not 0.007812).
+                    for (int d = column.decimals + 1; (k == 5 || k == 6) && values[k] != 0.0; ++d) {
+                        const double v = values[k];
+                        if (std::fabs(std::strtod(expected, nullptr) - v) <= 5e-7 * std::fabs(v)) break;
+                        char wider[64];
+                        std::snprintf(wider, sizeof wider, "%*.*f", column.width, d, v);
+                        if (std::strlen(wider) > static_cast<size_t>(column.width)) break;
+                        std::memcpy(expected, wider, std::strlen(wider) + 1);
+                    }
                     const std::string got = DBFIsAttributeNULL(dbf, r, column.index) ? "" : DBFReadStringAttribute(dbf, r, column.index);
                     const std::string trimmed = std::string(expected).substr(std::string(expected).find_first_not_of(' '));
                     const bool right = empty ? got.empty()

@@ -1035,6 +1035,43 @@ TEST_F(DbaseRead, StreamReadsBeyondManyRingsAreThoseOfOne) {
     }
 }
 
+// The reader of the long table and a thread reading ahead that a hook of
+// the reading holds: the record the reader read last, and whether a thread
+// is held. After its first record (the reading ahead starts with it, at
+// chunk 0) the reader waits, while waitForHold, until a thread is held, so
+// that it cannot pass the chunk before a thread takes it.
+struct HeldReading {
+    static inline std::mutex lock;
+    static inline std::condition_variable moved;
+    static inline int progress = 0;
+    static inline bool held = false, waitForHold = false;
+
+    static void reset() {
+        progress = 0;
+        held = waitForHold = false;
+    }
+    // The reader's step after record i.
+    static void readerAt(int i) {
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            progress = i;
+            if (i == 1 && waitForHold)
+                moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
+                                 [] { return held; });
+        }
+        moved.notify_all();
+    }
+    // In a hook, under guard: the thread held until the reader has read
+    // record until; whether it has.
+    static bool holdUntil(std::unique_lock<std::mutex>& guard, int until) {
+        held = true;
+        moved.notify_all();
+        moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
+                         [until] { return progress >= until; });
+        return progress >= until;
+    }
+};
+
 // A thread reading ahead that is held up in its chunk (by other work on the
 // machine) while the reader reads that chunk's records one by one and moves
 // far on keeps the chunk's slot of the ring: no other thread writes a later
@@ -1042,64 +1079,85 @@ TEST_F(DbaseRead, StreamReadsBeyondManyRingsAreThoseOfOne) {
 TEST_F(DbaseRead, AChunkHeldUpKeepsItsSlotOfTheRing) {
     REQUIRE_SECTION("DBOPEN");
     const LongTable table([&](const std::string& name, const Table& t) { return writeTable(name, t); });
-    // The reader's progress, and what the threads wrote while chunk 0 was held.
-    static std::mutex lock;
-    static std::condition_variable moved;
-    static int progress = 0;
+    // What the threads wrote while chunk 0 was held.
     static int heldSlot = -1;
     static std::vector<int> intoHeldSlot;
     static bool released = false;
-    static bool held = false;  // a thread holds chunk 0
-    static bool waitForHold = false;
     constexpr int kHeldUntil = 20000;  // records the reader reads while chunk 0 is held
-    progress = 0;
+    HeldReading::reset();
     heldSlot = -1;
     intoHeldSlot.clear();
     released = false;
-    held = false;
-    waitForHold = false;
-    // After its first record (the reading ahead starts with it, at chunk 0)
-    // the reader waits until a thread holds chunk 0, so that it cannot pass
-    // the chunk before a thread takes it.
-    const auto readAll = [&] {
-        return table.read([](int i) {
-            {
-                std::unique_lock<std::mutex> guard(lock);
-                progress = i;
-                if (i == 1 && waitForHold)
-                    moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
-                                     [] { return held; });
-            }
-            moved.notify_all();
-        }) + console();
-    };
+    const auto readAll = [&] { return table.read(HeldReading::readerAt) + console(); };
     std::string one;
     ASSERT_TRUE(ONECPU::pinned([&] { one = readAll(); }));
-    progress = 0;
+    HeldReading::progress = 0;
     DBASE::testing::chunkWriting = [](int32_t chunk, int32_t slot) {
-        std::unique_lock<std::mutex> guard(lock);
+        std::unique_lock<std::mutex> guard(HeldReading::lock);
         if (chunk != 0) {
             if (slot == heldSlot) intoHeldSlot.push_back(chunk);
             return;
         }
         heldSlot = slot;
-        held = true;
-        moved.notify_all();
-        moved.wait_until(guard, std::chrono::steady_clock::now() + std::chrono::seconds(120),
-                         [] { return progress >= kHeldUntil; });
-        released = progress >= kHeldUntil;
+        released = HeldReading::holdUntil(guard, kHeldUntil);
         heldSlot = -1;
     };
     console_.clear();
     std::string many;
-    waitForHold = true;
+    HeldReading::waitForHold = true;
     const bool narrowed = ONECPU::onCpus(3, [&] { many = readAll(); });
     DBASE::testing::chunkWriting = nullptr;
-    waitForHold = false;
+    HeldReading::waitForHold = false;
     ASSERT_TRUE(narrowed);
     EXPECT_TRUE(released) << "chunk 0 was not held while the reader read " << kHeldUntil << " records";
     EXPECT_TRUE(intoHeldSlot.empty())
         << "chunk " << intoHeldSlot.front() << " was written into the held slot";
+    EXPECT_TRUE(many == one);
+}
+
+// A thread reading ahead that is kept from its CPU between taking a chunk
+// and claiming the chunk's slot, while the reader passes that chunk and the
+// next kRing - 1 chunks, finds the slot holding a later chunk whose records
+// the reader takes: it leaves its chunk alone and writes nothing into the
+// ring (it used to write the chunk over the later one, and the reader then
+// took the fields of records 8,192 before its own: two runs of a model
+// differed in their start values where a thread was held so), and every
+// read is that of one CPU.
+TEST_F(DbaseRead, AChunkTakenButNotClaimedIsLeftOnceTheReaderPassedIt) {
+    REQUIRE_SECTION("DBOPEN");
+    const LongTable table([&](const std::string& name, const Table& t) { return writeTable(name, t); });
+    // Records the reader reads while chunk 0 is held: past chunk 32, which
+    // shares chunk 0's slot (the reading ahead starts at record 2).
+    constexpr int kPassed = 2 + 33 * 256 + 100;
+    static bool released = false;
+    static std::vector<int> writtenAfterPassed;  // the reader's record at each write of chunk 0
+    HeldReading::reset();
+    released = false;
+    writtenAfterPassed.clear();
+    const auto readAll = [&] { return table.read(HeldReading::readerAt) + console(); };
+    std::string one;
+    ASSERT_TRUE(ONECPU::pinned([&] { one = readAll(); }));
+    HeldReading::progress = 0;
+    DBASE::testing::chunkTaken = [](int32_t chunk) {
+        if (chunk != 0) return;
+        std::unique_lock<std::mutex> guard(HeldReading::lock);
+        released = HeldReading::holdUntil(guard, kPassed);
+    };
+    DBASE::testing::chunkWriting = [](int32_t chunk, int32_t) {
+        std::unique_lock<std::mutex> guard(HeldReading::lock);
+        if (chunk == 0 && released) writtenAfterPassed.push_back(HeldReading::progress);
+    };
+    console_.clear();
+    std::string many;
+    HeldReading::waitForHold = true;
+    const bool narrowed = ONECPU::onCpus(3, [&] { many = readAll(); });
+    DBASE::testing::chunkTaken = nullptr;
+    DBASE::testing::chunkWriting = nullptr;
+    HeldReading::waitForHold = false;
+    ASSERT_TRUE(narrowed);
+    EXPECT_TRUE(released) << "chunk 0 was not held while the reader read " << kPassed << " records";
+    EXPECT_TRUE(writtenAfterPassed.empty())
+        << "chunk 0 was written into the ring with the reader at record " << writtenAfterPassed.front();
     EXPECT_TRUE(many == one);
 }
 
