@@ -342,9 +342,11 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
             !put(ARR::pavkfv, M, kf, false, status))
             return false;
     }
+    // A recharge class acts with the classes of the terrain table: without
+    // them the field is passed over, as in a row at the start.
     const float recharge = r.gwn;
     if (recharge >= 1.0f) {
-        if (!rechargeClass(M, recharge, status)) return false;
+        if (exists(ARR::pavgwi) && !rechargeClass(M, recharge, status)) return false;
     } else if (recharge > -100.0f) {
         if (!exists(ARR::pavgwn)) {
             int32_t index = 0;
