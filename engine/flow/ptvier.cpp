@@ -355,7 +355,11 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
             MEMORYMOD::store().zeroFill = false;
             if (status != 0) return false;
         }
-        if (!put(ARR::pavgwn, M, recharge, true, status) || !put(ARR::pavrdf, M, 100.0f, false, status)) return false;
+        // The sealed shares are the volumes' own only beside their own depth
+        // tables; beside the classes' tables they are the classes'.
+        if (!put(ARR::pavgwn, M, recharge, true, status) ||
+            (!exists(ARR::pavgwfi) && !put(ARR::pavrdf, M, 100.0f, false, status)))
+            return false;
     }
     if (!put(ARR::sovh, M, head, true, status) || !put<double>(ARR::solh, M, head, true, status) ||
         !put(ARR::sovha, M, head, true, status) || !put<double>(ARR::solha, M, head, true, status))
