@@ -342,9 +342,11 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
             !put(ARR::pavkfv, M, kf, false, status))
             return false;
     }
+    // A recharge class acts with the classes of the terrain table: without
+    // them the field is passed over, as in a row at the start.
     const float recharge = r.gwn;
     if (recharge >= 1.0f) {
-        if (!rechargeClass(M, recharge, status)) return false;
+        if (exists(ARR::pavgwi) && !rechargeClass(M, recharge, status)) return false;
     } else if (recharge > -100.0f) {
         if (!exists(ARR::pavgwn)) {
             int32_t index = 0;
@@ -353,7 +355,11 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
             MEMORYMOD::store().zeroFill = false;
             if (status != 0) return false;
         }
-        if (!put(ARR::pavgwn, M, recharge, true, status) || !put(ARR::pavrdf, M, 100.0f, false, status)) return false;
+        // The sealed shares are the volumes' own only beside their own depth
+        // tables; beside the classes' tables they are the classes'.
+        if (!put(ARR::pavgwn, M, recharge, true, status) ||
+            (!exists(ARR::pavgwfi) && !put(ARR::pavrdf, M, 100.0f, false, status)))
+            return false;
     }
     if (!put(ARR::sovh, M, head, true, status) || !put<double>(ARR::solh, M, head, true, status) ||
         !put(ARR::sovha, M, head, true, status) || !put<double>(ARR::solha, M, head, true, status))

@@ -716,18 +716,24 @@ namespace {
 // level kept from step to step; the restart takes it from the saved run,
 // so that its first step starts held too (it started at its rate, its
 // pipe some 15 m off, and ended its third day 0.5 % off the run through:
-// 14,737 m3/d where the run through takes 14,660). On days 3 and 4 the
-// restarted run is the run through: the well's take and its elements'
-// flows within 1e-6 of them (as the wells table writes them), the cells'
-// saved heads within 1e-6 of theirs (single reals, 1e-5 m at 100 m); and
-// in both runs each day balances by hand: the well's take and the given
-// heads' inflow, T dy / (dx / 2) (100 - h) each by its end cell's head,
-// are the water the cells stored over the day, S0 b A (h - h') summed
-// over the cells (S0 1e-4 1/m, b 20 m, A 100 m x 100 m; h and h' the
-// saved heads of the day and the day before), each element takes C (HB -
-// H) with Thiem's conductance by hand, and each step's storage change is
-// its sources and sinks. A saved run without the held well's row restarts
-// the well at its rate, as before.
+// 14,737 m3/d where the run through takes 14,660). The elements' own
+// levels are not saved: the restart's first step marches them from the
+// held level and the saved heads as every step of the run through does,
+// so that they agree where they differ too: on a sloping pipe (its far
+// element's bottom at 12 m), with elements under cells of different heads
+// (columns 3 and 4, nearer one end), and for a well that takes its rate
+// (3,000 m3/d, its level and its elements' levels found by each step). On
+// days 3 and 4 the restarted run is the run through: the well's take, its
+// level and its elements' flows and levels within 1e-6 of them (as the
+// wells table writes them), the cells' saved heads within 1e-6 of theirs
+// (single reals, 1e-5 m at 100 m); and in both runs each day balances by
+// hand: the well's take and the given heads' inflow, T dy / (dx / 2) (100
+// - h) each by its end cell's head, are the water the cells stored over
+// the day, S0 b A (h - h') summed over the cells (S0 1e-4 1/m, b 20 m, A
+// 100 m x 100 m; h and h' the saved heads of the day and the day before),
+// each element takes C (HB - H) with Thiem's conductance by hand, and each
+// step's storage change is its sources and sinks. A saved run without the
+// held well's row restarts the well at its rate, as before.
 class HorizontalWellRestart : public StoreFixture {
   protected:
     void SetUp() override {
@@ -737,77 +743,108 @@ class HorizontalWellRestart : public StoreFixture {
 };
 
 TEST_F(HorizontalWellRestart, APipeHeldAtItsBottomStartsTheRestartsFirstStepHeldThere) {
-    const std::vector<wholerun::PipeElement> two = {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}};
+    struct Case {
+        const char* name;
+        std::vector<wholerun::PipeElement> elements;
+        double rate;  // m3/d
+        bool held;    // at its lowest level, 10 m
+    };
+    const Case cases[] = {
+        {"level", {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 10.0}}, -20000.0, true},
+        {"sloping", {{5, 2, 100.0, 10.0}, {6, 2, 100.0, 12.0}}, -20000.0, true},
+        {"heads_apart", {{3, 2, 100.0, 10.0}, {4, 2, 100.0, 10.0}}, -20000.0, true},
+        {"at_its_rate", {{3, 2, 100.0, 10.0}, {4, 2, 100.0, 12.0}}, -3000.0, false},
+    };
     const double k = 2.0 / (1.0 / wholerun::kPipeScreen + 1.0 / wholerun::kPipeAquifer);
     const double C = 2.0 * std::numbers::pi * k * 100.0 / std::log(20.0 / 0.1) * kDay;  // m2/d
     const double T = wholerun::kPipeAquifer * wholerun::kPipeThickness * kDay;          // m2/d
     const double storage = 1e-4 * wholerun::kPipeThickness * 100.0 * 100.0;             // m3 per m of head
-    for (const char* unit : {"day", "hour"}) {
-        SCOPED_TRACE(unit);
-        const double perDay = std::string(unit) == "hour" ? 24.0 : 1.0;
-        const std::string restart = wholerun::fixed(2.0 * perDay, 4);
-        auto model = [&](int days) {
-            wholerun::Model m = wholerun::pipeWellModel(two, "3.00", "-3", 100.0, -20000.0);
-            pipeStripRun(m, unit, days, 1);
-            wholerun::iterations(m, "20");
-            // Saved at the end of each day from day 2 on (a value list).
-            m.control.push_back({"#retten", "r"});
-            m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{}}};
-            for (int d = 2; d <= days; ++d) {
-                m.tables["rett"].rows.front()["REAL" + std::to_string(d - 1)] = wholerun::fixed(d * perDay, 4);
-                m.tables["rett"].rows.front()["EXP" + std::to_string(d - 1)] = "0";
+    for (const Case& c : cases)
+        for (const char* unit : {"day", "hour"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + unit);
+            const double perDay = std::string(unit) == "hour" ? 24.0 : 1.0;
+            const std::string restart = wholerun::fixed(2.0 * perDay, 4);
+            auto model = [&](int days) {
+                wholerun::Model m = wholerun::pipeWellModel(c.elements, "3.00", "-3", 100.0, c.rate);
+                pipeStripRun(m, unit, days, 1);
+                wholerun::iterations(m, "20");
+                // Saved at the end of each day from day 2 on (a value list).
+                m.control.push_back({"#retten", "r"});
+                m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{}}};
+                for (int d = 2; d <= days; ++d) {
+                    m.tables["rett"].rows.front()["REAL" + std::to_string(d - 1)] = wholerun::fixed(d * perDay, 4);
+                    m.tables["rett"].rows.front()["EXP" + std::to_string(d - 1)] = "0";
+                }
+                return m;
+            };
+            auto heads = [&](const ModelRun& r, int day) {
+                return r.saved("h_" + wholerun::fixed(day * perDay, 0));
+            };
+            const std::string name = std::string("hwell_restart_") + c.name + "_" + unit;
+            const ModelRun whole = wholerun::runModel(model(4), name + "_whole");
+            ASSERT_EQ(whole.status, 0) << whole.report();
+            ModelRun run = wholerun::runModel(model(2), name);
+            ASSERT_EQ(run.status, 0) << run.report();
+            wholerun::Model restarted = model(4);
+            restarted.control.push_back({"#restar", "", "", "", "", restart});
+            wholerun::runAgain(restarted, run);
+            ASSERT_EQ(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+            for (const ModelRun* r : std::vector<const ModelRun*>{&whole, &run}) {
+                expectStepBalances(*r);
+                for (int d = 3; d <= 4; ++d) {
+                    const std::string label = wholerun::fixed(d * perDay, 0);
+                    SCOPED_TRACE(label);
+                    const PipeWellRows p = pipeWellRows(*r, label, C);
+                    if (c.held) {
+                        EXPECT_NEAR(p.level, 10.0, 1e-4) << r->report();
+                        EXPECT_GT(p.taken, c.rate) << r->report();
+                    } else {
+                        EXPECT_GT(p.level, 10.0 + 1e-2) << r->report();
+                        EXPECT_NEAR(p.taken, c.rate, 1e-6 * std::fabs(c.rate)) << r->report();
+                    }
+                    for (size_t e = 0; e < p.own.size(); ++e)
+                        EXPECT_GE(p.own[e], c.elements[e].sohle - 1e-3) << "element " << e;
+                    const std::vector<double> h = heads(*r, d), before = heads(*r, d - 1);
+                    ASSERT_EQ(h.size(), 30u) << r->report();
+                    ASSERT_EQ(before.size(), 30u) << r->report();
+                    double stored = 0.0;
+                    for (size_t v = 0; v < h.size(); ++v) stored += storage * (h[v] - before[v]);
+                    EXPECT_NEAR(p.taken + givenHeadsFlow(*r, label, T), stored, 1e-4 * std::fabs(p.taken))
+                        << r->report();
+                }
             }
-            return m;
-        };
-        auto heads = [&](const ModelRun& r, int day) { return r.saved("h_" + wholerun::fixed(day * perDay, 0)); };
-        const std::string name = std::string("hwell_restart_") + unit;
-        const ModelRun whole = wholerun::runModel(model(4), name + "_whole");
-        ASSERT_EQ(whole.status, 0) << whole.report();
-        ModelRun run = wholerun::runModel(model(2), name);
-        ASSERT_EQ(run.status, 0) << run.report();
-        wholerun::Model restarted = model(4);
-        restarted.control.push_back({"#restar", "", "", "", "", restart});
-        wholerun::runAgain(restarted, run);
-        ASSERT_EQ(run.status, 0) << run.report();
-        EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
-        for (const ModelRun* r : std::vector<const ModelRun*>{&whole, &run}) {
-            expectStepBalances(*r);
             for (int d = 3; d <= 4; ++d) {
                 const std::string label = wholerun::fixed(d * perDay, 0);
                 SCOPED_TRACE(label);
-                const PipeWellRows p = pipeWellRows(*r, label, C);
-                EXPECT_NEAR(p.level, 10.0, 1e-4) << r->report();
-                EXPECT_GT(p.taken, -20000.0) << r->report();
-                const std::vector<double> h = heads(*r, d), before = heads(*r, d - 1);
-                ASSERT_EQ(h.size(), 30u) << r->report();
-                ASSERT_EQ(before.size(), 30u) << r->report();
-                double stored = 0.0;
-                for (size_t v = 0; v < h.size(); ++v) stored += storage * (h[v] - before[v]);
-                EXPECT_NEAR(p.taken + givenHeadsFlow(*r, label, T), stored, 1e-4 * std::fabs(p.taken))
-                    << r->report();
+                const PipeWellRows a = pipeWellRows(whole, label, C), b = pipeWellRows(run, label, C);
+                EXPECT_NEAR(b.taken, a.taken, 1e-6 * std::fabs(a.taken)) << run.report();
+                EXPECT_NEAR(b.level, a.level, 1e-6 * a.level) << run.report();
+                // The elements' own levels differ (the pipe's loss, its slope,
+                // their cells' heads), and the restart finds them again.
+                EXPECT_GT(a.own[1] - a.own[0], 0.1) << run.report();
+                ASSERT_EQ(a.q.size(), b.q.size()) << run.report();
+                for (size_t e = 0; e < a.q.size(); ++e) {
+                    EXPECT_NEAR(b.q[e], a.q[e], 1e-6 * std::fabs(a.q[e])) << "element " << e;
+                    EXPECT_NEAR(b.own[e], a.own[e], 1e-6 * a.own[e]) << "element " << e;
+                }
+                const std::vector<double> ha = heads(whole, d), hb = heads(run, d);
+                ASSERT_EQ(ha.size(), hb.size()) << run.report();
+                for (size_t v = 0; v < ha.size(); ++v) EXPECT_NEAR(hb[v], ha[v], 1e-6 * ha[v]) << "volume " << v + 1;
             }
+            if (std::string(c.name) != "level") continue;
+            // A saved run without the held well's row (one written before it
+            // was kept) still restarts: the well starts at its rate, and its
+            // third day's take is off the run through's as it was (0.5 %).
+            const std::string label = wholerun::fixed(3.0 * perDay, 0);
+            const double through = pipeWellRows(whole, label, C).taken;
+            ASSERT_TRUE(fs::remove(run.folder / "save" / ("fh" + wholerun::fixed(2.0 * perDay, 0))))
+                << run.report();
+            wholerun::runAgain(restarted, run);
+            ASSERT_EQ(run.status, 0) << run.report();
+            EXPECT_GT(std::fabs(pipeWellRows(run, label, C).taken - through), 1e-3 * std::fabs(through))
+                << run.report();
         }
-        for (int d = 3; d <= 4; ++d) {
-            const std::string label = wholerun::fixed(d * perDay, 0);
-            SCOPED_TRACE(label);
-            const PipeWellRows a = pipeWellRows(whole, label, C), b = pipeWellRows(run, label, C);
-            EXPECT_NEAR(b.taken, a.taken, 1e-6 * std::fabs(a.taken)) << run.report();
-            for (size_t e = 0; e < a.q.size() && e < b.q.size(); ++e)
-                EXPECT_NEAR(b.q[e], a.q[e], 1e-6 * std::fabs(a.q[e])) << "element " << e;
-            const std::vector<double> ha = heads(whole, d), hb = heads(run, d);
-            ASSERT_EQ(ha.size(), hb.size()) << run.report();
-            for (size_t v = 0; v < ha.size(); ++v) EXPECT_NEAR(hb[v], ha[v], 1e-6 * ha[v]) << "volume " << v + 1;
-        }
-        // A saved run without the held well's row (one written before it
-        // was kept) still restarts: the well starts at its rate, and its
-        // third day's take is off the run through's as it was (0.5 %).
-        const std::string label = wholerun::fixed(3.0 * perDay, 0);
-        const double through = pipeWellRows(whole, label, C).taken;
-        ASSERT_TRUE(fs::remove(run.folder / "save" / ("fh" + wholerun::fixed(2.0 * perDay, 0)))) << run.report();
-        wholerun::runAgain(restarted, run);
-        ASSERT_EQ(run.status, 0) << run.report();
-        EXPECT_GT(std::fabs(pipeWellRows(run, label, C).taken - through), 1e-3 * std::fabs(through)) << run.report();
-    }
 }
 
 }  // namespace

@@ -134,28 +134,40 @@ TEST_F(Keywords, RechargeClassesFromTheirDayAndTheirReduction) {
 // depth tables of #gwfi above, the terrain table of #terrai giving every
 // cell class 1 and its ground at 120 m. Rows at the start give every cell
 // class 1 again, rows of 6 January (without a head: the cells keep theirs)
-// class 2: 2.16 m by then, 2.16 + 4.32 = 6.48 m on 11 January. A row's
-// ground is the cell's ground from its time (0 or none: the cell's top,
-// here 20 m, where a head of 98 m stands above it and the cell takes no
-// recharge), so each row gives the terrain's 120 m; with the terrain table
-// given, the reader does not warn that the field is passed over.
+// class 2: 2.16 m by then, 2.16 + 4.32 = 6.48 m on 11 January. A later
+// row's igwf 0 or blank leaves the cell its class (2.16 + 2.16 = 4.32 m)
+// and the class its reduction. A row's ground is the cell's ground from
+// its time (0 or none: the cell's top, here 20 m, where a head of 98 m
+// stands above it and the cell takes no recharge), so each row gives the
+// terrain's 120 m; with the terrain table given, the reader does not warn
+// that the field is passed over.
 TEST_F(Keywords, TheTimeDependentTablesRechargeFunctionActsFromItsDay) {
-    Model m = rechargedReservoir();
-    m.tables["terr"] = terrainRows({{"", 1}});
-    m.tables["terr"].fields.erase(m.tables["terr"].fields.begin() + 6);
-    for (NamedRow& r : m.tables["terr"].rows) r.erase("DATUM");
-    m.tables["gwfi"] = depthClasses(2);
-    const WHOLERUNFIELDS::Fields fields = {{"IGWF", 'N', 6}, {"GEL", 'N', 8, 2}};
-    Table parz = timeDependentRows("20200101", {{"IGWF", "1"}, {"GEL", "120.00"}}, fields);
-    const Table later = timeDependentRows("20200106", {{"IGWF", "2"}, {"GEL", "120.00"}, {"HAN", "0.00"}}, fields);
-    parz.rows.insert(parz.rows.end(), later.rows.begin(), later.rows.end());
-    m.tables["parz"] = parz;
-    const ModelRun run = wholerun::runModel(m, "parz_igwf");
-    ASSERT_EQ(run.status, 0) << run.report();
-    EXPECT_EQ(run.console.find("Message 3019 in INPUT"), std::string::npos) << "the terrain table is given";
-    // 0.001 m3/d injected: 1e-5 m a day on S A = 100 m2.
-    EXPECT_NEAR(mean(heads(run, "202001.06")) - 98.0, 2.16 + 5e-5, 2e-3);
-    EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 6.48 + 1e-4, 3e-3);
+    struct Case {
+        const char* name;
+        const char* later;  // the later rows' igwf
+        double rise;        // on 11 January, m
+    };
+    for (const Case& c : {Case{"parz_igwf", "2", 6.48}, Case{"parz_igwf_later_0", "0", 4.32},
+                          Case{"parz_igwf_later_blank", "", 4.32}}) {
+        SCOPED_TRACE(c.name);
+        Model m = rechargedReservoir();
+        m.tables["terr"] = terrainRows({{"", 1}});
+        m.tables["terr"].fields.erase(m.tables["terr"].fields.begin() + 6);
+        for (NamedRow& r : m.tables["terr"].rows) r.erase("DATUM");
+        m.tables["gwfi"] = depthClasses(2);
+        const WHOLERUNFIELDS::Fields fields = {{"IGWF", 'N', 6}, {"GEL", 'N', 8, 2}};
+        Table parz = timeDependentRows("20200101", {{"IGWF", "1"}, {"GEL", "120.00"}}, fields);
+        const Table later =
+            timeDependentRows("20200106", {{"IGWF", c.later}, {"GEL", "120.00"}, {"HAN", "0.00"}}, fields);
+        parz.rows.insert(parz.rows.end(), later.rows.begin(), later.rows.end());
+        m.tables["parz"] = parz;
+        const ModelRun run = wholerun::runModel(m, c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message 3019 in INPUT"), std::string::npos) << "the terrain table is given";
+        // 0.001 m3/d injected: 1e-5 m a day on S A = 100 m2.
+        EXPECT_NEAR(mean(heads(run, "202001.06")) - 98.0, 2.16 + 5e-5, 2e-3);
+        EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, c.rise + 1e-4, 3e-3);
+    }
 }
 
 // A row's ground without a terrain table or recharge depth tables: the

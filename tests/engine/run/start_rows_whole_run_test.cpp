@@ -50,9 +50,15 @@ NamedRow layerRow(int is, const std::string& zeit, const std::string& head) {
 // cell: the mean head rises by 86.4 m3/d x days / (2e-3 x 30,000 m2),
 // 1.44 m a day, from the head that the rows at the start give. Rows that
 // also name a recharge function (igwf 7) in a model without a terrain
-// table give the same heads: the field is passed over, and the reader says
-// so once, naming the table, its first record and the field, the run going
-// on to its end.
+// table give the same heads, at the start and later: the field is passed
+// over, and the reader says so once, naming the table, the first record
+// with a class and the field, the run going on to its end. With a
+// recharge of 1e-9 m/s in the parameter table (10,000 m2 x 1e-9 x 86,400 =
+// 0.864 m3/d a cell) a passed-over class leaves the cell its recharge, the
+// mean head rising by (86.4 + 3 x 0.864) / 60 = 1.4832 m a day; a later
+// row's igwf 0 or blank gives the cell no recharge from its time (1.44 m a
+// day again), as a row of gwr 0 does in a table without igwf; start rows'
+// igwf blank give none from the start (1.44 m a day throughout).
 TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
     struct Case {
         const char* name;
@@ -61,7 +67,9 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         double perDay;      // the unit's count in a day
         double later;       // the time of the later rows in the unit, or -1 for none
         bool extended = false;  // the extended layout: pa00.dbf and pa0z.dbf
-        bool classes = false;   // every row's igwf 7, the model without #terrai
+        int classFrom = 0;      // igwf 7 from this record on (0: no field), the model without #terrai
+        const char* laterClass = "7";  // the later rows' igwf
+        bool recharged = false;        // the parameter table's gwr 1e-9 m/s in every cell
     };
     const Case cases[] = {
         {"start_days", "day", 0.0, 10.0, 1.0, -1.0},
@@ -72,16 +80,26 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         {"start_and_later_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0},
         {"extended_start_days", "day", 0.0, 10.0, 1.0, -1.0, true},
         {"extended_start_and_later_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0, true},
-        {"classes_start_days", "day", 0.0, 10.0, 1.0, -1.0, false, true},
-        {"classes_start_late_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, -1.0, false, true},
+        {"classes_start_days", "day", 0.0, 10.0, 1.0, -1.0, false, 1},
+        {"classes_start_late_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, -1.0, false, 1},
+        {"classes_start_and_later_days", "day", 0.0, 10.0, 1.0, 5.0, false, 1},
+        {"classes_later_only_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0, false, 4},
+        {"classes_recharge_kept_days", "day", 0.0, 10.0, 1.0, 5.0, false, 1, "7", true},
+        {"classes_recharge_kept_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0, false, 1, "7",
+         true},
+        {"classes_recharge_ended_days", "day", 0.0, 10.0, 1.0, 5.0, false, 1, "0", true},
+        {"classes_recharge_blank_hours", "hour", 44499.0 * 24.0, 44509.0 * 24.0, 24.0, 44504.0 * 24.0, false, 1, "",
+         true},
+        {"classes_later_only_recharge_days", "day", 0.0, 10.0, 1.0, 5.0, false, 4, "7", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model m;
         m.columns = 3;
-        m.cell = [](int, int, int) {
+        m.cell = [&c](int, int, int) {
             NamedRow r = wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0);
             r["S0EXP"] = "-4";
+            if (c.recharged) r["GWR"] = "1.0";
             return r;
         };
         m.control = wholerun::unitRun(c.unit, c.begin, c.end, c.perDay);
@@ -119,9 +137,10 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.begin, 2), "50.00"));
         if (c.later > 0.0)
             for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.later, 2), "60.00"));
-        if (c.classes) {
+        if (c.classFrom > 0) {
             parz.fields.push_back({"IGWF", 'N', 6});
-            for (NamedRow& r : parz.rows) r["IGWF"] = "7";
+            for (size_t i = static_cast<size_t>(c.classFrom - 1); i < parz.rows.size(); ++i)
+                parz.rows[i]["IGWF"] = i < 3 ? "7" : c.laterClass;
         }
         if (c.extended) {
             // The magnifier number of two digits, s0e for s0exp, the leakage
@@ -153,13 +172,14 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         const ModelRun run = wholerun::runModel(m, c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         const size_t passed = run.console.find("Message 3019 in INPUT");
-        if (c.classes) {
+        if (c.classFrom > 0) {
             ASSERT_NE(passed, std::string::npos) << run.report();
             const std::string text = run.console.substr(passed, 600);
             EXPECT_NE(text.find("Field IGWF of parz"), std::string::npos) << text;
-            const size_t place = run.console.rfind("record 1, field IGWF:", passed);
+            const std::string record = "record " + std::to_string(c.classFrom);
+            const size_t place = run.console.rfind(record + ", field IGWF:", passed);
             EXPECT_NE(place, std::string::npos) << run.console.substr(0, passed);
-            EXPECT_NE(run.console.find("parz.dbf, record 1", place == std::string::npos ? 0 : place - 20),
+            EXPECT_NE(run.console.find("parz.dbf, " + record, place == std::string::npos ? 0 : place - 20),
                       std::string::npos);
             EXPECT_NE(text.find("acts only with the terrain table (#terrai)"), std::string::npos) << text;
             EXPECT_EQ(run.console.find("Message 3019 in INPUT", passed + 1), std::string::npos) << "said once";
@@ -169,7 +189,11 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         const std::vector<std::string> at = labels(run);
         const char* table = c.extended ? "re00" : "res0";
         ASSERT_FALSE(at.empty()) << run.report();
-        const double rise = 86.4 / (2e-3 * 30000.0);  // m a day
+        EXPECT_EQ(run.console.find("Message 150 in PTVIER"), std::string::npos) << run.report();
+        // The start rows' igwf blank takes the recharge away, a class leaves it.
+        const double recharge = c.recharged && c.classFrom == 1 ? 3.0 * 1e-9 * 10000.0 * 86400.0 : 0.0;  // m3/d
+        const bool laterRecharged = std::string(c.laterClass) == "7";
+        const double rise = (86.4 + recharge) / (2e-3 * 30000.0);  // m a day
         const double days = (c.end - c.begin) / c.perDay;
         double end = 50.0 + rise * days;
         if (c.later > 0.0) {
@@ -177,7 +201,8 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
             double sum = 0.0;
             for (int is = 1; is <= 3; ++is) sum += ModelRun::number(run.cell(at.front(), is, 1, 1, table), "H");
             EXPECT_NEAR(sum / 3.0, 50.0 + rise * (c.later - c.begin) / c.perDay, 2e-3);
-            end = 60.0 + rise * (c.end - c.later) / c.perDay;
+            const double laterRise = (86.4 + (laterRecharged ? recharge : 0.0)) / (2e-3 * 30000.0);
+            end = 60.0 + laterRise * (c.end - c.later) / c.perDay;
         }
         double sum = 0.0;
         for (int is = 1; is <= 3; ++is) sum += ModelRun::number(run.cell(at.back(), is, 1, 1, table), "H");
