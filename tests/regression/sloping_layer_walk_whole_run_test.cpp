@@ -14,7 +14,9 @@
 // 0.5 keeps 0.5 in every cell, the dispersive jumps passing the faces
 // between cells of different thickness in the share of their water
 // (capacities R (ne + ns) times the saturated height: with the porosities
-// alone the strip of 10 m and 4 m in turn read 0.33 to 0.67).
+// alone the strip of 10 m and 4 m in turn read 0.33 to 0.67); and so it
+// does under a table falling over a sloping, uneven bottom in steps of a
+// day and of 10 days, the capacities taking the heads of the step's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,8 +50,10 @@ struct Layer {
     double slope;   // the fall of the bottom (and of the top) from cell to cell, m
     double thins;   // the fall of the thickness from cell to cell, m
     double even = 0.0;  // what the cells of even columns lack of that thickness, m
-    double bottom(int is) const { return 100.0 - slope * (is - 1); }
-    double thickness(int is) const { return 10.0 - thins * (is - 1) - (is % 2 == 0 ? even : 0.0); }
+    double first = 10.0;  // the thickness of the first cell, m
+    double raised = 0.0;  // how much higher the bottoms of even columns lie (their tops not), m
+    double bottom(int is) const { return 100.0 - slope * (is - 1) + (is % 2 == 0 ? raised : 0.0); }
+    double thickness(int is) const { return first - thins * (is - 1) - (is % 2 == 0 ? even : 0.0); }
     // The water of a cell, m3.
     double water(int is) const { return (kNe + kNs) * kDx * kDy * thickness(is); }
     // The steady flow from the west face to the east face, m3/d: the head
@@ -73,21 +77,33 @@ struct Layer {
     }
 };
 
-Model layerModel(const Layer& layer, double c0, double inflow, double dispersivity, const std::vector<double>& days) {
+// The flow of a run: steady between the heads of 170 m and 150 m, or
+// transient in steps of step days from the start head, the end heads
+// following their series (days, m) and kf 1 x 10^kfExponent m/s.
+struct Flow {
+    bool steady = true;
+    double step = 1.0;
+    double start = 160.0;
+    int kfExponent = -4;
+    std::vector<std::pair<double, double>> west = {{0.0, kWest}}, east = {{0.0, kEast}};
+};
+
+Model layerModel(const Layer& layer, double c0, double inflow, double dispersivity, const std::vector<double>& days,
+                 const Flow& flow = {}) {
     Model m;
     m.name = "slop";
     m.columns = kCells;
     m.dx.assign(kCells, kDx);
     m.dy = {kDy};
-    m.cell = [layer](int is, int, int) {
-        NamedRow r = wholerun::aquifer(layer.bottom(is), layer.thickness(is), "1.00", -4, 160.0);
+    m.cell = [layer, flow](int is, int, int) {
+        NamedRow r = wholerun::aquifer(layer.bottom(is), layer.thickness(is), "1.00", flow.kfExponent, flow.start);
         r["NE"] = fixed(kNe, 2);
         r["NS"] = fixed(kNs, 2);
         r["S0EXP"] = "-9";
         return r;
     };
-    m.control = wholerun::unitRun("d", 0.0, days.back(), 1.0);
-    m.control.push_back({"#statio"});
+    m.control = wholerun::unitRun("d", 0.0, days.back(), flow.step);
+    if (flow.steady) m.control.push_back({"#statio"});
     m.control.push_back({"#tracer"});
     m.control.push_back({"#disper", "", "", "", "", fixed(dispersivity, 2)});
     m.control.push_back({"#random", "", "", "", "400", fixed(kParticleMass, 6)});
@@ -96,8 +112,8 @@ Model layerModel(const Layer& layer, double c0, double inflow, double dispersivi
         for (int is = 1; is <= kCells; ++is) cells.push_back({is, 1});
         initialConcentrations(m, 1, cells, c0);
     }
-    node(m, "wst", 1, 1, 1, "1", {{0.0, kWest}}, {inflow});
-    node(m, "est", kCells, 1, 1, "1", {{0.0, kEast}}, {inflow});
+    node(m, "wst", 1, 1, 1, "1", flow.west, {inflow});
+    node(m, "est", kCells, 1, 1, "1", flow.east, {inflow});
     m.control.push_back({"#rast-d", "r"});
     m.control.push_back({"#rabe-d", "r"});
     outputTimes(m, days);
@@ -193,6 +209,55 @@ TEST_F(SlopingLayerWalk, AUniformStripStaysUniformAcrossCellsOfEveryThickness) {
             ASSERT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
             for (int is = 1; is <= kCells; ++is)
                 EXPECT_NEAR(c.at({1, is}), 0.5, walkBound(layer, is, 0.5)) << "cell " << is << " at " << at;
+        }
+    }
+}
+
+// A table falling over a sloping bottom: the bottom falls 0.3 m a cell
+// from 100 m, that of every even column 3 m higher (tops at 120 m less
+// 0.3 m a cell, kf 1e-3 m/s), the heads at both ends fall from 108 m to
+// 104 m over 20 days, so that the cells' saturated heights (8 m and 5.3 m
+// in the first two at the start, 4 m and 1.3 m at 20 days) change from
+// cell to cell and, within a step, each at its own rate. The
+// walk's capacity across a face takes the saturated height of the heads at
+// the step's end while its particles spread over the water of each
+// sub-step: a strip at 0.5 kg/m3 fed at 0.5 (dispersivity 2 m) keeps 0.5
+// in every cell within five standard errors of its particles, in steps of
+// a day and of 10 days alike.
+TEST_F(SlopingLayerWalk, AFallingTableOverASlopingBottomKeepsAUniformStripInLongSteps) {
+    const Layer layer = {"sloping 0.3 m a cell, a falling table", 0.3, 0.0, 3.0, 20.0, 3.0};
+    for (const double step : {1.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "steps of " << step << " days");
+        Flow flow;
+        flow.steady = false;
+        flow.step = step;
+        flow.start = 108.0;
+        flow.kfExponent = -3;
+        flow.west = flow.east = {{0.0, 108.0}, {20.0, 104.0}};
+        const std::vector<double> days = {10.0, 20.0};
+        const ModelRun run = wholerun::runModel(layerModel(layer, 0.5, 0.5, 2.0, days, flow), "sloping_falling");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (double d : days) {
+            const std::string at = fixed(d, 0);
+            const auto records = run.results(at);
+            ASSERT_EQ(records.size(), static_cast<size_t>(kCells)) << run.report();
+            // The table has fallen: by 20 days the mean head more than 3 m
+            // of the ends' 4 m.
+            double mean = 0.0;
+            for (const Record& r : records) mean += ModelRun::number(r, "H") / kCells;
+            if (d == days.back()) {
+                EXPECT_LT(mean, 105.0) << run.report();
+            }
+            for (const Record& r : records) {
+                const int is = ModelRun::whole(r, "IS");
+                const double h = ModelRun::number(r, "H");
+                const double saturated = h - layer.bottom(is), fallen = 108.0 - h;
+                // The walk's water: the pores of the saturated height and
+                // the storage porosity's water of the height drained.
+                const double water = ((kNe + kNs) * saturated + kNs * fallen) * kDx * kDy;
+                EXPECT_NEAR(ModelRun::number(r, "RH1"), 0.5, 5.0 * std::sqrt(kParticleMass * 0.5 / water))
+                    << "cell " << is << " at " << at << ", saturated " << saturated << " m";
+            }
         }
     }
 }
