@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "foundation/register/stepresults.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "engine/modelbuild/transport_data.h"
+#include "engine/flow/subrun_flow.h"
 #include "engine/transport/transport_kernels.h"
 
 namespace PARTICLES {
@@ -48,14 +48,6 @@ int32_t firstNeighbour(const VolumeGrid& grid, size_t i, int32_t d) {
     int64_t p = rec[0];
     for (int32_t e = 0; e < d; ++e) p += std::max(rec[1 + e], 0);
     return p >= 1 && static_cast<size_t>(p) <= grid.divindex.size() ? grid.divindex[static_cast<size_t>(p - 1)] : 0;
-}
-
-std::string volumeName(int32_t v, int32_t& status) {
-    std::array<int32_t, 3> packed{};
-    GEONAM(v, packed, status);
-    std::string name(12, ' ');
-    std::memcpy(name.data(), packed.data(), 12);
-    return name;
 }
 
 // The sorption factor t = K (1 - n) / n; 0 without a positive porosity.
@@ -143,9 +135,7 @@ void RWAPRE(int32_t& status) {
                 const float* record = recordOf(sets, paviso[i]);
                 if (record == nullptr) {
                     CatValues v;
-                    v.a(volumeName(static_cast<int32_t>(i + 1), status), 12);
-                    if (status != 0) return fail();
-                    CATMESS("RWALK", 60, v, status);
+                    CATMESS("RWALK", 60, volumePlace(v, static_cast<int32_t>(i + 1)), status);
                     status = 0;
                     missing = true;
                     continue;
@@ -425,10 +415,7 @@ void RWARHO(bool constant, int32_t& status) {
                                  record[TRANSPORT::kLangmuir], h, h / std::max(R[i], 1.0f), retardation, converged);
         if (!converged) {
             CatValues v;
-            std::string name = volumeName(static_cast<int32_t>(i + 1), status);
-            if (status != 0) return fail();
-            v.a(name, 12);
-            CATMESS("RWALK", 120, v, status);
+            CATMESS("RWALK", 120, volumePlace(v, static_cast<int32_t>(i + 1)), status);
             return fail();
         }
         c[i] = x;

@@ -20,6 +20,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/base/safefile.h"
+#include "engine/flow/subrun_flow.h"
 #include "transport_kernels.h"
 #include "foundation/base/utilit90.h"
 
@@ -391,13 +392,8 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
     // them ends the transport with TRANS 22, naming the volume and the
     // sub-step it needs.
     if (Dmin < floor && tightest < n && t1 - t0 > kMostSubsteps * static_cast<double>(Dmin)) {
-        std::array<int32_t, 3> packed{};
-        int32_t nameStatus = 0;
-        GEONAM(static_cast<int32_t>(tightest + 1), packed, nameStatus);
-        std::string name(12, ' ');
-        if (nameStatus == 0) MOVITC(packed, name, 12);
         CatValues values;
-        values.a(name, 12).r(Dmin).r(static_cast<float>(t1 - t0));
+        volumePlace(values, static_cast<int32_t>(tightest + 1)).r(Dmin).r(static_cast<float>(t1 - t0));
         CATMESS("TRANS", 22, values, status);
         if (status == 0) status = 4;
         return fail();

@@ -17,6 +17,7 @@
 #include "foundation/register/current_interval.h"
 #include "engine/input/migdata.h"
 #include "foundation/base/runsettings.h"
+#include "engine/flow/subrun_flow.h"
 #include "transport_kernels.h"
 
 namespace TRANSPORT {
@@ -252,11 +253,8 @@ bool ComponentStep::boundaryFluxes() {
         } else if (a.kinds[i] == kOutflow && C[i] > 0.95 * r.lowerFlow) {
             const double e = r.value * dt * conc;
             if (M[i] + e < 0.0) {
-                std::string name(12, ' ');
-                MEMRC1(MEMNR(ARR::georbn), name, r.condition, r.condition, status);
-                if (status != 0) return false;
                 CatValues values;
-                values.a(name, 12);
+                volumePlace(values.a(boundaryName(r.condition), 16), static_cast<int32_t>(i + 1));
                 CATMESS("TRANS", 65, values, status);
                 if (status == 0) status = 4;
                 return false;

@@ -19,6 +19,7 @@
 #include "foundation/base/runsettings.h"
 #include "engine/flow/subrun_step.h"
 #include "transport.h"
+#include "engine/flow/subrun_flow.h"
 #include "transport_kernels.h"
 #include "foundation/base/utilit90.h"
 
@@ -560,12 +561,8 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
             // The sorption equilibrium of a volume did not converge: the
             // sub-step is repeated at half its length.
             if (DTU <= kShortestRepeat) {
-                std::array<int32_t, 3> packed{};
-                GEONAM(failedVolume, packed, status);
-                if (status != 0) return fail();
-                std::string name(12, ' ');
-                MOVITC(packed, name, 12);
-                CATMESS("TRANS", 66, CatValues().a(name, 12), status);
+                CatValues values;
+                CATMESS("TRANS", 66, volumePlace(values, failedVolume), status);
                 if (status == 0) status = 4;
                 return fail();
             }

@@ -18,6 +18,7 @@
 #include "engine/modelbuild/subbld.h"
 #include "engine/flow/subrun_step.h"
 #include "engine/modelbuild/transport_data.h"
+#include "engine/flow/subrun_flow.h"
 #include "transport_kernels.h"
 #include "foundation/base/utilit90.h"
 
@@ -51,13 +52,9 @@ void TESTISOTHERME(int32_t& status) {
     ERRORLOGMOD::state().noRepeats = true;
     for (size_t i = 0; bind.ok() && i < traaus.size() && i < paviso.size(); ++i) {
         if (traaus[i] == 0 || paviso[i] != 0) continue;
-        std::array<int32_t, 3> packed{};
-        GEONAM(static_cast<int32_t>(i + 1), packed, status);
-        if (status != 0) break;
-        std::string name(12, ' ');
-        MOVITC(packed, name, 12);
+        CatValues values;
         int32_t messageStatus = 0;
-        CATMESS("TRANS", 60, CatValues().a(name, 12), messageStatus);
+        CATMESS("TRANS", 60, volumePlace(values, static_cast<int32_t>(i + 1)), messageStatus);
         ++missing;
     }
     ERRORLOGMOD::state().noRepeats = repeats;

@@ -15,6 +15,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "tests/support/particle_grid.h"
+#include "tests/support/placed_volumes.h"
 #include "engine/particles/random_walk.h"
 #include "engine/particles/rwalk.h"
 #include "tests/support/store_fixture.h"
@@ -405,8 +406,8 @@ TEST_F(RandomWalkKernels, SorptionEquilibrium) {
 // that Newton's method can reach: a negative Langmuir coefficient b = -2
 // puts the pole of the isotherm 1 + b c = 0 on the start value c = h / R =
 // 0.5 (one particle of 1 kg in 1 m3 of water, retardation 2). The step
-// stops with the message that names the volume and a positive status; it
-// leaves no value that is not a number behind.
+// stops with the message that names the volume's cell, wherever it lies,
+// and a positive status; it leaves no value that is not a number behind.
 TEST_F(RandomWalkKernels, AnEquilibriumThatDoesNotConvergeEndsTheConcentrations) {
     double R = 0.0;
     bool ok = true;
@@ -422,19 +423,68 @@ TEST_F(RandomWalkKernels, AnEquilibriumThatDoesNotConvergeEndsTheConcentrations)
     MEMWTR(define("geoisoth", MEMORYMOD::kReal, 4, 8, 1), std::vector<float>{1.0f, 1.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, status);
     MEMWTI(define("paviso", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
     MEMWTR(define("pavne", MEMORYMOD::kReal, 4, 1), std::vector<float>{0.25f}, status);
-    int32_t key = 0, magnifier = 0, column = 3, row = 2, layer = 1;
-    INDEXPK(1, key, magnifier, column, row, layer);
-    MEMWTI(define("divizu", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{key}, status);
+    const int32_t divizu = define("divizu", MEMORYMOD::kInteger, 4, 1);
     ASSERT_EQ(status, 0);
-    RWARHO(false, status);
-    EXPECT_GT(status, 0);
-    EXPECT_NE(output().find("The sorption equilibrium at"), std::string::npos) << output();
-    EXPECT_NE(output().find("does not converge"), std::string::npos) << output();
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"rwarho"}));
-    std::vector<double> c(1, -1.0);
-    int32_t read = 0;
-    MEMRDD(MEMNR("rwaeig"), c, read);
-    EXPECT_TRUE(std::isfinite(c[0]));
+    for (const Place& place : PlacedVolumes::cases()) {
+        SCOPED_TRACE(testing::Message() << "column " << place.column << ", layer " << place.layer);
+        PlacedVolumes placed;
+        MEMWTI(divizu, std::vector<int32_t>{placed.key(place)}, status);
+        ERRORLOGMOD::reset();
+        clearOutput();
+        RWARHO(false, status);
+        EXPECT_GT(status, 0);
+        status = 0;
+        expectPlace(output(), "Error: The sorption equilibrium in the cell of", place);
+        EXPECT_NE(output().find("does not converge (no"), std::string::npos) << output();
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"rwarho"}));
+        std::vector<double> c(1, -1.0);
+        int32_t read = 0;
+        MEMRDD(MEMNR("rwaeig"), c, read);
+        EXPECT_TRUE(std::isfinite(c[0]));
+    }
+}
+
+// The isotherm records the walk takes: a volume whose set no record holds
+// (set 0 where the table holds set 1) is named by its cell, wherever it
+// lies, and the walk ends (RWALK 60, then 70); where every volume has its
+// record, nothing is said and the preparation passes.
+TEST_F(RandomWalkKernels, AVolumeWithoutItsIsothermIsNamedAndEndsTheWalk) {
+    row(3);
+    const int32_t n = 3;
+    DIVIERDATA.nvol = n;
+    DIVIERDATA.dxfv = grid.dxv;
+    DIVIERDATA.dyfv = grid.dyv;
+    int32_t status = 0;
+    MEMWTR(define("divz", MEMORYMOD::kReal, 4, n), grid.zb, status);
+    MEMWTR(define("divdz", MEMORYMOD::kReal, 4, n), grid.m, status);
+    MEMWTI(define("divindst", MEMORYMOD::kInteger, 4, 8, n), grid.divindst, status);
+    MEMWTI(define("divindex", MEMORYMOD::kInteger, 4, static_cast<int32_t>(grid.divindex.size())), grid.divindex,
+           status);
+    MEMWTR(define("geoisoth", MEMORYMOD::kReal, 4, 8, 1), std::vector<float>{1.0f, 1.0f, 0, 0, 0, 0, 0, 0}, status);
+    const int32_t paviso = define("paviso", MEMORYMOD::kInteger, 4, n);
+    const int32_t divizu = define("divizu", MEMORYMOD::kInteger, 4, n);
+    ASSERT_EQ(status, 0);
+    for (const Place& place : PlacedVolumes::cases()) {
+        SCOPED_TRACE(testing::Message() << "column " << place.column << ", layer " << place.layer);
+        PlacedVolumes placed;
+        MEMWTI(divizu, placed.box(3, 3, 1, place), status);
+        MEMWTI(paviso, std::vector<int32_t>{1, 0, 1}, status);
+        ERRORLOGMOD::reset();
+        clearOutput();
+        RWAPRE(status);
+        EXPECT_GT(status, 0);
+        status = 0;
+        expectNamedOnceBeforeTheEnd(output(), "Warning: The isotherm is missing in the cell of", place);
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"rwapre"}));
+        MEMDEL(MEMNR("rwasmin"), status);
+        status = 0;
+    }
+    MEMWTI(paviso, std::vector<int32_t>{1, 1, 1}, status);
+    ERRORLOGMOD::reset();
+    clearOutput();
+    RWAPRE(status);
+    EXPECT_EQ(status, 0) << output();
+    EXPECT_EQ(output().find("isotherm"), std::string::npos) << output();
 }
 
 // Decay rates: a limiting concentration c1 = 10 lets the rate fall linearly

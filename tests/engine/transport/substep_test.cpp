@@ -19,8 +19,10 @@
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "engine/input/migdata.h"
+#include "engine/modelbuild/transport_data.h"
 #include "foundation/register/model_time.h"
 #include "foundation/base/runsettings.h"
+#include "tests/support/placed_volumes.h"
 #include "tests/support/store_fixture.h"
 #include "engine/flow/subrun_step.h"
 #include "engine/transport/transport.h"
@@ -194,6 +196,7 @@ class Box : public StoreFixture {
             a.paviso = paviso_;
             RUN.control.transport.nisot = 1;
         }
+        a.records = records_;
         massBefore_ = stored(traeig, traret, sovvol);
         TRANSK(a, linear, status);
         end_.assign(traeig.begin(), traeig.end());
@@ -246,6 +249,7 @@ class Box : public StoreFixture {
     std::vector<size_t> inactive_, drying_;
     bool faceBound_ = true;  // the bound counts the faces' conductances (else the discharges alone)  // volumes outside the section; volumes that fall dry
     std::vector<double> sovvols_, traeigs_, tramas_, travol_, end_;
+    std::vector<MigrationRecord> records_;  // the transport boundary records
     double massBefore_ = 0.0, massAfter_ = 0.0;
 };
 
@@ -517,23 +521,98 @@ TEST_F(Box, TheFacesBoundStaysWithinTheRangeWhereTheDischargesBoundWithAMarginDo
 TEST_F(Box, ASorptionEquilibriumThatCannotBeFoundEndsTheRun) {
     // A negative sorption coefficient keeps the total x R(x) below the
     // volume's mass whatever x: the sub-step is repeated at half its length
-    // down to 1 s, then TRANS 66 names the volume, and the committed
-    // concentrations stay finite.
+    // down to 1 s, then TRANS 66 names the volume, the first of the box,
+    // by its cell's column, row, layer, magnifier and sub-cell (the other
+    // volumes in the cells of layer 1 of their columns and rows), and the
+    // committed concentrations stay finite.
     const std::vector<float> records = {-2.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     define(ARR::divizu, kInteger, 4, static_cast<int32_t>(N_));
-    std::vector<int32_t> keys(N_);
-    for (size_t i = 0; i < N_; ++i) {
-        int32_t key = 0, k = 0, c = static_cast<int32_t>(i % 8) + 1, r = static_cast<int32_t>(i / 8) + 1, s = 1;
-        INDEXPK(1, key, k, c, r, s);
-        keys[i] = key;
+    for (const Place& place : PlacedVolumes::cases()) {
+        SCOPED_TRACE(testing::Message() << "column " << place.column << ", layer " << place.layer);
+        PlacedVolumes placed;
+        int32_t status = 0;
+        MEMWTI(MEMNR(ARR::divizu), placed.box(8, N_, 0, place), status);
+        ERRORLOGMOD::reset();
+        clearOutput();
+        std::vector<double> c0(N_, 3.0);
+        EXPECT_GT(run(c0, {}, {}, 0.0f, 0.0, records, false), 0);
+        expectPlace(output(), "Error: No convergence of the sorption equilibrium in the cell of", place);
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"transk"}));
+        for (double c : end_) EXPECT_TRUE(std::isfinite(c));
     }
+}
+
+TEST_F(Box, AVolumeWithoutItsIsothermIsNamedAndEndsTheTransport) {
+    // The isotherm table holds set 1; volume 5 of the 48 active volumes
+    // takes set 0, which no record holds: TRANS 60 names its cell, wherever
+    // it lies, and TRANS 70 ends the run. With every volume in set 1,
+    // nothing is said and the check passes.
+    const int32_t n = static_cast<int32_t>(N_);
+    define(ARR::divizu, kInteger, 4, n);
     int32_t status = 0;
-    MEMWTI(MEMNR(ARR::divizu), keys, status);
-    std::vector<double> c0(N_, 3.0);
-    EXPECT_GT(run(c0, {}, {}, 0.0f, 0.0, records, false), 0);
-    EXPECT_NE(output().find("Error: No convergence of the sorption equilibrium at"), std::string::npos) << output();
-    EXPECT_EQ(traceback(), (std::vector<std::string>{"transk"}));
-    for (double c : end_) EXPECT_TRUE(std::isfinite(c));
+    MEMWTR(define(ARR::geoisoth, kReal, 4, 8, 1), std::vector<float>{1.0f, 1.0f, 0, 0, 0, 0, 0, 0}, status);
+    MEMWTI(define(ARR::traaus, kLogical, 4, n), std::vector<int32_t>(N_, 1), status);
+    std::vector<int32_t> sets(N_, 1);
+    const int32_t paviso = define(ARR::paviso, kInteger, 4, n);
+    ASSERT_EQ(status, 0);
+    const TransportData before = TRANSPORT_DATA;
+    TRANSPORT_DATA.highestIsotherm = 1;
+    for (const Place& place : PlacedVolumes::cases()) {
+        SCOPED_TRACE(testing::Message() << "column " << place.column << ", layer " << place.layer);
+        PlacedVolumes placed;
+        sets[4] = 0;
+        MEMWTI(MEMNR(ARR::divizu), placed.box(8, N_, 4, place), status);
+        MEMWTI(paviso, sets, status);
+        ERRORLOGMOD::reset();
+        clearOutput();
+        TESTISOTHERME(status);
+        EXPECT_GT(status, 0);
+        status = 0;
+        expectNamedOnceBeforeTheEnd(output(), "Warning: The isotherm is missing in the cell of", place);
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"testisot"})) << output();
+    }
+    sets[4] = 1;
+    MEMWTI(paviso, sets, status);
+    ERRORLOGMOD::reset();
+    clearOutput();
+    TESTISOTHERME(status);
+    EXPECT_EQ(status, 0) << output();
+    EXPECT_EQ(output().find("isotherm"), std::string::npos) << output();
+    TRANSPORT_DATA = before;
+}
+
+TEST_F(Box, AnOutflowThatTakesMoreThanItsCellHoldsEndsTheRun) {
+    // Volume 1 holds 150 kg (50 m3 of water at 3 kg/m3); the outflow
+    // record of the boundary condition "outlet" takes 1 m3/s at 1e6
+    // kg/m3, 1e6 kg in its first second: TRANS 65 names the condition and
+    // its cell, wherever the cell lies, and the run ends. At 1e-6 kg/m3 it
+    // takes 17.3 kg over the 200 days, and the run goes on.
+    define(ARR::divizu, kInteger, 4, static_cast<int32_t>(N_));
+    int32_t status = 0;
+    MEMWC1(define(ARR::georbn, kCharacter, 12, 1), "outlet      ", 1, 1, status);
+    ASSERT_EQ(status, 0);
+    records_.resize(1);
+    records_[0].condition = 1;
+    records_[0].volume = 1;
+    records_[0].value = -1.0;
+    for (const Place& place : PlacedVolumes::cases()) {
+        SCOPED_TRACE(testing::Message() << "column " << place.column << ", layer " << place.layer);
+        PlacedVolumes placed;
+        MEMWTI(MEMNR(ARR::divizu), placed.box(8, N_, 0, place), status);
+        ERRORLOGMOD::reset();
+        clearOutput();
+        records_[0].concentration[0] = 1e6;
+        EXPECT_GT(run(std::vector<double>(N_, 3.0)), 0);
+        expectPlace(output(), "Error: The mass sink of the boundary condition outlet +takes\\s+more than its cell "
+                              "holds,\\s+the cell of", place);
+        EXPECT_EQ(traceback(), (std::vector<std::string>{"trakln", "transk"})) << output();
+    }
+    ERRORLOGMOD::reset();
+    clearOutput();
+    records_[0].concentration[0] = 1e-6;
+    EXPECT_EQ(run(std::vector<double>(N_, 3.0)), 0) << output();
+    EXPECT_EQ(output().find("mass sink"), std::string::npos) << output();
+    records_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -643,6 +722,26 @@ TEST_F(Stability, TheBoundItsFloorAndTheWarning) {
     EXPECT_NE(output().find("is stable only in sub steps of"), std::string::npos) << output();
     EXPECT_NE(output().find("9.09091E-01 s, more than 10,000,000 in the interval of"), std::string::npos) << output();
     EXPECT_NE(output().find("1.00000E+07 s."), std::string::npos) << output();
+    // The message names the volume of the shortest bound by its cell: the
+    // middle volume alone carries the discharge (its neighbours, without a
+    // bound, take no part in it), its bound 1 / 1.1 s as above, wherever
+    // its cell lies (the other two in column 1, row 1 of layers 1 and 3).
+    qz_ = {0.0f, 1.0f, 0.0f};
+    for (const Place& place : PlacedVolumes::cases()) {
+        SCOPED_TRACE(testing::Message() << "column " << place.column << ", layer " << place.layer);
+        PlacedVolumes placed;
+        const std::vector<int32_t> keys = {placed.key({1, 1, 1}), placed.key(place), placed.key({1, 1, 3})};
+        MEMWTI(MEMNR(ARR::divizu), keys, status);
+        ASSERT_EQ(status, 0);
+        ERRORLOGMOD::reset();
+        clearOutput();
+        bound(combined, status);
+        EXPECT_GT(status, 0);
+        status = 0;
+        expectPlace(output(), "Error: The transport in the cell of", place);
+        EXPECT_NE(output().find("9.09091E-01 s, more than 10,000,000 in the interval of"), std::string::npos)
+            << output();
+    }
 }
 
 TEST_F(Stability, AVolumeOfASmallBoundIsCombinedWithTheOneBelow) {

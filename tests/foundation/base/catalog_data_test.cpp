@@ -44,9 +44,9 @@ constexpr SectionSize kSections[] = {
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 51, 28, 51},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
-    {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 41, 15, 41},
+    {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
     {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 131, 45, 134},   {"SPOOL", 19, 52, 19, 54},
-    {"TRANS", 35, 84, 35, 85},    {"WALK", 12, 18, 12, 19},
+    {"TRANS", 35, 93, 35, 94},    {"WALK", 12, 18, 12, 19},
 };
 
 void PrintTo(const SectionSize& size, std::ostream* os) {
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 876 && total(&SectionSize::englishLines) == 1794);
-static_assert(total(&SectionSize::germanMessages) == 863 && total(&SectionSize::germanLines) == 1813);
+static_assert(total(&SectionSize::englishMessages) == 876 && total(&SectionSize::englishLines) == 1807);
+static_assert(total(&SectionSize::germanMessages) == 863 && total(&SectionSize::germanLines) == 1826);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 876u : 863u) << language(english);
-        EXPECT_EQ(lines, english ? 1794u : 1813u) << language(english);
+        EXPECT_EQ(lines, english ? 1807u : 1826u) << language(english);
     }
 }
 
