@@ -251,6 +251,15 @@ TEST(ResultValuesWholeRun, AFlowThatRoundsToZeroIsWrittenWithoutItsSign) {
 }
 
 
+// The arrays of the run's end (1 February 2020) saved.
+void saveArraysAtTheEnd(Model& m) {
+    m.control.push_back({"#retten", "r"});
+    m.control.push_back({"#smaske", "r"});
+    m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                        {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+}
+
 // The store opened for the saved arrays the test reads back.
 class ResultValuesSaved : public StoreFixture {
   protected:
@@ -268,11 +277,7 @@ TEST_F(ResultValuesSaved, TheTablesVelocityIsOverNeInMetresADayTheSavedOneOverBo
         return cell;
     };
     wholerun::faceHeads(m, 100.0, 90.0);
-    m.control.push_back({"#retten", "r"});
-    m.control.push_back({"#smaske", "r"});
-    m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
-    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
-                        {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    saveArraysAtTheEnd(m);
     const ModelRun run = wholerun::runModel(m, "velocity_fields");
     ASSERT_EQ(run.status, 0) << run.report();
     const double flux = 1e-4 * 10.0 / 500.0;
@@ -309,11 +314,7 @@ TEST_F(ResultValuesSaved, AVelocityAndADepthToWaterThatRoundToZeroAreWrittenWith
         return c;
     };
     wholerun::faceHeads(m, 98.757, 100.007);
-    m.control.push_back({"#retten", "r"});
-    m.control.push_back({"#smaske", "r"});
-    m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
-    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
-                        {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    saveArraysAtTheEnd(m);
     const ModelRun run = wholerun::runModel(m, "zero_velocity");
     ASSERT_EQ(run.status, 0) << run.report();
     const double flux = 1e-15 * 1.25 / 500.0;
