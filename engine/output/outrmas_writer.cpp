@@ -126,7 +126,10 @@ bool Columns::repeated(size_t k, uint64_t bits, size_t count) {
 
 Columns::Put Columns::putReal(size_t k, double value) {
     if (k >= width_.size() || width_[k] < 1) return Put::Exact;
-    if (DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) return Put::Exact;
+    if (DBFIELDS::putNumber(field(k), width(k), d_[k].decimals, value)) {
+        unsignedZero(field(k), width(k), value);
+        return Put::Exact;
+    }
     return fitReal(k, field(k), value);
 }
 
@@ -138,6 +141,7 @@ Columns::Put Columns::putInteger(size_t k, int32_t value) {
 
 Columns::Put Columns::fitReal(size_t k, char* at, double value) {
     const NUMBERFIT::Fitted f = DBFIELDS::fitNumber(at, width(k), d_[k].decimals, value);
+    if (f.fit == NUMBERFIT::Fit::Exact || f.fit == NUMBERFIT::Fit::FewerDecimals) unsignedZero(at, width(k), value);
     if (f.fit == NUMBERFIT::Fit::Exact) return Put::Exact;
     if (f.fit == NUMBERFIT::Fit::FewerDecimals) {
         if (wanted(k)) report(k, realText(value), FieldSaid::FewerDecimals);

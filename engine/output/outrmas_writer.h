@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "foundation/dbase/result_fields.h"
 #include "foundation/base/fixedtext.h"
 #include "output_internal.h"
+#include "output_record.h"
 #include "output_files.h"
 
 namespace OUTRMASWORK {
@@ -205,6 +207,13 @@ class Columns {
     }
     Put putReal(size_t k, double value);
     Put putInteger(size_t k, int32_t value);
+    // A number written into its field of the width that rounds to zero
+    // there loses its sign (OUTPUTRECORD::unsignedZero): only a negative
+    // value below 1 can have been written as a sign before zeros.
+    static void unsignedZero(char* at, int32_t width, double value) {
+        if (std::signbit(value) && value > -1.0)
+            OUTPUTRECORD::unsignedZero(std::span<char>(at, static_cast<size_t>(width)));
+    }
     // A number or an integer of column k that its field at that place
     // (row row_) did not take as it is: written by the one rule, reported,
     // kept aside or refused.
@@ -428,6 +437,7 @@ void Columns::realColumn(size_t k, std::span<const Place> places, Value&& value)
                     if (wanted(k)) report(k, realText(v), FieldSaid::FewerDecimals);
                 }
             } else if (DBFIELDS::putNumberInline(f, w, decimals, v)) {
+                unsignedZero(f, w, v);
                 last = f;
                 lastBits = bits;
                 lastFitted = false;
@@ -507,6 +517,7 @@ void Columns::scientificColumn(size_t k, std::span<const Place> places, Value&& 
             int32_t exponent = 0;
             OUTPUTWORK::mantissaExponent(v, mantissa, exponent);
             const bool fits = width_[k] < 1 || DBFIELDS::putNumberInline(field(k), width_[k], decimals, mantissa);
+            if (fits && width_[k] >= 1) unsignedZero(field(k), width_[k], mantissa);
             if (!fits) fitReal(k, field(k), mantissa);
             if (putInteger(k + 1, exponent) == Put::Exact && fits) {
                 last = place.record;

@@ -250,6 +250,16 @@ TEST(ResultValuesWholeRun, AFlowThatRoundsToZeroIsWrittenWithoutItsSign) {
                 EXPECT_FALSE(std::regex_match(text, signedZero)) << table << " " << field << " " << text;
 }
 
+
+// The arrays of the run's end (1 February 2020) saved.
+void saveArraysAtTheEnd(Model& m) {
+    m.control.push_back({"#retten", "r"});
+    m.control.push_back({"#smaske", "r"});
+    m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                        {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+}
+
 // The store opened for the saved arrays the test reads back.
 class ResultValuesSaved : public StoreFixture {
   protected:
@@ -267,11 +277,7 @@ TEST_F(ResultValuesSaved, TheTablesVelocityIsOverNeInMetresADayTheSavedOneOverBo
         return cell;
     };
     wholerun::faceHeads(m, 100.0, 90.0);
-    m.control.push_back({"#retten", "r"});
-    m.control.push_back({"#smaske", "r"});
-    m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
-    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
-                        {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    saveArraysAtTheEnd(m);
     const ModelRun run = wholerun::runModel(m, "velocity_fields");
     ASSERT_EQ(run.status, 0) << run.report();
     const double flux = 1e-4 * 10.0 / 500.0;
@@ -283,6 +289,56 @@ TEST_F(ResultValuesSaved, TheTablesVelocityIsOverNeInMetresADayTheSavedOneOverBo
     const std::vector<double> vx = run.saved("vx202002.01");
     ASSERT_EQ(vx.size(), 5u) << run.report();
     for (const double v : vx) EXPECT_NEAR(v, flux / 0.3, 1e-3 * flux / 0.3);
+}
+
+// A velocity and a depth to water that round to zero are written without
+// their sign too. The strip of kf 1e-15 m/s turned about (98.757 m on the
+// west face, 100.007 m on the east one) carries its Darcy flux of 1e-15 x
+// 1.25 / 500 = 2.5e-18 m/s towards the west, against the x axis: VX is
+// -2.5e-18 / 0.2 x 86,400 = -1.08e-12 m/d, which was written -0.000000 in
+// its field of six decimals. Each cell is 20 m thick (the same
+// transmissivity, so its head lies on the line, 98.757 + 0.25 (is - 0.5) m:
+// 98.882 to 99.882 m) with its top, the ground without a ground level of
+// its own, 2 mm below that head (bottoms 78.88 to 79.88 m), so that GWFA,
+// ground minus head, is -0.002 m, which was -0.00 at two decimals. Each is
+// 0 without a sign, and VY and VZ of the strip too; the saved array vx
+// holds the negative velocity (over both porosities in m/s: -2.5e-18 /
+// 0.4).
+TEST_F(ResultValuesSaved, AVelocityAndADepthToWaterThatRoundToZeroAreWrittenWithoutTheirSign) {
+    Model m = wholerun::steadyStrip(5);
+    const auto head = [](int is) { return 98.757 + 0.25 * (is - 0.5); };
+    m.cell = [head](int is, int, int) {
+        NamedRow c = wholerun::aquifer(head(is) - 20.002, 20.0, "1.00", -15, head(is));
+        c["HAN"] = wholerun::fixed(head(is), 4);
+        c["S0EXP"] = "-9";
+        return c;
+    };
+    wholerun::faceHeads(m, 98.757, 100.007);
+    saveArraysAtTheEnd(m);
+    const ModelRun run = wholerun::runModel(m, "zero_velocity");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double flux = 1e-15 * 1.25 / 500.0;
+    const std::vector<double> vx = run.saved("vx202002.01");
+    ASSERT_EQ(vx.size(), 5u) << run.report();
+    for (const double v : vx) EXPECT_NEAR(v, -flux / 0.4, 1e-2 * flux / 0.4);
+    for (int is = 1; is <= 5; ++is) {
+        SCOPED_TRACE(is);
+        const Record cell = run.cell("202002.01", is, 1, 1);
+        EXPECT_NEAR(ModelRun::number(cell, "H"), head(is), 1e-4);
+        EXPECT_NEAR(ModelRun::number(cell, "ZO") - ModelRun::number(cell, "H"), -0.002, 1e-4);
+        EXPECT_EQ(cell.at("VX"), "0.000000");
+        for (const char* field : {"VY", "VZ"}) {
+            if (!cell.at(field).empty()) {
+                EXPECT_EQ(cell.at(field), "0.000000") << field;
+            }
+        }
+        EXPECT_EQ(cell.at("GWFA"), "0.00");
+    }
+    const std::regex signedZero(R"(^-[0. ]*$)");
+    for (const char* table : {"res0", "rand"})
+        for (const Record& r : run.results("202002.01", table))
+            for (const auto& [field, text] : r)
+                EXPECT_FALSE(std::regex_match(text, signedZero)) << table << " " << field << " " << text;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // their catalogue filname.
 #pragma once
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -140,6 +141,20 @@ class LauncherFixture : public GraphicsFixture {
     bool boxShown(const std::string& part) const {
         for (const auto& t : boxTexts())
             if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // Whether a box holds the words, each run of blanks and line ends of
+    // its text taken as one blank (a catalog message over its lines).
+    bool boxSaid(const std::string& words) const {
+        for (const auto& t : boxTexts()) {
+            std::string said;
+            for (const char c : t) {
+                const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+                if (blank && (said.empty() || said.back() == ' ')) continue;
+                said.push_back(blank ? ' ' : c);
+            }
+            if (said.find(words) != std::string::npos) return true;
+        }
         return false;
     }
 

@@ -160,6 +160,7 @@ std::string filesState() {
 
 // A file that a tool would have said it saved is not there.
 constexpr int32_t kNotWrittenMessage = 3163;
+constexpr int32_t kUnchangedMessage = 806;
 
 }  // namespace
 
@@ -237,6 +238,13 @@ bool saidSaved(std::string_view file, std::string_view english, std::string_view
     int32_t status = 0;
     CATMESS("TLVTOOLS", kNotWrittenMessage, v, status);
     return false;
+}
+
+void saidUnchanged(std::string_view table) {
+    CatValues v;
+    v.a(FIXEDTEXT::lastCharacters(shownName(FIXEDTEXT::trimRight(table)), 64), 64);
+    int32_t status = 0;
+    CATMESS("TLVTOOLS", kUnchangedMessage, v, status);
 }
 
 }  // namespace TLV

@@ -84,6 +84,9 @@ std::string shownName(std::string_view path);
 // is not, TLVTOOLS 3163 names it instead, since a tool never says that it
 // saved a file that is not there. True when the file is there.
 bool saidSaved(std::string_view file, std::string_view english = " saved", std::string_view german = " gespeichert");
+// The closing word of a tool whose update of a table changed no record:
+// TLVTOOLS 806 names the table, which is left as it was and not written.
+void saidUnchanged(std::string_view table);
 
 // Forgets the project folder and the ISOFALTER result (tests).
 void resetFiles();

@@ -959,7 +959,8 @@ TEST_F(Outdbr, TheShapesOfTheElementTableAreThoseShapelibWrites) {
 // values and negative zero. Every number field of every record, read back
 // by shapelib, is the formatted write of the value worked out here, and
 // takes its column's width; a flow with the further decimals its single
-// precision value needs where the width holds them.
+// precision value needs where the width holds them; a value that rounds to
+// zero (negative zero among them) without its sign.
 TEST_F(Outdbr, ALargeTableHoldsTheFormattedWriteOfEveryValue) {
     constexpr int32_t nI = 60, nJ = 40, nK = 12;
     const size_t n = static_cast<size_t>(nI) * nJ * nK;
@@ -1072,6 +1073,11 @@ TEST_F(Outdbr, ALargeTableHoldsTheFormattedWriteOfEveryValue) {
                         std::snprintf(wider, sizeof wider, "%*.*f", column.width, d, v);
                         if (std::strlen(wider) > static_cast<size_t>(column.width)) break;
                         std::memcpy(expected, wider, std::strlen(wider) + 1);
+                    }
+                    // A value that rounds to zero at the decimals it is
+                    // written with has no sign (0.000, not -0.000).
+                    if (std::strpbrk(expected, "123456789") == nullptr) {
+                        if (char* minus = std::strchr(expected, '-'); minus != nullptr) *minus = ' ';
                     }
                     const std::string got = DBFIsAttributeNULL(dbf, r, column.index) ? "" : DBFReadStringAttribute(dbf, r, column.index);
                     const std::string trimmed = std::string(expected).substr(std::string(expected).find_first_not_of(' '));

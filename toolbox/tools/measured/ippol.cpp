@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "ipolgri.h"
@@ -135,6 +136,8 @@ void writeBack(std::string_view table, const ParameterGrid& g, int32_t first, in
     services.pupdat(path, g.nis + 1, g.nmg, fields, next, updated, status);
     GEOWORK(caption, 100.0f);
     if (status != 0 || failed) return void(fail(routine, status));
+    // A table of no changed record is left as it was: not saved.
+    if (updated.records == 0) return saidUnchanged(path);
     announceSaved(path, without, "cells", "Zellen");
 }
 

@@ -7,6 +7,8 @@
 // mining family) for the loaded points, values and triangles.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -23,13 +25,21 @@ struct CellUpdate {
     int32_t record = 0;  // the cell's record where a caller found it; 0: the record its key's place gives
     std::vector<std::string> values;  // one per field
     uint32_t kept = 0;
+    // The caller's classes of this update (bit c for class c, below
+    // kUpdateClasses): a changed record of it counts in each of them.
+    // Cleared before every call.
+    uint32_t classes = 0;
 };
+inline constexpr size_t kUpdateClasses = 4;
 using CellUpdates = std::function<bool(CellUpdate&, int32_t&)>;
-// What an update by cell key changed: the field values it put in and the
-// records whose bytes changed (a record that stays as it was, a blank left
-// blank among them, is not counted and not written).
+// What an update by cell key changed: the field values whose text changed
+// and the records whose bytes changed (a value or a record that stays as
+// it was, a blank left blank among them, is not counted, and such a record
+// is not written).
 struct CellUpdateCounts {
     int32_t values = 0, records = 0;
+    // The changed records of each class of the updates (CellUpdate::classes).
+    std::array<int32_t, kUpdateClasses> ofClass{};
 };
 
 struct MeasuredServices {

@@ -287,6 +287,10 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
     CellUpdateCounts updated;
     PUPDAT(FIXEDTEXT::trimRight(table), ni1 + 1, nl, fields.first(static_cast<size_t>(count)), next, updated, status);
     if (status != 0) return;
+    // The values whose text changed; a table of no changed record is left
+    // as it was.
+    if (updated.records == 0) saidUnchanged(table);
+    if (updated.records == 0 && outside == 0) return;
     char report[200];
     std::snprintf(report, sizeof report, "%s: %d%s", shownName.c_str(), updated.values,
                   en ? " values have been updated" : " Werte wurden aktualisiert");
@@ -354,6 +358,7 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
     std::string text;
     for (;;) {
         int32_t st = 0;
+        u.classes = 0;
         if (!next(u, st)) {
             if (st != 0) {
                 status = st;
@@ -392,14 +397,19 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
             const int32_t tw = targetWidths[k], tp = targetPositions[k];
             if (tw < 1 || tp < 1 || ((u.kept >> k) & 1u) != 0) continue;
             int32_t put = DBASE::kPutWritten;
+            const auto at = static_cast<size_t>(tp - 1), width = static_cast<size_t>(tw);
+            const bool inside = at + width <= text.size();
+            const std::string was = inside ? text.substr(at, width) : std::string();
             if (!writeField(text, fields[k], DBASE::FieldValue::of(std::string_view(u.values[k])),
                             static_cast<int32_t>(number), tablePath, status, &put))
                 return giveUp("", 0);
-            ++updated.values;
+            if (put == DBASE::kPutWidened || !inside || text.compare(at, width, was) != 0) ++updated.values;
             widened = widened || put == DBASE::kPutWidened;
         }
         if (text == before && !widened) continue;
         ++updated.records;
+        for (size_t c = 0; c < kUpdateClasses; ++c)
+            if (((u.classes >> c) & 1u) != 0) ++updated.ofClass[c];
         DBWRIT(static_cast<int32_t>(number), text, status);
         if (status != 0) return giveUp("", 0);
     }

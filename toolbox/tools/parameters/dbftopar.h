@@ -57,7 +57,9 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
 // copy renamed over it at the end: after any failure (a record that is not
 // its key's, TLVTOOLS 170; a read or write that fails) the table stays as
 // it was byte for byte and no work copy is left. updated counts the field
-// values written and the records whose bytes changed; a record that stays
+// values whose text changed (or that were kept to widen their field), the
+// records whose bytes changed and, of those, the ones of each class their
+// update gave (CellUpdate::classes); a record that stays
 // byte for byte as it was is not written back, and where no record changed
 // the table is not replaced at all (it is not among the files written). A
 // field whose bit is set in kept (bit k for field k) keeps its text in that

@@ -174,6 +174,7 @@ void IPPOLZ(std::string_view path, bool first, const ScatteredPoints& points, In
     CellUpdateCounts updated;
     PUPDAT(table, columns, grid.nl, kFields, next, updated, status);
     if (status != 0) return fail();
+    grid.changed += updated.records;
     job.finish();
 }
 

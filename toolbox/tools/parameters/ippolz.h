@@ -34,6 +34,7 @@ struct InterpolationGrid {
     int32_t nx = 0, ny = 0, nl = 0;
     bool computed = false;  // the cell values are there (first call done)
     int32_t empty = 0;      // cells without a value
+    int32_t changed = 0;    // records whose bytes the writes changed, over the layers
 };
 
 // first: the radius choice (methods 2 and 3; "Select interpolation

@@ -8,6 +8,7 @@
 #include "dbftopar.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/graphics/grastate.h"
@@ -44,9 +45,11 @@ std::string colourText(int32_t colour) {
 }
 
 // Writes the edits collected for one table in one pass (its work copy
-// waits for the set to be placed).
-void writeTable(const EditedTable& t, int32_t& status) {
+// waits for the set to be placed); changed: whether a record's bytes
+// changed (else the table stays as it was, without a work copy).
+void writeTable(const EditedTable& t, bool& changed, int32_t& status) {
     status = 0;
+    changed = false;
     if (t.edits.empty()) return;
     std::vector<std::string> fields(kEditFields.begin(), kEditFields.end());
     size_t at = 0;
@@ -61,6 +64,7 @@ void writeTable(const EditedTable& t, int32_t& status) {
     };
     TLV::CellUpdateCounts updated;
     TLV::PUPDAT(t.table, t.columns, t.layerCount, fields, next, updated, status);
+    changed = updated.records > 0;
 }
 
 // The table being edited, taken out of the editing state (none: magnifier
@@ -76,19 +80,22 @@ EditedTable takeCurrent() {
 
 // Writes the edits collected for every table of the editing, the copies
 // replacing the tables as one set, and forgets the tables; written lists
-// the tables replaced. Nothing when none is being edited.
-void writeCollected(std::vector<std::string>& written, int32_t& status) {
+// the tables replaced, unchanged those edited whose records all stayed as
+// they were (not written). Nothing when none is being edited.
+void writeCollected(std::vector<std::string>& written, std::vector<std::string>& unchanged, int32_t& status) {
     status = 0;
     written.clear();
+    unchanged.clear();
     ParameterEditing& e = gEditing;
     std::vector<EditedTable> tables;
     tables.swap(e.waiting);
     if (e.magnifier >= 0) tables.push_back(takeCurrent());
     SAFEFILE::FileSet set;
     for (const EditedTable& t : tables) {
-        writeTable(t, status);
+        bool changed = false;
+        writeTable(t, changed, status);
         if (status > 0) return;
-        if (!t.edits.empty()) written.push_back(t.table);
+        if (!t.edits.empty()) (changed ? written : unchanged).push_back(t.table);
     }
     std::string failed;
     if (!set.place(&failed)) {
@@ -162,12 +169,13 @@ void ISOPARASW(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t co
     if (magnifier < 0) {
         // The end of the editing: the edits written once, then reported.
         if (e.magnifier < 0 && e.waiting.empty()) return;
-        std::vector<std::string> written;
-        writeCollected(written, status);
+        std::vector<std::string> written, unchanged;
+        writeCollected(written, unchanged, status);
         e.cells.clear();
         if (status > 0) return fail();
         for (const std::string& table : written)
             TLV::DAFFIRM(FIXEDTEXT::trimRight(table) + "... " + (english() ? "saved" : "gespeichert"), 1);
+        for (const std::string& table : unchanged) TLV::saidUnchanged(table);
         return;
     }
     // 1. to 4. The table of the magnifier; another one's edits wait to be

@@ -17,6 +17,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
 #include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
@@ -40,6 +41,10 @@ const std::array<std::string, 5> kStoreFields = {PARAMETERS::kEditFields[0], PAR
                                                  PARAMETERS::kEditFields[4]};
 constexpr size_t kColb = 2;
 constexpr uint32_t kKeepCola = 1u << 3;
+// The classes of the element updates counted in the closing box: an
+// element covered (given a colour, value and text), one of those without
+// a value, one not covered (blanked).
+constexpr uint32_t kCovered = 0, kWithoutValue = 1, kBlanked = 2;
 
 std::string nameAfterSeparator(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -104,7 +109,7 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
     WorkJob job(FIXEDTEXT::fit("Update " + nameAfterSeparator(path), 32));
     const int64_t total = static_cast<int64_t>(std::max(last - first + 1, 0)) * static_cast<int64_t>(cells);
     int64_t handed = 0;
-    int32_t shownPercent = -1, covered = 0, withoutValue = 0, blanked = 0;
+    int32_t shownPercent = -1;
     int32_t is = 1, jz = 1, mg = first;
     auto next = [&](CellUpdate& u, int32_t&) {
         if (last < first || jz > ny) return false;
@@ -116,16 +121,16 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
         u.values.assign(5, std::string());
         u.kept = 0;
         if (e.colour < 0) {
-            ++blanked;
+            u.classes = 1u << kBlanked;
         } else {
             parameterValueTexts(e.value, u.values[0], u.values[1]);
-            if (FIXEDTEXT::isBlank(u.values[0])) ++withoutValue;
+            u.classes = 1u << kCovered;
+            if (FIXEDTEXT::isBlank(u.values[0])) u.classes |= 1u << kWithoutValue;
             char colour[8];
             std::snprintf(colour, sizeof colour, "%2d", e.colour);
             u.values[kColb] = colour;
             u.values[4] = std::string(e.text, sizeof e.text);
             u.kept = kKeepCola;
-            ++covered;
         }
         if (++mg > last) {
             mg = first;
@@ -146,6 +151,12 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
     PUPDAT(path, nx + 1, nmg, kStoreFields, next, updated, status);
     if (status != 0) return fail();
     job.finish();
+    // What happened to the table: the records whose bytes changed, those
+    // given values and those blanked; a record that stays as it was is no
+    // change, and a table of none is left as it was.
+    if (updated.records == 0) return saidUnchanged(path);
+    const int32_t covered = updated.ofClass[kCovered], withoutValue = updated.ofClass[kWithoutValue],
+                  blanked = updated.ofClass[kBlanked];
     char report[256];
     if (en)
         std::snprintf(report, sizeof report, "%d records have been changed", covered);

@@ -307,7 +307,7 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
     // A failure of the update ends the job with its message: the bar goes
     // as the job goes.
     WorkJob job(FIXEDTEXT::fit("Update " + path.substr(path.rfind('/') + 1), 32));
-    int32_t along = 1, mg = 1, withoutValue = 0;
+    int32_t along = 1, mg = 1;
     const int64_t total = static_cast<int64_t>(cells) * model.layers;
     int64_t handed = 0;
     auto next = [&](CellUpdate& u, int32_t&) {
@@ -337,7 +337,8 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
                 return true;
             }
             parameterValueTexts(m.value, u.values[0], u.values[1]);
-            if (FIXEDTEXT::isBlank(u.values[0])) ++withoutValue;
+            // Counted among the changed records without a value.
+            if (FIXEDTEXT::isBlank(u.values[0])) u.classes = 1u;
             char code[8];
             std::snprintf(code, sizeof code, "%2d", m.code);
             u.values[2] = code;
@@ -353,7 +354,10 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
     if (status != 0) return fail();
     job.finish();
     // The records whose bytes changed: given values or blanked; a record
-    // that stays as it was (a blank element left blank) is no change.
+    // that stays as it was (a blank element left blank) is no change, and
+    // a table of none is left as it was.
+    if (updated.records == 0) return saidUnchanged(path);
+    const int32_t withoutValue = updated.ofClass[0];
     std::string shown = en ? std::to_string(updated.records) + " records have been changed"
                            : " In " + std::to_string(updated.records) + " Zeilen wurden Werte eingetragen";
     if (withoutValue > 0)

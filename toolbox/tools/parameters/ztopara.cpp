@@ -191,6 +191,11 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
             // Cancel at the radius question: nothing written, the run ends.
             if (cancelled) return;
         }
+        // A table whose layers changed no record is left as it was.
+        if (grid.changed == 0) {
+            saidUnchanged(path);
+            continue;
+        }
         std::string saved = TLV::shownName(path) + (en ? " saved" : " gespeichert");
         if (grid.empty > 0) {
             char t[160];

@@ -19,6 +19,7 @@
 #include "toolbox/tools/measured/ippol.h"
 #include "toolbox/tools/measured/measured_services.h"
 #include "toolbox/tools/measured/points.h"
+#include "foundation/base/safefile.h"
 #include "tests/support/square_surface.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
@@ -100,6 +101,30 @@ TEST_F(ParameterTable, TheCentresOfTheChosenLayersTakeThePlane) {
         }
     othersUnchanged(after, [](int is, int jz, int mg) { return mg == 2 && is <= 2 && jz <= 2; });
     EXPECT_TRUE(boxShown("proj1para.dbf saved, 2 cells without a value")) << ::testing::PrintToString(boxTexts());
+}
+
+// The same interpolation again finds every value there: the table is left
+// as it was (TLVTOOLS 806 in place of "saved"), byte for byte, nothing put
+// in place.
+TEST_F(ParameterTable, TheSameInterpolationAgainLeavesTheTableAsItWas) {
+    const std::string unchanged =
+        "No record of the table changed; it is left as it was, not written: database/proj1para.dbf";
+    int32_t status = -1;
+    IPPOL(table_.string(), surface_, 2, 2, true, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("proj1para.dbf saved, 2 cells without a value")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxSaid(unchanged));
+    const std::string before = bytesOf(table_);
+    const int64_t mark = SAFEFILE::placedCount();
+    screen().boxes.clear();
+    IPPOL(table_.string(), surface_, 2, 2, true, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(boxSaid(unchanged)) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(bytesOf(table_), before);
+    EXPECT_TRUE(SAFEFILE::placedSince(mark).empty());
+    const std::vector<Row> after = tooltables::readWithShapelib(table_);
+    EXPECT_NEAR(readBack(record(after, 1, 1, 2)), plane(5.0, 7.5), 1e-3);
 }
 
 TEST_F(ParameterTable, WithoutKeepingEveryOtherValueIsBlankNotZero) {

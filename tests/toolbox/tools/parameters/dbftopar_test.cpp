@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "toolbox/tools/parameters/dbftopar.h"
+#include "foundation/base/safefile.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/whole_run_model.h"
@@ -90,6 +91,48 @@ TEST_F(Dbftopar, ChosenFieldsIntoTheAddressedCells) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(window().shownDialogs.size(), 2u);
     EXPECT_EQ(tooltables::readWithShapelib(parameter_)[0].at("kf"), "k111");
+}
+
+// The count is of the values whose text changed. The first run puts k111,
+// k212 and k322 in: 3 values updated, k411 outside. The same run again
+// finds each value there already: the table is left as it was (TLVTOOLS
+// 806, byte for byte, nothing put in place), "0 values have been updated"
+// beside the record outside. A source whose k322 became "new" and whose
+// other rows stay: 1 value updated, where 3 were written before.
+TEST_F(Dbftopar, TheCountIsOfTheValuesWhoseTextChanged) {
+    const std::string unchanged =
+        "No record of the table changed; it is left as it was, not written: database/projpar0.dbf";
+    answers(true);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 records outside the grid passed over"))
+        << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxSaid(unchanged));
+
+    const std::string before = fileContent(parameter_);
+    const int64_t mark = SAFEFILE::placedCount();
+    screen().boxes.clear();
+    answers(false);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(boxSaid(unchanged)) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("projpar0.dbf: 0 values have been updated, 1 records outside the grid passed over"))
+        << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(parameter_), before);
+    EXPECT_TRUE(SAFEFILE::placedSince(mark).empty());
+
+    tooltables::writeTable(source_, kSource,
+                           {{"", "1", "1", "1", "k111", "x"},
+                            {"", "3", "2", "2", "new", "x"},
+                            {"", "2", "1", "2", "k212", "x"}});
+    screen().boxes.clear();
+    answers(false);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("projpar0.dbf: 1 values have been updated")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxSaid(unchanged));
+    const auto rows = tooltables::readWithShapelib(parameter_);
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows[0].at("kf"), "k111");
+    EXPECT_EQ(rows[3].at("kf"), "k212");
+    EXPECT_EQ(rows[11].at("kf"), "new");
 }
 
 // The tables offered are those the engine reads for each length of model

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/safefile.h"
 #include "tests/support/failed_write.h"
 #include "toolbox/tools/parameters/isoparasw.h"
 #include "toolbox/tools/parameters/isoparrd.h"
@@ -100,6 +101,26 @@ TEST_F(ParameterEditing, ThreeEditsWrittenOnceInExactlyTheirFields) {
     const size_t boxes = boxTexts().size();
     EXPECT_EQ(end(), 0);
     EXPECT_EQ(boxTexts().size(), boxes);
+}
+
+// Edits that give cells what they hold already change no byte: the table
+// is left as it was (TLVTOOLS 806 in place of "... saved"), nothing put in
+// place: cell (2, 1, 1) given w 12.5, colb 3 and "spring", then the same
+// edit again.
+TEST_F(ParameterEditing, EditsThatChangeNoRecordLeaveTheTableAsItWas) {
+    ASSERT_EQ(edit(2, 1, 1, 0, 3, 12.5f, "spring"), 0);
+    ASSERT_EQ(end(), 0);
+    ASSERT_TRUE(boxShown(table_.string() + "... saved")) << ::testing::PrintToString(boxTexts());
+    const std::string bytes = fileContent(table_);
+    const int64_t mark = SAFEFILE::placedCount();
+    screen().boxes.clear();
+    ASSERT_EQ(edit(2, 1, 1, 0, 3, 12.5f, "spring"), 0);
+    ASSERT_EQ(end(), 0);
+    EXPECT_TRUE(boxSaid("No record of the table changed; it is left as it was, not written: database/projpar0.dbf"))
+        << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table_), bytes);
+    EXPECT_TRUE(SAFEFILE::placedSince(mark).empty());
 }
 
 TEST_F(ParameterEditing, AFailedWriteLeavesTheTableAndNoWorkFile) {

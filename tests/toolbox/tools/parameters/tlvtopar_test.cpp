@@ -144,6 +144,54 @@ TEST_F(AreaAndLineTools, AnAreaOverABlockOfThreeByThreeCellsGivesExactlyThoseNin
     EXPECT_TRUE(boxShown("9 records have been changed; 3 records not covered were blanked"));
 }
 
+// The box counts the records whose bytes changed. The block of 3 x 3 cells
+// first: 9 changed, the other 3 of aquifer 2 blanked; the same area again
+// changes no byte: the table is left as it was (TLVTOOLS 806, no count, the
+// table byte for byte and nothing beside it); an area over all 12 cells
+// then changes only the 3 blanked ones: "3 records have been changed",
+// where 12 were covered.
+TEST_F(AreaAndLineTools, TheBoxCountsTheRecordsWhoseBytesChanged) {
+    auto areaRun = [&](double x1) {
+        writeLineElements(graphic_.string(), {rectangle(0, 0, x1, 300, 7, 2.5f, "zone A")});
+        screen().boxes.clear();
+        // Each run as the first: the centre rule and the layers asked.
+        TLVTOPAR_CENTRE = CentreRule{};
+        PARUPDAT_LAYERS = LayerRange{};
+        chooseTableAndLayer2("no");
+        int32_t status = -1;
+        TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
+        EXPECT_TRUE(window().scriptDone());
+        return status;
+    };
+    const std::string unchanged =
+        "No record of the table changed; it is left as it was, not written: database/projpar0.dbf";
+    auto leftAsItWas = [&] { return boxSaid(unchanged); };
+    std::map<std::pair<int, int>, Expected> cells;
+    for (int is = 1; is <= 3; ++is)
+        for (int jz = 1; jz <= 3; ++jz) cells[{is, jz}] = {"2.500", "", "5", "7", "zone A"};
+    EXPECT_EQ(areaRun(300), 0);
+    EXPECT_TRUE(boxShown("9 records have been changed; 3 records not covered were blanked"))
+        << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(leftAsItWas());
+    expectTable(cells);
+
+    const std::string before = fileContent(table_);
+    EXPECT_EQ(areaRun(300), 0);
+    EXPECT_TRUE(leftAsItWas()) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("records have been changed")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table_), before);
+    size_t files = 0;
+    for (const auto& f : fs::directory_iterator(table_.parent_path())) files += f.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+
+    for (int jz = 1; jz <= 3; ++jz) cells[{4, jz}] = {"2.500", "", "", "7", "zone A"};
+    EXPECT_EQ(areaRun(400), 0);
+    EXPECT_TRUE(boxShown("3 records have been changed")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("12 records")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("blanked")) << testing::PrintToString(boxTexts());
+    expectTable(cells);
+}
+
 // An area over the whole first cell and 40 % of the second: the second
 // cell is covered by its sample points, not by its centre.
 TEST_F(AreaAndLineTools, APartlyCoveringAreaFollowsTheCentreOrTheSamplePoints) {

@@ -112,6 +112,12 @@ class Tlvtopas : public ToolProjectFixture {
             EXPECT_EQ(r.at("isoth"), e.isoth) << where;
         }
     }
+    // The box that an update changing no record shows (TLVTOOLS 806).
+    bool leftAsItWas() {
+        const std::string said = "No record of the table changed; it is left as it was, not written: "
+                                 "database/projpar0.dbf";
+        return boxSaid(said);
+    }
     fs::path table_, graphic_;
     std::vector<float> xl_, yl_;
 };
@@ -544,7 +550,7 @@ TEST_F(Tlvtopas, FromTheToolListTheTableWrittenIsNamedInABox) {
 // the 12 records' W, COLA, COLB and ASCI erased: 12 changed again; the same
 // graphic once more finds every element blank already: 0 changed, the table
 // not rewritten (byte for byte, no work copy beside it) and named nowhere as
-// written, exit 0.
+// written, the box saying that the table is left as it was, exit 0.
 TEST_F(Tlvtopas, TheCountIsOfTheRecordsWhoseBytesChanged) {
     auto sandSection = [&] {
         auto rows = sectionRows(7, 2, 2);
@@ -584,7 +590,8 @@ TEST_F(Tlvtopas, TheCountIsOfTheRecordsWhoseBytesChanged) {
         const std::string before = fileContent(table_);
         screen().boxes.clear();
         EXPECT_EQ(commandLine(), 0);
-        EXPECT_TRUE(boxShown("0 records have been changed")) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(leftAsItWas()) << testing::PrintToString(boxTexts());
+        EXPECT_FALSE(boxShown("records have been changed")) << testing::PrintToString(boxTexts());
         const std::string out = console_.take();
         EXPECT_EQ(out.find("Written"), std::string::npos) << out;
         EXPECT_EQ(out.find("Nothing was written"), std::string::npos) << out;
@@ -643,6 +650,38 @@ TEST_F(Tlvtopas, AnXSectionTableWithoutIsothIsToldSo) {
     ASSERT_EQ(run(), 0);
     EXPECT_FALSE(warned()) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("3 records have been changed")) << testing::PrintToString(boxTexts());
+}
+
+// The elements without a value are counted among the records changed, not
+// among those covered. A y-section of one column of three rows of 100 m
+// (one layer from 0 to 10 m) under "gravel" without a value (colour 4,
+// pattern 15: code 42) from 0 to 140 m: rows 1 and 2 covered (the centre
+// at 50 m, and the sample at 125 m), W blank, COLB 42, ASCI gravel, COLA
+// kept; row 3 blanked: 3 records changed, 2 of them without a value. The
+// same graphic again changes no byte: the table is left as it was (box of
+// TLVTOOLS 806, no count of elements without a value, nothing written),
+// exit 0.
+TEST_F(Tlvtopas, ElementsWithoutAValueAreCountedOnlyWhereTheirRecordChanged) {
+    tooltables::writeTable(table_, kTable, sectionRows(2, 4, 1));
+    writeLineElements(graphic_.string(), {area(0, -1, 140, 20, 4, 15, 1.0e38f, "gravel")});
+    const std::map<std::tuple<int, int, int>, Expected> gravel = {{{1, 1, 1}, {"", "5", "42", "gravel", "7"}},
+                                                                  {{1, 2, 1}, {"", "5", "42", "gravel", "7"}},
+                                                                  {{1, 3, 1}, {"", "", "", "", "7"}}};
+    screen().boxes.clear();
+    EXPECT_EQ(commandLine(), 0);
+    EXPECT_TRUE(boxShown("3 records have been changed, 2 of them without a value (w left blank)"))
+        << testing::PrintToString(boxTexts());
+    EXPECT_NE(console_.take().find("Written: database/projpar0.dbf"), std::string::npos);
+    expectTable(gravel);
+
+    const std::string before = fileContent(table_);
+    screen().boxes.clear();
+    EXPECT_EQ(commandLine(), 0);
+    EXPECT_TRUE(leftAsItWas()) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("without a value")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(console_.take().find("Written"), std::string::npos);
+    EXPECT_EQ(fileContent(table_), before);
+    expectTable(gravel);
 }
 
 TEST_F(Tlvtopas, FieldsThatDoNotReadAreNamedAndTheTableKept) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "foundation/base/safefile.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
 #include "toolbox/tools/parameters/ztopara.h"
@@ -57,20 +58,26 @@ class Ztopara : public ToolProjectFixture {
     fs::path points_, table_;
 };
 
+// The same run again changes no byte: the table is left as it was
+// (TLVTOOLS 806 in place of "saved"), nothing put in place.
 TEST_F(Ztopara, TheMeanOfTheKeptPointsIntoTheChosenLayers) {
-    select(1082, 1);  // Mittelwert
-    ok();
-    pressLabelled("yes");  // add to the values there
-    select(1169, 1);
-    ok();
-    select(1106, 1);  // layers 1 to 2
-    select(1106, 2);
-    ok();
-    std::string file = points_.string();
-    int32_t status = -1;
-    ZTOPAR(file, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(window().scriptDone());
+    auto meanRun = [&] {
+        screen().boxes.clear();
+        select(1082, 1);  // Mittelwert
+        ok();
+        pressLabelled("yes");  // add to the values there
+        select(1169, 1);
+        ok();
+        select(1106, 1);  // layers 1 to 2
+        select(1106, 2);
+        ok();
+        std::string file = points_.string();
+        int32_t status = -1;
+        ZTOPAR(file, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(window().scriptDone());
+    };
+    meanRun();
     // (2 + 4 + 6) / 3 in cell (1,1); cell (1,1) also holds (0, 5) on its
     // left line. The other cells have no point: blank, counted.
     for (const auto& r : tooltables::readWithShapelib(table_)) {
@@ -86,6 +93,17 @@ TEST_F(Ztopara, TheMeanOfTheKeptPointsIntoTheChosenLayers) {
         }
     }
     EXPECT_TRUE(boxShown("projpar0.dbf saved (1 cells without a value left blank)"));
+    const std::string unchanged =
+        "No record of the table changed; it is left as it was, not written: database/projpar0.dbf";
+    EXPECT_FALSE(boxSaid(unchanged));
+
+    const std::string before = fileContent(table_);
+    const int64_t mark = SAFEFILE::placedCount();
+    meanRun();
+    EXPECT_TRUE(boxSaid(unchanged)) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("saved")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table_), before);
+    EXPECT_TRUE(SAFEFILE::placedSince(mark).empty());
 }
 
 TEST_F(Ztopara, TheTablesOffered) {
