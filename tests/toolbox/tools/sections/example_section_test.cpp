@@ -786,6 +786,38 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
                 nearest = std::min(nearest, std::max(std::fabs(x - h.x[k]), std::fabs(y - h.y[k])));
             ASSERT_LT(nearest, 0.01) << "the head line at " << h.x[k] << ", " << h.y[k];
         }
+        // The clay's kf labels ("5-8", the clay from 62 m to 70 m, 8 m
+        // thick) centred on the clay's middle height of 66 m, as the window
+        // and the shapefiles place them: a design file's text stands at its
+        // lower left corner, GDAL's point, half its height below the middle.
+        // The heights by hand: the letters of 1.75 mm (17.5 m at 1:10000,
+        // 3.5 m at 1:2000), a label of 3 letters fitted to its piece w at
+        // min(1, 6/7 w / (3 x 17.5 m)) of them: at 1:10000 17.5 m on the
+        // pieces of 100 m, 14.29 m on the last of 50 m and 9.52 m on the
+        // magnifier's of 33.3 m, the corner 57.25 m, 58.86 m and 61.24 m,
+        // below the clay where the label is higher than the clay; at 1:2000
+        // 3.5 m on every piece, the corner at 64.25 m.
+        {
+            const double letter = std::string(scale) == "10000" ? 17.5 : 3.5;
+            std::vector<double> corners;
+            for (const double w : {100.0, 50.0, 100.0 / 3.0})
+                corners.push_back(66.0 - 0.5 * letter * std::min(1.0, 6.0 / 7.0 * w / (3.0 * letter)));
+            std::istringstream labels(out);
+            bool clay = false;
+            int32_t centred = 0;
+            for (std::string line; std::getline(labels, line);) {
+                if (line.find("Text (String) = ") != std::string::npos) clay = line.ends_with("= 5-8");
+                if (const size_t at = line.find("POINT ("); clay && at != std::string::npos) {
+                    double x = 0, y = 0;
+                    ASSERT_EQ(std::sscanf(line.c_str() + at + 7, "%lf %lf", &x, &y), 2) << line;
+                    EXPECT_TRUE(std::any_of(corners.begin(), corners.end(), [&](double c) { return std::fabs(y - c) < 0.011; }))
+                        << "the label's corner at " << x << ", " << y;
+                    ++centred;
+                    clay = false;
+                }
+            }
+            EXPECT_EQ(centred, 41);
+        }
         fs::remove(lin);
         fs::remove(dgn);
         fs::remove_all(scratch);
