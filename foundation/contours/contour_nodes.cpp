@@ -50,6 +50,19 @@ double weight(double a, double b) {
     return 1.0 / std::max(b - a, 1e-3);
 }
 
+// An empty first or last node of a line of n >= 4 nodes (coordinates c)
+// on the straight line through its nodes 2 and 4 (n-1 and n-3): values
+// read through value, written through out.
+template <class Read, class Write>
+void extrapolatedEnds(Read value, Write out, size_t n, std::span<const double> c) {
+    if (n < 4) return;
+    if (runGap(value(0)) && runValue(value(1)) && runValue(value(3)) && c[3] != c[1])
+        out(0) = value(1) + (c[0] - c[1]) * (value(3) - value(1)) / (c[3] - c[1]);
+    const size_t e = n - 1;
+    if (runGap(value(e)) && runValue(value(e - 1)) && runValue(value(e - 3)) && c[e - 3] != c[e - 1])
+        out(e) = value(e - 1) + (c[e] - c[e - 1]) * (value(e - 3) - value(e - 1)) / (c[e - 3] - c[e - 1]);
+}
+
 // The straight runs along one line of nodes (a row or a column): n nodes
 // from first at step stride, their coordinates c; values read from z,
 // written into W.
@@ -59,13 +72,7 @@ void runs(std::span<const float> z, std::span<double> W, std::span<const int32_t
     auto Z = [&](size_t k) -> double { return z[first + k * stride]; };
     auto out = [&](size_t k) -> double& { return W[first + k * stride]; };
     auto mark = [&](size_t k) { return marks[first + k * stride]; };
-    if (extrapolate && n >= 4) {
-        if (runGap(Z(0)) && runValue(Z(1)) && runValue(Z(3)) && c[3] != c[1])
-            out(0) = Z(1) + (c[0] - c[1]) * (Z(3) - Z(1)) / (c[3] - c[1]);
-        const size_t e = n - 1;
-        if (runGap(Z(e)) && runValue(Z(e - 1)) && runValue(Z(e - 3)) && c[e - 3] != c[e - 1])
-            out(e) = Z(e - 1) + (c[e] - c[e - 1]) * (Z(e - 3) - Z(e - 1)) / (c[e - 3] - c[e - 1]);
-    }
+    if (extrapolate) extrapolatedEnds(Z, out, n, c);
     size_t a = 0;
     while (a + 1 < n) {
         const int32_t ma = mark(a);
@@ -92,6 +99,16 @@ void runs(std::span<const float> z, std::span<double> W, std::span<const int32_t
         }
         a = t;
     }
+}
+
+// An empty first or last node of a line of at least 4 nodes from the
+// values its nodes 2 and 4 (n-1 and n-3) hold after the runs: the edge
+// nodes between two centres, whose neighbours the runs filled, and then
+// the corners, whose neighbours along the edge the first extrapolation
+// gave, so that a plane is held at every node of the edge.
+void edgeNodes(std::span<double> W, size_t first, size_t stride, size_t n, std::span<const double> c) {
+    auto at = [&](size_t k) -> double& { return W[first + k * stride]; };
+    extrapolatedEnds(at, at, n, c);
 }
 
 // The straight runs along every column of nodes (nx columns of ny nodes).
@@ -267,6 +284,10 @@ void fillGaps(std::span<float> w, int32_t nx, int32_t ny, std::span<const double
     for (size_t j = 0; j < NY; ++j)
         runs(z, W, marks, j * NX, 1, NX, gx, extrapolate, rules.longestRun, false);
     columnRuns(z, W, marks, NX, NY, gy, extrapolate, rules.longestRun, rules.yRunsFillOnlyEmpty);
+    if (extrapolate) {
+        for (size_t j = 0; j < NY; ++j) edgeNodes(W, j * NX, 1, NX, gx);
+        for (size_t i = 0; i < NX; ++i) edgeNodes(W, i, NX, NY, gy);
+    }
     for (size_t k = 0; k < nodes; ++k) w[k] = static_cast<float>(W[k]);
 
     // Stage 2: the Laplace system of the nodes still empty.

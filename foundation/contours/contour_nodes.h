@@ -108,7 +108,10 @@ bool takesMultigrid(int64_t nodes, bool cutLink, const GapFillRules& rules);
 //     with values (|w| < 1e35) of the same mark 0..99, stopped by a node of
 //     another mark or a node above 1e35; with extrapolate, an empty first or
 //     last node of a line of at least 4 nodes from nodes 2 and 4 (nx-1 and
-//     nx-3); every test reads the values as they came in;
+//     nx-3); every test reads the values as they came in; then, with
+//     extrapolate, a first or last node still empty (an edge node between
+//     two centres, then a corner) from nodes 2 and 4 as the runs and the
+//     extrapolation along x, then along y, left them;
 //  2. the nodes still empty solve a Laplace equation: each is tied to its
 //     four neighbours by links of weight 1 / (line spacing), except links
 //     to nodes above 1e37 and links whose perturbation flag is set (px(i, j)

@@ -23,18 +23,28 @@
 #include "tests/support/block_walk.h"
 #include "tests/support/plot_readers.h"
 #include "toolbox/display/isopshow.h"
+#include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 
 namespace SECTIONEXPORTS {
 
 using Points = std::vector<std::pair<double, double>>;
 
+// A text element of the block: its text (trimmed on both sides), the
+// distance between its two points (its room) and its size factor (above
+// 1e35: fitted to its room).
+struct TextElement {
+    std::string text;
+    double room = 0.0;
+    float factor = 1.0f;
+};
 // One layer of the drawing: its areas, its lines' points and the texts
-// it shows (trimmed on both sides).
+// it shows (trimmed on both sides), with their elements.
 struct Layer {
     size_t areas = 0;
     std::vector<Points> lines;
     std::multiset<std::string> texts;
+    std::vector<TextElement> elements;
 };
 // The drawing by layer, and its frame (the plan window, which clips it).
 struct Drawing {
@@ -67,8 +77,11 @@ inline Drawing drawingOfBlock() {
         if (e.kind == 1) ++l.areas;
         // A text outside the frame (a head line's number above the window)
         // is not drawn.
-        if (e.kind == 3 && n >= 1 && d.inside(x[0], y[0]))
-            l.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        if (e.kind == 3 && n >= 1 && d.inside(x[0], y[0])) {
+            const std::string text = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
+            l.texts.insert(text);
+            l.elements.push_back({text, n >= 2 ? std::hypot(x[1] - x[0], y[1] - y[0]) : 0.0, e.value});
+        }
         if (e.kind == 0 && n >= 2) {
             // A point on the one before it is drawn once.
             Points p;
@@ -77,6 +90,49 @@ inline Drawing drawingOfBlock() {
             l.lines.push_back(p);
         }
     });
+    return d;
+}
+
+// The width of the window's letters at the page's base height, by hand
+// from the window's size: the screen text size c (in pixels, REQUESTS)
+// times the plan window's units per pixel, the larger of 0.75 x its width
+// over the window's width W and its height over the window's height H
+// (the base height of the default text size mode), a letter 6/7 of it wide.
+inline double windowLetterByHand() {
+    const TLV::WorldWindow& p = TLV::DRAW.plan;
+    const double c = TLV::REQUESTS.charHeight.load();
+    const double W = TLV::SCREENWIN.width, H = TLV::SCREENWIN.height;
+    return 6.0 / 7.0 * c * std::max(0.75 * (p.xmax - p.xmin) / W, (p.ymax - p.ymin) / H);
+}
+
+// The drawing as a window of letters of width L shows its texts (the
+// page's rule): a text stands where its room is at least its letters (no
+// blanks at its ends, no quotes) times L times its size factor; a text
+// fitted to its room is drawn smaller, down to a tenth of the base height
+// (its height h at most room / letters x 6/7 of the letter height, h =
+// 7/6 L at the base), and left out where that is less.
+inline Drawing shownWith(const Drawing& drawing, double letter) {
+    Drawing d = drawing;
+    for (auto& [name, layer] : d.layers) {
+        layer.texts.clear();
+        std::vector<TextElement> kept;
+        for (const TextElement& t : layer.elements) {
+            std::string visible = t.text;
+            if (visible.size() >= 2 && visible.front() == '"') visible = visible.substr(1, visible.size() - 2);
+            const double letters = std::max<double>(1.0, static_cast<double>(visible.size()));
+            bool shown = false;
+            if (t.factor > 1.0e35f) {
+                shown = (6.0 / 7.0) * (6.0 / 7.0) * t.room / (letters * letter) >= 0.1;
+            } else {
+                const double f = t.factor >= 0.1f && t.factor <= 10.0f ? t.factor : 1.0;
+                shown = t.room >= letters * letter * f;
+            }
+            if (!shown) continue;
+            kept.push_back(t);
+            layer.texts.insert(t.text);
+        }
+        layer.elements = kept;
+    }
     return d;
 }
 

@@ -42,14 +42,20 @@ class WideGridToolFixture : public ExampleToolFixture {
     // model's end, in metres over the whole model, without labels, at the
     // exaggeration given (1 unless told), up to the choice of the layers: the piezometric
     // heads of layer first, or of first to second.
-    void scriptHeadSection(int32_t first, int32_t second = 0, const std::string& exaggeration = "1") {
+    void scriptHeadSection(int32_t first, int32_t second = 0, const std::string& exaggeration = "1",
+                           int32_t labels = 0) {
         select(1082, GEOISOL::kHeadSections);
         ok();
         select(1053, position("h", "h_202001.11"));
         ok();
-        ok();      // in metres
-        ok();      // the whole model
-        cancel();  // no labels
+        ok();  // in metres
+        ok();  // the whole model
+        if (labels == 0) {
+            cancel();  // no labels
+        } else {
+            select(1082, labels);  // 1 kf, 2 MG:kf
+            ok();
+        }
         type(1002, exaggeration);
         ok();
         select(1106, first);

@@ -7,6 +7,7 @@
 #include "foundation/base/caterror.h"
 #include "frame_common.h"
 #include "frames.h"
+#include "mappage.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "pagefurniture.h"
@@ -171,6 +172,7 @@ bool openPage(Kind kind, const TLV::WorldWindow& frame, const char* name, int32_
     TLV::REQUESTS.promptField = 0;
     DRAW.verticalExaggeration = 1.0f;
     TLV::GRATXTH(DRAW.labelLetterSize);
+    if (screen) keepWindowLetter();
     selectCoordinateLayer();
 
     TLV::GRACOL(DRAW.background);

@@ -102,6 +102,38 @@ void closedRectangle(double x0, double x1, double y0, double y1) {
 
 }  // namespace
 
+ScreenLetters screenLetters(double x0, double x1, double y0, double y1, bool utm) {
+    const double W = TLV::SCREENWIN.width, H = TLV::SCREENWIN.height;
+    const auto characters = static_cast<float>(TLV::REQUESTS.charHeight.load());
+    ScreenLetters l;
+    l.unit = characters * static_cast<float>(std::max(0.75 * (x1 - x0) / W, (y1 - y0) / H));
+    const double td = 3.0f * l.unit;
+    const double pageY0 = y0 - 3.5 * td, pageY1 = y1 + (utm ? 2.5 : 1.5) * td;
+    const auto height = static_cast<float>(pageY1 - pageY0);
+    const int32_t mode = DRAW.textSizeMode;
+    l.base = mode == 0 ? height / 100.0f : mode >= 3 ? height / 125.0f : l.unit;
+    return l;
+}
+
+void keepWindowLetter() {
+    DRAW.fitLetterHeight = DRAW.charHeight;
+    DRAW.fitLetterWidth = DRAW.charWidth;
+}
+
+void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, float exaggeration, bool section) {
+    DRAW.fitLetterHeight = DRAW.fitLetterWidth = 0.0f;
+    if (!(TLV::SCREENWIN.width > 0.0) || !(TLV::SCREENWIN.height > 0.0) || !(exaggeration > 0.0f)) return;
+    auto scale = static_cast<int32_t>(std::min(3.5 * std::max(xmax - xmin, ymax - ymin), 2.0e9));
+    TLV::GEOSCALI(scale);
+    roundPlan(xmin, xmax, ymin, ymax, scale, exaggeration, section);
+    const float base = screenLetters(xmin, xmax, ymin, ymax, TLV::PLOT.mapFrameOn).base;
+    // The screen's letter of that height, the current letter kept.
+    const float height = DRAW.charHeight, width = DRAW.charWidth;
+    TLV::GRWTXTH(base);
+    keepWindowLetter();
+    DRAW.charHeight = height, DRAW.charWidth = width;
+}
+
 void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggeration, int32_t& status) {
     status = 0;
     if (!(exaggeration > 0.0f) || !std::isfinite(exaggeration)) {
@@ -137,10 +169,8 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
         else
             roundPlan(x0, x1, y0, y1, scale, exaggeration, section);
         TLV::GRWINDOW();
-        const double W = TLV::SCREENWIN.width, H = TLV::SCREENWIN.height;
-        const auto characters = static_cast<float>(TLV::REQUESTS.charHeight.load());
-        const float u = characters * static_cast<float>(std::max(0.75 * (x1 - x0) / W, (y1 - y0) / H));
-        const float t = 3.0f * u;
+        const ScreenLetters letters = screenLetters(x0, x1, y0, y1, utm);
+        const float t = 3.0f * letters.unit;
         const double td = t;
         PAGE.pageX0 = x0 - 1.5 * td;
         PAGE.pageY0 = y0 - 3.5 * td;
@@ -153,9 +183,7 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
         DRAW.frameMargin = t;
         DRAW.plotScale = scale;
         TLV::GRAOPIWS(redraw, status);
-        const auto height = static_cast<float>(PAGE.pageY1 - PAGE.pageY0);
-        const int32_t mode = DRAW.textSizeMode;
-        DRAW.labelLetterSize = mode == 0 ? height / 100.0f : mode >= 3 ? height / 125.0f : u;
+        DRAW.labelLetterSize = letters.base;
         PAGE.screenPageScale = scale;
         PAGE.pageGeometry = 1;
     } else {
@@ -197,6 +225,7 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
     TLV::PRIMITIVES.promptFields = 0;
     TLV::REQUESTS.promptField = 0;
     TLV::GRATXTH(base);
+    if (screen) keepWindowLetter();
     // 7. The page goes to the coordinates layer of the layered exports.
     const int32_t device = DRAW.device;
     if (device == TLV::kDeviceArcView || device == TLV::kDeviceDxf || device == TLV::kDeviceDgn)

@@ -31,4 +31,21 @@ namespace COMPOSE {
 // switch stays off.
 void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggeration, int32_t& status);
 
+// The screen page's letter unit (the screen text size in the plan
+// window's units) and its base text height, by the text size mode, for a
+// plan window of the current window.
+struct ScreenLetters {
+    float unit = 0.0f, base = 0.0f;
+};
+ScreenLetters screenLetters(double x0, double x1, double y0, double y1, bool utm);
+
+// The current letter, the screen's at the page's base height, kept as the
+// window's letter by which every device fits its texts (DRAW.fitLetter...).
+void keepWindowLetter();
+// The window's letter for a graphic exported without being shown: the
+// one the screen page of its extent (rounded as the screen rounds it, a
+// section at its exaggeration) would take in the current window; none
+// while the window's size is not known.
+void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, float exaggeration, bool section);
+
 }  // namespace COMPOSE

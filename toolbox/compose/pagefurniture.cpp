@@ -149,7 +149,7 @@ bool drawFileLine(std::string_view line, double x, double y, double xmin, double
     const float base = DRAW.labelLetterSize;
     TLV::GRATXTH(0.66f * base);
     const auto length = static_cast<double>(FIXEDTEXT::trimRight(line).size());
-    const bool fits = xmin + length * static_cast<double>(DRAW.charWidth) < xmax;
+    const bool fits = xmin + length * static_cast<double>(TLV::fitWidth()) < xmax;
     if (fits) TLV::GRATXTP(x, y, 0.0f, 2, FIXEDTEXT::fit(line, 128), 1);
     TLV::GRATXTH(base);
     return fits;
@@ -190,12 +190,13 @@ void GRATITLE() {
         return;
     }
     TLV::GRATXTH(device == TLV::kDeviceScreen ? base : 0.00175f * static_cast<float>(PAGE.screenPageScale));
-    const double h = DRAW.charHeight, w = DRAW.charWidth;
+    // Written where the window's letters fit.
+    const double h = DRAW.charHeight, fit = TLV::fitWidth();
     const double y = plan.ymin - t + 0.1 * h;
     if (PAGE.bottomTitle) {
         const double centre = 0.5 * (plan.xmin + plan.xmax);
-        if (plan.xmax > centre + 0.5 * w * length) TLV::GRATXTP(centre, y, 0.0f, 7, title, 1);
-    } else if (plan.xmin < plan.xmax - length * w) {
+        if (plan.xmax > centre + 0.5 * fit * length) TLV::GRATXTP(centre, y, 0.0f, 7, title, 1);
+    } else if (plan.xmin < plan.xmax - length * fit) {
         TLV::GRATXTP(plan.xmax, y, 0.0f, 6, title, 1);
     }
     TLV::GRATXTH(base);

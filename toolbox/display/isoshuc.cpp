@@ -137,21 +137,42 @@ struct TextBox {
     bool overlaps(const TextBox& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
 };
 
+// The share of a letter of height h and width w at which a text of v
+// letters fits the distance, at most 1.
+double fittedShare(double dist, int32_t v, double h, double w) {
+    return std::min(1.0, dist / ((h / w) * std::max(1, v)) / h);
+}
+
 // The height a text element is drawn at: the standard size times its
-// factor; fitted, a value above 1e35 fits the text to the distance.
+// factor; fitted, a value above 1e35 fits the text to the distance by the
+// device's own letters.
 float textHeight(double dist, int32_t v, float value, bool fitted) {
     const float t = DRAW.labelLetterSize;
-    float factor = value;
-    if (fitted && value > 1.0e35f)
-        factor = static_cast<float>(std::min(
-            1.0, dist / ((DRAW.charHeight / DRAW.charWidth) * std::max(1, v)) / t));
-    if (factor < 0.1f || factor > 10.0f) factor = 1.0f;
+    if (fitted && value > 1.0e35f) {
+        const auto share = static_cast<float>(fittedShare(dist, v, t, t * (DRAW.charWidth / DRAW.charHeight)));
+        return share > 0.0f ? share * t : t;
+    }
+    const float factor = value < 0.1f || value > 10.0f ? 1.0f : value;
     return factor * t;
 }
 
+// Whether a text element is written, by the window's letters whatever the
+// device: a fitted text where it keeps at least a tenth of the standard
+// size, another where the distance holds its letters at its size.
+bool textShows(double dist, int32_t v, float value, bool fitted) {
+    float h = 0.0f, w = 0.0f;
+    TLV::fitLetter(h, w);
+    if (fitted && value > 1.0e35f) return fittedShare(dist, v, h, w) >= 0.1;
+    const float factor = value < 0.1f || value > 10.0f ? 1.0f : value;
+    return dist >= v * static_cast<double>(w * factor);
+}
+
+// The letters a text shows: without the blanks at either end (a line
+// file keeps no leading blank) and without its quotes.
 int32_t visibleLength(const std::string& text) {
-    int32_t v = LENGTH_S(text);
-    if (!text.empty() && text[0] == '"') v -= 2;
+    const std::string shown = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(text));
+    int32_t v = LENGTH_S(shown);
+    if (!shown.empty() && shown[0] == '"') v -= 2;
     return v;
 }
 
@@ -180,7 +201,7 @@ void textElement(std::span<const double> x, std::span<const double> y, int32_t n
     const float t = DRAW.labelLetterSize;
     const float angle = WINKEL(static_cast<float>(x2 - x[0]), static_cast<float>(y2 - y[0]));
     TLV::GRATXTH(textHeight(dist, v, value, fitted));
-    if (dist >= v * DRAW.charWidth) {
+    if (textShows(dist, v, value, fitted)) {
         TLV::GRATXTP(px, py, angle, anchor, text, colour);
         if (drawn != nullptr) *drawn = boxAt(px, py, anchor, angle, v * DRAW.charWidth, DRAW.charHeight);
     }
@@ -376,7 +397,7 @@ void parameterLabels() {
             float f = static_cast<float>(std::min(1.0, width / ((h / w) * std::max(1, v)) / t));
             if (f < 0.1f) f = 1.0f;
             TLV::GRATXTH(f * t);
-            if (width >= v * DRAW.charWidth) TLV::GRATXTP(mx, py, 0.0f, -3, text, colour);
+            if (width >= v * TLV::fitWidth()) TLV::GRATXTP(mx, py, 0.0f, -3, text, colour);
             TLV::GRATXTH(t);
         };
         const std::string text = FIXEDTEXT::trimRight(l.text);

@@ -269,7 +269,7 @@ class Redraw {
         const float factor = e.value >= 0.1f && e.value <= 10.0f ? e.value : 1.0f;
         TLV::GRATXTH(factor * standard);
         const std::string t = FIXEDTEXT::trimRight(e.text);
-        if (std::hypot(x2 - x_[0], y2 - y_[0]) >= textLength(t) * static_cast<double>(DRAW.charWidth))
+        if (std::hypot(x2 - x_[0], y2 - y_[0]) >= textLength(t) * static_cast<double>(TLV::fitWidth()))
             TLV::GRATXTP(ax, ay, angle, e.pen, t, e.colour);
         TLV::GRATXTH(standard);
     }

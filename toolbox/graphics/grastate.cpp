@@ -52,6 +52,20 @@ bool selectPlotLayer(std::string_view name) {
     return false;
 }
 
+float fitWidth() {
+    if (!(DRAW.fitLetterWidth > 0.0f) || !(DRAW.labelLetterSize > 0.0f)) return DRAW.charWidth;
+    return DRAW.fitLetterWidth * (DRAW.charHeight / DRAW.labelLetterSize);
+}
+
+void fitLetter(float& height, float& width) {
+    if (DRAW.fitLetterWidth > 0.0f && DRAW.fitLetterHeight > 0.0f) {
+        height = DRAW.fitLetterHeight, width = DRAW.fitLetterWidth;
+        return;
+    }
+    height = DRAW.labelLetterSize;
+    width = DRAW.charHeight > 0.0f ? DRAW.labelLetterSize * (DRAW.charWidth / DRAW.charHeight) : DRAW.charWidth;
+}
+
 void resetGraphics() {
     // The object file's buffers are large: the record is cleared in place.
     DRAW.device = kDeviceScreen;
@@ -65,6 +79,7 @@ void resetGraphics() {
     DRAW.charHeight = 1.0f;
     DRAW.charWidth = 0.8571428f;
     DRAW.labelLetterSize = 0.0f;
+    DRAW.fitLetterWidth = DRAW.fitLetterHeight = 0.0f;
     DRAW.frameMargin = 0.0f;
     DRAW.labelBlockSize = 0;
     DRAW.labelBlockWidth = 0.0f;

@@ -98,6 +98,15 @@ struct DrawingState {
     float charHeight = 1.0f;
     float charWidth = 0.8571428f;
     float labelLetterSize = 0.0f;  // the base text height of the page
+    // The window's letter width at the page's base text height, in the
+    // graphic's units: every device writes a text only where it fits by
+    // this width (scaled by the text's size), so that a plot file or an
+    // export holds the texts the window shows, whatever its own letters'
+    // size. Set by the screen page, and for a graphic exported without
+    // being shown as the window would take it; 0: the device's own width.
+    // fitLetterHeight: the window's base text height with it.
+    float fitLetterWidth = 0.0f;
+    float fitLetterHeight = 0.0f;
     float frameMargin = 0.0f;      // three label letter sizes
     int32_t labelBlockSize = 0;    // 0: no label block beside the plan window
     float labelBlockWidth = 0.0f;  // 0.6 x the label block size
@@ -397,6 +406,14 @@ void setGraphicFileName(std::string_view name);
 // title: the user's file of a map drawn from work layers
 // (DRAW.shownFileName) when the tool set it, else the graphic file name.
 std::string screenFileName();
+
+// The letter width by which a text of the current text height fits its
+// room: the window's letter width (DRAW.fitLetterWidth) scaled by the
+// current height against the page's base height; without it the current
+// device's letter width. fitLetter: the letter at the base height, the
+// window's (its height and width) or else the device's.
+float fitWidth();
+void fitLetter(float& height, float& width);
 
 // Every record here to its start state, the window run time too (tests).
 void resetGraphics();

@@ -16,6 +16,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/graphics/isoblp.h"
 #include "toolbox/graphics/isoother.h"
+#include "toolbox/compose/mappage.h"
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isotitle.h"
 #include "foundation/store/memory.h"
@@ -169,6 +170,31 @@ bool readLineGraphic(const std::string& path, std::span<double> x, std::span<dou
     return true;
 }
 
+namespace {
+
+// The window's letter by which every export of a loaded graphic fits its
+// texts: the one the screen page of the graphic's frame (its first
+// element, a section's at the exaggeration it was built with) takes, as if
+// the graphic were shown; a graphic of another kind keeps the devices' own.
+void windowLetterOfGraphic(const GraphicKind& kind, std::span<double> x, std::span<double> y,
+                           std::span<const double> xs, std::span<const double> ys) {
+    TLV::DRAW.fitLetterHeight = TLV::DRAW.fitLetterWidth = 0.0f;
+    if (!kind.map && !kind.section) return;
+    const TLV::LineFileTables comments = TLV::LINEFILES;
+    int32_t position = 0, status = 0;
+    TLV::BlockElement frame;
+    TLV::ISOBLKRD(xs, ys, position, frame, x, y, kPoints, status);
+    TLV::LINEFILES = comments;
+    if (status > 0 || frame.np < 2) return;
+    const auto count = static_cast<size_t>(frame.np);
+    const auto [x0, x1] = std::minmax_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto [y0, y1] = std::minmax_element(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count));
+    const bool section = kind.section;
+    COMPOSE::keepWindowLetterOf(*x0, *x1, *y0, *y1, section ? kind.exaggeration : 1.0f, section);
+}
+
+}  // namespace
+
 bool loadGraphic(const std::string& name, ScratchBlock& block, std::span<double> xs, std::span<double> ys, int32_t n,
                  GraphicKind& kind, int32_t& status) {
     // The project of the chosen file becomes the current one.
@@ -190,6 +216,7 @@ bool loadGraphic(const std::string& name, ScratchBlock& block, std::span<double>
     }
     TLV::BLOCK.graphicChanged = false;
     TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
+    windowLetterOfGraphic(kind, block.x, block.y, xs, ys);
     TLV::GRWSTATUS(9);
     return true;
 }

@@ -942,10 +942,12 @@ TEST_F(ContourPipeline, CancelledDialogsEndTheMapWithoutError) {
 
 // One whole pass over a plane h = 50 + 0.01 x - 0.02 y on five columns
 // and four rows of unequal widths: the node values the construction gets
-// hold the plane at every inner node and at the border nodes of the rows
-// and columns of element centres (boundary values extrapolated), and a
-// contour level crosses every inner grid row where the plane says:
-// x = (level - 50 + 0.02 y) / 0.01.
+// hold the plane at every node, the model's edge and corners too
+// (boundary values extrapolated: 50 at the corner x = 0, y = 0, 55 at
+// x = 500, 42 at y = 400), and a contour level crosses every inner grid
+// row where the plane says: x = (level - 50 + 0.02 y) / 0.01. The edge
+// nodes between two centres and the corners were left to the smooth
+// filling, off the plane (at the corner 0, 0 by 0.22 m).
 TEST_F(ContourPipeline, APlaneGivesStraightContoursAtTheirKnownPlaces) {
     const std::vector<float> widths = {100, 60, 140, 100, 100}, heights = {80, 120, 100, 100};
     auto plane = [](double x, double y) { return 50.0 + 0.01 * x - 0.02 * y; };
@@ -977,18 +979,15 @@ TEST_F(ContourPipeline, APlaneGivesStraightContoursAtTheirKnownPlaces) {
     EXPECT_DOUBLE_EQ(seen.gx[3], 130.0);
     EXPECT_DOUBLE_EQ(seen.gy[2], 80.0);
     auto node = [&](int32_t i, int32_t j) { return seen.nodes[static_cast<size_t>((j - 1) * nx + (i - 1))]; };
-    for (int32_t j = 1; j <= ny; ++j) {
-        for (int32_t i = 1; i <= nx; ++i) {
-            // On the border the extrapolation reaches the rows and columns
-            // of element centres (even indices).
-            const bool border = i == 1 || i == nx || j == 1 || j == ny;
-            if (border && !((i % 2 == 0) || (j % 2 == 0))) continue;
-            if (border && (i == 1 || i == nx) && (j == 1 || j == ny)) continue;
+    for (int32_t j = 1; j <= ny; ++j)
+        for (int32_t i = 1; i <= nx; ++i)
             EXPECT_NEAR(node(i, j), plane(seen.gx[static_cast<size_t>(i - 1)], seen.gy[static_cast<size_t>(j - 1)]),
                         2e-4)
                 << i << ", " << j;
-        }
-    }
+    EXPECT_NEAR(node(1, 1), 50.0, 2e-4);
+    EXPECT_NEAR(node(nx, 1), 55.0, 2e-4);
+    EXPECT_NEAR(node(1, ny), 42.0, 2e-4);
+    EXPECT_NEAR(node(nx, ny), 47.0, 2e-4);
     // The crossings of level 52 along the inner grid rows.
     const double level = 52.0;
     for (int32_t j = 2; j < ny; ++j) {

@@ -7,7 +7,10 @@
 // x and a run along y both fill (the centre of an element without value
 // between valued ones) keeps the run along x in the tool and takes the run
 // along y in the engine; there each is checked against its straight line
-// between the element centres, worked out here from the field.
+// between the element centres, worked out here from the field. An edge
+// node between two centres whose column holds such a node as its second
+// or fourth takes the straight line through those two (the boundary
+// values extrapolated), each program's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,7 +91,7 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
     };
 
     ASSERT_EQ(engine.nodes.size(), tool.nodes.size());
-    size_t solved = 0, bothRuns = 0;
+    size_t solved = 0, bothRuns = 0, edges = 0;
     for (size_t k = 0; k < tool.nodes.size(); ++k) {
         const double x = tool.gx[k % tool.gx.size()], y = tool.gy[k / tool.gx.size()];
         double xRun = 0.0, yRun = 0.0;
@@ -100,6 +103,17 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
             EXPECT_NEAR(engine.nodes[k], yRun, 1e-3) << "engine at " << x << ", " << y;
             continue;
         }
+        const size_t nx = tool.gx.size(), ny = tool.gy.size(), i = k % nx, j = k / nx;
+        if ((j == 0 || j == ny - 1) && i > 0 && i + 1 < nx && tool.nodes[k] != engine.nodes[k]) {
+            const size_t a = j == 0 ? 1 : ny - 2, b = j == 0 ? 3 : ny - 4;
+            for (const ContourModel* m : {&tool, &engine}) {
+                const double va = m->nodes[a * nx + i], vb = m->nodes[b * nx + i];
+                EXPECT_NEAR(m->nodes[k], va + (y - tool.gy[a]) * (vb - va) / (tool.gy[b] - tool.gy[a]), 1e-3)
+                    << "edge node at " << x << ", " << y;
+            }
+            ++edges;
+            continue;
+        }
         EXPECT_FLOAT_EQ(tool.nodes[k], engine.nodes[k]) << "node at " << x << ", " << y;
         EXPECT_LT(std::fabs(tool.nodes[k]), 1e35f);
         if (std::fabs(tool.nodes[k] - field(tool.gx[k % tool.gx.size()], tool.gy[k / tool.gx.size()])) > 1e-3)
@@ -107,6 +121,7 @@ TEST_F(EngineAgreement, TheEngineAndTheToolGiveTheSameNodeValues) {
     }
     EXPECT_GT(solved, 0u) << "the model leaves nodes to the solve, where both differ from the field";
     EXPECT_EQ(bothRuns, 3u) << "the centres of elements 8, 9 and 14";
+    EXPECT_EQ(edges, 2u) << "the edge nodes at x 230 m and 350 m of the first row";
 }
 
 }  // namespace

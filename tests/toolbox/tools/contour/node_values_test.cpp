@@ -72,11 +72,12 @@ std::vector<double> line(double from, double step, int32_t n) {
 // A plane on elements of unequal widths, with an extra grid line in the
 // third column and in the third row (as a gauge adds one), so that the edge
 // interpolation has nodes between the corners and the edge middles. Every
-// node inside the domain holds the plane, and so do the border nodes that
-// the extrapolation reaches (the rows and columns of element centres). The
-// corner node is tied by the Laplace equation to its two neighbours only:
-// their mean weighted by 1 / spacing, worked out here from the plane as the
-// plane's value minus (a + b) / (1/hx + 1/hy).
+// node holds the plane: inside the domain, on the border rows and columns
+// of element centres (extrapolated from the first two centres), on the
+// border between them and at the corners (extrapolated from the nodes the
+// runs and the first extrapolation filled). The corner was tied by the
+// Laplace equation to its two neighbours only, their mean weighted by
+// 1 / spacing: 0.25 m above the plane's 46 m at x 400, y 400.
 TEST_F(NodeValues, APlaneIsCarriedOntoEveryNode) {
     constexpr double a = 0.01, b = -0.02;
     auto plane = [](double x, double y) { return 50.0 + a * x + b * y; };
@@ -89,19 +90,14 @@ TEST_F(NodeValues, APlaneIsCarriedOntoEveryNode) {
     auto known = [&](int32_t i, int32_t j) {
         return plane(m.gx[static_cast<size_t>(i - 1)], m.gy[static_cast<size_t>(j - 1)]);
     };
-    for (int32_t j = 2; j < ny; ++j)
-        for (int32_t i = 2; i < nx; ++i)
+    for (int32_t j = 1; j <= ny; ++j)
+        for (int32_t i = 1; i <= nx; ++i)
             EXPECT_NEAR(m.nodes[m.at(i, j)], known(i, j), 2e-4) << "node " << i << ", " << j;
-    // Centre rows (y 40, 140, 250, 350) and columns (x 50, 130, 230, 350)
-    // reach the border.
-    for (int32_t k : {2, 4, 7, 9}) {
-        EXPECT_NEAR(m.nodes[m.at(1, k)], known(1, k), 2e-4) << k;
-        EXPECT_NEAR(m.nodes[m.at(nx, k)], known(nx, k), 2e-4) << k;
-        EXPECT_NEAR(m.nodes[m.at(k, 1)], known(k, 1), 2e-4) << k;
-        EXPECT_NEAR(m.nodes[m.at(k, ny)], known(k, ny), 2e-4) << k;
-    }
-    const double hx = 50.0, hy = 50.0;
-    EXPECT_NEAR(m.nodes[m.at(nx, ny)], known(nx, ny) - (a + b) / (1.0 / hx + 1.0 / hy), 2e-4);
+    // The corners by hand: 50 m, 54 m, 42 m and 46 m.
+    EXPECT_NEAR(m.nodes[m.at(1, 1)], 50.0, 2e-4);
+    EXPECT_NEAR(m.nodes[m.at(nx, 1)], 54.0, 2e-4);
+    EXPECT_NEAR(m.nodes[m.at(1, ny)], 42.0, 2e-4);
+    EXPECT_NEAR(m.nodes[m.at(nx, ny)], 46.0, 2e-4);
 }
 
 // The filling of nodes without value against harmonic fields: the border

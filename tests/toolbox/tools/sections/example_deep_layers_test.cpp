@@ -60,6 +60,9 @@ double closedForm(int32_t p, double x) {
 
 class DeepLayers : public WideGridToolFixture {
   protected:
+    // The window's letter width at the screen text size 6, a section of
+    // all layers at the exaggeration 1: 6/7 of 6 x 1300 m / 768 pixels.
+    static constexpr double kSmallLetter = 6.0 / 7.0 * 6.0 * 1300.0 / 768.0;
     widegrid::GridCase gridCase() const override {
         widegrid::GridCase c{"HundredTwentySevenLayersSaved", 8, 1, 127, false, 1, 8, false, 3, 3, 3};
         c.saved = true;
@@ -319,13 +322,19 @@ TEST_F(DeepLayers, TheHeadSectionOfEachDeepLayerIsThatLayers) {
 // layer p between -10 p m and -10 (p - 1) m (-50 p and -50 (p - 1) in the
 // DXF), the terrain at 0 m and the bottom of layer 127 at -1270 m (-6350
 // in the DXF); the head lines of 100 m + 0.1 p m - x / 8 stand above the
-// section's top at 0 m, outside its frame, in the window as in the files,
-// and their note ("Head line above the window: ...") inside it.
+// section's top at 0 m, outside its frame, in the window as in the files.
+// Their note ("Head line above the window: ...", 27 letters) has 25.7 m
+// of the section's 78 m: the window's letters leave it out, and so does
+// every file, though at 1:500 the file's own letters would fit it. The
+// window's letters by hand: the section's 2540 m, rounded to 2600 m, in
+// the headless window's 768 pixels at the screen text size 12 give
+// letters 40.6 m high and 6/7 of that, 34.8 m, wide.
 TEST_F(DeepLayers, TheSavedHeadSectionExportedHoldsEveryLayer) {
     ASSERT_TRUE(OGRINFO::available());
     scriptHeadSection(120, 127, "2");
-    SECTIONEXPORTS::Drawing drawn;
-    look([&] { drawn = SECTIONEXPORTS::drawingOfBlock(); });
+    SECTIONEXPORTS::Drawing block;
+    const double letter = 6.0 / 7.0 * 12.0 * 2600.0 / 768.0;
+    look([&] { block = SECTIONEXPORTS::drawingOfBlock(); });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "deep.lin");
     ok();
@@ -333,16 +342,18 @@ TEST_F(DeepLayers, TheSavedHeadSectionExportedHoldsEveryLayer) {
     cancel();  // the save box: done
     cancel();  // the kind menu: the end
     runTool();
-    ASSERT_EQ(drawn.layers["h"].lines.size(), 8u);
-    ASSERT_DOUBLE_EQ(drawn.y0, -2540.0);
-    ASSERT_DOUBLE_EQ(drawn.y1, 0.0);
+    ASSERT_EQ(block.layers["h"].lines.size(), 8u);
+    ASSERT_DOUBLE_EQ(block.y0, -2540.0);
+    ASSERT_DOUBLE_EQ(block.y1, 0.0);
+    ASSERT_EQ(block.layers["h"].texts.size(), 2u);  // the note's two lines
+    const SECTIONEXPORTS::Drawing drawn = SECTIONEXPORTS::shownWith(block, letter);
+    EXPECT_TRUE(drawn.layers.at("h").texts.empty());
     type(1052, "deep.dxf");
     ok();
     type(1141, "5");
     ok();  // the window and exaggeration 5
-    // At 1:500, at which the head lines' note fits the section's 78 m (at
-    // 1:10000 its letters of 17.5 m make it longer than the section, and a
-    // text longer than its place is not drawn).
+    // At 1:500, at which the file's letters of 0.875 m would fit the head
+    // lines' note.
     select(1117, 1);
     type(1115, "500");
     ok();
@@ -362,6 +373,8 @@ TEST_F(DeepLayers, TheSavedHeadSectionExportedHoldsEveryLayer) {
     GIS::TLVTOGIS(file, w1, w2, status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    // The letters the loaded section is exported by: the window's.
+    EXPECT_NEAR(TLV::DRAW.fitLetterWidth, letter, 1e-3 * letter);
 
     bool tabled = false;
     const std::vector<SECTIONEXPORTS::DxfEntity> entities =
@@ -396,22 +409,20 @@ TEST_F(DeepLayers, TheSavedHeadSectionExportedHoldsEveryLayer) {
 // (in the line file's quotes) and in the TEXT of the labels' points read
 // by shapelib (without them): " 9:1-4", "10:1-4", "99:1-4", "100:1-4",
 // "101:1-4", "127:1-4", eight pieces each. The layer number was cut to
-// two characters, layers 100 to 109 all labelled "10".
+// two characters, layers 100 to 109 all labelled "10". The window writes
+// the labels at the smallest screen text size, 6 pixels: by hand its
+// letters are then 6 x 1300 m / 768 pixels = 10.2 m high (the section's
+// 1270 m rounded to 1300 m in the headless window's 768 pixels) and 8.7 m
+// wide, and a label of 7 letters fitted to the trace's first or last
+// 9 m of a column keeps (6/7)^2 x 9 / (7 x 8.7) = 0.108 of its height,
+// above the tenth below which it is left out, as in every file (at the
+// size 12 none is written anywhere).
 TEST_F(DeepLayers, TheLayerLabelsHoldTheWholeLayerNumber) {
-    select(1082, GEOISOL::kHeadSections);
-    ok();
-    select(1053, position("h", "h_202001.11"));
-    ok();
-    ok();              // in metres
-    ok();              // the whole model
-    select(1082, 2);   // labels: MG:kf
-    ok();
-    type(1002, "1");
-    ok();
-    select(1106, 127);  // the heads of layer 127
-    ok();
+    TLV::REQUESTS.charHeight = 6;
+    const double letter = kSmallLetter;
+    scriptHeadSection(127, 0, "1", 2);  // labels: MG:kf
     std::multiset<std::string> drawn;
-    look([&] { drawn = SECTIONEXPORTS::drawingOfBlock().layers["MGWL"].texts; });
+    look([&] { drawn = SECTIONEXPORTS::shownWith(SECTIONEXPORTS::drawingOfBlock(), letter).layers["MGWL"].texts; });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "labels.lin");
     ok();
@@ -454,6 +465,7 @@ TEST_F(DeepLayers, TheLayerLabelsHoldTheWholeLayerNumber) {
         DBFClose(dbf);
         SHPClose(shp);
     }
+    EXPECT_NEAR(TLV::DRAW.fitLetterWidth, letter, 1e-3 * letter);
     ASSERT_EQ(drawn.size(), 127u * 8u);
     ASSERT_EQ(written.size(), 127u * 8u);
     for (const int p : {9, 10, 99, 100, 101, 127}) {
@@ -461,6 +473,98 @@ TEST_F(DeepLayers, TheLayerLabelsHoldTheWholeLayerNumber) {
         const std::string number = (p < 10 ? " " : "") + std::to_string(p);
         EXPECT_EQ(drawn.count("\"" + number + ":1-4\""), 8u);
         EXPECT_EQ(written.count(std::to_string(p) + ":1-4"), 8u);
+    }
+}
+
+// The section of all 127 layers labelled "MG:kf" at the screen text size
+// 6, exported as DXF at 1:10000 from the window's File, Save... and, saved
+// as a line file and a graphic file, by Tlvtogis (with the velocity
+// arrows, which bring the column numbers): read back by ezdxf, each holds
+// the texts the window writes (by hand as in
+// TheLayerLabelsHoldTheWholeLayerNumber, letters 8.7 m wide): the column
+// numbers 2 to 7 of the cells wholly between the trace's ends (10 m, one
+// letter each), the 8 labels of each of the 127 layers; the file line and the caption,
+// 0.66 and 1 letter high, the window leaves out (the plan window's 99 m
+// holds 17 of the file line's letters of 5.7 m and 11 of the caption's,
+// both are longer), and so does every file. At 1:10000 the file's own
+// letters of 17.5 m had the DXF hold neither a column number nor a label.
+TEST_F(DeepLayers, TheDeepSectionsDxfHoldsTheTextsTheWindowWrites) {
+    TLV::REQUESTS.charHeight = 6;
+    const double letter = kSmallLetter;
+    scriptHeadSection(127, 0, "1", 2);  // labels: MG:kf
+    select(1082, 2);  // the arrows in red
+    ok();
+    ok();  // the saved velocities
+    type(10881, "10");
+    type(10891, "5");
+    ok();
+    SECTIONEXPORTS::Drawing shown;
+    std::string title;
+    look([&] {
+        shown = SECTIONEXPORTS::shownWith(SECTIONEXPORTS::drawingOfBlock(), letter);
+        title = FIXEDTEXT::trimRight(TLV::BLOCK.title);
+    });
+    // The save box's answers of a DXF on A0 at 1:10000.
+    const auto dxfAt10000 = [this](const std::string& name) {
+        type(1052, name);
+        ok();
+        ok();  // the window and exaggeration
+        select(1117, 1);  // A0
+        type(1115, "10000");
+        ok();
+        ok();  // the settings shown again
+    };
+    window().menu(TLV::kMenuFile, 2);
+    dxfAt10000("window.dxf");
+    type(1052, "deep.lin");
+    ok();
+    ok();  // the window and exaggeration as they are
+    type(1052, "deep.tlv");
+    ok();
+    cancel();  // the save box: done
+    cancel();  // the kind menu: the end
+    runTool();
+    ASSERT_EQ(shown.layers["MGWL"].texts.size(), 127u * 8u);
+    const std::multiset<std::string> numbers = {"2", "3", "4", "5", "6", "7"};
+    ASSERT_EQ(shown.layers["Indices"].texts, numbers);
+    ASSERT_GT(title.size(), 11u);
+    const fs::path folder = project_ / "isoline";
+    std::vector<double> w1(1500000), w2(1500000);
+    for (const std::string graphic : {"deep.lin", "deep.tlv"}) {
+        const std::string stem = graphic == "deep.lin" ? "fromlin" : "fromtlv";
+        dxfAt10000(stem + ".dxf");
+        cancel();  // the save box
+        cancel();  // the next graphic: the end
+        std::string file = (folder / graphic).string();
+        int32_t status = -1;
+        GIS::TLVTOGIS(file, w1, w2, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    }
+    for (const std::string stem : {"window", "fromlin", "fromtlv"}) {
+        SCOPED_TRACE(stem);
+        bool tabled = false;
+        const std::vector<SECTIONEXPORTS::DxfEntity> entities =
+            SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / (stem + ".dxl")), folder, tabled);
+        EXPECT_TRUE(tabled);
+        std::map<std::string, std::multiset<std::string>> texts;
+        for (const SECTIONEXPORTS::DxfEntity& e : entities) {
+            if (e.type != "TEXT") continue;
+            std::string layer = e.layer;
+            for (const char* name : {"Indices", "MGWL"})
+                if (layer.rfind(std::string(name) + "_", 0) == 0) layer = name;
+            texts[layer].insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        }
+        EXPECT_EQ(texts["Indices"], numbers);
+        ASSERT_EQ(texts["MGWL"].size(), 127u * 8u);
+        for (const int p : {1, 99, 100, 127}) EXPECT_EQ(texts["MGWL"].count(std::to_string(p) + ":1-4"), 8u) << p;
+        // The coordinates layer: the axis numbers alone, no file line, no
+        // caption.
+        for (const std::string& t : texts["coordinates"]) {
+            EXPECT_EQ(t.find(title), std::string::npos) << t;
+            EXPECT_EQ(t.find("deep"), std::string::npos) << t;
+            EXPECT_EQ(t.find("("), std::string::npos) << t;
+        }
     }
 }
 

@@ -432,15 +432,23 @@ TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
     // files of both carry the texts.
     for (const bool extended : {true, false}) {
         SCOPED_TRACE(extended ? "the layers' names" : "the layers' numbers");
-        labelledSectionToSave();
+        // The column numbers the window writes by its letters (22.6 m wide,
+        // TheExportsOfTheSavedSectionHoldWhatTheWindowDraws).
+        std::multiset<std::string> numbers;
+        labelledSectionToSave([&] {
+            numbers = SECTIONEXPORTS::shownWith(SECTIONEXPORTS::drawingOfBlock(), SECTIONEXPORTS::windowLetterByHand())
+                          .layers["Indices"]
+                          .texts;
+        });
         type(1052, "sec.lin");
         ok();
         ok();  // the window and exaggeration as they are
         type(1052, "sec.dxf");
         ok();
         ok();  // the window and exaggeration
-        // The plot settings: A0 at 1:2500, at which the magnifier's column
-        // numbers fit their columns of 33 m.
+        // The plot settings: A0 at 1:2500, at which the file's letters
+        // would fit every column number of the magnifier's columns of 33 m:
+        // the file holds those the window writes.
         select(1117, 1);
         type(1115, "2500");
         ok();
@@ -459,7 +467,8 @@ TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
         ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
 
-        // What the window draws, as the line file holds it: per layer its
+        // What the window draws, as the line file holds it (of the column
+        // numbers those it writes): per layer its
         // areas, lines and texts.
         const fs::path lin = find("sec.lin");
         ASSERT_FALSE(lin.empty());
@@ -492,6 +501,9 @@ TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
         ASSERT_GT(drawn["MGWL"].areas, 100u);
         ASSERT_EQ(drawn["MGWL"].texts.size(), drawn["MGWL"].areas);
         ASSERT_GT(drawn["migration-v (m/d)"].lines, 5u);
+        ASSERT_EQ(drawn["Indices"].texts.size(), 39u);
+        ASSERT_EQ(numbers.size(), 18u);
+        drawn["Indices"].texts = numbers;
         const fs::path folder = lin.parent_path();
 
         // The DXF: the layer files its list names, read by ezdxf.
@@ -774,6 +786,38 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
                 nearest = std::min(nearest, std::max(std::fabs(x - h.x[k]), std::fabs(y - h.y[k])));
             ASSERT_LT(nearest, 0.01) << "the head line at " << h.x[k] << ", " << h.y[k];
         }
+        // The clay's kf labels ("5-8", the clay from 62 m to 70 m, 8 m
+        // thick) centred on the clay's middle height of 66 m, as the window
+        // and the shapefiles place them: a design file's text stands at its
+        // lower left corner, GDAL's point, half its height below the middle.
+        // The heights by hand: the letters of 1.75 mm (17.5 m at 1:10000,
+        // 3.5 m at 1:2000), a label of 3 letters fitted to its piece w at
+        // min(1, 6/7 w / (3 x 17.5 m)) of them: at 1:10000 17.5 m on the
+        // pieces of 100 m, 14.29 m on the last of 50 m and 9.52 m on the
+        // magnifier's of 33.3 m, the corner 57.25 m, 58.86 m and 61.24 m,
+        // below the clay where the label is higher than the clay; at 1:2000
+        // 3.5 m on every piece, the corner at 64.25 m.
+        {
+            const double letter = std::string(scale) == "10000" ? 17.5 : 3.5;
+            std::vector<double> corners;
+            for (const double w : {100.0, 50.0, 100.0 / 3.0})
+                corners.push_back(66.0 - 0.5 * letter * std::min(1.0, 6.0 / 7.0 * w / (3.0 * letter)));
+            std::istringstream labels(out);
+            bool clay = false;
+            int32_t centred = 0;
+            for (std::string line; std::getline(labels, line);) {
+                if (line.find("Text (String) = ") != std::string::npos) clay = line.ends_with("= 5-8");
+                if (const size_t at = line.find("POINT ("); clay && at != std::string::npos) {
+                    double x = 0, y = 0;
+                    ASSERT_EQ(std::sscanf(line.c_str() + at + 7, "%lf %lf", &x, &y), 2) << line;
+                    EXPECT_TRUE(std::any_of(corners.begin(), corners.end(), [&](double c) { return std::fabs(y - c) < 0.011; }))
+                        << "the label's corner at " << x << ", " << y;
+                    ++centred;
+                    clay = false;
+                }
+            }
+            EXPECT_EQ(centred, 41);
+        }
         fs::remove(lin);
         fs::remove(dgn);
         fs::remove_all(scratch);
@@ -784,19 +828,35 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
 // then exported from the saved file by Tlvtogis through its save-as box,
 // as a user exports a saved section: the DXF at the section's
 // exaggeration of 10, the DGN and the shapefiles at the exaggeration 1
-// they propose (rebuilt from the saved heights). Each holds what the
-// window drew, layer by layer: the layers' columns and their MG:kf labels,
-// the terrain and the bottom, the head line, the velocity arrows and the
-// column numbers, every line point by point (the DXF at the drawn heights,
-// ezdxf; the DGN and the shapefiles at a tenth of them, GDAL and
-// shapelib), not only the frame. A loaded section was taken as built at
-// the exaggeration 1 while its block held heights stretched 10 times: the
-// DXF was rebuilt stretched a hundred times and clipped away, the DGN and
-// the shapefiles held nothing or the coordinates alone, each "saved".
+// they propose (rebuilt from the saved heights), each at 1:10000 and at
+// 1:2500. Each holds what the window drew, layer by layer: the layers'
+// columns and their MG:kf labels, the terrain and the bottom, the head
+// line, the velocity arrows and the column numbers, every line point by
+// point (the DXF at the drawn heights, ezdxf; the DGN and the shapefiles
+// at a tenth of them, GDAL and shapelib), and the same texts by every
+// route and at every scale: those the window writes by its letters. The
+// headless window's letters are 22.6 m wide at this section's scale (by
+// hand from its size, windowLetterByHand), so of the column numbers only
+// those of one digit stand in the magnifier's columns of 33.3 m (1 to 9),
+// and every one in the columns of 100 m (22 to 25, 36 to 40); the others
+// are left out of every file, whose own letters (17.5 m high at 1:10000,
+// 4.4 m at 1:2500) do not decide it. The column numbers' leading blanks
+// (which the line file does not keep) take no room. A loaded section was
+// taken as built at the exaggeration 1 while its block held heights
+// stretched 10 times: the DXF was rebuilt stretched a hundred times and
+// clipped away, the DGN and the shapefiles held nothing or the coordinates
+// alone, each "saved"; the graphic file's DXF held 9 column numbers at
+// 1:10000, the line file's 39.
 TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
     ASSERT_TRUE(OGRINFO::available());
     SECTIONEXPORTS::Drawing drawn;
-    labelledSectionToSave([&] { drawn = SECTIONEXPORTS::drawingOfBlock(); });
+    double letter = 0.0;
+    float kept = 0.0f;
+    labelledSectionToSave([&] {
+        drawn = SECTIONEXPORTS::drawingOfBlock();
+        letter = SECTIONEXPORTS::windowLetterByHand();
+        kept = TLV::DRAW.fitLetterWidth;
+    });
     type(1052, "sec.lin");
     ok();
     ok();  // the window and exaggeration as they are
@@ -817,23 +877,35 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
     ASSERT_EQ(drawn.layers["migration-v (m/d)"].lines.size(), 39u);
     ASSERT_EQ(drawn.layers["Indices"].texts.size(), 39u);
     for (const char* layer : {"Terrain", "Bottom", "Stauer"}) ASSERT_TRUE(drawn.layers.count(layer)) << layer;
+    // What the window writes: its letters as the hand gives them, every
+    // MG:kf label (fitted to its piece) and the column numbers that fit.
+    EXPECT_NEAR(letter, 22.6, 0.05);
+    EXPECT_NEAR(kept, letter, 1e-3 * letter);
+    const SECTIONEXPORTS::Drawing shown = SECTIONEXPORTS::shownWith(drawn, letter);
+    EXPECT_EQ(shown.layers.at("MGWL").texts, drawn.layers["MGWL"].texts);
+    const std::multiset<std::string> numbers = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
+                                                "22", "23", "24", "25", "36", "37", "38", "39", "40"};
+    EXPECT_EQ(shown.layers.at("Indices").texts, numbers);
     const fs::path folder = project_ / "isoline";
     bool first = true;
+    // Per route and scale the texts of each layer in the DXF, the DGN and
+    // the shapefiles, all alike.
+    std::map<std::string, std::map<std::string, std::multiset<std::string>>> routes;
+    for (const std::string scale : {"10000", "2500"})
     for (const std::string graphic : {"sec.lin", "sec.tlv"}) {
-        SCOPED_TRACE(graphic);
-        const std::string stem = graphic == "sec.lin" ? "fromlin" : "fromtlv";
+        SCOPED_TRACE(graphic + " at 1:" + scale);
+        const std::string stem = (graphic == "sec.lin" ? "fromlin" : "fromtlv") + scale;
         type(1052, stem + ".dxf");
         ok();
         ok();  // the window and exaggeration (10, as it is)
-        // A0 at 1:2500, at which the magnifier's column numbers fit their
-        // columns of 33 m (at 1:10000 they are left out of the DXF).
-        select(1117, 1);
-        type(1115, "2500");
+        select(1117, 1);  // A0
+        type(1115, scale);
         ok();
         ok();  // the settings shown again with the plot's size at that scale
         type(1052, stem + ".dgn");
         ok();
         ok();  // the window and exaggeration (1 proposed)
+        type(1115, scale);
         ok();  // the DGN settings
         if (first) {  // asked once in a session
             ok();      // the levels stay (no)
@@ -851,19 +923,33 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(boxShown("isoline/" + stem + ".dgn saved")) << ::testing::PrintToString(boxTexts());
+        // The window's letters, taken for the loaded graphic as its window
+        // would show it.
+        EXPECT_NEAR(TLV::DRAW.fitLetterWidth, letter, 1e-3 * letter);
 
         // The DXF layer files, read by ezdxf, at the drawn heights.
         const std::vector<fs::path> dxf = SECTIONEXPORTS::dxfLayerFiles(folder / (stem + ".dxl"));
         ASSERT_GE(dxf.size(), 7u) << readText((folder / (stem + ".dxl")).string());
         bool tabled = false;
-        SECTIONEXPORTS::expectDxfHolds(drawn, dxfEntities(dxf, folder, tabled), 1e-2);
+        const std::vector<SECTIONEXPORTS::DxfEntity> entities = dxfEntities(dxf, folder, tabled);
+        SECTIONEXPORTS::expectDxfHolds(shown, entities, 1e-2);
         EXPECT_TRUE(tabled);
+        // (a layer's entities of each colour on a layer of their own, its
+        // name and "_" with a number)
+        for (const char* layer : {"Indices", "MGWL"}) {
+            auto& texts = routes["dxf " + scale + " " + graphic][layer];
+            for (const SECTIONEXPORTS::DxfEntity& e : entities)
+                if (e.type == "TEXT" && (e.layer == layer || e.layer.rfind(std::string(layer) + "_", 0) == 0))
+                    texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        }
 
         // The design file, read by GDAL, at true heights (the file's
-        // resolution of 1 cm).
-        SECTIONEXPORTS::expectDgnHolds(
-            drawn, SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / (stem + ".dgn"), folder / (stem + ".dgn.txt"))),
-            0.1, 1e-2);
+        // resolution of 1 cm); the column numbers the window leaves out are
+        // in no text of it.
+        const SECTIONEXPORTS::DgnListing dgn =
+            SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / (stem + ".dgn"), folder / (stem + ".dgn.txt")));
+        SECTIONEXPORTS::expectDgnHolds(shown, dgn, 0.1, 1e-2);
+        for (const std::string left : {"11", "15", "21", "26", "29"}) EXPECT_EQ(dgn.texts.count(left), 0u) << left;
 
         // The shapefiles, read by shapelib, at true heights: per layer its
         // areas as polygons, its texts as points carrying them, its lines.
@@ -899,11 +985,12 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
             DBFClose(dbf);
             SHPClose(shp);
         }
-        for (const auto& [layer, d] : drawn.layers) {
+        for (const auto& [layer, d] : shown.layers) {
             SCOPED_TRACE("shapefiles, layer " + layer);
             ASSERT_TRUE(written.count(layer));
             EXPECT_EQ(written[layer].areas, d.areas);
             EXPECT_EQ(written[layer].texts, d.texts);
+            routes["shp " + scale + " " + graphic][layer] = written[layer].texts;
             // Each line inside the frame with its points (those crossing
             // it are clipped).
             size_t found = 0, inside = 0;
@@ -918,6 +1005,17 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
             EXPECT_EQ(found, inside);
         }
     }
+    // The column numbers and the labels alike by every route and scale.
+    for (const auto& [route, layers] : routes) {
+        SCOPED_TRACE(route);
+        const auto texts = [&](const std::string& layer) {
+            const auto found = layers.find(layer);
+            return found == layers.end() ? std::multiset<std::string>{} : found->second;
+        };
+        EXPECT_EQ(texts("Indices"), numbers);
+        EXPECT_EQ(texts("MGWL"), drawn.layers["MGWL"].texts);
+    }
+    EXPECT_EQ(routes.size(), 8u);
 }
 
 // A section's export that cannot be written (a file stands where the work
