@@ -285,15 +285,23 @@ constexpr int32_t kSolverFailed = 20;
 
 // The solver of a system of n nodes: multigrid only in the final pass of
 // the iteration (the coarse passes take conjugate gradients), with the
-// multigrid switch on and more than 700000 nodes.
-bool multigridChosen(int32_t n, bool finalPass, bool switchedOn);
+// multigrid switch on, more than 700000 nodes and conductances between free
+// nodes that span (largest over smallest) at most 1e11; the conjugate
+// gradients solve systems of larger spans, on which the multigrid's coarse
+// levels do not converge.
+bool multigridChosen(int32_t n, bool finalPass, bool switchedOn, double span = 1.0);
+// The span of the conductances between free nodes of the system in "solad"
+// (m connections): the largest over the smallest of those above 0 (a mark
+// beside a given head, below 0, couples nothing); 1 where none conducts.
+double conductanceSpan(int32_t m);
 // Names in the listing the solver that a solve of n unknowns takes (SOLVER
 // 140 the conjugate gradients, 150 the multigrid), each once in the run.
 void nameSolver(bool multigrid, int32_t n);
 // Solves the flow system of the named arrays ("sold", "solad", "solind",
 // "solrs", from the start heads "solx", into "solx") in the block "solucg":
 // by conjugate gradients, or by multigrid for a system of more than 700000
-// nodes when that is allowed and switched on. code: 0 converged, 20 not.
+// nodes when that is allowed and switched on and its conductances span at
+// most 1e11 (multigridChosen). code: 0 converged, 20 not.
 // carriesWater: the solve of a final pass, whose conjugate gradients also
 // stop only once the residuals carry the step's water (SOLUCG).
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,

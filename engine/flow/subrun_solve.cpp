@@ -1,8 +1,11 @@
 // The solve step of one non-linear iteration: the linear solver (conjugate
 // gradients, or algebraic multigrid for the final pass of a system of more
-// than 700000 nodes when the multigrid switch is on), then the evaluations
+// than 700000 nodes when the multigrid switch is on and its conductances
+// span at most 1e11), then the evaluations
 // in their fixed order, each of which may ask for another iteration.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
@@ -20,14 +23,36 @@ namespace {
 
 // Systems of more nodes than this may use multigrid in the final pass.
 constexpr int32_t kMultigridNodes = 700000;
+// The largest ratio of the largest conductance between free nodes to the
+// smallest that the multigrid solves: its coarse levels judge couplings
+// and vanishing terms against bounds of their own, and do not converge on
+// a layer of 1e-16 m/s beside one of 1e-4 m/s (12 orders), where the
+// conjugate gradients judge each pivot against its own node's terms.
+constexpr double kMultigridSpan = 1e11;
 // The most solves of a sub-step that a held horizontal well's moving pipe
 // levels ask for.
 constexpr int32_t kHeldPipeSolves = 60;
 
 }  // namespace
 
-bool multigridChosen(int32_t n, bool finalPass, bool switchedOn) {
-    return finalPass && switchedOn && n > kMultigridNodes;
+bool multigridChosen(int32_t n, bool finalPass, bool switchedOn, double span) {
+    return finalPass && switchedOn && n > kMultigridNodes && span <= kMultigridSpan;
+}
+
+double conductanceSpan(int32_t m) {
+    int32_t status = 0;
+    MEMORYMOD::Binding bind(status);
+    auto solad = bind.optional<const double>(ARR::solad);
+    if (status != 0) return 1.0;
+    double low = std::numeric_limits<double>::infinity(), high = 0.0;
+    const size_t count = std::min(solad.size(), static_cast<size_t>(std::max(m, 0)));
+    for (size_t k = 0; k < count; ++k) {
+        const double C = solad[k];
+        if (!(C > 0.0) || !std::isfinite(C)) continue;
+        low = std::min(low, C);
+        high = std::max(high, C);
+    }
+    return high > 0.0 ? high / low : 1.0;
 }
 
 void nameSolver(bool multigrid, int32_t n) {
@@ -43,7 +68,8 @@ void nameSolver(bool multigrid, int32_t n) {
 bool solveFlowSystem(int32_t n, int32_t m, bool multigridAllowed, float& tolerance, int32_t& node, int32_t& code,
                      int32_t& iterations, int32_t& status, bool carriesWater) {
     return inBlock("solucg", status, [&]() {
-        const bool multigrid = multigridChosen(n, multigridAllowed, RUN.control.multigrid);
+        const bool multigrid = multigridChosen(n, multigridAllowed, RUN.control.multigrid) &&
+                               multigridChosen(n, true, true, conductanceSpan(m));
         nameSolver(multigrid, n);
         const int64_t nn = std::max(n, 1), mm = std::max(m, 1);
         auto x = chunk<double>(nn);

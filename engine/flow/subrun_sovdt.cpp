@@ -10,11 +10,13 @@
 // is an unknown as any well is, each grid volume coupled to it with the
 // rise of its element's pipe level above the well's level.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/parallel.h"
+#include "foundation/base/runsettings.h"
 #include "flow_state.h"
 #include "subrun_flow.h"
 #include "subrun_work.h"
@@ -30,6 +32,56 @@ constexpr size_t kGrain = size_t{1} << 17;
 constexpr double kUnmark = -1e20;
 // The fewest connections of a part of the pass over the connections.
 constexpr size_t kConnectionsPerPart = size_t{1} << 15;
+
+// A cell of a steady run's repetitions whose storage term outweighs the sum
+// of its own conductances (to its neighbours and to the outside) more than
+// this many times is held by its storage: it would move less than this
+// share of its way to its steady head a repetition.
+constexpr double kHeldByStorage = 1e3;
+// The storage term such a cell takes in the repetitions, as a share of the
+// sum of its own conductances: it moves all but this share of its way a
+// repetition, and its equation keeps a storage term.
+constexpr double kHeldStorage = 1e-3;
+
+// The share of its storage term that the equation of each node takes in a
+// repetition of a steady run with #epsst (empty where every node takes its
+// whole term, as in every other flow step): the cells held by their
+// storage take kHeldStorage times the sum of their own conductances. The
+// storage of a steady run only carries the heads from one repetition to
+// the next; the steady heads do not depend on it, and the repetitions end
+// where the heads no longer move. Without this a cell of a tiny
+// conductivity and an ordinary specific storage keeps its start head, its
+// water being of no account against the model's flows.
+std::vector<double> steadyStorageShares(const SystemTermArrays& a, int32_t m, size_t N, size_t first,
+                                        double inverse) {
+    std::vector<double> shares;
+    if (!FLOW_STATE.trackSteady || !(RUN.control.epsst < 1e37f)) return shares;
+    // Only a full cell's elastic storage: a cell filling or draining its
+    // pores stores its water as its head crosses them.
+    int32_t status = 0;
+    MEMORYMOD::Binding bind(status);
+    auto states = bind.optional<const int32_t>(ARR::sovzus);
+    if (status != 0) return shares;
+    std::vector<double> own(N, 0.0);
+    const size_t connections =
+        std::min({static_cast<size_t>(std::max(m, 0)), a.solad.size(), a.solind.size() / 2});
+    for (size_t k = 0; k < connections; ++k) {
+        const double C = a.solad[k] < 0.0 ? kUnmark * a.solad[k] : a.solad[k];
+        if (!std::isfinite(C) || !(C > 0.0)) continue;
+        for (const int32_t node : {a.solind[2 * k], a.solind[2 * k + 1]})
+            if (node >= 1 && static_cast<size_t>(node) <= N) own[static_cast<size_t>(node - 1)] += C;
+    }
+    for (size_t i = first; i < N; ++i) {
+        const size_t v = i - first;
+        if (2 * v >= states.size() || states[2 * v] != 4) continue;
+        const double sum = own[i] + std::max(0.0, a.sovd[N + i]);
+        const double S = a.sovd[i] * inverse;
+        if (!(sum > 0.0) || !(S > kHeldByStorage * sum) || a.sovhr1[i] > kGivenLimit) continue;
+        if (shares.empty()) shares.assign(N, 1.0);
+        shares[i] = kHeldStorage * sum / S;
+    }
+    return shares;
+}
 
 }  // namespace
 
@@ -52,8 +104,10 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
     GEOTIME(1, "sovdt");
     // 4.
     const double inverse = 1.0 / dtdiv;
+    const std::vector<double> shares = steadyStorageShares(a, m, N, static_cast<size_t>(c.offset()), inverse);
+    const auto share = [&shares](size_t i) { return shares.empty() ? 1.0 : shares[i]; };
     PARALLEL::forRanges(N, kGrain, [&, &sold = sold, &sovd = sovd](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) sold[i] = sovd[i] * inverse + sovd[N + i];
+        for (size_t i = begin; i < end; ++i) sold[i] = share(i) * sovd[i] * inverse + sovd[N + i];
     });
     // 5.
     if (nfix != 0) {
@@ -63,7 +117,7 @@ void SOVDT(const SystemTermArrays& a, double dtdiv, double dtmul, int32_t m, int
     // 6.
     PARALLEL::forRanges(N, kGrain, [&, &solrs = solrs, &sovrs = sovrs](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i)
-            solrs[i] = sovrs[i] * inverse + sovrs[N + i] + dtmul * sovrs[2 * N + i];
+            solrs[i] = share(i) * sovrs[i] * inverse + sovrs[N + i] + dtmul * sovrs[2 * N + i];
     });
     auto givenAt = [&, &sovhr1 = sovhr1](int32_t node) {
         return sovhr1[static_cast<size_t>(node - 1)] > kGivenLimit;

@@ -448,14 +448,14 @@ namespace {
 // with kf (1e-9, 1e-12 and 1e-4 1/m) and the given inflow too, take the same
 // path to the same heads, every head on its line within the result table's
 // millimetre. The strip with an ordinary specific storage of 1e-4 1/m at kf
-// 1e-9 drains for some 3,000 years (L^2 S0 / kf = 1e11 s): a day's
-// repetitions move its heads by less than its solves resolve, and its
-// error stops falling near 160 %, which the run accepted with "Successful
-// run" as its imbalance was below 1e-7 m3/s; it now ends with VELDRA 75 and
-// its advice of a longer span, status 1 and no heads written. The kf 1e-12
-// strips ended 1 mm off their lines, their error shown 50 times too small
-// by a guard of 1e-10 m3/s against no flow beside their flows of 1e-12
-// m3/s. In days and in hours.
+// 1e-9 drains for some 3,000 years (L^2 S0 / kf = 1e11 s), its storage
+// over a day some 6,000 times its conductances: a steady state does not
+// depend on the storage, and it takes the same heads on the line (its
+// error once stopped falling near 160 %, with its heads between start and
+// line, and the run ended with VELDRA 75 and no heads written). The kf
+// 1e-12 strips ended 1 mm off their lines, their error shown 50 times too
+// small by a guard of 1e-10 m3/s against no flow beside their flows of
+// 1e-12 m3/s. In days and in hours.
 TEST(SteadyOutputsWholeRun, AStripOfLittleFlowRepeatsUntilItsHeadsLieOnTheirLine) {
     struct Case {
         int ke;  // kf 1e^ke m/s
@@ -500,16 +500,6 @@ TEST(SteadyOutputsWholeRun, AStripOfLittleFlowRepeatsUntilItsHeadsLieOnTheirLine
                 wholerun::addBoundary(m, {{"NAME", "spr"}, {"IS", "10"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "1"}},
                                       wholerun::fixed(99.0, 3), "0");
             const ModelRun run = wholerun::runModel(m, "steady_little_flow");
-            if (c.se != c.ke) {
-                EXPECT_EQ(run.status, 1) << run.report();
-                const size_t error = run.console.find("Message   75 in VELDRA");
-                ASSERT_NE(error, std::string::npos) << run.report();
-                EXPECT_NE(run.console.find("a longer span from #beginn to #end", error), std::string::npos)
-                    << run.report();
-                EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
-                EXPECT_FALSE(std::filesystem::exists(run.resultFile(label, "res0"))) << run.report();
-                continue;
-            }
             ASSERT_EQ(run.status, 0) << run.report();
             EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
             for (int is = 1; is <= 10; ++is)

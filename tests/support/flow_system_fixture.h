@@ -5,6 +5,8 @@
 // the full matrix for the LU solver.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -148,6 +150,54 @@ inline FlowSystem givenHeadSystem(int32_t nx, int32_t ny, int32_t nz, double giv
                 if (k + 1 < nz) couple(id(i, j, k), i, id(i, j, k + 1), i);
             }
     return s;
+}
+
+// A steady strip of 10 columns of 100 m in two layers of 40 m, 100 m wide,
+// as the build gives it in m2/s: the upper layer of kf kUpper, the lower of
+// kLower, the heads of 100 and 99 m on the outer faces of both layers' end
+// cells (their conductance K b W / (dx / 2) on the own term, times the head
+// on the right-hand side), the layers coupled by A / (b / (2 K1) + b / (2
+// K2)). The line h_i = 100 - 0.1 (i - 0.5) in both layers balances every
+// volume, and each layer carries its own K b W dh / L = K x 4 m3/s per m/s
+// of its conductivity, in through the west face of its first cell: 2 K b W
+// / dx x (100 - 99.95 m).
+inline FlowSystem layeredStrip(double kUpper, double kLower) {
+    FlowSystem s;
+    constexpr int32_t kColumns = 10;
+    constexpr double b = 40.0, w = 100.0, dx = 100.0, area = dx * w;
+    const double k[2] = {kUpper, kLower};
+    for (int32_t layer = 0; layer < 2; ++layer)
+        for (int32_t i = 0; i < kColumns; ++i) {
+            double own = 0.0, right = 0.0;
+            if (i == 0 || i == kColumns - 1) {
+                own = k[layer] * b * w / (dx / 2.0);
+                right = own * (i == 0 ? 100.0 : 99.0);
+            }
+            s.node(own, right, 99.1);
+        }
+    for (int32_t layer = 0; layer < 2; ++layer)
+        for (int32_t i = 0; i + 1 < kColumns; ++i)
+            s.connect(1 + i + kColumns * layer, 2 + i + kColumns * layer, k[layer] * b * w / dx);
+    for (int32_t i = 0; i < kColumns; ++i)
+        s.connect(1 + i, 1 + i + kColumns, area / (b / (2.0 * k[0]) + b / (2.0 * k[1])));
+    return s;
+}
+
+// The solution h of a system that begins with layeredStrip(kUpper,
+// kLower): its 20 heads on the line to a tenth of a millimetre, and each
+// layer's flow into its west end cell, K x 4 m3/s, to 0.1 %.
+inline void expectLayeredStripSolution(const FlowSystem& s, const std::vector<double>& h, double kUpper,
+                                       double kLower) {
+    constexpr int32_t kStripNodes = 20;
+    ASSERT_GE(h.size(), static_cast<size_t>(kStripNodes));
+    for (int32_t v = 0; v < kStripNodes; ++v)
+        EXPECT_NEAR(h[static_cast<size_t>(v)], 100.0 - 0.1 * (v % 10 + 0.5), 1e-4)
+            << "column " << v % 10 + 1 << ", layer " << v / 10 + 1;
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        const size_t west = static_cast<size_t>(10 * layer);
+        const double q = 4.0 * (layer == 0 ? kUpper : kLower);
+        EXPECT_NEAR(s.rs[west] - s.d[west] * h[west], q, 1e-3 * q) << "layer " << layer + 1;
+    }
 }
 
 struct DriverResult {

@@ -267,19 +267,23 @@ struct TimeUnit {
     double day;  // a day in the unit
 };
 
-Model tightModel(const TightCase& c, bool steady, const TimeUnit& unit) {
+// The model of the case: every cell starting from the head start below the
+// west face's (0 m: at it), its S0 its kf (own storage) or the 1e-4 1/m of
+// every ordinary cell.
+Model tightModel(const TightCase& c, bool steady, const TimeUnit& unit, bool ownStorage = true,
+                 double start = 0.0) {
     Model m = wholerun::steadyStrip(kColumns);
     m.rows = c.where == Tight::row ? 3 : 1;
     m.layers = c.where == Tight::layer ? 2 : 1;
     const double base = c.where == Tight::layer ? 200.0 : 100.0;
-    m.cell = [c, base](int is, int jz, int mg) {
+    m.cell = [c, base, ownStorage, start](int is, int jz, int mg) {
         const bool tight = (c.where == Tight::row && jz == 2) || (c.where == Tight::layer && mg == 2) ||
                            (c.where == Tight::cellInSeries && is == 5) || c.where == Tight::whole;
         const int ke = tight ? c.ke : -4;
         const double bottom = c.where == Tight::layer && mg == 1 ? 50.0 : 0.0;
-        wholerun::NamedRow r = wholerun::aquifer(bottom, 50.0, "1.00", ke, base);
+        wholerun::NamedRow r = wholerun::aquifer(bottom, 50.0, "1.00", ke, base - start);
         r["S0"] = "1.0";
-        r["S0EXP"] = std::to_string(ke);
+        r["S0EXP"] = std::to_string(ownStorage ? ke : -4);
         return r;
     };
     const double end = 32.0 * unit.day;
@@ -329,6 +333,27 @@ std::vector<double> tightHeads(const TightCase& c) {
     return h;
 }
 
+// Every head of the run's result at label on its hand value of the column
+// (hand: column 1 first), in every row and layer, to the millimetre.
+void expectHandHeads(const ModelRun& run, const Model& m, const std::vector<double>& hand,
+                     const std::string& label) {
+    for (int jz = 1; jz <= m.rows; ++jz)
+        for (int mg = 1; mg <= m.layers; ++mg)
+            for (int is = 1; is <= kColumns; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell(label, is, jz, mg), "H"),
+                            hand[static_cast<size_t>(is - 1)], 1e-3)
+                    << "column " << is << ", row " << jz << ", layer " << mg << " in " << run.folder;
+}
+
+// A steady state: its repetitions end without VELDRA 75 or 77 (and #epsst
+// without VELDRA 78), whatever its error.
+void expectSteadyEnd(const ModelRun& run) {
+    const std::string protocol = run.protocol();
+    EXPECT_NE(protocol.find("Message   70 in VELDRA"), std::string::npos) << run.folder;
+    for (const char* end : {"Message   75 in VELDRA", "Message   77 in VELDRA", "Message   78 in VELDRA"})
+        EXPECT_EQ(protocol.find(end), std::string::npos) << end << " in " << run.folder;
+}
+
 class TightCells : public ::testing::TestWithParam<TightCase> {};
 
 TEST_P(TightCells, EveryCellMovesToItsHeadBesideOrdinaryOnes) {
@@ -343,26 +368,49 @@ TEST_P(TightCells, EveryCellMovesToItsHeadBesideOrdinaryOnes) {
             const Model m = tightModel(c, steady, unit);
             const ModelRun run = wholerun::runModel(m, std::string("tight_") + c.name);
             ASSERT_EQ(run.status, 0) << run.report();
-            const std::string label = wholerun::fixed(32.0 * unit.day, 0);
-            for (int jz = 1; jz <= m.rows; ++jz)
-                for (int mg = 1; mg <= m.layers; ++mg)
-                    for (int is = 1; is <= kColumns; ++is)
-                        EXPECT_NEAR(ModelRun::number(run.cell(label, is, jz, mg), "H"),
-                                    hand[static_cast<size_t>(is - 1)], 1e-3)
-                            << "column " << is << ", row " << jz << ", layer " << mg << " in " << run.folder;
-            // A steady state: its repetitions end without VELDRA 75 or 77
-            // (and #epsst without VELDRA 78), whatever its error.
-            if (steady) {
-                const std::string protocol = run.protocol();
-                EXPECT_NE(protocol.find("Message   70 in VELDRA"), std::string::npos) << run.folder;
-                for (const char* end : {"Message   75 in VELDRA", "Message   77 in VELDRA", "Message   78 in VELDRA"})
-                    EXPECT_EQ(protocol.find(end), std::string::npos) << end << " in " << run.folder;
-            }
+            expectHandHeads(run, m, hand, wholerun::fixed(32.0 * unit.day, 0));
+            if (steady) expectSteadyEnd(run);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TightCells, ::testing::ValuesIn(kTightCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same cases steady (#epsst 0.01) from heads 0.2 m below the west
+// face's (99.8 m, 199.8 m in the case of two layers), the tight cells of
+// the specific storage of the ordinary ones (1e-4 1/m) or of their own kf:
+// a steady state does not depend on the storage, so that every cell takes
+// its hand head of the case to the millimetre, in days and in seconds. A
+// tight cell's storage outweighs its own conductances by far: the cell in
+// series of 1e-30 m/s meets its neighbours through 1e-28 m2/s a face (the
+// harmonic mean 2e-30 m/s over 50 m x 100 m / 100 m) and holds 1e-4 1/m x
+// 50 m x 1e4 m2 = 50 m3 per metre of head, some 1e23 times its 2e-28 m2/s
+// over the span of 32 days; with that storage its head stayed at its start.
+class TightCellsSteady : public ::testing::TestWithParam<TightCase> {};
+
+TEST_P(TightCellsSteady, EveryCellTakesItsHeadWhateverItsStorage) {
+    const TightCase& c = GetParam();
+    const std::vector<double> hand = tightHeads(c);
+    for (const TimeUnit unit : {TimeUnit{"day", 1.0}, TimeUnit{"sec", 86400.0}}) {
+        for (const bool own : {false, true}) {
+            SCOPED_TRACE(std::string(unit.word) + (own ? ", S0 = kf" : ", S0 1e-4 1/m"));
+            const Model m = tightModel(c, true, unit, own, 0.2);
+            const ModelRun run = wholerun::runModel(m, std::string("tight_steady_") + c.name);
+            ASSERT_EQ(run.status, 0) << run.report();
+            expectHandHeads(run, m, hand, wholerun::fixed(32.0 * unit.day, 0));
+            expectSteadyEnd(run);
+        }
+    }
+}
+
+const TightCase kSteadyTightCases[] = {
+    {"Row1em25", Tight::row, -25},          {"Row1em30", Tight::row, -30},
+    {"Layer1em25", Tight::layer, -25},      {"Layer1em30", Tight::layer, -30},
+    {"CellInSeries1em25", Tight::cellInSeries, -25}, {"CellInSeries1em30", Tight::cellInSeries, -30},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TightCellsSteady, ::testing::ValuesIn(kSteadyTightCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -190,43 +190,13 @@ TEST_F(NotANumber, RightHandSideGivesCode20) {
 
 namespace {
 
-// A steady strip of 10 columns of 100 m in two layers of 40 m, 100 m wide,
-// as the build gives it in m2/s: the upper layer of kf kUpper, the lower of
-// kLower, the heads of 100 and 99 m on the outer faces of both layers' end
-// cells (their conductance K b W / (dx / 2) on the own term, times the head
-// on the right-hand side), the layers coupled by A / (b / (2 K1) + b / (2
-// K2)). The line h_i = 100 - 0.1 (i - 0.5) in both layers balances every
-// volume, and each layer carries its own K b W dh / L = K x 4 m3/s per m/s
-// of its conductivity, in through the west face of its first cell: 2 K b W
-// / dx x (100 - 99.95 m).
-FlowSystem layeredStrip(double kUpper, double kLower) {
-    FlowSystem s;
-    constexpr int32_t kColumns = 10;
-    constexpr double b = 40.0, w = 100.0, dx = 100.0, area = dx * w;
-    const double k[2] = {kUpper, kLower};
-    for (int32_t layer = 0; layer < 2; ++layer)
-        for (int32_t i = 0; i < kColumns; ++i) {
-            double own = 0.0, right = 0.0;
-            if (i == 0 || i == kColumns - 1) {
-                own = k[layer] * b * w / (dx / 2.0);
-                right = own * (i == 0 ? 100.0 : 99.0);
-            }
-            s.node(own, right, 99.1);
-        }
-    for (int32_t layer = 0; layer < 2; ++layer)
-        for (int32_t i = 0; i + 1 < kColumns; ++i)
-            s.connect(1 + i + kColumns * layer, 2 + i + kColumns * layer, k[layer] * b * w / dx);
-    for (int32_t i = 0; i < kColumns; ++i)
-        s.connect(1 + i, 1 + i + kColumns, area / (b / (2.0 * k[0]) + b / (2.0 * k[1])));
-    return s;
-}
-
 struct LayeredStripCase {
     const char* name;
     double kUpper, kLower;
     // The multigrid driver solves it too (it does not solve a system whose
-    // conductances span 16 orders of magnitude or more: its library judges
-    // vanishing terms against bounds of its own, and it reports code 20).
+    // conductances span 12 orders of magnitude or more: its library judges
+    // vanishing terms against bounds of its own, and it reports code 20;
+    // the flow step gives such a system to the conjugate gradients).
     bool multigrid;
 };
 
@@ -259,15 +229,7 @@ TEST_P(LayeredStrip, TheDriversGiveTheLineInEachLayer) {
         const DriverResult r = multigrid ? runAmg(s.n(), s.m(), 5e-6f) : runCg(s.n(), s.m(), 5e-6f);
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(r.code, kSolverConverged) << output();
-        const std::vector<double> h = storedHeads(s.n());
-        for (int32_t v = 0; v < s.n(); ++v)
-            EXPECT_NEAR(h[static_cast<size_t>(v)], 100.0 - 0.1 * (v % 10 + 0.5), 1e-4)
-                << "column " << v % 10 + 1 << ", layer " << v / 10 + 1;
-        for (int32_t layer = 0; layer < 2; ++layer) {
-            const size_t west = static_cast<size_t>(10 * layer);
-            const double q = 4.0 * (layer == 0 ? c.kUpper : c.kLower);
-            EXPECT_NEAR(s.rs[west] - s.d[west] * h[west], q, 1e-3 * q) << "layer " << layer + 1;
-        }
+        expectLayeredStripSolution(s, storedHeads(s.n()), c.kUpper, c.kLower);
     }
 }
 

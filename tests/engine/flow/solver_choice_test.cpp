@@ -1,0 +1,108 @@
+// The solver that a final solve of more than 700,000 unknowns takes with the
+// multigrid switch on: the multigrid where the conductances between free
+// nodes span at most 1e11, the conjugate gradients where they span more (the
+// multigrid's coarse levels do not converge on a layer of 1e-16 m/s beside
+// one of 1e-4 m/s, 12 orders, and report code 20).
+//
+// The system: the layered strip of the solver tests (10 columns of 100 m in
+// two layers of 40 m between heads of 100 and 99 m on the outer faces of
+// the end cells, the layers coupled by A / (b / (2 K1) + b / (2 K2))), its
+// heads on the line h_i = 100 - 0.1 (i - 0.5) in both layers and each layer
+// carrying K b W dh / L = 4 K m3/s per m/s into its west end cell, beside
+// 700,000 nodes of their own (own term 1 m2/s, right-hand side 50 m3/s, no
+// connection), each of head 50 m. The free nodes the multigrid solves are
+// the strip's 20; the conjugate gradients solve all 700,020.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/flow/flow_state.h"
+#include "engine/flow/subrun_flow.h"
+#include "foundation/base/runsettings.h"
+#include "tests/support/flow_system_fixture.h"
+
+namespace {
+
+constexpr int32_t kOwnNodes = 700000;
+
+struct ChoiceCase {
+    const char* name;
+    double kUpper, kLower;
+    bool multigrid;  // the solver the listing names
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ChoiceCase kChoices[] = {
+    {"Ordinary1em4", 1e-4, 1e-4, true},         {"Tight1em14Below", 1e-4, 1e-14, true},
+    {"Tight1em16Below", 1e-4, 1e-16, false},    {"Tight1em30Below", 1e-4, 1e-30, false},
+    {"Tight1em30Above", 1e-30, 1e-4, false},
+};
+
+class SolverChoice : public FlowSystemFixture, public ::testing::WithParamInterface<ChoiceCase> {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        // The work area holds the system's arrays and the solvers' buffers.
+        openStore(-1, 256);
+        resetFlowState();
+        switchedOn_ = RUN.control.multigrid;
+        RUN.control.multigrid = true;
+    }
+    void TearDown() override {
+        RUN.control.multigrid = switchedOn_;
+        resetFlowState();
+        FlowSystemFixture::TearDown();
+    }
+    bool switchedOn_ = false;
+};
+
+}  // namespace
+
+TEST(MultigridSpan, TheMultigridTakesSpansUpTo1e11) {
+    EXPECT_TRUE(multigridChosen(700001, true, true, 1.0));
+    EXPECT_TRUE(multigridChosen(700001, true, true, 1e11));
+    EXPECT_FALSE(multigridChosen(700001, true, true, 1.01e11));
+    EXPECT_FALSE(multigridChosen(700001, true, true, 1e26));
+    EXPECT_FALSE(multigridChosen(700000, true, true, 1.0));
+}
+
+// Every solve converges (code 0) with the strip's heads on their line to a
+// tenth of a millimetre, each layer's inflow 4 K m3/s to 0.1 %, the own nodes
+// at 50 m (the first and the last), and the listing names the solver taken.
+TEST_P(SolverChoice, ASolveOfAnySpanConvergesOnItsSolver) {
+    const ChoiceCase& c = GetParam();
+    FlowSystem s = layeredStrip(c.kUpper, c.kLower);
+    const int32_t strip = s.n();
+    for (int32_t i = 0; i < kOwnNodes; ++i) s.node(1.0, 50.0, 49.0);
+    store(s);
+    // The span as the choice measures it: the layers' conductances K b W /
+    // dx = 40 K m2/s (4e-3 in a layer of 1e-4 m/s) and their coupling A /
+    // (b / (2 K1) + b / (2 K2)), the largest over the smallest.
+    const std::vector<double> C = {40.0 * c.kUpper, 40.0 * c.kLower,
+                                   1e4 / (20.0 / c.kUpper + 20.0 / c.kLower)};
+    const double span = *std::max_element(C.begin(), C.end()) / *std::min_element(C.begin(), C.end());
+    EXPECT_NEAR(conductanceSpan(s.m()), span, 1e-9 * span);
+    clearOutput();
+    float tolerance = 5e-6f;
+    int32_t node = 0, code = -1, iterations = 0, status = 0;
+    ASSERT_TRUE(solveFlowSystem(s.n(), s.m(), true, tolerance, node, code, iterations, status)) << output();
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(code, kSolverConverged) << output();
+    const std::string listing = output();
+    EXPECT_EQ(listing.find("algebraic multigrid") != std::string::npos, c.multigrid) << listing;
+    EXPECT_EQ(listing.find("conjugate gradients, preconditioned") != std::string::npos, !c.multigrid) << listing;
+    const std::vector<double> h = storedHeads(s.n());
+    expectLayeredStripSolution(s, h, c.kUpper, c.kLower);
+    EXPECT_NEAR(h[static_cast<size_t>(strip)], 50.0, 1e-9);
+    EXPECT_NEAR(h.back(), 50.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SolverChoice, ::testing::ValuesIn(kChoices),
+                         [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
