@@ -142,7 +142,7 @@ class RecordPass {
     bool faults(const ChangeRecord& r, bool anySign, int32_t& status);
     bool rechargeClass(int32_t M, float field, int32_t& status);
     float limitedKf(int32_t M, float kf, int32_t& status);
-    float gapLeakage(int32_t M, float leak, int32_t& status);
+    float gapLeakage(int32_t M, float leak);
     double stored(int32_t M, int32_t& status);
     static std::string name(int32_t M, int32_t& status) {
         std::array<int32_t, 3> words{};
@@ -220,7 +220,7 @@ float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
     const float lowest = RUN.control.kfMin;
     if (kf > 0.0f && kf < lowest) {
         CatValues v;
-        v.i(1).r(lowest).a(name(M, status), 12).r(kf);
+        volumePlace(v.i(1).r(lowest), M).r(kf);
         int32_t messageStatus = 0;
         CATMESS("PAVIER", 145, v, messageStatus);
     }
@@ -242,10 +242,10 @@ float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
 // A leakage within the most that a gap between layers in contact takes,
 // as the model build holds it: a larger one takes it, with PAVIER 146
 // naming the volume and the value given.
-float RecordPass::gapLeakage(int32_t M, float leak, int32_t& status) {
+float RecordPass::gapLeakage(int32_t M, float leak) {
     if (!RUN.control.advanc || !(leak > kMostGapLeakage)) return leak;
     CatValues v;
-    v.i(1).a(name(M, status), 12).r(leak);
+    volumePlace(v.i(1), M).r(leak);
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 146, v, messageStatus);
     return kMostGapLeakage;
@@ -275,7 +275,7 @@ bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {
     if (const float s0 = r.p0;
         s0 > 0.0f && !put(ARR::pavs0, M, cellStorage(s0, get(ARR::divdz, M, status)), false, status))
         return false;
-    if (const float leak = gapLeakage(M, r.leak, status); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
+    if (const float leak = gapLeakage(M, r.leak); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
         return false;
     return true;
 }
@@ -368,7 +368,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         MOVITC(std::span<const int32_t>(&r.gwl, 1), code, 4);
         PAVIERDATA.volumeCodes.replace(static_cast<size_t>(M - 1) * 4, 4, code);
     }
-    if (const float leak = gapLeakage(M, r.leak, status); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
+    if (const float leak = gapLeakage(M, r.leak); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
         return false;
     const float terrain = r.gel;
     if (!put(ARR::pavgela, M, terrain == 0.0f ? kNoTerrain : terrain, false, status)) return false;

@@ -50,7 +50,7 @@ void limitedConductivity(std::span<const int32_t> divizu, int32_t v, float kf) {
 // takes it: their number, the limit and the first of them with its kf.
 void raisedConductivities(std::span<const int32_t> divizu, int32_t count, int32_t first, float kf) {
     CatValues values;
-    values.i(count).r(RUN.control.kfMin).a(volumeName(divizu, first), 12).r(kf);
+    volumePlace(values.i(count).r(RUN.control.kfMin), divizu, first).r(kf);
     int32_t shown = 0;
     CATMESS("PAVIER", 145, values, shown);
 }
@@ -186,7 +186,7 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
     }
     if (cut > 0) {
         CatValues values146;
-        values146.i(cut).a(volumeName(divizu, firstCut), 12).r(firstLeakage);
+        volumePlace(values146.i(cut), divizu, firstCut).r(firstLeakage);
         int32_t shown = 0;
         CATMESS("PAVIER", 146, values146, shown);
     }

@@ -1,6 +1,7 @@
 #include "subbld_work.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -338,6 +339,34 @@ void showObject(std::string_view section, int32_t number, int32_t n, int32_t& st
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
     if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return std::string(12, ' ');
     return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
+}
+
+CatValues& keyPlace(CatValues& values, int32_t key, int32_t volume) {
+    VolumeCell cell;
+    if (volume >= 1) {
+        cell = unpackVolume(key);
+        // The centre volume of a divided cell carries the cell's own key: it
+        // is the divided cell's middle sub-cell.
+        const std::vector<int32_t>& centres = DIVIERDATA.centreVolumes;
+        if (cell.entry == 0 && std::find(centres.begin(), centres.end(), volume) != centres.end())
+            cell.sx = cell.sy = (subdivisionFactor() + 1) / 2;
+    }
+    return values.cell(cell.c, cell.r, cell.s, cell.magnifier).i(cell.sx).i(cell.sy);
+}
+
+CatValues& volumePlace(CatValues& values, std::span<const int32_t> divizu, int32_t volume) {
+    if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return keyPlace(values, 0, 0);
+    return keyPlace(values, divizu[static_cast<size_t>(volume - 1)], volume);
+}
+
+CatValues& volumePlace(CatValues& values, int32_t volume) {
+    std::array<int32_t, 1> key{};
+    int32_t status = 0;
+    if (exists(ARR::divizu) && volume >= 1 && volume <= elementCount(ARR::divizu))
+        MEMRI1(MEMORYMOD::required(ARR::divizu, status), key, volume, volume, status);
+    else
+        status = 1;
+    return keyPlace(values, key[0], status == 0 ? volume : 0);
 }
 
 CentreVolumes::CentreVolumes() {

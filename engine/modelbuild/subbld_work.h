@@ -307,6 +307,18 @@ void showObject(std::string_view section, int32_t number, int32_t n, int32_t& st
 
 // The 12-character name of a volume from its packed cell index.
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume);
+// The place of grid volume volume (from 1) of packed cell index key for the
+// fields of a message that names it in words: its column, row and layer in
+// its grid, the grid's magnifier (CatValues::cell) and, in a cell divided
+// by #lokale, its sub-cell's column and row in that cell (0 and 0 in an
+// undivided one); all 0 for a volume of no key (volume 0).
+CatValues& keyPlace(CatValues& values, int32_t key, int32_t volume);
+// The same for volume of the packed cell indices divizu; all 0 for a volume
+// they do not reach.
+CatValues& volumePlace(CatValues& values, std::span<const int32_t> divizu, int32_t volume);
+// The same for volume of the named array "divizu" (all 0 where there is
+// none or it does not reach the volume: a message never ends the run).
+CatValues& volumePlace(CatValues& values, int32_t volume);
 
 // The subdivided cells by their centre volumes, after the discretisation.
 class CentreVolumes {

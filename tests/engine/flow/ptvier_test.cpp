@@ -1,6 +1,7 @@
 // Time-dependent parameter steps applied by the flow step of their row.
 #include <gtest/gtest.h>
 
+#include "tests/support/cell_place.h"
 #include "engine/input/build_input.h"
 #include "engine/input/change_list.h"
 #include "foundation/register/current_interval.h"
@@ -135,6 +136,9 @@ TEST_F(ParameterSteps, ARowHoldsStorageAndKfAsTheBuildDoes) {
     EXPECT_FLOAT_EQ(reals("pavkf")[v], 1e-10f);
     EXPECT_NE(output().find("elements have a kf value below #kfmin"), std::string::npos) << output();
     EXPECT_NE(output().find("with  1.00000E-20 m/s."), std::string::npos) << output();
+    // Both name the cell of the row: column 2, row 1, layer 1.
+    expectPlace(output(), R"(below #kfmin[\s\S]*?the first is the cell of)", {2, 1, 1});
+    expectPlace(output(), R"(1e-8 for them[\s\S]*?the first is the cell of)", {2, 1, 1});
     // A leakage across a gap takes at most 1e-8 in layers in contact (the
     // contacts of the step then clear it: one layer has no gap).
     EXPECT_NE(output().find("with  1.00000E-06 m/s."), std::string::npos) << output();

@@ -348,15 +348,47 @@ TEST_F(BoundaryKinds, APermeabilityChangeIsKeptInTheElementTable) {
 }
 
 // Kind o takes its level from its row of the values table, as kind 1 does;
-// without one it is refused at the input with the boundary's name.
+// without one it is refused at the input with the boundary's name and its
+// cell in words, as its row gives them: in the strip's end cell 5; in
+// column 1,000 of a strip of 1,000; in layer 100 of 101 (the layers above
+// it of no thickness, one of 50 m below); in cell 2 of the magnifier that
+// divides column 3 into three.
 TEST_F(BoundaryKinds, AnOutflowHeadWithoutItsLevelIsRefusedByName) {
-    Model m = westHead();
-    boundary(m, "out", 5, "o", "");
-    const ModelRun run = wholerun::runModel(m, "kind_o_missing");
-    EXPECT_NE(run.status, 0) << run.report();
-    EXPECT_NE(run.console.find("Boundary values at out     5   1  1  is missing."), std::string::npos)
-        << run.report();
-    EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    struct Case {
+        const char* name;
+        int columns, layers;
+        bool magnified;
+        Place cell;
+    };
+    for (const Case& k : {Case{"end cell", 5, 1, false, {5, 1, 1}}, Case{"column 1000", 1000, 1, false, {1000, 1, 1}},
+                          Case{"layer 100 of 101", 5, 101, false, {5, 1, 100}},
+                          Case{"magnifier", 5, 1, true, {2, 1, 1, 1}}}) {
+        SCOPED_TRACE(k.name);
+        Model m = wholerun::steadyStrip(k.columns);
+        m.layers = k.layers;
+        if (k.layers > 1)
+            m.cell = [upper = k.layers - 1](int, int, int mg) {
+                return mg < upper    ? wholerun::aquifer(110.0, 0.0, "1.00", -4, 98.0)
+                       : mg == upper ? wholerun::aquifer(100.0, 10.0, "1.00", -4, 98.0)
+                                     : wholerun::aquifer(50.0, 50.0, "1.00", -4, 98.0);
+            };
+        boundary(m, "spl", 1, "1", "100.0", {}, 1, k.layers);
+        NamedRow out = {{"NAME", "out"},
+                        {"IS", std::to_string(k.cell.column)},
+                        {"JZ", "1"},
+                        {"MG", std::to_string(k.cell.layer)},
+                        {"ART", "o"}};
+        if (k.magnified) {
+            out["LUPE"] = "1";
+            wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
+        }
+        wholerun::addBoundary(m, out, "", "20200101");
+        const ModelRun run = wholerun::runModel(m, "kind_o_missing");
+        EXPECT_NE(run.status, 0) << run.report();
+        expectPlace(run.console, R"(The values of the boundary out\s+in)", k.cell, false);
+        EXPECT_NE(run.console.find("are missing."), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    }
 }
 
 // Kind u: leakage with the outer head at least the cell's top, through the
@@ -1149,8 +1181,8 @@ TEST_F(BoundaryKinds, AWellBeyondWhatItsScreenGivesIsHeldAtItsLowestLevelAndName
     EXPECT_NEAR(number(well.front(), "QR"), -capacity, 1e-3 * capacity) << run.report();
     EXPECT_GT(capacity, 100.0);
     EXPECT_LT(capacity, 20000.0);
-    EXPECT_NE(run.console.find("The filter well brn   3  3    cannot take its rate of"), std::string::npos)
-        << run.report();
+    expectPlace(run.console, R"(The filter well brn\s+with its screen in the\s+cell of)", {3, 3, 1});
+    EXPECT_NE(run.console.find("cannot take its rate of"), std::string::npos) << run.report();
     EXPECT_NE(run.console.find("-2.00000E+04 m3/d"), std::string::npos) << run.report();
 }
 
