@@ -141,7 +141,7 @@ class RecordPass {
 
     bool faults(const ChangeRecord& r, bool anySign, int32_t& status);
     bool rechargeClass(int32_t M, float field, int32_t& status);
-    float limitedKf(int32_t M, float kf, int32_t& status);
+    float limitedKf(int32_t M, float kf);
     float gapLeakage(int32_t M, float leak);
     double stored(int32_t M, int32_t& status);
     static std::string name(int32_t M, int32_t& status) {
@@ -216,7 +216,7 @@ bool RecordPass::rechargeClass(int32_t M, float field, int32_t& status) {
 // value below #kfmin takes it, with PAVIER 145 naming the volume and the
 // value given; a value above the upper limit is PAVIER 140 with the line of
 // the volume and the requested value.
-float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
+float RecordPass::limitedKf(int32_t M, float kf) {
     const float lowest = RUN.control.kfMin;
     if (kf > 0.0f && kf < lowest) {
         CatValues v;
@@ -231,9 +231,7 @@ float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
     v.r(limit);
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 140, v, messageStatus);
-    const std::string text = "Element: " + name(M, status) + "  kf: ";
-    std::string line = std::string(32 - std::min<size_t>(text.size(), 32), ' ') + text + exponentField(kf);
-    line = FIXEDTEXT::fit(line, 80);
+    const std::string line = SUBBLDWORK::elementLine(SUBBLDWORK::volumeCell(M), exponentField(kf));
     CATLIN(line);
     CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
     return limit;
@@ -267,7 +265,7 @@ bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {
     if (exists(ARR::pavgwi) && (recharge >= 1.0f || recharge == 0.0f) && !rechargeClass(M, recharge, status))
         return false;
     if (float kf = r.kf; kf > 0.0f) {
-        kf = limitedKf(M, kf, status);
+        kf = limitedKf(M, kf);
         if (status != 0 || !put(ARR::pavkf, M, kf, false, status)) return false;
     }
     if (const float ne = r.pe; ne > 0.0f && !put(ARR::pavne, M, ne, false, status)) return false;
@@ -311,7 +309,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         if (status != 0) return false;
     }
     if (!put(ARR::pavgela, M, kNoTerrain, false, status)) return false;
-    const float kf = limitedKf(M, r.kf, status);
+    const float kf = limitedKf(M, r.kf);
     if (status != 0 || !put(ARR::pavkf, M, kf, true, status)) return false;
     float ne = r.pe, ns = r.ps;
     float derivedNe = 0.0f, derivedNs = 0.0f;

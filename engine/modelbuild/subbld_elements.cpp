@@ -37,11 +37,9 @@ float within(float value, float low, float high) {
 
 // The listing line of a volume whose conductivity is above the limit.
 void limitedConductivity(std::span<const int32_t> divizu, int32_t v, float kf) {
-    const std::string text = "Element: " + volumeName(divizu, v) + "  kf: ";
     char number[32];
     std::snprintf(number, sizeof number, "%#11.4G", static_cast<double>(kf));
-    std::string line = std::string(32 - std::min<size_t>(text.size(), 32), ' ') + text + number;
-    line = FIXEDTEXT::fit(line, 50);
+    const std::string line = elementLine(volumeCell(divizu, v), number);
     CATLIN(line);
     CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
 }

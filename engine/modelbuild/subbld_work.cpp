@@ -341,32 +341,49 @@ std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
     return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
 }
 
-CatValues& keyPlace(CatValues& values, int32_t key, int32_t volume) {
+VolumeCell keyCell(int32_t key, int32_t volume) {
     VolumeCell cell;
-    if (volume >= 1) {
-        cell = unpackVolume(key);
-        // The centre volume of a divided cell carries the cell's own key: it
-        // is the divided cell's middle sub-cell.
-        const std::vector<int32_t>& centres = DIVIERDATA.centreVolumes;
-        if (cell.entry == 0 && std::find(centres.begin(), centres.end(), volume) != centres.end())
-            cell.sx = cell.sy = (subdivisionFactor() + 1) / 2;
-    }
+    if (volume < 1) return cell;
+    cell = unpackVolume(key);
+    const std::vector<int32_t>& centres = DIVIERDATA.centreVolumes;
+    if (cell.entry == 0 && std::find(centres.begin(), centres.end(), volume) != centres.end())
+        cell.sx = cell.sy = (subdivisionFactor() + 1) / 2;
+    return cell;
+}
+
+VolumeCell volumeCell(std::span<const int32_t> divizu, int32_t volume) {
+    if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return {};
+    return keyCell(divizu[static_cast<size_t>(volume - 1)], volume);
+}
+
+VolumeCell volumeCell(int32_t volume) {
+    if (!exists(ARR::divizu) || volume < 1 || volume > elementCount(ARR::divizu)) return {};
+    std::array<int32_t, 1> key{};
+    int32_t status = 0;
+    MEMRI1(MEMORYMOD::required(ARR::divizu, status), key, volume, volume, status);
+    return status == 0 ? keyCell(key[0], volume) : VolumeCell{};
+}
+
+CatValues& volumePlace(CatValues& values, const VolumeCell& cell) {
     return values.cell(cell.c, cell.r, cell.s, cell.magnifier).i(cell.sx).i(cell.sy);
 }
 
 CatValues& volumePlace(CatValues& values, std::span<const int32_t> divizu, int32_t volume) {
-    if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return keyPlace(values, 0, 0);
-    return keyPlace(values, divizu[static_cast<size_t>(volume - 1)], volume);
+    return volumePlace(values, volumeCell(divizu, volume));
 }
 
 CatValues& volumePlace(CatValues& values, int32_t volume) {
-    std::array<int32_t, 1> key{};
-    int32_t status = 0;
-    if (exists(ARR::divizu) && volume >= 1 && volume <= elementCount(ARR::divizu))
-        MEMRI1(MEMORYMOD::required(ARR::divizu, status), key, volume, volume, status);
-    else
-        status = 1;
-    return keyPlace(values, key[0], status == 0 ? volume : 0);
+    return volumePlace(values, volumeCell(volume));
+}
+
+std::string elementLine(const VolumeCell& cell, std::string_view value) {
+    const bool english = INSTALL.language == 1;
+    const auto n = [](int32_t k) { return std::to_string(k); };
+    const std::string text = (english ? "Element: column " : "Element: Spalte ") + n(cell.c) +
+                             (english ? ", row " : ", Zeile ") + n(cell.r) + (english ? ", layer " : ", Schicht ") +
+                             n(cell.s) + (english ? ", magnifier " : ", Lupe ") + n(cell.magnifier) +
+                             (english ? ", sub-cell " : ", Teilzelle ") + n(cell.sx) + ", " + n(cell.sy) + "  kf: ";
+    return std::string(32 - std::min<size_t>(text.size(), 32), ' ') + text + std::string(value);
 }
 
 CentreVolumes::CentreVolumes() {

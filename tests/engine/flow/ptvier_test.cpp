@@ -94,7 +94,9 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
     EXPECT_FLOAT_EQ(reals("pavkf")[v], 0.1f);
     EXPECT_FLOAT_EQ(reals("pavne")[v], 0.3f);
     EXPECT_NE(output().find("elements found with kf value >"), std::string::npos) << output();
-    EXPECT_NE(output().find("Element:     2   1  1  kf:  0.5000E+00"), std::string::npos) << output();
+    EXPECT_NE(output().find("Element: column 2, row 1, layer 1, magnifier 0, sub-cell 0, 0  kf:  0.5000E+00"),
+              std::string::npos)
+        << output();
     // Stored volume before: ne (h - z) A = 0.2 x 5 x 100; after: none, the
     // head stands at the new bottom.
     EXPECT_NE(output().find("Parameters have been changed at     2   1  1"), std::string::npos) << output();

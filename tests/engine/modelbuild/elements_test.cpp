@@ -62,6 +62,14 @@ TEST_F(Elements, ConductivityBetweenItsLimitsAndPorositiesFromTheValueBeforeTheC
     EXPECT_EQ(occurrences(out, "Element: "), 2);
     EXPECT_NE(out.find("      0.5000"), std::string::npos);
     EXPECT_NE(out.find("      0.2000"), std::string::npos);
+    // Each listed by its cell in words: 0.5 m/s in layer 2 of the global
+    // grid's column 1, 0.2 m/s in layer 2 of the magnifier's column 2.
+    EXPECT_NE(out.find("Element: column 1, row 1, layer 2, magnifier 0, sub-cell 0, 0  kf:      0.5000"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Element: column 2, row 1, layer 2, magnifier 1, sub-cell 0, 0  kf:      0.2000"),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(Elements, DecliningToContinueAfterTheCutEndsTheAssembly) {
