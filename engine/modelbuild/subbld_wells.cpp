@@ -359,7 +359,9 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
             s.factors[e] = factor;
             if (!(factor > 0.0f)) {
                 int32_t shown = 0;
-                message(55, {{name.substr(0, 3), 4}, {volumeName(divizu, s.elements[e]), 12}}, shown);
+                CatValues values;
+                values.a(name.substr(0, 3), 4);
+                CATMESS("BGVIER", 55, volumePlace(values, divizu, s.elements[e]), shown);
                 faulty = true;
             }
         }

@@ -247,6 +247,8 @@ TEST_F(Wells, FaultsOfFactorsAndHorizontalBottomsEndTheBuild) {
     // Its bottom of 12 m lies above the 10 m of column 2, row 1, layer 1.
     expectPlace(out, R"(finite volume, the cell\s+of)", {2, 1, 1});
     EXPECT_NE(out.find("The radius of the filter well k4x"), std::string::npos);
+    // Its screen lies in column 1, row 1, layer 1.
+    expectPlace(out, R"(filter well k4x\s+in the cell of)", {1, 1, 1});
     EXPECT_NE(out.find("Error: End of veldra because of the warnings listed above."), std::string::npos);
     EXPECT_FALSE(exists("bgvfak"));
 }
