@@ -141,8 +141,8 @@ class RecordPass {
 
     bool faults(const ChangeRecord& r, bool anySign, int32_t& status);
     bool rechargeClass(int32_t M, float field, int32_t& status);
-    float limitedKf(int32_t M, float kf, int32_t& status);
-    float gapLeakage(int32_t M, float leak, int32_t& status);
+    float limitedKf(int32_t M, float kf);
+    float gapLeakage(int32_t M, float leak);
     double stored(int32_t M, int32_t& status);
     static std::string name(int32_t M, int32_t& status) {
         std::array<int32_t, 3> words{};
@@ -216,11 +216,11 @@ bool RecordPass::rechargeClass(int32_t M, float field, int32_t& status) {
 // value below #kfmin takes it, with PAVIER 145 naming the volume and the
 // value given; a value above the upper limit is PAVIER 140 with the line of
 // the volume and the requested value.
-float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
+float RecordPass::limitedKf(int32_t M, float kf) {
     const float lowest = RUN.control.kfMin;
     if (kf > 0.0f && kf < lowest) {
         CatValues v;
-        v.i(1).r(lowest).a(name(M, status), 12).r(kf);
+        volumePlace(v.i(1).r(lowest), M).r(kf);
         int32_t messageStatus = 0;
         CATMESS("PAVIER", 145, v, messageStatus);
     }
@@ -231,9 +231,7 @@ float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
     v.r(limit);
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 140, v, messageStatus);
-    const std::string text = "Element: " + name(M, status) + "  kf: ";
-    std::string line = std::string(32 - std::min<size_t>(text.size(), 32), ' ') + text + exponentField(kf);
-    line = FIXEDTEXT::fit(line, 80);
+    const std::string line = SUBBLDWORK::elementLine(SUBBLDWORK::volumeCell(M), exponentField(kf));
     CATLIN(line);
     CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
     return limit;
@@ -242,10 +240,10 @@ float RecordPass::limitedKf(int32_t M, float kf, int32_t& status) {
 // A leakage within the most that a gap between layers in contact takes,
 // as the model build holds it: a larger one takes it, with PAVIER 146
 // naming the volume and the value given.
-float RecordPass::gapLeakage(int32_t M, float leak, int32_t& status) {
+float RecordPass::gapLeakage(int32_t M, float leak) {
     if (!RUN.control.advanc || !(leak > kMostGapLeakage)) return leak;
     CatValues v;
-    v.i(1).a(name(M, status), 12).r(leak);
+    volumePlace(v.i(1), M).r(leak);
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 146, v, messageStatus);
     return kMostGapLeakage;
@@ -267,7 +265,7 @@ bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {
     if (exists(ARR::pavgwi) && (recharge >= 1.0f || recharge == 0.0f) && !rechargeClass(M, recharge, status))
         return false;
     if (float kf = r.kf; kf > 0.0f) {
-        kf = limitedKf(M, kf, status);
+        kf = limitedKf(M, kf);
         if (status != 0 || !put(ARR::pavkf, M, kf, false, status)) return false;
     }
     if (const float ne = r.pe; ne > 0.0f && !put(ARR::pavne, M, ne, false, status)) return false;
@@ -275,7 +273,7 @@ bool RecordPass::firstRow(const ChangeRecord& r, int32_t& status) {
     if (const float s0 = r.p0;
         s0 > 0.0f && !put(ARR::pavs0, M, cellStorage(s0, get(ARR::divdz, M, status)), false, status))
         return false;
-    if (const float leak = gapLeakage(M, r.leak, status); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
+    if (const float leak = gapLeakage(M, r.leak); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
         return false;
     return true;
 }
@@ -311,7 +309,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         if (status != 0) return false;
     }
     if (!put(ARR::pavgela, M, kNoTerrain, false, status)) return false;
-    const float kf = limitedKf(M, r.kf, status);
+    const float kf = limitedKf(M, r.kf);
     if (status != 0 || !put(ARR::pavkf, M, kf, true, status)) return false;
     float ne = r.pe, ns = r.ps;
     float derivedNe = 0.0f, derivedNs = 0.0f;
@@ -374,7 +372,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
         MOVITC(std::span<const int32_t>(&r.gwl, 1), code, 4);
         PAVIERDATA.volumeCodes.replace(static_cast<size_t>(M - 1) * 4, 4, code);
     }
-    if (const float leak = gapLeakage(M, r.leak, status); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
+    if (const float leak = gapLeakage(M, r.leak); leak > 0.0f && !put(ARR::pavleak, M, leak, false, status))
         return false;
     const float terrain = r.gel;
     if (!put(ARR::pavgela, M, terrain == 0.0f ? kNoTerrain : terrain, false, status)) return false;

@@ -130,11 +130,9 @@ struct BoundaryPass {
 // all volumes.
 bool BoundaryPass::markHead() {
     if (headActive) {
-        std::array<int32_t, 3> volumeName{};
-        GEONAM(fv, volumeName, status);
-        if (status != 0) return false;
+        CatValues place;
         int32_t messageStatus = 0;
-        CATMESS("RAVIER", 40, volumeName, 3, messageStatus);
+        CATMESS("RAVIER", 40, volumePlace(place, fv), messageStatus);
         reported = true;
     }
     headActive = true;

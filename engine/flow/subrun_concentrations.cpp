@@ -131,14 +131,8 @@ void boundaryConcentrations(int32_t j, int32_t fv, std::span<int32_t> record, st
         for (int32_t o = 0; o < k; ++o) {
             const MigrationRecord& other = ws.migration[static_cast<size_t>(o)];
             if (other.volume == fv && other.concentration[0] != 0.0) {
-                std::array<int32_t, 3> packed{};
-                GEONAM(fv, packed, status);
-                if (status != 0) return fail();
-                std::string volumeName(12, ' ');
-                std::memcpy(volumeName.data(), packed.data(), 12);
                 CatValues values;
-                values.a(volumeName, 12);
-                CATMESS("RAVIER", 50, values, status);
+                CATMESS("RAVIER", 50, volumePlace(values, fv), status);
                 if (status == 0) status = 4;
                 return fail();
             }

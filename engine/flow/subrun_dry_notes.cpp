@@ -35,31 +35,12 @@ std::string volumeName(int32_t v) {
     return cell;
 }
 
-CatValues& volumePlace(CatValues& values, int32_t v) {
-    SUBBLDWORK::VolumeCell cell;
-    if (exists(ARR::divizu) && v >= 1 && v <= elementCount(ARR::divizu)) {
-        std::array<int32_t, 1> key{};
-        int32_t status = 0;
-        MEMRI1(MEMORYMOD::required(ARR::divizu, status), key, v, v, status);
-        if (status == 0) cell = SUBBLDWORK::unpackVolume(key[0]);
-        // The centre volume of a divided cell carries the cell's own key: it
-        // is the divided cell's middle sub-cell.
-        const std::vector<int32_t>& centres = DIVIERDATA.centreVolumes;
-        if (status == 0 && cell.entry == 0 && std::find(centres.begin(), centres.end(), v) != centres.end())
-            cell.sx = cell.sy = (SUBBLDWORK::subdivisionFactor() + 1) / 2;
-    }
-    return values.i(cell.c).i(cell.r).i(cell.s).i(cell.magnifier).i(cell.sx).i(cell.sy);
-}
-
 std::string boundaryName(int32_t boundary) {
     int32_t status = 0;
     std::string name(12, ' ');
     if (const int32_t georbn = MEMNR(ARR::georbn); georbn != 0) MEMRC1(georbn, name, boundary, boundary, status);
-    // The notices name the cell in words after the name: a name that the
-    // boundary readers made of the row's name and its cell (longer than 8
-    // characters) shows the row's name alone, not its cell key's letters.
-    if (FIXEDTEXT::trimmedView(name).size() > 8) name = name.substr(0, 3);
-    return GEORBNAME(name, MODEL_SPOOL.codeForm);
+    // The notices name the cell in words after the name.
+    return boundaryRowName(name, MODEL_SPOOL.codeForm);
 }
 
 void noteDryWithdrawal(int32_t v, int32_t boundary, double rate) {

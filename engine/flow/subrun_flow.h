@@ -53,6 +53,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/runsettings.h"
+#include "engine/modelbuild/subbld_work.h"
 
 // ===========================================================================
 // Counts and the missing-step messages
@@ -504,11 +505,8 @@ void sampleSteadySwing(double reached, int32_t& status);
 std::string volumeName(int32_t v);
 std::string boundaryName(int32_t boundary);
 // The place of grid volume v (from 1) for the fields of a message that
-// names it by numbers: its column, row and layer in its grid, the grid's
-// magnifier (0: the global grid) and, in a cell divided by #lokale, its
-// sub-cell's column and row in that cell (0 and 0 in an undivided one);
-// all 0 where the cell keys do not reach it.
-CatValues& volumePlace(CatValues& values, int32_t v);
+// names it by numbers (the model build's, from the cell keys of "divizu").
+using SUBBLDWORK::volumePlace;
 // Notes that grid volume v (from 1), whose head rose above its ground,
 // takes of its recharge rate (m3/s) only taken: the first such volume of a
 // run (SOVIER 332), whose text says that others are not noted.

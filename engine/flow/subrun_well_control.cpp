@@ -88,7 +88,8 @@ void noteDryWell(const WellControl& w, float rate) {
     for (int32_t e = 0; e < w.count && volume < 1; ++e) volume = w.volumes[static_cast<size_t>(e)];
     std::string name = w.name;
     CatValues values;
-    values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13).a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(CURRENT_INTERVAL.t1), 14), 14);
+    values.a(boundaryRowName(name, MODEL_SPOOL.codeForm), 13)
+        .a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(CURRENT_INTERVAL.t1), 14), 14);
     volumePlace(values, volume)
         .r(static_cast<float>(rate * timeUnitFactor(MODEL_TIME.flowUnit)))
         .a(std::string(flowUnitText(MODEL_TIME.flowUnit)), 6);
@@ -447,6 +448,25 @@ void BRVQB(WellControl& w, std::span<float> brvhrg, std::span<float> brvvrg, std
     end();
 }
 
+// The grid volume of well i's first screen element that has one (0 when
+// none has).
+int32_t firstScreenVolume(int32_t i, int32_t& status) {
+    if (!exists(ARR::bgvnrb) || !exists(ARR::bgvinl) || i > elementCount(ARR::bgvnrb)) return 0;
+    std::vector<int32_t> counts(static_cast<size_t>(i));
+    MEMRI1(MEMORYMOD::required(ARR::bgvnrb, status), counts, 1, i, status);
+    if (status != 0) return 0;
+    int32_t first = 1;
+    for (int32_t k = 0; k + 1 < i; ++k) first += counts[static_cast<size_t>(k)];
+    const int32_t last = static_cast<int32_t>(std::min<int64_t>(first + counts.back() - 1, elementCount(ARR::bgvinl)));
+    if (last < first) return 0;
+    std::vector<int32_t> volumes(static_cast<size_t>(last - first + 1));
+    MEMRI1(MEMORYMOD::required(ARR::bgvinl, status), volumes, first, last, status);
+    if (status != 0) return 0;
+    for (const int32_t v : volumes)
+        if (v >= 1) return v;
+    return 0;
+}
+
 void noteShortWells(int32_t& status) {
     status = 0;
     const BoundaryCounts& b = BOUNDARY_COUNTS;
@@ -484,8 +504,10 @@ void noteShortWells(int32_t& status) {
         said = 1;
         std::string name = rowName(n, status);
         if (status != 0) return CATERR("brvier");
+        const int32_t volume = firstScreenVolume(i, status);
+        if (status != 0) return CATERR("brvier");
         CatValues values;
-        values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13)
+        volumePlace(values.a(boundaryRowName(name, MODEL_SPOOL.codeForm), 13), volume)
             .r(static_cast<float>(target * factor))
             .a(unit, 6)
             .a(FIXEDTEXT::fit(MODELTIMEUNITTEXT(CURRENT_INTERVAL.t1), 14), 14)

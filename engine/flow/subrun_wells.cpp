@@ -437,15 +437,9 @@ void BRGVIED(std::span<float> bgvefuo, std::span<const float> bgvbso, std::span<
             const float z = divz[vv], d = divdz[vv];
             if (record[1] == 3) {
                 if (el < bgvbso.size() && (bgvbso[el] < z || bgvbso[el] > z + d)) {
-                    std::array<int32_t, 3> packed{};
-                    GEONAM(v, packed, status);
-                    if (status != 0) return CATERR("brgvied");
-                    std::string volumeName(12, ' ');
-                    std::memcpy(volumeName.data(), packed.data(), 12);
                     CatValues values;
-                    values.a(volumeName, 12);
                     int32_t warn = 0;
-                    CATMESS("BGVIER", 160, values, warn);
+                    CATMESS("BGVIER", 160, volumePlace(values, v), warn);
                 }
                 continue;
             }

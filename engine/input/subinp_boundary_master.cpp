@@ -595,9 +595,8 @@ void MasterReading::headRow(RowValues& v, int32_t& rs) {
     // A coupling row exchanges with the surface water of a coupled model
     // alone: in a run without the coupling it is said, and the run goes on.
     if (kind == 13 && !HYDRO_AS::COUPLING) {
-        std::string name = v.name;
         CatValues values;
-        values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+        boundaryPlace(values, v.name, MODEL_SPOOL.codeForm);
         INPWARGOESON(3482, values, "art", warnStatus);
     }
     // The river element's column of "geoflu".

@@ -165,13 +165,6 @@ std::string_view nameAt(std::span<char> list, int32_t i) {
     return {s.data(), s.size()};
 }
 
-// The cell of an inflow name: magnifier from the code character, column,
-// row and layer from the positions 5-7, 8-10 and 11-12.
-void inflowCell(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg) {
-    k = static_cast<unsigned char>(name[3]) - 32;
-    CELLKEY::readCell(name.substr(4, 8), is, jz, mg);
-}
-
 void inflowLine(std::string_view name) {
     CONSOLE::writeFree("ArcEGMO-Randzufluss " + std::string(name));
 }
@@ -315,7 +308,7 @@ bool NodeCounting::inflowNames(int32_t& status) {
 // grid.
 bool NodeCounting::inflowInGrid(std::string_view name, int32_t& k, int32_t& is, int32_t& jz, int32_t& mg,
                                 int32_t& warnStatus) {
-    inflowCell(name, k, is, jz, mg);
+    boundaryNodeCell(name, k, is, jz, mg);
     if (k >= 0 && k <= MAGNIFIERS.count && NodeReader::inGrid(k, is, jz, mg) && mg >= 0) return true;
     inflowLine(name);
     INPWAR(580, {}, 0, warnStatus);

@@ -985,9 +985,8 @@ void SeriesReader::reportMissing(int32_t& status) {
                              const std::string& german) {
         const BoundaryRow row = boundaryRow(j);
         PLACETABLE(row.table.empty() ? values : row.table, row.record);
-        std::string name = names_.name(j);
         CatValues text;
-        text.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+        boundaryPlace(text, names_.name(j), MODEL_SPOOL.codeForm);
         warn(number, text, "name|lupe|is|jz|mg");
         // A second row of a boundary's name and cell: the values of the
         // name go to the first.
@@ -1126,7 +1125,7 @@ void BOUNDARYVALUESMISSING(int32_t& status) {
     PLACEKEYWORD("#rabe-d", 0);
     DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
     CatValues values;
-    values.i(count).a(GEORBNAME2(first, MODEL_SPOOL.codeForm), 17);
+    boundaryPlace(values.i(count), first, MODEL_SPOOL.codeForm);
     INPWAR(3103, values, status);
     if (status > 0) return CATERR("readrab");
     status = -1;

@@ -138,7 +138,10 @@ void READBRUN(Folder, Folder, int32_t& entry, int32_t& status) {
         const int32_t w = wellNumber(names, name);
         if (w == 0 && !MODEL_SECTION.subModel) {
             CatValues values;
-            values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17);
+            values.a(boundaryRowName(name, MODEL_SPOOL.codeForm), 16)
+                .i(std::max(field(isSlot).intValue, 0))
+                .i(std::max(field(isSlot).intValue, 0) > 0 ? field(jzSlot).intValue : 0)
+                .i(k);
             INPWAR(671, values, "name|lupe|is|jz", warnStatus);
             INPWARLINE(INSTALL.language == 1 ? " The boundary table " + BOUNDARY_ROWS.table +
                                                    " has no well of this name whose head row lies in this cell."

@@ -102,7 +102,7 @@ void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
             if (j == 0) {
                 if (MODEL_SECTION.subModel) return;
                 CatValues values;
-                values.a(GEORBNAME2(key, MODEL_SPOOL.codeForm), 17);
+                boundaryPlace(values, key, MODEL_SPOOL.codeForm);
                 INPWAR(672, values, warnStatus);
                 warned = true;
                 return;

@@ -426,9 +426,8 @@ void WATERSWITHOUTRELATION(int32_t& status) {
             const std::string table = relationTable(entryRecord);
             PLACEKEYWORD("#restlo", entryRecord);
             DBASE::CURRENT_RECORD.assign(DBASE::kMaxRecordLength, ' ');
-            std::string name = names.name(j);
             CatValues values;
-            values.a(GEORBNAME2(name, MODEL_SPOOL.codeForm), 17).a(table, 12);
+            boundaryPlace(values, names.name(j), MODEL_SPOOL.codeForm).a(table, 12);
             INPWAR(3481, values, status);
             if (status > 0) return CATERR(kRoutine);
             warned = true;

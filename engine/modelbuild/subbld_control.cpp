@@ -211,10 +211,9 @@ bool Control::flowSeries(int32_t n, Values& o) {
 void Control::conflict(int32_t v, bool& flag, int32_t message) {
     if (flag && reported_[static_cast<size_t>(v - 1)] == 0) {
         reported_[static_cast<size_t>(v - 1)] = 1;
-        std::array<int32_t, 3> name{};
+        CatValues place;
         int32_t ignored = 0;
-        GEONAM(v, name, ignored);
-        CATMESS("RAVIER", message, std::span<const int32_t>(name), 3, ignored);
+        CATMESS("RAVIER", message, volumePlace(place, v), ignored);
         message_ = true;
     }
     flag = true;

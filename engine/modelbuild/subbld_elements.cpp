@@ -37,11 +37,9 @@ float within(float value, float low, float high) {
 
 // The listing line of a volume whose conductivity is above the limit.
 void limitedConductivity(std::span<const int32_t> divizu, int32_t v, float kf) {
-    const std::string text = "Element: " + volumeName(divizu, v) + "  kf: ";
     char number[32];
     std::snprintf(number, sizeof number, "%#11.4G", static_cast<double>(kf));
-    std::string line = std::string(32 - std::min<size_t>(text.size(), 32), ' ') + text + number;
-    line = FIXEDTEXT::fit(line, 50);
+    const std::string line = elementLine(volumeCell(divizu, v), number);
     CATLIN(line);
     CONSOLE::writeLine(FIXEDTEXT::trimRight(line));
 }
@@ -50,7 +48,7 @@ void limitedConductivity(std::span<const int32_t> divizu, int32_t v, float kf) {
 // takes it: their number, the limit and the first of them with its kf.
 void raisedConductivities(std::span<const int32_t> divizu, int32_t count, int32_t first, float kf) {
     CatValues values;
-    values.i(count).r(RUN.control.kfMin).a(volumeName(divizu, first), 12).r(kf);
+    volumePlace(values.i(count).r(RUN.control.kfMin), divizu, first).r(kf);
     int32_t shown = 0;
     CATMESS("PAVIER", 145, values, shown);
 }
@@ -186,7 +184,7 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
     }
     if (cut > 0) {
         CatValues values146;
-        values146.i(cut).a(volumeName(divizu, firstCut), 12).r(firstLeakage);
+        volumePlace(values146.i(cut), divizu, firstCut).r(firstLeakage);
         int32_t shown = 0;
         CATMESS("PAVIER", 146, values146, shown);
     }

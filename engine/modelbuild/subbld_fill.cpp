@@ -169,10 +169,8 @@ void PAVIPS(std::span<const float> values, std::span<const float> x, std::span<c
             R2 *= 2.0f;
         }
         if (count == 0) {
-            const std::string name = volumeName(divizu, volumes[j]);
             CatValues v;
-            v.a(name, 12);
-            CATMESS("PAVIER", 50, v, status);
+            CATMESS("PAVIER", 50, volumePlace(v, divizu, volumes[j]), status);
             if (status == 0) status = 4;
             CATERR("pavips");
             return;

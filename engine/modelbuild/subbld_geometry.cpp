@@ -193,7 +193,7 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
             int32_t messageStatus = 0;
             if (zv > zj + 0.01f || (zv + h > zj + 0.01f && subLayers)) {
                 CatValues values;
-                values.a(volumeName(divizu, v), 12).a(volumeName(divizu, j), 12);
+                volumePlace(volumePlace(values, divizu, v), divizu, j);
                 CATMESS("DIVIER", 110, values, messageStatus);
                 // The rows of both volumes: the bottom of the first above
                 // that of the volume over it, or its top reaching into it.
@@ -206,7 +206,7 @@ void DIVDX4(std::span<const int32_t> divizu, std::span<const int32_t> records, s
                 ++adjustments;
                 if (adjustments < 1000) {
                     CatValues values;
-                    values.a(volumeName(divizu, v), 12).a(volumeName(divizu, j), 12).r(h);
+                    volumePlace(volumePlace(values, divizu, v), divizu, j).r(h);
                     CATMESS("DIVIER", 120, values, messageStatus);
                 } else if (!d.adjustmentNoticeShown) {
                     CATMESS("DIVIER", 121, CatValues{}, messageStatus);
@@ -249,7 +249,7 @@ void DIVDX5(std::span<const int32_t> divizu, std::span<float> thickness, std::sp
         float m1 = m - m2[k] - m3[k];
         if (m1 < -0.01f) {
             CatValues values;
-            values.a(volumeName(divizu, v), 12).r(m).r(m1).r(m2[k]).r(m3[k]);
+            volumePlace(values, divizu, v).r(m).r(m1).r(m2[k]).r(m3[k]);
             int32_t messageStatus = 0;
             CATMESS("DIVIER", 100, values, messageStatus);
             error = true;

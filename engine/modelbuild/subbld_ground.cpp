@@ -44,7 +44,7 @@ std::span<const int32_t> group(std::span<const int32_t> divindst, std::span<cons
 // PAVIER 70 for a ground level raised to the top of its volume.
 void raisedGround(std::span<const int32_t> divizu, int32_t v, float found, float raised) {
     CatValues values;
-    values.a(volumeName(divizu, v), 12).r(found).r(raised);
+    volumePlace(values, divizu, v).r(found).r(raised);
     int32_t messageStatus = 0;
     CATMESS("PAVIER", 70, values, messageStatus);
 }

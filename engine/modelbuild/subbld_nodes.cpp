@@ -42,10 +42,8 @@ namespace {
 // column, row and layer from characters 5 to 7, 8 to 10 and 11 to 12. False
 // when a field cannot be read.
 bool nodeKey(const std::string& name, int32_t& key) {
-    int32_t column = 0, row = 0, layer = 0;
-    if (name.size() < 12 || !CELLKEY::readCell(std::string_view(name).substr(4, 8), column, row, layer))
-        return false;
-    int32_t magnifier = static_cast<unsigned char>(name[3]) - 32;
+    int32_t magnifier = 0, column = 0, row = 0, layer = 0;
+    if (!boundaryNodeCell(name, magnifier, column, row, layer)) return false;
     INDEXPK(1, key, magnifier, column, row, layer);
     return true;
 }

@@ -85,22 +85,6 @@ void subVolumeRecords(std::string_view name, std::span<float> target, int32_t& s
     }
 }
 
-// The 10-character grid point of an identifier warning.
-std::string gridPoint(int32_t key) {
-    int32_t b = 0, c = 0, r = 0, s = 0;
-    INDEXPK(2, key, b, c, r, s);
-    std::string text;
-    if (RUN.magnifierMode == MagnifierMode::Wide) {
-        text = EDIT::I(b, 2);
-    } else {
-        static constexpr std::string_view kCodes = "0123456789abcdefghijklmnopqrstuv";
-        text = std::string(
-            1, b >= 0 && b < static_cast<int32_t>(kCodes.size()) ? kCodes[static_cast<size_t>(b)] : '*');
-        text += ' ';
-    }
-    return text + EDIT::I(c, 3) + EDIT::I(r, 3) + EDIT::I(s, 2);
-}
-
 // The identifier readers: values of every grid checked against the limit
 // given on entry (PAVIER 100 per value above it); with the recharge rule
 // the identifiers of "geogwn" (and its magnifier variants) where they are
@@ -112,7 +96,7 @@ bool identifiers(std::string_view name, int32_t limit, bool rechargeRule, std::s
         const int32_t value = target[v];
         if (value <= limit) return;
         CatValues values;
-        values.a(FIXEDTEXT::fit(name, 8), 8).i(value).a(gridPoint(divizu[v]), 10);
+        volumePlace(values.a(FIXEDTEXT::fit(name, 8), 8).i(value), divizu, static_cast<int32_t>(v) + 1);
         int32_t messageStatus = 0;
         CATMESS("PAVIER", 100, values, messageStatus);
         warned = true;

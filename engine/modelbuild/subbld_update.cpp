@@ -190,12 +190,11 @@ bool UpdatePass::decoupleThin() {
     int32_t errorStatus = 0;
     for (const auto& found : overlaps) {
         for (const auto& [v, above] : found) {
-            std::array<int32_t, 6> names{};
-            GEONAM(v, std::span<int32_t, 3>(names.data(), 3), status);
-            if (status == 0) GEONAM(above, std::span<int32_t, 3>(names.data() + 3, 3), status);
-            if (status != 0) return false;
+            // The volume and the one above it, each by its cell in words.
+            CatValues places;
+            volumePlace(volumePlace(places, v), above);
             int32_t messageStatus = 0;
-            CATMESS("DIVIER", 130, names, 6, messageStatus);
+            CATMESS("DIVIER", 130, places, messageStatus);
             if (errorStatus == 0) errorStatus = std::max(messageStatus, 1);
         }
     }

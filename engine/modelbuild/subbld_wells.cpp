@@ -317,7 +317,8 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
                     const float z = s.z[static_cast<size_t>(p.volume - 1)];
                     if (b < z || b > z + s.dz[static_cast<size_t>(p.volume - 1)]) {
                         int32_t shown = 0;
-                        message(160, {{volumeName(divizu, p.volume), 12}}, shown);
+                        CatValues place;
+                        CATMESS("BGVIER", 160, volumePlace(place, divizu, p.volume), shown);
                         faulty = true;
                     }
                     elements.add(p.volume, length, s.brb[at], s.bkf[at], b, 0.0f, 0.0f);
@@ -358,7 +359,9 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
             s.factors[e] = factor;
             if (!(factor > 0.0f)) {
                 int32_t shown = 0;
-                message(55, {{name.substr(0, 3), 4}, {volumeName(divizu, s.elements[e]), 12}}, shown);
+                CatValues values;
+                values.a(name.substr(0, 3), 4);
+                CATMESS("BGVIER", 55, volumePlace(values, divizu, s.elements[e]), shown);
                 faulty = true;
             }
         }

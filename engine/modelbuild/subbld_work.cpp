@@ -1,6 +1,7 @@
 #include "subbld_work.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -338,6 +339,51 @@ void showObject(std::string_view section, int32_t number, int32_t n, int32_t& st
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
     if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return std::string(12, ' ');
     return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
+}
+
+VolumeCell keyCell(int32_t key, int32_t volume) {
+    VolumeCell cell;
+    if (volume < 1) return cell;
+    cell = unpackVolume(key);
+    const std::vector<int32_t>& centres = DIVIERDATA.centreVolumes;
+    if (cell.entry == 0 && std::find(centres.begin(), centres.end(), volume) != centres.end())
+        cell.sx = cell.sy = (subdivisionFactor() + 1) / 2;
+    return cell;
+}
+
+VolumeCell volumeCell(std::span<const int32_t> divizu, int32_t volume) {
+    if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return {};
+    return keyCell(divizu[static_cast<size_t>(volume - 1)], volume);
+}
+
+VolumeCell volumeCell(int32_t volume) {
+    if (!exists(ARR::divizu) || volume < 1 || volume > elementCount(ARR::divizu)) return {};
+    std::array<int32_t, 1> key{};
+    int32_t status = 0;
+    MEMRI1(MEMORYMOD::required(ARR::divizu, status), key, volume, volume, status);
+    return status == 0 ? keyCell(key[0], volume) : VolumeCell{};
+}
+
+CatValues& volumePlace(CatValues& values, const VolumeCell& cell) {
+    return values.cell(cell.c, cell.r, cell.s, cell.magnifier).i(cell.sx).i(cell.sy);
+}
+
+CatValues& volumePlace(CatValues& values, std::span<const int32_t> divizu, int32_t volume) {
+    return volumePlace(values, volumeCell(divizu, volume));
+}
+
+CatValues& volumePlace(CatValues& values, int32_t volume) {
+    return volumePlace(values, volumeCell(volume));
+}
+
+std::string elementLine(const VolumeCell& cell, std::string_view value) {
+    const bool english = INSTALL.language == 1;
+    const auto n = [](int32_t k) { return std::to_string(k); };
+    const std::string text = (english ? "Element: column " : "Element: Spalte ") + n(cell.c) +
+                             (english ? ", row " : ", Zeile ") + n(cell.r) + (english ? ", layer " : ", Schicht ") +
+                             n(cell.s) + (english ? ", magnifier " : ", Lupe ") + n(cell.magnifier) +
+                             (english ? ", sub-cell " : ", Teilzelle ") + n(cell.sx) + ", " + n(cell.sy) + "  kf: ";
+    return std::string(32 - std::min<size_t>(text.size(), 32), ' ') + text + std::string(value);
 }
 
 CentreVolumes::CentreVolumes() {

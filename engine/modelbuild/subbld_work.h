@@ -307,6 +307,28 @@ void showObject(std::string_view section, int32_t number, int32_t n, int32_t& st
 
 // The 12-character name of a volume from its packed cell index.
 std::string volumeName(std::span<const int32_t> divizu, int32_t volume);
+// The cell of grid volume volume (from 1) of packed cell index key: its
+// column, row and layer in its grid, the grid's magnifier and, in a cell
+// divided by #lokale, its sub-cell's column and row in that cell (0 and 0
+// in an undivided one; the centre volume, which carries the cell's own key,
+// is its middle sub-cell); all 0 for volume 0.
+VolumeCell keyCell(int32_t key, int32_t volume);
+// The same for volume of the packed cell indices divizu, or of the named
+// array "divizu"; all 0 for a volume they do not reach (a message naming
+// it never ends the run).
+VolumeCell volumeCell(std::span<const int32_t> divizu, int32_t volume);
+VolumeCell volumeCell(int32_t volume);
+// The fields of a message that names a volume in words: the cell's column,
+// row, layer and magnifier (CatValues::cell), then its sub-cell's column
+// and row; for a volume as volumeCell gives it.
+CatValues& volumePlace(CatValues& values, const VolumeCell& cell);
+CatValues& volumePlace(CatValues& values, std::span<const int32_t> divizu, int32_t volume);
+CatValues& volumePlace(CatValues& values, int32_t volume);
+// The line that lists a volume below a message with its value, right
+// aligned to column 32 up to the value: "Element: column 5, row 1, layer 1,
+// magnifier 0, sub-cell 0, 0  kf: " and the value's text, in the language
+// of the installation.
+std::string elementLine(const VolumeCell& cell, std::string_view value);
 
 // The subdivided cells by their centre volumes, after the discretisation.
 class CentreVolumes {

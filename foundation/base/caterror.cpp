@@ -483,6 +483,10 @@ CatValues& CatValues::i(int32_t value) {
     return *this;
 }
 
+CatValues& CatValues::cell(int32_t column, int32_t row, int32_t layer, int32_t magnifier) {
+    return i(column).i(row).i(layer).i(magnifier);
+}
+
 CatValues& CatValues::r(float value) {
     return i(realWord(value));
 }

@@ -164,6 +164,10 @@ class CatValues {
     CatValues& r(float value);
     // A text of the given width (the placeholder's width), blank-padded or cut.
     CatValues& a(std::string_view text, int32_t width);
+    // The place of a cell for a message that names it in words: its column,
+    // row and layer in its grid, then the grid's magnifier (0: the global
+    // grid), four integers.
+    CatValues& cell(int32_t column, int32_t row, int32_t layer, int32_t magnifier);
     std::span<const int32_t> words() const { return {words_.data(), static_cast<size_t>(count_)}; }
     int32_t count() const { return count_; }
 

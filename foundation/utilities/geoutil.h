@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/base/caterror.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/base/runsettings.h"
 
@@ -243,6 +244,21 @@ std::string GEORBNAME2(std::string& name, int32_t mode);
 // write them (foundation/base/cellkey.h).
 std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t column, int32_t row,
                              int32_t layer);
+// The cell of a boundary name as the boundary readers write it (above; a
+// well head's name leaves the layer's places blank, a name without a cell
+// all of them): the magnifier from the code character, the column, row and
+// layer from their places, each left blank read as 0. False, all of them 0,
+// when the name is shorter or a place holds no number.
+bool boundaryNodeCell(std::string_view name, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer);
+// The name of a boundary as a message shows it before the cell it names in
+// words: a name the boundary readers made of the row's name and its cell
+// (longer than 8 characters) as the row's name alone, any other in its
+// display form (GEORBNAME).
+std::string boundaryRowName(std::string name, int32_t mode);
+// The fields of a message naming a boundary and its cell in words: its name
+// (boundaryRowName, width characters), then the cell's column, row, layer
+// and magnifier (CatValues::cell; 0 where the name gives none).
+CatValues& boundaryPlace(CatValues& values, const std::string& name, int32_t mode, int32_t width = 16);
 // True when the cell lies in the model section (or no section is set); a
 // magnifier cell is tested through its main-grid cell.
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer);

@@ -254,6 +254,24 @@ std::string boundaryNodeName(std::string_view stem, int32_t magnifier, int32_t c
            static_cast<char>(32 + magnifier) + CELLKEY::cell(column, row, layer);
 }
 
+bool boundaryNodeCell(std::string_view name, int32_t& magnifier, int32_t& column, int32_t& row, int32_t& layer) {
+    magnifier = column = row = layer = 0;
+    if (name.size() < 12 || !CELLKEY::readCell(name.substr(4, 8), column, row, layer)) return false;
+    magnifier = static_cast<unsigned char>(name[3]) - 32;
+    return true;
+}
+
+std::string boundaryRowName(std::string name, int32_t mode) {
+    if (FIXEDTEXT::trimmedView(name).size() > 8) name = name.substr(0, 3);
+    return GEORBNAME(name, mode);
+}
+
+CatValues& boundaryPlace(CatValues& values, const std::string& name, int32_t mode, int32_t width) {
+    int32_t magnifier = 0, column = 0, row = 0, layer = 0;
+    boundaryNodeCell(name, magnifier, column, row, layer);
+    return values.a(boundaryRowName(name, mode), width).cell(column, row, layer, magnifier);
+}
+
 bool GEOPARD(int32_t magnifier, int32_t column, int32_t row, int32_t layer) {
     const ModelSection& s = MODEL_SECTION;
     if (!s.subModel) return true;

@@ -32,6 +32,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "tests/support/pipe_friction.h"
 #include "tests/support/pipe_well_strip.h"
 #include "tests/support/whole_run_model.h"
@@ -398,8 +399,8 @@ TEST(WatersWholeRun, ACouplingRowActsOnlyInARunCoupledWithItsModel) {
         if (coupling) {
             EXPECT_NE(run.console.find("Table wrunrast.dbf, record 3, field ART:"), std::string::npos)
                 << run.report();
-            EXPECT_NE(run.console.find("The boundary kop     3   1  1  of kind q exchanges with a"), std::string::npos)
-                << run.report();
+            expectPlace(run.console, R"(The boundary kop\s+in)", {3, 1, 1}, false);
+            EXPECT_NE(run.console.find("of kind q exchanges with a"), std::string::npos) << run.report();
         }
         const std::vector<Record> rows = run.where(l[0], "rand", "NAME", "kop");
         ASSERT_EQ(rows.size(), 1u) << run.report();

@@ -7,6 +7,7 @@
 
 #include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
+#include "tests/support/cell_place.h"
 #include "engine/flow/flow_services.h"
 #include "engine/flow/flow_state.h"
 #include "foundation/register/model_time.h"
@@ -222,6 +223,8 @@ TEST_F(Boundaries, ConflictsAreAllReportedAndTheStepFails) {
     writeFloats("divdz", dz);
     EXPECT_EQ(ravier(), 4);
     EXPECT_NE(output().find("more than one boundary condition of first"), std::string::npos) << output();
+    // The second head names its cell in words: column 1, row 1, layer 1.
+    expectPlace(output(), R"(first\s+kind at the cell of)", {1, 1, 1});
     EXPECT_EQ(occurrences(output(), "operates on a"), 2) << output();
     EXPECT_EQ(traceback(), (std::vector<std::string>{"ravied", "ravier"}));
 }

@@ -8,6 +8,7 @@
 #include "foundation/register/current_interval.h"
 #include "engine/flow/flow_state.h"
 #include "engine/flow/subrun_flow.h"
+#include "tests/support/cell_place.h"
 #include "waters_fixture.h"
 
 namespace {
@@ -66,7 +67,8 @@ TEST_F(Concentrations, TwoMigrationConditionsOnOneVolumeFail) {
     build({condition(7, at(2), 1e-3f), condition(7, at(2), 2e-3f)});
     concentrations({5.0f, 4.0f});
     EXPECT_GT(ravier(), 0);
-    EXPECT_NE(output().find("kind for migration at"), std::string::npos) << output();
+    // The second names the volume in words: column 2, row 1, layer 1.
+    expectPlace(output(), R"(kind for migration\s+at the cell of)", {2, 1, 1});
 }
 
 TEST_F(Concentrations, ARiverElementHandsItsConcentrationToItsRiver) {

@@ -1,6 +1,7 @@
 // Time-dependent parameter steps applied by the flow step of their row.
 #include <gtest/gtest.h>
 
+#include "tests/support/cell_place.h"
 #include "engine/input/build_input.h"
 #include "engine/input/change_list.h"
 #include "foundation/register/current_interval.h"
@@ -93,7 +94,9 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
     EXPECT_FLOAT_EQ(reals("pavkf")[v], 0.1f);
     EXPECT_FLOAT_EQ(reals("pavne")[v], 0.3f);
     EXPECT_NE(output().find("elements found with kf value >"), std::string::npos) << output();
-    EXPECT_NE(output().find("Element:     2   1  1  kf:  0.5000E+00"), std::string::npos) << output();
+    EXPECT_NE(output().find("Element: column 2, row 1, layer 1, magnifier 0, sub-cell 0, 0  kf:  0.5000E+00"),
+              std::string::npos)
+        << output();
     // Stored volume before: ne (h - z) A = 0.2 x 5 x 100; after: none, the
     // head stands at the new bottom.
     EXPECT_NE(output().find("Parameters have been changed at     2   1  1"), std::string::npos) << output();
@@ -135,6 +138,9 @@ TEST_F(ParameterSteps, ARowHoldsStorageAndKfAsTheBuildDoes) {
     EXPECT_FLOAT_EQ(reals("pavkf")[v], 1e-10f);
     EXPECT_NE(output().find("elements have a kf value below #kfmin"), std::string::npos) << output();
     EXPECT_NE(output().find("with  1.00000E-20 m/s."), std::string::npos) << output();
+    // Both name the cell of the row: column 2, row 1, layer 1.
+    expectPlace(output(), R"(below #kfmin[\s\S]*?the first is the cell of)", {2, 1, 1});
+    expectPlace(output(), R"(1e-8 for them[\s\S]*?the first is the cell of)", {2, 1, 1});
     // A leakage across a gap takes at most 1e-8 in layers in contact (the
     // contacts of the step then clear it: one layer has no gap).
     EXPECT_NE(output().find("with  1.00000E-06 m/s."), std::string::npos) << output();

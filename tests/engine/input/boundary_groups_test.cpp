@@ -2,6 +2,7 @@
 // river elements: the sorted group names, the group numbers of every
 // boundary, the links with their members' checks, and every message.
 #include "tests/support/boundary_fixture.h"
+#include "tests/support/cell_place.h"
 #include "engine/input/group_river_links.h"
 #include "foundation/register/model_section.h"
 #include "foundation/register/model_spool.h"
@@ -125,9 +126,9 @@ TEST_F(GroupsTest, GroupMessages) {
          false,
          "No group defined for zzz"},
         {"boundary not found",
-         {"zzz", "", "1", "1", "1", "A", "", "", ""},
+         {"zzz", "", "1000", "2", "100", "A", "", "", ""},
          false,
-         "The boundary condition zzz     1   1  1  was not found."},
+         "was not found."},
         {"boundary not found in a partial model", {"zzz", "", "1", "1", "1", "A", "", "", ""}, true, ""},
         {"unknown magnifier code",
          {"lft", "?", "1", "4", "1", "A", "", "", ""},
@@ -138,6 +139,10 @@ TEST_F(GroupsTest, GroupMessages) {
         SCOPED_TRACE(c.what);
         nextCase(c.partial);
         expectWarning(readGrup({c.row}), c.text);
+        // The boundary that is not found is named with the cell of its row
+        // in words: column 1,000, row 2, layer 100.
+        if (std::string(c.what) == "boundary not found")
+            expectPlace(output(), R"(The boundary condition zzz\s+in)", {1000, 2, 100}, false);
         MODEL_SECTION.subModel = false;
     }
 }

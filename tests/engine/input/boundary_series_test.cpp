@@ -4,6 +4,7 @@
 // window, one-row series, stationary runs, concentrations and dates, and
 // every message a bad table gives.
 #include "tests/support/boundary_fixture.h"
+#include "tests/support/cell_place.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
 #include "engine/input/river_inflow.h"
@@ -78,7 +79,9 @@ TEST_F(BoundarySeriesTest, ConstantsSeriesLevelsAndFactors) {
     // The lake that expects values is warned about (670); the river element
     // finds the initial head of its reach.
     EXPECT_EQ(status, -1) << output();
-    EXPECT_EQ(occurrences("Boundary values at see"), 1u);
+    EXPECT_EQ(occurrences("The values of the boundary see "), 1u);
+    // The lake's head row gives no cell: its numbers are 0.
+    expectPlace(output(), R"(The values of the boundary see\s+in)", {0, 0, 0}, false);
     EXPECT_EQ(inputWarningCount(), 1);
 
     // The constant head: its value in word 6, the kind turned positive.
@@ -193,7 +196,9 @@ TEST_F(BoundarySeriesTest, TableOfTemplatesOnly) {
     // Every boundary is missing its values (670), the lake its initial
     // level (681); the console shows the first of a run of equal messages.
     EXPECT_EQ(inputWarningCount(), 9);
-    EXPECT_EQ(occurrences("The initial head value at see"), 1u);
+    EXPECT_EQ(occurrences("The initial head value of see "), 1u);
+    // The first boundary without values is named with its row's cell.
+    expectPlace(output(), R"(The values of the boundary lft\s+in)", {1, 4, 1}, false);
 }
 
 TEST_F(BoundarySeriesTest, StationaryRunTakesTheValueAtTheEnd) {
@@ -356,7 +361,7 @@ TEST_F(BoundarySeriesTest, Messages) {
         {"magnifier above the count",
          {{.name = "lft", .lupe = "5", .is = "1", .jz = "4", .mg = "1", .value = "1"}},
          "The boundary condition is outside the reservoir"},
-        {"water without an initial level", {rgt0}, "The initial head value at see"},
+        {"water without an initial level", {rgt0}, "The initial head value of see "},
     };
     for (const SeriesCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,7 +380,7 @@ TEST_F(BoundarySeriesTest, Messages) {
     EXPECT_NE(output().find("rabe.dbf, record 2"), std::string::npos) << output();
     EXPECT_NE(output().find("The boundary is constant (zeit k) and takes one row of values"), std::string::npos)
         << output();
-    EXPECT_EQ(output().find("Boundary values at lft"), std::string::npos) << output();
+    EXPECT_EQ(output().find("The values of the boundary lft"), std::string::npos) << output();
     // An import without the folder of the other run is refused.
     TearDown();
     SetUp();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "engine/modelbuild/boundary_control.h"
 #include "boundary_build_fixture.h"
 #include "engine/input/change_list.h"
@@ -142,7 +143,8 @@ TEST_F(Control, ConflictsInOneVolume) {
         char message[32];
         std::snprintf(message, sizeof message, "Message %4d in RAVIER", c.message);
         EXPECT_EQ(occurrences(out, message), 1) << c.what << out;
-        EXPECT_EQ(occurrences(out, "    1   1  1"), 1) << c.what;
+        // The volume by its cell in words: column 1, row 1, layer 1.
+        expectPlace(out, R"((?:kind at the|same time at the)\s+cell of)", {1, 1, 1});
         EXPECT_EQ(traceback(), (std::vector<std::string>{"rgvcon", "rgvier"})) << c.what;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "build_fixture.h"
 #include "engine/input/build_input.h"
 #include "engine/modelbuild/pavier_data.h"
@@ -61,6 +62,14 @@ TEST_F(Elements, ConductivityBetweenItsLimitsAndPorositiesFromTheValueBeforeTheC
     EXPECT_EQ(occurrences(out, "Element: "), 2);
     EXPECT_NE(out.find("      0.5000"), std::string::npos);
     EXPECT_NE(out.find("      0.2000"), std::string::npos);
+    // Each listed by its cell in words: 0.5 m/s in layer 2 of the global
+    // grid's column 1, 0.2 m/s in layer 2 of the magnifier's column 2.
+    EXPECT_NE(out.find("Element: column 1, row 1, layer 2, magnifier 0, sub-cell 0, 0  kf:      0.5000"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Element: column 2, row 1, layer 2, magnifier 1, sub-cell 0, 0  kf:      0.2000"),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(Elements, DecliningToContinueAfterTheCutEndsTheAssembly) {
@@ -150,6 +159,9 @@ TEST_F(Elements, TransportPorosityLeakageRetardationAndDispersivity) {
     EXPECT_EQ(occurrences(output(), "Message  146 in PAVIER"), 1) << output();
     EXPECT_NE(output().find("      2 elements have a leakage above 1e-8 m/s: across a gap"), std::string::npos)
         << output();
+    // The first, 2e-8 m/s, in column 2, row 1, layer 1 of the magnifier.
+    expectPlace(output(), "the first is the cell of", {2, 1, 1, 1});
+    EXPECT_NE(output().find("with  2.00000E-08 m/s."), std::string::npos) << output();
     expectNear(atCells("pavreta"), {1.0f, 1.0f, 10000.0f, 3.0f, 10000.0f, 2.0f});
     // Transport without dispersivities takes the default.
     expectNear(atCells("pavldis"), std::vector<float>(6, 10.0f));

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "build_fixture.h"
 #include "engine/modelbuild/subbld.h"
 
@@ -82,6 +83,8 @@ TEST_F(Fill, ALayerWithoutAnyValueCannotBeFilled) {
     discretise();
     EXPECT_GT(pavier(), 0);
     EXPECT_NE(output().find("Error: Interpolation for"), std::string::npos);
+    // The first cell of the row, column 1, finds no value.
+    expectPlace(output(), "Interpolation for the cell of", {1, 1, 1});
     EXPECT_NE(output().find("(h or rho1,... or akt1,...)"), std::string::npos);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavips", "pavipl", "pavied", "pavier"}));
 }

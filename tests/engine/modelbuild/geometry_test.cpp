@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "build_fixture.h"
 #include "engine/modelbuild/divier_data.h"
 #include "foundation/register/model_spool.h"
@@ -126,7 +127,8 @@ TEST_F(Geometry, OverlapsWithSubLayersAreErrors) {
     const std::string protocol = protocolText();
     EXPECT_EQ(occurrences(protocol, "Message  110 in DIVIER"), 2);
     EXPECT_EQ(occurrences(protocol, "Message   20 in DIVIER"), 1);
-    EXPECT_NE(protocol.find("Vertical distance between     1   1  1 -     1   1  2"), std::string::npos) << protocol;
+    // Column 1's lower volume, layer 2, reaches into layer 1 above it.
+    expectPlaces(protocol, "Vertical distance between the cell of", {1, 1, 1}, {1, 1, 2});
     EXPECT_EQ(traceback(), (std::vector<std::string>{"divdx4", "divier"}));
     EXPECT_FLOAT_EQ(reals("divdz")[0], 10.5f);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "build_fixture.h"
 #include "engine/input/build_input.h"
 #include "engine/input/change_list.h"
@@ -36,8 +37,9 @@ TEST_F(Ground, GroundLevelsRaisedToTheTopAndPassedDown) {
     ASSERT_EQ(assemble(), 0) << output();
     // 0.05 m below the top stays; 0.2 m below is raised with a warning.
     EXPECT_NE(output().find("Warning: Land surface at"), std::string::npos);
-    EXPECT_NE(output().find("Land surface at     2   1  2 is incorrect ( 19.80 m found),"), std::string::npos)
-        << output();
+    // The cell of column 2, row 1, layer 2, its 19.80 m found.
+    expectPlace(output(), "Land surface at the cell of", {2, 1, 2});
+    EXPECT_NE(output().find("is incorrect ( 19.80 m found),"), std::string::npos) << output();
     EXPECT_NE(output().find("processing is continued with  20.00 m."), std::string::npos);
     const auto gela = reals("pavgela");
     EXPECT_EQ(gela[static_cast<size_t>(volumeOf(0, 1, 1, 2) - 1)], 19.95f);

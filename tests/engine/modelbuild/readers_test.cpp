@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "build_fixture.h"
 #include "engine/input/build_input.h"
 #include "engine/modelbuild/divier_data.h"
@@ -107,9 +108,11 @@ TEST_F(Readers, UndefinedIdentifiersAreListedAndEndTheBuild) {
     });
     const std::string out = output();
     EXPECT_NE(out.find("Warning: Array geoiso  : Identifier   3 is not defined."), std::string::npos) << out;
-    EXPECT_NE(out.find("Grid point: 0   1  1 1"), std::string::npos) << out;
+    // Identifier 3 in cell 1 of the global grid, identifier 4 in cell 2
+    // of the magnifier.
+    expectPlace(out, R"(Identifier\s+3 is not defined\.\s+Grid point:)", {1, 1, 1});
     EXPECT_NE(out.find("Identifier   4 is not defined."), std::string::npos);
-    EXPECT_NE(out.find("Grid point: 1   2  1 1"), std::string::npos) << out;
+    expectPlace(out, R"(Identifier\s+4 is not defined\.\s+Grid point:)", {2, 1, 1, 1});
     EXPECT_NE(out.find("Error: End of veldra because of the warnings listed above."), std::string::npos);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavrdm"}));
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "build_fixture.h"
 #include "engine/input/build_input.h"
 #include "foundation/base/caterror.h"
@@ -91,7 +92,7 @@ TEST_F(Update, VolumeReachingIntoTheVolumeAbove) {
     EXPECT_EQ(update({10.04f, 10.0f}), 0);
     EXPECT_EQ(output().find("Message  130"), std::string::npos);
     EXPECT_GT(update({10.06f, 10.0f}), 0);
-    EXPECT_NE(output().find("Vertical distance between     1   1  1 -     1   1  2"), std::string::npos) << output();
+    expectPlaces(output(), "Vertical distance between the cell of", {1, 1, 1}, {1, 1, 2});
     EXPECT_EQ(traceback(), (std::vector<std::string>{"divdco"}));
 }
 

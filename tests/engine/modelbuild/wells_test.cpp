@@ -12,6 +12,7 @@
 #include "engine/modelbuild/boundary_control.h"
 #include "engine/modelbuild/divier_data.h"
 #include "objects_fixture.h"
+#include "tests/support/cell_place.h"
 #include "engine/modelbuild/subbld.h"
 #include "engine/input/well_geometry.h"
 #include "engine/modelbuild/wells_waters_data.h"
@@ -243,7 +244,11 @@ TEST_F(Wells, FaultsOfFactorsAndHorizontalBottomsEndTheBuild) {
     EXPECT_GT(bgvier(), 0);
     const std::string out = output();
     EXPECT_NE(out.find("HDD bottom is not inside the given finite volume"), std::string::npos);
+    // Its bottom of 12 m lies above the 10 m of column 2, row 1, layer 1.
+    expectPlace(out, R"(finite volume, the cell\s+of)", {2, 1, 1});
     EXPECT_NE(out.find("The radius of the filter well k4x"), std::string::npos);
+    // Its screen lies in column 1, row 1, layer 1.
+    expectPlace(out, R"(filter well k4x\s+in the cell of)", {1, 1, 1});
     EXPECT_NE(out.find("Error: End of veldra because of the warnings listed above."), std::string::npos);
     EXPECT_FALSE(exists("bgvfak"));
 }

@@ -347,16 +347,156 @@ TEST_F(BoundaryKinds, APermeabilityChangeIsKeptInTheElementTable) {
     EXPECT_NEAR(number(c2, "KF1") * std::pow(10.0, number(c2, "KE1")), 1e-4, 1e-7);
 }
 
+// The places of the messages' tables of cases: the strip's end cell 5;
+// column 1,000 of a strip of 1,000; layer 100 of 101 (the layers above it
+// of no thickness, one of 50 m below); cell 2 of the magnifier that divides
+// column 3 into three.
+struct PlaceCase {
+    const char* name;
+    int columns, layers;
+    bool magnified;
+    Place cell;
+};
+const PlaceCase kPlaceCases[] = {{"end cell", 5, 1, false, {5, 1, 1}},
+                                 {"column 1000", 1000, 1, false, {1000, 1, 1}},
+                                 {"layer 100 of 101", 5, 101, false, {5, 1, 100}},
+                                 {"magnifier", 5, 1, true, {2, 1, 1, 1}}};
+
+// The steady strip of the case with 100 m given in column 1 of its
+// lowest layer, and the node row of a boundary of the kind in the case's
+// cell (its magnifier's table where it lies in one).
+Model placedStrip(const PlaceCase& k, NamedRow& row, const std::string& name, const std::string& art) {
+    Model m = wholerun::steadyStrip(k.columns);
+    m.layers = k.layers;
+    if (k.layers > 1)
+        m.cell = [upper = k.layers - 1](int, int, int mg) {
+            return mg < upper    ? wholerun::aquifer(110.0, 0.0, "1.00", -4, 98.0)
+                   : mg == upper ? wholerun::aquifer(100.0, 10.0, "1.00", -4, 98.0)
+                                 : wholerun::aquifer(50.0, 50.0, "1.00", -4, 98.0);
+        };
+    boundary(m, "spl", 1, "1", "100.0", {}, 1, k.layers);
+    row = {{"NAME", name},
+           {"IS", std::to_string(k.cell.column)},
+           {"JZ", "1"},
+           {"MG", std::to_string(k.cell.layer)},
+           {"ART", art}};
+    if (k.magnified) {
+        row["LUPE"] = "1";
+        wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
+    }
+    return m;
+}
+
 // Kind o takes its level from its row of the values table, as kind 1 does;
-// without one it is refused at the input with the boundary's name.
+// without one it is refused at the input with the boundary's name and its
+// cell in words, as its row gives them.
 TEST_F(BoundaryKinds, AnOutflowHeadWithoutItsLevelIsRefusedByName) {
-    Model m = westHead();
-    boundary(m, "out", 5, "o", "");
-    const ModelRun run = wholerun::runModel(m, "kind_o_missing");
-    EXPECT_NE(run.status, 0) << run.report();
-    EXPECT_NE(run.console.find("Boundary values at out     5   1  1  is missing."), std::string::npos)
-        << run.report();
-    EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    for (const PlaceCase& k : kPlaceCases) {
+        SCOPED_TRACE(k.name);
+        NamedRow out;
+        Model m = placedStrip(k, out, "out", "o");
+        wholerun::addBoundary(m, out, "", "20200101");
+        const ModelRun run = wholerun::runModel(m, "kind_o_missing");
+        EXPECT_NE(run.status, 0) << run.report();
+        expectPlace(run.console, R"(The values of the boundary out\s+in)", k.cell, false);
+        EXPECT_NE(run.console.find("are missing."), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    }
+}
+
+// Without #rabe-d a boundary table whose boundaries expect values is
+// refused (3103), with their count (the case's given flow and the head in
+// column 1) and the first of them by its row's name and cell.
+TEST_F(BoundaryKinds, BoundariesWithoutTheirValuesTableAreRefusedNamingTheFirst) {
+    for (const PlaceCase& k : kPlaceCases) {
+        SCOPED_TRACE(k.name);
+        NamedRow row;
+        Model m = placedStrip(k, row, "qin", "2");
+        m.tables["rast"].rows.insert(m.tables["rast"].rows.begin(), row);
+        m.tables.erase("rabe");
+        m.control.erase(std::remove_if(m.control.begin(), m.control.end(),
+                                       [](const wholerun::ControlRow& r) { return r.keyword == "#rabe-d"; }),
+                        m.control.end());
+        const ModelRun run = wholerun::runModel(m, "no_rabe");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message 3103 in INPUT"), std::string::npos) << run.report();
+        EXPECT_TRUE(std::regex_search(run.console, std::regex(R"(#rabe-d:\s+2\s+boundaries of the boundary table)")))
+            << run.report();
+        expectPlace(run.console, R"(take no values, the first\s+qin\s+in)", k.cell, false);
+    }
+}
+
+// A row of the wells table that no well head of the boundary table has is
+// refused (671) by its name and the cell of its row, column and row in its
+// grid (a well's head row gives no layer).
+TEST_F(BoundaryKinds, AWellsTableRowOfNoWellIsRefusedNamingItsCell) {
+    for (const PlaceCase& k : kPlaceCases) {
+        SCOPED_TRACE(k.name);
+        NamedRow row;
+        Model m = placedStrip(k, row, "xyz", "b");
+        m.control.push_back({"#brunne", "r"});
+        // A well the boundary table has, pumping 86.4 m3/d in column 2.
+        m.tables["rast"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", "2"}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "k"}, {"D_R", "0.15"}});
+        m.tables["rast"].rows.push_back({{"NAME", "brn"},
+                                         {"IS", "2"},
+                                         {"JZ", "1"},
+                                         {"MG", std::to_string(k.layers)},
+                                         {"ART", "b"},
+                                         {"STEU", "q"},
+                                         {"ZEIT", "k"}});
+        m.tables["rabe"].rows.push_back({{"NAME", "brn"},
+                                         {"IS", "2"},
+                                         {"JZ", "1"},
+                                         {m.tables["rabe"].fields.at(5).name, "20200101"},
+                                         {"NB", "1"},
+                                         {"HZ", "q"},
+                                         {"RANDWERT", "-86.4"}});
+        NamedRow well = {{"NAME", "xyz"},
+                         {"IS", std::to_string(k.cell.column)},
+                         {"JZ", "1"},
+                         {"X", wholerun::fixed(m.centreX(1), 2)},
+                         {"Y", wholerun::fixed(m.centreY(1), 2)},
+                         {"NAME_EXT", "well"}};
+        if (k.magnified) well["LUPE"] = "1";
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                            {{{"NAME", "brn"},
+                              {"IS", "2"},
+                              {"JZ", "1"},
+                              {"X", wholerun::fixed(m.centreX(2), 2)},
+                              {"Y", wholerun::fixed(m.centreY(1), 2)},
+                              {"NAME_EXT", "well"}},
+                             well}};
+        const ModelRun run = wholerun::runModel(m, "no_well");
+        EXPECT_NE(run.status, 0) << run.report();
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.console, found,
+                                      std::regex(R"(The well xyz\s+with its head row in column\s+(\d+),\s+row\s+(\d+))"
+                                                 R"(\s+of magnifier\s+(\d+))")))
+            << run.report();
+        EXPECT_EQ(std::stoi(found[1]), k.cell.column);
+        EXPECT_EQ(std::stoi(found[2]), 1);
+        EXPECT_EQ(std::stoi(found[3]), k.cell.magnifier);
+    }
+}
+
+// Two heads of the first kind in one cell at one time (100 and 101 m) are
+// refused before the first step, naming the grid volume in words (RAVIER
+// 40): its column, row, layer, magnifier and the whole cell (sub-cell 0, 0).
+TEST_F(BoundaryKinds, TwoHeadsInOneCellAreRefusedNamingTheCell) {
+    for (const PlaceCase& k : kPlaceCases) {
+        SCOPED_TRACE(k.name);
+        NamedRow first, second;
+        Model m = placedStrip(k, first, "hda", "1");
+        placedStrip(k, second, "hdb", "1");
+        wholerun::addBoundary(m, first, "100.0", "20200101");
+        wholerun::addBoundary(m, second, "101.0", "20200101");
+        const ModelRun run = wholerun::runModel(m, "two_heads");
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message   40 in RAVIER"), std::string::npos) << run.report();
+        expectPlace(run.console, R"(first\s+kind at the cell of)", k.cell);
+        EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+    }
 }
 
 // Kind u: leakage with the outer head at least the cell's top, through the
@@ -1149,8 +1289,8 @@ TEST_F(BoundaryKinds, AWellBeyondWhatItsScreenGivesIsHeldAtItsLowestLevelAndName
     EXPECT_NEAR(number(well.front(), "QR"), -capacity, 1e-3 * capacity) << run.report();
     EXPECT_GT(capacity, 100.0);
     EXPECT_LT(capacity, 20000.0);
-    EXPECT_NE(run.console.find("The filter well brn   3  3    cannot take its rate of"), std::string::npos)
-        << run.report();
+    expectPlace(run.console, R"(The filter well brn\s+with its screen in the\s+cell of)", {3, 3, 1});
+    EXPECT_NE(run.console.find("cannot take its rate of"), std::string::npos) << run.report();
     EXPECT_NE(run.console.find("-2.00000E+04 m3/d"), std::string::npos) << run.report();
 }
 

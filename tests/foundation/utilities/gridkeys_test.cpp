@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
@@ -263,6 +265,50 @@ TEST_F(GridKeys, BoundaryNameDisplayForms) {
     shortName = "abcdefg";
     EXPECT_EQ(GEORBNAME2(shortName, 1), "abcdefg          ");
     EXPECT_EQ(GEORBNAME2(name, 0), "brn3well01ab     ");
+}
+
+// The cell of a boundary name read back as the readers wrote it: a cell of
+// the global grid; column 1,000 and layer 100 in the letter form of their
+// places ("A00", "A0") in magnifier 3; a well head's name without its
+// layer; a water's name of its stem alone (all 0). A name too short or with
+// a place of no number gives none. A message names the boundary by its
+// row's name and the cell by its four numbers.
+TEST_F(GridKeys, BoundaryNamesGiveTheirCellsBack) {
+    struct Case {
+        std::string name;
+        bool read;
+        int32_t magnifier, column, row, layer;
+    };
+    const Case cases[] = {
+        {boundaryNodeName("out", 0, 5, 1, 1), true, 0, 5, 1, 1},
+        {boundaryNodeName("brn", 3, 1000, 2, 100), true, 3, 1000, 2, 100},
+        {"brn   8  6  ", true, 0, 8, 6, 0},
+        {"see         ", true, 0, 0, 0, 0},
+        {"see", false, 0, 0, 0, 0},
+        {"out ***  1 1", false, 0, 0, 0, 0},
+    };
+    ASSERT_EQ(cases[1].name, std::string("brn") + static_cast<char>(35) + "A00  2A0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t magnifier = -1, column = -1, row = -1, layer = -1;
+        EXPECT_EQ(boundaryNodeCell(c.name, magnifier, column, row, layer), c.read);
+        EXPECT_EQ(magnifier, c.magnifier);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(layer, c.layer);
+    }
+    // The row's name alone of a name made of it and its cell; a short name
+    // as GEORBNAME shows it.
+    EXPECT_EQ(boundaryRowName(boundaryNodeName("out", 0, 5, 1, 1), 2), "out          ");
+    EXPECT_EQ(boundaryRowName("abcdefg", 2), "abcdefg      ");
+    CatValues values;
+    boundaryPlace(values, boundaryNodeName("brn", 3, 1000, 2, 100), 2);
+    ASSERT_EQ(values.count(), 8) << "16 characters in 4 words, then the cell";
+    const auto words = values.words();
+    EXPECT_EQ(std::vector<int32_t>(words.begin() + 4, words.end()), (std::vector<int32_t>{1000, 2, 100, 3}));
+    CatValues stem;
+    stem.a("brn", 16);
+    EXPECT_TRUE(std::equal(words.begin(), words.begin() + 4, stem.words().begin())) << "the row's name alone";
 }
 
 TEST_F(GridKeys, ModelSectionTest) {
