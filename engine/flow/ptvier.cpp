@@ -506,7 +506,10 @@ void PTVIER(int32_t& status) {
         auto ground = chunk<float>(nv);
         if (!enoughSpace("DIVIER", status)) return false;
         DIVDCO(records, entries, z, thickness, pairs, result, ground, status);
-        if (status == 0) ZOBEN(records, entries, z, thickness, status);
+        if (status == 0)
+            ZOBEN(
+                records, entries, z, thickness,
+                [](CatValues& values, int32_t v) -> CatValues& { return volumePlace(values, v); }, status);
         return status == 0;
     });
     if (!ok) return fail();

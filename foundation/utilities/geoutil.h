@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -333,9 +334,12 @@ void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const i
 // Checks that no finite volume reaches above the first full volume over the
 // thin volumes on top of it: reads the elevations "divz" into z and the
 // thicknesses "divdz" into dz (work buffers of one element per volume) and
-// reports every such overlap with DIVIER 130; status 4 after an overlap.
+// reports every such overlap with DIVIER 130, each of its two volumes named
+// by `place` (which appends a volume's column, row, layer, magnifier and
+// sub-cell to the message's values); status 4 after an overlap.
+using VolumePlaceFunction = std::function<CatValues&(CatValues&, int32_t)>;
 void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std::span<float> z,
-           std::span<float> dz, int32_t& status);
+           std::span<float> dz, const VolumePlaceFunction& place, int32_t& status);
 
 // ===========================================================================
 // Polygon geometry and clipping

@@ -182,7 +182,7 @@ void ZUNTENT(int32_t volume, std::span<const int32_t> records, std::span<const i
 }
 
 void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std::span<float> z,
-           std::span<float> dz, int32_t& status) {
+           std::span<float> dz, const VolumePlaceFunction& place, int32_t& status) {
     status = 0;
     MEMRDR(MEMORYMOD::required(ARR::divz, status), z, status);
     if (status == 0) MEMRDR(MEMORYMOD::required(ARR::divdz, status), dz, status);
@@ -214,16 +214,11 @@ void ZOBEN(std::span<const int32_t> records, std::span<const int32_t> list, std:
             }
             if (e == static_cast<int32_t>(f) || static_cast<size_t>(e) > volumes) continue;
             if (!(z[f - 1] - 0.05f + dz[f - 1] > z[e - 1])) continue;
-            std::array<int32_t, 6> names{};
-            int32_t nameStatus = 0;
-            GEONAM(static_cast<int32_t>(f), std::span<int32_t, 3>(names.data(), 3), nameStatus);
-            if (nameStatus == 0) GEONAM(e, std::span<int32_t, 3>(names.data() + 3, 3), nameStatus);
-            if (nameStatus != 0) {
-                status = nameStatus;
-                CATERR("zoben");
-                return;
-            }
-            CATMESS("DIVIER", 130, names, 6, reported);
+            // The volume and the full one above the thin ones, each by its
+            // cell in words.
+            CatValues places;
+            place(place(places, static_cast<int32_t>(f)), e);
+            CATMESS("DIVIER", 130, places, reported);
         }
     }
     if (reported != 0) {

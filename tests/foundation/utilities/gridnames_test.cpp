@@ -148,7 +148,12 @@ class Zoben : public GridNames {
     int32_t check() {
         std::vector<float> z(5), dz(5);
         int32_t status = -1;
-        ZOBEN(records_, list_, z, dz, status);
+        // Volume v of the column is layer v of cell (7, 8) of the global
+        // grid.
+        ZOBEN(
+            records_, list_, z, dz,
+            [](CatValues& values, int32_t v) -> CatValues& { return values.i(7).i(8).i(v).i(0).i(0).i(0); },
+            status);
         return status;
     }
 
@@ -177,8 +182,11 @@ TEST_F(Zoben, OverlapAcrossThinVolumesIsReported) {
     EXPECT_EQ(check(), 4);
     EXPECT_EQ(traceback(), std::vector<std::string>{"zoben"});
     EXPECT_NE(output().find("Error: Time-dependent parameters:"), std::string::npos);
-    EXPECT_NE(output().find("   7   8  1"), std::string::npos);
-    EXPECT_NE(output().find("   7   8  4"), std::string::npos);
+    // Volume 1 and the full volume 4 above the thin ones, by their cells.
+    const std::string text = output();
+    EXPECT_NE(text.find("cell of column    7, row    8,"), std::string::npos) << text;
+    EXPECT_NE(text.find("layer    1 of magnifier    0"), std::string::npos) << text;
+    EXPECT_NE(text.find("layer    4 of magnifier    0"), std::string::npos) << text;
 }
 
 TEST_F(Zoben, MissingElevationsEndTheCheck) {
