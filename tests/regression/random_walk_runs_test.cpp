@@ -308,8 +308,11 @@ class RandomWalkRuns : public ::testing::Test {
         steadySource.steady = true;
         Control steadyHours = steadySource;
         steadyHours.hours = true;
+        Control steadyVolumes = volumes;
+        steadyVolumes.steady = true;
         if (!chain(steadySource, "steadysource", steadySource_, steadySource20_, steadySourceRestart_) ||
-            !chain(steadyHours, "steadyhours", steadyHours_, steadyHours20_, steadyHoursRestart_))
+            !chain(steadyHours, "steadyhours", steadyHours_, steadyHours20_, steadyHoursRestart_) ||
+            !chain(steadyVolumes, "steadyvolumes", steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_))
             return;
         // The random walk and the finite volumes of the steady flow.
         Control steady;
@@ -340,7 +343,7 @@ class RandomWalkRuns : public ::testing::Test {
         delete parted20_;
         delete partedRestart_;
         for (EngineRun* r : {steadySource_, steadySource20_, steadySourceRestart_, steadyHours_, steadyHours20_,
-                             steadyHoursRestart_})
+                             steadyHoursRestart_, steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_})
             delete r;
         delete root_;
     }
@@ -444,6 +447,8 @@ class RandomWalkRuns : public ::testing::Test {
         }
     }
 
+    static void expectVolumesContinue(const EngineRun& whole, const EngineRun& at20, const EngineRun& restarted);
+
     // The balances of the run's last five intervals beside the restarted
     // run's five, at the same times (none when either has other counts).
     static std::vector<std::pair<Balance, Balance>> afterRestart(const EngineRun& wholeRun,
@@ -467,14 +472,15 @@ class RandomWalkRuns : public ::testing::Test {
                             *fvSource_ = nullptr, *fvSource20_ = nullptr, *fvSourceRestart_ = nullptr,
                             *parted_ = nullptr, *parted20_ = nullptr, *partedRestart_ = nullptr,
                             *steadySource_ = nullptr, *steadySource20_ = nullptr, *steadySourceRestart_ = nullptr,
-                            *steadyHours_ = nullptr, *steadyHours20_ = nullptr, *steadyHoursRestart_ = nullptr;
+                            *steadyHours_ = nullptr, *steadyHours20_ = nullptr, *steadyHoursRestart_ = nullptr,
+                            *steadyVolumes_ = nullptr, *steadyVolumes20_ = nullptr, *steadyVolumesRestart_ = nullptr;
 };
 
 TEST_F(RandomWalkRuns, TheRunsEndNormally) {
     for (const EngineRun* r : {walk_, walk20_, restart_, steadyWalk_, volumes_, source_, source20_, sourceRestart_,
                                fvSource_, fvSource20_, fvSourceRestart_, parted_, parted20_, partedRestart_,
                                steadySource_, steadySource20_, steadySourceRestart_, steadyHours_, steadyHours20_,
-                               steadyHoursRestart_}) {
+                               steadyHoursRestart_, steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_}) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->status, 0) << r->folder << "\n" << r->console;
         EXPECT_EQ(r->console.find("Abnormal end"), std::string::npos) << r->console;
@@ -697,20 +703,31 @@ TEST_F(RandomWalkRuns, ARestartWhoseDrawsPartAgreesWithinTheParticleCounts) {
 // the sum of concentration times water over the cells, is the block's 40 kg
 // and 40 days of 2.5 m3/d of water at 1 kg/m3 (100 kg), less the tails
 // beyond the outflow (under 0.5 kg; 90 kg at 20 days). A source lost in the
-// restart's first interval would leave the restart 10 kg short.
+// restart's first interval would leave the restart 10 kg short. So in
+// transient and in steady flow, whose save of 20 days holds the steady
+// heads beside the concentrations.
 TEST_F(RandomWalkRuns, TheFiniteVolumesRestartedContinueTheirSource) {
-    ASSERT_NE(fvSource_, nullptr);
-    ASSERT_NE(fvSource20_, nullptr);
-    ASSERT_NE(fvSourceRestart_, nullptr);
-    ASSERT_EQ(fvSourceRestart_->status, 0) << fvSourceRestart_->console;
+    struct Chain {
+        const char* what;
+        const EngineRun *whole, *at20, *restarted;
+    };
+    for (const Chain& c : {Chain{"transient flow", fvSource_, fvSource20_, fvSourceRestart_},
+                           Chain{"steady flow", steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.restarted, nullptr);
+        ASSERT_EQ(c.restarted->status, 0) << c.restarted->console;
+        expectVolumesContinue(*c.whole, *c.at20, *c.restarted);
+    }
+}
+
+void RandomWalkRuns::expectVolumesContinue(const EngineRun& whole, const EngineRun& at20, const EngineRun& restarted) {
     const double water = kWidth * 1.0 * kThickness * (kNe + kNs);
     auto mass = [&](const std::vector<double>& c) {
         double sum = 0.0;
         for (double v : c) sum += v * water;
         return sum;
     };
-    const std::vector<double> a = results(*fvSource_, 40), b = results(*fvSourceRestart_, 40),
-                              half = results(*fvSource20_, 20);
+    const std::vector<double> a = results(whole, 40), b = results(restarted, 40), half = results(at20, 20);
     ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
     ASSERT_EQ(b.size(), a.size());
     ASSERT_EQ(half.size(), a.size());
