@@ -183,6 +183,13 @@ struct EngineRun {
     std::string console;
 };
 
+// The three runs of a restart: the run through, the run saving at 20 days
+// and its copy restarted there.
+struct Chain {
+    const char* what;
+    const EngineRun *whole, *at20, *restarted;
+};
+
 EngineRun runEngine(const fs::path& folder, const std::vector<std::string>& options = {}) {
     EngineRun r;
     r.folder = folder;
@@ -501,10 +508,6 @@ TEST_F(RandomWalkRuns, TheRunsEndNormally) {
 // water entering without solute and with water entering at 1 kg/m3, whose
 // source continues across the restart as in the run.
 TEST_F(RandomWalkRuns, ARestartFromTheSavedParticlesContinuesTheRun) {
-    struct Chain {
-        const char* what;
-        const EngineRun *whole, *at20, *restarted;
-    };
     for (const Chain& chain : {Chain{"water entering without solute", walk_, walk20_, restart_},
                                Chain{"water entering at 1 kg/m3", source_, source20_, sourceRestart_}}) {
         SCOPED_TRACE(chain.what);
@@ -707,20 +710,16 @@ TEST_F(RandomWalkRuns, ARestartWhoseDrawsPartAgreesWithinTheParticleCounts) {
 // transient and in steady flow, whose save of 20 days holds the steady
 // heads beside the concentrations.
 TEST_F(RandomWalkRuns, TheFiniteVolumesRestartedContinueTheirSource) {
-    struct Chain {
-        const char* what;
-        const EngineRun *whole, *at20, *restarted;
-    };
     for (const Chain& c : {Chain{"transient flow", fvSource_, fvSource20_, fvSourceRestart_},
                            Chain{"steady flow", steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_}}) {
         SCOPED_TRACE(c.what);
-        ASSERT_NE(c.restarted, nullptr);
-        ASSERT_EQ(c.restarted->status, 0) << c.restarted->console;
+        ASSERT_NE(c.restarted, nullptr) << "the runs were not made";
         expectVolumesContinue(*c.whole, *c.at20, *c.restarted);
     }
 }
 
 void RandomWalkRuns::expectVolumesContinue(const EngineRun& whole, const EngineRun& at20, const EngineRun& restarted) {
+    ASSERT_EQ(restarted.status, 0) << restarted.console;
     const double water = kWidth * 1.0 * kThickness * (kNe + kNs);
     auto mass = [&](const std::vector<double>& c) {
         double sum = 0.0;
