@@ -191,8 +191,6 @@ class SavedArrays {
         const int32_t kind = RUN.control.calculationKind;
         const int32_t first = initial_ ? 1 : (timeDependent_ ? 17 : 18);
         const int32_t last = initial_ ? 17 : (kind == 3 ? 43 : 28);
-        const int32_t NTL = static_cast<int32_t>(SUBBLDWORK::elementCount(ARR::contim));
-        const bool steadyEnd = RUN.control.flowRegime != 1 || CURRENT_INTERVAL.row + 1 == NTL;
         for (int32_t slot = first; slot <= last; ++slot) {
             bool ok = true;
             if (slot == 1) {
@@ -204,13 +202,17 @@ class SavedArrays {
             } else if (slot == 17) {
                 ok = topologyGroup();
             } else if (slot == 18) {
-                if (steadyEnd) ok = heads(ARR::sovh, ARR::trarho);
+                // A steady run's one state goes with each of its saved
+                // times as with its end, so that a transport restarted at
+                // any of them finds the heads beside its particles or
+                // concentrations.
+                ok = heads(ARR::sovh, ARR::trarho);
             } else if (slot == 20) {
-                if (MODEL_SPOOL.m > 1 && steadyEnd) ok = write(ARR::sovvx, fileName("vx", label_));
+                if (MODEL_SPOOL.m > 1) ok = write(ARR::sovvx, fileName("vx", label_));
             } else if (slot == 21) {
-                if (MODEL_SPOOL.n > 1 && steadyEnd) ok = write(ARR::sovvy, fileName("vy", label_));
+                if (MODEL_SPOOL.n > 1) ok = write(ARR::sovvy, fileName("vy", label_));
             } else if (slot == 22) {
-                if (MODEL_SPOOL.l > 1 && steadyEnd) ok = write(ARR::sovvz, fileName("vz", label_));
+                if (MODEL_SPOOL.l > 1) ok = write(ARR::sovvz, fileName("vz", label_));
             } else if (slot >= 29 && slot <= 43) {
                 const int32_t k = slot - 28;
                 const char c = componentCharacter(k);

@@ -572,7 +572,8 @@ TEST(DrySteady, TheSteadyStatesMessagesNameTheCellByItsColumnRowLayerAndMagnifie
 // withdrawal by recharge per area, the same per metre of row on rows of
 // 40 m, in days and in hours alike. A recharge the cell can give (-44.1e-9
 // m/s, 38.1024 m3/d a cell) is taken whole and named by none of VELDRA 71,
-// 72 and 74, column 9 on Dupuit's curve of its rate (5.003 m).
+// 72 and 74, column 9 on Dupuit's curve of its rate (5.003 m). The cell
+// table's GWN holds the rate taken (-58.82e-9 m/s where -231.5e-9 is held).
 TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
     struct RechargeCase {
         Case c;
@@ -584,6 +585,8 @@ TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
         {{"1,000 days", Feature::Seepage, "day", 100.0, 1000.0}, "-231.5", true},
         {{"100 days in hours", Feature::Seepage, "hour", 100.0, 100.0}, "-231.5", true},
         {{"1,000 days on rows of 40 m", Feature::Seepage, "day", 40.0, 1000.0}, "-231.5", true},
+        {{"1,000 days, column 9 divided 3 x 3 by #lokale", Feature::Seepage, "day", 100.0, 1000.0, true}, "-231.5",
+         true},
         {{"a recharge the cell gives", Feature::Seepage, "day", 100.0, 1000.0}, "-44.1", false},
         {{"a recharge the cell gives, in hours on rows of 40 m", Feature::Seepage, "hour", 40.0, 1000.0}, "-44.1",
          false},
@@ -645,6 +648,20 @@ TEST(DrySteady, ARechargeWithdrawalItsCellCannotGiveTakesWhatFlowsToIt) {
             const double q = -ModelRun::number(run.cell(label, 9, jz, 1), "QGN") * perMetre;
             EXPECT_NEAR(q, held ? capacity : asked, (held ? 1e-2 : 1e-4) * q) << jz;
             taken += q;
+            // The recharge per area of the table is the rate taken, QGN
+            // over the cell's area, not the rate given: held, 50.82 m3/d
+            // per 100 m of row over 100 m x 100 m, -58.82e-9 m/s of the
+            // -231.5e-9 given; taken whole, the -44.1e-9 given.
+            const double gwn = ModelRun::number(run.cell(label, 9, jz, 1), "GWN");
+            EXPECT_NEAR(gwn, -1e9 * (held ? capacity : asked) / kDay / (kDx * 100.0),
+                        held ? 0.01 * 58.82 : 1e-3)
+                << jz;
+            if (!held) {
+                EXPECT_NEAR(gwn, std::stod(rate), 1e-3) << jz;
+            }
+        }
+        if (held) {
+            EXPECT_NEAR(1e9 * capacity / kDay / (kDx * 100.0), 58.82, 0.005);
         }
         EXPECT_NEAR(taken, output * perMetre, 1e-3 * taken);
         const double in = flows(run, label, "fix");

@@ -90,18 +90,27 @@ struct Control {
     double inflow = 0.0;    // the concentration of the water entering, kg/m3
     double particleMass = kParticleMass;  // kg
     bool still = false;     // water at rest (equal end heads) and no dispersion
+    bool hours = false;     // the run's times in hours in place of days
+    // A time of the model, given in days, in the run's unit.
+    std::string time(double days) const { return fixed(hours ? 24.0 * days : days, 0); }
 };
+
+// The label of an output time given in days, in the run's unit.
+std::string label(double days, bool hours) {
+    return std::to_string(static_cast<long>(std::lround(hours ? 24.0 * days : days)));
+}
 bool writeControl(const fs::path& root, const Control& c) {
     std::vector<Row> rows = {{"#run", "", "", "", "", "", "", "answer every question"},
-                             {"#zeitei", "", "", "d", "", "", "", "times in days"},
-                             {"#ende", "", "", "", "", fixed(kDays, 0), "", ""},
-                             {c.steady ? "#statio" : "#dtimax", "", "", "", "", c.steady ? "" : "1", "", "flow"},
+                             {"#zeitei", "", "", c.hours ? "h" : "d", "", "", "", "the time unit"},
+                             {"#ende", "", "", "", "", c.time(kDays), "", ""},
+                             {"#q-unit", "", "", "m3/d", "", "", "", "flows of the tables"},
+                             {c.steady ? "#statio" : "#dtimax", "", "", "", "", c.steady ? "" : c.time(1.0), "", "flow"},
                              {"#epsst", "", "", "", "", "1", "-6", "balance error 1e-6"},
                              {"#iterat", "", "", "", "5000", "", "", "iteration limit"},
                              {"#tracer", "", "", "", "", "", "", "no density"},
                              {"#disper", "", "", "", "", fixed(c.still ? 0.0 : kAlpha, 1), "", "dispersivity"},
                              {"#zeit", "r", "", "", "", "", "", "output times"},
-                             {"#retten", "", "", "", "", fixed(c.save, 0), "", "saved state"},
+                             {"#retten", "", "", "", "", c.time(c.save), "", "saved state"},
                              {"#rmaske", "r", "", "", "", "", "", "result tables"},
                              {"#gangli", "", "", "s_all", "", "", "", "hydrograph files"},
                              {"#parame", "r", "", "", "", "", "", ""},
@@ -114,7 +123,7 @@ bool writeControl(const fs::path& root, const Control& c) {
         rows.push_back({"#random", "", "", "", "40", fixed(c.particleMass, 4), "", "40,000 particles"});
     else
         rows.push_back({"#migrat", "", "", "", "1", "", "", "one component"});
-    if (c.restart > 0.0) rows.push_back({"#restar", "", "", "", "", fixed(c.restart, 0), "", "restart"});
+    if (c.restart > 0.0) rows.push_back({"#restar", "", "", "", "", c.time(c.restart), "", "restart"});
     return writeTable(data(root) / (kCode + ".dbf"), controlFields(), rows);
 }
 
@@ -150,11 +159,13 @@ bool writeProject(const fs::path& root, const Control& c) {
     const std::vector<Field> reals = {{"REAL1", 'N', 10, 2}, {"REAL2", 'N', 10, 2}, {"REAL3", 'N', 10, 2},
                                       {"REAL4", 'N', 10, 2}, {"REAL5", 'N', 10, 2}, {"COM", 'C', 20, 0}};
     ok &= writeTable(data(root) / (kCode + "zeit.dbf"), reals,
-                     std::vector<Row>{{"4", "8", "12", "16", "20", ""}, {"24", "28", "32", "36", "40", ""}});
-    ok &= writeTable(data(root) / (kCode + "save.dbf"), reals, std::vector<Row>{{"20", "40", "40", "40", "40", ""}});
+                     std::vector<Row>{{c.time(4), c.time(8), c.time(12), c.time(16), c.time(20), ""},
+                                      {c.time(24), c.time(28), c.time(32), c.time(36), c.time(40), ""}});
+    ok &= writeTable(data(root) / (kCode + "save.dbf"), reals,
+                     std::vector<Row>{{c.time(20), c.time(40), c.time(40), c.time(40), c.time(40), ""}});
     ok &= writeTable(data(root) / (kCode + "rmas.dbf"),
                      {{"ZEIT", 'N', 10, 2}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 20, 0}},
-                     std::vector<Row>{{"20", "1", "0", ""}, {"40", "1", "0", ""}});
+                     std::vector<Row>{{c.time(20), "1", "0", ""}, {c.time(40), "1", "0", ""}});
     // The gauge: an observation well at the centre of the cell, screened
     // over the whole thickness.
     ok &= writeTable(data(root) / (kCode + "pest.dbf"),
@@ -170,6 +181,13 @@ struct EngineRun {
     fs::path folder;
     int status = -1;
     std::string console;
+};
+
+// The three runs of a restart: the run through, the run saving at 20 days
+// and its copy restarted there.
+struct Chain {
+    const char* what;
+    const EngineRun *whole, *at20, *restarted;
 };
 
 EngineRun runEngine(const fs::path& folder, const std::vector<std::string>& options = {}) {
@@ -192,15 +210,20 @@ fs::path findFile(const fs::path& folder, const std::string& name) {
     return {};
 }
 
-// The concentration RH1 of every cell of a result table.
-std::vector<double> concentrations(const fs::path& table) {
+// A field of every cell of a result table.
+std::vector<double> column(const fs::path& table, const char* field) {
     std::vector<double> c;
     DBFHandle dbf = DBFOpen(table.string().c_str(), "rb");
     if (dbf == nullptr) return c;
-    const int rh = DBFGetFieldIndex(dbf, "RH1");
+    const int rh = DBFGetFieldIndex(dbf, field);
     for (int r = 0; rh >= 0 && r < DBFGetRecordCount(dbf); ++r) c.push_back(DBFReadDoubleAttribute(dbf, r, rh));
     DBFClose(dbf);
     return c;
+}
+
+// The concentration RH1 of every cell of a result table.
+std::vector<double> concentrations(const fs::path& table) {
+    return column(table, "RH1");
 }
 
 // The balance lines of the random walk in a protocol: per output time its
@@ -212,7 +235,7 @@ struct Balance {
 };
 std::vector<Balance> balances(const std::string& protocol) {
     std::vector<Balance> all;
-    const std::regex head("number of particles at +([-0-9.]+) *d *: *([0-9]+)");
+    const std::regex head("number of particles at +([-0-9.]+) *[dh] *: *([0-9]+)");
     const std::regex perParticle("mass per particle +: *([-+0-9.Ee]+) kg");
     const std::regex total("total mass in aquifer +: *([-+0-9.Ee]+) kg");
     std::istringstream lines(protocol);
@@ -254,17 +277,10 @@ class RandomWalkRuns : public ::testing::Test {
         restart.restart = 20.0;
         if (!writeControl(*root_ / "restart", restart)) return;
         restart_ = new EngineRun(runEngine(*root_ / "restart"));
-        // The same three runs with water of 1 kg/m3 entering, by the random
-        // walk and by the finite volumes.
-        auto chain = [&](bool randomWalk, const std::string& name, EngineRun*& whole, EngineRun*& at20,
-                         EngineRun*& restarted, double particleMass = 0.02,
-                         const std::vector<std::string>& restartOptions = {}) {
-            Control source;
-            source.randomWalk = randomWalk;
-            source.inflow = 1.0;
-            // 500 particles in a cell at 1 kg/m3: the restart moves the same
-            // particles whatever their number.
-            source.particleMass = particleMass;
+        // The same three runs of a model: the run saving at 40 days, the
+        // run saving at 20 days and its copy restarted at 20 days.
+        auto chain = [&](Control source, const std::string& name, EngineRun*& whole, EngineRun*& at20,
+                         EngineRun*& restarted, const std::vector<std::string>& restartOptions = {}) {
             if (!writeProject(*root_ / name, source)) return false;
             whole = new EngineRun(runEngine(*root_ / name));
             source.save = 20.0;
@@ -280,9 +296,30 @@ class RandomWalkRuns : public ::testing::Test {
             restarted = new EngineRun(runEngine(*root_ / (name + "restart"), restartOptions));
             return true;
         };
-        if (!chain(true, "source", source_, source20_, sourceRestart_) ||
-            !chain(false, "fvsource", fvSource_, fvSource20_, fvSourceRestart_) ||
-            !chain(true, "parted", parted_, parted20_, partedRestart_, 0.0173, {"-seed", "2"}))
+        // With water of 1 kg/m3 entering, by the random walk and by the
+        // finite volumes; 500 particles in a cell at 1 kg/m3: the restart
+        // moves the same particles whatever their number.
+        Control source;
+        source.inflow = 1.0;
+        source.particleMass = 0.02;
+        Control volumes = source, parted = source;
+        volumes.randomWalk = false;
+        parted.particleMass = 0.0173;
+        if (!chain(source, "source", source_, source20_, sourceRestart_) ||
+            !chain(volumes, "fvsource", fvSource_, fvSource20_, fvSourceRestart_) ||
+            !chain(parted, "parted", parted_, parted20_, partedRestart_, {"-seed", "2"}))
+            return;
+        // The random walk in steady flow, with its source, in days and in
+        // hours.
+        Control steadySource = source;
+        steadySource.steady = true;
+        Control steadyHours = steadySource;
+        steadyHours.hours = true;
+        Control steadyVolumes = volumes;
+        steadyVolumes.steady = true;
+        if (!chain(steadySource, "steadysource", steadySource_, steadySource20_, steadySourceRestart_) ||
+            !chain(steadyHours, "steadyhours", steadyHours_, steadyHours20_, steadyHoursRestart_) ||
+            !chain(steadyVolumes, "steadyvolumes", steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_))
             return;
         // The random walk and the finite volumes of the steady flow.
         Control steady;
@@ -312,6 +349,9 @@ class RandomWalkRuns : public ::testing::Test {
         delete parted_;
         delete parted20_;
         delete partedRestart_;
+        for (EngineRun* r : {steadySource_, steadySource20_, steadySourceRestart_, steadyHours_, steadyHours20_,
+                             steadyHoursRestart_, steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_})
+            delete r;
         delete root_;
     }
     void SetUp() override {
@@ -364,8 +404,8 @@ class RandomWalkRuns : public ::testing::Test {
         }
         return series;
     }
-    static std::vector<double> results(const EngineRun& r, int days) {
-        return concentrations(r.folder / "result" / ("db" + std::to_string(days)) / (kCode + "res0.dbf"));
+    static std::vector<double> results(const EngineRun& r, int days, bool hours = false) {
+        return concentrations(r.folder / "result" / ("db" + label(days, hours)) / (kCode + "res0.dbf"));
     }
 
     // The restarted run continues the uninterrupted one: the saved particles of
@@ -414,6 +454,8 @@ class RandomWalkRuns : public ::testing::Test {
         }
     }
 
+    static void expectVolumesContinue(const EngineRun& whole, const EngineRun& at20, const EngineRun& restarted);
+
     // The balances of the run's last five intervals beside the restarted
     // run's five, at the same times (none when either has other counts).
     static std::vector<std::pair<Balance, Balance>> afterRestart(const EngineRun& wholeRun,
@@ -435,12 +477,17 @@ class RandomWalkRuns : public ::testing::Test {
     static inline EngineRun *walk_ = nullptr, *walk20_ = nullptr, *restart_ = nullptr, *steadyWalk_ = nullptr,
                             *volumes_ = nullptr, *source_ = nullptr, *source20_ = nullptr, *sourceRestart_ = nullptr,
                             *fvSource_ = nullptr, *fvSource20_ = nullptr, *fvSourceRestart_ = nullptr,
-                            *parted_ = nullptr, *parted20_ = nullptr, *partedRestart_ = nullptr;
+                            *parted_ = nullptr, *parted20_ = nullptr, *partedRestart_ = nullptr,
+                            *steadySource_ = nullptr, *steadySource20_ = nullptr, *steadySourceRestart_ = nullptr,
+                            *steadyHours_ = nullptr, *steadyHours20_ = nullptr, *steadyHoursRestart_ = nullptr,
+                            *steadyVolumes_ = nullptr, *steadyVolumes20_ = nullptr, *steadyVolumesRestart_ = nullptr;
 };
 
 TEST_F(RandomWalkRuns, TheRunsEndNormally) {
     for (const EngineRun* r : {walk_, walk20_, restart_, steadyWalk_, volumes_, source_, source20_, sourceRestart_,
-                               fvSource_, fvSource20_, fvSourceRestart_, parted_, parted20_, partedRestart_}) {
+                               fvSource_, fvSource20_, fvSourceRestart_, parted_, parted20_, partedRestart_,
+                               steadySource_, steadySource20_, steadySourceRestart_, steadyHours_, steadyHours20_,
+                               steadyHoursRestart_, steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_}) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->status, 0) << r->folder << "\n" << r->console;
         EXPECT_EQ(r->console.find("Abnormal end"), std::string::npos) << r->console;
@@ -461,10 +508,6 @@ TEST_F(RandomWalkRuns, TheRunsEndNormally) {
 // water entering without solute and with water entering at 1 kg/m3, whose
 // source continues across the restart as in the run.
 TEST_F(RandomWalkRuns, ARestartFromTheSavedParticlesContinuesTheRun) {
-    struct Chain {
-        const char* what;
-        const EngineRun *whole, *at20, *restarted;
-    };
     for (const Chain& chain : {Chain{"water entering without solute", walk_, walk20_, restart_},
                                Chain{"water entering at 1 kg/m3", source_, source20_, sourceRestart_}}) {
         SCOPED_TRACE(chain.what);
@@ -486,6 +529,78 @@ TEST_F(RandomWalkRuns, ARestartFromTheSavedParticlesContinuesTheRun) {
     EXPECT_NEAR(x.back().mass, 140.0, 0.5);
     EXPECT_NEAR(y.back().mass, 140.0, 0.5);
     EXPECT_NEAR(x[4].mass, 90.0, 0.5);
+}
+
+// A steady run with the random walk saves its one state beside the walk's
+// particles at every save time, so that a restart at 20 days finds the
+// heads there (h_20 beside wr20; in hours h_480 beside wr480) and continues
+// the run: one flow step from the saved heads, then the walk from the saved
+// particles. The heads and flows of 40 days are the steady ones of both
+// runs, by hand on the line between the end heads, 50 m and 46.5278 m at
+// the outer faces of the end cells (120 m apart): 50 - 0.11574 m (i - 0.5)
+// in cell i, and K A dh / L = 1e-4 m/s x 10 m2 x 3.4722 m / 120 m =
+// 2.49998 m3/d through every inner face (the Darcy flux 0.25 m/d of the
+// pore velocity 1 m/d over ne + ns = 0.25, to the end head's decimals). The
+// restarted flow, solved from heads saved in single precision, gives the
+// run's flows to their last digits, and the walk continues as the run
+// within the particle counts: every cell at 40 days within four standard
+// errors of the difference of two runs (sqrt(2 C m / water), 500
+// particles in a cell at 1 kg/m3) and 0.01, the mass in the aquifer
+// within four times sqrt(2 N) particles and by hand 140 kg (the block's
+// 40 kg and 40 days of 2.5 m3/d at 1 kg/m3). The time unit changes
+// nothing: the run in hours draws the same numbers (keyed by the seconds
+// of the interval's start) and writes the day run's concentrations.
+TEST_F(RandomWalkRuns, ASteadyRunRestartedFromItsSavedWalkContinuesTheRun) {
+    struct Chain {
+        const char* what;
+        bool hours;
+        const EngineRun *whole, *at20, *restarted;
+    };
+    const double water = kWidth * 1.0 * kThickness * (kNe + kNs), m = 0.02;
+    // The end heads as the boundary table holds them (four decimals).
+    const double drop = kHead - std::round((kHead - kVelocity * (kNe + kNs) * kCells * kWidth / kKf) * 1e4) / 1e4;
+    const double flow = kKf * kThickness * 1.0 * drop / (kCells * kWidth) * 86400.0;
+    for (const Chain& c : {Chain{"days", false, steadySource_, steadySource20_, steadySourceRestart_},
+                           Chain{"hours", true, steadyHours_, steadyHours20_, steadyHoursRestart_}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.restarted, nullptr);
+        ASSERT_EQ(c.whole->status, 0) << c.whole->console;
+        ASSERT_EQ(c.restarted->status, 0) << c.restarted->console;
+        EXPECT_TRUE(fs::exists(c.at20->folder / "save" / ("h_" + label(20, c.hours))));
+        EXPECT_TRUE(fs::exists(c.at20->folder / "save" / ("wr" + label(20, c.hours))));
+        const fs::path end = fs::path("result") / ("db" + label(40, c.hours)) / (kCode + "res0.dbf");
+        const std::vector<double> h = column(c.whole->folder / end, "H"), hr = column(c.restarted->folder / end, "H");
+        const std::vector<double> q = column(c.whole->folder / end, "QXP"),
+                                  qr = column(c.restarted->folder / end, "QXP");
+        ASSERT_EQ(h.size(), static_cast<size_t>(kCells));
+        ASSERT_EQ(hr.size(), h.size());
+        ASSERT_EQ(q.size(), h.size());
+        ASSERT_EQ(qr.size(), h.size());
+        for (size_t i = 0; i < h.size(); ++i) {
+            const double line = kHead - drop * (static_cast<double>(i) + 0.5) / kCells;
+            EXPECT_NEAR(h[i], line, 1e-3) << "cell " << i + 1;
+            EXPECT_EQ(hr[i], h[i]) << "cell " << i + 1;
+            // The last cell's outflow is that of its fixed head.
+            if (i + 1 == h.size()) continue;
+            EXPECT_NEAR(q[i], flow, 1e-5) << "cell " << i + 1;
+            EXPECT_NEAR(qr[i], q[i], 1e-5) << "cell " << i + 1;
+        }
+        const std::vector<double> a = results(*c.whole, 40, c.hours), b = results(*c.restarted, 40, c.hours),
+                                  days = results(*steadySource_, 40);
+        ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
+        ASSERT_EQ(b.size(), a.size());
+        ASSERT_EQ(days.size(), a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            const double sigma = std::sqrt(2.0 * std::max(a[i], 0.05) * m / water);
+            EXPECT_NEAR(b[i], a[i], 4.0 * sigma + 0.01) << "cell " << i + 1;
+            EXPECT_NEAR(a[i], days[i], 1e-6) << "cell " << i + 1;
+        }
+        const std::vector<std::pair<Balance, Balance>> pairs = afterRestart(*c.whole, *c.restarted);
+        ASSERT_EQ(pairs.size(), 5u);
+        for (const auto& [p, r] : pairs) EXPECT_NEAR(r.mass, p.mass, 4.0 * std::sqrt(2.0 * p.mass / m) * m) << p.time;
+        EXPECT_NEAR(pairs.back().first.mass, 140.0, 0.5);
+        EXPECT_NEAR(pairs.back().second.mass, 140.0, 0.5);
+    }
 }
 
 // The seed places the initial particles: in water at rest without
@@ -591,20 +706,27 @@ TEST_F(RandomWalkRuns, ARestartWhoseDrawsPartAgreesWithinTheParticleCounts) {
 // the sum of concentration times water over the cells, is the block's 40 kg
 // and 40 days of 2.5 m3/d of water at 1 kg/m3 (100 kg), less the tails
 // beyond the outflow (under 0.5 kg; 90 kg at 20 days). A source lost in the
-// restart's first interval would leave the restart 10 kg short.
+// restart's first interval would leave the restart 10 kg short. So in
+// transient and in steady flow, whose save of 20 days holds the steady
+// heads beside the concentrations.
 TEST_F(RandomWalkRuns, TheFiniteVolumesRestartedContinueTheirSource) {
-    ASSERT_NE(fvSource_, nullptr);
-    ASSERT_NE(fvSource20_, nullptr);
-    ASSERT_NE(fvSourceRestart_, nullptr);
-    ASSERT_EQ(fvSourceRestart_->status, 0) << fvSourceRestart_->console;
+    for (const Chain& c : {Chain{"transient flow", fvSource_, fvSource20_, fvSourceRestart_},
+                           Chain{"steady flow", steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.restarted, nullptr) << "the runs were not made";
+        expectVolumesContinue(*c.whole, *c.at20, *c.restarted);
+    }
+}
+
+void RandomWalkRuns::expectVolumesContinue(const EngineRun& whole, const EngineRun& at20, const EngineRun& restarted) {
+    ASSERT_EQ(restarted.status, 0) << restarted.console;
     const double water = kWidth * 1.0 * kThickness * (kNe + kNs);
     auto mass = [&](const std::vector<double>& c) {
         double sum = 0.0;
         for (double v : c) sum += v * water;
         return sum;
     };
-    const std::vector<double> a = results(*fvSource_, 40), b = results(*fvSourceRestart_, 40),
-                              half = results(*fvSource20_, 20);
+    const std::vector<double> a = results(whole, 40), b = results(restarted, 40), half = results(at20, 20);
     ASSERT_EQ(a.size(), static_cast<size_t>(kCells));
     ASSERT_EQ(b.size(), a.size());
     ASSERT_EQ(half.size(), a.size());

@@ -141,7 +141,8 @@ TEST_F(SavedArrays, DensitiesOfATransportRun) {
 }
 
 // Velocities across a single column, row or layer are not saved; a steady
-// run saves its results at the end of the time list only.
+// run saves its one state (heads and velocities) at every saved time, the
+// end of the time list and the times before it alike.
 TEST_F(SavedArrays, SlotsLeftOut) {
     model(3, 1, 1);
     interval(1, 0.0f, 365.0f);
@@ -153,10 +154,11 @@ TEST_F(SavedArrays, SlotsLeftOut) {
     RUN.control.flowRegime = 1;
     interval(1, 365.0f, 730.0f);
     ASSERT_EQ(outsavi(false), 0) << output();
-    EXPECT_FALSE(fs::exists(save_ / "h_730"));
-    interval(2, 365.0f, 730.0f);
-    ASSERT_EQ(outsavi(false), 0) << output();
     EXPECT_TRUE(fs::exists(save_ / "h_730"));
+    EXPECT_TRUE(fs::exists(save_ / "vx730"));
+    interval(2, 730.0f, 1095.0f);
+    ASSERT_EQ(outsavi(false), 0) << output();
+    EXPECT_TRUE(fs::exists(save_ / "h_1095"));
 }
 
 // With a grid that changes with time the topology goes with every output
