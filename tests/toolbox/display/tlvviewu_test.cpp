@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/store/area.h"
 #include "toolbox/display/display_install.h"
@@ -208,6 +209,49 @@ TEST_F(Viewer, DiagramFileShownThroughTheDiagramRedraw) {
     EXPECT_NEAR(COMPOSE::PAGE.xAxis.factor, 450.0, 1e-9);
     EXPECT_NEAR(COMPOSE::PAGE.yAxis.factor, 600.0, 1e-9);
     EXPECT_TRUE(screen().boxes.empty());  // no "not available"
+}
+
+// A section line file as its format page describes it, opened as the user
+// opens it: "*cut: 10" stretches the heights 55 to 105 to 550 to 1050 on
+// the page, and the frame numbers them back in true heights. The round
+// step of the range 50 is 5, ten intervals, doubled to 10: the heights 55,
+// 65, ..., 95 stand at 550, 650, ..., 950 (not at the map frame's round
+// 0, 1000, 2000 of the stretched values); 105 on the top edge is left out
+// where its label would reach into that of 95, as in Geoisol's window
+// (20 ... 90 of a section 20 to 100). A click at the full view asks to
+// finish, answered yes.
+TEST_F(Viewer, SectionFileIsNumberedInTrueHeights) {
+    DISPLAY::install();
+    const fs::path lin = folder_ / "sec.lin";
+    {
+        std::ofstream out(lin);
+        out << "*cut: 10\n"
+            << "    5   1 -1.00000E+38   0   0   0      i\n"
+            << "4590000.000      55.000\n4596000.000      55.000\n4596000.000     105.000\n"
+            << "4590000.000     105.000\n4590000.000      55.000\n"
+            << "    5  25  1.00000E+00   3   0   1      sand\n"
+            << "4590000.000      80.000\n4596000.000      80.000\n4596000.000     100.000\n"
+            << "4590000.000     100.000\n4590000.000      80.000\n";
+    }
+    std::vector<double> lines;
+    float exaggeration = 0.0f;
+    bool section = false;
+    look([this, &lines, &exaggeration, &section] {
+        const auto& g = COMPOSE::PAGE.gridLines;
+        for (int32_t i = 0; i < g.horizontalCount; ++i) lines.push_back(g.horizontal[static_cast<size_t>(i)].y0);
+        exaggeration = TLV::DRAW.verticalExaggeration;
+        section = TLV::BLOCK.section;
+        int32_t px = 0, py = 0;
+        pixelOf(4593000.0, 900.0, px, py);
+        screen().answer(true);
+        window().click(px, py);
+    });
+    EXPECT_EQ(run(lin.string()), 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(section);
+    EXPECT_FLOAT_EQ(exaggeration, 10.0f);
+    EXPECT_EQ(lines, (std::vector<double>{550.0, 650.0, 750.0, 850.0, 950.0}));
+    // The flag is the viewer's while it shows the section.
+    EXPECT_FALSE(TLV::BLOCK.section);
 }
 
 TEST_F(Viewer, FilesAreChosenInTheSelectorUntilCancelled) {
