@@ -11,6 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "display_state.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gratext.h"
 #include "toolbox/graphics/graline.h"
 #include "toolbox/compose/gralinb.h"
 #include "toolbox/graphics/graprim.h"
@@ -149,11 +150,7 @@ float textHeight(double dist, int32_t v, float value, bool fitted) {
     return factor * t;
 }
 
-int32_t visibleLength(const std::string& text) {
-    int32_t v = LENGTH_S(text);
-    if (!text.empty() && text[0] == '"') v -= 2;
-    return v;
-}
+using TLV::visibleLength;
 
 // The box of a text of length and height (the current letter's width)
 // at the anchor point: centred on it for the centring anchor, else any
