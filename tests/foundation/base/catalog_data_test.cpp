@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 26, 11, 26},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 30, 17, 31},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 567, 331, 574},
+    {"GEOISOL", 26, 51, 26, 54},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 567, 331, 574},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 51, 28, 51},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 27, 14, 26},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 876 && total(&SectionSize::englishLines) == 1807);
-static_assert(total(&SectionSize::germanMessages) == 863 && total(&SectionSize::germanLines) == 1826);
+static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1810);
+static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1829);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 876u : 863u) << language(english);
-        EXPECT_EQ(lines, english ? 1807u : 1826u) << language(english);
+        EXPECT_EQ(messages, english ? 877u : 864u) << language(english);
+        EXPECT_EQ(lines, english ? 1810u : 1829u) << language(english);
     }
 }
 
