@@ -148,8 +148,8 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     // A section's caption line, unless a title of its own stands before it;
     // a title that is the caption cut to the title's 64 characters (as a
     // line file keeps it) gives way to the whole caption.
-    const std::string title = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(TLV::BLOCK.title));
-    if (!caption.empty() && (!head.titleFound || caption.starts_with(title))) COMPOSE::setGraphicTitle(caption);
+    if (!caption.empty() && (!head.titleFound || COMPOSE::titleIsCaptionCut(TLV::BLOCK.title, caption)))
+        COMPOSE::setGraphicTitle(caption);
     return true;
 }
 

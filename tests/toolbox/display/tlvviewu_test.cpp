@@ -27,6 +27,7 @@
 #include "toolbox/compose/isograph.h"
 #include "tests/support/launcher_fixture.h"
 #include "foundation/store/memory.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/register/arrays.h"
 #include "toolbox/compose/tlvtitle.h"
@@ -218,7 +219,9 @@ TEST_F(Viewer, DiagramFileShownThroughTheDiagramRedraw) {
 // values. A file as the format page describes it, heights 55 to 105: the
 // round step of the range 50 is 5, ten intervals, doubled to 10, so 55,
 // 65, ..., 95 stand at 550, 650, ..., 950. A section as Geoisol saves it
-// (its title, "*cut: 10.0" and caption lines), heights 20 to 100: the
+// (its title, "*cut: 10.0" and caption lines, the title the caption cut
+// to 64 characters; the page's title is the caption whole), heights 20 to
+// 100: the
 // step of the range 80 is 10, eight intervals, so 20, 30, ..., 90 stand at
 // 200, ..., 900, as its window numbers them; the top value (105 at 1050,
 // 100 at 1000) on the window's edge follows when its label has room. A
@@ -259,7 +262,9 @@ TEST_F(Viewer, SectionFileIsNumberedInTrueHeights) {
         std::vector<double> lines;
         float exaggeration = 0.0f;
         bool section = false;
-        look([this, &lines, &exaggeration, &section, &c] {
+        std::string title;
+        look([this, &lines, &exaggeration, &section, &c, &title] {
+            title = FIXEDTEXT::trimRight(COMPOSE::graphicTitle());
             const auto& g = COMPOSE::PAGE.gridLines;
             for (int32_t i = 0; i < g.horizontalCount; ++i) lines.push_back(g.horizontal[static_cast<size_t>(i)].y0);
             exaggeration = TLV::DRAW.verticalExaggeration;
@@ -276,6 +281,10 @@ TEST_F(Viewer, SectionFileIsNumberedInTrueHeights) {
         // its label only when the label keeps clear of the one below it.
         if (!lines.empty() && lines.back() == 10.0 * c.top) lines.pop_back();
         EXPECT_EQ(lines, c.lines) << c.head;
+        // The page's title: the caption whole, not its cut in the title line.
+        if (c.x0 == 4592050.0) {
+            EXPECT_EQ(title, caption);
+        }
         // The flag is the viewer's while it shows the section.
         EXPECT_FALSE(TLV::BLOCK.section);
     }
