@@ -143,6 +143,18 @@ void unusable(const std::string& name, double value, int32_t& status) {
     closeAll();
 }
 
+// A text element of one point: a text stands along the line from its first
+// point to its second, so it has neither length nor direction.
+void pointText(const std::string& name, int32_t& status) {
+    CatValues v;
+    v.i(static_cast<int32_t>(std::min<int64_t>(g_reader.elements, 99999999)));
+    v.a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(name), 64), 64);
+    CATMESS(client().section(), kPointTextMessage, v, status);
+    if (status <= 0) status = 4;
+    CATERR("isoblnrd");
+    closeAll();
+}
+
 // A binary file that ends without its end record, or goes on after it.
 void cut(const std::string& name, int32_t& status) {
     CatValues v;
@@ -160,10 +172,15 @@ void noteAxes(std::string_view line) {
 }
 
 // Whether the element handed out holds finite numbers and, in a map,
-// coordinates of a map; else its message (status positive).
+// coordinates of a map, and a text its two points; else its message
+// (status positive).
 bool soundNumbers(const std::string& name, const LINEFILE::ElementHeader& e, std::span<const double> x,
                   std::span<const double> y, int32_t& status) {
     ++g_reader.elements;
+    if (e.kind == 3 && e.np == 1) {
+        pointText(name, status);
+        return false;
+    }
     if (!std::isfinite(e.value)) {
         unusable(name, e.value, status);
         return false;

@@ -75,9 +75,11 @@ class Client {
 // an element whose coordinate or value is no number, or whose coordinate
 // of a map lies outside the range of map coordinates (value_ranges.h), with
 // the element's number, the value and the file; a binary file that ends
-// without its end record or holds bytes past it, with the file.
+// without its end record or holds bytes past it, with the file; a text
+// element of one point, with the element's number and the file.
 inline constexpr int32_t kCoordinateMessage = 3160;
 inline constexpr int32_t kCutMessage = 3161;
+inline constexpr int32_t kPointTextMessage = 3164;
 
 // One call: the next element of file (opened at the first call; "close"
 // closes; another name closes and opens it). At the end, and for a missing
@@ -90,7 +92,8 @@ inline constexpr int32_t kCutMessage = 3161;
 // coordinates and a finite value, and, in a map (a file without the axis
 // lines "*tdim:", "*xdim:", "*ydim:" or "*zdim:" of a diagram or time
 // graph, whose x and y are times and values), coordinates within the
-// range of map coordinates; else kCoordinateMessage ends the read. A
+// range of map coordinates; else kCoordinateMessage ends the read. A text
+// element (kind 3) of one point ends it with kPointTextMessage. A
 // binary file without its end record, or with bytes after it, ends the
 // read with kCutMessage.
 void read(Client& client, std::string& file, LINEFILE::ElementHeader& e, std::span<double> x, std::span<double> y,

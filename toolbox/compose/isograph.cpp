@@ -85,8 +85,10 @@ void readComments(GraphicView& v, bool& titleSeen) {
             kinds()[kSection] = 1;
             kinds()[kMap] = 0;
         }
-        // 2. The heading of a cross-section, while no title was met.
-        if ((begins(line, "*Schnitt von") || begins(line, "*Cross section from")) && !titleSeen)
+        // 2. The heading of a cross-section, while no title was met or
+        // the title met is the heading cut to the title's length.
+        if ((begins(line, "*Schnitt von") || begins(line, "*Cross section from")) &&
+            (!titleSeen || titleIsCaptionCut(graphicTitle(), FIXEDTEXT::trimRight(line.substr(1)))))
             v.sectionTitle = FIXEDTEXT::fit(FIXEDTEXT::trimRight(line.substr(1)), 150);
         // 3. The title; the later tests see the rest of the line.
         if (begins(line, "*title:") || begins(line, "*titel:")) {

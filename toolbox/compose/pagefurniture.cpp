@@ -173,6 +173,11 @@ void setGraphicTitle(std::string_view title) {
     TLV::BLOCK.title = FIXEDTEXT::fit(title, std::clamp<size_t>(title.size(), 64, TLV::kCaptionWidth));
 }
 
+bool titleIsCaptionCut(std::string_view title, std::string_view caption) {
+    const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(title));
+    return !t.empty() && caption.starts_with(t);
+}
+
 void GRATITLE() {
     const std::string title = graphicTitle();
     if (FIXEDTEXT::isBlank(title)) return;

@@ -87,5 +87,10 @@ void GRATITLE();
 // kCaptionWidth), and set: a longer text keeps its characters up to that.
 std::string graphicTitle();
 void setGraphicTitle(std::string_view title);
+// Whether a graphic's title (blanks around it aside) is the start of a
+// section's caption line: a line file keeps the caption in its title line
+// cut to the title's 64 characters, and the whole caption stands in its
+// own line.
+bool titleIsCaptionCut(std::string_view title, std::string_view caption);
 
 }  // namespace COMPOSE

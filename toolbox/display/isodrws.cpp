@@ -8,6 +8,7 @@
 
 #include "toolbox/compose/arrowhead.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gratext.h"
 #include "toolbox/graphics/graline.h"
 #include "foundation/formats/graphic_block.h"
 #include "toolbox/graphics/graprim.h"
@@ -52,8 +53,7 @@ void pointLabel(double x, double y, int32_t number, float s, const std::string& 
     int32_t m = textLength;
     for (int32_t k = 0; k < attributes; ++k) {
         const std::string a = FIXEDTEXT::trimRight(TLV::LINEFILES.extra[static_cast<size_t>(k)]);
-        int32_t len = static_cast<int32_t>(a.size());
-        if (!a.empty() && a[0] == '"') len -= 2;
+        const auto len = static_cast<int32_t>(TLV::unquoted(a).size());
         m = std::max(m, len);
     }
     const double w = (m + 1) * static_cast<double>(cw);

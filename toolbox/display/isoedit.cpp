@@ -10,6 +10,7 @@
 #include "display_state.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/dialog/getmenus.h"
+#include "toolbox/graphics/gratext.h"
 #include "toolbox/graphics/graline.h"
 #include "toolbox/compose/gralinb.h"
 #include "foundation/formats/graphic_block.h"
@@ -75,8 +76,7 @@ void anchorPoint(double x1, double y1, double x2, double y2, int32_t anchor, dou
 double textExtent(float value, std::string_view text) {
     const double page = static_cast<double>(DRAW.labelLetterSize);
     TLV::GRATXTH(static_cast<float>(sizeFactor(value) * page));
-    int32_t chars = LENGTH(text);
-    if (!text.empty() && text[0] == '"') chars -= 2;
+    const int32_t chars = LENGTH(TLV::unquoted(text.substr(0, static_cast<size_t>(std::max(LENGTH(text), 0)))));
     const double extent = std::max(chars, 0) * static_cast<double>(DRAW.charWidth);
     TLV::GRATXTH(static_cast<float>(page));
     return extent;

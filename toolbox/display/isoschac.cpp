@@ -520,8 +520,14 @@ GraphicArrays viewedGraphic(const COMPOSE::GraphicView& view) {
 
 }  // namespace
 
+// The graphic opened is a section: its page takes the section frame, the
+// heights numbered as the graphic's "*cut:" exaggeration gives them back,
+// as in the window of the tool that drew it.
 void sectionViewer(COMPOSE::GraphicView& view, int32_t& status) {
+    const bool before = TLV::BLOCK.section;
+    TLV::BLOCK.section = true;
     ISOSCHAC(viewedGraphic(view), view.exaggeration, view.sectionTitle, status);
+    TLV::BLOCK.section = before;
 }
 
 void diagramViewer(COMPOSE::GraphicView& view, int32_t& status) {

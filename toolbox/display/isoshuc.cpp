@@ -11,6 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "display_state.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gratext.h"
 #include "toolbox/graphics/graline.h"
 #include "toolbox/compose/gralinb.h"
 #include "toolbox/graphics/graprim.h"
@@ -170,10 +171,7 @@ bool textShows(double dist, int32_t v, float value, bool fitted) {
 // The letters a text shows: without the blanks at either end (a line
 // file keeps no leading blank) and without its quotes.
 int32_t visibleLength(const std::string& text) {
-    const std::string shown = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(text));
-    int32_t v = LENGTH_S(shown);
-    if (!shown.empty() && shown[0] == '"') v -= 2;
-    return v;
+    return TLV::visibleLength(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(text)));
 }
 
 // The box of a text of length and height (the current letter's width)

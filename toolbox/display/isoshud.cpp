@@ -9,6 +9,7 @@
 #include "foundation/base/caterror.h"
 #include "display_state.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gratext.h"
 #include "toolbox/graphics/graline.h"
 #include "toolbox/compose/gralinb.h"
 #include "toolbox/compose/graphpages.h"
@@ -139,11 +140,7 @@ class Redraw {
         }
     }
 
-    static int32_t textLength(const std::string& t) {
-        int32_t n = LENGTH_S(t);
-        if (!t.empty() && t[0] == '"') n -= 2;
-        return n;
-    }
+    static int32_t textLength(const std::string& t) { return TLV::visibleLength(t); }
 
     std::span<const double> px(int32_t n) const { return {x_.data(), static_cast<size_t>(n)}; }
     std::span<const double> py(int32_t n) const { return {y_.data(), static_cast<size_t>(n)}; }

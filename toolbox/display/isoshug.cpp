@@ -9,6 +9,7 @@
 #include "toolbox/compose/arrowhead.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/graphics/gratext.h"
 #include "toolbox/graphics/graline.h"
 #include "toolbox/compose/gralinb.h"
 #include "toolbox/compose/graphpages.h"
@@ -233,8 +234,7 @@ class Drawer {
                 const float factor = (e.value >= 0.1f && e.value <= 10.0f) ? e.value : 1.0f;
                 TLV::GRATXTH(factor * standard);
                 const std::string t = FIXEDTEXT::trimRight(e.text);
-                int32_t len = LENGTH_S(t);
-                if (!t.empty() && t[0] == '"') len -= 2;
+                const int32_t len = TLV::visibleLength(t);
                 const double width = len * static_cast<double>(DRAW.charWidth);
                 if (std::hypot(x[1] - x[0], y[1] - y[0]) >= width) TLV::GRATXTP(ax, ay, angle, e.pen, t, colour);
                 TLV::GRATXTH(standard);

@@ -8,6 +8,7 @@
 #include "display_state.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/compose/gralinb.h"
+#include "toolbox/graphics/gratext.h"
 #include "toolbox/graphics/graline.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
@@ -89,13 +90,7 @@ bool insideOrOn(double x, double y) {
     return x >= p.xmin && x <= p.xmax && y >= p.ymin && y <= p.ymax;
 }
 
-// The visible length of a text: its length, less the two quotes of a
-// quoted text.
-int32_t visibleLength(const std::string& text) {
-    int32_t v = LENGTH_S(text);
-    if (!text.empty() && text[0] == '"') v -= 2;
-    return v;
-}
+using TLV::visibleLength;
 
 // One redraw's working state.
 struct Redraw {

@@ -6,6 +6,7 @@
 
 #include "benfon.h"
 #include "gradraw.h"
+#include "gratext.h"
 #include "grastate.h"
 #include "foundation/base/utilit90.h"
 
@@ -24,13 +25,13 @@ Drawn drawnPart(std::string_view text) {
     Drawn d;
     const int32_t length = LENGTH(text);
     d.last = static_cast<size_t>(std::max(length, 0));
-    d.visible = LENGTH_S(text);
+    d.visible = visibleLength(text);
     if (length > 0 && text[0] == '"') {
+        // Without the opening mark, and without the closing one only where
+        // the text has one.
         d.first = 1;
-        d.last = length >= 2 ? static_cast<size_t>(length - 1) : 1;
-        d.visible -= 2;
+        d.last = 1 + unquoted(text.substr(0, static_cast<size_t>(length))).size();
     }
-    d.visible = std::max(d.visible, 0);
     return d;
 }
 
@@ -154,6 +155,17 @@ void markupWalk(const DrawTarget& target, double sx, double sy, float height, fl
 }
 
 }  // namespace
+
+std::string unquoted(std::string_view text) {
+    if (text.empty() || text.front() != '"') return std::string(text);
+    text.remove_prefix(1);
+    if (!text.empty() && text.back() == '"') text.remove_suffix(1);
+    return std::string(text);
+}
+
+int32_t visibleLength(std::string_view text) {
+    return std::max(LENGTH_S(unquoted(text.substr(0, static_cast<size_t>(std::max(LENGTH(text), 0))))), 0);
+}
 
 void strokeText(const DrawTarget& target, double x, double y, float height, float width, float angle,
                 int32_t anchor, std::string_view text, int32_t colour, float penWidth) {

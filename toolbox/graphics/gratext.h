@@ -3,7 +3,8 @@
 // own operations (strokeText and markupText, gradraw.h).
 //
 // A text ends at its last non-blank character; a text that begins with a
-// double quote is drawn without its first and last character. Its box is n
+// double quote is drawn without that mark and without a closing one where
+// it ends with one (unquoted), as every device writes it. Its box is n
 // character widths long (n the visible characters: without the markup
 // characters "[", "]", "{", "}") and one character height high. Anchor
 // codes say which point of the box the reference point is: 1 the centre,
@@ -16,9 +17,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace TLV {
+
+// A drawn text as it is shown and written: a text that begins with a quote
+// mark (which keeps its leading blanks in the line file) without that mark
+// and without the closing one where there is one; any other text as it is.
+std::string unquoted(std::string_view text);
+// The characters of a text's box: without trailing blanks, its quote marks
+// (unquoted) and the markup characters; never below 0.
+int32_t visibleLength(std::string_view text);
 
 // The text at the anchor, angle in radians, in the colour with the pen
 // width; the colour stays the text colour, the line width class is set

@@ -18,13 +18,6 @@ std::string withExtension(std::string_view name, std::string_view extension) {
     return t;
 }
 
-std::string unquoted(std::string_view text) {
-    if (text.empty() || text.front() != '"') return std::string(text);
-    text.remove_prefix(1);
-    if (!text.empty() && text.back() == '"') text.remove_suffix(1);
-    return std::string(text);
-}
-
 void askValue(std::string_view prompt, float low, float high, float& value) {
     if (auto* ask = TLV::graphicsServices().getValue; ask != nullptr) ask(prompt, low, high, value);
 }

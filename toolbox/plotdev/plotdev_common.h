@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolbox/graphics/gratext.h"
+
 namespace PLOTDEV {
 
 // True when the installation's language is English.
@@ -17,10 +19,8 @@ std::string withExtension(std::string_view name, std::string_view extension);
 // (value in: the proposal; out: the answer, -1e38 after Cancel). Without a
 // dialog the proposal stays.
 void askValue(std::string_view prompt, float low, float high, float& value);
-// A drawn text as the devices write it: a text that begins with a quote
-// mark (which keeps its leading blanks in the line file) without that mark
-// and without the closing one where there is one; any other text as it is.
-std::string unquoted(std::string_view text);
+// A drawn text as the devices write it: the stroke font's rule (gratext.h).
+using TLV::unquoted;
 // Shows the information once per program run: the flag remembers it.
 void informOnce(bool& shown, std::string_view englishText, std::string_view germanText);
 

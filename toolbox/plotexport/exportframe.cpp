@@ -124,6 +124,7 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     head.section = false;
     head.titleFound = false;
     const TLV::LineFileTables& c = TLV::LINEFILES;
+    std::string caption;
     for (int32_t k = 0; k < std::min<int32_t>(c.comments, 5); ++k) {
         std::string line = FIXEDTEXT::fit(c.comment[static_cast<size_t>(k)], 72);
         if (startsWith(line, "*title:") || startsWith(line, "*titel:")) {
@@ -141,9 +142,14 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
             TLV::GEOREA(rest, e, flag);
             head.exaggeration = flag != 0 || e == 0.0f ? 1.0f : e;
         }
-        if ((startsWith(line, "*Schnitt von") || startsWith(line, "*Cross section from")) && !head.titleFound)
-            COMPOSE::setGraphicTitle(FIXEDTEXT::trimRight(line.substr(1)));
+        if ((startsWith(line, "*Schnitt von") || startsWith(line, "*Cross section from")) && caption.empty())
+            caption = FIXEDTEXT::trimRight(line.substr(1));
     }
+    // A section's caption line, unless a title of its own stands before it;
+    // a title that is the caption cut to the title's 64 characters (as a
+    // line file keeps it) gives way to the whole caption.
+    if (!caption.empty() && (!head.titleFound || COMPOSE::titleIsCaptionCut(TLV::BLOCK.title, caption)))
+        COMPOSE::setGraphicTitle(caption);
     return true;
 }
 

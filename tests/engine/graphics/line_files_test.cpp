@@ -257,6 +257,31 @@ TEST_F(LineFiles, AnElementOfANumberThatIsNoneGivesTheFileUp) {
     INSTALL.binaryArrayFiles = false;
 }
 
+// The engine reads a text element as the tool box does, along the line of
+// its two points: one of a single point gives the file up with GEOISOL
+// 3164, its number and the file; the line before it is handed out.
+TEST_F(LineFiles, ATextOfOnePointGivesTheFileUp) {
+    const std::string file = path("text1.lin");
+    writeContent(file, "    2   1 -1.00000E+38   1   1   0\n 1.0 2.0\n 3.0 4.0\n"
+                       "    1   8  1.00000E+00   1   1   3      Old mill\n 10.0 20.0\n");
+    clearOutput();
+    std::string name = file;
+    std::vector<double> x(200), y(200);
+    LineElementHeader h;
+    int32_t status = -1;
+    ISOBLNRD(name, h, x, y, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(h.np, 2);
+    ISOBLNRD(name, h, x, y, status);
+    EXPECT_GT(status, 0);
+    const std::string out = output();
+    EXPECT_NE(out.find("Element        2 is a text of a single point"), std::string::npos) << out;
+    EXPECT_NE(out.find("text1.lin"), std::string::npos) << out;
+    name = "close";
+    status = 0;
+    ISOBLNRD(name, h, x, y, status);
+}
+
 TEST_F(LineFiles, TextHeadersWithMissingItemsAndCircles) {
     const std::string file = path("hand.lin");
     {

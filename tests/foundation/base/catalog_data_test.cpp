@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 29, 11, 29},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 41, 17, 43},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 580, 331, 589},
+    {"GEOISOL", 26, 51, 26, 54},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 580, 331, 589},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 60, 28, 62},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 33, 14, 32},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 876 && total(&SectionSize::englishLines) == 1852);
-static_assert(total(&SectionSize::germanMessages) == 863 && total(&SectionSize::germanLines) == 1877);
+static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1855);
+static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1880);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 876u : 863u) << language(english);
-        EXPECT_EQ(lines, english ? 1852u : 1877u) << language(english);
+        EXPECT_EQ(messages, english ? 877u : 864u) << language(english);
+        EXPECT_EQ(lines, english ? 1855u : 1880u) << language(english);
     }
 }
 

@@ -11,6 +11,9 @@
 // written exactly the line graphics files that are there. The contour map
 // in the headless window is the picture of Tlvview's page.
 //
+// A section saved by Geoisol is opened the same way, its heights numbered
+// in true heights.
+//
 // The real window is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "toolbox/compose/compose_install.h"
+#include "toolbox/compose/pagestate.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/display/display_install.h"
 #include "tests/support/picture_check.h"
@@ -75,7 +80,7 @@ int64_t points(const Counts& c) {
     return n;
 }
 
-class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInterface<std::string> {
+class ExampleLineFileSession : public LauncherFixture {
   protected:
     void SetUp() override {
         LauncherFixture::SetUp();
@@ -120,7 +125,8 @@ class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInte
     // File, Exit leaves the graphic and Cancel the file selector that
     // follows, which ends the program. A map first offers a topography
     // file to lay under it (the example has none): Cancel.
-    void headlessSession(const std::string& name, bool map, PLATFORM::Raster& shown, Counts& held) {
+    void headlessSession(const std::string& name, bool map, PLATFORM::Raster& shown, Counts& held,
+                         const std::function<void()>& alsoSeen = {}) {
         enter(project_);
         int32_t status = -1;
         const char* argv[] = {"talveron", name.c_str()};
@@ -130,6 +136,7 @@ class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInte
         window().action([&] {
             shown = PLATFORM::snapshot();
             held = blockCounts();
+            if (alsoSeen) alsoSeen();
         });
         window().menu(TLV::kMenuFile, 4);  // Exit: the graphic
         cancel();                          // the file selector
@@ -145,8 +152,52 @@ class ExampleLineFiles : public LauncherFixture, public ::testing::WithParamInte
         return xtest::xdotool(x, arguments, (root_.parent_path() / "xdotool.txt").string());
     }
 
+    // The program on the file in the real window under Xvfb: the same
+    // picture as the headless window's, pixel for pixel; File, Exit and
+    // Escape at the file selector end it with exit code 0. Skipped only
+    // when no X server can be started.
+    void realWindowShows(const std::string& name, bool map, const PLATFORM::Raster& shown) {
+        XServer x((root_.parent_path() / "xvfb.txt").string());
+        if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+        const std::string output = folder_output(), log = (root_.parent_path() / "xdotool.txt").string();
+        Process program({TALVERON_PROGRAM, name}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
+                        project_.string(), output);
+        ASSERT_TRUE(program.started());
+        // The program's window: titled by the project, and once the viewer
+        // shows the graphic, by its file.
+        Window w = 0;
+        xtest::waitUntil([&] {
+            if (!program.running()) return true;
+            w = x.find("Project: example");
+            if (w == 0) w = x.find(name);
+            return w != 0 && x.viewable(w);
+        });
+        ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
+                         << "); the program wrote: " << fileContent(output);
+        if (map) {
+            // The topography file offered: Escape.
+            const Window top = x.waitForWindow("TALVERON file selector box", program);
+            ASSERT_NE(top, 0u) << "no topography choice; the program wrote: " << fileContent(output);
+            ASSERT_TRUE(x.pressAndWaitGone(top, {"Escape"}, log)) << "the topography choice stayed open after Escape";
+        }
+        int64_t differing = 0;
+        EXPECT_TRUE(x.waitShows(w, 0, PLATFORM::kMenuBarHeight, shown, differing))
+            << differing << " pixels differ from the headless window; the program wrote: " << fileContent(output);
+
+        // File, Exit leaves the graphic; Escape cancels the file selector that
+        // follows, and the program ends.
+        std::string why;
+        ASSERT_TRUE(xtest::chooseFileItem(x, w, program, xtest::kExitItem, log, why))
+            << "File, Exit: " << why << "; the program wrote: " << fileContent(output);
+        const int exitCode = xtest::endAnswering(x, program, w, {{"TALVERON file selector box", "Escape"}}, log, why);
+        EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
+        EXPECT_EQ(fileContent(output).find("structure"), std::string::npos) << fileContent(output);
+    }
+
     fs::path run_, project_;
 };
+
+class ExampleLineFiles : public ExampleLineFileSession, public ::testing::WithParamInterface<std::string> {};
 
 // The protocol of the run names every line graphics file it wrote, and only
 // those that are there.
@@ -242,41 +293,57 @@ TEST_P(ExampleLineFiles, OpensInTheViewerWithAllItsElementsHeadlessAndInTheRealW
         DOCPICTURE::expectShown(pictures / "example_h20200701_m01.png", "example/tlvview_contour_map_20200701.png");
     }
 
-    XServer x((root_.parent_path() / "xvfb.txt").string());
-    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
-    const std::string output = folder_output(), log = (root_.parent_path() / "xdotool.txt").string();
-    Process program({TALVERON_PROGRAM, GetParam()}, {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"},
-                    project_.string(), output);
-    ASSERT_TRUE(program.started());
-    // The program's window: titled by the project, and once the viewer
-    // shows the graphic, by its file.
-    Window w = 0;
-    xtest::waitUntil([&] {
-        if (!program.running()) return true;
-        w = x.find("Project: example");
-        if (w == 0) w = x.find(GetParam());
-        return w != 0 && x.viewable(w);
-    });
-    ASSERT_NE(w, 0u) << "no window (" << x.windows() << (program.running() ? "; the program runs" : "")
-                     << "); the program wrote: " << fileContent(output);
-    if (map) {
-        // The topography file offered: Escape.
-        const Window top = x.waitForWindow("TALVERON file selector box", program);
-        ASSERT_NE(top, 0u) << "no topography choice; the program wrote: " << fileContent(output);
-        ASSERT_TRUE(x.pressAndWaitGone(top, {"Escape"}, log)) << "the topography choice stayed open after Escape";
-    }
-    int64_t differing = 0;
-    EXPECT_TRUE(x.waitShows(w, 0, PLATFORM::kMenuBarHeight, shown, differing))
-        << differing << " pixels differ from the headless window; the program wrote: " << fileContent(output);
+    realWindowShows(GetParam(), map, shown);
+}
 
-    // File, Exit leaves the graphic; Escape cancels the file selector that
-    // follows, and the program ends.
-    std::string why;
-    ASSERT_TRUE(xtest::chooseFileItem(x, w, program, xtest::kExitItem, log, why))
-        << "File, Exit: " << why << "; the program wrote: " << fileContent(output);
-    const int exitCode = xtest::endAnswering(x, program, w, {{"TALVERON file selector box", "Escape"}}, log, why);
-    EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
-    EXPECT_EQ(fileContent(output).find("structure"), std::string::npos) << fileContent(output);
+// A section along row 31 as Geoisol saves it (its title, "*cut: 10.0" and
+// caption lines; the heights 20 to 100 of the frame and of a layer's
+// column), opened in the viewer as the user opens it: the page's height
+// lines stand at the stretched 200, 300, ..., 900 (the step of the range
+// 80 is 10, eight intervals), the true heights 20, 30, ..., 90 of
+// Geoisol's window; the top one, 100 at 1000, where its label has room.
+// The real window shows the same picture.
+TEST_F(ExampleLineFileSession, ASectionSavedByGeoisolIsNumberedInTrueHeightsHeadlessAndInTheRealWindow) {
+    const std::string name = "isoline/sec.lin";
+    const std::string caption = "Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00";
+    {
+        std::ofstream out(project_ / name, std::ios::binary);
+        out << "*title: " << caption.substr(0, 64) << "\r\n*cut: 10.0\r\n*" << caption << "\r\n"
+            << "     5   1 -1.00000E+38   0   0   0     i\r\n"
+            << "4592050.000      20.000\r\n4594050.000      20.000\r\n4594050.000     100.000\r\n"
+            << "4592050.000     100.000\r\n4592050.000      20.000\r\n"
+            << "     0   0  0.00000E+00   0   0  -1     Stauer\r\n"
+            << "     5  20 -1.00000E+38   1   0   1\r\n"
+            << "4592050.000      20.000\r\n4594050.000      20.000\r\n4594050.000      60.000\r\n"
+            << "4592050.000      60.000\r\n4592050.000      20.000\r\n";
+    }
+    std::vector<double> lines;
+    float exaggeration = 0.0f;
+    PLATFORM::Raster shown;
+    Counts held;
+    headlessSession(name, false, shown, held, [&] {
+        const auto& g = COMPOSE::PAGE.gridLines;
+        for (int32_t i = 0; i < g.horizontalCount; ++i) lines.push_back(g.horizontal[static_cast<size_t>(i)].y0);
+        exaggeration = TLV::DRAW.verticalExaggeration;
+    });
+    EXPECT_EQ(held, (Counts{5, 5, 5})) << "the frame, its copy and the column";
+    EXPECT_FLOAT_EQ(exaggeration, 10.0f);
+    if (!lines.empty() && lines.back() == 1000.0) lines.pop_back();
+    EXPECT_EQ(lines, (std::vector<double>{200.0, 300.0, 400.0, 500.0, 600.0, 700.0, 800.0, 900.0}));
+    ASSERT_EQ(shown.width(), 1024);
+    const fs::path pictures = fs::path(VELDRA_TEST_OUTPUT) / "display";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(shown.writePng((pictures / "example_sec.png").string()));
+    // The page with its frame, the column filled in grey below the height
+    // 60 (a band of 120 of the page's 240 pixels between the heights 20 and
+    // 100, across 2000 of the 3000 m shown), the grid crosses and the
+    // height numbers left of the drawing.
+    EXPECT_TRUE(xtest::pictureHolds(shown, xtest::screenPage({10, 10, 1015, 740}, 15000)
+                                               .colourIn(PLATFORM::rgb(0xB6, 0xB6, 0xB6), {60, 330, 700, 470}, 60000)
+                                               .colourIn(xtest::kGridGrey, {60, 220, 960, 470}, 300)
+                                               .colourIn(xtest::kInkBlack, {38, 235, 60, 470}, 200)))
+        << "the section is drawn";
+    realWindowShows(name, false, shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, ExampleLineFiles, ::testing::ValuesIn(kLineFiles),

@@ -9,9 +9,11 @@
 // temporary folder for a read-only graphic, a save that fails.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/store/area.h"
 #include "toolbox/display/display_install.h"
@@ -25,6 +27,7 @@
 #include "toolbox/compose/isograph.h"
 #include "tests/support/launcher_fixture.h"
 #include "foundation/store/memory.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/register/arrays.h"
 #include "toolbox/compose/tlvtitle.h"
@@ -208,6 +211,83 @@ TEST_F(Viewer, DiagramFileShownThroughTheDiagramRedraw) {
     EXPECT_NEAR(COMPOSE::PAGE.xAxis.factor, 450.0, 1e-9);
     EXPECT_NEAR(COMPOSE::PAGE.yAxis.factor, 600.0, 1e-9);
     EXPECT_TRUE(screen().boxes.empty());  // no "not available"
+}
+
+// Section line files opened as the user opens them: "*cut: 10" stretches
+// the heights on the page, and the frame numbers them back in true
+// heights, not at the map frame's round 0, 1000, 2000 of the stretched
+// values. A file as the format page describes it, heights 55 to 105: the
+// round step of the range 50 is 5, ten intervals, doubled to 10, so 55,
+// 65, ..., 95 stand at 550, 650, ..., 950. A section as Geoisol saves it
+// (its title, "*cut: 10.0" and caption lines, the title the caption cut
+// to 64 characters; the page's title is the caption whole), heights 20 to
+// 100: the
+// step of the range 80 is 10, eight intervals, so 20, 30, ..., 90 stand at
+// 200, ..., 900, as its window numbers them; the top value (105 at 1050,
+// 100 at 1000) on the window's edge follows when its label has room. A
+// click at the full view asks to finish, answered yes.
+TEST_F(Viewer, SectionFileIsNumberedInTrueHeights) {
+    DISPLAY::install();
+    struct Case {
+        std::string head;
+        double x0, x1, bottom, top;
+        std::vector<double> lines;
+    };
+    const std::string caption = "Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00";
+    const Case cases[] = {
+        {"*cut: 10\n", 4590000.0, 4596000.0, 55.0, 105.0, {550.0, 650.0, 750.0, 850.0, 950.0}},
+        {"*title: " + caption.substr(0, 64) + "\n*cut: 10.0\n*" + caption + "\n", 4592050.0, 4594050.0, 20.0, 100.0,
+         {200.0, 300.0, 400.0, 500.0, 600.0, 700.0, 800.0, 900.0}},
+    };
+    for (const Case& c : cases) {
+        const fs::path lin = folder_ / "sec.lin";
+        {
+            char points[5][64];
+            const double px[5] = {c.x0, c.x1, c.x1, c.x0, c.x0}, py[5] = {c.bottom, c.bottom, c.top, c.top, c.bottom};
+            std::ofstream out(lin);
+            out << c.head << "    5   1 -1.00000E+38   0   0   0      i\n";
+            for (int k = 0; k < 5; ++k) {
+                std::snprintf(points[k], sizeof points[k], "%11.3f %11.3f\n", px[k], py[k]);
+                out << points[k];
+            }
+            out << "    5  25  1.00000E+00   3   0   1      sand\n";
+            const double mid = 0.5 * (c.bottom + c.top);
+            for (const auto& [x, y] : {std::pair{c.x0, c.bottom}, {c.x1, c.bottom}, {c.x1, mid}, {c.x0, mid},
+                                       {c.x0, c.bottom}}) {
+                char line[64];
+                std::snprintf(line, sizeof line, "%11.3f %11.3f\n", x, y);
+                out << line;
+            }
+        }
+        std::vector<double> lines;
+        float exaggeration = 0.0f;
+        bool section = false;
+        std::string title;
+        look([this, &lines, &exaggeration, &section, &c, &title] {
+            title = FIXEDTEXT::trimRight(COMPOSE::graphicTitle());
+            const auto& g = COMPOSE::PAGE.gridLines;
+            for (int32_t i = 0; i < g.horizontalCount; ++i) lines.push_back(g.horizontal[static_cast<size_t>(i)].y0);
+            exaggeration = TLV::DRAW.verticalExaggeration;
+            section = TLV::BLOCK.section;
+            int32_t px = 0, py = 0;
+            pixelOf(0.5 * (c.x0 + c.x1), 5.0 * (c.bottom + c.top), px, py);
+            screen().answer(true);
+            window().click(px, py);
+        });
+        EXPECT_EQ(run(lin.string()), 0) << ::testing::PrintToString(tracebackNames());
+        EXPECT_TRUE(section) << c.head;
+        EXPECT_FLOAT_EQ(exaggeration, 10.0f) << c.head;
+        // The top value's line stands on the window's edge, recorded with
+        // its label only when the label keeps clear of the one below it.
+        if (!lines.empty() && lines.back() == 10.0 * c.top) lines.pop_back();
+        EXPECT_EQ(lines, c.lines) << c.head;
+        // The page's title: the caption whole, not its cut in the title line.
+        if (c.x0 == 4592050.0) {
+            EXPECT_EQ(title, caption);
+        }
+        // The flag is the viewer's while it shows the section.
+        EXPECT_FALSE(TLV::BLOCK.section);
+    }
 }
 
 TEST_F(Viewer, FilesAreChosenInTheSelectorUntilCancelled) {

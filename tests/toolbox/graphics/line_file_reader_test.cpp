@@ -462,6 +462,47 @@ TEST_F(LineFileReader, ElementsNoWriterMakesAreRefusedAsDamage) {
     EXPECT_EQ(arc[0].x, std::vector<double>{1.0});
 }
 
+// A text element stands along the line from its first point to its
+// second: one of a single point ends the read with GRAPHIK 3164, its
+// number and the file, in the text form and the binary form, the elements
+// before it handed out. Beside it, what stays readable: a text of two equal
+// points (no length, drawn nowhere, as its box says), a line and a point
+// element of one point.
+TEST_F(LineFileReader, TextOfOnePointIsRefusedNamingItsElement) {
+    const std::string line = "    2   1 -1.00000E+38   1   1   0\n 1.0 2.0\n 3.0 4.0\n";
+    const std::string oneText = "    1   8  1.00000E+00   1   1   3      Old mill\n 10.0 20.0\n";
+    write("text1.lin", line + oneText);
+    LINEFILES.binary = true;
+    put(path("text1_b.lin"), 2, 1, -1e38f, 1, 1, 0, "", {1.0, 3.0}, {2.0, 4.0});
+    put(path("text1_b.lin"), 1, 8, 1.0f, 1, 1, 3, "Old mill", {10.0}, {20.0});
+    close();
+    LINEFILES.binary = false;
+    for (const char* name : {"text1.lin", "text1_b.lin"}) {
+        screen_->boxes.clear();
+        for (auto& n : ERRORLOGMOD::state().traceback) n.clear();
+        int32_t status = 0;
+        const auto elements = readAll(path(name), status);
+        EXPECT_GT(status, 0) << name;
+        ASSERT_EQ(elements.size(), 1u) << name;
+        EXPECT_EQ(elements[0].kind, 0) << name;
+        EXPECT_EQ(traceback(), std::vector<std::string>{"isoblnrd"}) << name;
+        const std::string box = lastBoxText();
+        EXPECT_NE(box.find("Element 2 is a text of a single point"), std::string::npos) << box;
+        EXPECT_NE(box.find(name), std::string::npos) << box;
+    }
+    write("sound.lin", line + "    2   8  1.00000E+00   1   1   3      Old mill\n 10.0 20.0\n 10.0 20.0\n" +
+                           "    1   1 -1.00000E+38   1   1   0\n 5.0 6.0\n" +
+                           "    1   1 -1.00000E+38   1   3   2\n 7.0 8.0\n");
+    const auto sound = readAll(path("sound.lin"));
+    ASSERT_EQ(sound.size(), 4u);
+    EXPECT_EQ(sound[1].kind, 3);
+    EXPECT_EQ(sound[1].np, 2);
+    EXPECT_EQ(sound[1].text, "Old mill");
+    EXPECT_EQ(sound[2].np, 1);
+    EXPECT_EQ(sound[3].kind, 2);
+    EXPECT_EQ(sound[3].x, std::vector<double>{7.0});
+}
+
 // The numbers of an element handed out are numbers: a coordinate or value
 // that is none (NaN, an infinity, 1e308 where a 4-byte value belongs), and
 // in a map a coordinate outside -1e9 to 1e9, end the read with GRAPHIK 3160

@@ -5,10 +5,15 @@
 // points are inked and every inked pixel lies on a stroke.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
+#include <tuple>
 
 #include "toolbox/graphics/benfon.h"
 #include "tests/support/graphics_fixture.h"
+#include "toolbox/graphics/gradraw.h"
 #include "toolbox/graphics/gratext.h"
 
 namespace {
@@ -146,6 +151,66 @@ TEST(StrokeFont, OutletFillsTheHighestEmptySlot) {
     slots[1].count = 0;
     TLV::OUTLET(gx, gy, 16, 0.0, 0.0, 1.0f, 1.0f, 0.0f);  // too many points
     EXPECT_EQ(slots[1].count, 0);
+}
+
+// What a text hands to a device: its characters one by one, and the x
+// extent of its strokes.
+struct Handed {
+    std::string characters;
+    double xmin = 1e300, xmax = -1e300;
+};
+Handed g_handed;
+
+TLV::DrawTarget recordingTarget() {
+    TLV::DrawTarget t{};
+    t.colour = [](int32_t) {};
+    t.lineWidth = [](float) {};
+    t.polyline = [](int32_t n, std::span<const double> x, std::span<const double>) {
+        for (int32_t k = 0; k < n; ++k) {
+            g_handed.xmin = std::min(g_handed.xmin, x[static_cast<size_t>(k)]);
+            g_handed.xmax = std::max(g_handed.xmax, x[static_cast<size_t>(k)]);
+        }
+    };
+    t.fill = [](std::span<const double>, std::span<const double>, int32_t, int32_t, int32_t, int32_t) {};
+    t.character = [](double, double, float, float, float, char c, int32_t) { g_handed.characters += c; };
+    t.convertText = [](std::string_view in, std::string& out) { out = std::string(in); };
+    return t;
+}
+
+// A text that opens with a quote mark loses that mark, and the closing one
+// only where it has one: "Old mill north with no closing mark keeps its h,
+// as the DXF, DGN and shapefile exports write it.
+TEST(StrokeFont, QuotedTextsLoseOnlyTheirMarks) {
+    // The text, the characters drawn, the characters of its box (markup
+    // characters take none).
+    const std::tuple<std::string, std::string, int32_t> cases[] = {
+        {"\"Old mill north", "Old mill north", 14}, {"\"Gauge 7\"", "Gauge 7", 7}, {"\" 3:5-4\"", " 3:5-4", 6},
+        {"well \"A", "well \"A", 7},               {"\"a\"b", "a\"b", 3},          {"\"", "", 0},
+        {"\"\"", "", 0},                            {"\"{3}m\"", "3m", 2},
+    };
+    const TLV::DrawTarget target = recordingTarget();
+    for (const auto& [text, drawn, box] : cases) {
+        g_handed = Handed{};
+        TLV::markupTextFrom(target, 0.0, 0.0, 8.0f, 10.0f, 0.0f, text + "   ", 1);
+        EXPECT_EQ(g_handed.characters, drawn) << text;
+        // The exports write the unquoted text (its markup kept).
+        if (text.find('{') == std::string::npos) {
+            EXPECT_EQ(TLV::unquoted(text), drawn) << text;
+        }
+        EXPECT_EQ(TLV::visibleLength(text + "   "), box) << text;
+    }
+    // Anchored at its lower right corner (1000, 0), width 10: the box of the
+    // 14 characters begins at 1000 - 140 = 860, where the O's left stroke
+    // stands, and the h, the 14th, ends 13 widths and 5 of its 7.5 grid
+    // units further, at 860 + 130 + 6.667.
+    double hRight = 0.0;
+    for (const auto& stroke : glyphOf('h'))
+        for (float gx : stroke.x) hRight = std::max(hRight, static_cast<double>(gx));
+    ASSERT_DOUBLE_EQ(hRight, 5.0);
+    g_handed = Handed{};
+    TLV::strokeText(target, 1000.0, 0.0, 8.0f, 10.0f, 0.0f, 6, "\"Old mill north", 1, 1.0f);
+    EXPECT_NEAR(g_handed.xmin, 860.0, 1e-4);
+    EXPECT_NEAR(g_handed.xmax, 860.0 + 130.0 + 10.0 / 7.5 * 5.0, 1e-4);
 }
 
 // Distance from a point to a segment.

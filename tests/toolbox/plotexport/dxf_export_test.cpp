@@ -306,32 +306,42 @@ TEST_F(DxfExport, ElementsWithoutLayerGoToTheSelfLayerBesideTheCoordinates) {
 
 // A section's caption of 67 characters (its line as the section writes
 // it, with coordinates of seven places), read by ezdxf from the
-// coordinates layer's file: one TEXT of every character.
+// coordinates layer's file: one TEXT of every character. So too from a
+// line file, whose "*title:" line before it keeps the caption cut to the
+// title's 64 characters ("... 4594050.00, 5713050"): the whole caption,
+// not the title without its last 3 characters or one more.
 TEST_F(DxfExport, ASectionsCaptionKeepsEveryCharacter) {
     if (runCaptured({"/usr/bin/python3", "-c", "import ezdxf"}, file("ezdxf.log")) != 0)
         GTEST_SKIP() << "ezdxf is not installed";
     const std::string caption = "Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00";
     ASSERT_EQ(caption.size(), 67u);
-    build({frame(0.0, 2000.0, 0.0, 500.0, "", {"*cut: 1.0", "*" + caption}),
-           {2, 1, 4, 1, 0, kNone, "heads", {100.0, 1900.0}, {250.0, 250.0}}});
-    INSTALL.language = 1;
-    std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"1000", "yes", "no", "1.75", "0.85", "yes", "no"});
-    ok();
-    ok();
-    ASSERT_EQ(exportMap(TLV::kDeviceDxf, file("sec.dxf"), 1.0f), 0) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone());
-    const std::string coordinates = fileOfLayer(readText(file("sec.dxl")), "coordinates");
-    ASSERT_FALSE(coordinates.empty()) << readText(file("sec.dxl"));
-    const std::string script = file("texts.py");
-    std::ofstream(script) << "import sys, ezdxf\n"
-                             "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('TEXT'):\n"
-                             "    print(e.dxf.text)\n";
-    const std::string out = file("texts.txt");
-    ASSERT_EQ(runCaptured({"/usr/bin/python3", script, file(coordinates)}, out), 0) << readText(out);
-    std::istringstream in(readText(out));
-    int found = 0;
-    for (std::string line; std::getline(in, line);) found += line == caption ? 1 : 0;
-    EXPECT_EQ(found, 1) << readText(out);
+    const std::vector<std::vector<std::string>> heads = {
+        {"*cut: 1.0", "*" + caption},
+        {"*title: " + caption.substr(0, 64), "*cut: 1.0", "*" + caption},
+    };
+    for (size_t k = 0; k < heads.size(); ++k) {
+        build({frame(0.0, 2000.0, 0.0, 500.0, "", heads[k]),
+               {2, 1, 4, 1, 0, kNone, "heads", {100.0, 1900.0}, {250.0, 250.0}}});
+        INSTALL.language = 1;
+        std::ofstream(file("dxf.cfg"), std::ios::binary) << lines({"1000", "yes", "no", "1.75", "0.85", "yes", "no"});
+        ok();
+        ok();
+        const std::string name = "sec" + std::to_string(k);
+        ASSERT_EQ(exportMap(TLV::kDeviceDxf, file(name + ".dxf"), 1.0f), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        const std::string coordinates = fileOfLayer(readText(file(name + ".dxl")), "coordinates");
+        ASSERT_FALSE(coordinates.empty()) << readText(file(name + ".dxl"));
+        const std::string script = file("texts.py");
+        std::ofstream(script) << "import sys, ezdxf\n"
+                                 "for e in ezdxf.readfile(sys.argv[1]).modelspace().query('TEXT'):\n"
+                                 "    print(e.dxf.text)\n";
+        const std::string out = file("texts.txt");
+        ASSERT_EQ(runCaptured({"/usr/bin/python3", script, file(coordinates)}, out), 0) << readText(out);
+        std::istringstream in(readText(out));
+        int found = 0;
+        for (std::string line; std::getline(in, line);) found += line == caption ? 1 : 0;
+        EXPECT_EQ(found, 1) << heads[k][0] << "\n" << readText(out);
+    }
 }
 
 // The logo in the coordinates layer's file, read by ezdxf, at the place
