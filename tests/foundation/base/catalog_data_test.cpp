@@ -36,7 +36,7 @@ struct SectionSize {
 
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
-    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 47, 21, 42},
+    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 51, 21, 46},
     {"BRVIER", 11, 29, 11, 29},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 41, 17, 43},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1866);
-static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1896);
+static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1870);
+static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1900);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 877u : 864u) << language(english);
-        EXPECT_EQ(lines, english ? 1866u : 1896u) << language(english);
+        EXPECT_EQ(lines, english ? 1870u : 1900u) << language(english);
     }
 }
 
