@@ -480,6 +480,55 @@ TEST_F(BoundaryKinds, AWellsTableRowOfNoWellIsRefusedNamingItsCell) {
     }
 }
 
+// A well of operating count 0 in the case's cell (its head row there, its
+// screen in the case's layer) does not pump, and the protocol names it
+// (BGVIER 45) by its row's name and the column, row and magnifier of its
+// head row; its result row shows no flow.
+TEST_F(BoundaryKinds, AWellThatDoesNotPumpIsNamedByItsHeadsCell) {
+    for (const PlaceCase& k : kPlaceCases) {
+        SCOPED_TRACE(k.name);
+        NamedRow screen;
+        Model m = placedStrip(k, screen, "brn", "b");
+        m.control.push_back({"#brunne", "r"});
+        screen["STEU"] = "q";
+        screen["ZEIT"] = "k";
+        NamedRow head = screen;
+        head["MG"] = "0";
+        head["D_R"] = "0.15";
+        m.tables["rast"].rows.push_back(head);
+        m.tables["rast"].rows.push_back(screen);
+        NamedRow value = {{"NAME", "brn"},
+                          {"IS", screen["IS"]},
+                          {"JZ", "1"},
+                          {m.tables["rabe"].fields.at(5).name, "20200101"},
+                          {"NB", "0"},
+                          {"HZ", "q"},
+                          {"RANDWERT", "-86.4"}};
+        NamedRow well = {{"NAME", "brn"},
+                         {"IS", screen["IS"]},
+                         {"JZ", "1"},
+                         {"X", wholerun::fixed(m.centreX(k.magnified ? 3 : k.cell.column), 2)},
+                         {"Y", wholerun::fixed(m.centreY(1), 2)},
+                         {"NAME_EXT", "well"}};
+        if (k.magnified) value["LUPE"] = well["LUPE"] = "1";
+        m.tables["rabe"].rows.push_back(value);
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(), {well}};
+        const ModelRun run = wholerun::runModel(m, "well_idle");
+        ASSERT_EQ(run.status, 0) << run.report();
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(run.console, found,
+                                      std::regex(R"(The filter well brn\s+with its head in column\s+(\d+),\s+row\s+)"
+                                                 R"((\d+)\s+of magnifier\s+(\d+)[\s\S]*?operating count nb\s+is 0\.)")))
+            << run.report();
+        EXPECT_EQ(std::stoi(found[1]), k.cell.column);
+        EXPECT_EQ(std::stoi(found[2]), 1);
+        EXPECT_EQ(std::stoi(found[3]), k.cell.magnifier);
+        const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
+        ASSERT_FALSE(rows.empty()) << run.report();
+        EXPECT_NEAR(number(rows.front(), "QR"), 0.0, 1e-3);
+    }
+}
+
 // Two heads of the first kind in one cell at one time (100 and 101 m) are
 // refused before the first step, naming the grid volume in words (RAVIER
 // 40): its column, row, layer, magnifier and the whole cell (sub-cell 0, 0).
