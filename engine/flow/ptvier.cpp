@@ -144,13 +144,6 @@ class RecordPass {
     float limitedKf(int32_t M, float kf);
     float gapLeakage(int32_t M, float leak);
     double stored(int32_t M, int32_t& status);
-    static std::string name(int32_t M, int32_t& status) {
-        std::array<int32_t, 3> words{};
-        GEONAM(M, words, status);
-        std::string text;
-        MOVITC(words, text, 12);
-        return text;
-    }
 };
 
 // Fault factors of the record's directions other than 0 into the volume's
@@ -418,10 +411,8 @@ bool RecordPass::terrainCheck(const ChangeRecord& r, int32_t& status) {
     if (status != 0) return false;
     if (!(r.gel < top)) return true;
     if (!put(ARR::pavgela, M, top, false, status)) return false;
-    const std::string volume = name(M, status);
-    if (status != 0) return false;
     CatValues v;
-    v.a(volume, 12).r(top);
+    volumePlace(v, M).r(top);
     int32_t messageStatus = 0;
     CATMESS("PTVIER", 130, v, messageStatus);
     return true;

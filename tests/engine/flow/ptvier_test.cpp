@@ -128,28 +128,45 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
 class ParameterStepPlaces : public ParameterSteps, public ::testing::WithParamInterface<Place> {};
 
 TEST_P(ParameterStepPlaces, TheNotesOfARowNameItsCellInWords) {
-    {
-        const Place place = GetParam();
-        ChangeRecord f = change(0.0f, 2);
-        f.stx = 0.5f;
-        ChangeRecord r = change(86400.0f, 2);
-        r.zu = 6.0f;
-        r.thickness = 2.0f;
-        model({f, r});
-        const int32_t v = volumeOf(0, 2, 1, 1);
-        PlacedVolumes placed;
-        int32_t status = 0;
-        MEMWTI(MEMNR("divizu"), placed.box(3, 3, static_cast<size_t>(v - 1), place), status);
-        ASSERT_EQ(status, 0);
-        ASSERT_EQ(step(1), 0) << output();
-        expectPlace(output(), "kf-anomalies have been changed in the cell of", place);
-        EXPECT_NE(output().find("x-direction from  1.00000E+00 to  5.00000E-01,"), std::string::npos) << output();
-        clearOutput();
-        ASSERT_EQ(step(2), 0) << output();
-        expectPlace(output(), "Parameters have been changed in the cell of", place);
-        EXPECT_NE(output().find("The storage changes from  1.00000E+02 to  0.00000E+00 m3"), std::string::npos)
-            << output();
-    }
+    const Place place = GetParam();
+    ChangeRecord f = change(0.0f, 2);
+    f.stx = 0.5f;
+    ChangeRecord r = change(86400.0f, 2);
+    r.zu = 6.0f;
+    r.thickness = 2.0f;
+    model({f, r});
+    const int32_t v = volumeOf(0, 2, 1, 1);
+    PlacedVolumes placed;
+    int32_t status = 0;
+    MEMWTI(MEMNR("divizu"), placed.box(3, 3, static_cast<size_t>(v - 1), place), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(step(1), 0) << output();
+    expectPlace(output(), "kf-anomalies have been changed in the cell of", place);
+    EXPECT_NE(output().find("x-direction from  1.00000E+00 to  5.00000E-01,"), std::string::npos) << output();
+    clearOutput();
+    ASSERT_EQ(step(2), 0) << output();
+    expectPlace(output(), "Parameters have been changed in the cell of", place);
+    EXPECT_NE(output().find("The storage changes from  1.00000E+02 to  0.00000E+00 m3"), std::string::npos)
+        << output();
+}
+
+// A terrain record below the top of its cell (5 m, the top at 0 + 10 m)
+// raises the terrain to the top and names the cell in words.
+TEST_P(ParameterStepPlaces, ATerrainBelowTheTopIsRaisedAndNamed) {
+    ChangeRecord r = change(86400.0f, 2);
+    r.kf = -1.0f;  // a terrain record
+    r.gel = 5.0f;
+    model({r});
+    const int32_t v = volumeOf(0, 2, 1, 1);
+    PlacedVolumes placed;
+    int32_t status = 0;
+    MEMWTI(MEMNR("divizu"), placed.box(3, 3, static_cast<size_t>(v - 1), GetParam()), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(step(1), 0) << output();
+    ASSERT_EQ(step(2), 0) << output();
+    EXPECT_FLOAT_EQ(reals("pavgela")[static_cast<size_t>(v - 1)], 10.0f);
+    expectPlace(output(), "Terrain of the cell of", GetParam());
+    EXPECT_TRUE(std::regex_search(output(), std::regex(R"(too low and must be changed to\s+10\.0+ m)"))) << output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ParameterStepPlaces, ::testing::ValuesIn(PlacedVolumes::cases()));

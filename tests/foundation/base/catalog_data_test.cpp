@@ -43,7 +43,7 @@ constexpr SectionSize kSections[] = {
     {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 583, 331, 593},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 60, 28, 62},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
-    {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 10, 22, 10, 23},   {"RAVIER", 14, 35, 14, 35},
+    {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 10, 24, 10, 25},   {"RAVIER", 14, 35, 14, 35},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
     {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 131, 45, 134},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 93, 35, 94},    {"WALK", 12, 18, 12, 19},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1870);
-static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1900);
+static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1872);
+static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1902);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 877u : 864u) << language(english);
-        EXPECT_EQ(lines, english ? 1870u : 1900u) << language(english);
+        EXPECT_EQ(lines, english ? 1872u : 1902u) << language(english);
     }
 }
 
