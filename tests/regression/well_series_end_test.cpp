@@ -85,7 +85,7 @@ const Case kCases[] = {
      },
      "Message 3560 in BGVIER",
      {"does not pump from", "31.12.2020 on: its series ends with", "its row of 31.12.2020."},
-     "operating count nb is 0",
+     "operating count nb",
      {{"202007.01", -900.0}, {"202012.01", -300.0}, {"202107.01", 0.0}}},
     {"RunStartedBeforeTheFirstRow",
      [](const fs::path& p) {
@@ -94,7 +94,7 @@ const Case kCases[] = {
      },
      "Message 3561 in BGVIER",
      {"does not pump from", "01.01.2018 on until its series", "begins, with its row of 01.01.2019."},
-     "operating count nb is 0",
+     "operating count nb",
      {{"201807.01", 0.0}, {"201907.01", -300.0}, {"202007.01", -900.0}}},
 };
 

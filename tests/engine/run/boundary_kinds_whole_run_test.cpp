@@ -1311,7 +1311,7 @@ TEST_F(BoundaryKinds, AWellOfOperatingCountZeroPumpsNothing) {
         if (row["NAME"] == "brn") row["NB"] = "0";
     const ModelRun run = wholerun::runModel(m, "kind_b_nb_0");
     ASSERT_EQ(run.status, 0) << run.report();
-    EXPECT_NE(run.console.find("operating count nb is 0"), std::string::npos) << run.report();
+    EXPECT_TRUE(std::regex_search(run.console, std::regex(R"(operating count nb\s+is 0\.)"))) << run.report();
     const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
     ASSERT_FALSE(well.empty()) << run.report();
     EXPECT_NEAR(number(well.front(), "QR"), 0.0, 1e-3);
