@@ -90,8 +90,7 @@ void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
             }
             if (!any) {
                 CatValues values;
-                values.a(key, 12);
-                INPWAR(673, values, warnStatus);
+                INPWAR(673, boundaryPlace(values, key, MODEL_SPOOL.codeForm), warnStatus);
                 warned = true;
                 return;
             }

@@ -175,8 +175,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
                 }
             } else {
                 CatValues values;
-                values.a(key, 12);
-                warn(816, values, "name|lupe|is|jz|mg");
+                warn(816, boundaryPlace(values, key, MODEL_SPOOL.codeForm), "name|lupe|is|jz|mg");
                 store = false;
             }
         }

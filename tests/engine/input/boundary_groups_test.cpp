@@ -145,6 +145,9 @@ TEST_F(GroupsTest, GroupMessages) {
         // in words: column 1,000, row 2, layer 100.
         if (std::string(c.what) == "boundary not found")
             expectPlace(output(), R"(The boundary condition zzz\s+in)", {1000, 2, 100}, false);
+        // A row without a group names the row's cell, none given here.
+        if (std::string(c.what).starts_with("no group"))
+            expectPlace(output(), R"(No group defined for \w+\s+in)", {0, 0, 0}, false);
         MODEL_SECTION.subModel = false;
     }
 }

@@ -175,7 +175,7 @@ TEST_F(KeyCurvesTest, Messages) {
     const Case cases[] = {
         {"unknown name",
          {{"zzz", "", "1", "1", "1", "1", "", "1", "", ""}},
-         "Name zzz   1  1 1 was not found."},
+         "was not found."},
         {"no river element",
          {{"lft", "", "1", "4", "1", "1", "", "1", "", ""}},
          "not a river section."},
@@ -207,6 +207,7 @@ TEST_F(KeyCurvesTest, Messages) {
         // and its cell in words: column 1, row 4, layer 1.
         if (std::string(c.what) == "no river element")
             expectPlace(output(), R"(The boundary condition lft\s+in)", {1, 4, 1}, false);
+        if (std::string(c.what) == "unknown name") expectPlace(output(), R"(Name zzz\s+in)", {1, 1, 1}, false);
     }
 }
 

@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 29, 11, 29},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 41, 17, 43},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 583, 331, 593},
+    {"GEOISOL", 25, 48, 25, 51},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 587, 331, 597},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 60, 28, 62},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 10, 24, 10, 25},   {"RAVIER", 14, 35, 14, 35},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1872);
-static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1902);
+static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1876);
+static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1906);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 877u : 864u) << language(english);
-        EXPECT_EQ(lines, english ? 1872u : 1902u) << language(english);
+        EXPECT_EQ(lines, english ? 1876u : 1906u) << language(english);
     }
 }
 
