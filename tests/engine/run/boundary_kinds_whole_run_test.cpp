@@ -387,6 +387,19 @@ Model placedStrip(const PlaceCase& k, NamedRow& row, const std::string& name, co
     return m;
 }
 
+// Checks that text names a well after what (a regular expression) by the
+// column, row (1) and magnifier of its head row in the case's cell: a well
+// head row gives no layer.
+void expectWellHead(const std::string& text, const std::string& what, const PlaceCase& k) {
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(
+        text, found, std::regex(what + R"(\s+column\s+(\d+),\s+row\s+(\d+)\s+of magnifier\s+(\d+))")))
+        << what << "\n" << text;
+    EXPECT_EQ(std::stoi(found[1]), k.cell.column) << text;
+    EXPECT_EQ(std::stoi(found[2]), 1) << text;
+    EXPECT_EQ(std::stoi(found[3]), k.cell.magnifier) << text;
+}
+
 // Kind o takes its level from its row of the values table, as kind 1 does;
 // without one it is refused at the input with the boundary's name and its
 // cell in words, as its row gives them.
@@ -469,14 +482,7 @@ TEST_F(BoundaryKinds, AWellsTableRowOfNoWellIsRefusedNamingItsCell) {
                              well}};
         const ModelRun run = wholerun::runModel(m, "no_well");
         EXPECT_NE(run.status, 0) << run.report();
-        std::smatch found;
-        ASSERT_TRUE(std::regex_search(run.console, found,
-                                      std::regex(R"(The well xyz\s+with its head row in column\s+(\d+),\s+row\s+(\d+))"
-                                                 R"(\s+of magnifier\s+(\d+))")))
-            << run.report();
-        EXPECT_EQ(std::stoi(found[1]), k.cell.column);
-        EXPECT_EQ(std::stoi(found[2]), 1);
-        EXPECT_EQ(std::stoi(found[3]), k.cell.magnifier);
+        expectWellHead(run.console, R"(The well xyz\s+with its head row in)", k);
     }
 }
 
@@ -515,14 +521,9 @@ TEST_F(BoundaryKinds, AWellThatDoesNotPumpIsNamedByItsHeadsCell) {
         m.tables["brun"] = {WHOLERUNFIELDS::wells(), {well}};
         const ModelRun run = wholerun::runModel(m, "well_idle");
         ASSERT_EQ(run.status, 0) << run.report();
-        std::smatch found;
-        ASSERT_TRUE(std::regex_search(run.console, found,
-                                      std::regex(R"(The filter well brn\s+with its head in column\s+(\d+),\s+row\s+)"
-                                                 R"((\d+)\s+of magnifier\s+(\d+)[\s\S]*?operating count nb\s+is 0\.)")))
+        expectWellHead(run.console, R"(The filter well brn\s+with its head in)", k);
+        EXPECT_TRUE(std::regex_search(run.console, std::regex(R"(brn[\s\S]*?operating count nb\s+is 0\.)")))
             << run.report();
-        EXPECT_EQ(std::stoi(found[1]), k.cell.column);
-        EXPECT_EQ(std::stoi(found[2]), 1);
-        EXPECT_EQ(std::stoi(found[3]), k.cell.magnifier);
         const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
         ASSERT_FALSE(rows.empty()) << run.report();
         EXPECT_NEAR(number(rows.front(), "QR"), 0.0, 1e-3);
