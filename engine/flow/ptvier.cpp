@@ -144,13 +144,6 @@ class RecordPass {
     float limitedKf(int32_t M, float kf);
     float gapLeakage(int32_t M, float leak);
     double stored(int32_t M, int32_t& status);
-    static std::string name(int32_t M, int32_t& status) {
-        std::array<int32_t, 3> words{};
-        GEONAM(M, words, status);
-        std::string text;
-        MOVITC(words, text, 12);
-        return text;
-    }
 };
 
 // Fault factors of the record's directions other than 0 into the volume's
@@ -183,10 +176,8 @@ bool RecordPass::faults(const ChangeRecord& r, bool anySign, int32_t& status) {
     bool changed = false;
     for (int32_t d = 0; d < 3; ++d) changed = changed || changes_[2 * d] != changes_[2 * d + 1];
     if (!changed) return true;
-    const std::string volume = name(M, status);
-    if (status != 0) return false;
     CatValues v;
-    v.a(volume, 12);
+    volumePlace(v, M);
     for (float c : changes_) v.r(c);
     int32_t messageStatus = 0;
     CATMESS("PTVIER", 40, v, messageStatus);
@@ -383,10 +374,8 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     const double length = intervalEnd() - intervalStart();
     if (!put<double>(ARR::sovqzp, M, length > 0.0 ? (after - before) / length : 0.0, false, status)) return false;
     WATER_BALANCE.releasedStorage += before - after;
-    const std::string volume = name(M, status);
-    if (status != 0) return false;
     CatValues v;
-    v.a(volume, 12).r(static_cast<float>(before)).r(static_cast<float>(after));
+    volumePlace(v, M).r(static_cast<float>(before)).r(static_cast<float>(after));
     int32_t messageStatus = 0;
     CATMESS("PTVIER", 30, v, messageStatus);
     // The balance areas of the volume and the whole model are marked as
@@ -422,10 +411,8 @@ bool RecordPass::terrainCheck(const ChangeRecord& r, int32_t& status) {
     if (status != 0) return false;
     if (!(r.gel < top)) return true;
     if (!put(ARR::pavgela, M, top, false, status)) return false;
-    const std::string volume = name(M, status);
-    if (status != 0) return false;
     CatValues v;
-    v.a(volume, 12).r(top);
+    volumePlace(v, M).r(top);
     int32_t messageStatus = 0;
     CATMESS("PTVIER", 130, v, messageStatus);
     return true;
@@ -433,11 +420,9 @@ bool RecordPass::terrainCheck(const ChangeRecord& r, int32_t& status) {
 
 bool RecordPass::sums(int32_t& status) {
     CatValues v;
-    v.a(INSTALL.language == 1 ? "     sum    " : "    Summe   ", 12)
-        .r(static_cast<float>(before_))
-        .r(static_cast<float>(after_));
+    v.r(static_cast<float>(before_)).r(static_cast<float>(after_));
     int32_t messageStatus = 0;
-    CATMESS("PTVIER", 30, v, messageStatus);
+    CATMESS("PTVIER", 35, v, messageStatus);
     return status == 0;
 }
 

@@ -484,10 +484,8 @@ bool BoundaryPass::condition(int32_t volume, int32_t number) {
         if (code == 5 || code == kRiver) {
             arrays.leakance[jj] = 0.0f;
         } else {
-            std::string shown = name;
-            const std::string display = GEORBNAME(shown, MODEL_SPOOL.codeForm);
             CatValues values;
-            values.a(display, 16);
+            volumePlace(values.a(boundaryRowName(name, MODEL_SPOOL.codeForm), 16), fv);
             int32_t messageStatus = 0;
             CATMESS("RAVIER", 60, values, messageStatus);
             reported = true;

@@ -90,8 +90,7 @@ void READGRUP(Folder, Folder, int32_t& entry, int32_t& status) {
             }
             if (!any) {
                 CatValues values;
-                values.a(key, 12);
-                INPWAR(673, values, warnStatus);
+                INPWAR(673, boundaryPlace(values, key, MODEL_SPOOL.codeForm), warnStatus);
                 warned = true;
                 return;
             }
@@ -270,7 +269,7 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
                 if (record[0] >= 7 || ((record[0] == 5 || record[0] == 6) && record[1] >= 4)) {
                     std::string name = names.name(j);
                     CatValues values;
-                    values.a(GEORBNAME(name, MODEL_SPOOL.codeForm), 13).a(link.grname, 8);
+                    boundaryPlace(values, name, MODEL_SPOOL.codeForm, 13).a(link.grname, 8);
                     INPWAR(3025, values, warnStatus);
                     warned = true;
                 }
@@ -278,8 +277,7 @@ void READGRUF(Folder, Folder, int32_t& entry, int32_t& status) {
             link.rbnr = names.find(key, 1, bc.nfe);
             if (link.rbnr == 0) {
                 CatValues values;
-                values.a(key, 12);
-                INPWAR(814, values, warnStatus);
+                INPWAR(814, boundaryPlace(values, key, MODEL_SPOOL.codeForm), warnStatus);
                 warned = true;
                 return;
             }

@@ -12,6 +12,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/register/model_spool.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_section.h"
@@ -174,8 +175,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
                 }
             } else {
                 CatValues values;
-                values.a(key, 12);
-                warn(816, values, "name|lupe|is|jz|mg");
+                warn(816, boundaryPlace(values, key, MODEL_SPOOL.codeForm), "name|lupe|is|jz|mg");
                 store = false;
             }
         }
@@ -185,8 +185,7 @@ void READKEYC(Folder, Folder, int32_t& entry, std::span<std::byte>, int32_t& sta
                 if (BOUNDARY::wordOf(flows[static_cast<size_t>(6 * (c - 1) + 1)]) == x) column = c;
             if (column == 0) {
                 CatValues values;
-                values.a(key, 12);
-                warn(814, values, "name|lupe|is|jz|mg");
+                warn(814, boundaryPlace(values, key, MODEL_SPOOL.codeForm), "name|lupe|is|jz|mg");
                 store = false;
             }
         }

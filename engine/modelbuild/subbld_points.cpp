@@ -236,10 +236,20 @@ void PIVGEW(std::span<const int32_t> divizu, std::span<const int32_t> divindst,
             for (int32_t k = 1; k <= objects && l == 0; ++k)
                 if (sameText(word, objectNames[static_cast<size_t>(k - 1)])) l = k;
             if (l == 0) {
-                std::string display = word;
+                // A word made as the boundaries' names are (a row's name and
+                // its cell) shows the name and the cell in words, any other
+                // the word itself and no cell.
+                int32_t magnifier = 0, column = 0, row = 0, layer = 0;
+                CatValues values;
+                values.a(out.name, 16);
+                if (boundaryNodeCell(word, magnifier, column, row, layer)) {
+                    boundaryPlace(values, word, MODEL_SPOOL.codeForm, 13);
+                } else {
+                    std::string display = word;
+                    values.a(GEORBNAME(display, MODEL_SPOOL.codeForm), 13).cell(0, 0, 0, 0);
+                }
                 int32_t shown = 0;
-                showTexts("PIVIER", 40, {{out.name, 16}, {GEORBNAME(display, MODEL_SPOOL.codeForm), 13}},
-                          shown);
+                CATMESS("PIVIER", 40, values, shown);
                 showWellPlace(in, MESSORT.internalField);
                 warned = true;
                 continue;

@@ -10,7 +10,6 @@
 #include "foundation/register/arrays.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/base/caterror.h"
-#include "foundation/base/cellkey.h"
 #include "engine/input/climate_stations.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/input/lakes.h"
@@ -49,24 +48,14 @@ int16_t raisedTenths(int16_t tenths, float lowest) {
     return static_cast<int16_t>(std::lround(10.0 * std::max<double>(lowest, tenths / 10.0)));
 }
 
-// The cell of a coupling row as the warning shows it: the first three
-// characters of the water's name, then refinement, column, row and layer.
-std::string couplingCell(const std::string& water, int32_t key) {
-    std::string text = water.substr(0, 3) + std::string(10, ' ');
-    int32_t b = 0, c = 0, r = 0, s = 0;
-    INDEXPK(2, key, b, c, r, s);
-    if (MODEL_SPOOL.codeForm == 2) {
-        CELLKEY::put(text, 3, b, 2);
-        CELLKEY::put(text, 5, c, 3);
-        CELLKEY::put(text, 8, r, 3);
-        CELLKEY::put(text, 11, s, 2);
-    } else {
-        text[3] = b < 10 ? static_cast<char>('0' + b) : b < 32 ? static_cast<char>('a' + b - 10) : '*';
-        CELLKEY::put(text, 4, c, 3);
-        CELLKEY::put(text, 7, r, 3);
-        CELLKEY::put(text, 10, s, 2);
-    }
-    return text;
+// The fields of the warning on a coupling row outside the model: the first
+// three characters of the water's name, then the row's cell in words.
+CatValues couplingPlace(const std::string& water, int32_t key) {
+    int32_t magnifier = 0, column = 0, row = 0, layer = 0;
+    INDEXPK(2, key, magnifier, column, row, layer);
+    CatValues values;
+    values.a(water.substr(0, 3), 4).cell(column, row, layer, magnifier);
+    return values;
 }
 
 }  // namespace
@@ -134,7 +123,7 @@ void BGVGEW::BGVGEW(std::span<const int32_t> divizu, std::span<int32_t> counts, 
                 ++count;
             } else {
                 int32_t shown = 0;
-                showTexts("BGVIER", 80, {{couplingCell(name, key), 13}}, shown);
+                CATMESS("BGVIER", 80, couplingPlace(name, key), shown);
                 faulty = true;
             }
         }

@@ -90,39 +90,40 @@ void reportIdleWell(int32_t w, const std::vector<int32_t>& record, const WellScr
     const int32_t Q = record[3];
     const float tolerance = MODEL_TIME.tolerance;
     bool shown[3] = {false, false, false};
-    std::string name = objectName(BOUNDARY_COUNTS.ns + w);
-    name = GEORBNAME(name, MODEL_SPOOL.codeForm);
+    // The well by its row's name and the cell of its head row in words
+    // (a head row gives no layer).
+    const std::string name = objectName(BOUNDARY_COUNTS.ns + w);
+    int32_t magnifier = 0, column = 0, row = 0, layer = 0;
+    boundaryNodeCell(name, magnifier, column, row, layer);
+    CatValues head;
+    head.a(boundaryRowName(name, MODEL_SPOOL.codeForm), 13).i(column).i(row).i(magnifier);
     for (int32_t t = 1; t <= intervals; ++t) {
         if (s.operating[static_cast<size_t>(w - 1) + static_cast<size_t>(nw) * static_cast<size_t>(t - 1)] != 0)
             continue;
         const float from = s.contim[static_cast<size_t>(t - 1)];
         IdleReason reason = IdleReason::CountZero;
-        float row = 0.0f;
+        float seriesRow = 0.0f;
         if (Q > 0 && Q <= kSeriesRows) {
             const float at = tolerance + from;
             if (!(at > s.times[0])) {
                 reason = IdleReason::BeforeSeries;
-                row = s.times[0];
+                seriesRow = s.times[0];
             } else if (!(at < s.times[static_cast<size_t>(Q - 1)])) {
                 reason = IdleReason::AfterSeries;
-                row = s.times[static_cast<size_t>(Q - 1)];
+                seriesRow = s.times[static_cast<size_t>(Q - 1)];
             }
         }
         bool& said = shown[static_cast<int>(reason)];
         if (said) continue;
         said = true;
         int32_t ignored = 0;
-        switch (reason) {
-            case IdleReason::CountZero:
-                message(45, {{name, 13}, {MODELTIMETEXT(from), 10}}, ignored);
-                break;
-            case IdleReason::BeforeSeries:
-                message(3561, {{name, 13}, {MODELTIMETEXT(from), 10}, {MODELTIMETEXT(row), 10}}, ignored);
-                break;
-            case IdleReason::AfterSeries:
-                message(3560, {{name, 13}, {MODELTIMETEXT(from), 10}, {MODELTIMETEXT(row), 10}}, ignored);
-                break;
-        }
+        CatValues values = head;
+        values.a(MODELTIMETEXT(from), 10);
+        if (reason != IdleReason::CountZero) values.a(MODELTIMETEXT(seriesRow), 10);
+        const int32_t number = reason == IdleReason::CountZero      ? 45
+                               : reason == IdleReason::BeforeSeries ? 3561
+                                                                    : 3560;
+        CATMESS("BGVIER", number, values, ignored);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,8 @@ const Case kCases[] = {
          resultDays(p, "20200701", "20201201", "20210701");
      },
      "Message 3560 in BGVIER",
-     {"does not pump from", "31.12.2020 on: its series ends with its row of", "31.12.2020."},
-     "operating count nb is 0",
+     {"does not pump from", "31.12.2020 on: its series ends with", "its row of 31.12.2020."},
+     "operating count nb",
      {{"202007.01", -900.0}, {"202012.01", -300.0}, {"202107.01", 0.0}}},
     {"RunStartedBeforeTheFirstRow",
      [](const fs::path& p) {
@@ -92,8 +93,8 @@ const Case kCases[] = {
          resultDays(p, "20180701", "20190701", "20200701");
      },
      "Message 3561 in BGVIER",
-     {"does not pump from", "01.01.2018 on until its series begins, with its row of", "01.01.2019."},
-     "operating count nb is 0",
+     {"does not pump from", "01.01.2018 on until its series", "begins, with its row of 01.01.2019."},
+     "operating count nb",
      {{"201807.01", 0.0}, {"201907.01", -300.0}, {"202007.01", -900.0}}},
 };
 
@@ -110,11 +111,16 @@ TEST_P(WellSeriesEndTest, TheWellsPumpOnlyInTheirSeriesAndTheProtocolSaysWhy) {
     ASSERT_EQ(r.status, 0) << r.error << r.output;
     EXPECT_NE(r.output.find("Successful run"), std::string::npos) << r.output;
     const std::string protocol = damage::readFile(r.project / "protokol.txt");
-    // Every one of the three wells is named, with the reason.
-    for (const char* well : {"brn1 10 12", "brn1 20 12", "brn1 15 20"}) {
-        const size_t at = protocol.find("The filter well " + std::string(well));
-        ASSERT_NE(at, std::string::npos) << well << "\n" << protocol;
-        const std::string text = protocol.substr(at, 400);
+    // Every one of the three wells is named, by its row's name and the
+    // column and row of its head in the example's magnifier 1 (LUPE 1),
+    // with the reason.
+    for (const auto& [column, row] : {std::pair{10, 12}, std::pair{20, 12}, std::pair{15, 20}}) {
+        const std::string well = std::to_string(column) + ", " + std::to_string(row);
+        const std::regex head("The filter well brn\\s+with its head in column\\s+" + std::to_string(column) +
+                              ",\\s+row\\s+" + std::to_string(row) + "\\s+of magnifier\\s+1 ");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(protocol, found, head)) << well << "\n" << protocol;
+        const std::string text = protocol.substr(static_cast<size_t>(found.position(0)), 400);
         for (const std::string& line : c.said)
             EXPECT_NE(text.find(line), std::string::npos) << well << ": no \"" << line << "\" in\n" << text;
     }

@@ -8,6 +8,7 @@
 #include "foundation/register/current_interval.h"
 #include "flow_fixture.h"
 #include "tests/support/cell_place.h"
+#include "tests/support/placed_volumes.h"
 #include "engine/flow/flow_services.h"
 #include "engine/flow/flow_state.h"
 #include "foundation/register/model_time.h"
@@ -226,8 +227,38 @@ TEST_F(Boundaries, ConflictsAreAllReportedAndTheStepFails) {
     // The second head names its cell in words: column 1, row 1, layer 1.
     expectPlace(output(), R"(first\s+kind at the cell of)", {1, 1, 1});
     EXPECT_EQ(occurrences(output(), "operates on a"), 2) << output();
+    // Both on a volume of 5 mm name it: the head in column 2, row 1, layer
+    // 2, the flow in column 3, row 2, layer 2.
+    const std::string out = output();
+    const size_t second = out.find("operates on a", out.find("operates on a") + 1);
+    expectPlace(out.substr(0, second), R"(operates on a\s+non-existing grid point: its cell of)", {2, 1, 2});
+    expectPlace(out.substr(second), R"(operates on a\s+non-existing grid point: its cell of)", {3, 2, 2});
     EXPECT_EQ(traceback(), (std::vector<std::string>{"ravied", "ravier"}));
 }
+
+// A condition on a volume less than 0.011 m thick names its row and its
+// cell in words at every place of the messages' table (the key of the
+// thin volume put there).
+class BoundaryPlaces : public Boundaries, public ::testing::WithParamInterface<Place> {};
+
+TEST_P(BoundaryPlaces, AConditionOnAThinVolumeNamesItsCell) {
+    Condition thin = condition(1, high(), 15.0f);
+    thin.name = "thn";
+    build({thin});
+    std::vector<float> dz = reals("divdz");
+    dz[static_cast<size_t>(high() - 1)] = 0.005f;
+    writeFloats("divdz", dz);
+    PlacedVolumes placed;
+    int32_t status = 0;
+    MEMWTI(MEMNR("divizu"), placed.box(3, dz.size(), static_cast<size_t>(high() - 1), GetParam()), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ravier(), 4);
+    expectPlace(output(), R"(The boundary condition thn\S*\s+operates on a\s+non-existing grid point: its cell of)",
+                GetParam());
+    EXPECT_EQ(occurrences(output(), "operates on a"), 1) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BoundaryPlaces, ::testing::ValuesIn(PlacedVolumes::cases()));
 
 TEST_F(Boundaries, AConditionOnNoVolumeEndsTheFirstStep) {
     build({condition(1, low(), 15.0f), condition(1, high(), 15.0f)});

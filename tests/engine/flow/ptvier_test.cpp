@@ -1,7 +1,10 @@
 // Time-dependent parameter steps applied by the flow step of their row.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tests/support/cell_place.h"
+#include "tests/support/placed_volumes.h"
 #include "engine/input/build_input.h"
 #include "engine/input/change_list.h"
 #include "foundation/register/current_interval.h"
@@ -66,7 +69,7 @@ TEST_F(ParameterSteps, TheFirstRowChangesParametersAndFaultFactorsOnly) {
     EXPECT_FLOAT_EQ(reals("divdz")[static_cast<size_t>(v - 1)], 10.0f);
     EXPECT_FLOAT_EQ(reals("pavkf")[static_cast<size_t>(u - 1)], 1e-4f);
     EXPECT_FLOAT_EQ(reals("pavsto")[0], 0.5f);  // the x coupling of column 1
-    EXPECT_NE(output().find("kf-anomalies have been changed at"), std::string::npos) << output();
+    expectPlace(output(), "kf-anomalies have been changed in the cell of", {1, 1, 1});
     EXPECT_NE(output().find("x-direction from  1.00000E+00 to  5.00000E-01,"), std::string::npos) << output();
     EXPECT_FALSE(PARAMETERS_CHANGED);
 }
@@ -99,7 +102,9 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
         << output();
     // Stored volume before: ne (h - z) A = 0.2 x 5 x 100; after: none, the
     // head stands at the new bottom.
-    EXPECT_NE(output().find("Parameters have been changed at     2   1  1"), std::string::npos) << output();
+    expectPlace(output(), "Parameters have been changed in the cell of", {2, 1, 1});
+    EXPECT_NE(output().find("The storage changes from  1.00000E+02 to  0.00000E+00 m3"), std::string::npos)
+        << output();
     EXPECT_NEAR(WATER_BALANCE.releasedStorage, 100.0, 1e-3);
     // The rate of that change (its volume over the interval) is component
     // 2 of the model's balance row beside the flows, and taken from
@@ -110,8 +115,61 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
     EXPECT_NEAR(doubles("geobil96")[6 + 3] - flows, -100.0 / 86400.0, 1e-9);
     EXPECT_EQ(doubles("sovqzp")[v], 0.0);
     EXPECT_TRUE(PARAMETERS_CHANGED);
-    EXPECT_NE(output().find("     sum    "), std::string::npos);
+    EXPECT_TRUE(std::regex_search(output(), std::regex(R"(Parameters have been changed in all cells of the row\.)"
+                                                       R"(\s+The storage changes from  1\.00000E\+02 to  0\.00000E\+00 m3)")))
+        << output();
 }
+
+// The notes of a row's changes name the cell of its volume in words, at
+// every place of the messages' table (the strip's keys of column 2 put
+// there): the fault factors of the first row (x from 1 to 0.5) and the
+// storage of a later one, 0.2 x 5 m x 100 m2 = 100 m3 before, none after
+// (the head at the new bottom of 6 m).
+class ParameterStepPlaces : public ParameterSteps, public ::testing::WithParamInterface<Place> {};
+
+TEST_P(ParameterStepPlaces, TheNotesOfARowNameItsCellInWords) {
+    const Place place = GetParam();
+    ChangeRecord f = change(0.0f, 2);
+    f.stx = 0.5f;
+    ChangeRecord r = change(86400.0f, 2);
+    r.zu = 6.0f;
+    r.thickness = 2.0f;
+    model({f, r});
+    const int32_t v = volumeOf(0, 2, 1, 1);
+    PlacedVolumes placed;
+    int32_t status = 0;
+    MEMWTI(MEMNR("divizu"), placed.box(3, 3, static_cast<size_t>(v - 1), place), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(step(1), 0) << output();
+    expectPlace(output(), "kf-anomalies have been changed in the cell of", place);
+    EXPECT_NE(output().find("x-direction from  1.00000E+00 to  5.00000E-01,"), std::string::npos) << output();
+    clearOutput();
+    ASSERT_EQ(step(2), 0) << output();
+    expectPlace(output(), "Parameters have been changed in the cell of", place);
+    EXPECT_NE(output().find("The storage changes from  1.00000E+02 to  0.00000E+00 m3"), std::string::npos)
+        << output();
+}
+
+// A terrain record below the top of its cell (5 m, the top at 0 + 10 m)
+// raises the terrain to the top and names the cell in words.
+TEST_P(ParameterStepPlaces, ATerrainBelowTheTopIsRaisedAndNamed) {
+    ChangeRecord r = change(86400.0f, 2);
+    r.kf = -1.0f;  // a terrain record
+    r.gel = 5.0f;
+    model({r});
+    const int32_t v = volumeOf(0, 2, 1, 1);
+    PlacedVolumes placed;
+    int32_t status = 0;
+    MEMWTI(MEMNR("divizu"), placed.box(3, 3, static_cast<size_t>(v - 1), GetParam()), status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(step(1), 0) << output();
+    ASSERT_EQ(step(2), 0) << output();
+    EXPECT_FLOAT_EQ(reals("pavgela")[static_cast<size_t>(v - 1)], 10.0f);
+    expectPlace(output(), "Terrain of the cell of", GetParam());
+    EXPECT_TRUE(std::regex_search(output(), std::regex(R"(too low and must be changed to\s+10\.0+ m)"))) << output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ParameterStepPlaces, ::testing::ValuesIn(PlacedVolumes::cases()));
 
 // A row holds its cell's storage and kf as the model build holds the
 // parameter table's: a specific storage of 0.05 1/m (a soft clay) as given,

@@ -1,6 +1,8 @@
 // Groups of boundary conditions and wells, and group discharges sent into
 // river elements: the sorted group names, the group numbers of every
 // boundary, the links with their members' checks, and every message.
+#include <regex>
+
 #include "tests/support/boundary_fixture.h"
 #include "tests/support/cell_place.h"
 #include "engine/input/group_river_links.h"
@@ -143,6 +145,9 @@ TEST_F(GroupsTest, GroupMessages) {
         // in words: column 1,000, row 2, layer 100.
         if (std::string(c.what) == "boundary not found")
             expectPlace(output(), R"(The boundary condition zzz\s+in)", {1000, 2, 100}, false);
+        // A row without a group names the row's cell, none given here.
+        if (std::string(c.what).starts_with("no group"))
+            expectPlace(output(), R"(No group defined for \w+\s+in)", {0, 0, 0}, false);
         MODEL_SECTION.subModel = false;
     }
 }
@@ -189,21 +194,31 @@ TEST_F(GroupsTest, GroupsSentIntoRiverElements) {
 
 TEST_F(GroupsTest, LinkMessages) {
     ASSERT_EQ(readGrup(groups_), 0);
-    // The fixed head of group B is of a kind that no river may take.
+    // The fixed head of group B and the rate of the magnifier (in A and B)
+    // are of a kind that no river may take.
     std::vector<int32_t> kind = {7};
     int32_t status = 0;
     MEMWI2(MEMNR("georbg"), kind, 1, 1, 3, 3, status);
+    MEMWI2(MEMNR("georbg"), kind, 1, 1, 5, 5, status);
     EXPECT_EQ(readGruf({{"B", "ra1", "", "1", "1", "1", "", "", ""},
                         {"nope", "ra1", "", "1", "1", "1", "", "", ""},
                         {"A", "ra1", "", "5", "1", "1", "", "", ""},
                         {"A", "ra1", "?", "1", "1", "1", "", "", ""},
                         {"grp_long_name", "ra1", "", "1", "1", "1", "", "", ""}}),
               -1);
-    EXPECT_NE(output().find("boundary condition lft   1  4 1  in group B"), std::string::npos) << output();
+    // Each is named by its row and its cell in words: column 1, row 4,
+    // layer 1 of the global grid; column 1, row 1, layer 1 of magnifier 1.
+    expectPlace(output(), R"(boundary condition lft\s+in)", {1, 4, 1}, false);
+    expectPlace(output(), R"(boundary condition mgr\s+in)", {1, 1, 1, 1}, false);
+    EXPECT_TRUE(std::regex_search(output(), std::regex(R"(lft\s+in column[\s\S]*?global grid\) in group\s+B\s+forbidden)")))
+        << output();
     EXPECT_EQ(occurrences("Group nope does not exist. The entry is skipped."), 1u);
     EXPECT_EQ(occurrences("Group grp_long_nam does not exist."), 1u);
-    EXPECT_NE(output().find("The boundary condition ra1   5  1 1 is not a river section."),
-              std::string::npos);
+    // The river element the row names is none: ra1 in column 5, row 1,
+    // layer 1.
+    expectPlace(output(), R"(The boundary condition ra1\s+in)", {5, 1, 1}, false);
+    EXPECT_TRUE(std::regex_search(output(), std::regex(R"(ra1\s+in column[\s\S]*?global grid\) is\s+not a river section\.)")))
+        << output();
     EXPECT_NE(output().find("Well or permanent boundary condition data are incorrect."), std::string::npos);
     // The row whose members were warned about stays.
     ASSERT_EQ(GRUFLU.size(), 1u);

@@ -2,6 +2,7 @@
 // point and units, the links in "geoflu", curves of elements that occur
 // twice, partial models, and every message.
 #include "tests/support/boundary_fixture.h"
+#include "tests/support/cell_place.h"
 #include "foundation/register/model_section.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
@@ -174,10 +175,10 @@ TEST_F(KeyCurvesTest, Messages) {
     const Case cases[] = {
         {"unknown name",
          {{"zzz", "", "1", "1", "1", "1", "", "1", "", ""}},
-         "Name zzz   1  1 1 was not found."},
+         "was not found."},
         {"no river element",
          {{"lft", "", "1", "4", "1", "1", "", "1", "", ""}},
-         "The boundary condition lft   1  4 1 is not a river section."},
+         "not a river section."},
         {"unknown magnifier code",
          {{"ra1", "?", "1", "1", "1", "1", "", "1", "", ""}},
          "Line in relationship key curve is incorrect."},
@@ -202,6 +203,11 @@ TEST_F(KeyCurvesTest, Messages) {
         SetUp();
         EXPECT_EQ(readKeyc(c.rows), -1);
         EXPECT_NE(output().find(c.text), std::string::npos) << output();
+        // The boundary that is no river element is named by its row's name
+        // and its cell in words: column 1, row 4, layer 1.
+        if (std::string(c.what) == "no river element")
+            expectPlace(output(), R"(The boundary condition lft\s+in)", {1, 4, 1}, false);
+        if (std::string(c.what) == "unknown name") expectPlace(output(), R"(Name zzz\s+in)", {1, 1, 1}, false);
     }
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/utilities/geoutil.h"
 #include "objects_fixture.h"
+#include "tests/support/cell_place.h"
 
 namespace {
 
@@ -101,10 +103,17 @@ TEST_F(Points, UnknownCouplingsAndPointsOutsideTheAquiferEndTheBuild) {
     MESSSTELLEN::T_MESSORT& far = point("p4", "", 0, 1);
     far.x = -1.0e6f;
     far.y = 1.0e38f;
+    // Words made as boundaries' names are, of no boundary: column 1,000,
+    // row 2, layer 100; column 3, row 1, layer 1 of magnifier 1.
+    point("q1", boundaryNodeName("xyz", 0, 1000, 2, 100), volumeOf(0, 1, 1, 1), 1);
+    point("q2", boundaryNodeName("mgx", 1, 3, 1, 1), volumeOf(0, 1, 1, 1), 1);
     EXPECT_GT(pivier(), 0);
     const std::string out = output();
     EXPECT_NE(out.find("BC p1              :"), std::string::npos) << out;
-    EXPECT_NE(out.find("is not a boundary condition"), std::string::npos);
+    expectPlace(out, R"(BC p1\s+:\s+nothing\s+in)", {0, 0, 0}, false);
+    expectPlace(out, R"(BC q1\s+:\s+xyz\s+in)", {1000, 2, 100}, false);
+    expectPlace(out, R"(BC q2\s+:\s+mgx\s+in)", {3, 1, 1, 1}, false);
+    EXPECT_EQ(occurrences(out, "is not a boundary condition"), 3) << out;
     EXPECT_NE(out.find("The observation well     2 named p2"), std::string::npos);
     EXPECT_NE(out.find("The Point   -1000.00 m ,   -1000.00 m,"), std::string::npos) << out;
     EXPECT_NE(out.find("The Point -1000000.0 m ,      1E+38 m,"), std::string::npos) << out;

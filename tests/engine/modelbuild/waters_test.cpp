@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/register/boundary_counts.h"
+#include "tests/support/cell_place.h"
 #include "engine/input/climate_stations.h"
 #include "engine/input/lakes.h"
 #include "foundation/collections/modliste.h"
@@ -93,17 +94,36 @@ TEST_F(Waters, CouplingRowsGiveTheElementsAndTheirLevelsRiseToTheLowestLevel) {
                                     2 + volumeOf(0, 3, 1, 2)}));
 }
 
+// Each row whose cell the model of 3 x 2 x 2 cells lacks is named by its
+// column, row, layer and magnifier in words: row 5 of 2, column 1,000,
+// layer 100 of 2 and a cell of magnifier 2 (the four a run without a
+// protocol shows); the one row in the model (column 1, row 1, layer 1) is
+// not.
 TEST_F(Waters, ARowOutsideTheModelEndsTheBuildAfterAllRows) {
     model();
     water("see").word(12, 1);
     start();
+    const std::vector<Place> outside = {{5, 5, 1}, {1000, 1, 1}, {2, 1, 100}, {3, 1, 1, 2}};
     row(1, 5, 5, 1, 12.0f);
     row(1, 1, 1, 1, 12.0f);
-    row(1, 7, 1, 3, 12.0f);
+    row(1, 1000, 1, 1, 12.0f);
+    row(1, 2, 1, 100, 12.0f);
+    WATER_COUPLINGS.code.push_back(1001);
+    WATER_COUPLINGS.cell.push_back(pack(2, 3, 1, 1));
+    WATER_COUPLINGS.bed.push_back(12.0f);
+    WATER_COUPLINGS.conductance.push_back(0.0f);
+    BOUNDARY_COUNTS.nce = WATER_COUPLINGS.count = static_cast<int32_t>(WATER_COUPLINGS.code.size());
     EXPECT_GT(bgvier(), 0);
     const std::string out = output();
-    EXPECT_NE(out.find("see0  5  5 1  does not belong to the reservoir."), std::string::npos) << out;
-    EXPECT_NE(out.find("see0  7  1 3  does not belong to the reservoir."), std::string::npos) << out;
+    const std::string end = "does not belong to the reservoir.";
+    size_t from = 0;
+    for (const Place& p : outside) {
+        const size_t at = out.find(end, from);
+        ASSERT_NE(at, std::string::npos) << out;
+        expectPlace(out.substr(from, at - from), R"(the cell of\s+water see\s+in)", p, false);
+        from = at + end.size();
+    }
+    EXPECT_EQ(out.find(end, from), std::string::npos) << out;
     EXPECT_NE(out.find("Error: End of veldra because of the warnings listed above."), std::string::npos);
     EXPECT_EQ(traceback(), (std::vector<std::string>{"bgvgew", "bgvier"}));
 }

@@ -164,9 +164,9 @@ TEST_F(Wells, OperatingCountsFollowTheSeriesOfTheWell) {
             if (text.substr(at, 300).find(reason) < text.substr(at, 300).find("Message")) return true;
         return false;
     };
-    EXPECT_TRUE(said("w1", "on until its series begins, with its row of")) << text;
-    EXPECT_TRUE(said("w1", "on: its operating count nb is 0.")) << text;
-    EXPECT_TRUE(said("w3", "on: its series ends with its row of")) << text;
+    EXPECT_TRUE(said("w1", "on until its series")) << text;
+    EXPECT_TRUE(said("w1", "on: its operating count nb")) << text;
+    EXPECT_TRUE(said("w3", "on: its series ends with")) << text;
     EXPECT_FALSE(said("w3", "nb is 0")) << text;
     EXPECT_FALSE(said("w1", "series ends")) << text;
 }

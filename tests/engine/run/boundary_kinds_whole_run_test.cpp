@@ -387,6 +387,19 @@ Model placedStrip(const PlaceCase& k, NamedRow& row, const std::string& name, co
     return m;
 }
 
+// Checks that text names a well after what (a regular expression) by the
+// column, row (1) and magnifier of its head row in the case's cell: a well
+// head row gives no layer.
+void expectWellHead(const std::string& text, const std::string& what, const PlaceCase& k) {
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(
+        text, found, std::regex(what + R"(\s+column\s+(\d+),\s+row\s+(\d+)\s+of magnifier\s+(\d+))")))
+        << what << "\n" << text;
+    EXPECT_EQ(std::stoi(found[1]), k.cell.column) << text;
+    EXPECT_EQ(std::stoi(found[2]), 1) << text;
+    EXPECT_EQ(std::stoi(found[3]), k.cell.magnifier) << text;
+}
+
 // Kind o takes its level from its row of the values table, as kind 1 does;
 // without one it is refused at the input with the boundary's name and its
 // cell in words, as its row gives them.
@@ -469,14 +482,51 @@ TEST_F(BoundaryKinds, AWellsTableRowOfNoWellIsRefusedNamingItsCell) {
                              well}};
         const ModelRun run = wholerun::runModel(m, "no_well");
         EXPECT_NE(run.status, 0) << run.report();
-        std::smatch found;
-        ASSERT_TRUE(std::regex_search(run.console, found,
-                                      std::regex(R"(The well xyz\s+with its head row in column\s+(\d+),\s+row\s+(\d+))"
-                                                 R"(\s+of magnifier\s+(\d+))")))
+        expectWellHead(run.console, R"(The well xyz\s+with its head row in)", k);
+    }
+}
+
+// A well of operating count 0 in the case's cell (its head row there, its
+// screen in the case's layer) does not pump, and the protocol names it
+// (BGVIER 45) by its row's name and the column, row and magnifier of its
+// head row; its result row shows no flow.
+TEST_F(BoundaryKinds, AWellThatDoesNotPumpIsNamedByItsHeadsCell) {
+    for (const PlaceCase& k : kPlaceCases) {
+        SCOPED_TRACE(k.name);
+        NamedRow screen;
+        Model m = placedStrip(k, screen, "brn", "b");
+        m.control.push_back({"#brunne", "r"});
+        screen["STEU"] = "q";
+        screen["ZEIT"] = "k";
+        NamedRow head = screen;
+        head["MG"] = "0";
+        head["D_R"] = "0.15";
+        m.tables["rast"].rows.push_back(head);
+        m.tables["rast"].rows.push_back(screen);
+        NamedRow value = {{"NAME", "brn"},
+                          {"IS", screen["IS"]},
+                          {"JZ", "1"},
+                          {m.tables["rabe"].fields.at(5).name, "20200101"},
+                          {"NB", "0"},
+                          {"HZ", "q"},
+                          {"RANDWERT", "-86.4"}};
+        NamedRow well = {{"NAME", "brn"},
+                         {"IS", screen["IS"]},
+                         {"JZ", "1"},
+                         {"X", wholerun::fixed(m.centreX(k.magnified ? 3 : k.cell.column), 2)},
+                         {"Y", wholerun::fixed(m.centreY(1), 2)},
+                         {"NAME_EXT", "well"}};
+        if (k.magnified) value["LUPE"] = well["LUPE"] = "1";
+        m.tables["rabe"].rows.push_back(value);
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(), {well}};
+        const ModelRun run = wholerun::runModel(m, "well_idle");
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectWellHead(run.console, R"(The filter well brn\s+with its head in)", k);
+        EXPECT_TRUE(std::regex_search(run.console, std::regex(R"(brn[\s\S]*?operating count nb\s+is 0\.)")))
             << run.report();
-        EXPECT_EQ(std::stoi(found[1]), k.cell.column);
-        EXPECT_EQ(std::stoi(found[2]), 1);
-        EXPECT_EQ(std::stoi(found[3]), k.cell.magnifier);
+        const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
+        ASSERT_FALSE(rows.empty()) << run.report();
+        EXPECT_NEAR(number(rows.front(), "QR"), 0.0, 1e-3);
     }
 }
 
@@ -1262,7 +1312,7 @@ TEST_F(BoundaryKinds, AWellOfOperatingCountZeroPumpsNothing) {
         if (row["NAME"] == "brn") row["NB"] = "0";
     const ModelRun run = wholerun::runModel(m, "kind_b_nb_0");
     ASSERT_EQ(run.status, 0) << run.report();
-    EXPECT_NE(run.console.find("operating count nb is 0"), std::string::npos) << run.report();
+    EXPECT_TRUE(std::regex_search(run.console, std::regex(R"(operating count nb\s+is 0\.)"))) << run.report();
     const std::vector<Record> well = run.where(kEnd, "rand", "NAME", "brn");
     ASSERT_FALSE(well.empty()) << run.report();
     EXPECT_NEAR(number(well.front(), "QR"), 0.0, 1e-3);

@@ -36,14 +36,14 @@ struct SectionSize {
 
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
-    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 46, 21, 40},
+    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 51, 21, 46},
     {"BRVIER", 11, 29, 11, 29},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 41, 17, 43},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 26, 51, 26, 54},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 580, 331, 589},
+    {"GEOISOL", 26, 51, 26, 54},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 332, 587, 331, 597},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 60, 28, 62},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
-    {"PIVIER", 11, 24, 11, 20},   {"PTVIER", 9, 16, 9, 15},     {"RAVIER", 14, 33, 14, 32},
+    {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 10, 24, 10, 25},     {"RAVIER", 14, 35, 14, 35},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
     {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 131, 45, 134},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 93, 35, 94},    {"WALK", 12, 18, 12, 19},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 877 && total(&SectionSize::englishLines) == 1855);
-static_assert(total(&SectionSize::germanMessages) == 864 && total(&SectionSize::germanLines) == 1880);
+static_assert(total(&SectionSize::englishMessages) == 878 && total(&SectionSize::englishLines) == 1879);
+static_assert(total(&SectionSize::germanMessages) == 865 && total(&SectionSize::germanLines) == 1909);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 877u : 864u) << language(english);
-        EXPECT_EQ(lines, english ? 1855u : 1880u) << language(english);
+        EXPECT_EQ(messages, english ? 878u : 865u) << language(english);
+        EXPECT_EQ(lines, english ? 1879u : 1909u) << language(english);
     }
 }
 
