@@ -1,8 +1,9 @@
 // The random walk's particle movement through a block of side^3 cubes of
 // 10 m with a uniform pore velocity of 1 m/d along x and a dispersivity of
-// 5 m, the particles at random points of the block, moved over one interval
-// of 10 days in one sub-step (RWALKING with its creation and removal pass,
-// its decay and concentration passes over the volumes).
+// 5 m (or the one given), the particles at random points of the block,
+// moved over one interval of 10 days in one sub-step (RWALKING with its
+// creation and removal pass, its decay and concentration passes over the
+// volumes).
 //
 //   moving_s          the movement of the interval
 //   particle_moves/s  moves of all particles per second of moving
@@ -31,7 +32,7 @@
 
 namespace rwalkbench {
 
-inline void run(benchmark::State& state, int32_t side, int32_t particles) {
+inline void run(benchmark::State& state, int32_t side, int32_t particles, float aL = 5.0f) {
     SUBSYSTEM::resetAll();
     int32_t words = 0, status = 0;
     AREAOD(64, words, status);
@@ -63,7 +64,7 @@ inline void run(benchmark::State& state, int32_t side, int32_t particles) {
             }
     std::vector<float> fx(2 * n, static_cast<float>(0.1 / 86400.0)), fy(2 * n, 0.0f), fz(2 * n, 0.0f);
     const PARTICLES::VolumeGrid grid{{xc, yc, dx, dy}, zb, m, divindst, divindex};
-    std::vector<float> retardation(n, 1.0f), dispersivity(n, 5.0f), smin(3 * n, static_cast<float>(cell)),
+    std::vector<float> retardation(n, 1.0f), dispersivity(n, aL), smin(3 * n, static_cast<float>(cell)),
         head(n, static_cast<float>(cell * side + 10.0)), inflow(n, 0.0f), outflow(n, 0.0f);
     std::vector<double> water(n, cell * cell * cell * 0.25), pending(n), outMass(n), concentration(n);
     std::vector<int32_t> counts(n, 0), list(static_cast<size_t>(particles) + n + 1);

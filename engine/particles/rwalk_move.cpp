@@ -857,6 +857,18 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
     m.jump = {m.Jx * root * inverse(m.dx) + m.drift[0] * tau, m.Jy * root * inverse(m.dy) + m.drift[1] * tau,
               m.Jz * root * inverse(m.dz) + m.drift[2] * tau};
     reflectAtEdges(walk, m);
+    // The water carries the particle on from where its jump ended (within
+    // the volume): in plan the velocity there, not at the move's start. A
+    // particle that ends a move beside an edge face came from further
+    // inside, as its jump was drawn or reflected, where the water draining
+    // towards that face is slower, so that with the start's velocity the
+    // face passed less than its water's solute: a strip draining to both
+    // ends (its velocity rising linearly towards them) passed 0.8 % too
+    // little at a dispersivity of the cells' width, 1.7 % at twice it.
+    // Inside the model the jumps from either side of a point even out the
+    // difference. A velocity that the face bounds stopped stays stopped.
+    if (m.ux != 0.0) m.ux += m.gx * (std::clamp(m.xi + m.jump[0], 0.0, 1.0) - m.xi);
+    if (m.uy != 0.0) m.uy += m.gy * (std::clamp(m.eta + m.jump[1], 0.0, 1.0) - m.eta);
     m.advection = {travel(m.ux, m.gx, tau), travel(m.uy, m.gy, tau), travel(m.uz, m.gz, tau)};
     m.xn = m.xi + m.advection[0] + m.jump[0];
     m.en = m.eta + m.advection[1] + m.jump[1];

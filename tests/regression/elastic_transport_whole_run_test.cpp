@@ -401,56 +401,91 @@ TEST_F(ElasticTransport, ADrainingStripKeepsItsConcentration) {
     }
 }
 
+namespace {
+
+// A case of the sinks of the draining strip (below): its dispersivity, time
+// unit, cells and s0, the water its elastic storage releases by hand.
+struct SinkCase {
+    const char* what;
+    double dispersivity;
+    std::string unit;
+    double dx, dy;
+    int s0Exponent;
+    double released;  // m3, by hand
+    bool cells;       // every cell at 0.5 within its particle count
+};
+
+void expectTheSinksOfTheWaterReleased(const SinkCase& k) {
+    SCOPED_TRACE(k.what);
+    Strip s;
+    s.walk = true;
+    s.head = 110.0;
+    s.drain = 100.0;
+    s.unit = k.unit;
+    s.dx = k.dx;
+    s.dy = k.dy;
+    s.s0Exponent = k.s0Exponent;
+    s.dispersivity = k.dispersivity;
+    s.particleMass = 0.005;
+    s.store = 600;
+    s.outputs = {2.0, 40.0};
+    const ModelRun run = wholerun::runModel(stripModel(s, "drsk"), "elastic_draining_sinks");
+    ASSERT_EQ(run.status, 0) << run.report();
+    double released = 0.0;
+    for (const Record& r : run.results(label(s, 40.0)))
+        released += s.s0() * kThickness * s.area() * (s.head - ModelRun::number(r, "H"));
+    EXPECT_NEAR(released, k.released, 1e-3 * k.released);
+    const MassBalance b = lastBalance(run.console);
+    EXPECT_NEAR(b.sinks, -0.5 * released, 4.0 * std::sqrt(0.5 * released * s.particleMass)) << run.report();
+    EXPECT_NEAR(b.mass - b.sinks, 2500.0, kCells * s.particleMass);
+    if (k.cells) expectEveryCellAtHalf(run, s, s.outputs);
+}
+
+}  // namespace
+
 // The sinks of a strip draining to both ends are the solute of the water
 // it releases whatever the dispersion: at s0 1e-3 its elastic storage
 // releases 200 m3 (s0 x 10 m x 20 x 100 m2 x the fall of 10 m) and its
 // sinks take 0.5 x that water, 100 kg, by hand over the table's heads of
 // 40 days, within four standard errors of the particles that leave,
-// 4 sqrt(100 kg x 0.005 kg) = 2.8 kg (500,000 particles of 0.005 kg). The
-// walk stopped a particle that the water carried against the model's edge
-// on the face, where it left with half its jumps, and carried the drift
-// of the dispersion out with the water: the sinks were 101.3 kg at a
+// 4 sqrt(100 kg x 0.005 kg) = 2.8 kg (500,000 particles of 0.005 kg); at
+// s0 1e-2 2,000 m3 and 1,000 kg, within 4 sqrt(1,000 x 0.005) = 8.9 kg.
+// The walk stopped a particle that the water carried against the model's
+// edge on the face, where it left with half its jumps, and carried the
+// drift of the dispersion out with the water: the sinks were 101.3 kg at a
 // dispersivity of 1 m, 103.6 at 5 m and 107.1 at 10 m (99.9 without
 // dispersion), the end cells reading up to 1.5 % below 0.5. At 5 m in
 // days and in hours, at 2.5 m on cells of 5 x 20 m (the strip of 100 m,
 // the same water released). At a dispersivity of a cell's width or more
-// the walk's own error shows (the sinks 99.1 kg at 10 m on cells of 10 m,
-// 98.7 on cells of 5 m, the means of three seeds; 98.7 and 96.4 while a
-// move's time was held by its drawn jump alone; random-walk.md gives it).
+// the water carried a particle on from the start of its move, further
+// inside than the jump had taken it, where the water is slower: the sinks
+// fell short by the particles' reach over the distance to the divide, 99.2
+// kg at 10 m and 98.3 at 20 m on cells of 10 m, 98.9 at 10 m on cells of 5
+// m (the means of six seeds), and 989 kg at s0 1e-2 and 10 m; now 100.3,
+// 100.3, 100.3 and 998 (the means of three to fifteen seeds). Every cell
+// keeps 0.5 within four standard errors of its particle count at s0 1e-3
+// (at s0 1e-2 and a dispersivity of the cells' width the cells beside the
+// divide, where the water stands and its dispersion vanishes, gather up to
+// 3 % above it; random-walk.md says so).
 TEST_F(ElasticTransport, ADrainingStripsSinksAreItsWatersSoluteWhateverTheDispersion) {
-    struct Case {
-        const char* what;
-        double dispersivity;
-        std::string unit;
-        double dx, dy;
-    };
-    const Case cases[] = {{"dispersivity 5 m", 5.0, "d", 10.0, 10.0},
-                          {"dispersivity 5 m, in hours", 5.0, "h", 10.0, 10.0},
-                          {"dispersivity 2.5 m, cells of 5 x 20 m", 2.5, "d", 5.0, 20.0}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        Strip s;
-        s.walk = true;
-        s.head = 110.0;
-        s.drain = 100.0;
-        s.unit = k.unit;
-        s.dx = k.dx;
-        s.dy = k.dy;
-        s.dispersivity = k.dispersivity;
-        s.particleMass = 0.005;
-        s.store = 600;
-        s.outputs = {2.0, 40.0};
-        const ModelRun run = wholerun::runModel(stripModel(s, "drsk"), "elastic_draining_sinks");
-        ASSERT_EQ(run.status, 0) << run.report();
-        double released = 0.0;
-        for (const Record& r : run.results(label(s, 40.0)))
-            released += s.s0() * kThickness * s.area() * (s.head - ModelRun::number(r, "H"));
-        EXPECT_NEAR(released, 200.0, 0.2);
-        const MassBalance b = lastBalance(run.console);
-        EXPECT_NEAR(b.sinks, -0.5 * released, 4.0 * std::sqrt(0.5 * released * s.particleMass)) << run.report();
-        EXPECT_NEAR(b.mass - b.sinks, 2500.0, kCells * s.particleMass);
-        expectEveryCellAtHalf(run, s, s.outputs);
-    }
+    const SinkCase cases[] = {{"dispersivity 5 m", 5.0, "d", 10.0, 10.0, -3, 200.0, true},
+                              {"dispersivity 5 m, in hours", 5.0, "h", 10.0, 10.0, -3, 200.0, true},
+                              {"dispersivity 2.5 m, cells of 5 x 20 m", 2.5, "d", 5.0, 20.0, -3, 200.0, true}};
+    for (const SinkCase& k : cases) expectTheSinksOfTheWaterReleased(k);
+}
+
+// The same at a dispersivity of the cells' width and at twice it, as
+// described above, in two tests of two runs each.
+TEST_F(ElasticTransport, ADrainingStripsSinksAtADispersivityOfTheCellsWidth) {
+    const SinkCase cases[] = {{"dispersivity 10 m", 10.0, "d", 10.0, 10.0, -3, 200.0, true},
+                              {"dispersivity 10 m, s0 1e-2", 10.0, "d", 10.0, 10.0, -2, 2000.0, false}};
+    for (const SinkCase& k : cases) expectTheSinksOfTheWaterReleased(k);
+}
+
+TEST_F(ElasticTransport, ADrainingStripsSinksAtTwiceTheCellsWidth) {
+    const SinkCase cases[] = {{"dispersivity 20 m, in hours", 20.0, "h", 10.0, 10.0, -3, 200.0, true},
+                              {"dispersivity 10 m, cells of 5 x 20 m", 10.0, "d", 5.0, 20.0, -3, 200.0, true}};
+    for (const SinkCase& k : cases) expectTheSinksOfTheWaterReleased(k);
 }
 
 // The draining strip at s0 1e-2 saved at 2 days, while its elastic storage
@@ -498,3 +533,4 @@ TEST_F(ElasticTransport, ADrainingStripRestartedWhileItDrainsIsTheRunThrough) {
     EXPECT_NEAR(lastBalance(whole.console).mass, left, 4.0 * sigma) << whole.report();
     EXPECT_NEAR(tableMass(run, s, at), left, 4.0 * std::sqrt(left * s.particleMass));
 }
+

@@ -10,4 +10,13 @@ void BM_RandomWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomWalk)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// The same block at a dispersivity of ten cell widths (100 m), where the
+// bound of a move's jump to a quarter of the narrowest width along each
+// axis, not the Courant bound, holds the move's time: its moves per
+// particle over those of BM_RandomWalk, about 15.
+void BM_RandomWalkDispersivityOfTenWidths(benchmark::State& state) {
+    rwalkbench::run(state, 50, 100000, 100.0f);
+}
+BENCHMARK(BM_RandomWalkDispersivityOfTenWidths)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
