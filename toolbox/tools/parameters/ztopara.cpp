@@ -28,14 +28,21 @@ namespace TLV {
 
 namespace {
 
-// The widths a points table must have for this tool.
-bool widthsPass(const PointFields& w) {
-    auto in = [](int32_t v, std::initializer_list<int32_t> allowed) {
-        return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
-    };
-    return in(w.punkt, {0, 4, 5}) && w.x != 0 && w.y != 0 && in(w.z, {6, 7}) &&
-           (w.zexp == 0 || (w.zexp == 3 && w.z == 7)) && w.name <= 16 && in(w.sym, {0, 1, 2}) &&
-           in(w.col, {0, 1, 2}) && in(w.del, {0, 1}) && in(w.art, {0, 1}) && in(w.rand, {0, 4});
+// Whether the points table has the widths this tool takes; the first
+// field that breaks them is named with its width and the widths taken.
+bool widthsTaken(const PointFields& w, const std::string& table, int32_t& status) {
+    return fieldWidthsTaken({{"punkt", w.punkt, false, w.punkt == 4 || w.punkt == 5, "4 or 5"},
+                             {"x", w.x, true, true, ""},
+                             {"y", w.y, true, true, ""},
+                             {"z", w.z, true, w.z == 6 || w.z == 7, "6 or 7"},
+                             {"zexp", w.zexp, false, w.zexp == 3 && w.z == 7, "3 (with Z of 7)"},
+                             {w.pname ? "pname" : "name", w.name, false, w.name <= 16, "1 to 16"},
+                             {"sym", w.sym, false, w.sym <= 2, "1 or 2"},
+                             {"col", w.col, false, w.col <= 2, "1 or 2"},
+                             {"del", w.del, false, w.del <= 1, "1"},
+                             {"art", w.art, false, w.art <= 1, "1"},
+                             {"rand", w.rand, false, w.rand == 4, "4"}},
+                            table, status);
 }
 
 bool dropped(const PointRecord& p) {
@@ -111,9 +118,8 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
     DBOPEN(file, status);
     if (status != 0) return fail();
     const PointFields widths = pointFields();
-    if (!widthsPass(widths)) {
+    if (!widthsTaken(widths, file, status)) {
         DBASE::DBDISCARD();
-        pathMessage("ORVANTIE", 40, file, status);
         return fail();
     }
     const int32_t records = DBASE::TABLE.recordCount;
