@@ -28,23 +28,6 @@ namespace TLV {
 
 namespace {
 
-// Whether the points table has the widths this tool takes; the first
-// field that breaks them is named with its width and the widths taken.
-bool widthsTaken(const PointFields& w, const std::string& table, int32_t& status) {
-    return fieldWidthsTaken({{"punkt", w.punkt, false, w.punkt == 4 || w.punkt == 5, "4 or 5"},
-                             {"x", w.x, true, true, ""},
-                             {"y", w.y, true, true, ""},
-                             {"z", w.z, true, w.z == 6 || w.z == 7, "6 or 7"},
-                             {"zexp", w.zexp, false, w.zexp == 3 && w.z == 7, "3 (with Z of 7)"},
-                             {w.pname ? "pname" : "name", w.name, false, w.name <= 16, "1 to 16"},
-                             {"sym", w.sym, false, w.sym <= 2, "1 or 2"},
-                             {"col", w.col, false, w.col <= 2, "1 or 2"},
-                             {"del", w.del, false, w.del <= 1, "1"},
-                             {"art", w.art, false, w.art <= 1, "1"},
-                             {"rand", w.rand, false, w.rand == 4, "4"}},
-                            table, status);
-}
-
 bool dropped(const PointRecord& p) {
     const char art = p.kind.empty() ? ' ' : p.kind[0];
     const char del = p.deletion.empty() ? ' ' : p.deletion[0];
@@ -118,7 +101,7 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
     DBOPEN(file, status);
     if (status != 0) return fail();
     const PointFields widths = pointFields();
-    if (!widthsTaken(widths, file, status)) {
+    if (!narrowPointFieldsTaken(widths, true, file, status)) {
         DBASE::DBDISCARD();
         return fail();
     }
