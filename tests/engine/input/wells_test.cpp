@@ -212,6 +212,23 @@ TEST_F(WellsTest, UnknownMagnifiersAndSkippedRows) {
     EXPECT_EQ(trimmed(MESSORT.record[1].name), "good");
 }
 
+// A template row's comment is "muster" in any letter case and nothing after
+// it, read from the field's first character: "Muster" and "MUSTER" rows are
+// passed over, a comment "  Muster" (two leading blanks) or "Muster 2" is an
+// ordinary one and its well is read.
+TEST_F(WellsTest, TemplateRowsAreThoseWhoseCommentIsMusterAlone) {
+    const std::vector<Row> rows = {
+        {{"NAME", "template"}, {"MG", "1"}, {"COM", "Muster"}},
+        {{"NAME", "indented"}, {"MG", "1"}, {"COM", "  Muster"}},
+        {{"NAME", "capitals"}, {"MG", "1"}, {"COM", "MUSTER"}},
+        {{"NAME", "goes on"}, {"MG", "1"}, {"COM", "Muster 2"}},
+    };
+    EXPECT_EQ(readWells(kLegacy, rows), 0) << output();
+    ASSERT_EQ(MESSSTELLEN::nmess, 2);
+    EXPECT_EQ(trimmed(MESSORT.record[0].name), "indented");
+    EXPECT_EQ(trimmed(MESSORT.record[1].name), "goes on");
+}
+
 // The magnifier key of a well as its field holds it: with one-character
 // codes only the field's first character is the code, so a key written
 // right-justified in the two characters of the example's table (" 0") names

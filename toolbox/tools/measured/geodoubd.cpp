@@ -274,16 +274,7 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
     const int32_t a2At = DBPOSITION("asci2"), a2Width = DBFIELDL("asci2");
     const int32_t symAt = DBPOSITION("sym"), colAt = DBPOSITION("col");
     // The dialogue's rows show the fields in columns of their widths.
-    if (!fieldWidthsTaken({{"punkt", w.punkt, false, w.punkt == 4 || w.punkt == 5, "4 or 5"},
-                           {"x", w.x, true, true, ""},
-                           {"y", w.y, true, true, ""},
-                           {"z", w.z, true, w.z == 6 || w.z == 7, "6 or 7"},
-                           {"zexp", w.zexp, false, w.zexp == 3 && w.z == 7, "3 (with Z of 7)"},
-                           {w.pname ? "pname" : "name", w.name, false, w.name <= 16, "1 to 16"},
-                           {"sym", w.sym, false, w.sym <= 2, "1 or 2"},
-                           {"col", w.col, false, w.col <= 2, "1 or 2"},
-                           {"del", w.del, false, w.del <= 1, "1"}},
-                          path, status)) {
+    if (!narrowPointFieldsTaken(w, false, path, status)) {
         DBASE::DBDISCARD();
         return fail();
     }

@@ -176,6 +176,23 @@ bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_v
     return true;
 }
 
+bool narrowPointFieldsTaken(const PointFields& w, bool kindAndBoundary, std::string_view table, int32_t& status) {
+    if (!fieldWidthsTaken({{"punkt", w.punkt, false, w.punkt == 4 || w.punkt == 5, "4 or 5"},
+                           {"x", w.x, true, true, ""},
+                           {"y", w.y, true, true, ""},
+                           {"z", w.z, true, w.z == 6 || w.z == 7, "6 or 7"},
+                           {"zexp", w.zexp, false, w.zexp == 3 && w.z == 7, "3 (with Z of 7)"},
+                           {w.pname ? "pname" : "name", w.name, false, w.name <= 16, "1 to 16"},
+                           {"sym", w.sym, false, w.sym <= 2, "1 or 2"},
+                           {"col", w.col, false, w.col <= 2, "1 or 2"},
+                           {"del", w.del, false, w.del <= 1, "1"}},
+                          table, status))
+        return false;
+    return !kindAndBoundary ||
+           fieldWidthsTaken({{"art", w.art, false, w.art <= 1, "1"}, {"rand", w.rand, false, w.rand == 4, "4"}},
+                            table, status);
+}
+
 bool soundPointRecord(std::string_view record, const PointFields& widths, int32_t number, std::string_view table,
                       PointRecord& point, int32_t& status) {
     bool error = false;

@@ -82,6 +82,12 @@ struct FieldWidthRule {
 // missing by DBOPEN 60, a width the action does not take by ORVANTIE 45
 // (the field, its width and the widths taken); status positive, false.
 bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_view table, int32_t& status);
+// The narrow form of a points table, as the duplicates dialogue and the
+// interpolation onto parameter tables take it: X, Y and Z (6 or 7 wide)
+// there, and where present PUNKT 4 or 5, ZEXP 3 with a Z of 7, the name 1
+// to 16, SYM and COL 1 or 2, DEL 1, and with kindAndBoundary ART 1 and
+// RAND 4; said as fieldWidthsTaken says it.
+bool narrowPointFieldsTaken(const PointFields& w, bool kindAndBoundary, std::string_view table, int32_t& status);
 // Whether a record of that table is sound: each of its number fields reads
 // as a number (ISOHYRD) and x and y are coordinates of a map (finite and
 // within -1e9 to 1e9, COORDINATEINRANGE); else the refusal names the record

@@ -28,16 +28,6 @@ namespace TLV {
 
 namespace {
 
-// The widths a points table must have for this tool.
-bool widthsPass(const PointFields& w) {
-    auto in = [](int32_t v, std::initializer_list<int32_t> allowed) {
-        return std::find(allowed.begin(), allowed.end(), v) != allowed.end();
-    };
-    return in(w.punkt, {0, 4, 5}) && w.x != 0 && w.y != 0 && in(w.z, {6, 7}) &&
-           (w.zexp == 0 || (w.zexp == 3 && w.z == 7)) && w.name <= 16 && in(w.sym, {0, 1, 2}) &&
-           in(w.col, {0, 1, 2}) && in(w.del, {0, 1}) && in(w.art, {0, 1}) && in(w.rand, {0, 4});
-}
-
 bool dropped(const PointRecord& p) {
     const char art = p.kind.empty() ? ' ' : p.kind[0];
     const char del = p.deletion.empty() ? ' ' : p.deletion[0];
@@ -111,9 +101,8 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
     DBOPEN(file, status);
     if (status != 0) return fail();
     const PointFields widths = pointFields();
-    if (!widthsPass(widths)) {
+    if (!narrowPointFieldsTaken(widths, true, file, status)) {
         DBASE::DBDISCARD();
-        pathMessage("ORVANTIE", 40, file, status);
         return fail();
     }
     const int32_t records = DBASE::TABLE.recordCount;

@@ -945,9 +945,7 @@ TEST_F(ContourPipeline, CancelledDialogsEndTheMapWithoutError) {
 // hold the plane at every node, the model's edge and corners too
 // (boundary values extrapolated: 50 at the corner x = 0, y = 0, 55 at
 // x = 500, 42 at y = 400), and a contour level crosses every inner grid
-// row where the plane says: x = (level - 50 + 0.02 y) / 0.01. The edge
-// nodes between two centres and the corners were left to the smooth
-// filling, off the plane (at the corner 0, 0 by 0.22 m).
+// row where the plane says: x = (level - 50 + 0.02 y) / 0.01.
 TEST_F(ContourPipeline, APlaneGivesStraightContoursAtTheirKnownPlaces) {
     const std::vector<float> widths = {100, 60, 140, 100, 100}, heights = {80, 120, 100, 100};
     auto plane = [](double x, double y) { return 50.0 + 0.01 * x - 0.02 * y; };
@@ -1035,6 +1033,92 @@ TEST_F(ContourPipeline, APlaneGivesStraightContoursAtTheirKnownPlaces) {
                 EXPECT_LT(std::fabs(node(i, j) - node(ni, nj)), std::fabs(node(i, j) - edge)) << i << ", " << j;
             }
         }
+}
+
+// The edge filling on a plane h = 50 + 0.01 x - 0.02 y of 8 x 6 cells of
+// 100 m (17 x 13 node lines 50 m apart, every centre exact). With
+// "Extrapolation of boundary values" every node holds the plane, the
+// corners 50, 58, 38 and 46 m. Without it the outer ring of nodes is left
+// to the Laplace filling: each of its nodes is the mean of its linked
+// neighbours (equal spacing, equal weights), the ring tied to the nodes of
+// the outermost centre lines, which hold the plane. That system, solved
+// here on its own by Gauss-Seidel, gives the corners 49.3455 (0, 0),
+// 56.0365 (800, 0), 39.9635 (0, 600) and 46.6545 (800, 600): 0.65, 1.96,
+// 1.96 and 0.65 m off the plane, the two largest offsets of the map. Away
+// from the corners an edge node takes about the value half a cell inside:
+// (0, 300) 44.501 (plane 44.0, the node beside it 44.5), (400, 0)
+// 52.9997 (plane 54.0, the node beside it 53.0). The corner (800, 0) lies
+// below its own cell's centre (56.5): the filling does not keep an edge
+// node within the values of the centres beside it.
+TEST_F(ContourPipeline, TheEdgesOfAPlaneWithAndWithoutExtrapolation) {
+    auto plane = [](double x, double y) { return 50.0 + 0.01 * x - 0.02 * y; };
+    std::vector<float> t, h;
+    for (int j = 1; j <= 6; ++j)
+        for (int i = 1; i <= 8; ++i) {
+            const float xc = 100.0f * static_cast<float>(i) - 50.0f, yc = 100.0f * static_cast<float>(j) - 50.0f;
+            const auto row = element(0, static_cast<float>(i), static_cast<float>(j), 1, xc, yc, 0.0f, 100.0f,
+                                     100.0f, 10.0f);
+            t.insert(t.end(), row.begin(), row.end());
+            h.push_back(static_cast<float>(plane(xc, yc)));
+        }
+    topology(t);
+    define("h_201001", h);
+    ISOLINE_STATE.seriesRow.layers = {1};
+    for (const bool extrapolate : {true, false}) {
+        SCOPED_TRACE(extrapolate);
+        seen = Seen{};
+        options("m NHN", 0, 0, extrapolate);
+        ASSERT_EQ(run("h_201001"), 0);
+        ASSERT_EQ(seen.calls, 1);
+        const int32_t nx = seen.nx, ny = seen.ny;
+        ASSERT_EQ(nx, 17);
+        ASSERT_EQ(ny, 13);
+        auto at = [&](int32_t i, int32_t j) { return static_cast<size_t>((j - 1) * nx + (i - 1)); };
+        auto onPlane = [&](int32_t i, int32_t j) {
+            return plane(seen.gx[static_cast<size_t>(i - 1)], seen.gy[static_cast<size_t>(j - 1)]);
+        };
+        auto outer = [&](int32_t i, int32_t j) { return i == 1 || i == nx || j == 1 || j == ny; };
+        // The reference: the inner nodes on the plane, the outer ring the
+        // mean of its neighbours in the grid.
+        std::vector<double> ref(static_cast<size_t>(nx * ny));
+        for (int32_t j = 1; j <= ny; ++j)
+            for (int32_t i = 1; i <= nx; ++i) ref[at(i, j)] = extrapolate || !outer(i, j) ? onPlane(i, j) : 48.0;
+        for (int sweep = 0; sweep < 20000 && !extrapolate; ++sweep)
+            for (int32_t j = 1; j <= ny; ++j)
+                for (int32_t i = 1; i <= nx; ++i) {
+                    if (!outer(i, j)) continue;
+                    double sum = 0.0;
+                    int links = 0;
+                    for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                        if (i + di < 1 || i + di > nx || j + dj < 1 || j + dj > ny) continue;
+                        sum += ref[at(i + di, j + dj)];
+                        ++links;
+                    }
+                    ref[at(i, j)] = sum / links;
+                }
+        for (int32_t j = 1; j <= ny; ++j)
+            for (int32_t i = 1; i <= nx; ++i) EXPECT_NEAR(seen.nodes[at(i, j)], ref[at(i, j)], 2e-3) << i << ", " << j;
+        const double corners[4] = {seen.nodes[at(1, 1)], seen.nodes[at(nx, 1)], seen.nodes[at(1, ny)],
+                                   seen.nodes[at(nx, ny)]};
+        if (extrapolate) {
+            EXPECT_NEAR(corners[0], 50.0, 2e-4);
+            EXPECT_NEAR(corners[1], 58.0, 2e-4);
+            EXPECT_NEAR(corners[2], 38.0, 2e-4);
+            EXPECT_NEAR(corners[3], 46.0, 2e-4);
+            continue;
+        }
+        EXPECT_NEAR(corners[0], 49.3455, 2e-3);
+        EXPECT_NEAR(corners[1], 56.0365, 2e-3);
+        EXPECT_NEAR(corners[2], 39.9635, 2e-3);
+        EXPECT_NEAR(corners[3], 46.6545, 2e-3);
+        EXPECT_NEAR(seen.nodes[at(1, 7)], 44.501, 2e-3);
+        EXPECT_NEAR(seen.nodes[at(9, 1)], 52.9997, 2e-3);
+        EXPECT_LT(corners[1], plane(750.0, 50.0));  // below its own centre, 56.5
+        double worst = 0.0;
+        for (int32_t j = 1; j <= ny; ++j)
+            for (int32_t i = 1; i <= nx; ++i) worst = std::max(worst, std::fabs(seen.nodes[at(i, j)] - onPlane(i, j)));
+        EXPECT_NEAR(worst, 1.9635, 2e-3);
+    }
 }
 
 // The same plane through the whole pipeline and the built construction

@@ -232,7 +232,9 @@ TEST_F(ExampleTlvmessz, WellsAtKnownPlacesGetTheCellsOfTheGridLines) {
 // of 80 characters are placed, also the one whose comment begins with
 // "Muster" and goes on (a template row's comment is "muster" alone, as the
 // engine reads the table): cell (5, 7) of the main grid, screen 75 to 80 m
-// in layer 1, and cell (10, 3), screen 25 to 40 m in layer 3.
+// in layer 1, and cell (10, 3), screen 25 to 40 m in layer 3. A comment
+// "  Muster" (two leading blanks) is no template row either: that well,
+// at the first one's place, gets its keys 0, 5, 7, 1.
 TEST_F(ExampleTlvmessz, AWideCommentFieldKeepsItsTemplateRowsKeys) {
     std::vector<double> xl, yl;
     mainLines(xl, yl);
@@ -249,18 +251,22 @@ TEST_F(ExampleTlvmessz, AWideCommentFieldKeepsItsTemplateRowsKeys) {
         {"centre", "", x1, y1, "9", "99", "99", "9", "", "", "75.0", "80.0", "", "1", "", std::string(80, 'o')},
         {"copied", "", x2, y2, "9", "99", "99", "9", "", "", "25.0", "40.0", "", "1", "",
          "Muster well, copied from the survey of 1998 " + std::string(36, '.')},
+        {"indented", "", x1, y1, "9", "99", "99", "9", "", "", "75.0", "80.0", "", "1", "", "  Muster"},
     };
     ASSERT_TRUE(EXAMPLEPROJECT::writeTable(pest_, fields, rows));
     ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
     const auto after = tooltables::readWithShapelib(pest_);
-    ASSERT_EQ(after.size(), 3u);
-    const char* keys[3][4] = {{"9", "99", "99", "9"}, {"0", "5", "7", "1"}, {"0", "10", "3", "3"}};
-    for (size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(after.size(), 4u);
+    const char* keys[4][4] = {
+        {"9", "99", "99", "9"}, {"0", "5", "7", "1"}, {"0", "10", "3", "3"}, {"0", "5", "7", "1"}};
+    for (size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(tooltables::trimmed(after[k].at("lupe")), keys[k][0]) << k;
         EXPECT_EQ(after[k].at("is"), keys[k][1]) << k;
         EXPECT_EQ(after[k].at("jz"), keys[k][2]) << k;
         EXPECT_EQ(after[k].at("mg"), keys[k][3]) << k;
-        EXPECT_EQ(after[k].at("com").size(), k == 0 ? 6u : 80u) << k;
+        // The comments as they were (the reader drops the blanks around a
+        // text: "  Muster" reads "Muster").
+        EXPECT_EQ(after[k].at("com").size(), k == 0 || k == 3 ? 6u : 80u) << k;
     }
 }
 

@@ -1,8 +1,9 @@
 // Tool Ztopara on a small project: the rows of a measured-points table that
 // become points (the filter), the interpolation tables offered, and a whole
 // run of the mean into two layers of a parameter table read back by
-// shapelib; the width test and a row that does not decode refuse the table
-// with nothing written.
+// shapelib; the width test (naming the field, its width and the widths
+// taken) and a row that does not decode refuse the table with nothing
+// written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -152,7 +153,23 @@ TEST_F(Ztopara, AWrongStructureOrAnUnreadableRowWritesNothing) {
     int32_t status = -1;
     ZTOPAR(file, status);
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(boxShown("The structure is incorrect:"));
+    EXPECT_TRUE(boxShown("The field ZEXP is 3 characters wide, where this")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("action takes 3 (with Z of 7)")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("survey.dbf")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(fileContent(table_), before);
+
+    // A table without Z: the field is named.
+    std::vector<dbtest::Field> noZ = kPoints;
+    noZ.erase(noZ.begin() + 3);
+    tooltables::writeTable(points_, noZ, {{"1", "10", "10", "", "a", "", "", "", ""}});
+    TLV::CATCLS();
+    screen().boxes.clear();
+    select(1082, 1);
+    ok();
+    ZTOPAR(file, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(boxShown("Field Z is missing, dBASE file:")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("survey.dbf")) << testing::PrintToString(boxTexts());
     EXPECT_EQ(fileContent(table_), before);
 
     tooltables::writeTable(points_, kPoints, {{"1", "10", "1x", "2.000", "", "a", "", "", "", ""}});
@@ -163,6 +180,65 @@ TEST_F(Ztopara, AWrongStructureOrAnUnreadableRowWritesNothing) {
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(boxShown("I/O-error during read:"));
     EXPECT_EQ(fileContent(table_), before);
+}
+
+// The point number is taken 4 or 5 wide, or missing; another width (6,
+// or 9 as ogr2ogr writes an integer) refuses the table naming PUNKT, its
+// width and the widths taken, with nothing written. Where it runs, cell
+// (1,1) holds the mean of its points 2, 4 and 6: 4.000.
+TEST_F(Ztopara, ThePointNumberWidths) {
+    struct Case {
+        int width;  // 0: no PUNKT field
+        bool runs;
+    };
+    for (const Case c : {Case{0, true}, Case{4, true}, Case{5, true}, Case{6, false}, Case{9, false}}) {
+        SCOPED_TRACE(c.width);
+        tooltables::writeTable(table_, kTable, gridRows());
+        const std::string before = fileContent(table_);
+        std::vector<dbtest::Field> fields = kPoints;
+        std::vector<std::vector<std::string>> rows = {{"1", "10", "10", "2.000", "", "a", "", "", "", ""},
+                                                      {"2", "20", "20", "0.400", "1", "b", "", "", "", ""},
+                                                      {"3", "0", "5", "6.000", "", "c", "", "", "", ""}};
+        if (c.width == 0) {
+            fields.erase(fields.begin());
+            for (auto& r : rows) r.erase(r.begin());
+        } else {
+            fields[0].width = c.width;
+        }
+        tooltables::writeTable(points_, fields, rows);
+        screen().boxes.clear();
+        TLV::CATCLS();
+        select(1082, 1);
+        ok();
+        if (c.runs) {
+            pressLabelled("yes");
+            select(1169, 1);
+            ok();
+            select(1106, 1);
+            ok();
+        }
+        std::string file = points_.string();
+        int32_t status = -1;
+        ZTOPAR(file, status);
+        if (c.runs) {
+            EXPECT_EQ(status, 0);
+            bool seen = false;
+            for (const auto& r : tooltables::readWithShapelib(table_))
+                if (r.at("is") == "1" && r.at("jz") == "1" && r.at("mg") == "1") {
+                    EXPECT_EQ(r.at("w"), "4.000");
+                    seen = true;
+                }
+            EXPECT_TRUE(seen);
+        } else {
+            EXPECT_EQ(status, 1);
+            const std::string said = "The field PUNKT is " + std::to_string(c.width) + " characters wide, where this";
+            EXPECT_TRUE(boxShown(said)) << testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown("action takes 4 or 5 characters:")) << testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown("survey.dbf")) << testing::PrintToString(boxTexts());
+            EXPECT_FALSE(boxShown("The structure is incorrect:"));
+            EXPECT_EQ(fileContent(table_), before);
+        }
+    }
 }
 
 }  // namespace
