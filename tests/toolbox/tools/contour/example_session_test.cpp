@@ -973,8 +973,8 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
     };
     bool first = true;
     // The save-as box's answers of an export at the scale given, of the
-    // window's File, Save... or of Tlvtogis (on A0, the DGN's settings
-    // not shown again).
+    // window's File, Save... or of Tlvtogis (a DXF on A0); the DGN's
+    // questions about its levels come once in a session.
     const auto exportAs = [&](const std::string& name, const std::string& scale, bool tool = false) {
         type(1052, name);
         ok();
@@ -988,8 +988,6 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
             ok();      // the levels stay (no)
             cancel();  // dgncolor.tab is not edited (no)
             first = false;
-        } else if (!tool) {
-            ok();  // the levels stay (no)
         }
     };
     window().menu(TLV::kMenuFile, 2);
@@ -1005,6 +1003,10 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts())
                          << ::testing::PrintToString(tracebackNames());
     EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    // Each export saved once, no graphic besides them.
+    for (const std::string stem : {"window53571", "window25000", "window10000"})
+        EXPECT_TRUE(boxShown("isoline/" + stem + ".dgn saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("isoline/h2020070103.tlv saved")) << ::testing::PrintToString(boxTexts());
     const fs::path folder = project_ / "isoline";
     std::vector<std::string> stems = {"window53571", "window25000", "window10000"};
     for (const std::string graphic : {"gauges.lin", "gauges.tlv"}) {
