@@ -138,34 +138,18 @@ struct TextBox {
     bool overlaps(const TextBox& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
 };
 
-// The share of a letter of height h and width w at which a text of v
-// letters fits the distance, at most 1.
-double fittedShare(double dist, int32_t v, double h, double w) {
-    return std::min(1.0, dist / ((h / w) * std::max(1, v)) / h);
-}
-
 // The height a text element is drawn at: the standard size times its
 // factor; fitted, a value above 1e35 fits the text to the distance by the
 // device's own letters.
 float textHeight(double dist, int32_t v, float value, bool fitted) {
     const float t = DRAW.labelLetterSize;
     if (fitted && value > 1.0e35f) {
-        const auto share = static_cast<float>(fittedShare(dist, v, t, t * (DRAW.charWidth / DRAW.charHeight)));
+        const double w = t * (DRAW.charWidth / DRAW.charHeight);
+        const auto share = static_cast<float>(TLV::fittedShare(dist, v, t, w));
         return share > 0.0f ? share * t : t;
     }
     const float factor = value < 0.1f || value > 10.0f ? 1.0f : value;
     return factor * t;
-}
-
-// Whether a text element is written, by the window's letters whatever the
-// device: a fitted text where it keeps at least a tenth of the standard
-// size, another where the distance holds its letters at its size.
-bool textShows(double dist, int32_t v, float value, bool fitted) {
-    float h = 0.0f, w = 0.0f;
-    TLV::fitLetter(h, w);
-    if (fitted && value > 1.0e35f) return fittedShare(dist, v, h, w) >= 0.1;
-    const float factor = value < 0.1f || value > 10.0f ? 1.0f : value;
-    return dist >= v * static_cast<double>(w * factor);
 }
 
 // The letters a text shows: without the blanks at either end (a line
@@ -199,7 +183,7 @@ void textElement(std::span<const double> x, std::span<const double> y, int32_t n
     const float t = DRAW.labelLetterSize;
     const float angle = WINKEL(static_cast<float>(x2 - x[0]), static_cast<float>(y2 - y[0]));
     TLV::GRATXTH(textHeight(dist, v, value, fitted));
-    if (textShows(dist, v, value, fitted)) {
+    if (TLV::textShows(dist, v, value, fitted)) {
         TLV::GRATXTP(px, py, angle, anchor, text, colour);
         if (drawn != nullptr) *drawn = boxAt(px, py, anchor, angle, v * DRAW.charWidth, DRAW.charHeight);
     }

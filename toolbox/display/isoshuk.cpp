@@ -497,8 +497,9 @@ void textElement(Redraw& r, std::span<const double> x, std::span<const double> y
     if (factor < low || factor > 10.0f) factor = 1.0f;
     const float angle = WINKEL(static_cast<float>(x1 - x[0]), static_cast<float>(y1 - y[0]));
     TLV::GRATXTH(factor * t);
-    const double need = static_cast<double>(v) * DRAW.charWidth;
-    if (labelPass ? need <= 1.05 * d : d >= need) TLV::GRATXTP(px, py, angle, anchor, text, colour);
+    // Written where the window's letters fit, whatever the device.
+    if (TLV::textShows(d, v, value, !labelPass, low, labelPass ? 1.05 : 1.0))
+        TLV::GRATXTP(px, py, angle, anchor, text, colour);
     TLV::GRATXTH(t);
 }
 
@@ -763,7 +764,10 @@ Step countLabelledPoints(ShukRun& s, int32_t& status) {
     }
     const TLV::WorldWindow& plan = DRAW.plan;
     const double q = 2.0 * std::sqrt(static_cast<double>(r.labelCount));
-    if (q * DRAW.charWidth >= plan.xmax - plan.xmin || q * DRAW.charHeight >= plan.ymax - plan.ymin ||
+    // Crowded by the window's letters, whatever the device.
+    float h = 0.0f, w = 0.0f;
+    TLV::fitLetter(h, w);
+    if (q * w >= plan.xmax - plan.xmin || q * h >= plan.ymax - plan.ymin ||
         r.labelCount > 20000)
         r.labelCount = -1;
     return Step::next;
@@ -783,8 +787,12 @@ Step placeLabels(ShukRun& s, int32_t& status) {
         call.setLabels(g.labelX, g.labelY, g.labelCapacity);
         call.listName = FIXEDTEXT::fit(file, 256);
         call.setWindow(plan.xmin, plan.ymin, plan.xmax, plan.ymax);
-        call.pitch = 1.35f * DRAW.charHeight;
-        call.charWidth = DRAW.charWidth;
+        // Placed by the window's letters, so that every device labels the
+        // gauges the window labels, in the same places.
+        float h = 0.0f, w = 0.0f;
+        TLV::fitLetter(h, w);
+        call.pitch = 1.35f * h;
+        call.charWidth = w;
         call.setBuffers(s.x, s.y, s.maxPoints);
         mapRedrawServices().labelPlacement(call, status);
         if (status > 0) return Step::fail;

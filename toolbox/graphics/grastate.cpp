@@ -66,6 +66,18 @@ void fitLetter(float& height, float& width) {
     width = DRAW.charHeight > 0.0f ? DRAW.labelLetterSize * (DRAW.charWidth / DRAW.charHeight) : DRAW.charWidth;
 }
 
+double fittedShare(double dist, int32_t v, double h, double w) {
+    return std::min(1.0, dist / ((h / w) * std::max(1, v)) / h);
+}
+
+bool textShows(double dist, int32_t v, float value, bool fitted, float lowest, double slack) {
+    float h = 0.0f, w = 0.0f;
+    fitLetter(h, w);
+    if (fitted && value > 1.0e35f) return fittedShare(dist, v, h, w) >= lowest;
+    const float factor = value < lowest || value > 10.0f ? 1.0f : value;
+    return slack * dist >= v * static_cast<double>(w * factor);
+}
+
 void resetGraphics() {
     // The object file's buffers are large: the record is cleared in place.
     DRAW.device = kDeviceScreen;

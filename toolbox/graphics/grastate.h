@@ -414,6 +414,15 @@ std::string screenFileName();
 // window's (its height and width) or else the device's.
 float fitWidth();
 void fitLetter(float& height, float& width);
+// The share of a letter of height h and width w at which a text of v
+// letters fits the distance, at most 1.
+double fittedShare(double dist, int32_t v, double h, double w);
+// Whether a text element of v letters is written in its room of the
+// distance, by the window's letters whatever the device: fitted (a size
+// value above 1e35), where it keeps at least the lowest share of the
+// standard size; else at its size factor (1 outside lowest to 10), where
+// the distance times slack holds its letters.
+bool textShows(double dist, int32_t v, float value, bool fitted, float lowest = 0.1f, double slack = 1.0);
 
 // Every record here to its start state, the window run time too (tests).
 void resetGraphics();

@@ -34,10 +34,13 @@
 #include "tests/support/example_rivers.h"
 #include "tests/support/example_tool_fixture.h"
 #include "tests/support/picture_check.h"
+#include "tests/support/ogrinfo.h"
+#include "tests/support/section_exports.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/tools/contour/geoisol.h"
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/tools/gis/gistolin.h"
+#include "toolbox/tools/gis/tlvother.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/contour/isoline_state.h"
@@ -228,13 +231,19 @@ class ExampleSession : public ExampleToolFixture {
             }
             ok();
         }
+        endAfterTheExports(status);
+        TLV::dialogHooks().affirm = TLV::affirmDialog;
+    }
+
+    // The save-as box closed after the exports, no second look, the end of
+    // the passes and of the tool: the tool run on the script so far.
+    void endAfterTheExports(int32_t& status) {
         cancel();  // the save-as box
         cancel();  // "Do you want to see the graphics once again?" no
         cancel();  // the field dialog: the next pass
         cancel();  // the isoline type: the end
         std::vector<double> w1(1500000), w2(1500000);
         GEOISOL::GEOISOL(w1, w2, 1500000, status);
-        TLV::dialogHooks().affirm = TLV::affirmDialog;
     }
 
     // The page's steps in the program: its start in the project, File,
@@ -933,6 +942,120 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
     EXPECT_TRUE(fs::exists(folder / "heads_lower.dxl"));
 }
 
+// The lower aquifer's map (levels every 0.25 m from 96 m to 100 m) saved
+// as a line file and a graphic file and exported from the window's File,
+// Save... and by Tlvtogis from both, as DXF and DGN at the map's 1:25000
+// and at 1:10000, read back by ezdxf and GDAL: the texts of the map's
+// gauges (the rivers' levels, the wells' names and heads, the path lines'
+// marks), which the label placement sets beside their symbols where the
+// window's letters find room. By hand the window's letters are 80.4 m
+// wide: 6/7 of the screen text size 12 times the plan window's 6000 m in
+// the headless window's 768 pixels (its height; 0.75 x 6000 m in 1024
+// pixels is less). A DGN at 1:53571 has the window's letters for its own
+// (0.00175 x 53571 = 93.75 m high, 6/7 of that 80.4 m wide) and holds the
+// window's texts; every other route and scale holds the same. The label
+// placement and each text's fit took the file's own letters (43.75 m high
+// at 1:25000, 17.5 m at 1:10000, a DXF's narrower by its width ratio): the
+// DXF at 1:25000 held 48 texts of a level from 96 m to 100 m, the one at
+// 1:10000 111, and no other route the DGN's set.
+TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
+    ASSERT_TRUE(OGRINFO::available());
+    scriptTheMapOfTheLowerAquifer();
+    float kept = 0.0f;
+    TLV::WorldWindow plan;
+    look([&] {
+        kept = TLV::DRAW.fitLetterWidth;
+        plan = TLV::DRAW.plan;
+    });
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return true;
+        return TLV::affirmDialog(text, mode);
+    };
+    bool first = true;
+    // The save-as box's answers of an export at the scale given, of the
+    // window's File, Save... or of Tlvtogis (a DXF on A0); the DGN's
+    // questions about its levels come once in a session.
+    const auto exportAs = [&](const std::string& name, const std::string& scale, bool tool = false) {
+        type(1052, name);
+        ok();
+        ok();  // the whole map
+        if (tool && name.ends_with(".dxf")) select(1117, 1);
+        type(1115, scale);
+        ok();
+        if (name.ends_with(".dxf")) {
+            ok();  // the format's next box
+        } else if (first) {
+            ok();      // the levels stay (no)
+            cancel();  // dgncolor.tab is not edited (no)
+            first = false;
+        }
+    };
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "gauges.lin");
+    ok();
+    ok();  // the whole map
+    type(1052, "gauges.tlv");
+    ok();
+    for (const std::string scale : {"53571", "25000", "10000"})
+        for (const std::string kind : {".dxf", ".dgn"}) exportAs("window" + scale + kind, scale);
+    int32_t status = -1;
+    endAfterTheExports(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts())
+                         << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    // Each export saved once, no graphic besides them.
+    for (const std::string stem : {"window53571", "window25000", "window10000"})
+        EXPECT_TRUE(boxShown("isoline/" + stem + ".dgn saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("isoline/h2020070103.tlv saved")) << ::testing::PrintToString(boxTexts());
+    const fs::path folder = project_ / "isoline";
+    std::vector<std::string> stems = {"window53571", "window25000", "window10000"};
+    for (const std::string graphic : {"gauges.lin", "gauges.tlv"}) {
+        SCOPED_TRACE(graphic);
+        const std::string route = graphic == "gauges.lin" ? "fromlin" : "fromtlv";
+        for (const std::string scale : {"25000", "10000"}) {
+            for (const std::string kind : {".dxf", ".dgn"}) exportAs(route + scale + kind, scale, true);
+            stems.push_back(route + scale);
+        }
+        cancel();  // the save box
+        cancel();  // the next graphic: the end
+        std::string file = (folder / graphic).string();
+        std::vector<double> w1(1500000), w2(1500000);
+        GIS::TLVTOGIS(file, w1, w2, status);
+        ASSERT_TRUE(status == 0 && window().scriptDone())
+            << status << " " << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        // The letters of the loaded graphic: the window's.
+        EXPECT_NEAR(TLV::DRAW.fitLetterWidth, kept, 1e-3 * kept);
+    }
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    const double letter =
+        6.0 / 7.0 * 12.0 * std::max(0.75 * (plan.xmax - plan.xmin) / 1024.0, (plan.ymax - plan.ymin) / 768.0);
+    EXPECT_NEAR(letter, 80.36, 0.01);
+    EXPECT_NEAR(kept, letter, 1e-3 * letter);
+    // A gauge's text: a level or head, or a well's name.
+    const auto gauge = [](const std::string& layer) {
+        return layer.rfind("rivers", 0) == 0 || layer.find("wells") != std::string::npos ||
+               layer.rfind("Path_lines", 0) == 0;
+    };
+    std::map<std::string, std::multiset<std::string>> routes;
+    for (const std::string& stem : stems) {
+        bool tabled = false;
+        const std::vector<fs::path> files = SECTIONEXPORTS::dxfLayerFiles(folder / (stem + ".dxl"));
+        for (const SECTIONEXPORTS::DxfEntity& e : SECTIONEXPORTS::dxfEntities(files, folder, tabled))
+            if (e.type == "TEXT" && gauge(e.layer))
+                routes[stem + ".dxf"].insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        const SECTIONEXPORTS::DgnListing dgn =
+            SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / (stem + ".dgn"), folder / (stem + ".dgn.txt")));
+        routes[stem + ".dgn"] = dgn.texts;
+    }
+    // The window's texts: those of the design file whose own letters are
+    // the window's (a DXF's letters are narrower by its width ratio).
+    const std::multiset<std::string> shown = routes.at("window53571.dgn");
+    EXPECT_GT(shown.size(), 100u);
+    EXPECT_EQ(shown.count("Well 1"), 1u);
+    for (const auto& [route, texts] : routes) EXPECT_EQ(texts, shown) << route;
+    EXPECT_EQ(routes.size(), 14u);
+}
+
 // The lower aquifer's map exported at 1:25000, where the labels of the
 // path lines' markers around the well field and of the river cells along
 // the river find no room beside their symbols, to EPS, DXF and DGN one
@@ -970,15 +1093,8 @@ TEST_F(ExampleSession, EveryExportOfTheMapAsksAboutTheLabelNumbers) {
             ok();  // the format's next box
         }
     }
-    cancel();  // the save-as box
-    cancel();  // "Do you want to see the graphics once again?" no
-    cancel();  // the field dialog: the next pass
-    cancel();  // the isoline type: the end
     int32_t status = -1;
-    {
-        std::vector<double> w1(1500000), w2(1500000);
-        GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    }
+    endAfterTheExports(status);
     TLV::dialogHooks().affirm = TLV::affirmDialog;
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
     EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
