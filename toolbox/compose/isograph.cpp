@@ -85,9 +85,14 @@ void readComments(GraphicView& v, bool& titleSeen) {
             kinds()[kSection] = 1;
             kinds()[kMap] = 0;
         }
-        // 2. The heading of a cross-section, while no title was met.
-        if ((begins(line, "*Schnitt von") || begins(line, "*Cross section from")) && !titleSeen)
-            v.sectionTitle = FIXEDTEXT::fit(FIXEDTEXT::trimRight(line.substr(1)), 150);
+        // 2. The heading of a cross-section, while no title was met; after
+        // it, the whole caption of a title it begins with.
+        if (begins(line, "*Schnitt von") || begins(line, "*Cross section from")) {
+            if (!titleSeen)
+                v.sectionTitle = FIXEDTEXT::fit(FIXEDTEXT::trimRight(line.substr(1)), 150);
+            else
+                takeSectionHeading(line);
+        }
         // 3. The title; the later tests see the rest of the line.
         if (begins(line, "*title:") || begins(line, "*titel:")) {
             line = FIXEDTEXT::fit(FIXEDTEXT::trimLeft(line.substr(7)), 72);

@@ -87,5 +87,10 @@ void GRATITLE();
 // kCaptionWidth), and set: a longer text keeps its characters up to that.
 std::string graphicTitle();
 void setGraphicTitle(std::string_view title);
+// A section's heading line ("*Cross section from ...", "*Schnitt von ...")
+// holds its caption whole where the title line holds only its first 64
+// characters: the title set from the heading where the title is blank or
+// the heading's beginning.
+void takeSectionHeading(std::string_view headingLine);
 
 }  // namespace COMPOSE

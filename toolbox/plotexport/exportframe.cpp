@@ -127,8 +127,8 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     for (int32_t k = 0; k < std::min<int32_t>(c.comments, 5); ++k) {
         std::string line = FIXEDTEXT::fit(c.comment[static_cast<size_t>(k)], 72);
         if (startsWith(line, "*title:") || startsWith(line, "*titel:")) {
-            line = FIXEDTEXT::trimRight(line.substr(7));
-            if (!FIXEDTEXT::trimRight(line).empty() && line.find_first_not_of(' ') != std::string::npos) {
+            line = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(line.substr(7)));
+            if (!line.empty()) {
                 TLV::BLOCK.title = FIXEDTEXT::fit(line, 64);
                 head.titleFound = true;
             }
@@ -141,8 +141,8 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
             TLV::GEOREA(rest, e, flag);
             head.exaggeration = flag != 0 || e == 0.0f ? 1.0f : e;
         }
-        if ((startsWith(line, "*Schnitt von") || startsWith(line, "*Cross section from")) && !head.titleFound)
-            COMPOSE::setGraphicTitle(FIXEDTEXT::trimRight(line.substr(1)));
+        if (startsWith(line, "*Schnitt von") || startsWith(line, "*Cross section from"))
+            COMPOSE::takeSectionHeading(line);
     }
     return true;
 }
