@@ -86,10 +86,13 @@ void readComments(GraphicView& v, bool& titleSeen) {
             kinds()[kMap] = 0;
         }
         // 2. The heading of a cross-section, while no title was met or
-        // the title met is the heading cut to the title's length.
-        if ((begins(line, "*Schnitt von") || begins(line, "*Cross section from")) &&
-            (!titleSeen || titleIsCaptionCut(graphicTitle(), FIXEDTEXT::trimRight(line.substr(1)))))
-            v.sectionTitle = FIXEDTEXT::fit(FIXEDTEXT::trimRight(line.substr(1)), 150);
+        // the title met is the heading cut to the title's length; after a
+        // title, the graphic's title takes the whole caption it begins.
+        if (begins(line, "*Schnitt von") || begins(line, "*Cross section from")) {
+            if (!titleSeen || titleIsCaptionCut(graphicTitle(), FIXEDTEXT::trimRight(line.substr(1))))
+                v.sectionTitle = FIXEDTEXT::fit(FIXEDTEXT::trimRight(line.substr(1)), 150);
+            if (titleSeen) takeSectionHeading(line);
+        }
         // 3. The title; the later tests see the rest of the line.
         if (begins(line, "*title:") || begins(line, "*titel:")) {
             line = FIXEDTEXT::fit(FIXEDTEXT::trimLeft(line.substr(7)), 72);

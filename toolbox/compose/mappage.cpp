@@ -118,10 +118,12 @@ ScreenLetters screenLetters(double x0, double x1, double y0, double y1, bool utm
 void keepWindowLetter() {
     DRAW.fitLetterHeight = DRAW.charHeight;
     DRAW.fitLetterWidth = DRAW.charWidth;
+    DRAW.fitPlanWidth = DRAW.plan.xmax - DRAW.plan.xmin;
 }
 
 void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, float exaggeration, bool section) {
     DRAW.fitLetterHeight = DRAW.fitLetterWidth = 0.0f;
+    DRAW.fitPlanWidth = 0.0;
     if (!(TLV::SCREENWIN.width > 0.0) || !(TLV::SCREENWIN.height > 0.0) || !(exaggeration > 0.0f)) return;
     auto scale = static_cast<int32_t>(std::min(3.5 * std::max(xmax - xmin, ymax - ymin), 2.0e9));
     TLV::GEOSCALI(scale);
@@ -131,6 +133,7 @@ void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, floa
     const float height = DRAW.charHeight, width = DRAW.charWidth;
     TLV::GRWTXTH(base);
     keepWindowLetter();
+    DRAW.fitPlanWidth = xmax - xmin;
     DRAW.charHeight = height, DRAW.charWidth = width;
 }
 

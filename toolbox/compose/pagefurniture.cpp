@@ -178,6 +178,14 @@ bool titleIsCaptionCut(std::string_view title, std::string_view caption) {
     return !t.empty() && caption.starts_with(t);
 }
 
+void takeSectionHeading(std::string_view headingLine) {
+    const std::string heading =
+        FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(headingLine.substr(std::min<size_t>(1, headingLine.size()))));
+    if (heading.empty()) return;
+    if (FIXEDTEXT::trimRight(TLV::BLOCK.title).empty() || titleIsCaptionCut(TLV::BLOCK.title, heading))
+        setGraphicTitle(heading);
+}
+
 void GRATITLE() {
     const std::string title = graphicTitle();
     if (FIXEDTEXT::isBlank(title)) return;
@@ -195,14 +203,15 @@ void GRATITLE() {
         return;
     }
     TLV::GRATXTH(device == TLV::kDeviceScreen ? base : 0.00175f * static_cast<float>(PAGE.screenPageScale));
-    // Written where the window's letters fit.
+    // Written where the window's letters fit the window's plan window.
     const double h = DRAW.charHeight, fit = TLV::fitWidth();
+    const double room = DRAW.fitLetterWidth > 0.0f && DRAW.fitPlanWidth > 0.0 ? DRAW.fitPlanWidth : plan.xmax - plan.xmin;
     const double y = plan.ymin - t + 0.1 * h;
-    if (PAGE.bottomTitle) {
-        const double centre = 0.5 * (plan.xmin + plan.xmax);
-        if (plan.xmax > centre + 0.5 * fit * length) TLV::GRATXTP(centre, y, 0.0f, 7, title, 1);
-    } else if (plan.xmin < plan.xmax - length * fit) {
-        TLV::GRATXTP(plan.xmax, y, 0.0f, 6, title, 1);
+    if (length * fit < room) {
+        if (PAGE.bottomTitle)
+            TLV::GRATXTP(0.5 * (plan.xmin + plan.xmax), y, 0.0f, 7, title, 1);
+        else
+            TLV::GRATXTP(plan.xmax, y, 0.0f, 6, title, 1);
     }
     TLV::GRATXTH(base);
 }

@@ -92,5 +92,10 @@ void setGraphicTitle(std::string_view title);
 // cut to the title's 64 characters, and the whole caption stands in its
 // own line.
 bool titleIsCaptionCut(std::string_view title, std::string_view caption);
+// A section's heading line ("*Cross section from ...", "*Schnitt von ...")
+// holds its caption whole where the title line holds only its first 64
+// characters: the title set from the heading where the title is blank or
+// the heading's beginning.
+void takeSectionHeading(std::string_view headingLine);
 
 }  // namespace COMPOSE

@@ -107,6 +107,9 @@ struct DrawingState {
     // fitLetterHeight: the window's base text height with it.
     float fitLetterWidth = 0.0f;
     float fitLetterHeight = 0.0f;
+    // The width of the window's plan window with that letter (its rounded
+    // extent, wider than a plot's own): the room of the page's caption.
+    double fitPlanWidth = 0.0;
     float frameMargin = 0.0f;      // three label letter sizes
     int32_t labelBlockSize = 0;    // 0: no label block beside the plan window
     float labelBlockWidth = 0.0f;  // 0.6 x the label block size

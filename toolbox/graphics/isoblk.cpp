@@ -295,7 +295,11 @@ void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, con
             for (int32_t k = 0; k < t.comments && !found; ++k) {
                 const std::string& line = t.comment[static_cast<size_t>(k)];
                 if (begins(line, "*title:") || begins(line, "*titel:")) {
-                    BLOCK.title = titleOf(line);
+                    // The line holds a longer caption's first 64
+                    // characters: the caption stays whole.
+                    const std::string title = FIXEDTEXT::trimRight(titleOf(line));
+                    if (FIXEDTEXT::trimRight(BLOCK.title).compare(0, title.size(), title) != 0 || title.empty())
+                        BLOCK.title = titleOf(line);
                     found = true;
                 }
             }

@@ -179,6 +179,7 @@ namespace {
 void windowLetterOfGraphic(const GraphicKind& kind, std::span<double> x, std::span<double> y,
                            std::span<const double> xs, std::span<const double> ys) {
     TLV::DRAW.fitLetterHeight = TLV::DRAW.fitLetterWidth = 0.0f;
+    TLV::DRAW.fitPlanWidth = 0.0;
     if (!kind.map && !kind.section) return;
     const TLV::LineFileTables comments = TLV::LINEFILES;
     int32_t position = 0, status = 0;

@@ -850,12 +850,15 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
 TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
     ASSERT_TRUE(OGRINFO::available());
     SECTIONEXPORTS::Drawing drawn;
-    double letter = 0.0;
+    double letter = 0.0, planWidth = 0.0;
     float kept = 0.0f;
+    std::string caption;
     labelledSectionToSave([&] {
         drawn = SECTIONEXPORTS::drawingOfBlock();
         letter = SECTIONEXPORTS::windowLetterByHand();
         kept = TLV::DRAW.fitLetterWidth;
+        caption = FIXEDTEXT::trimRight(TLV::BLOCK.title);
+        planWidth = TLV::DRAW.plan.xmax - TLV::DRAW.plan.xmin;
     });
     type(1052, "sec.lin");
     ok();
@@ -886,6 +889,12 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
     const std::multiset<std::string> numbers = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
                                                 "22", "23", "24", "25", "36", "37", "38", "39", "40"};
     EXPECT_EQ(shown.layers.at("Indices").texts, numbers);
+    // The caption the window writes below the frame: its 67 letters of
+    // 22.6 m take 1514 m of the plan window's 3000 m (the trace's 2000 m
+    // rounded); every export holds it once, at 1:10000 as at 1:2500.
+    EXPECT_EQ(caption, "Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00");
+    EXPECT_NEAR(planWidth, 3000.0, 1.0);
+    EXPECT_LT(67.0 * letter, planWidth);
     const fs::path folder = project_ / "isoline";
     bool first = true;
     // Per route and scale the texts of each layer in the DXF, the DGN and
@@ -898,14 +907,18 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         type(1052, stem + ".dxf");
         ok();
         ok();  // the window and exaggeration (10, as it is)
+        // At 1:2500 with the coordinates, which carry the caption.
+        const bool coordinates = scale == "2500";
         select(1117, 1);  // A0
         type(1115, scale);
+        check(1127, coordinates);
         ok();
         ok();  // the settings shown again with the plot's size at that scale
         type(1052, stem + ".dgn");
         ok();
         ok();  // the window and exaggeration (1 proposed)
         type(1115, scale);
+        check(1127, coordinates);
         ok();  // the DGN settings
         if (first) {  // asked once in a session
             ok();      // the levels stay (no)
@@ -934,6 +947,14 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         const std::vector<SECTIONEXPORTS::DxfEntity> entities = dxfEntities(dxf, folder, tabled);
         SECTIONEXPORTS::expectDxfHolds(shown, entities, 1e-2);
         EXPECT_TRUE(tabled);
+        if (coordinates) {
+            EXPECT_EQ(std::count_if(entities.begin(), entities.end(),
+                                    [&](const SECTIONEXPORTS::DxfEntity& e) {
+                                        return e.type == "TEXT" && FIXEDTEXT::trimRight(e.text) == caption;
+                                    }),
+                      1)
+                << "the caption in the DXF";
+        }
         // (a layer's entities of each colour on a layer of their own, its
         // name and "_" with a number)
         for (const char* layer : {"Indices", "MGWL"}) {
@@ -950,6 +971,9 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
             SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / (stem + ".dgn"), folder / (stem + ".dgn.txt")));
         SECTIONEXPORTS::expectDgnHolds(shown, dgn, 0.1, 1e-2);
         for (const std::string left : {"11", "15", "21", "26", "29"}) EXPECT_EQ(dgn.texts.count(left), 0u) << left;
+        if (coordinates) {
+            EXPECT_EQ(dgn.texts.count(caption), 1u) << "the caption in the DGN";
+        }
 
         // The shapefiles, read by shapelib, at true heights: per layer its
         // areas as polygons, its texts as points carrying them, its lines.
@@ -985,6 +1009,9 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
             DBFClose(dbf);
             SHPClose(shp);
         }
+        size_t captions = 0;
+        for (const auto& [layer, l] : written) captions += l.texts.count(caption);
+        EXPECT_EQ(captions, 1u) << "the caption in the shapefiles";
         for (const auto& [layer, d] : shown.layers) {
             SCOPED_TRACE("shapefiles, layer " + layer);
             ASSERT_TRUE(written.count(layer));
@@ -1016,6 +1043,79 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         EXPECT_EQ(texts("MGWL"), drawn.layers["MGWL"].texts);
     }
     EXPECT_EQ(routes.size(), 8u);
+}
+
+// At the example installation's text size 20 the window's letters are
+// 20/12 of 22.6 m, 37.7 m: the caption's 67 letters take 2524 m, which
+// the window's plan window of 3000 m holds, and the window writes it; the
+// exports of the saved line file, whose plot window is the trace's own
+// 2000 m, hold it too (its room is the window's, not the plot's).
+TEST_F(ExampleSection, TheCaptionTheWindowWritesAtItsLargestLettersIsExported) {
+    TLV::REQUESTS.charHeight = 20;
+    double letter = 0.0, planWidth = 0.0;
+    std::string caption;
+    labelledSectionToSave([&] {
+        letter = SECTIONEXPORTS::windowLetterByHand();
+        caption = FIXEDTEXT::trimRight(TLV::BLOCK.title);
+        planWidth = TLV::DRAW.plan.xmax - TLV::DRAW.plan.xmin;
+    });
+    type(1052, "big.lin");
+    ok();
+    ok();  // the window and exaggeration as they are
+    cancel();  // the save box
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_NEAR(letter, 22.6 * 20.0 / 12.0, 0.1);
+    EXPECT_NEAR(planWidth, 3000.0, 1.0);
+    EXPECT_EQ(caption.size(), 67u);
+    EXPECT_LT(67.0 * letter, planWidth);
+    EXPECT_GT(67.0 * letter, 2000.0);
+    const fs::path folder = project_ / "isoline";
+    type(1052, "big.dxf");
+    ok();
+    ok();  // the window and exaggeration
+    select(1117, 1);  // A0
+    type(1115, "10000");
+    check(1127, true);  // the coordinates, which carry the caption
+    ok();
+    ok();  // the settings shown again
+    type(1052, "big.shp");
+    ok();
+    ok();      // the window and exaggeration (1 proposed)
+    ok();      // the shapefile settings
+    cancel();  // the save box
+    cancel();  // the next graphic: the end
+    std::string file = (folder / "big.lin").string();
+    GIS::TLVTOGIS(file, w1, w2, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    bool tabled = false;
+    const std::vector<SECTIONEXPORTS::DxfEntity> entities =
+        dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / "big.dxl"), folder, tabled);
+    EXPECT_EQ(std::count_if(entities.begin(), entities.end(),
+                            [&](const SECTIONEXPORTS::DxfEntity& e) {
+                                return e.type == "TEXT" && FIXEDTEXT::trimRight(e.text) == caption;
+                            }),
+              1)
+        << "the caption in the DXF";
+    size_t captions = 0;
+    std::istringstream listing(readText((folder / "big.shl").string()));
+    std::string line;
+    std::getline(listing, line);  // the heading
+    for (; std::getline(listing, line);) {
+        const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+        if (name.find(".shp") == std::string::npos) continue;
+        DBFHandle dbf = DBFOpen((folder / fs::path(name).stem()).string().c_str(), "rb");
+        ASSERT_NE(dbf, nullptr) << name;
+        const int textField = DBFGetFieldIndex(dbf, "TEXT");
+        for (int r = 0; r < DBFGetRecordCount(dbf) && textField >= 0; ++r)
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField)) == caption) ++captions;
+        DBFClose(dbf);
+    }
+    EXPECT_EQ(captions, 1u) << "the caption in the shapefiles";
 }
 
 // A section's export that cannot be written (a file stands where the work
