@@ -73,6 +73,7 @@ struct WellCase {
     const char* name;
     int ke;        // kf = S0 = 10^ke
     bool lowered;  // #kfmin 1e-20
+    bool screen;   // a screen of 1e-4 m/s (else the well sees its cell's kf)
 };
 
 void PrintTo(const WellCase& c, std::ostream* os) {
@@ -80,10 +81,11 @@ void PrintTo(const WellCase& c, std::ostream* os) {
 }
 
 const WellCase kCases[] = {
-    {"Ordinary1em4", -4, false},
-    {"Tight1em12", -12, false},
-    {"Tight1em15", -15, false},
-    {"Lowered1em20", -20, true},
+    {"Ordinary1em4", -4, false, true},
+    {"Tight1em12", -12, false, true},
+    {"Tight1em15", -15, false, true},
+    {"Lowered1em20", -20, true, true},
+    {"Lowered1em20OwnScreen", -20, true, false},
 };
 
 Model wellStrip(const WellCase& c, bool steady) {
@@ -114,11 +116,12 @@ Model wellStrip(const WellCase& c, bool steady) {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.6E", -4.32e-7 * std::pow(10.0, c.ke + 12));
     const std::string is = std::to_string(kWellColumn), jz = std::to_string(kWellRow);
+    const std::string kfk = c.screen ? "1.00" : "", kek = c.screen ? "-4" : "";
     m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"},
-                                     {"STEU", "q"}, {"KFK", "1.00"}, {"KEK", "-4"}, {"D_R", "0.10"},
+                                     {"STEU", "q"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"},
                                      {"FL", "45.00"}, {"SOHLE", "0.00"}});
     m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "b"},
-                                     {"KFK", "1.00"}, {"KEK", "-4"}, {"D_R", "0.10"}, {"FL", "45.00"},
+                                     {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"}, {"FL", "45.00"},
                                      {"SOHLE", "0.00"}});
     m.tables["rabe"].rows.push_back({{"NAME", "bwl"},
                                      {"IS", is},
