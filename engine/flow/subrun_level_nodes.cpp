@@ -6,6 +6,7 @@
 // switches between level and flow control.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
@@ -387,6 +388,7 @@ struct LakeCoupling {
 
     int32_t& state(size_t i) { return (*states)[i]; }
     void connectionFlows();
+    void rateWellFlows(int32_t i);
     void dryLakes();
     bool overflow(bool& outOfRange);
     void cut(int32_t j);
@@ -431,6 +433,38 @@ void LakeCoupling::connectionFlows() {
         const double difference = w - solx[static_cast<size_t>(v - 1)];
         const double q = C >= 0.0 ? C * difference : -1e20 * C * difference;
         sovvrl[kk] = static_cast<float>(q);
+        work[ii] += q;
+    }
+    for (int32_t i = 1; i <= nW; ++i) rateWellFlows(i);
+}
+
+// A well at its rate (not a horizontal one) gives its rate Q to its cells,
+// each element its share C_e Q / sum C of it and what it carries between
+// the cells, C_e sum_f C_f (h_f - h_e) / sum C. Taken from the level, its
+// products with the conductances would lose the rate of a well of a
+// filter of ordinary conductivity in a tight aquifer (its level lies less
+// than the rounding of the heads below its cell's head).
+void LakeCoupling::rateWellFlows(int32_t i) {
+    const size_t ii = static_cast<size_t>(i - 1);
+    if (state(ii) != 5 || (ii < types.size() && types[ii] > 2)) return;
+    std::vector<size_t> elements;
+    double sum = 0.0;
+    for (int32_t k = 1; k <= c.mW; ++k) {
+        const size_t kk = static_cast<size_t>(k - 1);
+        const int32_t v = solind[2 * kk + 1];
+        if (solind[2 * kk] != i || v < 1 || v > n || !(solad[kk] >= 0.0)) continue;
+        elements.push_back(kk);
+        sum += solad[kk];
+    }
+    if (!(sum > 0.0)) return;
+    const double Q = at(sovrs, n, i, 2) + dt * at(sovrs, n, i, 3);
+    work[ii] = 0.0;
+    for (const size_t e : elements) {
+        const double he = solx[static_cast<size_t>(solind[2 * e + 1] - 1)];
+        double carried = 0.0;
+        for (const size_t f : elements) carried += solad[f] * (solx[static_cast<size_t>(solind[2 * f + 1] - 1)] - he);
+        const double q = solad[e] * (Q + carried) / sum;
+        sovvrl[e] = static_cast<float>(q);
         work[ii] += q;
     }
 }

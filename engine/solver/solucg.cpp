@@ -52,6 +52,83 @@ void scaleSystem(std::span<double> d, std::span<double> ad, std::span<double> rs
     for (int32_t k = 0; k < m; ++k) ad[k] = std::ldexp(ad[k], power);
 }
 
+// A level node of a given flow (a well or lake at its rate: an own term of
+// at most kRateOwnTerm) hanging on one connection passes its flow whole to the
+// node at the other end, whatever that connection's conductance; its own
+// head is the other's plus its flow over that conductance. Where the
+// connection outweighs the other end's further terms more than
+// kPendantRatio times (a well of a filter of ordinary conductivity in a
+// tight aquifer), the products of the heads with it leave the other end's
+// terms below the rounding of the sums. Such a connection is solved at
+// kPendantRatio times those terms, without the node's own term, and the
+// node's head is drawn back to the whole conductance after the solve.
+constexpr double kRateOwnTerm = 1e-20;
+constexpr double kPendantRatio = 1e6;
+// The share of its connections above which such a node's own term is more
+// than a mark.
+constexpr double kMarkShare = 1e-12;
+
+struct Pendant {
+    int32_t node = 0, other = -1, connection = -1;  // from 0; -1: the own term alone
+    double own = 0.0, conductance = 0.0, share = 1.0;
+};
+
+std::vector<Pendant> findPendants(std::span<const double> ad, std::span<const double> d,
+                                  std::span<const int32_t> ind, int32_t n, int32_t m, int32_t levelNodes) {
+    std::vector<int32_t> count(static_cast<size_t>(n), 0), last(static_cast<size_t>(n), -1);
+    std::vector<double> sum(static_cast<size_t>(n), 0.0);
+    for (int32_t k = 0; k < m; ++k) {
+        if (!(ad[k] > 0.0)) continue;
+        for (const int32_t end : {ind[2 * k] - 1, ind[2 * k + 1] - 1}) {
+            ++count[end];
+            last[end] = k;
+            sum[end] += ad[k];
+        }
+    }
+    std::vector<Pendant> pendants;
+    for (int32_t i = 0; i < std::min(levelNodes, n); ++i) {
+        if (count[i] == 0 || !(d[i] >= 0.0 && d[i] <= kRateOwnTerm)) continue;
+        // The own term only marks the node: where it is not negligible
+        // beside its connections (a well in cells of 1e-20 m/s) it would
+        // take its own flow from the node's head.
+        const bool marked = d[i] > kMarkShare * sum[i];
+        Pendant p{i, -1, -1, d[i], 0.0, 1.0};
+        if (count[i] == 1) {
+            const int32_t k = last[i];
+            const int32_t e = ind[2 * k] - 1 == i ? ind[2 * k + 1] - 1 : ind[2 * k] - 1;
+            const double rest = std::fabs(d[e]) + sum[e] - ad[k];
+            if (count[e] >= 2 && rest > 0.0 && ad[k] > kPendantRatio * rest)
+                p = {i, e, k, d[i], ad[k], kPendantRatio * rest / ad[k]};
+        }
+        if (p.connection >= 0 || marked) pendants.push_back(p);
+    }
+    return pendants;
+}
+
+// Puts the pendant connections at their solved size (forward) or back
+// (after the solve, the matrix completed), the nodes' heads alike.
+void solvePendantsAtShare(std::span<const Pendant> pendants, std::span<double> ad, std::span<double> d,
+                          std::span<double> x, bool forward) {
+    for (const Pendant& p : pendants) {
+        if (p.connection < 0) {
+            d[p.node] = forward ? 0.0 : d[p.node] + p.own;
+            continue;
+        }
+        const double solved = p.share * p.conductance;
+        const double other = x[p.other];
+        if (forward) {
+            ad[p.connection] = solved;
+            d[p.node] = 0.0;
+            x[p.node] = other + (x[p.node] - other) / p.share;
+        } else {
+            ad[p.connection] = p.conductance;
+            d[p.node] = p.own + p.conductance;
+            d[p.other] += p.conductance - solved;
+            x[p.node] = other + (x[p.node] - other) * p.share;
+        }
+    }
+}
+
 // The 13-character name of system node i (1-based).
 bool nodeName(int32_t i, std::string& name, int32_t& status) {
     name.assign(13, ' ');
@@ -342,6 +419,19 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     cg.kept = &g_rows;
     // Solved at the scale of its largest conductance, the residual tests
     // alike; the terms are given back as they were.
+    // The level nodes of wells and lakes come before the grid volumes.
+    int32_t levelNodes = 0;
+    {
+        MEMORYMOD::Binding bind(status);
+        const std::span<const double> h0 = bind.optional<const double>(ARR::solh0);
+        if (status != 0) {
+            CATERR("solucg");
+            return;
+        }
+        if (!h0.empty()) levelNodes = n - static_cast<int32_t>(std::min(h0.size(), static_cast<size_t>(n)));
+    }
+    const std::vector<Pendant> pendants = findPendants(ad, d, ind, n, m, levelNodes);
+    solvePendantsAtShare(pendants, ad, d, x, true);
     const int power = systemScale(ad, m);
     scaleSystem(d, ad, rs, n, m, power);
     cg.tolr = static_cast<float>(std::ldexp(static_cast<double>(cg.tolr), power));
@@ -349,6 +439,7 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     int32_t solverStatus = 0;
     LINUCGD(cg, solverStatus);
     scaleSystem(d, ad, rs, n, m, -power);
+    solvePendantsAtShare(pendants, ad, d, x, false);
     tolh = cg.tolh;
     const int32_t pivotNode = cg.node;
     iter = cg.maxit;
