@@ -10,12 +10,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "example/example_project.h"
 #include "example/runprogram.h"
@@ -35,10 +37,21 @@ inline std::filesystem::path variantRun(const std::string& program, const std::s
     const fs::path base = fs::path(program).parent_path();
     const fs::path folder = base / name, scratch = base / (name + ".new");
     std::error_code ec;
-    const auto size = fs::file_size(program, ec);
-    const auto time = fs::last_write_time(program, ec).time_since_epoch().count();
+    // The engine is its program and the shared libraries beside it and in
+    // the build's foundation folder: a library built anew (the program
+    // itself not relinked) makes the run anew too.
     std::ostringstream stamp;
-    stamp << size << ' ' << time;
+    auto stampOf = [&](const fs::path& file) {
+        stamp << file.filename().string() << ' ' << fs::file_size(file, ec) << ' '
+              << fs::last_write_time(file, ec).time_since_epoch().count() << '\n';
+    };
+    stampOf(program);
+    std::vector<fs::path> libraries;
+    for (const fs::path& folder : {base, base.parent_path() / "foundation"})
+        for (const auto& e : fs::directory_iterator(folder, ec))
+            if (e.path().extension() == ".so") libraries.push_back(e.path());
+    std::sort(libraries.begin(), libraries.end());
+    for (const fs::path& library : libraries) stampOf(library);
     // One process at a time looks and, when needed, runs.
     const int lock = ::open((base / (name + ".lock")).c_str(), O_CREAT | O_RDWR, 0644);
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
@@ -46,9 +59,9 @@ inline std::filesystem::path variantRun(const std::string& program, const std::s
         if (lock >= 0) ::close(lock);
         return {};
     }
-    std::string found;
-    std::getline(std::ifstream(folder / "engine.stamp"), found);
-    if (found != stamp.str()) {
+    std::ostringstream found;
+    found << std::ifstream(folder / "engine.stamp").rdbuf();
+    if (found.str() != stamp.str()) {
         fs::remove_all(scratch, ec);
         fs::remove_all(folder, ec);
         EXAMPLEPROJECT::copyProjectFiles(project, scratch);
@@ -58,7 +71,7 @@ inline std::filesystem::path variantRun(const std::string& program, const std::s
             ::close(lock);
             return {};
         }
-        std::ofstream(scratch / "engine.stamp") << stamp.str() << '\n';
+        std::ofstream(scratch / "engine.stamp") << stamp.str();
         fs::rename(scratch, folder, ec);
         if (ec) error = "the run " + name + " cannot be put in place: " + ec.message();
     }

@@ -128,8 +128,8 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     for (int32_t k = 0; k < std::min<int32_t>(c.comments, 5); ++k) {
         std::string line = FIXEDTEXT::fit(c.comment[static_cast<size_t>(k)], 72);
         if (startsWith(line, "*title:") || startsWith(line, "*titel:")) {
-            line = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(line.substr(7)));
-            if (!line.empty()) {
+            line = FIXEDTEXT::trimRight(line.substr(7));
+            if (!FIXEDTEXT::trimRight(line).empty() && line.find_first_not_of(' ') != std::string::npos) {
                 TLV::BLOCK.title = FIXEDTEXT::fit(line, 64);
                 head.titleFound = true;
             }
