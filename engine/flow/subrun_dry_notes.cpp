@@ -24,17 +24,6 @@
 
 using namespace SUBRUNWORK;
 
-std::string volumeName(int32_t v) {
-    int32_t status = 0;
-    std::array<int32_t, 3> words{};
-    std::string cell(12, ' ');
-    // A volume the cell keys do not reach is named by blanks: a notice
-    // never ends the run.
-    if (exists(ARR::divizu) && v >= 1 && v <= elementCount(ARR::divizu)) GEONAM(v, words, status);
-    if (status == 0) MOVITC(words, cell, 12);
-    return cell;
-}
-
 std::string boundaryName(int32_t boundary) {
     int32_t status = 0;
     std::string name(12, ' ');

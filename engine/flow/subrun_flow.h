@@ -499,10 +499,7 @@ void noteDrySpells();
 // most water the grid volumes hold (the swing of cells that fall dry and
 // wet again, FLOW_STATE.swing).
 void sampleSteadySwing(double reached, int32_t& status);
-// The name of grid volume v (from 1) as the messages show it (its column,
-// row and layer; blanks where the cell keys do not reach it), and that of
-// boundary condition boundary (from 1).
-std::string volumeName(int32_t v);
+// The name of boundary condition boundary (from 1) as the messages show it.
 std::string boundaryName(int32_t boundary);
 // The place of grid volume v (from 1) for the fields of a message that
 // names it by numbers (the model build's, from the cell keys of "divizu").

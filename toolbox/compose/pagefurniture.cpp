@@ -173,11 +173,6 @@ void setGraphicTitle(std::string_view title) {
     TLV::BLOCK.title = FIXEDTEXT::fit(title, std::clamp<size_t>(title.size(), 64, TLV::kCaptionWidth));
 }
 
-bool titleIsCaptionCut(std::string_view title, std::string_view caption) {
-    const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(title));
-    return !t.empty() && caption.starts_with(t);
-}
-
 void takeSectionHeading(std::string_view headingLine) {
     const std::string heading =
         FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(headingLine.substr(std::min<size_t>(1, headingLine.size()))));

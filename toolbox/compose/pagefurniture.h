@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolbox/graphics/isoblk.h"
+
 namespace COMPOSE {
 
 // The logo's points: 30 x and y around the centre (cx, cy) at radius r.
@@ -87,11 +89,9 @@ void GRATITLE();
 // kCaptionWidth), and set: a longer text keeps its characters up to that.
 std::string graphicTitle();
 void setGraphicTitle(std::string_view title);
-// Whether a graphic's title (blanks around it aside) is the start of a
-// section's caption line: a line file keeps the caption in its title line
-// cut to the title's 64 characters, and the whole caption stands in its
-// own line.
-bool titleIsCaptionCut(std::string_view title, std::string_view caption);
+// Whether a graphic's title is the start of a section's caption (the
+// block's rule, TLV::titleIsCaptionCut).
+using TLV::titleIsCaptionCut;
 // A section's heading line ("*Cross section from ...", "*Schnitt von ...")
 // holds its caption whole where the title line holds only its first 64
 // characters: the title set from the heading where the title is blank or

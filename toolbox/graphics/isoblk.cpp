@@ -248,6 +248,11 @@ void readNext(bool full, std::span<const double> xs, std::span<const double> ys,
 
 }  // namespace
 
+bool titleIsCaptionCut(std::string_view title, std::string_view caption) {
+    const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(title));
+    return !t.empty() && caption.starts_with(t);
+}
+
 std::string penScaleText(float scale) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%3.1f", static_cast<double>(scale));
@@ -297,8 +302,7 @@ void ISOBLKWT(std::span<double> xs, std::span<double> ys, int32_t& position, con
                 if (begins(line, "*title:") || begins(line, "*titel:")) {
                     // The line holds a longer caption's first 64
                     // characters: the caption stays whole.
-                    const std::string title = FIXEDTEXT::trimRight(titleOf(line));
-                    if (FIXEDTEXT::trimRight(BLOCK.title).compare(0, title.size(), title) != 0 || title.empty())
+                    if (!titleIsCaptionCut(titleOf(line), FIXEDTEXT::trimRight(BLOCK.title)))
                         BLOCK.title = titleOf(line);
                     found = true;
                 }

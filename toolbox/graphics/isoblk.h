@@ -85,6 +85,12 @@ struct GraphicBlockState {
     bool sectionParametersRan = false;
 };
 extern GraphicBlockState BLOCK;
+
+// Whether a graphic's title (blanks around it aside) is the start of a
+// section's caption: a graphic or line file keeps the caption in its title
+// line cut to the title's 64 characters, and the whole caption stands in
+// the section's heading line.
+bool titleIsCaptionCut(std::string_view title, std::string_view caption);
 void resetGraphicBlock();
 
 // Appends the pending comment lines and one element (np > 0, or np 0 with
