@@ -52,6 +52,18 @@ inline std::filesystem::path variantRun(const std::string& program, const std::s
             if (e.path().extension() == ".so") libraries.push_back(e.path());
     std::sort(libraries.begin(), libraries.end());
     for (const fs::path& library : libraries) stampOf(library);
+    // The example's input, made anew by the build when its sources change,
+    // makes the run anew too.
+    std::vector<fs::path> inputs;
+    for (const char* item : {"filname", "talveron.cfg", "isoline/isoline.cfg"})
+        if (fs::is_regular_file(fs::path(project) / item, ec)) inputs.push_back(fs::path(project) / item);
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(project) / "talveron", ec))
+        if (e.is_regular_file(ec)) inputs.push_back(e.path());
+    std::sort(inputs.begin(), inputs.end());
+    for (const fs::path& input : inputs) {
+        stamp << fs::relative(input, project, ec).string() << ' ';
+        stampOf(input);
+    }
     // One process at a time looks and, when needed, runs.
     const int lock = ::open((base / (name + ".lock")).c_str(), O_CREAT | O_RDWR, 0644);
     if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
