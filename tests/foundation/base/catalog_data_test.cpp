@@ -45,7 +45,7 @@ constexpr SectionSize kSections[] = {
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 10, 24, 10, 25},     {"RAVIER", 14, 35, 14, 35},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
-    {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 134, 45, 137},   {"SPOOL", 19, 52, 19, 54},
+    {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 136, 45, 139},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 93, 35, 94},    {"WALK", 12, 18, 12, 19},
 };
 
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 878 && total(&SectionSize::englishLines) == 1882);
-static_assert(total(&SectionSize::germanMessages) == 865 && total(&SectionSize::germanLines) == 1912);
+static_assert(total(&SectionSize::englishMessages) == 878 && total(&SectionSize::englishLines) == 1884);
+static_assert(total(&SectionSize::germanMessages) == 865 && total(&SectionSize::germanLines) == 1914);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 878u : 865u) << language(english);
-        EXPECT_EQ(lines, english ? 1882u : 1912u) << language(english);
+        EXPECT_EQ(lines, english ? 1884u : 1914u) << language(english);
     }
 }
 
