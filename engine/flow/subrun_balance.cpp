@@ -27,6 +27,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/base/parallel.h"
 #include "engine/modelbuild/pavier_data.h"
+#include "engine/modelbuild/subbld_work.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "subrun_balances.h"
@@ -572,13 +573,12 @@ bool VolumeBalance::endVolumes() {
         changeSum += cellChange[i];
         const double E = std::fabs(B - (R - Vs) - filled(i));
         if (E > 1.0) {
-            std::array<int32_t, 3> words{};
-            GEONAM(static_cast<int32_t>(i) + 1, words, status);
-            if (status != 0) return false;
-            std::string name;
-            MOVITC(words, name, 12);
+            // The volume named by its cell in words, as every message of
+            // the flow names one.
             CatValues v;
-            v.a(name, 12).r(static_cast<float>(R)).r(static_cast<float>(R - Vs));
+            SUBBLDWORK::volumePlace(v, static_cast<int32_t>(i) + 1)
+                .r(static_cast<float>(R))
+                .r(static_cast<float>(R - Vs));
             v.r(static_cast<float>(B)).r(static_cast<float>(E));
             CATMESS("SOVIER", 130, v, status);
             if (status != 0) return false;

@@ -269,11 +269,11 @@ bool compaction(const StepCounts& c, int32_t& status) {
 }
 
 // A pore velocity that is no number (a NaN or beyond a single) names its
-// element, its direction and the input it was computed from (SOVIER 335):
-// the conductivity and porosity of the element or of its neighbour in that
-// direction, the one of the larger kf / n, whose term made it; the first
-// such volume of the x, y and z velocities, and the status is positive
-// after it.
+// volume's cell in words, its direction and the input it was computed from
+// (SOVIER 335): the cell, conductivity and porosity of the volume or of its
+// neighbour in that direction, the one of the larger kf / n, whose term made
+// it; the first such volume of the x, y and z velocities, and the status is
+// positive after it.
 bool finiteVelocities(std::span<const std::span<float>> directions, std::span<const float> kf,
                       std::span<const float> ne, std::span<const float> ns, std::span<const int32_t> records,
                       std::span<const int32_t> entries, int32_t& status) {
@@ -307,15 +307,11 @@ bool finiteVelocities(std::span<const std::span<float>> directions, std::span<co
         MEMORYMOD::Binding bind(status);
         auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (status != 0) return false;
-        const auto name = [&](size_t k) {
-            return SUBBLDWORK::volumeName(divizu, static_cast<int32_t>(k) + 1);
+        const auto place = [&](CatValues& values, size_t k) -> CatValues& {
+            return SUBBLDWORK::volumePlace(values, divizu, static_cast<int32_t>(k) + 1);
         };
         CatValues values;
-        values.a(name(i), 12)
-            .a(kNames[d], 4)
-            .a(name(cause), 12)
-            .r(at(kf, cause))
-            .r(at(ne, cause) + at(ns, cause));
+        place(place(values, i).a(kNames[d], 4), cause).r(at(kf, cause)).r(at(ne, cause) + at(ns, cause));
         CATMESS("SOVIER", 335, values, status);
         if (status == 0) status = 4;
         return false;

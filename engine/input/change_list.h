@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Change list: the parameter changes of the time-dependent parameter table
@@ -38,6 +39,9 @@ constexpr int32_t kChangeWords = 20;
 struct ChangeList {
     bool allocated = false;
     std::vector<ChangeRecord> records;
+    // The file name of the time-dependent parameter table whose rows the
+    // list holds, as the model's folder holds it (empty before one).
+    std::string table;
 };
 extern ChangeList CHANGE_LIST;
 

@@ -336,9 +336,7 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
                 r.gel = 0.0f;
                 r.gwn = -100.0f;
             }
-            CatValues values;
-            values.a(MODEL_SPOOL.codeForm == 1 ? "parz.dbf" : "pa0z.dbf", 8);
-            CATMESS("INPUT", 3017, values, status);
+            CATMESS("INPUT", 3017, CatValues().a(CHANGE_LIST.table, 12), status);
             if (status > 0) return fail();
         }
         CHANGE_LIST.allocated = true;

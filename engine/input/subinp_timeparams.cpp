@@ -42,16 +42,15 @@ constexpr std::span<const std::string_view> kAlsoKnown{kAlsoKnownNames};
 struct Layout {
     bool pa0z;
     const char* routine;
-    const char* table;  // its name in information 3018
     int32_t time, lupe, is, jz, mg, zu, m1, gel, kf1, ke1;
     std::array<int32_t, 3> factor, factorPower;
     int32_t leak, leake, ne, ns, s0, s0e, recharge, han, mig, mige, isot, isoth, gwl, boden, com, count;
 };
 
-constexpr Layout kPa0z = {true, "readpazn",   "pa0z.dbf",   1,  2,  3,  4,  5,  6,  7,  8,  9,
+constexpr Layout kPa0z = {true, "readpazn",   1,  2,  3,  4,  5,  6,  7,  8,  9,
                           10,   {11, 13, 15}, {12, 14, 16}, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                           26,   27,           28,           29, 30, 31, 31};
-constexpr Layout kParz = {false, "readparz", "parz.dbf",  23,        1,  2,  3,  4,  5,  6,  17,
+constexpr Layout kParz = {false, "readparz", 23,        1,  2,  3,  4,  5,  6,  17,
                           7,     8,          {9, 10, 11}, {0, 0, 0}, 0,  0,  18, 19, 20, 21, 12,
                           13,    14,         15,          22,        16, 24, 25, 26, 26};
 
@@ -198,6 +197,7 @@ class TimeDependentReader {
     const Layout& f_;
     bool mark_ = false;
     bool classesPassedOver_ = false;  // the first igwf without a terrain table said
+    std::string table_;               // the table's file name, as the model's folder holds it
     bool hasMig1_ = false;
     std::unordered_map<int32_t, int32_t> refined_;  // packed key -> entries of the refinement list
     std::vector<float> parzne_, parzns_;
@@ -285,6 +285,7 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
     end_ = MODEL_TIME.runLength;
     tolerance_ = MODEL_TIME.tolerance;
     InputTable t = tableOfEntry(f_.routine, entry);
+    table_ = t.name;
     t.stream = true;
     t.known = kAlsoKnown;
     request(t);
@@ -304,9 +305,7 @@ void TimeDependentReader::read(int32_t& entry, int32_t& status) {
     if (BUILD_INPUT.rechargeIdentifiers) {
         REQUESTFIELD(t, f_.recharge, {"igwf", kFieldInteger, false});
         if (DBASE::DBFIELDL("gwr") > 0) {
-            CatValues values;
-            values.a(f_.table, 8);
-            CATMESS("INPUT", 3018, values, status);
+            CATMESS("INPUT", 3018, CatValues().a(table_, 12), status);
             if (status > 0) return fail();
         }
     }
@@ -403,7 +402,7 @@ void TimeDependentReader::take(int32_t record, int32_t& status) {
         // without it the field is passed over, said at its first row.
         if (w.igwf != 0 && !classesPassedOver_ && SPOOLENTRY("#terrai") == 0) {
             classesPassedOver_ = true;
-            INPWARGOESON(3019, CatValues().a(f_.table, 8), "igwf", status);
+            INPWARGOESON(3019, CatValues().a(table_, 12), "igwf", status);
             if (status > 0) return;
         }
     } else {
@@ -660,6 +659,7 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
         }
         texts.resize(24 * first, ' ');
         CHANGE_LIST.allocated = true;
+        CHANGE_LIST.table = t.name;
         CHANGE_LIST.records.reserve(first + k);
         for (const RowValues& v : rows) {
             ChangeRecord r;

@@ -336,11 +336,6 @@ void showObject(std::string_view section, int32_t number, int32_t n, int32_t& st
     if (status == 0) status = 4;
 }
 
-std::string volumeName(std::span<const int32_t> divizu, int32_t volume) {
-    if (volume < 1 || volume > static_cast<int32_t>(divizu.size())) return std::string(12, ' ');
-    return cellName(divizu[static_cast<size_t>(volume - 1)], 12);
-}
-
 VolumeCell keyCell(int32_t key, int32_t volume) {
     VolumeCell cell;
     if (volume < 1) return cell;

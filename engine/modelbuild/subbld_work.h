@@ -305,8 +305,6 @@ class Progress {
 // name of boundary object n ("georbn"); the status is positive afterwards.
 void showObject(std::string_view section, int32_t number, int32_t n, int32_t& status);
 
-// The 12-character name of a volume from its packed cell index.
-std::string volumeName(std::span<const int32_t> divizu, int32_t volume);
 // The cell of grid volume volume (from 1) of packed cell index key: its
 // column, row and layer in its grid, the grid's magnifier and, in a cell
 // divided by #lokale, its sub-cell's column and row in that cell (0 and 0

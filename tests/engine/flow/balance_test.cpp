@@ -24,6 +24,8 @@
 #include "tests/support/one_cpu.h"
 #include "engine/modelbuild/pavier_data.h"
 #include "step_fixture.h"
+#include "tests/support/cell_place.h"
+#include "tests/support/placed_volumes.h"
 #include "engine/flow/subrun_balances.h"
 
 namespace {
@@ -547,11 +549,36 @@ TEST_F(WaterBalance, PerVolumeCheckAfterTheQuestion) {
     for (size_t at = text.find("Message  130"); at != std::string::npos; at = text.find("Message  130", at + 1))
         ++warnings;
     EXPECT_EQ(warnings, 1u) << text;
+    expectPlace(text, "Balance errors at the cell of", {2, 1, 1});
     EXPECT_NE(text.find("volume-balance-error: 1.00010E+00 m3"), std::string::npos) << text;
     clearOutput();
     ASSERT_EQ(run(v), 0);
     EXPECT_EQ(output().find("Do you want"), std::string::npos);
     EXPECT_NE(output().find("Message  130"), std::string::npos);
+}
+
+// The volume of warning 130 is named by its cell in words, at every place
+// of the messages' table: the second of two volumes put there, whose
+// sources bring 2 m3 over the day while its head stays at 5 m, so that its
+// store of 0.2 x 100 m2 x 5 m = 100 m3 does not change and its balance
+// misses by the 2 m3.
+TEST_F(WaterBalance, AVolumesBalanceErrorNamesItsCellInWords) {
+    for (const Place& place : PlacedVolumes::cases()) {
+        SCOPED_TRACE(testing::Message() << place.column << " " << place.row << " " << place.layer << " "
+                                        << place.magnifier << " " << place.subColumn);
+        clearOutput();
+        BALANCES.ask = false;
+        BALANCES.perVolume = true;
+        PlacedVolumes placed;
+        writeInts("divizu", placed.box(2, 2, 1, place));
+        Volumes v(2, 5.0, 5.0);
+        v.qvol = {0.0, 2.0 / 86400.0};
+        ASSERT_EQ(run(v), 0) << output();
+        expectPlace(output(), "Balance errors at the cell of", place);
+        EXPECT_NE(output().find("Storage             : 1.00000E+02 m3"), std::string::npos) << output();
+        EXPECT_NE(output().find("volume-balance-error: 2.00000E+00 m3"), std::string::npos) << output();
+        EXPECT_EQ(output().find("Message  130", output().find("Message  130") + 1), std::string::npos) << output();
+    }
 }
 
 TEST_F(WaterBalance, UnattendedRunsAskNothingAndCheckNothing) {

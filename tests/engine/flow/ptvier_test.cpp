@@ -120,6 +120,81 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
         << output();
 }
 
+// The row's total of its cells' stored water (PTVIER 35) is said once after
+// their notes where it changes, and not where it stays as it was. The cells
+// hold 0.2 x 5 m x 100 m2 = 100 m3 each (heads 5 m over bottoms 0): a new
+// bottom of 6 m under column 2 leaves it none (100 -> 0); a row that gives
+// column 3 its own values again (bottom 0, 10 m, kf 1e-4, ne 0.2) keeps its
+// 100 m3 (its head, written back through a single, moves the sum in its
+// last bits only); a terrain row (kf -1) and a fault row change no water.
+TEST_F(ParameterSteps, TheRowsTotalIsSaidWhereItsStoredWaterChanges) {
+    struct Case {
+        const char* name;
+        bool dryColumn2, keepColumn3, terrain, fault;
+        const char* total;  // the total's text, or none
+    };
+    const Case cases[] = {
+        {"a cell left dry", true, false, false, false, "from  1.00000E+02 to  0.00000E+00 m3"},
+        {"a cell left dry beside one kept", true, true, false, false, "from  2.00000E+02 to  1.00000E+02 m3"},
+        {"a cell that keeps its water", false, true, false, false, nullptr},
+        {"a terrain row", false, false, true, false, nullptr},
+        {"a fault row", false, false, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<ChangeRecord> records;
+        if (c.dryColumn2) {
+            ChangeRecord r = change(86400.0f, 2);
+            r.zu = 6.0f;
+            r.thickness = 2.0f;
+            r.kf = 1e-4f;
+            records.push_back(r);
+        }
+        if (c.keepColumn3) {
+            ChangeRecord r = change(86400.0f, 3);
+            r.zu = 0.0f;
+            r.thickness = 10.0f;
+            r.kf = 1e-4f;
+            r.pe = 0.2f;
+            records.push_back(r);
+        }
+        if (c.terrain) {
+            ChangeRecord r = change(86400.0f, 2);
+            r.kf = -1.0f;
+            r.gel = 30.0f;
+            records.push_back(r);
+        }
+        if (c.fault) {
+            ChangeRecord r = change(86400.0f, 1);
+            r.stx = 0.5f;
+            records.push_back(r);
+        }
+        model(records);
+        ASSERT_EQ(step(1), 0) << output();
+        clearOutput();
+        ASSERT_EQ(step(2), 0) << output();
+        if (c.keepColumn3) {
+            const size_t last = output().rfind("Message   30 in PTVIER");
+            ASSERT_NE(last, std::string::npos) << output();
+            expectPlace(output().substr(last), "Parameters have been changed in the cell of", {3, 1, 1});
+            EXPECT_NE(output().find("The storage changes from  1.00000E+02 to  1.00000E+02 m3"), std::string::npos)
+                << output();
+        }
+        const size_t total = output().find("Parameters have been changed in all cells of the row.");
+        if (c.total == nullptr) {
+            EXPECT_EQ(total, std::string::npos) << output();
+            continue;
+        }
+        ASSERT_NE(total, std::string::npos) << output();
+        EXPECT_NE(output().find(std::string("The storage changes ") + c.total, total), std::string::npos)
+            << output();
+        EXPECT_EQ(output().find("Parameters have been changed in all cells of the row.", total + 1), std::string::npos)
+            << output();
+    }
+}
+
 // The notes of a row's changes name the cell of its volume in words, at
 // every place of the messages' table (the strip's keys of column 2 put
 // there): the fault factors of the first row (x from 1 to 0.5) and the

@@ -156,10 +156,15 @@ TEST_F(TerrainTest, TimedTableGivesInitialValuesAndChangeRecords) {
     EXPECT_TRUE(BUILD_INPUT.timeDependentParameters);
 }
 
+// The records of a time-dependent parameter table read before lose their
+// ground and recharge class, which information 3017 says naming that table
+// as the model's folder holds it (its prefix with it).
 TEST_F(TerrainTest, ParameterRecordsBeforeLoseTheirTerrainValues) {
     for (int form : {1, 2}) {
         MODEL_SPOOL.codeForm = form;
+        const std::string table = form == 1 ? "m1parz.dbf" : "abcdpa0z.dbf";
         CHANGE_LIST.allocated = true;
+        CHANGE_LIST.table = table;
         CHANGE_LIST.records.assign(1, ChangeRecord{});
         CHANGE_LIST.records[0].gel = 5.0f;
         CHANGE_LIST.records[0].gwn = 3.0f;
@@ -169,9 +174,7 @@ TEST_F(TerrainTest, ParameterRecordsBeforeLoseTheirTerrainValues) {
         EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].gel, 0.0f);
         EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].gwn, -100.0f);
         EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].gel, 10.0f);
-        EXPECT_NE(output().find(std::string("fields GEL and IGWF from ") +
-                                (form == 1 ? "parz.dbf" : "pa0z.dbf") + " were deactivated"),
-                  std::string::npos)
+        EXPECT_NE(output().find("fields GEL and IGWF from " + table + " were deactivated"), std::string::npos)
             << output();
     }
 }

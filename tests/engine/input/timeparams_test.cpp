@@ -58,9 +58,10 @@ class TimeParameterTest : public gridtest::GridFixture {
         ASSERT_EQ(status, 0) << output();
         console_.clear();
     }
-    int32_t parz(const std::vector<Row>& rows, std::vector<dbtest::Field> fields = kParzFields) {
-        gridtest::writeRows(data("demoparz.dbf"), fields, rows);
-        int32_t e = entry(2, "#parame", "demoparz.dbf");
+    int32_t parz(const std::vector<Row>& rows, std::vector<dbtest::Field> fields = kParzFields,
+                 const std::string& name = "demoparz.dbf") {
+        gridtest::writeRows(data(name), fields, rows);
+        int32_t e = entry(2, "#parame", name);
         int32_t status = 0;
         READPARZ(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, status);
         return status;
@@ -244,15 +245,27 @@ TEST_F(TimeParameterTest, ExtendedLayoutSplitsLayerAndFactors) {
     EXPECT_FLOAT_EQ(CHANGE_LIST.records[5].thickness, 3.0f);
 }
 
+// A table with igwf takes no gwr, which information 3018 says naming the
+// table as the model's folder holds it, its prefix with it (of four letters,
+// the most a model's name gives, and of two).
 TEST_F(TimeParameterTest, RechargeFunctionsInPlaceOfRecharge) {
     std::vector<dbtest::Field> fields = kParzFields;
     fields.push_back({"IGWF", 'N', 6});
-    EXPECT_EQ(
-        parz({at(1, "0", {{"ZU", "2"}, {"M1", "4"}, {"KF1", "1"}, {"GWR", "9"}, {"IGWF", "7"}})}, fields), 0);
-    EXPECT_NE(output().find("entries in field GWR from parz.dbf are ignored"), std::string::npos) << output();
-    EXPECT_TRUE(BUILD_INPUT.rechargeIdentifiers);
-    EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].gwn, 7.0f);
-    EXPECT_FLOAT_EQ(reals("geogwn")[0], 1e-9f);  // a function number is no rate
+    for (const std::string name : {"demoparz.dbf", "m1parz.dbf"}) {
+        SCOPED_TRACE(name);
+        CHANGE_LIST.records.clear();
+        console_.clear();
+        EXPECT_EQ(
+            parz({at(1, "0", {{"ZU", "2"}, {"M1", "4"}, {"KF1", "1"}, {"GWR", "9"}, {"IGWF", "7"}})}, fields, name),
+            0);
+        EXPECT_NE(output().find("entries in field GWR from " + name + " are ignored"), std::string::npos)
+            << output();
+        EXPECT_TRUE(BUILD_INPUT.rechargeIdentifiers);
+        ASSERT_EQ(CHANGE_LIST.records.size(), 1u);
+        EXPECT_EQ(CHANGE_LIST.table, name);  // for the terrain table's 3017
+        EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].gwn, 7.0f);
+        EXPECT_FLOAT_EQ(reals("geogwn")[0], 1e-9f);  // a function number is no rate
+    }
 }
 
 TEST_F(TimeParameterTest, RowsWithTheirWarningsAndErrors) {

@@ -549,6 +549,50 @@ TEST_F(BoundaryKinds, TwoHeadsInOneCellAreRefusedNamingTheCell) {
     }
 }
 
+// Every pair of conditions that gives one cell a head at one time is
+// refused so, not two given heads alone: a given head of 99 m in cell 3
+// beside an outflow head (o), a given flow held at its head limits (2 with
+// hmin and hmax) and a head that fills the pores (v, which holds hmax). A
+// given flow without head limits beside it gives the cell no head of its
+// own and runs: cell 3 held at 99 m takes out the injection of 86.4 m3/d
+// and what the west face brings through half a cell and two cells, 2e-3
+// m2/s x (100 - 99) m / 2.5 x 86,400 s = 69.12 m3/d: 155.52 m3/d.
+TEST_F(BoundaryKinds, EveryConditionThatGivesACellAHeadBesideAnotherIsRefusedNamingTheCell) {
+    struct Case {
+        const char* name;
+        const char* art;
+        const char* value;
+        NamedRow more;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"outflow head", "o", "97.0", {}, true},
+        {"given flow held at its limits", "2", "86.4", {{"HMIN", "90.00"}, {"HMAX", "101.00"}}, true},
+        {"filling head", "v", "0.5", {{"HMIN", "80.00"}, {"HMAX", "95.00"}}, true},
+        {"given flow without limits", "2", "86.4", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = westHead();
+        boundary(m, "hd", 3, "1", "99.0");
+        boundary(m, "b", 3, c.art, c.value, c.more);
+        const ModelRun run = wholerun::runModel(m, "head_pair");
+        if (c.refused) {
+            EXPECT_NE(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find("Message   40 in RAVIER"), std::string::npos) << run.report();
+            expectPlace(run.console, R"(first\s+kind at the cell of)", {3, 1, 1});
+            EXPECT_EQ(run.console.find("Successful run"), std::string::npos) << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Message   40 in RAVIER"), std::string::npos) << run.report();
+        EXPECT_NEAR(number(run.cell(kEnd, 3, 1, 1), "H"), 99.0, 2e-3);
+        const std::vector<Record> held = run.where(kEnd, "rand", "NAME", "hd");
+        ASSERT_EQ(held.size(), 1u) << run.report();
+        EXPECT_NEAR(number(held.front(), "QR"), -155.52, 0.16);
+    }
+}
+
 // Kind u: leakage with the outer head at least the cell's top, through the
 // model of the unsaturated zone, which takes the soil class of the cell.
 // Connected (the aquifer stands above the top) it is a leakage of C = kfk

@@ -175,11 +175,13 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         if (c.classFrom > 0) {
             ASSERT_NE(passed, std::string::npos) << run.report();
             const std::string text = run.console.substr(passed, 600);
-            EXPECT_NE(text.find("Field IGWF of parz"), std::string::npos) << text;
+            // The table named as the model's folder holds it, with the
+            // model's prefix, as the place line names it.
+            EXPECT_NE(text.find("Field IGWF of wrunparz.dbf is passed over"), std::string::npos) << text;
             const std::string record = "record " + std::to_string(c.classFrom);
             const size_t place = run.console.rfind(record + ", field IGWF:", passed);
             EXPECT_NE(place, std::string::npos) << run.console.substr(0, passed);
-            EXPECT_NE(run.console.find("parz.dbf, " + record, place == std::string::npos ? 0 : place - 20),
+            EXPECT_NE(run.console.find("wrunparz.dbf, " + record, place == std::string::npos ? 0 : place - 20),
                       std::string::npos);
             EXPECT_NE(text.find("acts only with the terrain table (#terrai)"), std::string::npos) << text;
             EXPECT_EQ(run.console.find("Message 3019 in INPUT", passed + 1), std::string::npos) << "said once";

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/whole_run_model.h"
 
@@ -88,7 +89,9 @@ const WellCase kCases[] = {
     {"Lowered1em20OwnScreen", -20, true, false},
 };
 
-Model wellStrip(const WellCase& c, bool steady) {
+// The strip of the case with its well drawing its rate, or with injection
+// giving it.
+Model wellStrip(const WellCase& c, bool steady, bool injection = false) {
     Model m = wholerun::steadyStrip(kColumns);
     m.rows = kRows;
     const int ke = c.ke;
@@ -114,7 +117,7 @@ Model wellStrip(const WellCase& c, bool steady) {
     for (auto& field : m.tables["rabe"].fields)
         if (field.name == "RANDWERT") field = {"RANDWERT", 'N', 20, 0};
     char rate[32];
-    std::snprintf(rate, sizeof rate, "%.6E", -4.32e-7 * std::pow(10.0, c.ke + 12));
+    std::snprintf(rate, sizeof rate, "%.6E", (injection ? 4.32e-7 : -4.32e-7) * std::pow(10.0, c.ke + 12));
     const std::string is = std::to_string(kWellColumn), jz = std::to_string(kWellRow);
     const std::string kfk = c.screen ? "1.00" : "", kek = c.screen ? "-4" : "";
     m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"},
@@ -152,6 +155,42 @@ TEST_P(TightWell, TheWellsStripTakesTheSameHeadsAtEveryScale) {
                 EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, jz, 1), "H"),
                             hand[static_cast<size_t>(jz - 1)][static_cast<size_t>(is - 1)], 5.01e-4)
                     << "column " << is << ", row " << jz;
+    }
+}
+
+// A tiny rate in the wells table (result-tables.md): the well's summary
+// record gives its flow Q (10 places, five decimals) and its prescribed
+// rate Q_RABE (9 places, three decimals), each with the further decimals
+// its value needs as far as its width holds them, the rule of every flow
+// field. At 1e-12 m/s the well takes its whole rate of 4.32e-7 m3/d: Q
+// holds eight decimals of an injection, 0.00000043, and seven beside a
+// withdrawal's sign, -0.0000004; Q_RABE holds seven of an injection,
+// 0.0000004, and six beside the sign, at which a withdrawal of 4.32e-7
+// rounds to zero, written 0.000000 without its sign. The element's record
+// carries the same Q and no Q_RABE.
+TEST(TightWellTable, ATinyRateIsWrittenInTheDecimalsItsFieldsHold) {
+    struct Case {
+        const char* name;
+        bool injection;
+        const char *q, *prescribed;
+    };
+    for (const Case& c : {Case{"withdrawal", false, "-0.0000004", "0.000000"},
+                          Case{"injection", true, "0.00000043", "0.0000004"}}) {
+        SCOPED_TRACE(c.name);
+        const ModelRun run = wholerun::runModel(wellStrip(kCases[1], true, c.injection),
+                                                std::string("tight_well_table_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<wholerun::Record> rows = run.where("202002.01", "rbru", "NAME", "bwl");
+        ASSERT_EQ(rows.size(), 2u) << run.report();
+        const wholerun::Record &element = rows[0], &summary = rows[1];
+        EXPECT_EQ(element.at("MG"), "1");
+        EXPECT_EQ(summary.at("MG"), "");
+        EXPECT_EQ(summary.at("Q"), c.q);
+        EXPECT_EQ(element.at("Q"), c.q);
+        EXPECT_EQ(summary.at("Q_RABE"), c.prescribed);
+        EXPECT_EQ(element.at("Q_RABE"), "");
+        const double rate = c.injection ? 4.32e-7 : -4.32e-7;
+        EXPECT_NEAR(ModelRun::number(summary, "Q"), rate, 0.5e-7);
     }
 }
 

@@ -45,7 +45,7 @@ constexpr SectionSize kSections[] = {
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 10, 24, 10, 25},     {"RAVIER", 14, 35, 14, 35},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
-    {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 131, 45, 134},   {"SPOOL", 19, 52, 19, 54},
+    {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 136, 45, 139},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 93, 35, 94},    {"WALK", 12, 18, 12, 19},
 };
 
@@ -59,15 +59,15 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 878 && total(&SectionSize::englishLines) == 1879);
-static_assert(total(&SectionSize::germanMessages) == 865 && total(&SectionSize::germanLines) == 1909);
+static_assert(total(&SectionSize::englishMessages) == 878 && total(&SectionSize::englishLines) == 1884);
+static_assert(total(&SectionSize::germanMessages) == 865 && total(&SectionSize::germanLines) == 1914);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
     "a4",    "a6",    "a7",    "a8",    "a10",  "a11",  "a12",  "a13",  "a15",  "a16",  "a24",
     "a32",   "a40",   "a48",   "a64",   "i4",    "i5",   "i6",   "i7",   "i8",   "i12",  "e10.3",
     "e12.5", "f6.1",  "f6.2",  "f6.3",  "f6.4", "f7.1", "f7.2", "f8.1", "f8.2", "f10.1", "f10.2",
-    "f11.1", "f11.4", "f12.2", "f12.3", "r10",  "r12",  "r16",  "r17",  "t4",   "t10",  "t14",
+    "f11.1", "f11.4", "f12.2", "f12.3", "r10",  "r12",  "r16",  "r17",  "t4",   "t10",  "t12",  "t14",
 };
 
 // The only German message whose kind differs from its English twin.
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 878u : 865u) << language(english);
-        EXPECT_EQ(lines, english ? 1879u : 1909u) << language(english);
+        EXPECT_EQ(lines, english ? 1884u : 1914u) << language(english);
     }
 }
 
