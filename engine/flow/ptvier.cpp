@@ -418,13 +418,9 @@ bool RecordPass::terrainCheck(const ChangeRecord& r, int32_t& status) {
     return true;
 }
 
-// The row's total of the stored water of its cells, said only where it
-// changes within the six digits it shows: a row of terrain or fault records
-// alone, or of cells that keep their water (the head written back through a
-// single moves it in its last bits), has nothing to add to the notes of its
-// cells.
+// The row's total of the stored water of its cells, after every later row
+// that applied a record, changed or not.
 bool RecordPass::sums(int32_t& status) {
-    if (std::fabs(after_ - before_) <= 5e-6 * std::max(std::fabs(before_), std::fabs(after_))) return status == 0;
     CatValues v;
     v.r(static_cast<float>(before_)).r(static_cast<float>(after_));
     int32_t messageStatus = 0;

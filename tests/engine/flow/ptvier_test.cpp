@@ -121,24 +121,25 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
 }
 
 // The row's total of its cells' stored water (PTVIER 35) is said once after
-// their notes where it changes, and not where it stays as it was. The cells
+// their notes, after every later row, where it changes and where it stays
+// as it was. The cells
 // hold 0.2 x 5 m x 100 m2 = 100 m3 each (heads 5 m over bottoms 0): a new
 // bottom of 6 m under column 2 leaves it none (100 -> 0); a row that gives
 // column 3 its own values again (bottom 0, 10 m, kf 1e-4, ne 0.2) keeps its
 // 100 m3 (its head, written back through a single, moves the sum in its
 // last bits only); a terrain row (kf -1) and a fault row change no water.
-TEST_F(ParameterSteps, TheRowsTotalIsSaidWhereItsStoredWaterChanges) {
+TEST_F(ParameterSteps, TheRowsTotalIsSaidOnceAfterEveryLaterRow) {
     struct Case {
         const char* name;
         bool dryColumn2, keepColumn3, terrain, fault;
-        const char* total;  // the total's text, or none
+        const char* total;  // the total's text
     };
     const Case cases[] = {
         {"a cell left dry", true, false, false, false, "from  1.00000E+02 to  0.00000E+00 m3"},
         {"a cell left dry beside one kept", true, true, false, false, "from  2.00000E+02 to  1.00000E+02 m3"},
-        {"a cell that keeps its water", false, true, false, false, nullptr},
-        {"a terrain row", false, false, true, false, nullptr},
-        {"a fault row", false, false, false, true, nullptr},
+        {"a cell that keeps its water", false, true, false, false, "from  1.00000E+02 to  1.00000E+02 m3"},
+        {"a terrain row", false, false, true, false, "from  0.00000E+00 to  0.00000E+00 m3"},
+        {"a fault row", false, false, false, true, "from  0.00000E+00 to  0.00000E+00 m3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,10 +184,6 @@ TEST_F(ParameterSteps, TheRowsTotalIsSaidWhereItsStoredWaterChanges) {
                 << output();
         }
         const size_t total = output().find("Parameters have been changed in all cells of the row.");
-        if (c.total == nullptr) {
-            EXPECT_EQ(total, std::string::npos) << output();
-            continue;
-        }
         ASSERT_NE(total, std::string::npos) << output();
         EXPECT_NE(output().find(std::string("The storage changes ") + c.total, total), std::string::npos)
             << output();
