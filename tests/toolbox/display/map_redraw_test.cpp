@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "tests/support/plot_readers.h"
 #include "tests/support/sample_object.h"
 #include "tests/support/screen_recorder.h"
+#include "tests/support/section_exports.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
@@ -342,6 +344,105 @@ TEST_F(MapRedraw, ValueLabelsShowSignedValuesAndKeepTheirDistance) {
     for (const Op& o : only("text")) texts.push_back(o.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "C1"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "C2"), texts.end());
+}
+
+// A DXF of the map holds the value labels the window keeps: the nearness
+// of two labels is measured in the window's letters, whatever the file's
+// own. B1 is 2 window letters (3.6 of the file's) right of A1: the window
+// drops it, and so does the file; C1, 3.5 window letters from A1, is kept
+// by both. By the file's own letters the file kept B1 and dropped C1 (1.5
+// window letters from B1), and the value boxes of A1 and B1 overlapped.
+// The texts read back by ezdxf, each clear of the others in the file.
+TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
+    const double x0 = 4500000.0, y0 = 5600000.0;
+    // The letters of the window and of the DXF at the window's scale.
+    build({{1, 1, 2, -1, 2, 1.0f, "P", {x0 + 5000.0}, {y0 + 5000.0}}});
+    int32_t status = -1;
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    const double windowWidth = DRAW.fitLetterWidth, windowHeight = DRAW.fitLetterHeight;
+    ASSERT_GT(windowWidth, 0.0);
+    // The export's letters: 1.75 mm at the page's scale.
+    const float screenLetter = DRAW.labelLetterSize;
+    DRAW.labelLetterSize = 0.00175f * static_cast<float>(COMPOSE::PAGE.screenPageScale);
+    DRAW.device = kDeviceDxf;
+    DRAW.page = DRAW.plan;
+    PLOTDEV::GRDLAYER(false, withoutLayer(), status);
+    ASSERT_EQ(status, 0);
+    GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    const double fileWidth = DRAW.charWidth, fileHeight = DRAW.charHeight;
+    GRASTP();
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))
+        if (f.path().extension() == ".dxf") std::filesystem::remove(f.path());
+    // By hand: the window's letters 12 x 10000 m / 768 pixels = 156.25 m
+    // high, 6/7 of that wide; the file's at the page's 1:50000 (3.5 x
+    // 10000 m taken up to the next scale) 1.75 mm, 87.5 m high, 75 m wide.
+    EXPECT_NEAR(windowHeight, 156.25, 1e-3);
+    EXPECT_NEAR(windowWidth, 6.0 / 7.0 * 156.25, 1e-3);
+    EXPECT_NEAR(fileHeight, 87.5, 1e-3);
+    EXPECT_NEAR(fileWidth, 75.0, 1e-3);
+
+    resetGraphicBlock();
+    DRAW.labelLetterSize = screenLetter;
+    const double xa = x0 + 3000.0, ya = y0 + 5000.0;
+    build({
+        {1, 1, 2, -1, 2, 12.0f, "A1", {xa}, {ya}},
+        {1, 1, 2, -1, 2, 13.0f, "B1", {xa + 2.0 * windowWidth}, {ya}},
+        {1, 1, 2, -1, 2, 14.0f, "C1", {xa + 3.5 * windowWidth}, {ya}},
+    });
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(DRAW.fitLetterWidth, windowWidth, 1e-6 * windowWidth);
+    // By the window's letters B1 (2 letters) is near A1, C1 (3.5) is not;
+    // by the file's B1 is 2 windowWidth / fileWidth > 3 of its letters off.
+    EXPECT_TRUE(valueLabelsNear(2.0 * windowWidth, 0.0));
+    EXPECT_FALSE(valueLabelsNear(3.5 * windowWidth, 0.0));
+    EXPECT_GT(2.0 * windowWidth, 3.0 * fileWidth);
+    DRAW.labelLetterSize = 0.00175f * static_cast<float>(COMPOSE::PAGE.screenPageScale);
+    DRAW.device = kDeviceDxf;
+    DRAW.page = DRAW.plan;
+    PLOTDEV::GRDLAYER(false, withoutLayer(), status);
+    ASSERT_EQ(status, 0);
+    GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    DRAW.labelLetterSize = screenLetter;
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))
+        if (f.path().extension() == ".dxf") files.push_back(f.path());
+    ASSERT_FALSE(files.empty());
+    bool tabled = false;
+    std::multiset<std::string> texts;
+    std::vector<std::pair<std::string, std::pair<double, double>>> at;
+    for (const SECTIONEXPORTS::DxfEntity& e :
+         SECTIONEXPORTS::dxfEntities(files, std::filesystem::path(file("plan.tlv")).parent_path(), tabled))
+        if (e.type == "TEXT" && e.layer.rfind("tlvself", 0) == 0) {
+            const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
+            texts.insert(t);
+            if (!e.points.empty()) at.push_back({t, e.points.front()});
+        }
+    const std::multiset<std::string> kept = {"A1", "+12.0", "C1", "+14.0"};
+    EXPECT_EQ(texts, kept);
+    // Each text's box (its letters in the file from its insertion point, the
+    // lower left corner) clear of every other's; a label's name and value
+    // stand one above the other.
+    for (size_t i = 0; i < at.size(); ++i)
+        for (size_t j = i + 1; j < at.size(); ++j) {
+            const double wi = static_cast<double>(at[i].first.size()) * fileWidth;
+            const double wj = static_cast<double>(at[j].first.size()) * fileWidth;
+            const bool apartX = at[i].second.first + wi <= at[j].second.first ||
+                                at[j].second.first + wj <= at[i].second.first;
+            const bool apartY = std::fabs(at[i].second.second - at[j].second.second) >= fileHeight;
+            EXPECT_TRUE(apartX || apartY) << at[i].first << " and " << at[j].first;
+        }
 }
 
 // The list of value labels holds 250 positions; the 251st overwrites the
