@@ -947,14 +947,14 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         const std::vector<SECTIONEXPORTS::DxfEntity> entities = dxfEntities(dxf, folder, tabled);
         SECTIONEXPORTS::expectDxfHolds(shown, entities, 1e-2);
         EXPECT_TRUE(tabled);
-        if (coordinates) {
-            EXPECT_EQ(std::count_if(entities.begin(), entities.end(),
-                                    [&](const SECTIONEXPORTS::DxfEntity& e) {
-                                        return e.type == "TEXT" && FIXEDTEXT::trimRight(e.text) == caption;
-                                    }),
-                      1)
-                << "the caption in the DXF";
-        }
+        // The caption stands on the coordinates layer (the page's frame and
+        // texts): once with it, not at all without it.
+        EXPECT_EQ(std::count_if(entities.begin(), entities.end(),
+                                [&](const SECTIONEXPORTS::DxfEntity& e) {
+                                    return e.type == "TEXT" && FIXEDTEXT::trimRight(e.text) == caption;
+                                }),
+                  coordinates ? 1 : 0)
+            << "the caption in the DXF";
         // (a layer's entities of each colour on a layer of their own, its
         // name and "_" with a number)
         for (const char* layer : {"Indices", "MGWL"}) {
@@ -971,9 +971,7 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
             SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / (stem + ".dgn"), folder / (stem + ".dgn.txt")));
         SECTIONEXPORTS::expectDgnHolds(shown, dgn, 0.1, 1e-2);
         for (const std::string left : {"11", "15", "21", "26", "29"}) EXPECT_EQ(dgn.texts.count(left), 0u) << left;
-        if (coordinates) {
-            EXPECT_EQ(dgn.texts.count(caption), 1u) << "the caption in the DGN";
-        }
+        EXPECT_EQ(dgn.texts.count(caption), coordinates ? 1u : 0u) << "the caption in the DGN";
 
         // The shapefiles, read by shapelib, at true heights: per layer its
         // areas as polygons, its texts as points carrying them, its lines.
