@@ -159,6 +159,8 @@ const PlotDevice& recordingDevice() {
     return d;
 }
 
+PLOTDEV::BlockWalk withoutLayer();
+
 class MapRedraw : public PageFixture {
   protected:
     void SetUp() override {
@@ -218,6 +220,18 @@ class MapRedraw : public PageFixture {
         ASSERT_EQ(status, 0);
         GRASTP();
         DRAW.device = kDeviceScreen;
+    }
+    // The map of the window given to the DXF device, its elements without
+    // layer names on the layer tlvself, at the letters the page takes.
+    void toDxf(double x0, double x1, double y0, double y1, int32_t& status) {
+        DRAW.device = kDeviceDxf;
+        DRAW.page = DRAW.plan;
+        PLOTDEV::GRDLAYER(false, withoutLayer(), status);
+        if (status != 0) return;
+        GRAOPIWS(0, status);
+        if (status != 0) return;
+        redraw(file("plan.tlv"), x0, x1, y0, y1, status);
+        GRASTP();
     }
     std::vector<Op> only(const std::string& what) const {
         std::vector<Op> r;
@@ -363,21 +377,27 @@ TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
     ASSERT_EQ(status, 0);
     const double windowWidth = DRAW.fitLetterWidth, windowHeight = DRAW.fitLetterHeight;
     ASSERT_GT(windowWidth, 0.0);
-    // The export's letters: 1.75 mm at the page's scale.
+    // The map to DXF at the page's scale, with the export's letters of
+    // 1.75 mm there; its letters and its layer files.
     const float screenLetter = DRAW.labelLetterSize;
-    DRAW.labelLetterSize = 0.00175f * static_cast<float>(COMPOSE::PAGE.screenPageScale);
-    DRAW.device = kDeviceDxf;
-    DRAW.page = DRAW.plan;
-    PLOTDEV::GRDLAYER(false, withoutLayer(), status);
-    ASSERT_EQ(status, 0);
-    GRAOPIWS(0, status);
-    ASSERT_EQ(status, 0);
-    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-    ASSERT_EQ(status, 0);
-    const double fileWidth = DRAW.charWidth, fileHeight = DRAW.charHeight;
-    GRASTP();
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))
-        if (f.path().extension() == ".dxf") std::filesystem::remove(f.path());
+    const std::filesystem::path folder = std::filesystem::path(file("plan.tlv")).parent_path();
+    double fileWidth = 0.0, fileHeight = 0.0;
+    const auto exported = [&] {
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (f.path().extension() == ".dxf") std::filesystem::remove(f.path());
+        DRAW.labelLetterSize = 0.00175f * static_cast<float>(COMPOSE::PAGE.screenPageScale);
+        int32_t s = -1;
+        toDxf(x0, x0 + 10000.0, y0, y0 + 10000.0, s);
+        EXPECT_EQ(s, 0);
+        fileWidth = DRAW.charWidth, fileHeight = DRAW.charHeight;
+        DRAW.device = kDeviceScreen;
+        DRAW.labelLetterSize = screenLetter;
+        std::vector<std::filesystem::path> files;
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (f.path().extension() == ".dxf") files.push_back(f.path());
+        return files;
+    };
+    exported();
     // By hand: the window's letters 12 x 10000 m / 768 pixels = 156.25 m
     // high, 6/7 of that wide; the file's at the page's 1:50000 (3.5 x
     // 10000 m taken up to the next scale) 1.75 mm, 87.5 m high, 75 m wide.
@@ -387,7 +407,6 @@ TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
     EXPECT_NEAR(fileWidth, 75.0, 1e-3);
 
     resetGraphicBlock();
-    DRAW.labelLetterSize = screenLetter;
     const double xa = x0 + 3000.0, ya = y0 + 5000.0;
     build({
         {1, 1, 2, -1, 2, 12.0f, "A1", {xa}, {ya}},
@@ -403,27 +422,13 @@ TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
     EXPECT_TRUE(valueLabelsNear(2.0 * windowWidth, 0.0));
     EXPECT_FALSE(valueLabelsNear(3.5 * windowWidth, 0.0));
     EXPECT_GT(2.0 * windowWidth, 3.0 * fileWidth);
-    DRAW.labelLetterSize = 0.00175f * static_cast<float>(COMPOSE::PAGE.screenPageScale);
-    DRAW.device = kDeviceDxf;
-    DRAW.page = DRAW.plan;
-    PLOTDEV::GRDLAYER(false, withoutLayer(), status);
-    ASSERT_EQ(status, 0);
-    GRAOPIWS(0, status);
-    ASSERT_EQ(status, 0);
-    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-    ASSERT_EQ(status, 0);
-    GRASTP();
-    DRAW.device = kDeviceScreen;
-    DRAW.labelLetterSize = screenLetter;
-    std::vector<std::filesystem::path> files;
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))
-        if (f.path().extension() == ".dxf") files.push_back(f.path());
+    const std::vector<std::filesystem::path> files = exported();
     ASSERT_FALSE(files.empty());
     bool tabled = false;
     std::multiset<std::string> texts;
     std::vector<std::pair<std::string, std::pair<double, double>>> at;
     for (const SECTIONEXPORTS::DxfEntity& e :
-         SECTIONEXPORTS::dxfEntities(files, std::filesystem::path(file("plan.tlv")).parent_path(), tabled))
+         SECTIONEXPORTS::dxfEntities(files, folder, tabled))
         if (e.type == "TEXT" && e.layer.rfind("tlvself", 0) == 0) {
             const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
             texts.insert(t);
@@ -923,15 +928,8 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
                                             .drawnIn({0, 0, p.width - 1, p.height - 1}, 100)));
     }
     if (onPath("ogrinfo")) {
-        DRAW.device = kDeviceDxf;
-        DRAW.page = DRAW.plan;
-        PLOTDEV::GRDLAYER(false, withoutLayer(), status);
+        toDxf(x0, x0 + 10000.0, y0, y0 + 10000.0, status);
         ASSERT_EQ(status, 0);
-        GRAOPIWS(0, status);
-        ASSERT_EQ(status, 0);
-        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-        ASSERT_EQ(status, 0);
-        GRASTP();
         const std::string listing = file("plan.ogr.txt");
         bool any = false;
         for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))

@@ -1071,33 +1071,12 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
     for (const std::string stem : {"window25000", "fromlin25000", "fromtlv25000"}) {
         SCOPED_TRACE(stem);
         auto& at = points[stem];
-        std::istringstream listing(readText((folder / (stem + ".shl")).string()));
-        std::string line;
-        std::getline(listing, line);  // the heading
-        for (; std::getline(listing, line);) {
-            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
-            if (name.find(".shp") == std::string::npos) continue;
-            const std::string shapefile = (folder / fs::path(name).stem()).string();
-            SHPHandle shp = SHPOpen(shapefile.c_str(), "rb");
-            DBFHandle dbf = DBFOpen(shapefile.c_str(), "rb");
-            ASSERT_NE(shp, nullptr) << name;
-            ASSERT_NE(dbf, nullptr) << name;
-            int count = 0, shapeType = 0;
-            SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
-            const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
-            for (int r = 0; r < count && shapeType == SHPT_POINT && layerField >= 0 && textField >= 0; ++r) {
-                // (the layer's name as the DXF writes it, its blanks as "_")
-                std::string layer = FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField));
-                std::replace(layer.begin(), layer.end(), ' ', '_');
-                if (!gauge(layer)) continue;
-                SHPObject* o = SHPReadObject(shp, r);
-                ASSERT_NE(o, nullptr);
-                const std::string text = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField)));
-                if (!text.empty()) at.insert({text, {o->padfX[0], o->padfY[0]}});
-                SHPDestroyObject(o);
-            }
-            DBFClose(dbf);
-            SHPClose(shp);
+        for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / (stem + ".shl"))) {
+            // (the layer's name as the DXF writes it, its blanks as "_")
+            std::string layer = r.layer;
+            std::replace(layer.begin(), layer.end(), ' ', '_');
+            if (r.shapeType == SHPT_POINT && gauge(layer) && !r.text.empty() && !r.points.empty())
+                at.insert({r.text, r.points.front()});
         }
         std::multiset<std::string> texts;
         for (const auto& [text, p] : at) texts.insert(text);

@@ -976,36 +976,11 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         // The shapefiles, read by shapelib, at true heights: per layer its
         // areas as polygons, its texts as points carrying them, its lines.
         std::map<std::string, SECTIONEXPORTS::Layer> written;
-        std::istringstream listing(readText((folder / (stem + ".shl")).string()));
-        std::string line;
-        std::getline(listing, line);  // the heading
-        for (; std::getline(listing, line);) {
-            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
-            if (name.find(".shp") == std::string::npos) continue;
-            const std::string shapefile = (folder / fs::path(name).stem()).string();
-            SHPHandle shp = SHPOpen(shapefile.c_str(), "rb");
-            DBFHandle dbf = DBFOpen(shapefile.c_str(), "rb");
-            ASSERT_NE(shp, nullptr) << name;
-            ASSERT_NE(dbf, nullptr) << name;
-            int count = 0, shapeType = 0;
-            SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
-            const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
-            for (int r = 0; r < count && layerField >= 0; ++r) {
-                SECTIONEXPORTS::Layer& l = written[FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField))];
-                SHPObject* o = SHPReadObject(shp, r);
-                if (o == nullptr) continue;
-                if (shapeType == SHPT_POLYGON) ++l.areas;
-                if (shapeType == SHPT_POINT && textField >= 0)
-                    l.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField))));
-                if (shapeType == SHPT_ARC) {
-                    SECTIONEXPORTS::Points p;
-                    for (int k = 0; k < o->nVertices; ++k) p.push_back({o->padfX[k], o->padfY[k]});
-                    l.lines.push_back(p);
-                }
-                SHPDestroyObject(o);
-            }
-            DBFClose(dbf);
-            SHPClose(shp);
+        for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / (stem + ".shl"))) {
+            SECTIONEXPORTS::Layer& l = written[r.layer];
+            if (r.shapeType == SHPT_POLYGON) ++l.areas;
+            if (r.shapeType == SHPT_POINT && r.hasText) l.texts.insert(r.text);
+            if (r.shapeType == SHPT_ARC) l.lines.push_back(r.points);
         }
         size_t captions = 0;
         for (const auto& [layer, l] : written) captions += l.texts.count(caption);
