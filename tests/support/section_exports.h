@@ -2,16 +2,19 @@
 // the readers of the programs users have: the drawing taken from the
 // graphic block (per layer its areas, its texts and the points of each
 // line), the DXF layer files read by ezdxf and the DGN listing of GDAL's
-// ogrinfo, each line of the drawing looked for in the file point by point.
+// ogrinfo, the shapefiles of an export's listing read by shapelib, each
+// line of the drawing looked for in the file point by point.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -293,6 +296,56 @@ inline void expectDxfHolds(const Drawing& drawing, const std::vector<DxfEntity>&
         }
         EXPECT_EQ(found, shown) << "lines of the drawing found in the DXF files";
     }
+}
+
+// A record of the shapefiles that an export's listing (its ".shl") names,
+// read by shapelib: its LAYER, its shape type, its TEXT (trimmed on both
+// sides; hasText where the table has the field) and its points. A file the
+// listing names that does not open is a failure of the test.
+struct ShapefileRecord {
+    std::string layer, text;
+    bool hasText = false;
+    int shapeType = 0;
+    Points points;
+};
+inline std::vector<ShapefileRecord> shapefileRecords(const std::filesystem::path& listing) {
+    std::vector<ShapefileRecord> out;
+    std::ifstream in(listing);
+    EXPECT_TRUE(in.good()) << listing;
+    std::string line;
+    std::getline(in, line);  // the heading
+    for (; std::getline(in, line);) {
+        const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+        if (name.find(".shp") == std::string::npos) continue;
+        const std::string shapefile = (listing.parent_path() / std::filesystem::path(name).stem()).string();
+        SHPHandle shp = SHPOpen(shapefile.c_str(), "rb");
+        DBFHandle dbf = DBFOpen(shapefile.c_str(), "rb");
+        if (shp == nullptr || dbf == nullptr) {
+            ADD_FAILURE() << name << " does not open";
+            if (shp != nullptr) SHPClose(shp);
+            if (dbf != nullptr) DBFClose(dbf);
+            continue;
+        }
+        int count = 0, shapeType = 0;
+        SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
+        const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
+        for (int r = 0; r < count && layerField >= 0; ++r) {
+            SHPObject* o = SHPReadObject(shp, r);
+            if (o == nullptr) continue;
+            ShapefileRecord record;
+            record.layer = FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField));
+            record.hasText = textField >= 0;
+            if (record.hasText)
+                record.text = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField)));
+            record.shapeType = shapeType;
+            for (int k = 0; k < o->nVertices; ++k) record.points.push_back({o->padfX[k], o->padfY[k]});
+            SHPDestroyObject(o);
+            out.push_back(std::move(record));
+        }
+        DBFClose(dbf);
+        SHPClose(shp);
+    }
+    return out;
 }
 
 // The texts and lines of GDAL's listing of a design file.

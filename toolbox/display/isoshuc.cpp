@@ -249,9 +249,8 @@ struct ValueLabels {
     std::array<std::array<double, 2>, 250> at{};
     int32_t count = 0;
     bool near(double x, double y) const {
-        const double w = DRAW.charWidth, h = DRAW.charHeight;
         for (int32_t i = 0; i < count; ++i)
-            if (std::fabs(at[i][0] - x) < 3.0 * w && std::fabs(at[i][1] - y) < 2.0 * h) return true;
+            if (TLV::valueLabelsNear(at[i][0] - x, at[i][1] - y)) return true;
         return false;
     }
     void add(double x, double y) {

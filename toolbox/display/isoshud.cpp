@@ -194,9 +194,7 @@ class Redraw {
     void valueLabel(double x, double y, const Element& e) {
         const double h = DRAW.charHeight, w = DRAW.charWidth;
         for (int32_t k = 0; k < labels_; ++k)
-            if (std::fabs(at_[static_cast<size_t>(k)][0] - x) < 3.0 * w &&
-                std::fabs(at_[static_cast<size_t>(k)][1] - y) < 2.0 * h)
-                return;
+            if (TLV::valueLabelsNear(at_[static_cast<size_t>(k)][0] - x, at_[static_cast<size_t>(k)][1] - y)) return;
         if (labels_ < kValueLabels) ++labels_;
         at_[static_cast<size_t>(labels_ - 1)] = {x, y};
         const std::string upper = FIXEDTEXT::trimRight(e.text);

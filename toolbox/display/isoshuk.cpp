@@ -208,7 +208,7 @@ std::string valueLabelText(float value) {
 void valueLabel(Redraw& r, double x0, double y0, float value, const std::string& name, int32_t colour) {
     const double h = DRAW.charHeight, w = DRAW.charWidth;
     for (const auto& p : r.valueLabels)
-        if (std::fabs(p[0] - x0) < 3.0 * w && std::fabs(p[1] - y0) < 2.0 * h) return;
+        if (TLV::valueLabelsNear(p[0] - x0, p[1] - y0)) return;
     if (static_cast<int32_t>(r.valueLabels.size()) < kMostValueLabels)
         r.valueLabels.push_back({x0, y0});
     else

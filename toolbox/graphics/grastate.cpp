@@ -1,5 +1,7 @@
 #include "grastate.h"
 
+#include <cmath>
+
 #include "foundation/base/fixedtext.h"
 #include "isoblnwt.h"
 #include "foundation/formats/linefile_reader.h"
@@ -64,6 +66,16 @@ void fitLetter(float& height, float& width) {
     }
     height = DRAW.labelLetterSize;
     width = DRAW.charHeight > 0.0f ? DRAW.labelLetterSize * (DRAW.charWidth / DRAW.charHeight) : DRAW.charWidth;
+}
+
+bool valueLabelsNear(double dx, double dy) {
+    double h = DRAW.charHeight, w = DRAW.charWidth;
+    if (DRAW.fitLetterWidth > 0.0f && DRAW.fitLetterHeight > 0.0f && DRAW.labelLetterSize > 0.0f) {
+        const double share = static_cast<double>(DRAW.charHeight) / static_cast<double>(DRAW.labelLetterSize);
+        h = static_cast<double>(DRAW.fitLetterHeight) * share;
+        w = static_cast<double>(DRAW.fitLetterWidth) * share;
+    }
+    return std::fabs(dx) < 3.0 * w && std::fabs(dy) < 2.0 * h;
 }
 
 double fittedShare(double dist, int32_t v, double h, double w) {

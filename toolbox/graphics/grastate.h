@@ -420,6 +420,12 @@ void fitLetter(float& height, float& width);
 // The share of a letter of height h and width w at which a text of v
 // letters fits the distance, at most 1.
 double fittedShare(double dist, int32_t v, double h, double w);
+// Whether a value label at (dx, dy) from an earlier one stands too near
+// it to be drawn: closer than three letters in x and at the same time
+// closer than two in y, by the window's letters at the current text
+// height (the device's without them), so that every device keeps the
+// value labels the window keeps.
+bool valueLabelsNear(double dx, double dy);
 // Whether a text element of v letters is written in its room of the
 // distance, by the window's letters whatever the device: fitted (a size
 // value above 1e35), where it keeps at least the lowest share of the

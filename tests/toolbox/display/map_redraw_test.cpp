@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "tests/support/plot_readers.h"
 #include "tests/support/sample_object.h"
 #include "tests/support/screen_recorder.h"
+#include "tests/support/section_exports.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
@@ -157,6 +159,8 @@ const PlotDevice& recordingDevice() {
     return d;
 }
 
+PLOTDEV::BlockWalk withoutLayer();
+
 class MapRedraw : public PageFixture {
   protected:
     void SetUp() override {
@@ -216,6 +220,18 @@ class MapRedraw : public PageFixture {
         ASSERT_EQ(status, 0);
         GRASTP();
         DRAW.device = kDeviceScreen;
+    }
+    // The map of the window given to the DXF device, its elements without
+    // layer names on the layer tlvself, at the letters the page takes.
+    void toDxf(double x0, double x1, double y0, double y1, int32_t& status) {
+        DRAW.device = kDeviceDxf;
+        DRAW.page = DRAW.plan;
+        PLOTDEV::GRDLAYER(false, withoutLayer(), status);
+        if (status != 0) return;
+        GRAOPIWS(0, status);
+        if (status != 0) return;
+        redraw(file("plan.tlv"), x0, x1, y0, y1, status);
+        GRASTP();
     }
     std::vector<Op> only(const std::string& what) const {
         std::vector<Op> r;
@@ -342,6 +358,96 @@ TEST_F(MapRedraw, ValueLabelsShowSignedValuesAndKeepTheirDistance) {
     for (const Op& o : only("text")) texts.push_back(o.text);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "C1"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "C2"), texts.end());
+}
+
+// A DXF of the map holds the value labels the window keeps: the nearness
+// of two labels is measured in the window's letters, whatever the file's
+// own. B1 is 2 window letters (3.6 of the file's) right of A1: the window
+// drops it, and so does the file; C1, 3.5 window letters from A1, is kept
+// by both. By the file's own letters the file kept B1 and dropped C1 (1.5
+// window letters from B1), and the value boxes of A1 and B1 overlapped.
+// The texts read back by ezdxf, each clear of the others in the file.
+TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
+    const double x0 = 4500000.0, y0 = 5600000.0;
+    // The letters of the window and of the DXF at the window's scale.
+    build({{1, 1, 2, -1, 2, 1.0f, "P", {x0 + 5000.0}, {y0 + 5000.0}}});
+    int32_t status = -1;
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    const double windowWidth = DRAW.fitLetterWidth, windowHeight = DRAW.fitLetterHeight;
+    ASSERT_GT(windowWidth, 0.0);
+    // The map to DXF at the page's scale, with the export's letters of
+    // 1.75 mm there; its letters and its layer files.
+    const float screenLetter = DRAW.labelLetterSize;
+    const std::filesystem::path folder = std::filesystem::path(file("plan.tlv")).parent_path();
+    double fileWidth = 0.0, fileHeight = 0.0;
+    const auto exported = [&] {
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (f.path().extension() == ".dxf") std::filesystem::remove(f.path());
+        DRAW.labelLetterSize = 0.00175f * static_cast<float>(COMPOSE::PAGE.screenPageScale);
+        int32_t s = -1;
+        toDxf(x0, x0 + 10000.0, y0, y0 + 10000.0, s);
+        EXPECT_EQ(s, 0);
+        fileWidth = DRAW.charWidth, fileHeight = DRAW.charHeight;
+        DRAW.device = kDeviceScreen;
+        DRAW.labelLetterSize = screenLetter;
+        std::vector<std::filesystem::path> files;
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (f.path().extension() == ".dxf") files.push_back(f.path());
+        return files;
+    };
+    exported();
+    // By hand: the window's letters 12 x 10000 m / 768 pixels = 156.25 m
+    // high, 6/7 of that wide; the file's at the page's 1:50000 (3.5 x
+    // 10000 m taken up to the next scale) 1.75 mm, 87.5 m high, 75 m wide.
+    EXPECT_NEAR(windowHeight, 156.25, 1e-3);
+    EXPECT_NEAR(windowWidth, 6.0 / 7.0 * 156.25, 1e-3);
+    EXPECT_NEAR(fileHeight, 87.5, 1e-3);
+    EXPECT_NEAR(fileWidth, 75.0, 1e-3);
+
+    resetGraphicBlock();
+    const double xa = x0 + 3000.0, ya = y0 + 5000.0;
+    build({
+        {1, 1, 2, -1, 2, 12.0f, "A1", {xa}, {ya}},
+        {1, 1, 2, -1, 2, 13.0f, "B1", {xa + 2.0 * windowWidth}, {ya}},
+        {1, 1, 2, -1, 2, 14.0f, "C1", {xa + 3.5 * windowWidth}, {ya}},
+    });
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(DRAW.fitLetterWidth, windowWidth, 1e-6 * windowWidth);
+    // By the window's letters B1 (2 letters) is near A1, C1 (3.5) is not;
+    // by the file's B1 is 2 windowWidth / fileWidth > 3 of its letters off.
+    EXPECT_TRUE(valueLabelsNear(2.0 * windowWidth, 0.0));
+    EXPECT_FALSE(valueLabelsNear(3.5 * windowWidth, 0.0));
+    EXPECT_GT(2.0 * windowWidth, 3.0 * fileWidth);
+    const std::vector<std::filesystem::path> files = exported();
+    ASSERT_FALSE(files.empty());
+    bool tabled = false;
+    std::multiset<std::string> texts;
+    std::vector<std::pair<std::string, std::pair<double, double>>> at;
+    for (const SECTIONEXPORTS::DxfEntity& e :
+         SECTIONEXPORTS::dxfEntities(files, folder, tabled))
+        if (e.type == "TEXT" && e.layer.rfind("tlvself", 0) == 0) {
+            const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
+            texts.insert(t);
+            if (!e.points.empty()) at.push_back({t, e.points.front()});
+        }
+    const std::multiset<std::string> kept = {"A1", "+12.0", "C1", "+14.0"};
+    EXPECT_EQ(texts, kept);
+    // Each text's box (its letters in the file from its insertion point, the
+    // lower left corner) clear of every other's; a label's name and value
+    // stand one above the other.
+    for (size_t i = 0; i < at.size(); ++i)
+        for (size_t j = i + 1; j < at.size(); ++j) {
+            const double wi = static_cast<double>(at[i].first.size()) * fileWidth;
+            const double wj = static_cast<double>(at[j].first.size()) * fileWidth;
+            const bool apartX = at[i].second.first + wi <= at[j].second.first ||
+                                at[j].second.first + wj <= at[i].second.first;
+            const bool apartY = std::fabs(at[i].second.second - at[j].second.second) >= fileHeight;
+            EXPECT_TRUE(apartX || apartY) << at[i].first << " and " << at[j].first;
+        }
 }
 
 // The list of value labels holds 250 positions; the 251st overwrites the
@@ -822,15 +928,8 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
                                             .drawnIn({0, 0, p.width - 1, p.height - 1}, 100)));
     }
     if (onPath("ogrinfo")) {
-        DRAW.device = kDeviceDxf;
-        DRAW.page = DRAW.plan;
-        PLOTDEV::GRDLAYER(false, withoutLayer(), status);
+        toDxf(x0, x0 + 10000.0, y0, y0 + 10000.0, status);
         ASSERT_EQ(status, 0);
-        GRAOPIWS(0, status);
-        ASSERT_EQ(status, 0);
-        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-        ASSERT_EQ(status, 0);
-        GRASTP();
         const std::string listing = file("plan.ogr.txt");
         bool any = false;
         for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))

@@ -957,7 +957,9 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
 // placement and each text's fit took the file's own letters (43.75 m high
 // at 1:25000, 17.5 m at 1:10000, a DXF's narrower by its width ratio): the
 // DXF at 1:25000 held 48 texts of a level from 96 m to 100 m, the one at
-// 1:10000 111, and no other route the DGN's set.
+// 1:10000 111, and no other route the DGN's set. The shapefiles of the
+// three routes at 1:25000 hold the same texts, each a point at the middle
+// of where the route's DXF writes it, in the same place on every route.
 TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
     ASSERT_TRUE(OGRINFO::available());
     scriptTheMapOfTheLowerAquifer();
@@ -982,7 +984,7 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
         if (tool && name.ends_with(".dxf")) select(1117, 1);
         type(1115, scale);
         ok();
-        if (name.ends_with(".dxf")) {
+        if (name.ends_with(".dxf") || (tool && name.ends_with(".shp"))) {
             ok();  // the format's next box
         } else if (first) {
             ok();      // the levels stay (no)
@@ -998,6 +1000,7 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
     ok();
     for (const std::string scale : {"53571", "25000", "10000"})
         for (const std::string kind : {".dxf", ".dgn"}) exportAs("window" + scale + kind, scale);
+    exportAs("window25000.shp", "25000");
     int32_t status = -1;
     endAfterTheExports(status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts())
@@ -1016,6 +1019,7 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
             for (const std::string kind : {".dxf", ".dgn"}) exportAs(route + scale + kind, scale, true);
             stems.push_back(route + scale);
         }
+        exportAs(route + "25000.shp", "25000", true);
         cancel();  // the save box
         cancel();  // the next graphic: the end
         std::string file = (folder / graphic).string();
@@ -1054,6 +1058,64 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
     EXPECT_EQ(shown.count("Well 1"), 1u);
     for (const auto& [route, texts] : routes) EXPECT_EQ(texts, shown) << route;
     EXPECT_EQ(routes.size(), 14u);
+
+    // The shapefiles at 1:25000 of the window's File, Save... and of
+    // Tlvtogis from the line file and the graphic file, read by shapelib:
+    // the gauges' texts are points of their layers' point files, each
+    // carrying its text whole in TEXT at the middle of the text as the
+    // window places it. Each set is the window's, each point in the same
+    // place on every route, and inside the box the route's DXF at that
+    // scale draws the same text in (from its lower left corner the text's
+    // letters of 43.75 m, 0.00175 x 25000, by the DXF's width ratio).
+    std::map<std::string, std::multimap<std::string, std::pair<double, double>>> points;
+    for (const std::string stem : {"window25000", "fromlin25000", "fromtlv25000"}) {
+        SCOPED_TRACE(stem);
+        auto& at = points[stem];
+        for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / (stem + ".shl"))) {
+            // (the layer's name as the DXF writes it, its blanks as "_")
+            std::string layer = r.layer;
+            std::replace(layer.begin(), layer.end(), ' ', '_');
+            if (r.shapeType == SHPT_POINT && gauge(layer) && !r.text.empty() && !r.points.empty())
+                at.insert({r.text, r.points.front()});
+        }
+        std::multiset<std::string> texts;
+        for (const auto& [text, p] : at) texts.insert(text);
+        EXPECT_EQ(texts, shown);
+        // In the DXF's box of the same text.
+        const std::string dxfStem = stem == "window25000" ? stem : stem.substr(0, 7) + "25000";
+        bool tabled = false;
+        std::multimap<std::string, std::pair<double, double>> corners;
+        for (const SECTIONEXPORTS::DxfEntity& e :
+             SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / (dxfStem + ".dxl")), folder, tabled))
+            if (e.type == "TEXT" && gauge(e.layer) && !e.points.empty())
+                corners.insert({FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)), e.points.front()});
+        const double high = 0.00175 * 25000.0;
+        size_t inside = 0;
+        for (const auto& [text, p] : at) {
+            const double wide = static_cast<double>(text.size()) * high;
+            const auto [from, to] = corners.equal_range(text);
+            if (std::any_of(from, to, [&](const auto& c) {
+                    return p.first > c.second.first && p.first < c.second.first + wide && p.second > c.second.second &&
+                           p.second < c.second.second + high;
+                }))
+                ++inside;
+        }
+        EXPECT_EQ(inside, at.size());
+    }
+    // The same places by every route.
+    for (const std::string stem : {"fromlin25000", "fromtlv25000"}) {
+        SCOPED_TRACE(stem);
+        ASSERT_EQ(points[stem].size(), points["window25000"].size());
+        std::vector<std::pair<std::string, std::pair<double, double>>> own(points[stem].begin(), points[stem].end()),
+            window(points["window25000"].begin(), points["window25000"].end());
+        std::sort(own.begin(), own.end());
+        std::sort(window.begin(), window.end());
+        for (size_t k = 0; k < own.size(); ++k) {
+            EXPECT_EQ(own[k].first, window[k].first);
+            EXPECT_NEAR(own[k].second.first, window[k].second.first, 0.01) << own[k].first;
+            EXPECT_NEAR(own[k].second.second, window[k].second.second, 0.01) << own[k].first;
+        }
+    }
 }
 
 // The lower aquifer's map exported at 1:25000, where the labels of the

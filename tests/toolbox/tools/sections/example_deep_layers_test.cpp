@@ -445,26 +445,8 @@ TEST_F(DeepLayers, TheLayerLabelsHoldTheWholeLayerNumber) {
     EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
 
     std::multiset<std::string> written;
-    std::ifstream listing(folder / "labels.shl");
-    std::string line;
-    std::getline(listing, line);  // the heading
-    for (; std::getline(listing, line);) {
-        const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
-        if (name.find(".shp") == std::string::npos) continue;
-        const std::string shapefile = (folder / fs::path(name).stem()).string();
-        SHPHandle shp = SHPOpen(shapefile.c_str(), "rb");
-        DBFHandle dbf = DBFOpen(shapefile.c_str(), "rb");
-        ASSERT_NE(shp, nullptr) << name;
-        ASSERT_NE(dbf, nullptr) << name;
-        int count = 0, shapeType = 0;
-        SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
-        const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
-        for (int r = 0; r < count && shapeType == SHPT_POINT && layerField >= 0 && textField >= 0; ++r)
-            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField)) == "MGWL")
-                written.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField))));
-        DBFClose(dbf);
-        SHPClose(shp);
-    }
+    for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / "labels.shl"))
+        if (r.shapeType == SHPT_POINT && r.hasText && r.layer == "MGWL") written.insert(r.text);
     EXPECT_NEAR(TLV::DRAW.fitLetterWidth, letter, 1e-3 * letter);
     ASSERT_EQ(drawn.size(), 127u * 8u);
     ASSERT_EQ(written.size(), 127u * 8u);

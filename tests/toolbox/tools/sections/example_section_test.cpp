@@ -947,14 +947,14 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         const std::vector<SECTIONEXPORTS::DxfEntity> entities = dxfEntities(dxf, folder, tabled);
         SECTIONEXPORTS::expectDxfHolds(shown, entities, 1e-2);
         EXPECT_TRUE(tabled);
-        if (coordinates) {
-            EXPECT_EQ(std::count_if(entities.begin(), entities.end(),
-                                    [&](const SECTIONEXPORTS::DxfEntity& e) {
-                                        return e.type == "TEXT" && FIXEDTEXT::trimRight(e.text) == caption;
-                                    }),
-                      1)
-                << "the caption in the DXF";
-        }
+        // The caption stands on the coordinates layer (the page's frame and
+        // texts): once with it, not at all without it.
+        EXPECT_EQ(std::count_if(entities.begin(), entities.end(),
+                                [&](const SECTIONEXPORTS::DxfEntity& e) {
+                                    return e.type == "TEXT" && FIXEDTEXT::trimRight(e.text) == caption;
+                                }),
+                  coordinates ? 1 : 0)
+            << "the caption in the DXF";
         // (a layer's entities of each colour on a layer of their own, its
         // name and "_" with a number)
         for (const char* layer : {"Indices", "MGWL"}) {
@@ -971,43 +971,16 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
             SECTIONEXPORTS::dgnListing(OGRINFO::read(folder / (stem + ".dgn"), folder / (stem + ".dgn.txt")));
         SECTIONEXPORTS::expectDgnHolds(shown, dgn, 0.1, 1e-2);
         for (const std::string left : {"11", "15", "21", "26", "29"}) EXPECT_EQ(dgn.texts.count(left), 0u) << left;
-        if (coordinates) {
-            EXPECT_EQ(dgn.texts.count(caption), 1u) << "the caption in the DGN";
-        }
+        EXPECT_EQ(dgn.texts.count(caption), coordinates ? 1u : 0u) << "the caption in the DGN";
 
         // The shapefiles, read by shapelib, at true heights: per layer its
         // areas as polygons, its texts as points carrying them, its lines.
         std::map<std::string, SECTIONEXPORTS::Layer> written;
-        std::istringstream listing(readText((folder / (stem + ".shl")).string()));
-        std::string line;
-        std::getline(listing, line);  // the heading
-        for (; std::getline(listing, line);) {
-            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
-            if (name.find(".shp") == std::string::npos) continue;
-            const std::string shapefile = (folder / fs::path(name).stem()).string();
-            SHPHandle shp = SHPOpen(shapefile.c_str(), "rb");
-            DBFHandle dbf = DBFOpen(shapefile.c_str(), "rb");
-            ASSERT_NE(shp, nullptr) << name;
-            ASSERT_NE(dbf, nullptr) << name;
-            int count = 0, shapeType = 0;
-            SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
-            const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
-            for (int r = 0; r < count && layerField >= 0; ++r) {
-                SECTIONEXPORTS::Layer& l = written[FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField))];
-                SHPObject* o = SHPReadObject(shp, r);
-                if (o == nullptr) continue;
-                if (shapeType == SHPT_POLYGON) ++l.areas;
-                if (shapeType == SHPT_POINT && textField >= 0)
-                    l.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField))));
-                if (shapeType == SHPT_ARC) {
-                    SECTIONEXPORTS::Points p;
-                    for (int k = 0; k < o->nVertices; ++k) p.push_back({o->padfX[k], o->padfY[k]});
-                    l.lines.push_back(p);
-                }
-                SHPDestroyObject(o);
-            }
-            DBFClose(dbf);
-            SHPClose(shp);
+        for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / (stem + ".shl"))) {
+            SECTIONEXPORTS::Layer& l = written[r.layer];
+            if (r.shapeType == SHPT_POLYGON) ++l.areas;
+            if (r.shapeType == SHPT_POINT && r.hasText) l.texts.insert(r.text);
+            if (r.shapeType == SHPT_ARC) l.lines.push_back(r.points);
         }
         size_t captions = 0;
         for (const auto& [layer, l] : written) captions += l.texts.count(caption);
