@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -318,7 +319,10 @@ void clear(TableState& t) {
     } else {
         closeUnit(t);
     }
-    t.file = TableFile{};
+    // Made anew in its place: a temporary's copy makes g++ 12 at -O3 warn
+    // of its callback as maybe uninitialised.
+    std::destroy_at(&t.file);
+    std::construct_at(&t.file);
     t.table = OpenTable{};
     for (auto& r : t.requests) r = Request{};
     t.current.assign(kMaxRecordLength, ' ');

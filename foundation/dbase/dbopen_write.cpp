@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -366,7 +367,10 @@ void openCopyForWriting(TableState& t, std::string_view source, std::string_view
                         int32_t& status) {
     t.table.fileName = std::string(newTable);
     const std::string shown = last64(newTable);
-    t.file = TableFile{};
+    // Made anew in its place: a temporary's copy makes g++ 12 at -O3 warn
+    // of its callback as maybe uninitialised.
+    std::destroy_at(&t.file);
+    std::construct_at(&t.file);
     if (!openWorkFile(t, FIXEDTEXT::trimRight(t.table.fileName), true)) {
         failCopy(30, shown, copyTrace, status);
         CATERR(trace);
