@@ -83,6 +83,21 @@ bool sortedAsExpected(const InputTable& t, const GridShape& g, int32_t& status) 
     return false;
 }
 
+// The values of a row with a power of ten, each formed once as the decimal
+// number its two fields give, for the cell's value and for the check of its
+// range.
+struct FormedValues {
+    std::array<FIELDRANGES::RangePlan::Formed, 8> list;
+    size_t count = 0;
+    // mantissa x 10^power of request slot `slot` (decimalValue).
+    double form(int32_t slot, double mantissa, int32_t power) {
+        const double value = decimalValue(mantissa, power);
+        if (count < list.size()) list[count++] = {slot, mantissa, power, value};
+        return value;
+    }
+    std::span<const FIELDRANGES::RangePlan::Formed> all() const { return std::span(list.data(), count); }
+};
+
 // The request entries of a row: those of the typed read of the records read
 // one by one (DBASE::REQUEST), or those a part of the reading decoded.
 using Fields = std::span<const DBASE::Request>;
@@ -576,17 +591,10 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
     if (w.m3 > 0.0) p.flag(2);
     const double thicknesses[3] = {w.m1, w.m2, w.m3};
     const std::span<float> kfs[3] = {a.kf, a.kf2, a.kf3};
-    // The values with a power of ten, formed once for their cell's value and
-    // the check of their range.
-    std::array<FIELDRANGES::RangePlan::Formed, 4> formed;
-    size_t forms = 0;
-    const auto form = [&](int32_t slot, double mantissa, int32_t power) {
-        formed[forms] = {slot, mantissa, power, decimalValue(mantissa, power)};
-        return formed[forms++].value;
-    };
+    FormedValues formed;
     for (size_t s = 0; s < 3; ++s) {
         float kf = 0.0f;
-        if (w.kf[s] > 0.0 && scaledSingle(w.kf[s], w.ke[s], form(kKf[s], w.kf[s], w.ke[s]), kf)) {
+        if (w.kf[s] > 0.0 && scaledSingle(w.kf[s], w.ke[s], formed.form(kKf[s], w.kf[s], w.ke[s]), kf)) {
             if (!kfs[s].empty()) kfs[s][c] = kf;
         } else if (w.kf[s] <= 0.0 && thicknesses[s] > 0.0) {
             // Missing. (One that no single holds by its power is refused by
@@ -596,9 +604,9 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
             if (p.stopped()) return;
         }
     }
-    const double s0Value = w.s0 != 0.0 ? form(kS0, w.s0, w.s0exp) : 0.0;
+    const double s0Value = w.s0 != 0.0 ? formed.form(kS0, w.s0, w.s0exp) : 0.0;
     // Every value of the row in the range of its field.
-    if (!p.ranges(f, std::span(formed.data(), forms))) return;
+    if (!p.ranges(f, formed.all())) return;
     if (w.gwr != 0.0) {
         p.flag(0);
         a.gwn[c] = static_cast<float>(w.gwr) * 1e-9f;
@@ -1054,10 +1062,11 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (a.m[c] == 0.0f) return;
         thicknessWarnings(a.m[c], mark, st);
         if (st > 0) return;
+        FormedValues formed;
         float kf = 0.0f;
         // A value that no single holds by its power is refused by the range
         // of its field below, with its value.
-        if (v(xKf1) > 0.0 && scaledSingle(v(xKf1), e(xKe1), kf)) {
+        if (v(xKf1) > 0.0 && scaledSingle(v(xKf1), e(xKe1), formed.form(xKf1, v(xKf1), e(xKe1)), kf)) {
             a.kf[c] = kf;
         } else if (v(xKf1) <= 0.0 && m1 > 0.0) {
             warn5501("M1|ZU", mark, st);
@@ -1073,7 +1082,8 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             } else if (mantissa == 0.0) {
                 warn5501(kFactorNames[d], mark, st);
                 if (st > 0) return;
-            } else if (!scaledSingle(mantissa, power, factor)) {
+            } else if (!scaledSingle(mantissa, power, formed.form(xSt[static_cast<size_t>(d)], mantissa, power),
+                                     factor)) {
                 factor = 1.0f;  // refused by the range of its field below
             }
             if (factor < 0.0f) {
@@ -1085,13 +1095,14 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         const int32_t leake = e(xLeake);
         if (leake != 0 && std::abs(leake) >= 19) {
             warn5501("LEAKE", mark, st);
-        } else if (v(xLeak) != 0.0 && !scaledSingle(v(xLeak), leake, a.leaka[c])) {
+        } else if (v(xLeak) != 0.0 && !scaledSingle(v(xLeak), leake, formed.form(xLeak, v(xLeak), leake), a.leaka[c])) {
             a.leaka[c] = 0.0f;  // refused by the range of its field below
         }
         if (st > 0) return;
+        const double s0 = v(xS0) != 0.0 ? formed.form(xS0, v(xS0), e(xS0e)) : 0.0;
         // Every value of a row the reader took so far in the range of its
         // field.
-        if (inputWarningCount() == warningsBefore && !plan.check(DBASE::REQUEST, st)) {
+        if (inputWarningCount() == warningsBefore && !plan.check(DBASE::REQUEST, st, formed.all())) {
             mark = true;
             return;
         }
@@ -1109,7 +1120,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             if (st > 0) return;
         }
         a.lambc[c] = std::max(e(xLambcn), 1);
-        if (v(xS0) != 0.0 && !scaledSingle(v(xS0), e(xS0e), a.s0[c])) {
+        if (v(xS0) != 0.0 && !scaledSingle(v(xS0), e(xS0e), s0, a.s0[c])) {
             warn5501("S0E", mark, st);
             if (st > 0) return;
         }
