@@ -44,7 +44,8 @@ RangePlan::RangePlan(std::string_view table, int32_t fields,
     }
 }
 
-bool RangePlan::valueOf(const Check& c, std::span<const DBASE::Request> row, double& value) {
+bool RangePlan::valueOf(const Check& c, std::span<const DBASE::Request> row, std::span<const Formed> formed,
+                        double& value) {
     const DBASE::Request& r = row[static_cast<size_t>(c.slot)];
     if (r.missing) return false;
     value = r.type == kFieldInteger ? static_cast<double>(r.intValue) : r.realValue;
@@ -55,24 +56,30 @@ bool RangePlan::valueOf(const Check& c, std::span<const DBASE::Request> row, dou
         // A power beyond single precision is refused in its own field: the
         // value it would give cannot be shown.
         if (!INRANGE(power, kPowerRange)) return false;
+        for (const Formed& f : formed) {
+            if (f.slot == c.slot && f.mantissa == value && f.power == power) {
+                value = f.value;
+                return true;
+            }
+        }
         value = decimalValue(value, power);
     }
     return true;
 }
 
-bool RangePlan::holds(std::span<const DBASE::Request> row) const {
+bool RangePlan::holds(std::span<const DBASE::Request> row, std::span<const Formed> formed) const {
     for (const Check& c : checks_) {
         double value = 0.0;
-        if (valueOf(c, row, value) && !INRANGE(value, c.entry->range)) return false;
+        if (valueOf(c, row, formed, value) && !INRANGE(value, c.entry->range)) return false;
     }
     return true;
 }
 
-bool RangePlan::check(std::span<const DBASE::Request> row, int32_t& status) const {
+bool RangePlan::check(std::span<const DBASE::Request> row, int32_t& status, std::span<const Formed> formed) const {
     bool all = true;
     for (const Check& c : checks_) {
         double value = 0.0;
-        if (!valueOf(c, row, value) || INRANGE(value, c.entry->range)) continue;
+        if (!valueOf(c, row, formed, value) || INRANGE(value, c.entry->range)) continue;
         all = false;
         REFUSEVALUE(c.name, value, c.entry->range, status);
         if (status > 0) return false;

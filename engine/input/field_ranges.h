@@ -228,12 +228,22 @@ class RangePlan {
     RangePlan(std::string_view table, int32_t fields,
               std::initializer_list<std::pair<int32_t, std::string_view>> aliases = {});
     bool empty() const { return checks_.empty(); }
+    // A value with its power that the reader has formed already: the
+    // mantissa of request slot `slot` and the power it took, and value,
+    // decimalValue(mantissa, power). A check of that slot takes it where
+    // the row gives the same mantissa and power, instead of forming it again.
+    struct Formed {
+        int32_t slot = 0;
+        double mantissa = 0.0;
+        int32_t power = 0;
+        double value = 0.0;
+    };
     // True when every checked value of the row (its request entries) lies
     // in its range; shows nothing.
-    bool holds(std::span<const DBASE::Request> row) const;
+    bool holds(std::span<const DBASE::Request> row, std::span<const Formed> formed = {}) const;
     // The same, with INPUT 3040 for each value outside its range (the field
     // named as the table names it); false when one was.
-    bool check(std::span<const DBASE::Request> row, int32_t& status) const;
+    bool check(std::span<const DBASE::Request> row, int32_t& status, std::span<const Formed> formed = {}) const;
 
   private:
     struct Check {
@@ -242,7 +252,8 @@ class RangePlan {
         std::string_view name;  // the field as requested
     };
     // The value a check takes of the row; false when the row gives none.
-    static bool valueOf(const Check& c, std::span<const DBASE::Request> row, double& value);
+    static bool valueOf(const Check& c, std::span<const DBASE::Request> row, std::span<const Formed> formed,
+                        double& value);
     std::vector<Check> checks_;
 };
 

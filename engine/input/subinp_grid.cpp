@@ -48,11 +48,10 @@ namespace {
 
 // mantissa x 10^exponent with the power in single precision and the
 // product in single (or in double), after the check of the product in
-// double (see scaledSingle).
-bool scaled(double mantissa, int32_t exponent, bool doubleProduct, float& value) {
+// double, exact (see scaledSingle).
+bool scaled(double mantissa, int32_t exponent, double exact, bool doubleProduct, float& value) {
     // The product in double decides whether a single holds it: 10^-38 is
     // no normal single, and the engine flushes such values to 0.
-    const double exact = decimalValue(mantissa, exponent);
     if (!std::isfinite(exact) || !singleHolds(exact)) return false;
     if (exponent == 0) {
         value = static_cast<float>(mantissa);
@@ -69,11 +68,15 @@ bool scaled(double mantissa, int32_t exponent, bool doubleProduct, float& value)
 }  // namespace
 
 bool scaledSingle(double mantissa, int32_t exponent, float& value) {
-    return scaled(mantissa, exponent, false, value);
+    return scaled(mantissa, exponent, decimalValue(mantissa, exponent), false, value);
+}
+
+bool scaledSingle(double mantissa, int32_t exponent, double exact, float& value) {
+    return scaled(mantissa, exponent, exact, false, value);
 }
 
 bool scaledDouble(double mantissa, int32_t exponent, float& value) {
-    return scaled(mantissa, exponent, true, value);
+    return scaled(mantissa, exponent, decimalValue(mantissa, exponent), true, value);
 }
 
 int32_t packed4(std::string_view text) {

@@ -47,6 +47,10 @@ float tenPower(int32_t exponent);
 // single precision cannot hold (10^-38 on the way to 5e-38), the double
 // product is taken, rounded to single.
 bool scaledSingle(double mantissa, int32_t exponent, float& value);
+// The same with the decimal value mantissa x 10^exponent already formed
+// (exact: decimalValue(mantissa, exponent)), for a reader that checks that
+// value's range as well and so forms it once.
+bool scaledSingle(double mantissa, int32_t exponent, double exact, float& value);
 // The same with the power in single precision and the product in double,
 // rounded to single (the per-cell value tables, the initial pressures).
 bool scaledDouble(double mantissa, int32_t exponent, float& value);

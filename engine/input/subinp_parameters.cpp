@@ -22,6 +22,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/parallel.h"
 #include "foundation/utilities/geoutil.h"
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
@@ -81,6 +82,21 @@ bool sortedAsExpected(const InputTable& t, const GridShape& g, int32_t& status) 
     }
     return false;
 }
+
+// The values of a row with a power of ten, each formed once as the decimal
+// number its two fields give, for the cell's value and for the check of its
+// range.
+struct FormedValues {
+    std::array<FIELDRANGES::RangePlan::Formed, 8> list;
+    size_t count = 0;
+    // mantissa x 10^power of request slot `slot` (decimalValue).
+    double form(int32_t slot, double mantissa, int32_t power) {
+        const double value = decimalValue(mantissa, power);
+        if (count < list.size()) list[count++] = {slot, mantissa, power, value};
+        return value;
+    }
+    std::span<const FIELDRANGES::RangePlan::Formed> all() const { return std::span(list.data(), count); }
+};
 
 // The request entries of a row: those of the typed read of the records read
 // one by one (DBASE::REQUEST), or those a part of the reading decoded.
@@ -276,13 +292,19 @@ struct CellTableReader {
     std::function<void(int32_t is, int32_t jz, int32_t mg, size_t c, bool& mark, int32_t& status)> row;
     std::function<void(bool& mark, int32_t& status)> finish;  // after the table is closed
     std::span<const float> z, m;                              // for the layer order
-    // The reading in parts, for a reader that has it: test tells, on any
-    // thread, whether the row of a cell is one the parts can take, one that
+    // The reading in parts, for a reader that has it, each record read and
+    // decoded once: keep opens arrays aside, copies of the reader's arrays
+    // as they are (false without the memory for them); test tells, on any
+    // thread, whether the row of cell c is one the parts can take, one that
     // gives no message and changes nothing but its cell's values and its
-    // part's new class names and flags; put takes such a row into cell c, on
-    // any thread; join takes a part's flags once every part is done.
-    std::function<bool(Fields f, int32_t is, int32_t jz, int32_t mg, RowPart& part)> test;
-    std::function<void(Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part)> put;
+    // part's new class names and flags, and puts what the row gives into
+    // cell c of the arrays aside; once every row passed, take copies the
+    // arrays aside onto the reader's (taken: one byte per cell, 1 where the
+    // parts took its row) and join takes each part's flags. Nothing of a
+    // table that a row refuses reaches the reader's arrays.
+    std::function<bool()> keep;
+    std::function<bool(Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part)> test;
+    std::function<void(std::span<const uint8_t> taken)> take;
     std::function<void(const RowPart& part)> join;
 };
 
@@ -296,13 +318,16 @@ struct CellTableReader {
 // False, with nothing changed, when the table is not such a table.
 bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, BalanceClasses& classes,
                  std::vector<uint8_t>& given, bool& mark, int32_t& status) {
-    if (!reader.test || !reader.put || reader.lupeSlot != 0) return false;
+    if (!reader.test || !reader.take || reader.lupeSlot != 0 || !TABLEPARTSFIT(t, 2)) return false;
     std::vector<RowPart> parts;
+    std::vector<uint8_t> taken;
     try {
         parts.resize(static_cast<size_t>(TABLEPARTS()));
+        taken.assign(given.size(), 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (!reader.keep()) return false;
     TableParts reading;
     reading.most = static_cast<int32_t>(parts.size());
     reading.test = [&](int32_t i, Fields f, int32_t p) {
@@ -311,7 +336,9 @@ bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, Bal
             integer(f, kMg) != mg)
             return false;
         if (is == g.m + 1 || jz == g.n + 1) return true;
-        return reader.test(f, is, jz, mg, parts[static_cast<size_t>(p)]);
+        const size_t c = g.at(is, jz, mg);
+        taken[c] = 1;
+        return reader.test(f, is, jz, mg, c, parts[static_cast<size_t>(p)]);
     };
     // The new balance classes, numbered as their first uses come.
     reading.between = [&](int32_t& st) {
@@ -329,16 +356,10 @@ bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, Bal
         }
         return true;
     };
-    reading.put = [&](int32_t i, Fields f, int32_t p) {
-        int32_t is = 0, jz = 0, mg = 0;
-        TABLEPLACE(i, g.m, g.n, g.l, is, jz, mg);  // the test found every key in its place
-        if (is == g.m + 1 || jz == g.n + 1) return;
-        const size_t c = g.at(is, jz, mg);
-        given[c] = 1;
-        reader.put(f, is, jz, mg, c, parts[static_cast<size_t>(p)]);
-    };
     if (!TABLEINPARTS(t, 2, reading, status)) return false;
     if (status > 0) return true;
+    reader.take(taken);
+    for (size_t c = 0; c < given.size(); ++c) given[c] |= taken[c];
     if (reader.join)
         for (const RowPart& p : parts) reader.join(p);
     ++PARAMETER_READERS.tablesInParts;
@@ -570,9 +591,10 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
     if (w.m3 > 0.0) p.flag(2);
     const double thicknesses[3] = {w.m1, w.m2, w.m3};
     const std::span<float> kfs[3] = {a.kf, a.kf2, a.kf3};
+    FormedValues formed;
     for (size_t s = 0; s < 3; ++s) {
         float kf = 0.0f;
-        if (w.kf[s] > 0.0 && scaledSingle(w.kf[s], w.ke[s], kf)) {
+        if (w.kf[s] > 0.0 && scaledSingle(w.kf[s], w.ke[s], formed.form(kKf[s], w.kf[s], w.ke[s]), kf)) {
             if (!kfs[s].empty()) kfs[s][c] = kf;
         } else if (w.kf[s] <= 0.0 && thicknesses[s] > 0.0) {
             // Missing. (One that no single holds by its power is refused by
@@ -582,8 +604,9 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
             if (p.stopped()) return;
         }
     }
+    const double s0Value = w.s0 != 0.0 ? formed.form(kS0, w.s0, w.s0exp) : 0.0;
     // Every value of the row in the range of its field.
-    if (!p.ranges(f)) return;
+    if (!p.ranges(f, formed.all())) return;
     if (w.gwr != 0.0) {
         p.flag(0);
         a.gwn[c] = static_cast<float>(w.gwr) * 1e-9f;
@@ -603,7 +626,7 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
     a.isotm[c] = w.isoth;
     if (w.ne != 0.0) a.pe[c] = static_cast<float>(w.ne);
     if (w.ns != 0.0) a.ps[c] = static_cast<float>(w.ns);
-    if (w.s0 != 0.0 && !scaledSingle(w.s0, w.s0exp, a.p0[c])) {
+    if (w.s0 != 0.0 && !scaledSingle(w.s0, w.s0exp, s0Value, a.p0[c])) {
         p.missing("s0");
         if (p.stopped()) return;
     }
@@ -653,8 +676,8 @@ struct RowByOne {
             warnTransportPorosity(mark, st);
         }
     }
-    bool ranges(Fields f) {
-        if (inputWarningCount() != warningsBefore || plan.check(f, st)) return true;
+    bool ranges(Fields f, std::span<const FIELDRANGES::RangePlan::Formed> formed) {
+        if (inputWarningCount() != warningsBefore || plan.check(f, st, formed)) return true;
         mark = true;
         return false;
     }
@@ -667,7 +690,9 @@ struct RowByOne {
 // The test of a row for the reading in parts: a message, a class that the
 // list cannot take without one or a refinement mark makes it one that the
 // records read one by one must take; the classes new to the list go to the
-// part's list, in the order of their first use.
+// part's list, in the order of their first use. The row's balance classes
+// are kept by their packed names (the list numbers the new ones only once
+// every row passed) and its flags in its part's.
 struct RowTest {
     const BalanceClasses& classes;
     int32_t magnifier;
@@ -685,78 +710,108 @@ struct RowTest {
             std::copy_n(field.data(), std::min<size_t>(field.size(), 4), four.data());
             part.fresh.push_back(four);
         }
-        return 0;
+        return name;
     }
     void thickness(float t) {
         if ((t > 0.0f && t < 0.011f) || t < 0.0f) plain = false;
     }
     void missing(std::string_view) { plain = false; }
     void noTransportPorosity() { plain = false; }
-    bool ranges(Fields f) {
-        plain = plain && plan.holds(f);
+    bool ranges(Fields f, std::span<const FIELDRANGES::RangePlan::Formed> formed) {
+        plain = plain && plan.holds(f, formed);
         return plain;
     }
     void refine(std::string_view field, int32_t is, int32_t jz, int32_t mg) {
         if (RUN.control.magnifierKind != 0 && isMarked(field) && GEOPARD(magnifier, is, jz, mg))
             plain = false;
     }
-    void flag(size_t) {}
-};
-
-// A row that passed its test, in parts: the classes numbered by then.
-struct RowPut {
-    const BalanceClasses& classes;
-    RowPart& part;
-    bool stopped() const { return false; }
-    int32_t classify(std::string_view field) {
-        bool high = false;
-        const int32_t name = BalanceClasses::nameOf(field, high);
-        return name == 0 ? 0 : classes.number(name);
-    }
-    void thickness(float) {}
-    void missing(std::string_view) {}
-    void noTransportPorosity() {}
-    bool ranges(Fields) { return true; }
-    void refine(std::string_view, int32_t, int32_t, int32_t) {}
     void flag(size_t k) { part.flags[k] = true; }
 };
 
-// One cell of the standard table's arrays, with their initial values, for
-// the test of a row.
-struct ScratchCell {
-    float plupe[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    float z = 0, m = 0, kf = kMissing, m2 = 0, kf2 = kMissing, m3 = 0, kf3 = kMissing, gwn = 0, h = kMissing,
-          pe = 0, ps = 0, p0 = 0, ntr = 0;
-    int32_t bin[3] = {0, 0, 0};
-    int32_t iso = 0, gwl = kFourBlanks, boden = kFourBlanks, isotm = 0, lambc = 1;
-    char comf[20] = {};
-    // The cell in the shape of the table's arrays (no second or third
-    // sub-layer where they have none).
-    StandardArrays view(const StandardArrays& a) {
-        const auto one = [](auto& v) { return std::span(&v, 1); };
-        StandardArrays s;
-        s.plupe = plupe;
-        s.z = one(z);
-        s.m = one(m);
-        s.kf = one(kf);
-        s.m2 = a.m2.empty() ? std::span<float>() : one(m2);
-        s.kf2 = a.kf2.empty() ? std::span<float>() : one(kf2);
-        s.m3 = a.m3.empty() ? std::span<float>() : one(m3);
-        s.kf3 = a.kf3.empty() ? std::span<float>() : one(kf3);
-        s.gwn = one(gwn);
-        s.h = one(h);
-        s.pe = one(pe);
-        s.ps = one(ps);
-        s.p0 = one(p0);
-        s.ntr = one(ntr);
-        s.bin = bin;
-        s.iso = one(iso);
-        s.gwl = one(gwl);
-        s.boden = one(boden);
-        s.isotm = one(isotm);
-        s.lambc = one(lambc);
-        s.comf = comf;
-        return s;
+// Arrays aside in the shape of a standard table's: a copy of each array as
+// it is when the reading in parts begins, into which the test of the rows
+// puts what they give (the balance classes by their packed names), and
+// which is copied onto the table's arrays once every row passed.
+struct KeptArrays {
+    StandardArrays view;
+    std::vector<PARALLEL::Buffer<float>> reals;
+    std::vector<PARALLEL::Buffer<int32_t>> integers;
+    PARALLEL::Buffer<char> texts;
+
+    // The arrays of the two sets side by side: f(aside, table's).
+    template <class F>
+    static void pairs(StandardArrays& x, const StandardArrays& y, F&& f) {
+        for (const auto& [aside, array] :
+             {std::pair{&x.plupe, y.plupe}, {&x.z, y.z}, {&x.m, y.m}, {&x.kf, y.kf}, {&x.m2, y.m2},
+              {&x.kf2, y.kf2}, {&x.m3, y.m3}, {&x.kf3, y.kf3}, {&x.gwn, y.gwn}, {&x.h, y.h}, {&x.pe, y.pe},
+              {&x.ps, y.ps}, {&x.p0, y.p0}, {&x.ntr, y.ntr}})
+            f(*aside, array);
+        for (const auto& [aside, array] : {std::pair{&x.bin, y.bin}, {&x.iso, y.iso}, {&x.gwl, y.gwl},
+                                           {&x.boden, y.boden}, {&x.isotm, y.isotm}, {&x.lambc, y.lambc}})
+            f(*aside, array);
+        f(x.comf, y.comf);
+    }
+    // False without the memory.
+    bool open(const StandardArrays& a) {
+        try {
+            reals.clear();
+            integers.clear();
+            reals.reserve(14);
+            integers.reserve(6);
+            pairs(view, a, [this](auto& aside, auto array) { aside = copyOf(array); });
+        } catch (const std::bad_alloc&) {
+            reals.clear();
+            integers.clear();
+            texts.clear();
+            return false;
+        }
+        return true;
+    }
+    // The arrays aside onto the table's, the classes of the cells taken
+    // numbered by the list.
+    void take(const StandardArrays& a, const BalanceClasses& classes, std::span<const uint8_t> taken) {
+        pairs(view, a, [&](auto aside, auto array) {
+            if (!aside.empty() && static_cast<const void*>(aside.data()) != view.bin.data())
+                PARALLEL::copy(aside.data(), array.data(), aside.size_bytes());
+        });
+        PARALLEL::forRangesOrHere(taken.size(), kCellGrain, [&](size_t begin, size_t end) {
+            int32_t name = 0, number = 0;  // the last name met, and its number
+            for (size_t c = begin; c < end; ++c) {
+                for (size_t k = 3 * c; k < 3 * c + 3; ++k) {
+                    const int32_t kept = view.bin[k];
+                    if (taken[c] == 0) {
+                        a.bin[k] = kept;
+                        continue;
+                    }
+                    if (kept != name) {
+                        name = kept;
+                        number = name == 0 ? 0 : classes.number(name);
+                    }
+                    a.bin[k] = number;
+                }
+            }
+        });
+    }
+
+  private:
+    static constexpr size_t kCellGrain = 65536;
+    template <class T, class Store>
+    static std::span<T> copied(std::span<T> array, Store& store) {
+        store.resize(array.size());
+        PARALLEL::copy(array.data(), store.data(), array.size_bytes());
+        return std::span<T>(store.data(), store.size());
+    }
+    std::span<float> copyOf(std::span<float> array) {
+        if (array.empty()) return {};
+        return copied(array, reals.emplace_back());
+    }
+    std::span<int32_t> copyOf(std::span<int32_t> array) {
+        if (array.empty()) return {};
+        return copied(array, integers.emplace_back());
+    }
+    std::span<char> copyOf(std::span<char> array) {
+        if (array.empty()) return {};
+        return copied(array, texts);
     }
 };
 
@@ -828,16 +883,14 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         RowByOne p{classes, magnifier, mark, st, {&recharge, &second.seen, &third.seen}, plan, ntAbsent};
         standardCell(a, c, DBASE::REQUEST, magnifier, is, jz, mg, p);
     };
-    reader.test = [&](Fields f, int32_t is, int32_t jz, int32_t mg, RowPart& part) {
-        ScratchCell cell;
+    KeptArrays kept;
+    reader.keep = [&]() { return kept.open(a); };
+    reader.test = [&](Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part) {
         RowTest p{classes, magnifier, part, plan};
-        standardCell(cell.view(a), 0, f, magnifier, is, jz, mg, p);
+        standardCell(kept.view, c, f, magnifier, is, jz, mg, p);
         return p.plain;
     };
-    reader.put = [&](Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part) {
-        RowPut p{classes, part};
-        standardCell(a, c, f, magnifier, is, jz, mg, p);
-    };
+    reader.take = [&](std::span<const uint8_t> taken) { kept.take(a, classes, taken); };
     reader.join = [&](const RowPart& part) {
         recharge = recharge || part.flags[0];
         second.seen = second.seen || part.flags[1];
@@ -1009,10 +1062,11 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (a.m[c] == 0.0f) return;
         thicknessWarnings(a.m[c], mark, st);
         if (st > 0) return;
+        FormedValues formed;
         float kf = 0.0f;
         // A value that no single holds by its power is refused by the range
         // of its field below, with its value.
-        if (v(xKf1) > 0.0 && scaledSingle(v(xKf1), e(xKe1), kf)) {
+        if (v(xKf1) > 0.0 && scaledSingle(v(xKf1), e(xKe1), formed.form(xKf1, v(xKf1), e(xKe1)), kf)) {
             a.kf[c] = kf;
         } else if (v(xKf1) <= 0.0 && m1 > 0.0) {
             warn5501("M1|ZU", mark, st);
@@ -1028,7 +1082,8 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             } else if (mantissa == 0.0) {
                 warn5501(kFactorNames[d], mark, st);
                 if (st > 0) return;
-            } else if (!scaledSingle(mantissa, power, factor)) {
+            } else if (!scaledSingle(mantissa, power, formed.form(xSt[static_cast<size_t>(d)], mantissa, power),
+                                     factor)) {
                 factor = 1.0f;  // refused by the range of its field below
             }
             if (factor < 0.0f) {
@@ -1040,13 +1095,14 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         const int32_t leake = e(xLeake);
         if (leake != 0 && std::abs(leake) >= 19) {
             warn5501("LEAKE", mark, st);
-        } else if (v(xLeak) != 0.0 && !scaledSingle(v(xLeak), leake, a.leaka[c])) {
+        } else if (v(xLeak) != 0.0 && !scaledSingle(v(xLeak), leake, formed.form(xLeak, v(xLeak), leake), a.leaka[c])) {
             a.leaka[c] = 0.0f;  // refused by the range of its field below
         }
         if (st > 0) return;
+        const double s0 = v(xS0) != 0.0 ? formed.form(xS0, v(xS0), e(xS0e)) : 0.0;
         // Every value of a row the reader took so far in the range of its
         // field.
-        if (inputWarningCount() == warningsBefore && !plan.check(DBASE::REQUEST, st)) {
+        if (inputWarningCount() == warningsBefore && !plan.check(DBASE::REQUEST, st, formed.all())) {
             mark = true;
             return;
         }
@@ -1064,7 +1120,7 @@ void READPARN(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
             if (st > 0) return;
         }
         a.lambc[c] = std::max(e(xLambcn), 1);
-        if (v(xS0) != 0.0 && !scaledSingle(v(xS0), e(xS0e), a.s0[c])) {
+        if (v(xS0) != 0.0 && !scaledSingle(v(xS0), e(xS0e), s0, a.s0[c])) {
             warn5501("S0E", mark, st);
             if (st > 0) return;
         }

@@ -305,9 +305,13 @@ bool TABLEPLACE(int32_t i, int32_t m, int32_t n, int32_t l, int32_t& is, int32_t
     return row <= int64_t{n} + 1;
 }
 
+bool TABLEPARTSFIT(const InputTable& table, int32_t first) {
+    return table.stream && first >= 2 && table.records - first + 1 >= kPartsLeast && TABLEPARTS() >= 2;
+}
+
 bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int32_t& status) {
+    if (!TABLEPARTSFIT(table, first)) return false;
     const int32_t count = table.records - first + 1;
-    if (!table.stream || first < 2 || count < kPartsLeast || TABLEPARTS() < 2) return false;
     DBASE::RecordDecoder decoder;
     if (!decoder.prepare(table.fields)) return false;
     const auto l = static_cast<size_t>(decoder.recordLength());
@@ -369,8 +373,11 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
     if (refused.load()) return false;
     if (parts.between && !parts.between(status)) return false;
     if (status > 0) return true;
+    // Without put the test kept what the records give: they are not read
+    // again, and the template rows are those the test met.
+    const bool again = static_cast<bool>(parts.put);
     const bool some = static_cast<bool>(parts.wanted);
-    if (!some)
+    if (again && !some)
         for (PartBuffers& b : buffers) b.templates = 0;
 
     // The records, block by block after the progress of the block's records.
@@ -381,6 +388,7 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
     for (int32_t at = first; at <= table.records; at += kProgressBlock) {
         const int32_t n = std::min(kProgressBlock, table.records - at + 1);
         for (int32_t i = at; i < at + n; ++i) TABLEPROGRESS(table, i);
+        if (!again) continue;
         const auto rows = [&](int32_t p, size_t begin, size_t end) {
             const bool whole = walk(p, at + static_cast<int32_t>(begin), at + static_cast<int32_t>(end), some,
                                     [&](int32_t i, std::span<const DBASE::Request> fields) {

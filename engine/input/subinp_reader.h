@@ -154,7 +154,9 @@ int32_t TABLEDATARECORD(const InputTable& table, int32_t ordinal);
 // they are counted as TABLEROW counts them. part is the part's number, below
 // TABLEPARTS() and below most; the records of a part come in their order,
 // and the parts are consecutive stretches of records in the order of their
-// numbers.
+// numbers. A reader whose test keeps aside what each record gives leaves put
+// empty: the records are then read and decoded once, and the reader takes
+// what it kept once the reading in parts returned true.
 struct TableParts {
     std::function<bool(int32_t record, std::span<const DBASE::Request> fields, int32_t part)> test;
     std::function<bool(int32_t& status)> between;
@@ -172,6 +174,10 @@ int32_t TABLEPARTS();
 // work changed, when the table is too small, the process has one CPU, or a
 // record cannot be read, cannot be decoded or fails its test.
 bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int32_t& status);
+// Whether the table is one that TABLEINPARTS may read from record first on
+// in parts: read as a stream, with enough records after first, on several
+// CPUs (a reader asks before it sets memory aside for the parts).
+bool TABLEPARTSFIT(const InputTable& table, int32_t first);
 // The cell (1-based column, row, layer) of record i's place in a table of
 // the cells of a grid of m x n x l sorted by row, column and layer, the
 // extra column m + 1 and row n + 1 included; false beyond its last place.

@@ -239,6 +239,82 @@ TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
     }
 }
 
+// A table read once: three cells given plain values by hand, the first
+// record's (read one by one before the parts), one in the middle and the
+// last cell (both in the parts). Each holds its row's values: zu 12.5,
+// m1 2.25, kf1 2.5 x 10^-4, han 30.75, gwr 6.0 (6e-9 in the array),
+// ne 0.25, s0 3 x 10^-5, gel 1.5, the class "hand", the table's first,
+// number 1. With the last cell's porosity beyond its range (7) the reading
+// in parts is refused whole: the records are read one by one, that row is
+// refused with its message after its bottom, thickness and conductivity
+// (its comment and the rest as the table began),
+// no cell is counted twice and no value of the parts reached the arrays.
+TEST_F(ParametersOnCpus, ATableReadOnceHoldsItsRowsAndARefusedOneNoneOfItsParts) {
+    struct Place {
+        int is, jz, mg;
+    };
+    const Place hand[] = {{1, 1, 1}, {13, 10, 4}, {M, N, L}};
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "the last cell's porosity beyond its range" : "every row plain");
+        std::vector<Row> rows = tableRows();
+        for (const Place& p : hand) {
+            Row& r = rows[static_cast<size_t>(L * ((M + 1) * (p.jz - 1) + p.is - 1) + p.mg - 1)];
+            ASSERT_EQ(r["IS"], std::to_string(p.is));
+            ASSERT_EQ(r["MG"], std::to_string(p.mg));
+            for (const auto& [field, text] :
+                 {std::pair{"ZU", "12.500"}, {"M1", "2.250"}, {"KF1", "2.500"}, {"KE1", "-4"}, {"HAN", "30.750"},
+                  {"GWR", "6.00"}, {"NE", refused && p.is == M ? "7" : "0.250"}, {"S0", "3.00"}, {"S0EXP", "-5"},
+                  {"GEL", "1.50"}, {"BIL1", "hand"}, {"COM", "hand"}})
+                r.insert_or_assign(field, text);
+        }
+        for (const int cpus : {1, 3, 8}) {
+            SCOPED_TRACE(std::to_string(cpus) + " CPUs");
+            const Arrays a = readOn(cpus, rows);
+            EXPECT_EQ(a.status, refused ? -1 : 0) << a.output;
+            EXPECT_EQ(a.inParts, cpus == 1 ? 0 : refused ? 1 : 2);
+            // One message, for the refused row; no cell given twice.
+            const size_t first = a.output.find("Message 3040 in INPUT");
+            EXPECT_EQ(first != std::string::npos, refused) << a.output;
+            if (refused) {
+                EXPECT_EQ(a.output.find("Message 3040 in INPUT", first + 1), std::string::npos);
+            }
+            EXPECT_EQ(a.output.find("Message  532"), std::string::npos) << a.output;
+            ASSERT_FALSE(a.classNames.empty());
+            EXPECT_EQ(a.classNames[0], ('h' << 24) | ('a' << 16) | ('n' << 8) | 'd');
+            const std::vector<float>&z = a.reals[0], &m = a.reals[1], &kf = a.reals[2], &gwn = a.reals[3],
+                                     &h = a.reals[4], &pe = a.reals[5], &p0 = a.reals[7], &plupe = a.reals[9];
+            const std::vector<int32_t>& bin = a.integers[0];
+            for (const Place& p : hand) {
+                SCOPED_TRACE("cell " + std::to_string(p.is) + "/" + std::to_string(p.jz) + "/" + std::to_string(p.mg));
+                const size_t c = static_cast<size_t>(p.is - 1 + M * (p.jz - 1 + N * (p.mg - 1)));
+                EXPECT_EQ(z[c], 12.5f);
+                EXPECT_EQ(m[c], 2.25f);
+                EXPECT_FLOAT_EQ(kf[c], 2.5e-4f);
+                const std::string comment = a.comments.substr(20 * c, 20);
+                if (refused && p.is == M) {
+                    EXPECT_EQ(comment, std::string(20, ' '));
+                    // Refused after its conductivity: the rest as the table began.
+                    EXPECT_EQ(h[c], kMissing);
+                    EXPECT_EQ(gwn[c], 0.0f);
+                    EXPECT_EQ(pe[c], 0.0f);
+                    EXPECT_EQ(p0[c], 0.0f);
+                    EXPECT_EQ(bin[3 * c], 0);
+                    continue;
+                }
+                EXPECT_EQ(comment, "hand" + std::string(16, ' '));
+                EXPECT_EQ(h[c], 30.75f);
+                EXPECT_FLOAT_EQ(gwn[c], 6e-9f);
+                EXPECT_EQ(pe[c], 0.25f);
+                EXPECT_FLOAT_EQ(p0[c], 3e-5f);
+                EXPECT_EQ(plupe[8 * c + 3], 1.5f);
+                EXPECT_EQ(plupe[8 * c + 4], 0.25f);
+                EXPECT_EQ(bin[3 * c], 1);
+                EXPECT_EQ(bin[3 * c + 1], 0);
+            }
+        }
+    }
+}
+
 // Faulty records in different blocks and parts: the first field in the
 // order of the records that does not read as a number ends the reading with
 // its message; keys outside the grid and values outside their range give

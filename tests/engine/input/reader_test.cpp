@@ -1,12 +1,15 @@
 // The common pattern of the input readers and the input warning: template
 // rows, captions, failures of the table and of the row routine, the record
 // line, the memory warning and the end of the run at the 101st warning.
+#include <atomic>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "foundation/base/fixedtext.h"
 #include "tests/support/input_fixture.h"
 #include "engine/input/subinp_reader.h"
+#include "tests/support/one_cpu.h"
 
 namespace {
 
@@ -112,6 +115,77 @@ TEST_F(ReaderTest, FailuresAddTheReaderAndLeaveNoTableOpen) {
         EXPECT_GT(status, 0) << c.what;
         EXPECT_EQ(traceback(), c.traceback) << c.what;
         EXPECT_EQ(DBASE::TABLE.state, DBASE::kStateClosed) << c.what;
+    }
+}
+
+// The reading in parts on 3 CPUs of a table of 3,000 records whose VALUE is
+// three times the record's number. A reader whose test keeps what the
+// records give (no put) has each record after the first decoded once, by
+// its test; a reader with put has the records that passed given to put once
+// more. A record that fails its test, the last one among them, refuses the
+// reading whole: put takes no record, and the records are left to be read
+// one by one.
+TEST_F(ReaderTest, TheReadingInPartsTestsEveryRecordOnceAndPutsNothingOfARefusedTable) {
+    constexpr int32_t kRecords = 3000;
+    std::vector<std::vector<std::string>> rows;
+    for (int32_t i = 1; i <= kRecords; ++i) rows.push_back({"r" + std::to_string(i), std::to_string(3 * i), ""});
+    writeTable(data("parts.dbf"), kFields, rows);
+    struct Case {
+        const char* what;
+        bool put;
+        int32_t refused;  // the record that fails its test, 0 none
+        bool taken;       // TABLEINPARTS took the records
+    };
+    const Case cases[] = {
+        {"kept by the test", false, 0, true},
+        {"put after the test", true, 0, true},
+        {"the last record refused, kept by the test", false, kRecords, false},
+        {"the last record refused, put after the test", true, kRecords, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::atomic<int32_t>> tests(kRecords + 1), puts(kRecords + 1);
+        std::atomic<int64_t> wrongValues{0};
+        TableParts parts;
+        parts.test = [&](int32_t i, std::span<const DBASE::Request> f, int32_t) {
+            ++tests[static_cast<size_t>(i)];
+            if (f[2].intValue != 3 * i) ++wrongValues;
+            return i != c.refused;
+        };
+        if (c.put)
+            parts.put = [&](int32_t i, std::span<const DBASE::Request>, int32_t) { ++puts[static_cast<size_t>(i)]; };
+        bool taken = false;
+        int32_t status = 0;
+        ASSERT_TRUE(ONECPU::onCpus(3, [&] {
+            InputTable t = tableAt("readtest", data("parts.dbf").string(), "parts.dbf", false);
+            t.stream = true;
+            REQUESTFIELDS(
+                t, {{"name", kFieldText, true}, {"value", kFieldInteger, true}, {"com", kFieldText, false}});
+            TABLEOPEN(t, status);
+            ASSERT_EQ(status, 0);
+            ASSERT_EQ(t.records, kRecords);
+            ASSERT_EQ(TABLEROW(t, 1, status), RowKind::Use);
+            taken = TABLEINPARTS(t, 2, parts, status);
+            TABLECLOSE(t, status);
+        }));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(wrongValues.load(), 0);
+        int32_t testedOnce = 0, putOnce = 0, putAtAll = 0;
+        for (int32_t i = 2; i <= kRecords; ++i) {
+            testedOnce += tests[static_cast<size_t>(i)].load() == 1 ? 1 : 0;
+            putOnce += puts[static_cast<size_t>(i)].load() == 1 ? 1 : 0;
+            putAtAll += puts[static_cast<size_t>(i)].load() > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(tests[1].load(), 0);  // read by TABLEROW
+        if (c.refused == 0) {
+            EXPECT_EQ(testedOnce, kRecords - 1);
+            EXPECT_EQ(putOnce, c.put ? kRecords - 1 : 0);
+        } else {
+            // The last record tested, whichever part reached it first or not.
+            EXPECT_EQ(tests[static_cast<size_t>(c.refused)].load(), 1);
+        }
+        EXPECT_EQ(putAtAll, c.put && c.refused == 0 ? kRecords - 1 : 0);
     }
 }
 
