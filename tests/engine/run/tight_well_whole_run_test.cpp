@@ -184,15 +184,14 @@ std::vector<ScreenCase> screenCases() {
 class TightScreen : public ::testing::TestWithParam<ScreenCase> {};
 
 // Steady and transient, every head of every layer on the hand heads to the
-// table's rounding (0.5 mm; a transient step's solves carry its water to a
+// table's rounding (0.5 mm), the well's level Q / 3 / C below its cells,
+// and the water the given heads bring the well's rate: the boundary
+// table's flows (its nodes and the well's elements, whose sum is the
+// well's summary record) close to a thousandth of the rate, where the
+// table's decimals hold it (down to 1e-12 m/s: 4.32e-7 m3/d), and to 0.3 %
+// in the transient run, whose steps' solves carry their water to a
 // ten-thousandth of the water moving between the cells, some 26 times the
-// well's rate here, which leaves up to 0.26 % of the well's water and 0.3
-// mm of its cell's drawdown of 0.108 m), the well's level Q / 3 / C below
-// its cells, and the water the given heads bring the well's rate: the
-// boundary table's flows (its nodes and the well's elements, whose sum is
-// the well's summary record) close to a thousandth of the rate, 0.3 % in
-// the transient run, where the table's decimals hold it (down to 1e-12
-// m/s: 4.32e-7 m3/d).
+// well's rate here (0.12 % a step seen at 1e-12 m/s).
 TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
     const ScreenCase& c = GetParam();
     const Heads hand = handHeads();
@@ -203,7 +202,6 @@ TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
     const double drop = 5.0 * kf / 3.0 / screen;  // Q / 3 / C, Q = 5 kf m3/s
     for (const bool steady : {true, false}) {
         SCOPED_TRACE(steady ? "steady" : "transient");
-        const double near = steady ? 5.01e-4 : 8.01e-4;
         const ModelRun run = wholerun::runModel(
             wellStrip(c.scale, steady, 3, c.solver.keyword.empty() ? nullptr : &c.solver), "tight_screen_" + c.name);
         ASSERT_EQ(run.status, 0) << run.report();
@@ -211,7 +209,7 @@ TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
             for (int jz = 1; jz <= kRows; ++jz)
                 for (int is = 1; is <= kColumns; ++is)
                     EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, jz, mg), "H"),
-                                hand[static_cast<size_t>(jz - 1)][static_cast<size_t>(is - 1)], near)
+                                hand[static_cast<size_t>(jz - 1)][static_cast<size_t>(is - 1)], 5.01e-4)
                         << "column " << is << ", row " << jz << ", layer " << mg;
         const double wellCell = hand[kWellRow - 1][kWellColumn - 1];
         double given = 0.0, well = 0.0;
@@ -219,7 +217,7 @@ TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
         for (const auto& r : run.results("202002.01", "rand")) {
             const bool element = r.at("NAME").rfind("bwl", 0) == 0;
             if (element) {
-                EXPECT_NEAR(ModelRun::number(r, "HR"), wellCell - drop, near) << "the well's level";
+                EXPECT_NEAR(ModelRun::number(r, "HR"), wellCell - drop, 5.01e-4) << "the well's level";
             }
             if (r.at("H").empty()) continue;
             elements += element ? 1 : 0;
