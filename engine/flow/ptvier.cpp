@@ -209,7 +209,7 @@ bool RecordPass::rechargeClass(int32_t M, float field, int32_t& status) {
 // the volume and the requested value.
 float RecordPass::limitedKf(int32_t M, float kf) {
     const float lowest = RUN.control.kfMin;
-    if (kf > 0.0f && kf < lowest) {
+    if (kf > 0.0f && belowConductivity(kf, lowest)) {
         CatValues v;
         volumePlace(v.i(1).r(lowest), M).r(kf);
         int32_t messageStatus = 0;

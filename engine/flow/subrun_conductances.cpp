@@ -292,7 +292,7 @@ void ConductancePass::verticalPart(Part& part, const int32_t* owner) const {
             }
             const double N2 = N1 * faultFactor(e);
             kfd[lv] = static_cast<float>(Ti * N2);
-            if (Ti * N2 > s.smallest) {
+            if (Ti * N2 > 0.0 && !belowConductivity(Ti * N2, s.smallest)) {
                 const double u = density(i, L);
                 part.verticalFactor = u;
                 part.vertical = true;

@@ -17,6 +17,7 @@
 #include "foundation/base/utilit90.h"
 #include "engine/input/water_couplings.h"
 #include "engine/input/waters_list.h"
+#include "engine/solver/solucg.h"
 
 using namespace SUBRUNWORK;
 
@@ -377,6 +378,9 @@ struct LakeCoupling {
     double dt = 0.0;
     double tol = 0.0;  // the accuracy of the levels
     std::span<double> solad{}, sovrs{}, sovd{};
+    // The share of each well connection's conductance that the solve took
+    // (1 where it took it whole; see findPendants).
+    std::vector<double> solvedShare{};
     std::span<float> sovhr1{}, sovhr{}, sovvr{}, sovvrm{}, sovvrl{};
     std::span<const float> brvhrg{}, brvvrg{};
     std::span<const LakeRecord> lakes{};
@@ -387,6 +391,8 @@ struct LakeCoupling {
     WatersState& ws = WATERS_STATE;
 
     int32_t& state(size_t i) { return (*states)[i]; }
+    double solved(size_t k) const { return solad[k] * (k < solvedShare.size() ? solvedShare[k] : 1.0); }
+    void findSolvedShares();
     void connectionFlows();
     void rateWellFlows(int32_t i);
     void dryLakes();
@@ -438,12 +444,34 @@ void LakeCoupling::connectionFlows() {
     for (int32_t i = 1; i <= nW; ++i) rateWellFlows(i);
 }
 
+// The shares of the wells' connections that the solve took: the rule of
+// the solvers for a level node at its rate, on the system as solved.
+void LakeCoupling::findSolvedShares() {
+    solvedShare.assign(static_cast<size_t>(std::max(c.mW, 0)), 1.0);
+    if (c.mW < 1 || !exists(ARR::sold)) return;
+    MEMORYMOD::Binding bind(status);
+    const std::span<const double> sold = bind.view<const double>(ARR::sold);
+    if (status != 0 || sold.size() < static_cast<size_t>(n) || solad.size() < static_cast<size_t>(c.m) ||
+        solind.size() < 2 * static_cast<size_t>(c.m))
+        return;
+    bool atRate = false;
+    for (int32_t i = 0; i < nW; ++i) atRate = atRate || state(static_cast<size_t>(i)) == 5;
+    if (!atRate) return;
+    for (const Pendant& p : findPendants(solad, sold, solind, n, c.m, nWL))
+        for (const PendantLink& link : p.links)
+            if (link.connection < c.mW) solvedShare[static_cast<size_t>(link.connection)] = link.share;
+}
+
 // A well at its rate (not a horizontal one) gives its rate Q to its cells,
 // each element its share C_e Q / sum C of it and what it carries between
 // the cells, C_e sum_f C_f (h_f - h_e) / sum C. Taken from the level, its
 // products with the conductances would lose the rate of a well of a
 // filter of ordinary conductivity in a tight aquifer (its level lies less
-// than the rounding of the heads below its cell's head).
+// than the rounding of the heads below its cell's head). C is each
+// element's conductance as the solve took it: where the solve took a
+// screen's at a share, the heads of its cells differ by what that share
+// carries, and the whole conductance would carry that many times as much
+// between them.
 void LakeCoupling::rateWellFlows(int32_t i) {
     const size_t ii = static_cast<size_t>(i - 1);
     if (state(ii) != 5 || (ii < types.size() && types[ii] > 2)) return;
@@ -454,7 +482,7 @@ void LakeCoupling::rateWellFlows(int32_t i) {
         const int32_t v = solind[2 * kk + 1];
         if (solind[2 * kk] != i || v < 1 || v > n || !(solad[kk] >= 0.0)) continue;
         elements.push_back(kk);
-        sum += solad[kk];
+        sum += solved(kk);
     }
     if (!(sum > 0.0)) return;
     const double Q = at(sovrs, n, i, 2) + dt * at(sovrs, n, i, 3);
@@ -462,8 +490,8 @@ void LakeCoupling::rateWellFlows(int32_t i) {
     for (const size_t e : elements) {
         const double he = solx[static_cast<size_t>(solind[2 * e + 1] - 1)];
         double carried = 0.0;
-        for (const size_t f : elements) carried += solad[f] * (solx[static_cast<size_t>(solind[2 * f + 1] - 1)] - he);
-        const double q = solad[e] * (Q + carried) / sum;
+        for (const size_t f : elements) carried += solved(f) * (solx[static_cast<size_t>(solind[2 * f + 1] - 1)] - he);
+        const double q = solved(e) * (Q + carried) / sum;
         sovvrl[e] = static_cast<float>(q);
         work[ii] += q;
     }
@@ -705,6 +733,8 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
     x.lakes = LAKES;
     // 2.
     for (int32_t j = 0; j < nWL; ++j) x.U[static_cast<size_t>(j)] = static_cast<float>(solx[static_cast<size_t>(j)]);
+    x.findSolvedShares();
+    if (status != 0) return fail();
     x.connectionFlows();
     x.dryLakes();
     bool outOfRange = false;

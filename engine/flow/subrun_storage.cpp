@@ -273,7 +273,7 @@ void SOVTKS(std::span<double> sovd, std::span<double> sovrs, int32_t nsub, int32
             if (T < kThin) {
                 H = z;
             } else if (h < z) {
-                if (bottom[v] > floor[v] && kfd[v] > smallest) {
+                if (bottom[v] > floor[v] && kfd[v] > 0.0f && !belowConductivity(kfd[v], smallest)) {
                     s = 0;
                     c = 0.0;
                     H = 0.0;

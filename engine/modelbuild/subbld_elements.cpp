@@ -79,9 +79,9 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
     std::span<float> cell1 = work.cells.first(static_cast<size_t>(std::max(G, 0)));
     std::span<float> kf = w1.first(n), values = w2.first(n), basis = w3.first(n), other = w4.first(n);
 
-    // 1. Conductivity, at least the lower limit; above the upper limit it is
-    // cut back and listed (the value before the cut stays the basis of the
-    // porosities).
+    // 1. Conductivity, at least the lower limit (noted where it lay below
+    // the limit as written); above the upper limit it is cut back and listed
+    // (the value before the cut stays the basis of the porosities).
     PAVRD(ARR::geokf, cell1, divizu, kf, status);
     if (status != 0) return fail();
     bool limited = false;
@@ -89,7 +89,7 @@ void PAVIED(const VolumeParameterArrays& arrays, int32_t& status) {
     float firstGiven = 0.0f;
     for (int32_t i = 1; i <= N; ++i) {
         float& k = kf[static_cast<size_t>(i - 1)];
-        if (k > 0.0f && k < c.kfMin && raised++ == 0) {
+        if (k > 0.0f && belowConductivity(k, c.kfMin) && raised++ == 0) {
             firstRaised = i;
             firstGiven = k;
         }

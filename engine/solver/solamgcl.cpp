@@ -557,10 +557,16 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
     Timer preparation("amgclprep");
     try {
         readEquationSystem(x, ad, d, rs, ind, status);
+        const int32_t levelNodes = status == 0 ? levelNodeCount(n, status) : 0;
         if (status != 0) {
             CATERR("solamgcl");
             return;
         }
+        // The connections of the wells and lakes at their rate that far
+        // outweigh their cells' further terms, at their shares, as the
+        // conjugate gradients solve them.
+        const std::vector<Pendant> pendants = findPendants(ad, d, ind, n, m, levelNodes);
+        solvePendantsAtShare(pendants, ad, d, rs, x, true);
         completeMatrix(d, ad, ind, m);
 
         // A node without any term makes the system singular: it is not
@@ -609,6 +615,7 @@ void SOLAMGCL(std::span<double> x, std::span<double> ad, std::span<double> d, st
         PARALLEL::forRanges(g_free.node.size(), kGrain, [&](size_t begin, size_t end) {
             for (size_t r = begin; r < end; ++r) x[static_cast<size_t>(g_free.node[r])] = g_free.x[r];
         });
+        solvePendantsAtShare(pendants, ad, d, rs, x, false);
         const float residual = static_cast<float>(result.residual);
         tol = residual;
         if (settings.report) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -53,81 +54,110 @@ void scaleSystem(std::span<double> d, std::span<double> ad, std::span<double> rs
 }
 
 // A level node of a given flow (a well or lake at its rate: an own term of
-// at most kRateOwnTerm) hanging on one connection passes its flow whole to the
-// node at the other end, whatever that connection's conductance; its own
-// head is the other's plus its flow over that conductance. Where the
-// connection outweighs the other end's further terms more than
-// kPendantRatio times (a well of a filter of ordinary conductivity in a
-// tight aquifer), the products of the heads with it leave the other end's
-// terms below the rounding of the sums. Such a connection is solved at
-// kPendantRatio times those terms, without the node's own term, and the
-// node's head is drawn back to the whole conductance after the solve.
+// at most kRateOwnTerm) passes its flow whole to the nodes at the other
+// ends of its connections. Where a connection outweighs the further terms
+// of the node at its other end more than kPendantRatio times (a screen of
+// ordinary conductivity in a tight aquifer, in one layer or in several),
+// the products of the heads with it leave that node's further terms below
+// the rounding of the sums, and the residual the solve may leave (the
+// rounding of its terms, some 1e-13 of their products with the heads) a
+// per cent of the flows or more. Such a connection is solved at
+// kSolvedRatio times those terms, without the node's own term (the node's
+// other connections as they are, so that each keeps its share of the
+// flow), and the node's head is put back at the balance of its flow over
+// its whole conductances after the solve. A node of one connection passes
+// its flow whole at any share; between the cells of several connections
+// the resistance solved, a ten-thousandth of each cell's own way on, bears
+// on no head the tables show.
 constexpr double kRateOwnTerm = 1e-20;
 constexpr double kPendantRatio = 1e6;
+constexpr double kSolvedRatio = 1e4;
 // The share of its connections above which such a node's own term is more
 // than a mark.
 constexpr double kMarkShare = 1e-12;
 
-struct Pendant {
-    int32_t node = 0, other = -1, connection = -1;  // from 0; -1: the own term alone
-    double own = 0.0, conductance = 0.0, share = 1.0;
-};
+}  // namespace
+
+int32_t levelNodeCount(int32_t n, int32_t& status) {
+    MEMORYMOD::Binding bind(status);
+    const std::span<const double> h0 = bind.optional<const double>(ARR::solh0);
+    if (status != 0 || h0.empty()) return 0;
+    return n - static_cast<int32_t>(std::min(h0.size(), static_cast<size_t>(std::max(n, 0))));
+}
 
 std::vector<Pendant> findPendants(std::span<const double> ad, std::span<const double> d,
                                   std::span<const int32_t> ind, int32_t n, int32_t m, int32_t levelNodes) {
-    std::vector<int32_t> count(static_cast<size_t>(n), 0), last(static_cast<size_t>(n), -1);
-    std::vector<double> sum(static_cast<size_t>(n), 0.0);
+    levelNodes = std::clamp(levelNodes, 0, n);
+    // Per node its connections and their sum, and those to nodes that are
+    // no level node (summed apart: a cell's further terms, which a screen
+    // far above them would leave to the rounding of a sum with it).
+    std::vector<int32_t> count(static_cast<size_t>(n), 0), further(static_cast<size_t>(n), 0);
+    std::vector<double> sum(static_cast<size_t>(n), 0.0), rest(static_cast<size_t>(n), 0.0);
+    std::vector<std::vector<PendantLink>> links(static_cast<size_t>(levelNodes));
     for (int32_t k = 0; k < m; ++k) {
         if (!(ad[k] > 0.0)) continue;
-        for (const int32_t end : {ind[2 * k] - 1, ind[2 * k + 1] - 1}) {
+        const int32_t i = ind[2 * k] - 1, j = ind[2 * k + 1] - 1;
+        for (const auto& [end, other] : {std::pair{i, j}, std::pair{j, i}}) {
             ++count[end];
-            last[end] = k;
             sum[end] += ad[k];
+            if (end < levelNodes) links[end].push_back({k, other, ad[k], 1.0});
+            if (other >= levelNodes) {
+                ++further[end];
+                rest[end] += ad[k];
+            }
         }
     }
     std::vector<Pendant> pendants;
-    for (int32_t i = 0; i < std::min(levelNodes, n); ++i) {
+    for (int32_t i = 0; i < levelNodes; ++i) {
         if (count[i] == 0 || !(d[i] >= 0.0 && d[i] <= kRateOwnTerm)) continue;
         // The own term only marks the node: where it is not negligible
         // beside its connections (a well in cells of 1e-20 m/s) it would
         // take its own flow from the node's head.
         const bool marked = d[i] > kMarkShare * sum[i];
-        Pendant p{i, -1, -1, d[i], 0.0, 1.0};
-        if (count[i] == 1) {
-            const int32_t k = last[i];
-            const int32_t e = ind[2 * k] - 1 == i ? ind[2 * k + 1] - 1 : ind[2 * k] - 1;
-            const double rest = std::fabs(d[e]) + sum[e] - ad[k];
-            if (count[e] >= 2 && rest > 0.0 && ad[k] > kPendantRatio * rest)
-                p = {i, e, k, d[i], ad[k], kPendantRatio * rest / ad[k]};
+        Pendant p{i, d[i], std::move(links[i])};
+        bool solvedAtShare = false;
+        for (PendantLink& link : p.links) {
+            const size_t e = static_cast<size_t>(link.other);
+            const double terms = std::fabs(d[e]) + rest[e];
+            if (further[e] >= 1 && terms > 0.0 && link.conductance > kPendantRatio * terms) {
+                link.share = kSolvedRatio * terms / link.conductance;
+                solvedAtShare = true;
+            }
         }
-        if (p.connection >= 0 || marked) pendants.push_back(p);
+        if (solvedAtShare || marked) pendants.push_back(std::move(p));
     }
     return pendants;
 }
 
-// Puts the pendant connections at their solved size (forward) or back
-// (after the solve, the matrix completed), the nodes' heads alike.
 void solvePendantsAtShare(std::span<const Pendant> pendants, std::span<double> ad, std::span<double> d,
-                          std::span<double> x, bool forward) {
+                          std::span<const double> rs, std::span<double> x, bool forward) {
     for (const Pendant& p : pendants) {
-        if (p.connection < 0) {
-            d[p.node] = forward ? 0.0 : d[p.node] + p.own;
-            continue;
+        // The node's head at the balance of its flow over its connections
+        // as they stand, each from its other end's head.
+        double conductance = 0.0, weighted = 0.0;
+        bool atShare = false;
+        for (const PendantLink& link : p.links) {
+            const double c = forward ? link.share * link.conductance : link.conductance;
+            conductance += c;
+            weighted += c * x[link.other];
+            atShare = atShare || link.share < 1.0;
+            // After the solve the matrix is completed: the other end's
+            // diagonal takes the whole conductance, the connection its
+            // negative.
+            if (forward) {
+                ad[link.connection] = c;
+            } else {
+                ad[link.connection] = 0.0 - c;
+                d[link.other] += c - link.share * c;
+            }
         }
-        const double solved = p.share * p.conductance;
-        const double other = x[p.other];
-        if (forward) {
-            ad[p.connection] = solved;
-            d[p.node] = 0.0;
-            x[p.node] = other + (x[p.node] - other) / p.share;
-        } else {
-            ad[p.connection] = p.conductance;
-            d[p.node] = p.own + p.conductance;
-            d[p.other] += p.conductance - solved;
-            x[p.node] = other + (x[p.node] - other) * p.share;
-        }
+        d[p.node] = forward ? 0.0 : d[p.node] + p.own;
+        if (!atShare || !(conductance > 0.0)) continue;
+        x[p.node] = weighted / conductance + rs[p.node] / conductance;
     }
 }
+
+namespace {
 
 // The 13-character name of system node i (1-based).
 bool nodeName(int32_t i, std::string& name, int32_t& status) {
@@ -405,6 +435,16 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
         const double interval = intervalEnd() - intervalStart();
         tolr = static_cast<float>(0.05 / (interval > 0.0 ? std::min(interval, kYear) : kYear));
     }
+    // The level nodes of wells and lakes come before the grid volumes; the
+    // connections of those at their rate are solved at their shares, and
+    // the water the solve must carry is judged on the system as solved.
+    const int32_t levelNodes = levelNodeCount(n, status);
+    if (status != 0) {
+        CATERR("solucg");
+        return;
+    }
+    const std::vector<Pendant> pendants = findPendants(ad, d, ind, n, m, levelNodes);
+    solvePendantsAtShare(pendants, ad, d, rs, x, true);
     LinucgdArguments cg{d, ad, ind, rs, x, w1, w2, w3, w4, w5, w6, wc, n, m};
     cg.tolh = tolh;
     cg.tolr = tolr;
@@ -419,19 +459,6 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     cg.kept = &g_rows;
     // Solved at the scale of its largest conductance, the residual tests
     // alike; the terms are given back as they were.
-    // The level nodes of wells and lakes come before the grid volumes.
-    int32_t levelNodes = 0;
-    {
-        MEMORYMOD::Binding bind(status);
-        const std::span<const double> h0 = bind.optional<const double>(ARR::solh0);
-        if (status != 0) {
-            CATERR("solucg");
-            return;
-        }
-        if (!h0.empty()) levelNodes = n - static_cast<int32_t>(std::min(h0.size(), static_cast<size_t>(n)));
-    }
-    const std::vector<Pendant> pendants = findPendants(ad, d, ind, n, m, levelNodes);
-    solvePendantsAtShare(pendants, ad, d, x, true);
     const int power = systemScale(ad, m);
     scaleSystem(d, ad, rs, n, m, power);
     cg.tolr = static_cast<float>(std::ldexp(static_cast<double>(cg.tolr), power));
@@ -439,7 +466,7 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     int32_t solverStatus = 0;
     LINUCGD(cg, solverStatus);
     scaleSystem(d, ad, rs, n, m, -power);
-    solvePendantsAtShare(pendants, ad, d, x, false);
+    solvePendantsAtShare(pendants, ad, d, rs, x, false);
     tolh = cg.tolh;
     const int32_t pivotNode = cg.node;
     iter = cg.maxit;

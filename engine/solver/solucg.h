@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // Result codes of the drivers.
 constexpr int32_t kSolverConverged = 0;
@@ -43,6 +44,41 @@ void largestHeadChange(std::span<const double> x, std::span<double> start, int32
 // head in metres among flows.
 void startGivenHeads(std::span<double> x, std::span<const double> ad, std::span<const double> d,
                      std::span<const double> rs, std::span<const int32_t> ind, int32_t n, int32_t m);
+
+// The level nodes of wells and lakes, which come before the grid volumes:
+// the nodes beyond the grid's start heads "solh0" (0 without them).
+int32_t levelNodeCount(int32_t n, int32_t& status);
+
+// A level node of a given flow (a well or lake at its rate, its own term at
+// most 1e-20) passes its flow whole to the other ends of its connections: a
+// connection that outweighs the further terms of its other end (those to
+// nodes that are no level node) more than 1e6 times (a screen of ordinary
+// conductivity in a tight aquifer, in one layer or in several) leaves them
+// below the rounding of that end's sums, and is solved at 1e4 times them
+// (its share); its resistance, a ten-thousandth of the other end's way on,
+// bears on no flow. A node whose own term is more than 1e-12 of its
+// connections (a well in cells of 1e-20 m/s) is solved without it.
+struct PendantLink {
+    int32_t connection = 0, other = 0;  // from 0
+    double conductance = 0.0, share = 1.0;
+};
+struct Pendant {
+    int32_t node = 0;  // from 0
+    double own = 0.0;
+    std::vector<PendantLink> links;  // every connection of the node
+};
+// The nodes among the first levelNodes of the system (own terms d, the
+// conductances ad above 0 of its m connections ind) that the rule takes.
+std::vector<Pendant> findPendants(std::span<const double> ad, std::span<const double> d,
+                                  std::span<const int32_t> ind, int32_t n, int32_t m, int32_t levelNodes);
+// Forward, before a solve: the pendant connections at their shares, the
+// nodes' own terms 0 and their start heads at the balance of their flows
+// rs. Back, after it (the matrix completed: d the diagonal, ad the negated
+// conductances): the whole conductances and own terms, and each node's head
+// at the balance of its flow over its whole conductances from the heads of
+// its other ends.
+void solvePendantsAtShare(std::span<const Pendant> pendants, std::span<double> ad, std::span<double> d,
+                          std::span<const double> rs, std::span<double> x, bool forward);
 
 // True when every one of the first n values is a finite number.
 bool allFinite(std::span<const double> values, int32_t n);

@@ -107,10 +107,10 @@ struct ControlSettings {
     float kfMin = 1e-15f;           // "#kfmin": smallest conductivity
     // The smallest conductivity of the flow equations, m/s: 1e-15, or
     // "#kfmin" where that is lower. Every conductivity of a cell-to-cell,
-    // contact, leakage and boundary term is at least this, a contact not
-    // above it passes nothing, and no specific storage lies below it: a
-    // model whose cells lie below 1e-15 keeps its conductivities, and their
-    // ratio to the storage, as given.
+    // contact, leakage and boundary term is at least this, a contact below
+    // it (belowConductivity) passes nothing, and no specific storage lies
+    // below it: a model whose cells lie below 1e-15 keeps its
+    // conductivities, and their ratio to the storage, as given.
     double smallestConductivity() const { return std::min(1e-15, static_cast<double>(kfMin)); }
     int32_t shortRun = 0;           // "#kurzze", "#shortt": 1
     bool lakeCoupling = false;      // "#lakcpn"
@@ -146,6 +146,17 @@ struct ControlSettings {
     // switch (build_input.h); no keyword of the control data set sets it.
     bool keepPorosities = false;
 };
+
+// Whether a conductivity (m/s) lies below a smallest one (#kfmin, or the
+// flow equations' smallest) by more than the rounding of single precision:
+// kf x 10^ke, formed in single precision, lands a few units off the same
+// value as written for #kfmin (1.00 x 10^-25 one unit below 1e-25), and a
+// contact of two volumes at the smallest is that value to the rounding of
+// its terms: neither lies below it.
+inline bool belowConductivity(double kf, double smallest) {
+    constexpr double kUnits = 4.0 * 1.1920929e-7;  // four units of single precision
+    return kf < smallest * (1.0 - kUnits);
+}
 
 struct RunSettings {
     // Questions take their default answers without asking; set by "#run",

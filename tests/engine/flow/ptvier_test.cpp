@@ -1,7 +1,10 @@
 // Time-dependent parameter steps applied by the flow step of their row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
+#include <string>
 
 #include "tests/support/cell_place.h"
 #include "tests/support/placed_volumes.h"
@@ -278,6 +281,43 @@ TEST_F(ParameterSteps, ARowHoldsStorageAndKfAsTheBuildDoes) {
     EXPECT_FLOAT_EQ(reals("pavs0")[u], 0.08f);
     RUN.control.kfMin = kfMin;
 }
+
+// A row's kf at #kfmin as written (the single-precision kf x 10^ke one unit
+// below the limit's value, as 1.00 x 10^-25 lands beside 1e-25) is no kf
+// below it, nor is an ordinary 1e-4 m/s: no note; one step below (0.99 x
+// the limit) is noted and raised. At #kfmin 1e-25 and 1e-20.
+struct KfMinRow {
+    const char* name;
+    float limit, kf;
+    bool noted;
+};
+
+class ParameterStepKfMin : public ParameterSteps, public ::testing::WithParamInterface<KfMinRow> {};
+
+TEST_P(ParameterStepKfMin, ARowNotesAKfOnlyBelowTheLimitAsWritten) {
+    const KfMinRow& c = GetParam();
+    const float kfMin = RUN.control.kfMin;
+    RUN.control.kfMin = c.limit;
+    ChangeRecord first = change(0.0f, 2);
+    first.kf = c.kf;
+    model({first});
+    const auto v = static_cast<size_t>(volumeOf(0, 2, 1, 1) - 1);
+    ASSERT_EQ(step(1), 0) << output();
+    EXPECT_EQ(output().find("elements have a kf value below #kfmin") != std::string::npos, c.noted) << output();
+    EXPECT_FLOAT_EQ(reals("pavkf")[v], std::max(c.kf, c.limit));
+    RUN.control.kfMin = kfMin;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ParameterStepKfMin,
+    ::testing::Values(KfMinRow{"At1em25", 1e-25f, 1e-25f, false},
+                      KfMinRow{"UnitBelow1em25", 1e-25f, std::nextafter(1e-25f, 0.0f), false},
+                      KfMinRow{"StepBelow1em25", 1e-25f, 0.99e-25f, true},
+                      KfMinRow{"Ordinary1em25", 1e-25f, 1e-4f, false}, KfMinRow{"At1em20", 1e-20f, 1e-20f, false},
+                      KfMinRow{"UnitBelow1em20", 1e-20f, std::nextafter(1e-20f, 0.0f), false},
+                      KfMinRow{"StepBelow1em20", 1e-20f, 0.99e-20f, true},
+                      KfMinRow{"Ordinary1em20", 1e-20f, 1e-4f, false}),
+    [](const ::testing::TestParamInfo<KfMinRow>& info) { return std::string(info.param.name); });
 
 // A record with a concentration sets the first component of its volume in
 // the transport state and its stagnant store (volumes x components, double

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/flow/subrun_flow.h"
 #include "foundation/base/runsettings.h"
 #include "tests/support/flow_system_fixture.h"
+#include "tests/support/well_strip_hand.h"
 
 namespace {
 
@@ -45,7 +47,8 @@ const ChoiceCase kChoices[] = {
     {"Tight1em30Above", 1e-30, 1e-4, false},
 };
 
-class SolverChoice : public FlowSystemFixture, public ::testing::WithParamInterface<ChoiceCase> {
+// A store for the system and the solvers' buffers, the multigrid switch on.
+class MultigridOn : public FlowSystemFixture {
   protected:
     void SetUp() override {
         StoreFixture::SetUp();
@@ -62,6 +65,8 @@ class SolverChoice : public FlowSystemFixture, public ::testing::WithParamInterf
     }
     bool switchedOn_ = false;
 };
+
+class SolverChoice : public MultigridOn, public ::testing::WithParamInterface<ChoiceCase> {};
 
 }  // namespace
 
@@ -106,3 +111,88 @@ TEST_P(SolverChoice, ASolveOfAnySpanConvergesOnItsSolver) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolverChoice, ::testing::ValuesIn(kChoices),
                          [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+
+namespace {
+
+// The system of the well strip of the tight-well runs in three layers of
+// 15 m (well_strip_hand.h): node 1 the well at its rate (own term 1e-20,
+// Q = 5 kf m3/s out), its screens of 1.7813e-3 m2/s to the three cells of
+// column 5, row 2, then the 90 cells (T = 15 kf between cells in a layer,
+// 2 T to the given heads of the end faces, 1e4 kf / 15 between layers), and
+// 700,000 own nodes beside them; the grid's start heads "solh0" mark the
+// well as the system's level node.
+FlowSystem screenedStrip(double kf) {
+    using namespace wellstrip;
+    FlowSystem s;
+    const double T = 15.0 * kf, screen = 1.7813e-3;
+    s.node(1e-20, -5.0 * kf, kStart);
+    const auto cell = [](int layer, int row, int column) { return 2 + column + kColumns * (row + kRows * layer); };
+    for (int layer = 0; layer < 3; ++layer)
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column) {
+                const double own = column == 0 || column == kColumns - 1 ? 2.0 * T : 0.0;
+                s.node(own, column == 0 ? own * kWest : own * kEast, kStart);
+            }
+    for (int layer = 0; layer < 3; ++layer) s.connect(1, cell(layer, kWellRow - 1, kWellColumn - 1), screen);
+    for (int layer = 0; layer < 3; ++layer)
+        for (int row = 0; row < kRows; ++row)
+            for (int column = 0; column < kColumns; ++column) {
+                if (column + 1 < kColumns) s.connect(cell(layer, row, column), cell(layer, row, column + 1), T);
+                if (row + 1 < kRows) s.connect(cell(layer, row, column), cell(layer, row + 1, column), T);
+                if (layer + 1 < 3) s.connect(cell(layer, row, column), cell(layer + 1, row, column), 1e4 * kf / 15.0);
+            }
+    for (int32_t i = 0; i < kOwnNodes; ++i) s.node(1.0, 50.0, 49.0);
+    return s;
+}
+
+struct ScreenChoice {
+    const char* name;
+    int ke;
+    bool multigrid;
+};
+
+void PrintTo(const ScreenChoice& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScreenSolve : public MultigridOn, public ::testing::WithParamInterface<ScreenChoice> {};
+
+}  // namespace
+
+// The screens outweigh their cells' other terms about 1e6 times at every
+// scale (the conductances span 1.2e8 at 1e-12 m/s and 1.2e10 at 1e-14, the
+// multigrid's; 1.2e11 at 1e-15, the conjugate gradients'): every solver
+// takes the hand heads of the strip in every layer to a tenth of a
+// millimetre, its well at its cells' head less Q / 3 / C.
+TEST_P(ScreenSolve, AWellScreenedInTightLayersTakesTheHandHeadsOnEverySolver) {
+    const ScreenChoice& c = GetParam();
+    const double kf = std::pow(10.0, c.ke);
+    FlowSystem s = screenedStrip(kf);
+    store(s);
+    int32_t status = 0;
+    std::vector<double> h0(s.x.begin() + 1, s.x.end());
+    MEMWTD(define("solh0", kDouble, 8, s.n() - 1), h0, status);
+    ASSERT_EQ(status, 0);
+    clearOutput();
+    float tolerance = 5e-6f;
+    int32_t node = 0, code = -1, iterations = 0;
+    ASSERT_TRUE(solveFlowSystem(s.n(), s.m(), true, tolerance, node, code, iterations, status)) << output();
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(code, kSolverConverged) << output();
+    EXPECT_EQ(output().find("algebraic multigrid") != std::string::npos, c.multigrid) << output();
+    const std::vector<double> h = storedHeads(s.n());
+    const wellstrip::Heads hand = wellstrip::handHeads();
+    for (int layer = 0; layer < 3; ++layer)
+        for (int row = 0; row < wellstrip::kRows; ++row)
+            for (int column = 0; column < wellstrip::kColumns; ++column)
+                EXPECT_NEAR(h[static_cast<size_t>(1 + column + wellstrip::kColumns * (row + wellstrip::kRows * layer))],
+                            hand[static_cast<size_t>(row)][static_cast<size_t>(column)], 1e-4)
+                    << "column " << column + 1 << ", row " << row + 1 << ", layer " << layer + 1;
+    const double wellCell = hand[wellstrip::kWellRow - 1][wellstrip::kWellColumn - 1];
+    EXPECT_NEAR(h[0], wellCell - 5.0 * kf / 3.0 / 1.7813e-3, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScreenSolve,
+                         ::testing::Values(ScreenChoice{"Tight1em12", -12, true}, ScreenChoice{"Tight1em14", -14, true},
+                                           ScreenChoice{"Tight1em15", -15, false}),
+                         [](const ::testing::TestParamInfo<ScreenChoice>& info) { return info.param.name; });

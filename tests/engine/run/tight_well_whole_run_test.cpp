@@ -14,9 +14,9 @@
 // draws Q = 4.32e-7 m3/d x kf / 1e-12 m/s, so that Q / T = 5e-12 m3/s /
 // 4.5e-11 m2/s = 1/9 m at every scale: the balance of every cell, sum of T
 // (h_n - h) (2 T (h_face - h) at an end) = Q in the well's cell and 0
-// elsewhere, is solved below for heads in metres alone. Without the well
-// the heads lie on the line 100 - 0.1 (i - 0.5); the well lowers its own
-// cell by about 0.12 m (99.442 m against 99.55 m).
+// elsewhere, is solved by hand (well_strip_hand.h) for heads in metres
+// alone. Without the well the heads lie on the line 100 - 0.1 (i - 0.5);
+// the well lowers its own cell by about 0.12 m (99.442 m against 99.55 m).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,8 +25,10 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/support/well_strip_hand.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -34,41 +36,15 @@ namespace {
 using wholerun::Model;
 using wholerun::ModelRun;
 
-constexpr int kColumns = 10, kRows = 3, kWellColumn = 5, kWellRow = 2;
-constexpr double kWest = 100.0, kEast = 99.0, kStart = 99.5;
-// The well's rate over the conductance between two cells, m.
-constexpr double kRateOverT = 1.0 / 9.0;
-
-using Heads = std::array<std::array<double, kColumns>, kRows>;
-
-// The cells' balances solved by Gauss-Seidel sweeps to 1e-13 m.
-Heads handHeads() {
-    Heads h{};
-    for (auto& row : h) row.fill(kStart);
-    for (int sweep = 0; sweep < 100000; ++sweep) {
-        double change = 0.0;
-        for (int j = 0; j < kRows; ++j)
-            for (int i = 0; i < kColumns; ++i) {
-                double sum = 0.0, weight = 0.0;
-                const auto add = [&](double c, double head) {
-                    sum += c * head;
-                    weight += c;
-                };
-                if (i == 0) add(2.0, kWest);
-                if (i == kColumns - 1) add(2.0, kEast);
-                if (i > 0) add(1.0, h[j][i - 1]);
-                if (i < kColumns - 1) add(1.0, h[j][i + 1]);
-                if (j > 0) add(1.0, h[j - 1][i]);
-                if (j < kRows - 1) add(1.0, h[j + 1][i]);
-                const double well = i == kWellColumn - 1 && j == kWellRow - 1 ? kRateOverT : 0.0;
-                const double next = (sum - well) / weight;
-                change = std::max(change, std::fabs(next - h[j][i]));
-                h[j][i] = next;
-            }
-        if (change < 1e-13) break;
-    }
-    return h;
-}
+using wellstrip::handHeads;
+using wellstrip::Heads;
+using wellstrip::kColumns;
+using wellstrip::kEast;
+using wellstrip::kRows;
+using wellstrip::kStart;
+using wellstrip::kWellColumn;
+using wellstrip::kWellRow;
+using wellstrip::kWest;
 
 struct WellCase {
     const char* name;
@@ -89,14 +65,19 @@ const WellCase kCases[] = {
     {"Lowered1em20OwnScreen", -20, true, false},
 };
 
-// The strip of the case with its well drawing its rate, or with injection
-// giving it.
-Model wellStrip(const WellCase& c, bool steady, bool injection = false) {
+// The strip of the case in one layer of 45 m, or in three of 15 m (the
+// layers numbered from the top), each screened by the well over its whole
+// thickness, with its well drawing its rate, or with injection giving it;
+// solver: the row of a solver's keyword, if any.
+Model wellStrip(const WellCase& c, bool steady, bool injection = false, int layers = 1,
+                const wholerun::ControlRow* solver = nullptr) {
     Model m = wholerun::steadyStrip(kColumns);
     m.rows = kRows;
+    m.layers = layers;
     const int ke = c.ke;
-    m.cell = [ke](int, int, int) {
-        wholerun::NamedRow r = wholerun::aquifer(0.0, 45.0, "1.00", ke, kStart);
+    const double thickness = 45.0 / layers;
+    m.cell = [ke, layers, thickness](int, int, int mg) {
+        wholerun::NamedRow r = wholerun::aquifer((layers - mg) * thickness, thickness, "1.00", ke, kStart);
         r["S0"] = "1.0";
         r["S0EXP"] = std::to_string(ke);
         return r;
@@ -109,10 +90,12 @@ Model wellStrip(const WellCase& c, bool steady, bool injection = false) {
             if (r.keyword == "#dtmax") r.real = "1";
     }
     if (c.lowered) m.control.push_back({"#kfmin", "", "", "", "", "1", "-20"});
-    for (int jz = 1; jz <= kRows; ++jz) {
-        wholerun::cellBoundary(m, "spl", 1, jz, 1, "1", kWest);
-        wholerun::cellBoundary(m, "spr", kColumns, jz, 1, "1", kEast);
-    }
+    if (solver != nullptr) m.control.push_back(*solver);
+    for (int mg = 1; mg <= layers; ++mg)
+        for (int jz = 1; jz <= kRows; ++jz) {
+            wholerun::cellBoundary(m, "spl", 1, jz, mg, "1", kWest);
+            wholerun::cellBoundary(m, "spr", kColumns, jz, mg, "1", kEast);
+        }
     // The rate, m3/d, down to 4.32e-15 at 1e-20 m/s.
     for (auto& field : m.tables["rabe"].fields)
         if (field.name == "RANDWERT") field = {"RANDWERT", 'N', 20, 0};
@@ -122,10 +105,12 @@ Model wellStrip(const WellCase& c, bool steady, bool injection = false) {
     const std::string kfk = c.screen ? "1.00" : "", kek = c.screen ? "-4" : "";
     m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"},
                                      {"STEU", "q"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"},
-                                     {"FL", "45.00"}, {"SOHLE", "0.00"}});
-    m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "b"},
-                                     {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"}, {"FL", "45.00"},
-                                     {"SOHLE", "0.00"}});
+                                     {"FL", wholerun::fixed(45.0, 2)}, {"SOHLE", "0.00"}});
+    for (int mg = layers; mg >= 1; --mg)
+        m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", std::to_string(mg)},
+                                         {"ART", "b"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"},
+                                         {"FL", wholerun::fixed(thickness, 2)},
+                                         {"SOHLE", wholerun::fixed((layers - mg) * thickness, 2)}});
     m.tables["rabe"].rows.push_back({{"NAME", "bwl"},
                                      {"IS", is},
                                      {"JZ", jz},
@@ -196,5 +181,94 @@ TEST(TightWellTable, ATinyRateIsWrittenInTheDecimalsItsFieldsHold) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, TightWell, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The well of a screen of 1e-4 m/s over all three layers of the strip
+// split into layers of 15 m, under every solver the input can choose. The
+// layers are alike and so are the well's screens (C = 2 pi 1e-4 m/s x 15 m
+// / ln(0.1404 x 141.4 m / 0.1 m) = 1.7813e-3 m2/s each), so the well draws
+// Q / 3 from each layer, nothing flows between them, and every layer takes
+// the heads of the strip of one layer: T = 15 kf, Q / 3 / T = 1/9 m; the
+// well's level lies Q / 3 / C below its cells (0.0936 m at 1e-4 m/s, 9.4e-10
+// m at 1e-12). The screens outweigh their cells' other terms (4 T and 667
+// kf to each layer beside, 1e4 x 100 m2 / 15 m) some 1e6 times at 1e-12 m/s,
+// 1e9 times at 1e-15 and 1e14 times at 1e-20.
+struct ScreenCase {
+    std::string name;
+    WellCase scale;
+    wholerun::ControlRow solver;  // keyword blank: the default
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<ScreenCase> screenCases() {
+    const WellCase scales[] = {
+        {"Ordinary1em4", -4, false, true},
+        {"Tight1em12", -12, false, true},
+        {"Tight1em15", -15, false, true},
+        {"Lowered1em20", -20, true, true},
+    };
+    const std::pair<const char*, wholerun::ControlRow> solvers[] = {
+        {"Default", {""}},      {"LdltF", {"#ldlt-f"}}, {"Pbcg", {"#pbcg"}},
+        {"PSamg", {"#p-samg"}}, {"Amgcl", {"#amgcl"}},
+    };
+    std::vector<ScreenCase> cases;
+    for (const WellCase& scale : scales)
+        for (const auto& [solver, row] : solvers) cases.push_back({std::string(scale.name) + solver, scale, row});
+    return cases;
+}
+
+class TightScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+// Steady and transient, every head of every layer on the hand heads to the
+// table's rounding (0.5 mm), the well's level Q / 3 / C below its cells,
+// and the water the given heads bring the well's rate: the boundary
+// table's flows (its nodes and the well's elements, whose sum is the
+// well's summary record) close to a thousandth of the rate, where the
+// table's decimals hold it (down to 1e-12 m/s: 4.32e-7 m3/d), and to 0.3 %
+// in the transient run, whose steps' solves carry their water to a
+// ten-thousandth of the water moving between the cells, some 26 times the
+// well's rate here (0.12 % a step seen at 1e-12 m/s).
+TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
+    const ScreenCase& c = GetParam();
+    const Heads hand = handHeads();
+    const double kf = std::pow(10.0, c.scale.ke);
+    const double rate = 4.32e-7 * kf / 1e-12;
+    const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
+    EXPECT_NEAR(screen, 1.7813e-3, 1e-7);
+    const double drop = 5.0 * kf / 3.0 / screen;  // Q / 3 / C, Q = 5 kf m3/s
+    for (const bool steady : {true, false}) {
+        SCOPED_TRACE(steady ? "steady" : "transient");
+        const ModelRun run = wholerun::runModel(
+            wellStrip(c.scale, steady, false, 3, c.solver.keyword.empty() ? nullptr : &c.solver), "tight_screen_" + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (int mg = 1; mg <= 3; ++mg)
+            for (int jz = 1; jz <= kRows; ++jz)
+                for (int is = 1; is <= kColumns; ++is)
+                    EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, jz, mg), "H"),
+                                hand[static_cast<size_t>(jz - 1)][static_cast<size_t>(is - 1)], 5.01e-4)
+                        << "column " << is << ", row " << jz << ", layer " << mg;
+        const double wellCell = hand[kWellRow - 1][kWellColumn - 1];
+        double given = 0.0, well = 0.0;
+        int elements = 0;
+        for (const auto& r : run.results("202002.01", "rand")) {
+            const bool element = r.at("NAME").rfind("bwl", 0) == 0;
+            if (element) {
+                EXPECT_NEAR(ModelRun::number(r, "HR"), wellCell - drop, 5.01e-4) << "the well's level";
+            }
+            if (r.at("H").empty()) continue;
+            elements += element ? 1 : 0;
+            (element ? well : given) += ModelRun::number(r, "QR");
+        }
+        EXPECT_EQ(elements, 3);
+        if (c.scale.ke < -12) continue;
+        EXPECT_NEAR(well, -rate, (steady ? 1e-3 : 3e-3) * rate);
+        EXPECT_NEAR(given, rate, (steady ? 1e-3 : 3e-3) * rate);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TightScreen, ::testing::ValuesIn(screenCases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -214,6 +215,98 @@ TEST_P(TwoLayerTinyConductivity, EachLayerTakesTheLineAndCarriesItsOwnFlow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layers, TwoLayerTinyConductivity, ::testing::ValuesIn(kLayeredCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two layers of 40 m at a conductivity as written for #kfmin (or, without
+// it, the smallest of 1e-15 m/s), at a value one step below it and at an
+// ordinary 1e-4 m/s, between a head of 100 m on the west face of the upper
+// layer's column 1 and 99 m on the east face of the lower layer's column
+// 10: all the water crosses from the upper layer to the lower, through the
+// layers' contact A K / (b / 2 + b / 2) = 250 K m2/s per cell against 40 K
+// along a layer and 80 K through half a cell to a face. Its heads depend on
+// those ratios alone, solved by hand below. The build notes a kf below
+// #kfmin (PAVIER 145) only where it lies below the value as written; a kf
+// one step below (0.99) is raised to it and takes its heads.
+struct KfMinCase {
+    const char* name;
+    const char* kf;  // kf = kf x 10^ke, S0 alike
+    int ke;
+    int kfMinExponent;  // #kfmin 1 x 10^this; 0: without #kfmin
+    bool noted;         // PAVIER 145
+};
+
+void PrintTo(const KfMinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const KfMinCase kKfMinCases[] = {
+    {"Ordinary", "1.00", -4, 0, false},
+    {"OrdinaryBeside1em25", "1.00", -4, -25, false},
+    {"AtTheSmallest1em15", "1.00", -15, 0, false},
+    {"At1em20", "1.00", -20, -20, false},
+    {"At1em25", "1.00", -25, -25, false},
+    {"StepBelow1em20", "0.99", -20, -20, true},
+    {"StepBelow1em25", "0.99", -25, -25, true},
+};
+
+class KfAtItsSmallest : public ::testing::TestWithParam<KfMinCase> {};
+
+// The cells' balances in units of K: T = 40 along a layer, 2 T to a face,
+// V = 250 between the layers, by Gauss-Seidel sweeps to 1e-13 m.
+std::array<std::array<double, kColumns>, 2> crossingHeads() {
+    std::array<std::array<double, kColumns>, 2> h{};
+    for (auto& layer : h) layer.fill(kStart);
+    constexpr double T = 40.0, V = 250.0;
+    for (int sweep = 0; sweep < 200000; ++sweep) {
+        double change = 0.0;
+        for (int l = 0; l < 2; ++l)
+            for (int i = 0; i < kColumns; ++i) {
+                double sum = V * h[1 - l][i], weight = V;
+                if (i > 0) sum += T * h[l][i - 1], weight += T;
+                if (i + 1 < kColumns) sum += T * h[l][i + 1], weight += T;
+                if (l == 0 && i == 0) sum += 2 * T * kWest, weight += 2 * T;
+                if (l == 1 && i == kColumns - 1) sum += 2 * T * kEast, weight += 2 * T;
+                change = std::max(change, std::fabs(sum / weight - h[l][i]));
+                h[l][i] = sum / weight;
+            }
+        if (change < 1e-13) break;
+    }
+    return h;
+}
+
+TEST_P(KfAtItsSmallest, TheLayersExchangeAndTheBuildNotesNoValueAsWritten) {
+    const KfMinCase& c = GetParam();
+    const auto hand = crossingHeads();
+    // The water crosses: the upper layer's east end lies near the east
+    // face's head, the lower layer's west end near the west face's (each
+    // layer alone would stand at its own face's head throughout).
+    EXPECT_LT(hand[0][kColumns - 1], kWest - 0.5);
+    EXPECT_GT(hand[1][0], kEast + 0.5);
+    Model m = wholerun::steadyStrip(kColumns);
+    m.layers = 2;
+    const std::string kf = c.kf;
+    const int ke = c.ke;
+    m.cell = [kf, ke](int, int, int mg) {
+        wholerun::NamedRow r = wholerun::aquifer(mg == 1 ? 40.0 : 0.0, 40.0, kf, ke, kStart);
+        r["S0"] = kf;
+        r["S0EXP"] = std::to_string(ke);
+        return r;
+    };
+    m.control.push_back({"#epsst", "", "", "", "", "0.01"});
+    if (c.kfMinExponent != 0) m.control.push_back({"#kfmin", "", "", "", "", "1", std::to_string(c.kfMinExponent)});
+    wholerun::cellBoundary(m, "spl", 1, 1, 1, "1", kWest);
+    wholerun::cellBoundary(m, "spr", kColumns, 1, 2, "1", kEast);
+    const ModelRun run = wholerun::runModel(m, std::string("kf_smallest_") + c.name);
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_EQ(run.console.find("Message  145 in PAVIER") != std::string::npos, c.noted) << run.console;
+    for (int mg = 1; mg <= 2; ++mg)
+        for (int is = 1; is <= kColumns; ++is)
+            EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, 1, mg), "H"),
+                        hand[static_cast<size_t>(mg - 1)][static_cast<size_t>(is - 1)], 1.5e-3)
+                << "column " << is << ", layer " << mg;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, KfAtItsSmallest, ::testing::ValuesIn(kKfMinCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
