@@ -27,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "toolbox/tools/contour/contour_install.h"
@@ -1043,6 +1044,170 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         EXPECT_EQ(texts("MGWL"), drawn.layers["MGWL"].texts);
     }
     EXPECT_EQ(routes.size(), 8u);
+}
+
+// The lines and texts of one layer of a shapefile export, as shapelib
+// reads the shapefiles its listing names.
+struct ShapefileLayer {
+    std::vector<SECTIONEXPORTS::Points> lines;
+    std::multiset<std::string> texts;
+};
+ShapefileLayer shapefileLayer(const fs::path& shl, const std::string& layer) {
+    ShapefileLayer out;
+    std::istringstream listing(readText(shl.string()));
+    std::string line;
+    std::getline(listing, line);  // the heading
+    for (; std::getline(listing, line);) {
+        const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+        if (name.find(".shp") == std::string::npos) continue;
+        const std::string stem = (shl.parent_path() / fs::path(name).stem()).string();
+        SHPHandle shp = SHPOpen(stem.c_str(), "rb");
+        DBFHandle dbf = DBFOpen(stem.c_str(), "rb");
+        EXPECT_NE(shp, nullptr) << name;
+        EXPECT_NE(dbf, nullptr) << name;
+        if (shp == nullptr || dbf == nullptr) {
+            if (shp != nullptr) SHPClose(shp);
+            if (dbf != nullptr) DBFClose(dbf);
+            continue;
+        }
+        int count = 0, shapeType = 0;
+        SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
+        const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
+        for (int r = 0; r < count && layerField >= 0; ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField)) != layer) continue;
+            if (shapeType == SHPT_POINT && textField >= 0)
+                out.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField))));
+            if (shapeType != SHPT_ARC) continue;
+            SHPObject* o = SHPReadObject(shp, r);
+            if (o == nullptr) continue;
+            SECTIONEXPORTS::Points p;
+            for (int k = 0; k < o->nVertices; ++k) p.push_back({o->padfX[k], o->padfY[k]});
+            out.lines.push_back(p);
+            SHPDestroyObject(o);
+        }
+        DBFClose(dbf);
+        SHPClose(shp);
+    }
+    return out;
+}
+
+// The coordinate frame of a section's export, read from its lines at true
+// heights (a DXF's heights divided by its exaggeration): the plan
+// window's frame (a closed rectangle of five points), the whole grid lines
+// across it (two points from one side to the other) and every other line
+// inside it (a cross's arm, a tick), each point rounded to 1 cm.
+struct CoordinateFrame {
+    std::vector<SECTIONEXPORTS::Points> frames;
+    std::set<std::pair<char, long>> grid;  // 'x' and the distance, 'y' and the height, in cm
+    size_t pieces = 0;
+};
+CoordinateFrame coordinateFrame(const std::vector<SECTIONEXPORTS::Points>& lines, double exaggeration, double x0,
+                                double x1, double y0, double y1) {
+    CoordinateFrame f;
+    const auto cm = [](double v) { return std::lround(100.0 * v); };
+    const auto near = [&](double a, double b) { return cm(a) == cm(b); };
+    for (SECTIONEXPORTS::Points p : lines) {
+        for (auto& q : p) q.second /= exaggeration;
+        const bool inside = std::all_of(p.begin(), p.end(), [&](const auto& q) {
+            return q.first >= x0 - 0.01 && q.first <= x1 + 0.01 && q.second >= y0 - 0.01 && q.second <= y1 + 0.01;
+        });
+        if (!inside) continue;
+        if (p.size() == 5) {
+            f.frames.push_back(p);
+            continue;
+        }
+        if (p.size() == 2 && near(p[0].first, p[1].first) &&
+            ((near(p[0].second, y0) && near(p[1].second, y1)) || (near(p[0].second, y1) && near(p[1].second, y0)))) {
+            f.grid.insert({'x', cm(p[0].first)});
+        } else if (p.size() == 2 && near(p[0].second, p[1].second) &&
+                   ((near(p[0].first, x0) && near(p[1].first, x1)) || (near(p[0].first, x1) && near(p[1].first, x0)))) {
+            f.grid.insert({'y', cm(p[0].second)});
+        } else {
+            ++f.pieces;
+        }
+    }
+    return f;
+}
+
+// The section of row 31 exaggerated 10 times, its window showing the
+// coordinate grid by crosses at its nodes, exported as DXF (with the
+// coordinates, at 1:10000 on A0) and as shapefiles by the window's
+// File, Save... and by Tlvtogis from its saved line file: each of the
+// four holds the same coordinate frame, the plan window's rectangle from
+// 4592050 to 4594050 m and 20 to 100 m and its grid as whole lines, by
+// hand from the page's rule at 1:10000 (a section shorter than 3000 m has
+// its lines every 100 m): 20 of distance, 4592100 to 4594000 m, and 7 of
+// height, 30 to 90 m (the steps of 10 m of the heights 20 to 100), no
+// line cut into crosses or ticks. The DXF holds the heights drawn 10
+// times, the shapefiles the true ones. Before, the window's DXF held 352
+// pieces of crosses and ticks and its shapefiles no grid line, where
+// Tlvtogis wrote the 27 whole lines.
+TEST_F(ExampleSection, TheSectionsCoordinateGridIsTheSameByEveryRoute) {
+    int32_t shownGrid = 0;
+    labelledSectionToSave([&] { shownGrid = TLV::LAYERS.gridState.load(); });
+    type(1052, "sec.lin");
+    ok();
+    ok();  // the window and exaggeration as they are
+    const auto exports = [&](const std::string& stem) {
+        type(1052, stem + ".dxf");
+        ok();
+        ok();  // the window and exaggeration (10, as it is)
+        select(1117, 1);  // A0
+        type(1115, "10000");
+        check(1127, true);  // the coordinates
+        ok();
+        ok();  // the settings shown again
+        type(1052, stem + ".shp");
+        ok();
+        ok();  // the window and exaggeration (1 proposed)
+        select(1117, 1);  // the shapefiles' settings: A0
+        type(1115, "10000");
+        ok();
+        ok();  // the settings shown again
+        cancel();  // the save box
+    };
+    exports("window");
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    // The window hides the grid of a section: crosses at its nodes.
+    EXPECT_EQ(shownGrid, 2);
+    const fs::path folder = project_ / "isoline";
+    exports("tlvtogis");
+    cancel();  // the next graphic: the end
+    std::string file = (folder / "sec.lin").string();
+    GIS::TLVTOGIS(file, w1, w2, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+
+    std::set<std::pair<char, long>> grid;
+    for (int32_t k = 0; k < 20; ++k) grid.insert({'x', 100L * (4592100L + 100L * k)});
+    for (int32_t k = 3; k <= 9; ++k) grid.insert({'y', 1000L * k});
+    const SECTIONEXPORTS::Points window = {
+        {4592050.0, 20.0}, {4594050.0, 20.0}, {4594050.0, 100.0}, {4592050.0, 100.0}, {4592050.0, 20.0}};
+    for (const std::string route : {"window", "tlvtogis"}) {
+        SCOPED_TRACE(route);
+        // (the entities of each colour of a layer on a layer of their own,
+        // its name and "_" with a number)
+        std::vector<SECTIONEXPORTS::Points> dxfLines;
+        bool tabled = false;
+        const fs::path dxl = folder / (route + ".dxl");
+        for (const SECTIONEXPORTS::DxfEntity& e : dxfEntities(SECTIONEXPORTS::dxfLayerFiles(dxl), folder, tabled))
+            if (e.type != "TEXT" && (e.layer == "coordinates" || e.layer.rfind("coordinates_", 0) == 0))
+                dxfLines.push_back(e.points);
+        const ShapefileLayer shp = shapefileLayer(folder / (route + ".shl"), "coordinates");
+        for (const auto& [form, lines, exaggeration] :
+             {std::tuple{"DXF", dxfLines, 10.0}, std::tuple{"shapefiles", shp.lines, 1.0}}) {
+            SCOPED_TRACE(form);
+            const CoordinateFrame f = coordinateFrame(lines, exaggeration, 4592050.0, 4594050.0, 20.0, 100.0);
+            EXPECT_EQ(f.grid, grid);
+            EXPECT_EQ(f.pieces, 0u) << "pieces of lines inside the plan window";
+            ASSERT_EQ(f.frames.size(), 1u);
+            EXPECT_TRUE(SECTIONEXPORTS::samePoints(f.frames[0], window, 1.0, 1e-2));
+        }
+    }
 }
 
 // At the example installation's text size 20 the window's letters are
