@@ -52,7 +52,8 @@ struct AxisWindow {
 
 AxisWindow axisWindow(double xmin, double xmax, float exaggeration) {
     AxisWindow a{xmin, xmax, DRAW.charWidth, static_cast<double>(exaggeration)};
-    if (DRAW.fitLetterWidth > 0.0f && DRAW.fitPlanWidth > 0.0 && DRAW.fitExaggeration > 0.0f) {
+    if (DRAW.device != TLV::kDeviceScreen && DRAW.fitLetterWidth > 0.0f && DRAW.fitPlanWidth > 0.0 &&
+        DRAW.fitExaggeration > 0.0f) {
         a.x0 = DRAW.fitPlanLeft;
         a.x1 = DRAW.fitPlanLeft + DRAW.fitPlanWidth;
         a.w = static_cast<double>(TLV::fitWidth());
