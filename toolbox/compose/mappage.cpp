@@ -119,11 +119,14 @@ void keepWindowLetter() {
     DRAW.fitLetterHeight = DRAW.charHeight;
     DRAW.fitLetterWidth = DRAW.charWidth;
     DRAW.fitPlanWidth = DRAW.plan.xmax - DRAW.plan.xmin;
+    DRAW.fitPlanLeft = DRAW.plan.xmin;
+    DRAW.fitExaggeration = DRAW.verticalExaggeration;
 }
 
 void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, float exaggeration, bool section) {
     DRAW.fitLetterHeight = DRAW.fitLetterWidth = 0.0f;
-    DRAW.fitPlanWidth = 0.0;
+    DRAW.fitPlanWidth = DRAW.fitPlanLeft = 0.0;
+    DRAW.fitExaggeration = 0.0f;
     if (!(TLV::SCREENWIN.width > 0.0) || !(TLV::SCREENWIN.height > 0.0) || !(exaggeration > 0.0f)) return;
     auto scale = static_cast<int32_t>(std::min(3.5 * std::max(xmax - xmin, ymax - ymin), 2.0e9));
     TLV::GEOSCALI(scale);
@@ -134,6 +137,8 @@ void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, floa
     TLV::GRWTXTH(base);
     keepWindowLetter();
     DRAW.fitPlanWidth = xmax - xmin;
+    DRAW.fitPlanLeft = xmin;
+    DRAW.fitExaggeration = exaggeration;
     DRAW.charHeight = height, DRAW.charWidth = width;
 }
 

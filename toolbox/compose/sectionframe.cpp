@@ -37,9 +37,36 @@ void sectionLine(double x0, double y0, double x1, double y1, bool edge) {
     TLV::GRALPW(1.0f);
 }
 
-// Distances above 1:5000: a kilometre grid.
-void kilometreDistances(double xmin, double xmax, double ymin, double ymax, int32_t scale, int32_t type) {
-    const double h = DRAW.charHeight, w = DRAW.charWidth;
+// The window by which a section's axes are numbered, so that every file
+// numbers them as the window does: on the screen the page's own; on a
+// plot device the window that showed the graphic (or would show it, for a
+// graphic exported without being shown; DRAW.fit...): its plan window,
+// which decides the distances' step, and its letters, by which the
+// numbers are spaced, the heights' at the window's exaggeration. Without
+// one the page's own.
+struct AxisWindow {
+    double x0 = 0.0, x1 = 0.0;  // the window's plan window
+    double w = 0.0;             // its letter width
+    double e = 1.0;             // its exaggeration
+};
+
+AxisWindow axisWindow(double xmin, double xmax, float exaggeration) {
+    AxisWindow a{xmin, xmax, DRAW.charWidth, static_cast<double>(exaggeration)};
+    if (DRAW.device != TLV::kDeviceScreen && DRAW.fitLetterWidth > 0.0f && DRAW.fitPlanWidth > 0.0 &&
+        DRAW.fitExaggeration > 0.0f) {
+        a.x0 = DRAW.fitPlanLeft;
+        a.x1 = DRAW.fitPlanLeft + DRAW.fitPlanWidth;
+        a.w = static_cast<double>(TLV::fitWidth());
+        a.e = static_cast<double>(DRAW.fitExaggeration);
+    }
+    return a;
+}
+
+// Distances above 1:5000: a kilometre grid, every 100 m on a section
+// whose window is shorter than 300 base steps.
+void kilometreDistances(double xmin, double xmax, double ymin, double ymax, int32_t scale, int32_t type,
+                        const AxisWindow& window) {
+    const double h = DRAW.charHeight, w = DRAW.charWidth, fit = window.w;
     const double X0 = roundAway(xmin), X1 = roundAway(xmax);
     const auto e = static_cast<int64_t>(X0);
     int64_t k = (e % 100000) / 1000;
@@ -51,10 +78,10 @@ void kilometreDistances(double xmin, double xmax, double ymin, double ymax, int3
     } else if (scale >= 50000) {
         a = 20.0, k = (k + 1) / 2 * 2;
     }
-    const double step = X0 + 300.0 * a > X1 ? 100.0 : 100.0 * a;
+    const double step = roundAway(window.x0) + 300.0 * a > roundAway(window.x1) ? 100.0 : 100.0 * a;
     double x = static_cast<double>((e / 100000) * 100000 + 1000 * k);
     if (x < X0) x += std::ceil((X0 - x) / step) * step;
-    double lastEnd = xmin - 2.0 * w;
+    double lastEnd = xmin - 2.0 * fit;
     for (int32_t count = 0; x <= X1 && count < kMostLines; x += step, ++count) {
         const std::string text = integerText(x, 7);
         int32_t below = 3, above = 7;
@@ -63,9 +90,12 @@ void kilometreDistances(double xmin, double xmax, double ymin, double ymax, int3
         } else if (x == X1) {
             below = 4, above = 6;
         }
-        double from = 0.0, to = 0.0;
-        labelExtent(x, below, visibleLength(text), w, from, to);
-        const bool labelled = type <= 2 && from >= lastEnd + w && to <= xmax;
+        // Spaced by the window's letters, and inside the frame by the
+        // page's own.
+        double from = 0.0, to = 0.0, start = 0.0, end = 0.0;
+        labelExtent(x, below, visibleLength(text), fit, from, to);
+        labelExtent(x, below, visibleLength(text), w, start, end);
+        const bool labelled = type <= 2 && from >= lastEnd + fit && to <= xmax && end <= xmax;
         if (labelled) TLV::GRATXTP(x, ymin - 0.25 * h, 0.0f, below, text, 1);
         if (type == 1) sectionLine(x, ymin, x, ymax, x == xmin || x == xmax);
         if (labelled) {
@@ -109,9 +139,13 @@ void tickDistances(double xmin, double xmax, double ymin, double ymax, int32_t t
     }
 }
 
-// Elevations on every scale: values y / e at their world positions.
-void elevations(double xmin, double xmax, double ymin, double ymax, float e, int32_t type) {
+// Elevations on every scale: values y / e at their world positions,
+// spaced as the window spaces them (its letters at its exaggeration).
+void elevations(double xmin, double xmax, double ymin, double ymax, float e, int32_t type,
+                const AxisWindow& window) {
     const double w = DRAW.charWidth;
+    // A height of the page in the window's units.
+    const double toWindow = window.e / static_cast<double>(e), fit = window.w;
     float u = static_cast<float>(ymin) / e, v = static_cast<float>(ymax) / e, s = 0.0f;
     TLV::GEOSCA(u, v, s);
     auto n = static_cast<int32_t>(roundAway(static_cast<double>((v - u) / s)));
@@ -120,7 +154,7 @@ void elevations(double xmin, double xmax, double ymin, double ymax, float e, int
         n /= 2;
         v = u + static_cast<float>(n) * s;
     }
-    double lastTop = ymin;
+    double lastTop = ymin * toWindow;
     // The first and the last value may lie inside the window (a range
     // rounded out to whole steps): their grid lines are drawn as every
     // other one; on an edge the frame's side stands in their place.
@@ -136,22 +170,22 @@ void elevations(double xmin, double xmax, double ymin, double ymax, float e, int
                     TLV::GRATXTP(xmin - 0.25 * w, y, 90.0f, 8, text, 1);
                     TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 6, text, 1);
                 }
-                lastTop = y + length * w;
+                lastTop = y * toWindow + length * fit;
                 if (type == 1 && y > ymin + tolerance) sectionLine(xmin, y, xmax, y, false);
                 PAGE.gridLines.recordHorizontal(xmin, xmax, y, y);
             } else {
-                lastTop = ymin;
+                lastTop = ymin * toWindow;
             }
         } else if (i < n) {
             if (!(y > ymin && y < ymax)) continue;
             if (type == 1) sectionLine(xmin, y, xmax, y, false);
             PAGE.gridLines.recordHorizontal(xmin, xmax, y, y);
-            if (type <= 2 && lastTop < y - 0.6 * length * w) {
+            if (type <= 2 && lastTop < y * toWindow - 0.6 * length * fit) {
                 TLV::GRATXTP(xmin - 0.25 * w, y, 90.0f, 7, text, 1);
                 TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 7, text, 1);
-                lastTop = y + 0.5 * length * w;
+                lastTop = y * toWindow + 0.5 * length * fit;
             }
-        } else if (y <= ymax && lastTop < y - length * w) {
+        } else if (y <= ymax && lastTop < y * toWindow - length * fit) {
             if (type <= 2) {
                 TLV::GRATXTP(xmin - 0.25 * w, y, 90.0f, 6, text, 1);
                 TLV::GRATXTP(xmax + 0.25 * w, y, 270.0f, 8, text, 1);
@@ -189,11 +223,12 @@ void GRAFRAMC(double xmin, double xmax, double ymin, double ymax, float exaggera
     PAGE.gridLines.clear();
     const int32_t type = TLV::LAYERS.gridState.load();
     if (type <= 2) {
+        const AxisWindow window = axisWindow(xmin, xmax, exaggeration);
         if (scale > 5000)
-            kilometreDistances(xmin, xmax, ymin, ymax, scale, type);
+            kilometreDistances(xmin, xmax, ymin, ymax, scale, type, window);
         else
             tickDistances(xmin, xmax, ymin, ymax, type);
-        elevations(xmin, xmax, ymin, ymax, exaggeration, type);
+        elevations(xmin, xmax, ymin, ymax, exaggeration, type, window);
     }
     PAGE.bottomTitle = false;
 }

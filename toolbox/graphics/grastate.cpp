@@ -104,7 +104,8 @@ void resetGraphics() {
     DRAW.charWidth = 0.8571428f;
     DRAW.labelLetterSize = 0.0f;
     DRAW.fitLetterWidth = DRAW.fitLetterHeight = 0.0f;
-    DRAW.fitPlanWidth = 0.0;
+    DRAW.fitPlanWidth = DRAW.fitPlanLeft = 0.0;
+    DRAW.fitExaggeration = 0.0f;
     DRAW.frameMargin = 0.0f;
     DRAW.labelBlockSize = 0;
     DRAW.labelBlockWidth = 0.0f;

@@ -109,7 +109,12 @@ struct DrawingState {
     float fitLetterHeight = 0.0f;
     // The width of the window's plan window with that letter (its rounded
     // extent, wider than a plot's own): the room of the page's caption.
+    // fitPlanLeft: that window's left edge; fitExaggeration: a section's
+    // exaggeration in that window (its axis numbers stand where the
+    // window writes them, see the section frame).
     double fitPlanWidth = 0.0;
+    double fitPlanLeft = 0.0;
+    float fitExaggeration = 0.0f;
     float frameMargin = 0.0f;      // three label letter sizes
     int32_t labelBlockSize = 0;    // 0: no label block beside the plan window
     float labelBlockWidth = 0.0f;  // 0.6 x the label block size

@@ -76,6 +76,25 @@ class SectionFlag {
     bool section_;
 };
 
+// A section's plot file holds its coordinate grid whole, as Tlvtogis,
+// which draws every graphic with its grid, exports the saved section: the
+// crosses by which the window marks the grid of a section (its grid
+// hidden there) become the grid's lines for the export, the same set of
+// lines by both routes; a graphic without coordinates stays without. The
+// window's own state is put back when the export ends.
+class SectionGrid {
+  public:
+    explicit SectionGrid(bool section) : state_(TLV::LAYERS.gridState.load()) {
+        if (section && state_ == 2) TLV::LAYERS.gridState = 1;
+    }
+    ~SectionGrid() { TLV::LAYERS.gridState = state_; }
+    SectionGrid(const SectionGrid&) = delete;
+    SectionGrid& operator=(const SectionGrid&) = delete;
+
+  private:
+    int32_t state_;
+};
+
 // The slots of the block up to its end header and four more, as the
 // graphic file of the block holds them: found by walking the block, since
 // the block length of the last drawing pass may not be known.
@@ -296,6 +315,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     TLV::DRAW.device = d.device;
     const ExportPage page(EXPORT.scale, EXPORT.letterHeight);
     const SectionFlag sectionFlag(EXPORT.section);
+    const SectionGrid sectionGrid(EXPORT.section);
     if (d.beforeDraw != nullptr && !d.beforeDraw(block, status)) {
         restore(status);
         if (status <= 0) {

@@ -75,6 +75,28 @@ TEST_F(SectionFrame, DistanceGridOfKilometreScales) {
     EXPECT_EQ(verticals()[1], 16000.0);
 }
 
+// A file's distance grid takes the step of the window that shows the
+// section (DRAW.fit...): a section from 50 to 2050 at 1:10000 is short on
+// its own (lines every 100 m from 100 to 2000), but its window, rounded
+// to 0 to 3000, is not: the file's lines stand at 1000 and 2000, as the
+// window's. A window of 0 to 2500 (its edge kept on a multiple of 250)
+// stays short, every 100 m.
+TEST_F(SectionFrame, AFilesDistanceGridTakesTheStepOfTheWindowShowingIt) {
+    frame(50.0, 2050.0, 500.0, 1500.0, 10.0f, 10000);
+    std::vector<double> expected;
+    for (int i = 1; i <= 20; ++i) expected.push_back(100.0 * i);
+    EXPECT_EQ(verticals(), expected);
+    for (const auto& [width, lines] : {std::pair{3000.0, std::vector<double>{1000.0, 2000.0}}, std::pair{2500.0, expected}}) {
+        SCOPED_TRACE(width);
+        DRAW.fitLetterWidth = DRAW.fitLetterHeight = 20.0f;
+        DRAW.fitPlanLeft = 0.0;
+        DRAW.fitPlanWidth = width;
+        DRAW.fitExaggeration = 10.0f;
+        frame(50.0, 2050.0, 500.0, 1500.0, 10.0f, 10000);
+        EXPECT_EQ(verticals(), lines);
+    }
+}
+
 TEST_F(SectionFrame, ElevationsShowValuesAtExaggeratedPositions) {
     // Exaggeration 10, world y 500 to 1500: elevations 50 to 150 every 20.
     const auto elements = frame(0.0, 2500.0, 500.0, 1500.0, 10.0f, 10000);

@@ -574,7 +574,9 @@ namespace {
 
 // A section shown at exaggeration 10: its questions propose 10 for EPS,
 // and 1 for DGN and shapefiles, whose exports start from the section's own
-// heights; Cancel there leaves the folder as it was.
+// heights; the EPS and DGN boxes take another exaggeration, the
+// shapefiles' shows its 1 greyed (the shapefiles hold the true heights);
+// Cancel there leaves the folder as it was.
 TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggerationOrOne) {
     TLV::DRAW.verticalExaggeration = 10.0f;
     build({frame(0.0, 2000.0, 0.0, 500.0, "", {"*cut: 10", "*Cross section from A to B"}),
@@ -584,19 +586,26 @@ TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggerationOrOne) {
         int32_t device;
         const char* file;
         float proposed;
+        bool editable;
     };
-    const Case cases[] = {{TLV::kDeviceEps, "section.eps", 10.0f},
-                          {TLV::kDeviceDgn, "section.dgn", 1.0f},
-                          {TLV::kDeviceArcView, "section.shp", 1.0f}};
+    const Case cases[] = {{TLV::kDeviceEps, "section.eps", 10.0f, true},
+                          {TLV::kDeviceDgn, "section.dgn", 1.0f, true},
+                          {TLV::kDeviceArcView, "section.shp", 1.0f, false}};
     const auto before = listing();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         float shown = 0.0f;
-        look([&] { OPTDLG::textReal(window().openNow->text(1141), shown); });
+        bool editable = !c.editable;
+        look([&] {
+            OPTDLG::textReal(window().openNow->text(1141), shown);
+            editable = window().openNow->enabled(1141);
+        });
         cancel();
+        TLV::DRAW.device = c.device;  // as the save box sets it before the export
         EXPECT_EQ(exportMap(c.device, file(c.file), 10.0f), 0);
         EXPECT_TRUE(window().scriptDone());
         EXPECT_FLOAT_EQ(shown, c.proposed);
+        EXPECT_EQ(editable, c.editable);
         EXPECT_EQ(listing(), before);
     }
 }

@@ -179,7 +179,8 @@ namespace {
 void windowLetterOfGraphic(const GraphicKind& kind, std::span<double> x, std::span<double> y,
                            std::span<const double> xs, std::span<const double> ys) {
     TLV::DRAW.fitLetterHeight = TLV::DRAW.fitLetterWidth = 0.0f;
-    TLV::DRAW.fitPlanWidth = 0.0;
+    TLV::DRAW.fitPlanWidth = TLV::DRAW.fitPlanLeft = 0.0;
+    TLV::DRAW.fitExaggeration = 0.0f;
     if (!kind.map && !kind.section) return;
     const TLV::LineFileTables comments = TLV::LINEFILES;
     int32_t position = 0, status = 0;

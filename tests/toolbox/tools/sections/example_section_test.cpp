@@ -27,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "toolbox/tools/contour/contour_install.h"
@@ -1016,6 +1017,228 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         EXPECT_EQ(texts("MGWL"), drawn.layers["MGWL"].texts);
     }
     EXPECT_EQ(routes.size(), 8u);
+}
+
+// The lines and texts of one layer of a shapefile export, as shapelib
+// reads the shapefiles its listing names.
+struct ShapefileLayer {
+    std::vector<SECTIONEXPORTS::Points> lines;
+    std::multiset<std::string> texts;
+};
+ShapefileLayer shapefileLayer(const fs::path& shl, const std::string& layer) {
+    ShapefileLayer out;
+    std::istringstream listing(readText(shl.string()));
+    std::string line;
+    std::getline(listing, line);  // the heading
+    for (; std::getline(listing, line);) {
+        const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+        if (name.find(".shp") == std::string::npos) continue;
+        const std::string stem = (shl.parent_path() / fs::path(name).stem()).string();
+        SHPHandle shp = SHPOpen(stem.c_str(), "rb");
+        DBFHandle dbf = DBFOpen(stem.c_str(), "rb");
+        EXPECT_NE(shp, nullptr) << name;
+        EXPECT_NE(dbf, nullptr) << name;
+        if (shp == nullptr || dbf == nullptr) {
+            if (shp != nullptr) SHPClose(shp);
+            if (dbf != nullptr) DBFClose(dbf);
+            continue;
+        }
+        int count = 0, shapeType = 0;
+        SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
+        const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
+        for (int r = 0; r < count && layerField >= 0; ++r) {
+            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField)) != layer) continue;
+            if (shapeType == SHPT_POINT && textField >= 0)
+                out.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField))));
+            if (shapeType != SHPT_ARC) continue;
+            SHPObject* o = SHPReadObject(shp, r);
+            if (o == nullptr) continue;
+            SECTIONEXPORTS::Points p;
+            for (int k = 0; k < o->nVertices; ++k) p.push_back({o->padfX[k], o->padfY[k]});
+            out.lines.push_back(p);
+            SHPDestroyObject(o);
+        }
+        DBFClose(dbf);
+        SHPClose(shp);
+    }
+    return out;
+}
+
+// The coordinate frame of a section's export, read from its lines at true
+// heights (a DXF's heights divided by its exaggeration): the plan
+// window's frame (a closed rectangle of five points), the whole grid lines
+// across it (two points from one side to the other) and every other line
+// inside it (a cross's arm, a tick), each point rounded to 1 cm.
+struct CoordinateFrame {
+    std::vector<SECTIONEXPORTS::Points> frames;
+    std::set<std::pair<char, long>> grid;  // 'x' and the distance, 'y' and the height, in cm
+    size_t pieces = 0;
+};
+CoordinateFrame coordinateFrame(const std::vector<SECTIONEXPORTS::Points>& lines, double exaggeration, double x0,
+                                double x1, double y0, double y1) {
+    CoordinateFrame f;
+    const auto cm = [](double v) { return std::lround(100.0 * v); };
+    const auto near = [&](double a, double b) { return cm(a) == cm(b); };
+    for (SECTIONEXPORTS::Points p : lines) {
+        for (auto& q : p) q.second /= exaggeration;
+        const bool inside = std::all_of(p.begin(), p.end(), [&](const auto& q) {
+            return q.first >= x0 - 0.01 && q.first <= x1 + 0.01 && q.second >= y0 - 0.01 && q.second <= y1 + 0.01;
+        });
+        if (!inside) continue;
+        if (p.size() == 5) {
+            f.frames.push_back(p);
+            continue;
+        }
+        if (p.size() == 2 && near(p[0].first, p[1].first) &&
+            ((near(p[0].second, y0) && near(p[1].second, y1)) || (near(p[0].second, y1) && near(p[1].second, y0)))) {
+            f.grid.insert({'x', cm(p[0].first)});
+        } else if (p.size() == 2 && near(p[0].second, p[1].second) &&
+                   ((near(p[0].first, x0) && near(p[1].first, x1)) || (near(p[0].first, x1) && near(p[1].first, x0)))) {
+            f.grid.insert({'y', cm(p[0].second)});
+        } else {
+            ++f.pieces;
+        }
+    }
+    return f;
+}
+
+// The section of row 31 exaggerated 10 times, its window showing the
+// coordinate grid by crosses at its nodes, exported as DXF (with the
+// coordinates, at 1:10000 on A0) and as shapefiles by the window's
+// File, Save... and by Tlvtogis from its saved line file: each of the
+// four holds the window's coordinate frame, as the page's rule gives it by
+// hand. The window's plan window is the trace's 4592050 to 4594050 m
+// rounded to 4592000 to 4595000 m, 3000 m, which is no short section
+// (under 300 base steps of 10 m at 1:10000): a kilometre grid. Each file
+// holds the plan window's rectangle, 4592050 to 4594050 m by 20 to 100 m,
+// and the grid as whole lines, those of distance at 4593000 and 4594000 m
+// and those of height every 10 m from 30 to 90 m (the heights 20 to 100
+// in steps of 10), no line cut into crosses or ticks; the DXF holds the
+// heights drawn 10 times, the shapefiles the true ones. The numbers are
+// the window's, spaced by its letters at its exaggeration, each on both
+// sides: of the window's 4592000, 4593000, 4594000 and 4595000 (2 + 7 = 9
+// letters of 22.6 m take 203 m, centred, at the text size 12; 339 m of
+// 37.7 m at 20) only 4593000, as 4594000 would end past the frame's
+// 4594050 m; the heights at the text size 12 every 10 m from 20 to 100
+// (the 2 letters of 20 reach 45 m above its line at 200, the next, at
+// 300, needs room from 300 - 0.6 x 45 = 273), at 20 without 30 and 100
+// (20 reaches 275, 30 needs 255; 90 reaches 938, 100 needs 887). Before,
+// the window's DXF held 352 pieces of crosses and ticks and its
+// shapefiles no grid line, and every file had the grid every 100 m, its
+// distances numbered every 200 m (by the file's own letters) and the
+// shapefiles' heights only at 20 and 70 (their heights not stretched).
+TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
+    struct Case {
+        int32_t textSize;
+        double letter;
+        std::multiset<std::string> heights;
+    };
+    const Case cases[] = {{12, 22.6, {"20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+                          {20, 22.6 * 20.0 / 12.0, {"20", "40", "50", "60", "70", "80", "90"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("text size " + std::to_string(c.textSize));
+        TLV::REQUESTS.charHeight = c.textSize;
+        int32_t shownGrid = 0;
+        double letter = 0.0;
+        labelledSectionToSave([&] {
+            shownGrid = TLV::LAYERS.gridState.load();
+            letter = SECTIONEXPORTS::windowLetterByHand();
+        });
+        const std::string size = std::to_string(c.textSize);
+        type(1052, "sec" + size + ".lin");
+        ok();
+        ok();  // the window and exaggeration as they are
+        const auto exports = [&](const std::string& stem) {
+            type(1052, stem + ".dxf");
+            ok();
+            ok();  // the window and exaggeration (10, as it is)
+            select(1117, 1);  // A0
+            type(1115, "10000");
+            check(1127, true);  // the coordinates
+            ok();
+            ok();  // the settings shown again
+            type(1052, stem + ".shp");
+            ok();
+            ok();  // the window and exaggeration (1 proposed)
+            select(1117, 1);  // the shapefiles' settings: A0
+            type(1115, "10000");
+            ok();
+            ok();  // the settings shown again
+            cancel();  // the save box
+        };
+        exports("window" + size);
+        cancel();  // the kind menu: the end
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        // The window hides the grid of a section: crosses at its nodes.
+        EXPECT_EQ(shownGrid, 2);
+        EXPECT_NEAR(letter, c.letter, 0.1);
+        const fs::path folder = project_ / "isoline";
+        exports("tlvtogis" + size);
+        cancel();  // the next graphic: the end
+        std::string file = (folder / ("sec" + size + ".lin")).string();
+        GIS::TLVTOGIS(file, w1, w2, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+
+        const std::set<std::pair<char, long>> grid = {{'x', 459300000L}, {'x', 459400000L}, {'y', 3000L},
+                                                      {'y', 4000L},      {'y', 5000L},      {'y', 6000L},
+                                                      {'y', 7000L},      {'y', 8000L},      {'y', 9000L}};
+        const SECTIONEXPORTS::Points window = {
+            {4592050.0, 20.0}, {4594050.0, 20.0}, {4594050.0, 100.0}, {4592050.0, 100.0}, {4592050.0, 20.0}};
+        std::multiset<std::string> heights;
+        for (const std::string& h : c.heights) heights.insert({h, h});
+        // The numbers among a layer's texts: the distances (above 1000) and
+        // the heights.
+        const auto numbers = [](const std::multiset<std::string>& texts, bool distances) {
+            std::multiset<std::string> out;
+            for (const std::string& t : texts)
+                if (!t.empty() && std::all_of(t.begin(), t.end(), [](char d) { return std::isdigit(static_cast<unsigned char>(d)); }) &&
+                    (std::stod(t) > 1000.0) == distances)
+                    out.insert(t);
+            return out;
+        };
+        for (const std::string route : {"window", "tlvtogis"}) {
+            SCOPED_TRACE(route);
+            // (the entities of each colour of a layer on a layer of their
+            // own, its name and "_" with a number)
+            std::vector<SECTIONEXPORTS::Points> dxfLines;
+            std::multiset<std::string> dxfTexts;
+            bool tabled = false;
+            const fs::path dxl = folder / (route + size + ".dxl");
+            for (const SECTIONEXPORTS::DxfEntity& e : dxfEntities(SECTIONEXPORTS::dxfLayerFiles(dxl), folder, tabled)) {
+                if (e.layer != "coordinates" && e.layer.rfind("coordinates_", 0) != 0) continue;
+                if (e.type == "TEXT")
+                    dxfTexts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+                else
+                    dxfLines.push_back(e.points);
+            }
+            const ShapefileLayer shp = shapefileLayer(folder / (route + size + ".shl"), "coordinates");
+            for (const auto& [form, lines, texts, exaggeration] :
+                 {std::tuple{"DXF", dxfLines, dxfTexts, 10.0}, std::tuple{"shapefiles", shp.lines, shp.texts, 1.0}}) {
+                SCOPED_TRACE(form);
+                const CoordinateFrame f = coordinateFrame(lines, exaggeration, 4592050.0, 4594050.0, 20.0, 100.0);
+                EXPECT_EQ(f.grid, grid);
+                EXPECT_EQ(f.pieces, 0u) << "pieces of lines inside the plan window";
+                ASSERT_EQ(f.frames.size(), 1u);
+                EXPECT_TRUE(SECTIONEXPORTS::samePoints(f.frames[0], window, 1.0, 1e-2));
+                EXPECT_EQ(numbers(texts, true), (std::multiset<std::string>{"4593000", "4593000"}));
+                EXPECT_EQ(numbers(texts, false), heights);
+                // The file line: "Datei: " in both languages, the scale of
+                // the file's own heights (the DXF's stretched 10 times).
+                const std::string scale = exaggeration == 1.0 ? ") 1: 10000" : ") L 1: 10000, H 1:  1000";
+                EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                        [&](const std::string& t) {
+                                            return t.rfind("Datei: ", 0) == 0 && t.size() > scale.size() &&
+                                                   t.compare(t.size() - scale.size(), scale.size(), scale) == 0;
+                                        }),
+                          1)
+                    << ::testing::PrintToString(texts);
+            }
+        }
+    }
 }
 
 // At the example installation's text size 20 the window's letters are
