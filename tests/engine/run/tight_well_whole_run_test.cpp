@@ -241,7 +241,8 @@ TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
     for (const bool steady : {true, false}) {
         SCOPED_TRACE(steady ? "steady" : "transient");
         const ModelRun run = wholerun::runModel(
-            wellStrip(c.scale, steady, false, 3, c.solver.keyword.empty() ? nullptr : &c.solver), "tight_screen_" + c.name);
+            wellStrip(c.scale, steady, false, 3, c.solver.keyword.empty() ? nullptr : &c.solver),
+            "tight_screen_" + c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         for (int mg = 1; mg <= 3; ++mg)
             for (int jz = 1; jz <= kRows; ++jz)
