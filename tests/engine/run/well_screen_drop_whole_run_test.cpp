@@ -38,6 +38,10 @@ struct Case {
     double radius, screen, bottom;
     const char* kfk;   // the screen's own conductivity, "" for the cell's
     double k;          // the conductivity the well sees
+    int row = 2;       // the well's row
+    // A magnifier of 2 x 2 sub-cells over columns 4 to 6 of the first row,
+    // the well's screen in the south-western sub-cell of its cell.
+    bool magnified = false;
 };
 
 // The strip with the well of the case, steady over January 2020, its
@@ -66,11 +70,17 @@ wholerun::Model wellStrip(const Case& c) {
                                    {"MG", "1"},
                                    {"ART", "1"}},
                                   head, "20200101");
-    m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", "5"}, {"JZ", "2"}, {"MG", "0"}, {"ART", "b"},
-                                     {"STEU", "q"}, {"ZEIT", "k"}});
+    // The well's cell: column 5 of its row, or sub-column 3 and sub-row 1
+    // of the magnifier, the south-western sub-cell of column 5.
+    const std::string lupe = c.magnified ? "1" : "", is = c.magnified ? "3" : "5",
+                      jz = c.magnified ? "1" : std::to_string(c.row);
+    m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"LUPE", lupe}, {"IS", is}, {"JZ", jz}, {"MG", "0"},
+                                     {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "k"}});
+    if (c.magnified) wholerun::magnifier(m, "lp", 2, 2, 1, 4, 6);
     NamedRow screen = {{"NAME", "brn"},
-                       {"IS", "5"},
-                       {"JZ", "2"},
+                       {"LUPE", lupe},
+                       {"IS", is},
+                       {"JZ", jz},
                        {"MG", "1"},
                        {"ART", "b"},
                        {"D_R", wholerun::fixed(c.radius, 2)},
@@ -81,7 +91,7 @@ wholerun::Model wellStrip(const Case& c) {
         screen["KEK"] = "-4";
     }
     m.tables["rast"].rows.push_back(screen);
-    m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", "5"}, {"JZ", "2"}, {"MG", "0"},
+    m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"LUPE", lupe}, {"IS", is}, {"JZ", jz}, {"MG", "0"},
                                      {"DATUM", "20200101"}, {"NB", "1"}, {"RANDWERT", "-100.000"}});
     return m;
 }
@@ -89,7 +99,8 @@ wholerun::Model wellStrip(const Case& c) {
 // The drop by hand for the cell's head h and the well's level hb.
 double handDrop(const Case& c, double h, double hb) {
     const double Q = 100.0 / 86400.0;
-    const double F = std::log(0.1404 * std::sqrt(100.0 * 100.0 + c.dy * c.dy) / c.radius);
+    const double dx = c.magnified ? 50.0 : 100.0, dy = c.magnified ? 0.5 * c.dy : c.dy;
+    const double F = std::log(0.1404 * std::sqrt(dx * dx + dy * dy) / c.radius);
     const double top = std::min(c.bottom + c.screen, c.thickness);
     const double wetted = std::min(std::max({h, hb, c.bottom}), top) - c.bottom;
     const double P = h >= c.thickness ? 1.0 + 0.35 * std::sqrt(1.0 - c.screen / c.thickness)
@@ -102,7 +113,8 @@ double handDrop(const Case& c, double h, double hb) {
 // wet; 40 m from 70 m, 29.49 m wet), the screen's own kfk, rows of 50 m
 // (re = 0.1404 sqrt(100^2 + 50^2) = 15.70 m) and a confined cell (0 to 90
 // m, the screen of 45 m from 20 m wholly wet, P = 1 + 0.35 sqrt(1 - 45 /
-// 90) = 1.2475).
+// 90) = 1.2475) and a screen in a sub-cell of 50 x 50 m of a magnifier (re
+// = 0.1404 sqrt(50^2 + 50^2) = 9.93 m, the sub-cell's head).
 TEST(WellScreenDropWholeRun, ADropIsThatOfTheWettedScreenWithItsPenetrationFactor) {
     const Case cases[] = {
         {"d_r 0.4 m, fl 4.5 m", 100.0, 120.0, 0.4, 4.5, 95.0, "", 1e-4},
@@ -112,6 +124,7 @@ TEST(WellScreenDropWholeRun, ADropIsThatOfTheWettedScreenWithItsPenetrationFacto
         {"the screen's kfk 5e-4 m/s", 100.0, 120.0, 0.4, 4.5, 95.0, "5.00", 5e-4},
         {"cells of 100 x 50 m", 50.0, 120.0, 0.4, 4.5, 95.0, "", 1e-4},
         {"a confined cell", 100.0, 90.0, 0.4, 45.0, 20.0, "", 1e-4},
+        {"a sub-cell of 50 x 50 m", 100.0, 120.0, 0.4, 4.5, 95.0, "", 1e-4, 1, true},
     };
     // The first case's drop by hand from H = 99.49 m and HB = 98.30 m.
     EXPECT_NEAR(handDrop(cases[0], 99.49, 98.30), 1.194, 1e-3);
