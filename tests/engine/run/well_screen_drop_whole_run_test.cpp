@@ -42,6 +42,8 @@ struct Case {
     // A magnifier of 2 x 2 sub-cells over columns 4 to 6 of the first row,
     // the well's screen in the south-western sub-cell of its cell.
     bool magnified = false;
+    // The rate asked for, m3/d pumped.
+    double rate = 100.0;
 };
 
 // The strip with the well of the case, steady over January 2020, its
@@ -92,13 +94,14 @@ wholerun::Model wellStrip(const Case& c) {
     }
     m.tables["rast"].rows.push_back(screen);
     m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"LUPE", lupe}, {"IS", is}, {"JZ", jz}, {"MG", "0"},
-                                     {"DATUM", "20200101"}, {"NB", "1"}, {"RANDWERT", "-100.000"}});
+                                     {"DATUM", "20200101"}, {"NB", "1"}, {"RANDWERT", wholerun::fixed(-c.rate, 3)}});
     return m;
 }
 
-// The drop by hand for the cell's head h and the well's level hb.
-double handDrop(const Case& c, double h, double hb) {
-    const double Q = 100.0 / 86400.0;
+// The drop by hand for the cell's head h, the well's level hb and the rate
+// q it takes, m3/d pumped.
+double handDrop(const Case& c, double h, double hb, double q = 100.0) {
+    const double Q = q / 86400.0;
     const double dx = c.magnified ? 50.0 : 100.0, dy = c.magnified ? 0.5 * c.dy : c.dy;
     const double F = std::log(0.1404 * std::sqrt(dx * dx + dy * dy) / c.radius);
     const double top = std::min(c.bottom + c.screen, c.thickness);
@@ -114,7 +117,10 @@ double handDrop(const Case& c, double h, double hb) {
 // (re = 0.1404 sqrt(100^2 + 50^2) = 15.70 m) and a confined cell (0 to 90
 // m, the screen of 45 m from 20 m wholly wet, P = 1 + 0.35 sqrt(1 - 45 /
 // 90) = 1.2475) and a screen in a sub-cell of 50 x 50 m of a magnifier (re
-// = 0.1404 sqrt(50^2 + 50^2) = 9.93 m, the sub-cell's head).
+// = 0.1404 sqrt(50^2 + 50^2) = 9.93 m, the sub-cell's head); and a well
+// asked for 2000 m3/d, more than its screen gives above its bottom: held
+// there it takes q = 2 pi P k Lw (H - zs) / F, Lw = H - zs (about 350
+// m3/d), the drop of the same formula at the rate it takes.
 TEST(WellScreenDropWholeRun, ADropIsThatOfTheWettedScreenWithItsPenetrationFactor) {
     const Case cases[] = {
         {"d_r 0.4 m, fl 4.5 m", 100.0, 120.0, 0.4, 4.5, 95.0, "", 1e-4},
@@ -125,6 +131,7 @@ TEST(WellScreenDropWholeRun, ADropIsThatOfTheWettedScreenWithItsPenetrationFacto
         {"cells of 100 x 50 m", 50.0, 120.0, 0.4, 4.5, 95.0, "", 1e-4},
         {"a confined cell", 100.0, 90.0, 0.4, 45.0, 20.0, "", 1e-4},
         {"a sub-cell of 50 x 50 m", 100.0, 120.0, 0.4, 4.5, 95.0, "", 1e-4, 1, true},
+        {"2000 m3/d, beyond the screen", 100.0, 120.0, 0.4, 4.5, 95.0, "", 1e-4, 2, false, 2000.0},
     };
     // The first case's drop by hand from H = 99.49 m and HB = 98.30 m.
     EXPECT_NEAR(handDrop(cases[0], 99.49, 98.30), 1.194, 1e-3);
@@ -136,13 +143,21 @@ TEST(WellScreenDropWholeRun, ADropIsThatOfTheWettedScreenWithItsPenetrationFacto
         ASSERT_FALSE(rows.empty()) << run.report();
         const Record& element = rows.front();
         ASSERT_EQ(ModelRun::whole(element, "MG"), 1) << run.report();
-        EXPECT_NEAR(ModelRun::number(element, "Q"), -100.0, 1e-3);
         const double h = ModelRun::number(element, "H"), hb = ModelRun::number(element, "HB");
+        const double q = -ModelRun::number(element, "Q");
+        if (c.rate > 1000.0) {
+            // Held at its lowest level, its screen's bottom, it takes what
+            // the screen gives there.
+            EXPECT_NEAR(hb, c.bottom, 1e-4) << run.report();
+            EXPECT_LT(q, 0.5 * c.rate) << run.report();
+        } else {
+            EXPECT_NEAR(q, c.rate, 1e-3) << run.report();
+        }
         // The head of the cell lies between the two given heads.
         EXPECT_GT(h, 99.0);
         EXPECT_LT(h, 100.0);
         // The table gives both to 0.1 mm.
-        EXPECT_NEAR(h - hb, handDrop(c, h, hb), 1e-3 * (h - hb) + 1e-4) << run.report();
+        EXPECT_NEAR(h - hb, handDrop(c, h, hb, q), 1e-3 * (h - hb) + 1e-4) << run.report();
     }
 }
 
