@@ -640,6 +640,8 @@ void SeriesReader::following(const std::string& key, Use use, int32_t& status) {
 
 void SeriesReader::timeDependent(Row& row, int32_t& status) {
     const int32_t kind0 = record_[0];
+    // The record of the block's first row, for a message about the block.
+    const int32_t firstRecord = next_ - 1;
     if (row.code == 'a') {
         warn(1550);
         record_[0] = 0;
@@ -707,10 +709,13 @@ void SeriesReader::timeDependent(Row& row, int32_t& status) {
             // One row: a constant series over the run.
             const int32_t kind = record_[0];
             if (kind != 10 && kind != 11) {
+                // Named with the table, the record of its one row and the
+                // row's time field.
                 CatValues values;
                 values.a(display(j_), 16);
                 int32_t ignored = 0;
-                CATMESS("INPUT", 630, values, ignored);
+                CATMESS("INPUT", 631, values, ignored);
+                INPWARLINE(placeLineOf(INPUTPLACE().table, firstRecord, timeColumn().name, "."));
                 warned_ = true;
             }
             const float end = static_cast<float>(MODEL_TIME.runLength);

@@ -272,6 +272,36 @@ TEST(WatersWholeRun, ALakesVolumeChangesByItsNetInflowThroughEveryContact) {
         }
 }
 
+// A lake given its rate in steps (zeit s) takes two rows at least: with a
+// row at day 0 and one at day 2 it fills at its 1000 m3/d over the run; one
+// row alone is refused before the run, the message naming the lake, what a
+// series and a constant value take, and the table, the record of its row
+// (the lake's "q" row, record 4) and its time field.
+TEST(WatersWholeRun, ALakesSeriesOfStepsTakesTwoRows) {
+    for (const bool second : {true, false}) {
+        SCOPED_TRACE(second ? "two rows" : "one row");
+        wholerun::Model m = lakeModel("0.00", "1000.000", "95.500");
+        for (NamedRow& r : m.tables["rast"].rows)
+            if (r.at("NAME") == "see" && r.at("IS") == "0") r["ZEIT"] = "s";
+        if (second) m.tables["rabe"].rows.push_back({{"NAME", "see"}, {"ZEIT", "2"}, {"HZ", "q"}, {"RANDWERT", "1000.000"}});
+        daysRun(m, 2.0, 1.0, {"1", "2"});
+        const ModelRun run = wholerun::runModel(m, "waters_steps");
+        if (second) {
+            ASSERT_EQ(run.status, 0) << run.report();
+            for (const std::string& label : labels(run))
+                EXPECT_NEAR(ModelRun::number(lake(run, label), "Q"), 1000.0, 1e-3) << label;
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << run.report();
+        EXPECT_NE(run.console.find("Message  631 in INPUT"), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("The boundary see              has one row of values: a series"), std::string::npos)
+            << run.report();
+        EXPECT_NE(run.console.find("zeit k."), std::string::npos) << run.report();
+        EXPECT_NE(run.console.find("Table wrunrabe.dbf, record 4, field ZEIT."), std::string::npos) << run.report();
+        EXPECT_EQ(run.console.find("Geofiltration:"), std::string::npos) << run.report();
+    }
+}
+
 // A water held at its level keeps it whatever flows in and out: its area
 // decides nothing, and it runs without a level-area table (#restlo), with
 // an area and a volume of none; its flow is then what it gives the aquifer.

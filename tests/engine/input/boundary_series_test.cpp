@@ -171,9 +171,17 @@ TEST_F(BoundarySeriesTest, ReachRowsMayFollowThoseOfItsElements) {
     EXPECT_FLOAT_EQ(realWord(2, 6), 12.5f);
 }
 
+// A series of one row is refused, named with its table, the record of its
+// row and its time field, and what a series and a constant value take; two
+// rows are a series.
 TEST_F(BoundarySeriesTest, OneRowSeriesIsConstantOverTheRun) {
     EXPECT_EQ(readRabe({{.name = "rgt", .is = "10", .jz = "4", .mg = "1", .time = "12", .value = "20"}}), -1);
-    EXPECT_NE(output().find("Only one time-dependent value was found: rgt  10  4 1"), std::string::npos);
+    EXPECT_NE(output().find("The boundary rgt  10  4 1     has one row of values: a series"), std::string::npos)
+        << output();
+    EXPECT_NE(output().find("(zeit s, p or t) takes two rows at least, a constant value"), std::string::npos)
+        << output();
+    EXPECT_NE(output().find("Table demorabe.dbf, record 1, field ZEIT."), std::string::npos) << output();
+    EXPECT_EQ(occurrences("Only one time-dependent value"), 0u);
     // A row after the end of the run: the second row one day later.
     EXPECT_EQ(reals("georst"), (std::vector<float>{12 * kDay, 13 * kDay}));
     EXPECT_EQ(reals("georfw"), (std::vector<float>{20.0f, 20.0f}));

@@ -1769,7 +1769,8 @@ TEST_F(BoundaryKinds, AMineOfKindTTakesWaterOnlyOutOfTheAquiferUnlessQmaxGivesMo
 // before its first row) the head gives nothing and its cell is free, and
 // the build names the condition (RAVIER 120, 121) with the step and the row,
 // as dates in calendar time and in the run's unit in another time unit (120
-// in hours said "96" with no unit). The strip of ten days in daily steps,
+// in hours said "96" with no unit), each time without the blanks of its
+// column. The strip of ten days in daily steps,
 // 90 m held on the eastern face from the start; "spl" on the western face of
 // cell 1 with the rows of each case. While spl holds 93 m the heads lie on
 // the line from 93 m at x = 0 to 90 m at x = 500 m and spl gives T W 3 / 500
@@ -1841,6 +1842,10 @@ TEST_F(BoundaryKinds, AGivenHeadsStepSeriesHoldsFromItsFirstRowToItsLast) {
         ASSERT_NE(at, std::string::npos) << run.report();
         // The note's text up to the next message, its lines joined.
         std::string text = run.console.substr(at, 500);
+        // The times stand without the blanks of their columns: "96 h on",
+        // "row of 96 h.", not "96 h         on".
+        EXPECT_NE(text.find(c.step + " on"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.row + (c.said == 120 ? "." : ":")), std::string::npos) << text;
         for (char& ch : text)
             if (ch == '\n') ch = ' ';
         auto squeezed = [](std::string t) {
