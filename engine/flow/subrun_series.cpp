@@ -10,7 +10,6 @@
 // times.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
@@ -74,12 +73,6 @@ int32_t segmentRow(std::span<const float> T, int32_t n, double e) {
     for (int32_t k = 1; k <= n - 1; ++k)
         if (static_cast<double>(T[static_cast<size_t>(k)]) >= e) return k;
     return n - 1;
-}
-
-double seriesTolerance(float t) {
-    const double spacing =
-        static_cast<double>(std::nextafter(std::fabs(t), std::numeric_limits<float>::infinity())) - std::fabs(t);
-    return std::max(static_cast<double>(MODEL_TIME.tolerance), 2.0 * spacing);
 }
 
 }  // namespace SUBRUNWORK

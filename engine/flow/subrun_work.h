@@ -147,13 +147,6 @@ void replaceSeriesMarkers(std::span<float> T, std::span<float> W, float t1, floa
 // time e: the first k with row k + 1 at or after e, else n - 1. T holds
 // n >= 2 rows.
 int32_t segmentRow(std::span<const float> T, int32_t n, double e);
-// The tolerance within which a series' row time is the time t of a step
-// (s): the run's time tolerance, or twice the spacing of single reals at t
-// where that is coarser. Added to t in double precision: the tolerance of
-// seconds and minutes (0.005 s) or hours (0.1 s) added to a single real of
-// a million seconds or more left it unchanged, so that a row at the step's
-// start counted as after it and its value came a step late.
-double seriesTolerance(float t);
 
 // Checks the arrays that a flow step bound against the model's counts: the
 // per-volume arrays hold the grid's volumes (three per volume for those of

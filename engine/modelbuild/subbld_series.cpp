@@ -79,8 +79,8 @@ void RGVRD(int32_t object, float ta, float tb, float& va, float& vb, int32_t& st
     if (rows == 0) return;
 
     const float eps = MODEL_TIME.tolerance;
-    const float endLess = tb - eps;
-    const float startMore = ta + eps;
+    const double endLess = static_cast<double>(tb) - seriesTolerance(tb);
+    const double startMore = static_cast<double>(ta) + seriesTolerance(ta);
 
     // 3. Value codes stand for the volume's bottom, ground level and initial
     // head; a series of initial heads holds from the interval's start.

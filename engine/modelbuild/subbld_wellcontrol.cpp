@@ -68,8 +68,8 @@ void BGVRD(std::string_view name, float t1, float t2, float& v1, float& v2, int3
     std::vector<float>& T = s.T;
     std::vector<float>& V = s.V;
     const float tolerance = MODEL_TIME.tolerance;
-    const float endLess = static_cast<float>(static_cast<double>(t2) - tolerance);
-    const float startMore = static_cast<float>(static_cast<double>(t1) + tolerance);
+    const double endLess = static_cast<double>(t2) - seriesTolerance(t2);
+    const double startMore = static_cast<double>(t1) + seriesTolerance(t1);
     // 2. Value codes: the current volume values.
     if (endLess > T[0]) {
         for (float& v : V) {

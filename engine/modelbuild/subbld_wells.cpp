@@ -59,10 +59,13 @@ bool operatingCounts(int32_t w, const std::vector<int32_t>& record, const WellSc
     MEMRR1(times, s.times, R, R + Q - 1, status);
     if (status == 0) MEMRR1(values, s.values, R, R + Q - 1, status);
     if (status != 0) return false;
-    const float tolerance = MODEL_TIME.tolerance;
-    if (!(s.times[static_cast<size_t>(Q - 1)] > tolerance + s.contim[0])) return true;
+    // An interval takes the row that holds its start: a row at the start
+    // holds it, judged within the tolerance of the start's time (in double
+    // precision, so that the row holds it in every time unit).
+    auto after = [](float t) { return static_cast<double>(t) + seriesTolerance(t); };
+    if (!(s.times[static_cast<size_t>(Q - 1)] > after(s.contim[0]))) return true;
     for (int32_t t = 1; t <= intervals; ++t) {
-        const float at = tolerance + s.contim[static_cast<size_t>(t - 1)];
+        const double at = after(s.contim[static_cast<size_t>(t - 1)]);
         for (int32_t x = 1; x < Q; ++x) {
             if (s.times[static_cast<size_t>(x - 1)] < at && at < s.times[static_cast<size_t>(x)]) {
                 count(t) = static_cast<int32_t>(s.values[static_cast<size_t>(x - 1)]);
@@ -88,7 +91,6 @@ enum class IdleReason { CountZero, BeforeSeries, AfterSeries };
 void reportIdleWell(int32_t w, const std::vector<int32_t>& record, const WellScratch& s, int32_t intervals) {
     const int32_t nw = BOUNDARY_COUNTS.nw;
     const int32_t Q = record[3];
-    const float tolerance = MODEL_TIME.tolerance;
     bool shown[3] = {false, false, false};
     // The well by its row's name and the cell of its head row in words
     // (a head row gives no layer).
@@ -104,7 +106,7 @@ void reportIdleWell(int32_t w, const std::vector<int32_t>& record, const WellScr
         IdleReason reason = IdleReason::CountZero;
         float seriesRow = 0.0f;
         if (Q > 0 && Q <= kSeriesRows) {
-            const float at = tolerance + from;
+            const double at = static_cast<double>(from) + seriesTolerance(from);
             if (!(at > s.times[0])) {
                 reason = IdleReason::BeforeSeries;
                 seriesRow = s.times[0];

@@ -1,5 +1,6 @@
 #include "model_time.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/base/subsystem.h"
@@ -38,6 +39,12 @@ double meantTime(float t) {
         if (static_cast<float>(meant) == t) return meant;
     }
     return held;
+}
+
+double seriesTolerance(float t) {
+    const float magnitude = std::fabs(t);
+    const double spacing = static_cast<double>(std::nextafter(magnitude, INFINITY)) - magnitude;
+    return std::max(static_cast<double>(MODEL_TIME.tolerance), 2.0 * spacing);
 }
 
 double timeStepFactor(int32_t unit) {

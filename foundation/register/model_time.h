@@ -62,6 +62,14 @@ extern double TIME_ORIGIN;
 // run computes its steps' lengths and times with it, so that a day lasts
 // 86,400 s at every time; converted back to single precision it is t.
 double meantTime(float t);
+// The tolerance within which a row time of a series or a list is the time
+// t of a step (s): the run's time tolerance, or twice the spacing of single
+// reals at t where that is coarser. Added to t in double precision: the
+// tolerance of seconds and minutes (0.005 s) or hours (0.1 s) added to a
+// single real of a million seconds or more leaves it unchanged, so that a
+// row at the step's start would count as after it. The flow's series and
+// the model build's wells and boundaries judge their rows by it.
+double seriesTolerance(float t);
 // Seconds per time unit 1 to 5 (1 for any other unit).
 double timeUnitFactor(int32_t unit);
 // The 4-character text of time unit 1 to 5 (" s  ", " m  ", " h  ", " d  ",

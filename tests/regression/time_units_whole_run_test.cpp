@@ -333,6 +333,91 @@ TEST(TimeUnitsWholeRun, AStripFilledAtAGivenRateRisesAlikeEveryDayInEveryUnitAnd
     }
 }
 
+// Three wells of one name, brn, one in each cell of a closed strip of 3 x 1
+// cells of 100 m (bottom 0 m, 100 m thick, head 90 m, porosity 0.2), their
+// screens from 10 m to 50 m, each pumping a series of steps (`zeit` s):
+// 1,000 m3/d from day 0, 3,000 m3/d from day 24 and 1,000 m3/d from day 27
+// to the end at day 32; steps of at most 2 days, results every 2 days. The
+// row of day 24 falls on the start of a step, that of day 27 inside the
+// span from day 26 to 28, which it divides. Each cell gives the same water
+// to its well, so that none moves between them: by hand each falls by its
+// well's volume over its pore space, Q / (0.2 x 10,000 m2), 0.5 m a day at
+// 1,000 m3/d and 1.5 m a day at 3,000 m3/d: 78 m at day 24, 75 m at day 26
+// (6,000 m3 more from each), 73 m at day 28 (3,000 + 1,000 m3) and 71 m at
+// day 32. Single precision holds the run's seconds 0.125 s apart at day 24
+// and 0.25 s apart from day 24.3 (2^21 s), so that the time tolerance of
+// minutes and seconds (0.005 s) added to the start of the step at day 24,
+// and that of hours (0.1 s) to the start at day 27, left it unchanged and
+// the row there counted as after the step: the wells stood idle in it.
+// Every unit now pumps in the same steps and gives the day run's heads.
+constexpr int kPumpedDays = 32;
+
+double pumpedHead(double day) {
+    if (day <= 24.0) return 90.0 - 0.5 * day;
+    if (day <= 27.0) return 78.0 - 1.5 * (day - 24.0);
+    return 73.5 - 0.5 * (day - 27.0);
+}
+// The rate of the step that ends at the day (m3/d, pumped out).
+double pumpedRate(double day) {
+    return day > 24.0 && day <= 27.0 ? -3000.0 : -1000.0;
+}
+
+wholerun::Model pumpedStrip(const Unit& u) {
+    wholerun::Model m;
+    m.columns = 3;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 100.0, "1.00", -4, 90.0); };
+    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+    for (int is = 1; is <= 3; ++is) {
+        const std::string column = std::to_string(is);
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", column}, {"JZ", "1"}, {"MG", "0"}, {"ART", "b"},
+                                         {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.15"}, {"FL", "40.00"},
+                                         {"SOHLE", "10.00"}});
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", column}, {"JZ", "1"}, {"MG", "1"}, {"ART", "b"},
+                                         {"D_R", "0.15"}, {"FL", "40.00"}, {"SOHLE", "10.00"}});
+        for (const auto& [day, rate] : {std::pair{0.0, "-1000.000"}, std::pair{24.0, "-3000.000"},
+                                        std::pair{27.0, "-1000.000"}, std::pair{32.0, "-1000.000"}})
+            m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", column}, {"JZ", "1"}, {"MG", "0"},
+                                             {"ZEIT", timeOf(u, day)}, {"NB", "1"}, {"HZ", "q"},
+                                             {"RANDWERT", rate}});
+    }
+    m.control = wholerun::unitRun(u.word, 0.0, kPumpedDays * u.perDay, 2.0 * u.perDay);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#rmaske"}) m.control.push_back({keyword, "r"});
+    m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
+    for (int day = 2; day <= kPumpedDays; day += 2)
+        m.tables["rmas"].rows.push_back({{"ZEIT", timeOf(u, day)}, {"RESULT", "1"}, {"RAND", "1"}});
+    return m;
+}
+
+TEST(TimeUnitsWholeRun, WellsOfOneNameSwitchedAtAStepsStartPumpAlikeInEveryUnit) {
+    EXPECT_DOUBLE_EQ(pumpedHead(26.0), 75.0);
+    EXPECT_DOUBLE_EQ(pumpedHead(28.0), 73.0);
+    EXPECT_DOUBLE_EQ(pumpedHead(32.0), 71.0);
+    std::map<int, std::vector<double>> dayHeads;
+    for (const Unit& u : {kUnits[0], kUnits[1], kUnits[2], kUnits[3]}) {
+        SCOPED_TRACE(u.word);
+        const ModelRun run = wholerun::runModel(pumpedStrip(u), std::string("pumped_") + u.word);
+        ASSERT_EQ(run.status, 0) << run.report();
+        // No well is idle in any interval.
+        EXPECT_EQ(run.console.find("in BGVIER"), std::string::npos) << run.report();
+        for (int day = 2; day <= kPumpedDays; day += 2) {
+            SCOPED_TRACE("day " + std::to_string(day));
+            const std::string label = labelOf(u, day);
+            const std::vector<Record> wells = run.where(label, "rbru", "NAME", "brn");
+            ASSERT_FALSE(wells.empty()) << run.report();
+            for (const Record& w : wells) EXPECT_NEAR(ModelRun::number(w, "Q"), pumpedRate(day), 0.01);
+            std::vector<double> h;
+            for (int is = 1; is <= 3; ++is) h.push_back(ModelRun::number(run.cell(label, is, 1, 1), "H"));
+            for (const double x : h) EXPECT_NEAR(x, pumpedHead(day), 1e-3);
+            if (std::string(u.word) == "day") {
+                dayHeads[day] = h;
+                continue;
+            }
+            for (size_t k = 0; k < h.size(); ++k) EXPECT_NEAR(h[k], dayHeads[day][k], 1e-3) << "cell " << k;
+        }
+    }
+}
+
 // A row of the result mask after the end of a run in hours from day 44,499
 // is said with its time and the run's as whole numbers of hours without the
 // blanks that pad them to their ten places: (44,499 + 9) x 24 = 1,068,192 h
