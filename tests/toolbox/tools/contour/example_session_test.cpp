@@ -1148,9 +1148,11 @@ void placeAndNoteTheScreensLabels(DISPLAY::LabelPlacement& call, int32_t& status
     TLV::LINEFILES = tables;
 }
 
-// The lower aquifer's map as the window shows it and as its File, Save...
-// exports it to DXF at 1:25000 and 1:10000 (letters 43.75 m and 17.5 m
-// high, the window's 93.75 m), read back by ezdxf: every gauge text the
+// The lower aquifer's map as the window shows it, whole or zoomed into
+// the well field by a dragged rectangle, and as its File, Save... exports
+// the window's view (its limits typed to the metre) to DXF at 1:25000 and
+// 1:10000 (letters 43.75 m and 17.5 m high, the whole view's window
+// 93.75 m), read back by ezdxf: every gauge text the
 // window writes stands in the DXF where the window centres it (the text's
 // middle within one of the file's letters of the middle of the window's
 // line), and with the number question answered No the DXF holds no other;
@@ -1159,17 +1161,39 @@ void placeAndNoteTheScreensLabels(DISPLAY::LabelPlacement& call, int32_t& status
 // half as far out as a file, in one pass: the files left out or moved the
 // markers 31d, 60d, 91d and 152d, start number 2 and the boxes of three
 // river cells that the window showed, and held others it left out.
-TEST_F(ExampleSession, TheWindowWritesTheGaugeTextsOfItsDxf) {
+class WindowAndDxf : public ExampleSession, public ::testing::WithParamInterface<std::array<double, 4>> {};
+
+TEST_P(WindowAndDxf, TheWindowWritesTheGaugeTextsOfItsDxf) {
     DISPLAY::mapRedrawServices().labelPlacement = placeAndNoteTheScreensLabels;
     g_screenLabels.clear();
     scriptTheMapOfTheLowerAquifer();
+    const std::array<double, 4> view = GetParam();
+    if (view[0] < view[2]) {
+        // A rectangle dragged over the map: its corners' pixels when the
+        // map is shown; the picker's clock runs a second a reading, so
+        // that it takes the press, the move and the release for a drag.
+        const auto at = [](double x, double y) {
+            return [x, y](int32_t& px, int32_t& py) {
+                double wx = 0.0, wy = 0.0;
+                PLATFORM::toPixel(x - TLV::DRAW.page.xmin, y - TLV::DRAW.page.ymin, wx, wy);
+                px = PLATFORM::pixelOf(wx);
+                py = PLATFORM::pixelOf(wy);
+            };
+        };
+        window().mouseAt(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft, at(view[0], view[1]));
+        window().mouseAt(PLATFORM::kMouseLeftUp, 0, at(view[0], view[1]));
+        window().mouseAt(PLATFORM::kMouseMove, 0, at(view[2], view[3]));
+        window().mouseAt(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft, at(view[2], view[3]));
+        window().mouseAt(PLATFORM::kMouseLeftUp, 0, at(view[2], view[3]));
+        TLV::PRIMITIVES.clock = [] {
+            static int32_t now = 0;
+            return now += 100;
+        };
+        TLV::PRIMITIVES.pause = [](float) {};
+    }
     std::vector<PlacedLabel> shown;
+    TLV::WorldWindow plan;
     float pitch = 0.0f, charWidth = 0.0f;
-    look([&] {
-        shown = g_screenLabels;
-        pitch = g_screenPitch;
-        charWidth = g_screenCharWidth;
-    });
     // The question about the numbers, asked by each export: No, No, Yes.
     static int32_t asked = 0;
     asked = 0;
@@ -1177,36 +1201,67 @@ TEST_F(ExampleSession, TheWindowWritesTheGaugeTextsOfItsDxf) {
         if (text.find("pof-list-number") != std::string_view::npos) return ++asked == 3;
         return TLV::affirmDialog(text, mode);
     };
-    window().menu(TLV::kMenuFile, 2);
+    // File, Save... of the window's view (its limits in whole metres in the
+    // limits dialog) to each DXF, the tool's end.
     const auto exportAs = [&](const std::string& name, const std::string& scale) {
         type(1052, name);
         ok();
-        ok();  // the whole map
+        const double limits[4] = {plan.xmin, plan.xmax, plan.ymin, plan.ymax};
+        const int32_t ids[4] = {1108, 1109, 1111, 1112};
+        for (size_t k = 0; k < 4; ++k) type(ids[k], std::to_string(std::lround(limits[k])));
+        ok();
         type(1115, scale);
         ok();
         ok();  // the format's next box
     };
-    exportAs("plain25000.dxf", "25000");
-    exportAs("plain10000.dxf", "10000");
-    exportAs("numbered25000.dxf", "25000");
+    look([&] {
+        shown = g_screenLabels;
+        plan = TLV::DRAW.plan;
+        pitch = g_screenPitch;
+        charWidth = g_screenCharWidth;
+        window().menu(TLV::kMenuFile, 2);
+        exportAs("plain25000.dxf", "25000");
+        exportAs("plain10000.dxf", "10000");
+        exportAs("numbered25000.dxf", "25000");
+        cancel();  // the save-as box
+        cancel();  // "Do you want to see the graphics once again?" no
+        cancel();  // the field dialog: the next pass
+        cancel();  // the isoline type: the end
+    });
     int32_t status = -1;
-    endAfterTheExports(status);
+    std::vector<double> w1(1500000), w2(1500000);
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
     TLV::dialogHooks().affirm = TLV::affirmDialog;
     DISPLAY::mapRedrawServices().labelPlacement = GEOISOL::ISOBLNPU;
+    TLV::PRIMITIVES.clock = nullptr;
+    TLV::PRIMITIVES.pause = nullptr;
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
     EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(asked, 3);
-    // The window's letters: 80.36 m wide (6/7 of the text size 12 times
-    // 6000 m in 768 pixels), 93.75 m high, the lines 1.35 letters apart.
-    EXPECT_NEAR(charWidth, 6.0 / 7.0 * 12.0 * 6000.0 / 768.0, 0.01);
-    EXPECT_NEAR(pitch, 1.35 * 93.75, 0.01);
+    // The window's letters: 6/7 of the text size 12 times the metres of a
+    // pixel of the plan window shown (its height in 768 pixels, or 0.75 of
+    // its width in 1024, the larger), 7/6 as high, the lines 1.35 letters
+    // apart; at the full view 80.36 m wide (6000 m in 768 pixels).
+    const double letterWidth =
+        6.0 / 7.0 * 12.0 * std::max(0.75 * (plan.xmax - plan.xmin) / 1024.0, (plan.ymax - plan.ymin) / 768.0);
+    if (view[0] >= view[2]) {
+        EXPECT_NEAR(letterWidth, 80.36, 0.01);
+    } else {
+        // The view dragged, to about a pixel (7.8 m).
+        EXPECT_NEAR(plan.xmin, view[0], 8.0);
+        EXPECT_NEAR(plan.ymin, view[1], 8.0);
+        EXPECT_NEAR(plan.xmax, view[2], 10.0);
+        EXPECT_NEAR(plan.ymax, view[3], 10.0);
+    }
+    EXPECT_NEAR(charWidth, letterWidth, 1e-4 * letterWidth);
+    EXPECT_NEAR(pitch, 1.35 * 7.0 / 6.0 * letterWidth, 1e-4 * letterWidth);
     ASSERT_FALSE(shown.empty());
     // A well's box: its name, then its head 25/24 line pitches lower.
     const auto well = std::find_if(shown.begin(), shown.end(), [](const PlacedLabel& l) { return l.text == "Well 1"; });
     ASSERT_NE(well, shown.end());
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const PlacedLabel& l) { return l.text == "Well 1"; }), 1);
     EXPECT_EQ(std::next(well)->text, "97.35");
-    EXPECT_NEAR(well->y - std::next(well)->y, 25.0 / 24.0 * 1.35 * 93.75, 0.01);
+    EXPECT_NEAR(well->y - std::next(well)->y, 25.0 / 24.0 * pitch, 1e-3 * pitch);
     const auto gauge = [](const std::string& layer) {
         return layer.rfind("rivers", 0) == 0 || layer.find("wells") != std::string::npos ||
                layer.rfind("Path_lines", 0) == 0;
@@ -1262,6 +1317,12 @@ TEST_F(ExampleSession, TheWindowWritesTheGaugeTextsOfItsDxf) {
         EXPECT_EQ(own, listed);
     }
 }
+
+// The whole map, and the well field's 4 km square zoomed in by a dragged
+// rectangle.
+INSTANTIATE_TEST_SUITE_P(Views, WindowAndDxf,
+                         ::testing::Values(std::array<double, 4>{0.0, 0.0, 0.0, 0.0},
+                                           std::array<double, 4>{4591000.0, 5711000.0, 4595000.0, 5715000.0}));
 
 // After the tool's session on the example the fixture's end (the store
 // closed, the work area freed, the registry's one reset) returns every
