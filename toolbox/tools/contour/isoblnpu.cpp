@@ -271,6 +271,7 @@ void Placement::search(int32_t& columns, int32_t& rows, float d, float largest, 
     s.gridColumns = &columns;
     s.gridRows = &rows;
     s.progress = !screen;
+    s.numberPasses = !timeGraph_ || !screen;
     std::vector<uint8_t> minor(m, 0);
     for (size_t k = 0; k < m; ++k) minor[k] = boxed_[order[k]] ? 0 : 1;
     s.minor = minor;
@@ -505,10 +506,13 @@ void Placement::run(int32_t& status) {
     const int32_t n = static_cast<int32_t>(n_);
     const float d = std::sqrt(cw * cw + p * p);
     const bool screen = TLV::DRAW.device == TLV::kDeviceScreen;
-    const float largest = timeGraph_ ? (screen ? 2.5f * d : 12.5f * d) : (screen ? 6.25f * d : 12.5f * d);
+    // A map or section searches as far, in as many passes, on every device:
+    // the window labels the gauges its exports label, in the same places
+    // (a time graph keeps its window's short search).
+    const float largest = timeGraph_ && screen ? 2.5f * d : 12.5f * d;
     const double gridExtent = static_cast<double>(timeGraph_ ? 12.5f * d : largest);
     const double root = 2.0 * std::sqrt(static_cast<double>(n));
-    const bool tooDense = !listWanted_ && (cw * root > width_ || p * root > height_);
+    const bool tooDense = (!timeGraph_ || !listWanted_) && (cw * root > width_ || p * root > height_);
     if (!tooDense) {
         int32_t columns = static_cast<int32_t>(std::clamp<int64_t>(nint(width_ / (gridExtent + wmax_)), 0, 1 << 20));
         int32_t rows = static_cast<int32_t>(std::clamp<int64_t>(nint(height_ / (gridExtent + hmax_)), 0, 1 << 20));

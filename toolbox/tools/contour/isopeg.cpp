@@ -43,7 +43,7 @@ class Search {
         relaxed_ = false;
         const std::string title = FIXEDTEXT::fit(INSTALL.language == 1 ? "Position of observation wells" : "Pegelposition", 32);
         TLV::GEOWORK(title, 0.0f);
-        const int32_t passes = s_.progress ? 3 : 1;
+        const int32_t passes = s_.numberPasses ? 3 : 1;
         for (int32_t pass = 1; pass <= passes && n_ > 0; ++pass) {
             // Stage 1: the three upper candidates at the first ring.
             for (size_t g = 0; g < n_; ++g) {

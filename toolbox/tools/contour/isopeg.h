@@ -45,8 +45,11 @@ struct LabelSearch {
     // In and out: the neighbourhood grid's columns and rows (0 becomes 1).
     int32_t* gridColumns = nullptr;
     int32_t* gridRows = nullptr;
-    // True: three passes with the progress display; false: one pass.
+    // True: the progress display.
     bool progress = false;
+    // True: three passes (the labels left over become number labels and are
+    // searched again); false: one pass.
+    bool numberPasses = false;
     // Per gauge (empty: none), 1 for a minor gauge (a plain labelled point
     // such as a path line's start or marker symbol): its symbol keeps every
     // label box off, but the leaders of the labels of the other gauges may

@@ -45,6 +45,10 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/contour/isoline_state.h"
 #include "toolbox/tools/contour/isomax.h"
+#include "toolbox/tools/contour/isoblnpu.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/display/label_placement.h"
 #include "toolbox/display/isoshuk.h"
 #include "tests/support/launcher_fixture.h"
 #include "tests/support/line_file_reader.h"
@@ -1170,6 +1174,217 @@ TEST_F(ExampleSession, EveryExportOfTheMapAsksAboutTheLabelNumbers) {
         EXPECT_NE(pof.find("   1"), std::string::npos) << "numbered gauges listed: " << pof.substr(0, 200);
     }
 }
+
+// The gauge labels a redraw of the map placed on the screen: each text of
+// the label block (a well's name and head, a river cell's box, a path
+// line's mark) with the middle of the line it is written on, where the
+// window centres it.
+struct PlacedLabel {
+    std::string text;
+    double x = 0.0, y = 0.0;
+};
+std::vector<PlacedLabel> g_screenLabels;
+float g_screenPitch = 0.0f, g_screenCharWidth = 0.0f;
+
+void placeAndNoteTheScreensLabels(DISPLAY::LabelPlacement& call, int32_t& status) {
+    GEOISOL::ISOBLNPU(call, status);
+    if (status > 0 || TLV::DRAW.device != TLV::kDeviceScreen) return;
+    const TLV::GraphicBlockState block = TLV::BLOCK;
+    const TLV::LineFileTables tables = TLV::LINEFILES;
+    g_screenLabels.clear();
+    g_screenPitch = call.pitch;
+    g_screenCharWidth = call.charWidth;
+    std::vector<double> x(64), y(64);
+    int32_t position = 0, s = 0;
+    for (;;) {
+        TLV::BlockElement e;
+        e.text.assign(32, ' ');
+        TLV::ISOBLKRD(std::span<const double>(call.labelX).first(static_cast<size_t>(std::max(call.slots, 0))),
+                      std::span<const double>(call.labelY).first(static_cast<size_t>(std::max(call.slots, 0))),
+                      position, e, x, y, 64, s);
+        if (s > 0 || e.np < 1) break;
+        const std::string text = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
+        if (e.kind == 3 && !text.empty()) g_screenLabels.push_back({text, (x[0] + x[1]) / 2.0, (y[0] + y[1]) / 2.0});
+    }
+    TLV::BLOCK = block;
+    TLV::LINEFILES = tables;
+}
+
+// The lower aquifer's map as the window shows it, whole or zoomed into
+// the well field by a dragged rectangle, and as its File, Save... exports
+// the window's view (its limits typed to the metre) to DXF at 1:25000 and
+// 1:10000 (letters 43.75 m and 17.5 m high, the whole view's window
+// 93.75 m), read back by ezdxf: every gauge text the
+// window writes stands in the DXF where the window centres it (the text's
+// middle within one of the file's letters of the middle of the window's
+// line), and with the number question answered No the DXF holds no other;
+// after a Yes it holds besides them the numbers that its list (.pof)
+// gives in its first four columns. The window searched a label's place
+// half as far out as a file, in one pass: the files left out or moved the
+// markers 31d, 60d, 91d and 152d, start number 2 and the boxes of three
+// river cells that the window showed, and held others it left out.
+class WindowAndDxf : public ExampleSession, public ::testing::WithParamInterface<std::array<double, 4>> {};
+
+TEST_P(WindowAndDxf, TheWindowWritesTheGaugeTextsOfItsDxf) {
+    DISPLAY::mapRedrawServices().labelPlacement = placeAndNoteTheScreensLabels;
+    g_screenLabels.clear();
+    scriptTheMapOfTheLowerAquifer();
+    const std::array<double, 4> view = GetParam();
+    if (view[0] < view[2]) {
+        // A rectangle dragged over the map: its corners' pixels when the
+        // map is shown; the picker's clock runs a second a reading, so
+        // that it takes the press, the move and the release for a drag.
+        const auto at = [](double x, double y) {
+            return [x, y](int32_t& px, int32_t& py) {
+                double wx = 0.0, wy = 0.0;
+                PLATFORM::toPixel(x - TLV::DRAW.page.xmin, y - TLV::DRAW.page.ymin, wx, wy);
+                px = PLATFORM::pixelOf(wx);
+                py = PLATFORM::pixelOf(wy);
+            };
+        };
+        window().mouseAt(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft, at(view[0], view[1]));
+        window().mouseAt(PLATFORM::kMouseLeftUp, 0, at(view[0], view[1]));
+        window().mouseAt(PLATFORM::kMouseMove, 0, at(view[2], view[3]));
+        window().mouseAt(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft, at(view[2], view[3]));
+        window().mouseAt(PLATFORM::kMouseLeftUp, 0, at(view[2], view[3]));
+        TLV::PRIMITIVES.clock = [] {
+            static int32_t now = 0;
+            return now += 100;
+        };
+        TLV::PRIMITIVES.pause = [](float) {};
+    }
+    std::vector<PlacedLabel> shown;
+    TLV::WorldWindow plan;
+    float pitch = 0.0f, charWidth = 0.0f;
+    // The question about the numbers, asked by each export: No, No, Yes.
+    static int32_t asked = 0;
+    asked = 0;
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return ++asked == 3;
+        return TLV::affirmDialog(text, mode);
+    };
+    // File, Save... of the window's view (its limits in whole metres in the
+    // limits dialog) to each DXF, the tool's end.
+    const auto exportAs = [&](const std::string& name, const std::string& scale) {
+        type(1052, name);
+        ok();
+        const double limits[4] = {plan.xmin, plan.xmax, plan.ymin, plan.ymax};
+        const int32_t ids[4] = {1108, 1109, 1111, 1112};
+        for (size_t k = 0; k < 4; ++k) type(ids[k], std::to_string(std::lround(limits[k])));
+        ok();
+        type(1115, scale);
+        ok();
+        ok();  // the format's next box
+    };
+    look([&] {
+        shown = g_screenLabels;
+        plan = TLV::DRAW.plan;
+        pitch = g_screenPitch;
+        charWidth = g_screenCharWidth;
+        window().menu(TLV::kMenuFile, 2);
+        exportAs("plain25000.dxf", "25000");
+        exportAs("plain10000.dxf", "10000");
+        exportAs("numbered25000.dxf", "25000");
+        cancel();  // the save-as box
+        cancel();  // "Do you want to see the graphics once again?" no
+        cancel();  // the field dialog: the next pass
+        cancel();  // the isoline type: the end
+    });
+    int32_t status = -1;
+    std::vector<double> w1(1500000), w2(1500000);
+    GEOISOL::GEOISOL(w1, w2, 1500000, status);
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    DISPLAY::mapRedrawServices().labelPlacement = GEOISOL::ISOBLNPU;
+    TLV::PRIMITIVES.clock = nullptr;
+    TLV::PRIMITIVES.pause = nullptr;
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(asked, 3);
+    // The window's letters: 6/7 of the text size 12 times the metres of a
+    // pixel of the plan window shown (its height in 768 pixels, or 0.75 of
+    // its width in 1024, the larger), 7/6 as high, the lines 1.35 letters
+    // apart; at the full view 80.36 m wide (6000 m in 768 pixels).
+    const double letterWidth =
+        6.0 / 7.0 * 12.0 * std::max(0.75 * (plan.xmax - plan.xmin) / 1024.0, (plan.ymax - plan.ymin) / 768.0);
+    if (view[0] >= view[2]) {
+        EXPECT_NEAR(letterWidth, 80.36, 0.01);
+    } else {
+        // The view dragged, to about a pixel (7.8 m).
+        EXPECT_NEAR(plan.xmin, view[0], 8.0);
+        EXPECT_NEAR(plan.ymin, view[1], 8.0);
+        EXPECT_NEAR(plan.xmax, view[2], 10.0);
+        EXPECT_NEAR(plan.ymax, view[3], 10.0);
+    }
+    EXPECT_NEAR(charWidth, letterWidth, 1e-4 * letterWidth);
+    EXPECT_NEAR(pitch, 1.35 * 7.0 / 6.0 * letterWidth, 1e-4 * letterWidth);
+    ASSERT_FALSE(shown.empty());
+    // A well's box: its name, then its head 25/24 line pitches lower.
+    const auto well = std::find_if(shown.begin(), shown.end(), [](const PlacedLabel& l) { return l.text == "Well 1"; });
+    ASSERT_NE(well, shown.end());
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const PlacedLabel& l) { return l.text == "Well 1"; }), 1);
+    EXPECT_EQ(std::next(well)->text, "97.35");
+    EXPECT_NEAR(well->y - std::next(well)->y, 25.0 / 24.0 * pitch, 1e-3 * pitch);
+    const auto gauge = [](const std::string& layer) {
+        return layer.rfind("rivers", 0) == 0 || layer.find("wells") != std::string::npos ||
+               layer.rfind("Path_lines", 0) == 0;
+    };
+    const fs::path folder = project_ / "isoline";
+    for (const std::string stem : {"plain25000", "plain10000", "numbered25000"}) {
+        SCOPED_TRACE(stem);
+        // The file's letters: 1.75 mm at its scale, 6/7 as wide; a text's
+        // middle lies half its letters right of and half a letter above
+        // its insertion point.
+        const double letter = 0.00175 * (stem.ends_with("10000") ? 10000.0 : 25000.0), wide = 6.0 / 7.0 * letter;
+        bool tabled = false;
+        std::vector<PlacedLabel> written;
+        for (const SECTIONEXPORTS::DxfEntity& e :
+             SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / (stem + ".dxl")), folder, tabled)) {
+            const std::string text = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
+            if (e.type == "TEXT" && gauge(e.layer) && !e.points.empty())
+                written.push_back({text, e.points.front().first + static_cast<double>(text.size()) * wide / 2.0,
+                                   e.points.front().second + letter / 2.0});
+        }
+        // Each of the window's texts takes the nearest written text of its
+        // own within the file's letter height; what is left is the file's
+        // own.
+        std::vector<bool> taken(written.size(), false);
+        std::vector<std::string> missing;
+        for (const PlacedLabel& l : shown) {
+            size_t best = written.size();
+            double nearest = letter;
+            for (size_t k = 0; k < written.size(); ++k) {
+                if (taken[k] || written[k].text != l.text) continue;
+                const double d = std::max(std::fabs(written[k].x - l.x), std::fabs(written[k].y - l.y));
+                if (d <= nearest) nearest = d, best = k;
+            }
+            if (best == written.size())
+                missing.push_back(l.text + " at " + std::to_string(l.x) + " " + std::to_string(l.y));
+            else
+                taken[best] = true;
+        }
+        EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+        std::multiset<std::string> own;
+        for (size_t k = 0; k < written.size(); ++k)
+            if (!taken[k]) own.insert(written[k].text);
+        if (stem.starts_with("plain")) {
+            EXPECT_TRUE(own.empty()) << ::testing::PrintToString(own);
+            continue;
+        }
+        // The numbers of the numbered lines of the list (columns 1 to 4).
+        std::istringstream pof(readText((folder / "numbered25000.pof").string()));
+        std::multiset<std::string> listed;
+        for (std::string line; std::getline(pof, line);)
+            if (line.size() >= 4 && line.substr(0, 4) != "    ") listed.insert(FIXEDTEXT::trimLeft(line.substr(0, 4)));
+        EXPECT_GT(listed.size(), 0u);
+        EXPECT_EQ(own, listed);
+    }
+}
+
+// The whole map, and the well field's 4 km square zoomed in by a dragged
+// rectangle.
+INSTANTIATE_TEST_SUITE_P(Views, WindowAndDxf,
+                         ::testing::Values(std::array<double, 4>{0.0, 0.0, 0.0, 0.0},
+                                           std::array<double, 4>{4591000.0, 5711000.0, 4595000.0, 5715000.0}));
 
 // After the tool's session on the example the fixture's end (the store
 // closed, the work area freed, the registry's one reset) returns every

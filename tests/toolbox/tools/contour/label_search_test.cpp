@@ -70,6 +70,7 @@ struct Cloud {
         s.gridColumns = &columns;
         s.gridRows = &rows;
         s.progress = progress;
+        s.numberPasses = progress;
         s.minor = minor;
         GEOISOL::ISOPEG(s);
     }
