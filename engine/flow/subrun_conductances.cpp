@@ -291,8 +291,13 @@ void ConductancePass::verticalPart(Part& part, const int32_t* owner) const {
                 kfed[e - 1] = static_cast<float>(N1);
             }
             const double N2 = N1 * faultFactor(e);
-            kfd[lv] = static_cast<float>(Ti * N2);
-            if (Ti * N2 > 0.0 && !belowConductivity(Ti * N2, s.smallest)) {
+            // The contact's conductivity, N over the distance it spans:
+            // between the centres of touching volumes (T_i + T_L) / 2, a
+            // mean of the two volumes' conductivities that lies between
+            // them; else the lower volume's thickness.
+            const double kv = N2 * (s.contact && !gap ? 0.5 * (Ti + TL) : Ti);
+            kfd[lv] = static_cast<float>(kv);
+            if (kv > 0.0 && !belowConductivity(kv, s.smallest)) {
                 const double u = density(i, L);
                 part.verticalFactor = u;
                 part.vertical = true;

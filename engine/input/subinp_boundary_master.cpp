@@ -148,6 +148,9 @@ struct RowValues {
     char art = ' ';
     float qmin = 0.0f, qmax = 0.0f, hmin = 0.0f, hmax = 0.0f, la = 0.0f, kf = 0.0f, dr = 0.0f, fl = 0.0f,
           sohle = 0.0f;
+    // Whether the row gives its sohle, 0.00 included; a blank field (or a
+    // table without it) gives none.
+    bool sohleGiven = false;
     std::string name;
     Row cls = Row::Single;
     bool isHead = true;
@@ -171,7 +174,7 @@ struct MasterReading {
     // The state of the reading.
     std::string head{};      // the current head's name
     size_t headCompare = 3;  // how many characters of it an element must share
-    float headBed = 0.0f;    // the current bed elevation of a well
+    float headBed = 0.0f;    // the bed elevation of the current well's head row
     std::string reach = "   ";
     float reachBed = kBig;  // the bed elevation of the reach's last element
     float reachConductivity = 1.0f;
@@ -193,6 +196,7 @@ struct MasterReading {
     std::unordered_map<int64_t, int32_t> contactOf{};  // (water, cell) -> entry
     std::vector<std::string> classes{};
     bool fieldsChecked = false;
+    bool sohleField = false;  // the table has the field sohle
     FIELDRANGES::RangePlan ranges{};  // of the table's request, taken at its first row
     bool tooManyClasses = false;
     WaterCouplingList& wc = WATER_COUPLINGS;
@@ -308,6 +312,7 @@ bool MasterReading::rowValues(RowValues& v) {
     v.dr = static_cast<float>(field(kDr).realValue);
     v.fl = static_cast<float>(field(kFl).realValue);
     v.sohle = static_cast<float>(field(kSohle).realValue);
+    v.sohleGiven = sohleField && !field(kSohle).missing;
     const char art = v.art;
     if (art == 'b' || art == 'r') {
         v.name = v.mg == 0 ? BOUNDARY::wellName(v.stem, v.code, v.is, v.jz)
@@ -371,6 +376,7 @@ void MasterReading::row(RowKind kind, int32_t& rs) {
     rs = 0;
     if (!fieldsChecked) {
         fieldsChecked = true;
+        sohleField = BOUNDARY::boundaryTableHas("sohle");
         ranges = FIELDRANGES::RangePlan(FIELDRANGES::kBoundaryNodes, static_cast<int32_t>(kFields.requests.size()));
         if (BOUNDARY::boundaryTableHas("x") && BOUNDARY::boundaryTableHas("y") &&
             BOUNDARY::boundaryTableHas("name_ext")) {
@@ -693,12 +699,15 @@ void MasterReading::elementRow(RowValues& v, int32_t&) {
     waterContact(v, j, key);
 }
 
-// A filter element of well j in the cell of key: the first free slot.
+// A filter element of well j in the cell of key: the first free slot. Its
+// slot holds the head row's values; a d_r, kfk or fl the row gives as
+// other than 0, and a sohle it gives at all (0.00 a bottom at 0 m), are
+// the element's own, a blank sohle the head row's: no element takes a
+// value of the rows before it, and the order of the rows never changes
+// the well.
 void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
-    const float bed = v.sohle != 0.0f ? v.sohle : headBed;
     if (v.cls == Row::Well) {
         if (v.kf != 0.0f && v.kf > 0.1f) warn(585, CatValues(), "kfk");
-        if (v.sohle != 0.0f) headBed = v.sohle;
     } else {
         if (v.kf == 0.0f) {
             // Refused (the run ends after the input); the element goes on
@@ -740,7 +749,7 @@ void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
     if (v.dr != 0.0f) t1[at] = std::max(v.dr, 0.0f);
     if (v.kf != 0.0f) t2[at] = v.kf;
     if (v.fl != 0.0f) t3[at] = std::max(v.fl, 0.0f);
-    if (bed != 0.0f) t4[at] = bed;
+    t4[at] = v.sohleGiven ? v.sohle : headBed;
     t5[at] = key;
     elementCount = std::max(elementCount, free);
 }

@@ -87,7 +87,11 @@ TEST_F(Conductances, VerticalSeriesOfTheTwoVolumesOrTheLowerVolumeAlone) {
 // conductivity, in series between the centres, A / (T_a / (2 K_a) + T_up /
 // (2 K_up)), whichever of the two is the thicker (K_a 1e-4, K_up 4e-4 m/s,
 // A 100 m2). The contact conductivity below the upper volume is that
-// conductance per area times the lower thickness.
+// conductance per area times the distance between the centres, (T_a +
+// T_up) / 2: the conductivity of the two halves in series, which lies
+// between K_a and K_up (times the lower thickness alone it fell below both
+// where the lower volume is the thinner, 1.8e-5 m/s for 1 m under 40 m, so
+// that two layers at the smallest conductivity were cut apart).
 TEST_F(Conductances, TouchingVolumesOfUnequalThicknessAreHalvesInSeries) {
     struct Case {
         double lower, upper;  // thicknesses, m
@@ -104,7 +108,10 @@ TEST_F(Conductances, TouchingVolumesOfUnequalThicknessAreHalvesInSeries) {
         run();
         const double perArea = 1.0 / (c.lower / (2.0 * 1e-4) + c.upper / (2.0 * 4e-4));
         expectClose(conductance(a, up), 100.0 * perArea);
-        expectClose(reals("sovkfd")[static_cast<size_t>(up - 1)], c.lower * perArea);
+        const float contact = reals("sovkfd")[static_cast<size_t>(up - 1)];
+        expectClose(contact, 0.5 * (c.lower + c.upper) * perArea);
+        EXPECT_GE(contact, 1e-4f * (1.0f - 1e-6f));
+        EXPECT_LE(contact, 4e-4f * (1.0f + 1e-6f));
     }
 }
 

@@ -2,7 +2,11 @@
 // grid and a magnifier, the master data of every kind, filter elements of
 // wells, river elements, contacts of waters with their balance classes, and
 // every message that a bad table gives.
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/input/boundary_coordinates.h"
 #include "foundation/register/boundary_counts.h"
@@ -100,6 +104,15 @@ class BoundaryNodesTest : public boundarytest::BoundaryFixture {
     void SetUp() override {
         BoundaryFixture::SetUp();
         addMagnifier(1, 4, 6, 3, 5, 2, 2);
+    }
+    // A fresh store and model of m x n x l cells, without magnifiers when
+    // the grid is not the standard one.
+    void restart(int32_t m = 10, int32_t n = 8, int32_t l = 2) {
+        TearDown();
+        SetUp();
+        if (m == 10 && n == 8 && l == 2) return;
+        MAGNIFIERS = MagnifierGeometry{};
+        setGrid(m, n, l);
     }
 };
 
@@ -412,6 +425,67 @@ TEST_F(BoundaryNodesTest, WellElementsReplaceTheLayersOfTheHead) {
     EXPECT_FLOAT_EQ(bso[1], 40.0f);
 }
 
+// A screen's bottom is its row's sohle where the row gives one, 0.00 a
+// bottom at 0 m, and the head row's where the field is blank, in every
+// order of the rows: three screens in layers 1 to 3 of a well in cell 8, 6
+// (head row sohle 30 or blank), their rows in each of the six orders. A
+// 0.00 listed after a screen at 20 m took that screen's bottom (it then
+// lay at its cell's top and dropped out of the well).
+TEST_F(BoundaryNodesTest, AScreensBottomIsItsOwnOrItsHeadRowsInEveryOrderOfTheRows) {
+    struct Case {
+        const char* what;
+        std::string head, middle;      // sohle of the head row and of the screen in layer 2
+        std::array<float, 3> bottoms;  // of the screens in layers 1, 2 and 3
+    };
+    const Case cases[] = {
+        {"0.00 under a head row of 30", "30", "0.00", {20.0f, 0.0f, -20.0f}},
+        {"0.00 under a blank head row", "", "0.00", {20.0f, 0.0f, -20.0f}},
+        {"blank under a head row of 30", "30", "", {20.0f, 30.0f, -20.0f}},
+        {"blank under a blank head row", "", "", {20.0f, 0.0f, -20.0f}},
+        {"0.01 under a head row of 30", "30", "0.01", {20.0f, 0.01f, -20.0f}},
+    };
+    for (const Case& c : cases) {
+        std::array<int, 3> order = {1, 2, 3};
+        do {
+            SCOPED_TRACE(std::string(c.what) + ", layers in the order " + std::to_string(order[0]) +
+                         std::to_string(order[1]) + std::to_string(order[2]));
+            restart(10, 8, 3);
+            std::vector<RastRow> rows = {{.name = "brn", .is = "8", .jz = "6", .mg = "0", .art = "b", .steu = "q",
+                                          .kfk = "1", .kek = "-4", .d_r = "0.1", .sohle = c.head}};
+            const std::array<std::string, 3> own = {"20", c.middle, "-20"};
+            for (const int mg : order)
+                rows.push_back({.name = "brn", .is = "8", .jz = "6", .mg = std::to_string(mg), .art = "b",
+                                .fl = "20", .sohle = own[static_cast<size_t>(mg - 1)]});
+            ASSERT_EQ(readRast(rows), 0) << output();
+            const std::vector<float> pin = reals("geopin"), bso = reals("geobso"), bfl = reals("geobfl");
+            ASSERT_EQ(pin.size(), 3u);
+            for (size_t s = 0; s < 3; ++s) {
+                const int mg = order[s];
+                EXPECT_EQ(realAsBits(pin[s]), packed(0, 8, 6, mg));
+                EXPECT_FLOAT_EQ(bso[s], c.bottoms[static_cast<size_t>(mg - 1)]) << "layer " << mg;
+                EXPECT_FLOAT_EQ(bfl[s], 20.0f) << "layer " << mg;
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// A horizontal well's element: its pipe at its own sohle, 0.00 at 0 m, or
+// at its head row's where the field is blank (head row 50 m).
+TEST_F(BoundaryNodesTest, AHorizontalWellsPipeLiesAtItsOwnSohleOrItsHeadRows) {
+    std::vector<RastRow> rows = {
+        {.name = "hz1", .mg = "0", .art = "h", .steu = "q", .kfk = "1", .kek = "-3", .fl = "30", .sohle = "50"},
+        {.name = "hz1", .is = "2", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .sohle = "40"},
+        {.name = "hz1", .is = "3", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4", .sohle = "0.00"},
+        {.name = "hz1", .is = "4", .jz = "2", .mg = "1", .art = "h", .kfk = "1", .kek = "-4"},
+    };
+    ASSERT_EQ(readRast(rows), 0) << output();
+    const std::vector<float> bso = reals("geobso");
+    ASSERT_EQ(bso.size(), 3u);
+    EXPECT_FLOAT_EQ(bso[0], 40.0f);
+    EXPECT_FLOAT_EQ(bso[1], 0.0f);
+    EXPECT_FLOAT_EQ(bso[2], 50.0f);
+}
+
 TEST_F(BoundaryNodesTest, HorizontalWellConductivities) {
     std::vector<RastRow> rows = {
         {.name = "hz1", .mg = "0", .art = "h", .steu = "q"},
@@ -462,15 +536,6 @@ struct RowCase {
 
 class BoundaryMessagesTest : public BoundaryNodesTest {
   protected:
-    // A fresh store and model of m x n x l cells, without magnifiers when
-    // the grid is not the standard one.
-    void restart(int32_t m = 10, int32_t n = 8, int32_t l = 2) {
-        TearDown();
-        SetUp();
-        if (m == 10 && n == 8 && l == 2) return;
-        MAGNIFIERS = MagnifierGeometry{};
-        setGrid(m, n, l);
-    }
     void run(const RowCase& c) {
         SCOPED_TRACE(c.what);
         restart();

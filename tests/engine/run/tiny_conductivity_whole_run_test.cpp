@@ -226,13 +226,19 @@ INSTANTIATE_TEST_SUITE_P(Layers, TwoLayerTinyConductivity, ::testing::ValuesIn(k
 // along a layer and 80 K through half a cell to a face. Its heads depend on
 // those ratios alone, solved by hand below. The build notes a kf below
 // #kfmin (PAVIER 145) only where it lies below the value as written; a kf
-// one step below (0.99) is raised to it and takes its heads.
+// one step below (0.99) is raised to it and takes its heads. Layers of 2 m
+// under 20 m, and of 20 m under 2 m: b_u K and b_l K along the layers, the
+// contact A K / (b_u / 2 + b_l / 2) = 909.09 K, at the smallest as at 1e-4
+// (the contact at the smallest was measured over the lower layer's
+// thickness, 2 m x 2 K / 22 m = 0.18 K, below it: the layers of 2 m under
+// 20 m were cut apart and the run ended with status 1).
 struct KfMinCase {
     const char* name;
     const char* kf;  // kf = kf x 10^ke, S0 alike
     int ke;
     int kfMinExponent;  // #kfmin 1 x 10^this; 0: without #kfmin
     bool noted;         // PAVIER 145
+    double upper = 40.0, lower = 40.0;  // the layers' thicknesses, m
 };
 
 void PrintTo(const KfMinCase& c, std::ostream* os) {
@@ -247,20 +253,26 @@ const KfMinCase kKfMinCases[] = {
     {"At1em25", "1.00", -25, -25, false},
     {"StepBelow1em20", "0.99", -20, -20, true},
     {"StepBelow1em25", "0.99", -25, -25, true},
+    {"ThinUnderThick", "1.00", -4, 0, false, 20.0, 2.0},
+    {"ThinUnderThickAt1em20", "1.00", -20, -20, false, 20.0, 2.0},
+    {"ThickUnderThin", "1.00", -4, 0, false, 2.0, 20.0},
+    {"ThickUnderThinAt1em20", "1.00", -20, -20, false, 2.0, 20.0},
 };
 
 class KfAtItsSmallest : public ::testing::TestWithParam<KfMinCase> {};
 
-// The cells' balances in units of K: T = 40 along a layer, 2 T to a face,
-// V = 250 between the layers, by Gauss-Seidel sweeps to 1e-13 m.
-std::array<std::array<double, kColumns>, 2> crossingHeads() {
+// The cells' balances in units of K: T = b along a layer of b m (cells of
+// 100 m), 2 T to a face, V = 1e4 m2 / ((b_u + b_l) / 2) between the layers,
+// by Gauss-Seidel sweeps to 1e-13 m.
+std::array<std::array<double, kColumns>, 2> crossingHeads(double upper, double lower) {
     std::array<std::array<double, kColumns>, 2> h{};
     for (auto& layer : h) layer.fill(kStart);
-    constexpr double T = 40.0, V = 250.0;
+    const double V = 1e4 / ((upper + lower) / 2.0);
     for (int sweep = 0; sweep < 200000; ++sweep) {
         double change = 0.0;
         for (int l = 0; l < 2; ++l)
             for (int i = 0; i < kColumns; ++i) {
+                const double T = l == 0 ? upper : lower;
                 double sum = V * h[1 - l][i], weight = V;
                 if (i > 0) sum += T * h[l][i - 1], weight += T;
                 if (i + 1 < kColumns) sum += T * h[l][i + 1], weight += T;
@@ -276,7 +288,7 @@ std::array<std::array<double, kColumns>, 2> crossingHeads() {
 
 TEST_P(KfAtItsSmallest, TheLayersExchangeAndTheBuildNotesNoValueAsWritten) {
     const KfMinCase& c = GetParam();
-    const auto hand = crossingHeads();
+    const auto hand = crossingHeads(c.upper, c.lower);
     // The water crosses: the upper layer's east end lies near the east
     // face's head, the lower layer's west end near the west face's (each
     // layer alone would stand at its own face's head throughout).
@@ -286,8 +298,9 @@ TEST_P(KfAtItsSmallest, TheLayersExchangeAndTheBuildNotesNoValueAsWritten) {
     m.layers = 2;
     const std::string kf = c.kf;
     const int ke = c.ke;
-    m.cell = [kf, ke](int, int, int mg) {
-        wholerun::NamedRow r = wholerun::aquifer(mg == 1 ? 40.0 : 0.0, 40.0, kf, ke, kStart);
+    const double upper = c.upper, lower = c.lower;
+    m.cell = [kf, ke, upper, lower](int, int, int mg) {
+        wholerun::NamedRow r = wholerun::aquifer(mg == 1 ? lower : 0.0, mg == 1 ? upper : lower, kf, ke, kStart);
         r["S0"] = kf;
         r["S0EXP"] = std::to_string(ke);
         return r;

@@ -1,0 +1,192 @@
+// Whole runs of a well of three screens in a strip of three layers, its
+// screen rows in every order, against the strip's equations solved by hand:
+// a screen's bottom is its row's sohle (0.00 a bottom at 0 m) or, where the
+// field is blank, its head row's, whatever the rows before it give.
+//
+// The strip: 10 columns and 3 rows of 100 m cells, layers 1 (20 to 40 m), 2
+// (0 to 20 m) and 3 (-20 to 0 m), kf 1e-4 m/s, steady, heads of 100 m on
+// the west face of column 1 and 99 m on the east face of column 10 in every
+// row and layer (a given head in an end cell acts on its outer face; the
+// heads near 100 m keep every layer confined). Conductances: T = kf x 20 m x
+// 100 m / 100 m = 2e-3 m2/s between cells of a layer, 2 T to an outer face,
+// V = 1e4 m2 x kf / 20 m = 0.05 m2/s between the layers (the halves of two
+// cells of 20 m in series). The well in column 5, row 2 draws 864 m3/d
+// (0.01 m3/s) through screens of radius 0.1 m in its three cells: the screen
+// of layer k takes C_k (h_k - HB), C_k = 2 pi k_k L_k / F its conductance
+// (k_k its own kfk, L_k its wetted length, F = ln(0.1404 sqrt(100^2 +
+// 100^2) / 0.1) = 5.2912), HB the well's level, and the three add up to the
+// rate. The screens: layer 1 from 20 m (1e-4 m/s), layer 2 from 0.00 m
+// (2e-4 m/s) and layer 3 from -20 m (4e-4 m/s), each 20 m long, each
+// filling its cell: C = 2.375e-3, 4.750e-3 and 9.500e-3 m2/s. The head row
+// gives sohle 10: a screen row of layer 2 that leaves it blank is a screen
+// from 10 m, its 10 m below its cell's top wetted, half the conductance.
+// Every cell's balance and the well's are solved by Gauss-Seidel sweeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tests/support/well_strip_hand.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::Model;
+using wholerun::ModelRun;
+
+using wellstrip::kColumns;
+using wellstrip::kEast;
+using wellstrip::kRows;
+using wellstrip::kWellColumn;
+using wellstrip::kWellRow;
+using wellstrip::kWest;
+
+constexpr int kLayers = 3;
+constexpr double kKf = 1e-4, kRate = 0.01;  // m3/s
+constexpr double kT = kKf * 20.0 * 100.0 / 100.0, kV = 1e4 * kKf / 20.0;
+
+// The screens' conductances by hand, m2/s, of layers 1 to 3.
+using Screens = std::array<double, kLayers>;
+
+double screen(double kf, double wetted) {
+    const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.1);
+    return 2.0 * std::numbers::pi * kf * wetted / F;
+}
+
+// The flows of the screens (m3/s, positive into the well) of the strip's
+// equations.
+Screens handFlows(const Screens& C) {
+    const wellstrip::LayeredHeads s = wellstrip::layeredHeads(kT, kV, {C.begin(), C.end()}, kRate);
+    Screens q{};
+    for (size_t l = 0; l < kLayers; ++l)
+        q[l] = C[l] * (s.layers[l][wellstrip::kWellRow - 1][wellstrip::kWellColumn - 1] - s.level);
+    return q;
+}
+
+// The strip with its well: the head row (sohle 10 m) and the screen rows of
+// the layers in order, the sohle of layer 2's row as middle ("": blank);
+// without layers the head row alone (sohle -20 m, kfk 1e-4 m/s, screened in
+// every layer over its whole thickness).
+Model wellStrip(const std::vector<int>& layers, const std::string& middle) {
+    Model m = wholerun::steadyStrip(kColumns);
+    m.rows = kRows;
+    m.layers = kLayers;
+    m.cell = [](int, int, int mg) { return wholerun::aquifer(40.0 - 20.0 * mg, 20.0, "1.00", -4, 99.5); };
+    m.control.push_back({"#epsst", "", "", "", "", "0.0001"});
+    for (int mg = 1; mg <= kLayers; ++mg)
+        for (int jz = 1; jz <= kRows; ++jz) {
+            wholerun::cellBoundary(m, "spl", 1, jz, mg, "1", kWest);
+            wholerun::cellBoundary(m, "spr", kColumns, jz, mg, "1", kEast);
+        }
+    const std::string is = std::to_string(kWellColumn), jz = std::to_string(kWellRow);
+    const bool alone = layers.empty();
+    wholerun::addBoundary(m,
+                          {{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"}, {"STEU", "q"},
+                           {"KFK", alone ? "1.00" : ""}, {"KEK", alone ? "-4" : ""}, {"D_R", "0.10"},
+                           {"SOHLE", alone ? "-20.00" : "10.00"}},
+                          "-864.000", "20200101");
+    m.tables["rabe"].rows.back()["NB"] = "1";
+    m.tables["rabe"].rows.back()["HZ"] = "q";
+    const std::array<const char*, kLayers> kfk = {"1.00", "2.00", "4.00"};
+    const std::array<std::string, kLayers> sohle = {"20.00", middle, "-20.00"};
+    for (const int mg : layers)
+        m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", std::to_string(mg)},
+                                         {"ART", "b"}, {"KFK", kfk[static_cast<size_t>(mg - 1)]}, {"KEK", "-4"},
+                                         {"D_R", "0.10"}, {"FL", "20.00"},
+                                         {"SOHLE", sohle[static_cast<size_t>(mg - 1)]}});
+    return m;
+}
+
+// The run's flows of the well's screens by layer (m3/d, positive into the
+// well), each within 1e-3 m3/d of the hand flows (the runs meet them to
+// some 5e-5 m3/d, the single precision of the flows), and the well's own
+// record at its rate.
+void expectFlows(const ModelRun& run, const Screens& hand) {
+    const std::vector<wholerun::Record> rows = run.where("202002.01", "rbru", "NAME", "bwl");
+    Screens seen{};
+    std::array<int, kLayers> found{};
+    double rate = std::nan("");
+    for (const wholerun::Record& r : rows) {
+        if (r.at("MG").empty()) {
+            rate = -ModelRun::number(r, "Q");
+            continue;
+        }
+        const int mg = std::stoi(r.at("MG"));
+        ASSERT_TRUE(mg >= 1 && mg <= kLayers) << r.at("MG");
+        seen[static_cast<size_t>(mg - 1)] = -ModelRun::number(r, "Q");
+        ++found[static_cast<size_t>(mg - 1)];
+    }
+    EXPECT_NEAR(rate, 864.0, 0.01) << run.report();
+    for (int l = 0; l < kLayers; ++l) {
+        EXPECT_EQ(found[static_cast<size_t>(l)], 1) << "layer " << l + 1 << "\n" << run.report();
+        EXPECT_NEAR(seen[static_cast<size_t>(l)], hand[static_cast<size_t>(l)] * 86400.0, 1e-3)
+            << "layer " << l + 1;
+    }
+}
+
+// The screen from 0.00 m in every order of the three rows: the same flows,
+// those of the hand (the shares of the conductances 1 : 2 : 4, 123.43,
+// 246.86 and 493.71 m3/d, but for the layers' exchange: 133.30, 254.01 and
+// 476.69 m3/d, the well at 97.316 m). Where the row of 0.00 took the bottom
+// of the row before it (20 m, its cell's top), the well drew 188.81 and
+// 675.19 m3/d from two screens.
+TEST(WellScreens, AScreenAtZeroMetresDrawsInEveryOrderOfTheRows) {
+    const Screens hand = handFlows({screen(1e-4, 20.0), screen(2e-4, 20.0), screen(4e-4, 20.0)});
+    EXPECT_NEAR((hand[0] + hand[1] + hand[2]) * 86400.0, 864.0, 1e-9);
+    EXPECT_NEAR(hand[0] * 86400.0, 133.30, 0.005);
+    EXPECT_NEAR(hand[1] * 86400.0, 254.01, 0.005);
+    EXPECT_NEAR(hand[2] * 86400.0, 476.69, 0.005);
+    std::vector<int> order = {1, 2, 3};
+    do {
+        const std::string name = std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+        SCOPED_TRACE("layers in the order " + name);
+        const ModelRun run = wholerun::runModel(wellStrip(order, "0.00"), "well_screens_" + name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectFlows(run, hand);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// A blank sohle of layer 2's row is the head row's 10 m, before and after
+// the other rows: its screen from 10 m to its cell's top, half of it wetted
+// (155.88, 150.71 and 557.41 m3/d); a sohle of 0.01 m, a screen from 0.01 m
+// to the cell's top, 19.99 m wetted (133.32, 253.92 and 476.76 m3/d).
+TEST(WellScreens, ABlankSohleIsTheHeadRowsWhereverItsRowStands) {
+    const Screens half = handFlows({screen(1e-4, 20.0), screen(2e-4, 10.0), screen(4e-4, 20.0)});
+    const Screens near = handFlows({screen(1e-4, 20.0), screen(2e-4, 19.99), screen(4e-4, 20.0)});
+    EXPECT_NEAR(half[1] * 86400.0, 150.71, 0.005);
+    EXPECT_NEAR(near[1] * 86400.0, 253.92, 0.005);
+    struct Case {
+        const char* name;
+        std::vector<int> order;
+        std::string middle;
+        const Screens& hand;
+    };
+    const Case cases[] = {
+        {"blank_last", {1, 3, 2}, "", half},
+        {"blank_first", {2, 1, 3}, "", half},
+        {"at_0.01_last", {1, 3, 2}, "0.01", near},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelRun run = wholerun::runModel(wellStrip(c.order, c.middle), std::string("well_screens_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        expectFlows(run, c.hand);
+    }
+}
+
+// The head row alone (sohle -20 m, kfk 1e-4 m/s): screened in every layer
+// over the cells' whole thickness, 2.375e-3 m2/s each: by the column's
+// symmetry 288 m3/d a layer.
+TEST(WellScreens, TheHeadRowAloneIsScreenedInEveryLayer) {
+    const Screens hand = handFlows({screen(1e-4, 20.0), screen(1e-4, 20.0), screen(1e-4, 20.0)});
+    for (const double q : hand) EXPECT_NEAR(q * 86400.0, 288.0, 1e-6);
+    const ModelRun run = wholerun::runModel(wellStrip({}, ""), "well_screens_head_alone");
+    ASSERT_EQ(run.status, 0) << run.report();
+    expectFlows(run, hand);
+}
+
+}  // namespace
