@@ -161,7 +161,8 @@ class PathLineRuns : public ::testing::Test {
     }
     // Runs a steady model from 1 January 2020 with the path-line keyword
     // ("#pathli" or "#protec"), a path-line interval limit of dtpath days
-    // and the save at the end (2 January 2020); true when the engine ended
+    // and the save at the end (2 January 2020), an extra row of one of these
+    // keywords in place of its row; true when the engine ended
     // with status 0.
     bool runSteady(const std::string& keyword, double dtpath, const std::vector<Row>& extra = {},
                    bool mustSucceed = true, bool spanned = true) {
@@ -190,7 +191,14 @@ class PathLineRuns : public ::testing::Test {
             for (Row& r : rows)
                 if (r[0] == "#save") r[2] = "20200101";
         }
-        rows.insert(rows.end(), extra.begin(), extra.end());
+        // An extra row of a keyword the run has takes its place.
+        for (const Row& e : extra) {
+            auto same = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r[0] == e[0]; });
+            if (same != rows.end())
+                *same = e;
+            else
+                rows.push_back(e);
+        }
         if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
         std::string error;
         const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
@@ -332,6 +340,47 @@ TEST_F(UniformFlow, ASteadyRunWithoutAnEndTracksItsPathLines) {
         EXPECT_NEAR(p.time(p.marks), 200.0 * kDay, 1.0);
         straightLines(p, points, 1.0);
         EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 69.12, 0.014);
+    }
+}
+
+// A steady run writes the one state at every time of its result mask and
+// its saves with path lines as without them: the result tables of 20
+// February, 10 April and 19 July 2020 (50, 100 and 200 days), each save
+// with the path lines' marks up to its time (6, 11 and 21 marks of 10 days
+// from the start; where only the end took them, 20 February and 10 April
+// had no table), the points at x0 + v t at every mark: 17.28 m at 50 days,
+// 34.56 m at 100 and 69.12 m at 200.
+TEST_F(UniformFlow, ASteadyRunWritesEveryMaskTimeWithItsPathLines) {
+    model();
+    isochroneDays();
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+    starts("stro", points);
+    const std::vector<std::string> dates = {"20200220", "20200410", "20200719"};
+    std::vector<Row> mask;
+    for (const std::string& d : dates) mask.push_back({d, "1", "0", ""});
+    ASSERT_TRUE(writeTable(data("pathrmas.dbf"),
+                           {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 10, 0}},
+                           mask));
+    ASSERT_TRUE(writeTable(data("pathrett.dbf"),
+                           {{"DATUM1", 'D', 8, 0}, {"DATUM2", 'D', 8, 0}, {"DATUM3", 'D', 8, 0}, {"COM", 'C', 10, 0}},
+                           {{dates[0], dates[1], dates[2], ""}}));
+    ASSERT_TRUE(runSteady("#pathli", 10.0,
+                          {{"#end", "", dates.back(), "", "", "", "", ""},
+                           {"#save", "r", "", "", "", "", "", "saves"},
+                           {"#rmaske", "r", "", "", "", "", "", "result tables"}}));
+    struct Time {
+        const char* label;
+        int32_t marks;
+        double days;
+    };
+    for (const Time& t : {Time{"202002.20", 6, 50.0}, Time{"202004.10", 11, 100.0}, Time{"202007.19", 21, 200.0}}) {
+        SCOPED_TRACE(t.label);
+        EXPECT_TRUE(fs::is_directory(project_ / "result" / (std::string("db") + t.label)));
+        const PathLines p = saved(t.label);
+        ASSERT_EQ(p.marks, t.marks);
+        EXPECT_NEAR(p.time(p.marks), t.days * kDay, 1.0);
+        straightLines(p, points, 1.0);
+        EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 0.3456 * t.days, 1e-4 * t.days + 1e-3);
     }
 }
 
