@@ -430,6 +430,35 @@ TEST_F(UniformFlow, StartPointsOutsideTheModelAreNamed) {
     EXPECT_NE(console.find("Message   30 in WALK"), std::string::npos) << console;
 }
 
+// A start point's layer lies in the model's: in the one layer of the model
+// `mg` 1, its last layer, runs (the point at x0 + v t, 69.12 m in 200
+// days); `mg` 2 beyond it is refused with INPUT 3040 naming the field with
+// its range, 0 to 1 (the protocol names the table and its record before
+// it), and the run ends after the input with INPUT 45, before any step.
+TEST_F(UniformFlow, AStartPointBeyondTheLastLayerEndsTheInput) {
+    model();
+    isochroneDays();
+    const Start last{kX0 + 100.0, kY0 + 31.0, 1};
+    starts("stro", {last});
+    ASSERT_TRUE(runSteady("#pathli", 10.0));
+    const PathLines p = saved("202001.02");
+    EXPECT_NEAR(p.x(1, p.marks) - last.x, 69.12, 0.014);
+    starts("stro", {last, {kX0 + 60.0, kY0 + 5.0, 2}});
+    EXPECT_FALSE(runSteady("#pathli", 10.0, {}, false));
+    const std::string console = readFile(project_ / "console.txt");
+    const size_t refused = console.find("Message 3040 in INPUT");
+    ASSERT_NE(refused, std::string::npos) << console;
+    EXPECT_NE(console.find("Field MG", refused), std::string::npos) << console;
+    EXPECT_NE(console.find("0.00000E+00 to  1.00000E+00", refused), std::string::npos) << console;
+    // The protocol names the table and its record before the message.
+    const std::string listing = protocol();
+    const size_t row = listing.find("Table pathstro.dbf, record 2:");
+    ASSERT_NE(row, std::string::npos) << listing;
+    EXPECT_LT(row, listing.find("Message 3040 in INPUT"));
+    EXPECT_NE(console.find("Message   45 in INPUT"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Particle tracking from"), std::string::npos) << console;
+}
+
 TEST_F(UniformFlow, BackwardPathLinesOfProtectionZonesRunAgainstTheFlow) {
     model();
     isochroneDays();
