@@ -640,8 +640,8 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
     VolumeBalance x{arrays, subLayers, status};
     const size_t n = arrays.solh.size();
     x.n = n;
-    // 2. Densities apply when "trarho8" exists.
-    x.densities = exists(ARR::trarho8) && arrays.trarho8.size() >= n;
+    // 2. Densities apply where the arrays give them.
+    x.densities = !arrays.trarho8.empty() && arrays.trarho8.size() >= n;
     x.dt = intervalEnd() - intervalStart();
     x.transport = RUN.control.transport.nrho >= 1 && arrays.sovvol.size() >= 2 * n && arrays.sovvols.size() >= 2 * n;
     x.ntrans = MIGDATA::transportPorosity && x.transport;
@@ -852,8 +852,18 @@ void SOVBIL(int32_t subLayers, int32_t& status) {
     auto sovqnach = bind.view<const double>(ARR::sovqnach);
     auto sovqvol = bind.view<const double>(ARR::sovqvol);
     auto trarho8 = nt >= 1 ? bind.optional<const double>(ARR::trarho8) : std::span<const double>{};
+    // Before the transport's first step gives the densities, the water
+    // weighs with those of the input, as the flow takes them: the storage
+    // of every step is so of one measure, the first as the later ones.
+    const bool weighs = nt >= 1 && RUN.control.transport.tracer != 1;
+    auto pavrho = weighs && trarho8.empty() ? bind.optional<const float>(ARR::pavrho) : std::span<const float>{};
     if (status != 0) return CATERR("sovbil");
     const size_t n = static_cast<size_t>(DIVIERDATA.nvol);
+    std::vector<double> inputDensities;
+    if (pavrho.size() >= n && n > 0) {
+        inputDensities.assign(pavrho.begin(), pavrho.begin() + static_cast<std::ptrdiff_t>(n));
+        trarho8 = inputDensities;
+    }
     SOVBIL({.solh = solh.first(n),
             .solha = solha,
             .divz = divz,

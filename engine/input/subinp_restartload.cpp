@@ -343,7 +343,8 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
     }
 
     // Arrays that keep their own names: the storage terms, the GRIMEX
-    // exchange and the state of the filling heads and held wells.
+    // exchange, the state of the filling heads and held wells and the
+    // growth limit of the transport's sub-steps.
     struct Own {
         bool wanted;
         std::string file;
@@ -351,7 +352,8 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
     };
     const Own own[] = {{MEMNR(ARR::gwvert) != 0, "ve" + label, ARR::vermosp},
                        {RUN.control.grimexFirst || RUN.control.grimexSecond, "ws" + label, ARR::sovwsag},
-                       {BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw > 0, "fh" + label, ARR::fillsave}};
+                       {BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw > 0, "fh" + label, ARR::fillsave},
+                       {RUN.control.transport.nrho > 0, "tg" + label, ARR::tragrow}};
     for (const Own& o : own) {
         if (!o.wanted) continue;
         const bool there = dumpExists(path(o.file), status);

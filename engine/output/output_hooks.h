@@ -44,6 +44,10 @@ struct LakeOutline {
 // warning) and goes on without it.
 struct OutputServices {
     std::span<const TransportBoundary> (*transportBoundaries)() = nullptr;
+    // The longest next sub-step of the finite-volume transport after a
+    // repeated one (s), which a restart continues; 0 before its first
+    // interval.
+    double (*subStepGrowth)() = nullptr;
     void (*isolines)(ContourJob& request, int32_t& status) = nullptr;
     void (*graphs)(int32_t& status) = nullptr;
     void (*wellGraphs)(int32_t& status) = nullptr;

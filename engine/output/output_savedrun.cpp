@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,7 @@ class SavedArrays {
         if (exists(ARR::vermosp) && !write(ARR::vermosp, fileName("ve", label_), PathEnd::First)) return false;
         if (exists(ARR::sovwsag) && !write(ARR::sovwsag, fileName("ws", label_), PathEnd::First)) return false;
         if (!fillingHeads() || !startHeads()) return false;
+        if (!growthLimit()) return false;
         if (exists(ARR::sovvols)) {
             if (!column(ARR::sovvols, 1, ARR::trads, fileName("ds", label_))) return false;
             for (int32_t k = 1; k <= components_; ++k) {
@@ -352,6 +354,21 @@ class SavedArrays {
         MEMDEF(ARR::pavh0, MEMORYMOD::kReal, 4, nv, 0, 0, 0, target, status_);
         if (status_ == 0) MEMWTR(target, reals, status_);
         if (status_ != 0 || !write(ARR::pavh0, file) || !flush()) return false;
+        MEMDEL(target, status_);
+        return status_ == 0;
+    }
+
+    // The growth limit of the finite-volume transport's sub-steps ("tg"),
+    // which a restart continues.
+    bool growthLimit() {
+        const double limit = OUTPUT_SERVICES.subStepGrowth != nullptr ? OUTPUT_SERVICES.subStepGrowth() : 0.0;
+        if (!(limit > 0.0)) return true;
+        if (!flush()) return false;
+        if (const int32_t old = MEMNR(ARR::tragrow); old != 0) MEMDEL(old, status_);
+        int32_t target = 0;
+        if (status_ == 0) MEMDEF(ARR::tragrow, MEMORYMOD::kDouble, 8, 1, 0, 0, 0, target, status_);
+        if (status_ == 0) MEMWTD(target, std::span<const double>(&limit, 1), status_);
+        if (status_ != 0 || !write(ARR::tragrow, fileName("tg", label_)) || !flush()) return false;
         MEMDEL(target, status_);
         return status_ == 0;
     }

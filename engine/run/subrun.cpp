@@ -20,6 +20,7 @@
 #include "engine/modelbuild/run_control_data.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/modelbuild/initial_output.h"
+#include "foundation/register/stepresults.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/messstellen.h"
 #include "foundation/register/messstellen_points.h"
@@ -38,6 +39,7 @@
 #include "engine/flow/subrun_step.h"
 #include "engine/transport/transport.h"
 #include "foundation/base/utilit90.h"
+#include "engine/particles/path_lines.h"
 #include "engine/particles/walk.h"
 #include "engine/input/zones.h"
 #include "engine/output/output_reach.h"
@@ -260,17 +262,33 @@ bool steadyOutputs(int32_t& status) {
     return true;
 }
 
-// Path lines after a steady run, with the output of the last interval.
-// The path-line step runs through its own time list with the interval's
-// variables; the output of the steady state gets the steady interval back,
-// its start as well (the head extremes of a period are saved when the
-// interval lies in it).
+// Path lines after a steady run, with the outputs of the time list. The
+// path-line step runs through its own time list with the interval's
+// variables; then every time of the run's time list before its end takes
+// the one steady state as the row it ends, with the path lines' marks up
+// to that time, and the output of the steady state at the end gets the
+// steady interval back, its start as well (the head extremes of a period
+// are saved when the interval lies in it), with every mark.
 bool steadyPathLines(int32_t& status) {
     std::vector<float> contim;
     if (!timeList(contim, status)) return false;
     const float start = CURRENT_INTERVAL.t1;
     GEOCSB(PARTICLES::WALK, "walk", status);
     if (status != 0) return false;
+    const int32_t marks = PARTICLE_COUNTS.timeMark;
+    const std::vector<double>& times = PATH_LINES.times;
+    for (size_t row = 1; row + 1 < contim.size(); ++row) {
+        const double end = timeListTime(contim, row + 1);
+        setCurrentInterval(timeListTime(contim, row), end, static_cast<int32_t>(row));
+        int32_t reached = std::min(1, marks);
+        while (reached < marks && static_cast<size_t>(reached) < times.size() &&
+               times[static_cast<size_t>(reached)] <= end + 1e-6 * std::fabs(end))
+            ++reached;
+        PARTICLE_COUNTS.timeMark = reached;
+        const bool written = output(status);
+        PARTICLE_COUNTS.timeMark = marks;
+        if (!written) return false;
+    }
     CURRENT_INTERVAL.t1 = start;
     CURRENT_INTERVAL.t2 = contim.back();
     CURRENT_INTERVAL.row = static_cast<int32_t>(contim.size()) - 1;

@@ -8,10 +8,15 @@
 // volumes to be combined, and the concentrations of combined volumes are
 // averaged.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
+#include <cstdio>
 
 #include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
 #include "foundation/register/current_interval.h"
 #include "foundation/utilities/geoutil.h"
 #include "engine/input/migdata.h"
@@ -99,6 +104,32 @@ void intervalReport(double t0, double t1, int32_t passes, int32_t& status) {
     GEODAT(to, b, 2);
     values.a(from, 10).a(to, 10).i(passes);
     CATMESS("TRANS", 40, values, status);
+}
+
+// The growth limit lives on from interval to interval, and so from a run to
+// its restart: every save time writes it (the array "tragrow"), and a
+// restart loads it from the saved run, which the first interval takes up
+// here; a saved array of another form is no state of this run (INPUT 26).
+bool takeGrowthLimit(State& state, int32_t& status) {
+    const int32_t index = MEMNR(ARR::tragrow);
+    if (index == 0) return true;
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, type = 0;
+    MEMDIM(index, length, d1, d2, d3, d4, status);
+    if (status == 0) MEMTYP(index, type, status);
+    if (status != 0) return false;
+    std::array<double, 1> value{};
+    const bool form = type == MEMORYMOD::kDouble && length == 8 && std::max(d1, 1) == 1 && d2 <= 1 && d3 <= 1 &&
+                      d4 <= 1;
+    if (form) MEMRDD(index, value, status);
+    if (status == 0) MEMDEL(index, status);
+    if (status != 0) return false;
+    if (!form || !(value[0] > 0.0 && value[0] <= kLongestGrowth)) {
+        CATMESS("INPUT", 26, std::span<const int32_t>(), 0, status);
+        if (status == 0) status = 4;
+        return false;
+    }
+    state.growthLimit = value[0];
+    return true;
 }
 
 }  // namespace
@@ -526,8 +557,9 @@ void TRANSK(const StepArrays& a, bool& linear, int32_t& status) {
     status = 0;
     auto fail = [&]() { CATERR("transk"); };
     SubStepLoop loop{.a = a, .linear = linear, .status = status};
-    if (!loop.start() || !loop.intervalTables() || !loop.beginLoop()) return fail();
     State& state = loop.state;
+    if (!takeGrowthLimit(state, status)) return fail();
+    if (!loop.start() || !loop.intervalTables() || !loop.beginLoop()) return fail();
     while (loop.t < loop.t1) {
         // 1. - 2.
         ++loop.passes;

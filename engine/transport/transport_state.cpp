@@ -29,8 +29,14 @@ std::span<const TransportBoundary> transportBoundaries() {
     return view;
 }
 
+// The growth limit of the sub-steps once an interval has run, 0 before.
+double subStepGrowth() {
+    return TRANSPORT_STATE.passes > 0 ? TRANSPORT_STATE.growthLimit : 0.0;
+}
+
 void install() {
     OUTPUT_SERVICES.transportBoundaries = &transportBoundaries;
+    OUTPUT_SERVICES.subStepGrowth = &subStepGrowth;
 }
 
 }  // namespace TRANSPORT

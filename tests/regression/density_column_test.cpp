@@ -51,6 +51,7 @@ constexpr double kDay = 86400.0;
 struct Interval {
     double sourcesRate = -1.0, sinksRate = -1.0, recharge = -1.0;  // water: all that flows in and out, recharge
     double mass = -1.0, sources = -1.0, sinks = 0.0;
+    double storage = -1.0;  // "Storage of aquifer", m3
 };
 
 std::vector<Interval> intervals(const std::string& file = kCase + "/reference/protokol.txt") {
@@ -72,6 +73,7 @@ std::vector<Interval> intervals(const std::string& file = kCase + "/reference/pr
         if (is("Storage of aquifer at")) list.emplace_back();
         if (list.empty()) continue;
         Interval& i = list.back();
+        if (unit == "m3" && is("Storage of aquifer at")) i.storage = v;
         if (unit == "m3/s" && is("sources rate per time step")) i.sourcesRate = v;
         if (unit == "m3/s" && is("sinks rate per time step")) i.sinksRate = v;
         if (unit == "m3/s" && is("Groundwater recharge")) i.recharge = v;
@@ -413,6 +415,27 @@ TEST_F(SavedDensities, AGivenDensityFieldGoesOnWithTheConcentrations) {
     double in = 0.0;
     for (const Interval& i : v.intervals) in += westernInflow(i) * kBrine * kDay;
     EXPECT_NEAR(v.intervals.back().mass, in, 2e-4 * in);
+}
+
+// The storage that every step reports weighs the water with its density,
+// the first step's as the later ones: with the density field of 1010 kg/m3
+// the first step stores 1010 / 1000 of the water of the plain column's
+// first step (its water at 1000 kg/m3, the heads alike to 1e-4), and from
+// step to step the storage moves by what the brine adds, as after the
+// first step; before the transport gave the densities the first step
+// weighed its water at 1000 kg/m3, and the storage jumped by 1 % to the
+// second.
+TEST_F(SavedDensities, EveryStepsStorageWeighsTheWaterWithItsDensity) {
+    const Variant v = run("given-density-storage", [](std::vector<std::string>&) {}, {kGivenDensityRow});
+    const std::vector<Interval> plain = intervals();
+    ASSERT_GE(v.intervals.size(), 3u);
+    ASSERT_GE(plain.size(), 1u);
+    EXPECT_NEAR(v.intervals[0].storage / plain[0].storage, kGiven / 1000.0, 1e-4);
+    for (size_t k = 1; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_LT(std::fabs(v.intervals[k].storage - v.intervals[k - 1].storage), 1e-3 * v.intervals[0].storage)
+            << v.intervals[k - 1].storage << " " << v.intervals[k].storage;
+    }
 }
 
 // A restart from a saved time of that run takes its saved densities and

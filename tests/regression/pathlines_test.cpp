@@ -161,7 +161,8 @@ class PathLineRuns : public ::testing::Test {
     }
     // Runs a steady model from 1 January 2020 with the path-line keyword
     // ("#pathli" or "#protec"), a path-line interval limit of dtpath days
-    // and the save at the end (2 January 2020); true when the engine ended
+    // and the save at the end (2 January 2020), an extra row of one of these
+    // keywords in place of its row; true when the engine ended
     // with status 0.
     bool runSteady(const std::string& keyword, double dtpath, const std::vector<Row>& extra = {},
                    bool mustSucceed = true, bool spanned = true) {
@@ -190,7 +191,14 @@ class PathLineRuns : public ::testing::Test {
             for (Row& r : rows)
                 if (r[0] == "#save") r[2] = "20200101";
         }
-        rows.insert(rows.end(), extra.begin(), extra.end());
+        // An extra row of a keyword the run has takes its place.
+        for (const Row& e : extra) {
+            auto same = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r[0] == e[0]; });
+            if (same != rows.end())
+                *same = e;
+            else
+                rows.push_back(e);
+        }
         if (!writeTable(data("path.dbf"), controlFields(), rows)) return false;
         std::string error;
         const int status = regression::runProgram({VELDRA_PROGRAM, "run"}, project_, project_ / "console.txt", error);
@@ -335,6 +343,47 @@ TEST_F(UniformFlow, ASteadyRunWithoutAnEndTracksItsPathLines) {
     }
 }
 
+// A steady run writes the one state at every time of its result mask and
+// its saves with path lines as without them: the result tables of 20
+// February, 10 April and 19 July 2020 (50, 100 and 200 days), each save
+// with the path lines' marks up to its time (6, 11 and 21 marks of 10 days
+// from the start; where only the end took them, 20 February and 10 April
+// had no table), the points at x0 + v t at every mark: 17.28 m at 50 days,
+// 34.56 m at 100 and 69.12 m at 200.
+TEST_F(UniformFlow, ASteadyRunWritesEveryMaskTimeWithItsPathLines) {
+    model();
+    isochroneDays();
+    const std::vector<Start> points = {{kX0 + 60.0, kY0 + 5.0, 0, 5.0}, {kX0 + 100.0, kY0 + 31.0, 1}};
+    starts("stro", points);
+    const std::vector<std::string> dates = {"20200220", "20200410", "20200719"};
+    std::vector<Row> mask;
+    for (const std::string& d : dates) mask.push_back({d, "1", "0", ""});
+    ASSERT_TRUE(writeTable(data("pathrmas.dbf"),
+                           {{"DATUM", 'D', 8, 0}, {"RESULT", 'N', 2, 0}, {"RAND", 'N', 2, 0}, {"COM", 'C', 10, 0}},
+                           mask));
+    ASSERT_TRUE(writeTable(data("pathrett.dbf"),
+                           {{"DATUM1", 'D', 8, 0}, {"DATUM2", 'D', 8, 0}, {"DATUM3", 'D', 8, 0}, {"COM", 'C', 10, 0}},
+                           {{dates[0], dates[1], dates[2], ""}}));
+    ASSERT_TRUE(runSteady("#pathli", 10.0,
+                          {{"#end", "", dates.back(), "", "", "", "", ""},
+                           {"#save", "r", "", "", "", "", "", "saves"},
+                           {"#rmaske", "r", "", "", "", "", "", "result tables"}}));
+    struct Time {
+        const char* label;
+        int32_t marks;
+        double days;
+    };
+    for (const Time& t : {Time{"202002.20", 6, 50.0}, Time{"202004.10", 11, 100.0}, Time{"202007.19", 21, 200.0}}) {
+        SCOPED_TRACE(t.label);
+        EXPECT_TRUE(fs::is_directory(project_ / "result" / (std::string("db") + t.label)));
+        const PathLines p = saved(t.label);
+        ASSERT_EQ(p.marks, t.marks);
+        EXPECT_NEAR(p.time(p.marks), t.days * kDay, 1.0);
+        straightLines(p, points, 1.0);
+        EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 0.3456 * t.days, 1e-4 * t.days + 1e-3);
+    }
+}
+
 // A path-line interval of 0.02 days (the shortest `#dtpath`) over the 210
 // days to the isochrone of 29 July: 10,500 intervals, more than a list of
 // 10,000 times would hold. The run keeps every one: the start and 10,500
@@ -379,6 +428,35 @@ TEST_F(UniformFlow, StartPointsOutsideTheModelAreNamed) {
     const std::string console = readFile(project_ / "console.txt");
     EXPECT_EQ(occurrences(console, "Message   20 in WALK"), 2u) << console;
     EXPECT_NE(console.find("Message   30 in WALK"), std::string::npos) << console;
+}
+
+// A start point's layer lies in the model's: in the one layer of the model
+// `mg` 1, its last layer, runs (the point at x0 + v t, 69.12 m in 200
+// days); `mg` 2 beyond it is refused with INPUT 3040 naming the field with
+// its range, 0 to 1 (the protocol names the table and its record before
+// it), and the run ends after the input with INPUT 45, before any step.
+TEST_F(UniformFlow, AStartPointBeyondTheLastLayerEndsTheInput) {
+    model();
+    isochroneDays();
+    const Start last{kX0 + 100.0, kY0 + 31.0, 1};
+    starts("stro", {last});
+    ASSERT_TRUE(runSteady("#pathli", 10.0));
+    const PathLines p = saved("202001.02");
+    EXPECT_NEAR(p.x(1, p.marks) - last.x, 69.12, 0.014);
+    starts("stro", {last, {kX0 + 60.0, kY0 + 5.0, 2}});
+    EXPECT_FALSE(runSteady("#pathli", 10.0, {}, false));
+    const std::string console = readFile(project_ / "console.txt");
+    const size_t refused = console.find("Message 3040 in INPUT");
+    ASSERT_NE(refused, std::string::npos) << console;
+    EXPECT_NE(console.find("Field MG", refused), std::string::npos) << console;
+    EXPECT_NE(console.find("0.00000E+00 to  1.00000E+00", refused), std::string::npos) << console;
+    // The protocol names the table and its record before the message.
+    const std::string listing = protocol();
+    const size_t row = listing.find("Table pathstro.dbf, record 2:");
+    ASSERT_NE(row, std::string::npos) << listing;
+    EXPECT_LT(row, listing.find("Message 3040 in INPUT"));
+    EXPECT_NE(console.find("Message   45 in INPUT"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Particle tracking from"), std::string::npos) << console;
 }
 
 TEST_F(UniformFlow, BackwardPathLinesOfProtectionZonesRunAgainstTheFlow) {

@@ -4,10 +4,13 @@
 // against the water and solute balance of its cells worked by hand.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/whole_run_model.h"
 
@@ -48,17 +51,26 @@ struct RunTime {
     double from;
 };
 
-Model stagnantStrip(const RunTime& t = {"d", 1.0, 0.0}) {
+// The flow of each cell's boundary and the concentration it brings, the
+// run's length and its longest step, the cells' thickness.
+struct StripFlow {
+    const char* rate = "-2.000";  // m3/d
+    const char* concentration = "0.0000";  // kg/m3
+    double days = 10.0, step = 1.0, thickness = 10.0;
+    std::array<const char*, 3> start{"1.0000", "1.0000", "1.0000"};  // kg/m3 in each cell
+};
+
+Model stagnantStrip(const RunTime& t = {"d", 1.0, 0.0}, const StripFlow& f = {}) {
     Model m;
     m.name = "stag";
     m.columns = 3;
     m.width = 10.0;
-    m.cell = [](int, int, int) {
-        NamedRow r = wholerun::aquifer(0.0, 10.0, "1.00", -4, 8.0);
+    m.cell = [f](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, f.thickness, "1.00", -4, 8.0);
         r["S0EXP"] = "-9";
         return r;
     };
-    m.control = wholerun::unitRun(t.word, t.from * t.perDay, (t.from + 10.0) * t.perDay, t.perDay);
+    m.control = wholerun::unitRun(t.word, t.from * t.perDay, (t.from + f.days) * t.perDay, f.step * t.perDay);
     m.control.push_back({"#migrat", "", "", "", "1"});
     m.control.push_back({"#tracer"});
     m.control.push_back({"#rast-d", "r"});
@@ -76,15 +88,15 @@ Model stagnantStrip(const RunTime& t = {"d", 1.0, 0.0}) {
                                {"ART", "2"},
                                {"STEU", "h"},
                                {"ZEIT", "k"}},
-                              "-2.000", fixed(t.from * t.perDay, 0));
-        m.tables["rabe"].rows.back()["MIG1"] = "0.0000";
+                              f.rate, fixed(t.from * t.perDay, 0));
+        m.tables["rabe"].rows.back()["MIG1"] = f.concentration;
     }
     wholerun::Table& a = m.tables["anfa"];
     a.fields = {{"LUPE", 'C', 1}, {"IS", 'N', 4},       {"JZ", 'N', 4},   {"MG", 'N', 3},
                 {"P", 'N', 8, 2}, {"PE", 'N', 3},       {"MIG1", 'N', 10, 4}, {"MIG1E", 'N', 4},
                 {"COM", 'C', 20}};
     for (int is = 1; is <= 3; ++is)
-        a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"MIG1", "1.0000"}});
+        a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"MIG1", f.start[is - 1]}});
     m.control.push_back({"#anfang", "r"});
     return m;
 }
@@ -123,6 +135,92 @@ TEST(TransportBalance, ARestartBalancesTheSpanItComputes) {
     EXPECT_NEAR(balanceLine(text, "change in mass by sources"), 0.0, 1e-6);
     EXPECT_NEAR(balanceLine(text, "change in mass by stagnant phase"), 30.0, 0.1);
     EXPECT_NEAR(balanceLine(text, "mass balance error"), 0.0, 1e-3);
+}
+
+// The sub-steps of the transport's interval from..to (days), as its report
+// counts them; -1 when the console has none.
+int subSteps(const std::string& console, const std::string& from, const std::string& to) {
+    const std::regex pattern("Migration from " + from + " to " + to + R"( d in\s+([0-9]+)\s+sub ?steps)");
+    std::smatch m;
+    return std::regex_search(console, m, pattern) ? std::stoi(m[1]) : -1;
+}
+
+// The interval balances' sources of a run, kg, in their order.
+std::vector<std::string> intervalSources(const std::string& console) {
+    const std::regex pattern(R"(sources per time step\s*:\s*([-+0-9.E]+) kg)");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(console.begin(), console.end(), pattern); it != std::sregex_iterator();
+         ++it)
+        found.push_back((*it)[1]);
+    return found;
+}
+
+// A restart continues the sub-steps of the transport as the run through
+// takes them: the growth of their length, which a repeated sub-step cuts
+// and every accepted one lets grow by half up to 100 days, carries from
+// interval to interval and so into the restart. Three cells of the strip,
+// 20 m thick, at 0, 0.5 and 1 kg/m3, each fed by 2 m3/d at 1 kg/m3 for 40
+// days in steps of 20 days, saved at 20 days: the run through takes its
+// first interval in 3 sub-steps (60 s, 15 days under the start's limit of
+// 10 days grown by half, the rest) and its second in 2 (60 s, the rest);
+// the restart at 20 days takes the second in 2 as well (3 where it started
+// the limit anew). By hand: the start holds 0.4 x 100 m2 x 8 m x (0 + 0.5
+// + 1) kg/m3 = 480 kg, the sources bring 3 x 2 m3/d x 1 kg/m3 x 20 d = 120
+// kg an interval, nothing leaves; the table rises 2 m and 4 m, and the
+// storage porosity of the height filled takes the cells' solute from the
+// stagnant phase, so that the end holds the start, the sources and what
+// the stagnant phase gave; the restart balances its 20 days: 120 kg from
+// the sources, and ends with the mass of the run through. A saved growth
+// limit of another form (the start heads' file in its place) is refused
+// naming the file (INPUT 28), status 1.
+TEST(TransportBalance, ARestartContinuesTheSubStepsAndTheSources) {
+    StripFlow f;
+    f.rate = "2.000";
+    f.concentration = "1.0000";
+    f.days = 40.0;
+    f.step = 20.0;
+    f.thickness = 20.0;
+    f.start = {"0.0000", "0.5000", "1.0000"};
+    Model m = stagnantStrip({"d", 1.0, 0.0}, f);
+    m.control.push_back({"#retten", "", "", "", "", "20"});
+    ModelRun run = wholerun::runModel(m, "substep_restart");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string through = run.console;
+    EXPECT_EQ(subSteps(through, "0", "20"), 3) << through;
+    EXPECT_EQ(subSteps(through, "20", "40"), 2);
+    const double end = balanceLine(through, "Mass in aquifer at +40 d");
+    const double stagnant = balanceLine(through, "change in mass by stagnant phase");
+    EXPECT_NEAR(balanceLine(through, "change in mass by sources"), 240.0, 0.005);
+    EXPECT_NEAR(end, 480.0 + 240.0 - stagnant, 0.005) << through;
+    EXPECT_LT(stagnant, 0.0);
+    EXPECT_NEAR(balanceLine(through, "mass balance error"), 0.0, 1e-3);
+    const std::vector<std::string> sources = intervalSources(through);
+    ASSERT_EQ(sources.size(), 2u) << through;
+    for (const std::string& v : sources) EXPECT_NEAR(std::strtod(v.c_str(), nullptr), 120.0, 0.005);
+
+    m.control.push_back({"#restar", "", "", "", "", "20"});
+    wholerun::runAgain(m, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_EQ(subSteps(run.console, "20", "40"), 2) << run.console;
+    EXPECT_EQ(intervalSources(run.console), std::vector<std::string>{sources.back()});
+    EXPECT_EQ(balanceLine(run.console, "Mass in aquifer at +40 d"), end);
+    EXPECT_NEAR(balanceLine(run.console, "change in mass by sources"), 120.0, 0.005);
+    EXPECT_NEAR(balanceLine(run.console, "mass balance error"), 0.0, 1e-3);
+
+    // The growth limit's file of the restart time in another form.
+    const std::filesystem::path save = run.folder / "save";
+    std::string label;
+    for (const auto& e : std::filesystem::directory_iterator(save)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("tg", 0) == 0 && (label.empty() || name.substr(2) < label)) label = name.substr(2);
+    }
+    ASSERT_FALSE(label.empty()) << "no growth limit saved in " << save;
+    std::filesystem::copy_file(save / ("h0" + label), save / ("tg" + label),
+                               std::filesystem::copy_options::overwrite_existing);
+    wholerun::runAgain(m, run);
+    EXPECT_EQ(run.status, 1) << run.report();
+    EXPECT_NE(run.console.find("Message   28 in INPUT"), std::string::npos) << run.console;
+    EXPECT_NE(run.console.find("save/tg" + label), std::string::npos) << run.console;
 }
 
 // The run's balance names its end as the water balance does, the time the
