@@ -66,11 +66,15 @@ namespace TRANSPORT {
 //   OUTPUT_SERVICES.transportBoundaries  the transport boundary records of
 //                                        the current step for the
 //                                        hydrograph series
+//   OUTPUT_SERVICES.subStepGrowth        the sub-steps' growth limit a
+//                                        saved run carries on
 // The program calls it at start-up (engine/run, installAll).
 void install();
 // The transport boundary records of the current flow step as the
 // hydrograph series step reads them: series, water rate, concentrations.
 std::span<const TransportBoundary> transportBoundaries();
+// The growth limit of the sub-steps once an interval has run, 0 before.
+double subStepGrowth();
 
 }  // namespace TRANSPORT
 

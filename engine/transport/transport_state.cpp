@@ -29,7 +29,6 @@ std::span<const TransportBoundary> transportBoundaries() {
     return view;
 }
 
-// The growth limit of the sub-steps once an interval has run, 0 before.
 double subStepGrowth() {
     return TRANSPORT_STATE.passes > 0 ? TRANSPORT_STATE.growthLimit : 0.0;
 }

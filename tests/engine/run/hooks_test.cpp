@@ -45,7 +45,7 @@ namespace {
 // count of the unsaturated-zone store, which the same owner sets).
 static_assert(sizeof(BuildServices) == 5 * sizeof(void*), "a hook of BuildServices is not listed below");
 static_assert(sizeof(FlowServices) == 18 * sizeof(void*), "a hook of FlowServices is not listed below");
-static_assert(sizeof(OutputServices) == 7 * sizeof(void*), "a hook of OutputServices is not listed below");
+static_assert(sizeof(OutputServices) == 8 * sizeof(void*), "a hook of OutputServices is not listed below");
 static_assert(sizeof(ContourServices) == 9 * sizeof(void*), "a hook of ContourServices is not listed below");
 static_assert(sizeof(PromptServices) == 2 * sizeof(void*), "a hook of PromptServices is not listed below");
 
@@ -95,6 +95,8 @@ std::vector<Hook> hooks() {
               "SIWAPRO::SIWAGWNRD (coupling, SiWaPro)"),
         built("OUTPUT_SERVICES.transportBoundaries", o.transportBoundaries, &TRANSPORT::transportBoundaries,
               "TRANSPORT::transportBoundaries (transport)"),
+        built("OUTPUT_SERVICES.subStepGrowth", o.subStepGrowth, &TRANSPORT::subStepGrowth,
+              "TRANSPORT::subStepGrowth (transport, the saved run's sub-step limit)"),
         built("OUTPUT_SERVICES.isolines", o.isolines, &GEOISOLIN, "GEOISOLIN (contour lines)"),
         built("OUTPUT_SERVICES.graphs", o.graphs, &DEDADURP, "DEDADURP (line graphics, boundary graph files)"),
         built("OUTPUT_SERVICES.wellGraphs", o.wellGraphs, &GEOMESSP,
