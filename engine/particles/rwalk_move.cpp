@@ -685,7 +685,15 @@ Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, doubl
 // alone. Carried out with the water, the drift towards the faster water at
 // such a face took the solute out at the velocity plus the drift (a strip
 // draining to both ends lost 0.4 % more solute than its water carried at
-// a dispersivity of 1 m).
+// a dispersivity of 1 m). The move's time is held so that the drift carries
+// the particle a tenth at most of its jump's spread along each axis, d t <=
+// 0.1 sqrt(2 B t): the dispersion the jump is drawn at holds over the move
+// only where the drift moves the particle little against its spread. Where
+// the water parts (a divide, the dispersion aL |v| vanishing there and its
+// drift not) the moves ran as long as the slow water let them, the drift
+// carried the particles in them several times their spread, and a
+// well-mixed strip draining to both ends at a dispersivity of twice its
+// cells' width read up to 3 % more beside the divide.
 void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     const double aL = dispersivityAt(walk, p.i, p.path);
     if (!(aL > 0.0)) return;
@@ -718,6 +726,9 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
         for (size_t r = 0; r < 3; ++r) drift[r] += (b[r][c] - a[r][c]) / span;
     }
     m.drift = {drift[0] * inverse(m.dx), drift[1] * inverse(m.dy), drift[2] * inverse(m.dz)};
+    const std::array<double, 3> rates = jumpRates(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2]);
+    for (size_t a = 0; a < 3; ++a)
+        if (drift[a] != 0.0) m.t = std::min(m.t, 0.02 * rates[a] / (drift[a] * drift[a]));
 }
 
 // A jump that would carry the particle out through a face beyond which no
@@ -889,12 +900,24 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
 // alone the lower volume took the higher one's particles by dispersion, a
 // well draining its own cell from 9 m to 3 m (dispersivity 1 m) drawing
 // 3.5 kg from its neighbours' 0.5 kg/m3 into its cell, which read 0.53.
+// The porosity (and with it the elastic storage's water) is that of the
+// flow step's end; the particles spread over the water of the sub-step, so
+// the capacity takes the share that water is of the end's (the particles
+// move at the flow over that water, facesOfSubstep). A strip draining to
+// both ends at s0 1e-2, whose cells lose their water at different rates in
+// its first days, passed about 0.9 % too little to its sinks on cells of 5 m
+// with the end's capacities. With #ntrans the volume's own water enters
+// and leaves apart from the flow (ownWaterExchange), and the end's
+// capacity stays.
+double substepWater(const MoveInputs& in, size_t i, int32_t s, int32_t substeps);
 double capacity(const Walk& walk, size_t i, int32_t a) {
     const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
-    if (a == 2) return R * walk.in.porosity[i];
     const double m = walk.grid.m[i];
     const double height = std::clamp(static_cast<double>(walk.in.head[i]) - walk.grid.zb[i], 0.0, m);
-    return R * walk.in.porosity[i] * height;
+    const double W = substepWater(walk.in, i, walk.substep, walk.substeps);
+    const double share = W > 0.0 && walk.in.ownWater.empty() ? W / walk.in.water[i] : 1.0;
+    if (a == 2) return R * walk.in.porosity[i] * share;
+    return R * walk.in.porosity[i] * height * share;
 }
 
 // The rule of passage at the low (down) or high face of the particle's
@@ -902,12 +925,25 @@ double capacity(const Walk& walk, size_t i, int32_t a) {
 // spreads solute otherwise than the particle's (RWALKING in rwalk.h): a
 // jump that reached the face passes, scaled, or stays on its side. tau is
 // the time of the move. True when the jump crossed the face or was found to
-// have touched it (the other face of the axis is then not looked at).
+// have touched it (the other face of the axis is then not looked at). The
+// two sides are compared by their capacities and their dispersions at the
+// face itself, and the rule acts on the random part of the jump alone: a
+// dispersion that changes continuously across the face (aL |v| of a flow
+// speeding up or slowing down) is no jump of it. Compared with the
+// dispersion at the particle's start, every face of such a flow held the
+// particles back on its more dispersive side, and the drift turned back
+// with the rest of the jump took the drift's own passage away: a
+// well-mixed strip draining to both ends at s0 1e-2 and a dispersivity of
+// twice its cells' width gathered up to 7 % beside its divide, where the
+// dispersion vanishes, and its sinks fell 1.6 to 2.2 % short.
 bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double tau) {
     const VolumeGrid& grid = walk.grid;
     double& s = a == 0 ? m.xn : (a == 1 ? m.en : m.zn);
-    const double delta = m.jump[static_cast<size_t>(a)], B1 = m.B[static_cast<size_t>(a)];
-    const double from = s - delta;  // where the advection alone took it
+    const size_t ua = static_cast<size_t>(a);
+    // The random part of the jump: its drift, like the advection, carries
+    // the particle whatever side of the face it ends on.
+    const double delta = m.jump[ua] - m.drift[ua] * tau, B1 = m.B[ua];
+    const double from = s - delta;  // where the advection and the drift took it
     if (delta == 0.0 || !(B1 > 0.0) || from < 0.0 || from > 1.0) return false;
     // The water table of a partly saturated volume is no face.
     if (a == 2 && !down && m.w < 1.0) return false;
@@ -932,11 +968,14 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     if (j < 1 || static_cast<size_t>(j) > walk.n) return crossed;
     const size_t k = static_cast<size_t>(j - 1);
     if (!(walk.in.head[k] > grid.zb[k])) return crossed;
-    // The jump's rate beyond the face, at the velocity there.
-    const Move beyond = velocities(walk, Walker{k, px, py, pz, p.path}, 1.0);
-    const double B2 = jumpRates(walk, dispersivityAt(walk, k, p.path), beyond.ux * beyond.dx, beyond.uy * beyond.dy,
-                                beyond.uz * beyond.dz)[static_cast<size_t>(a)];
-    const double k1 = capacity(walk, i, a) * std::sqrt(B1), k2 = capacity(walk, k, a) * std::sqrt(B2);
+    // The jump's rates on either side of the face, at the velocities there.
+    auto faceRate = [&](size_t v) {
+        const Move at = velocities(walk, Walker{v, px, py, pz, p.path}, 1.0);
+        return jumpRates(walk, dispersivityAt(walk, v, p.path), at.ux * at.dx, at.uy * at.dy,
+                         at.uz * at.dz)[static_cast<size_t>(a)];
+    };
+    const double B2 = faceRate(k), F1 = faceRate(i);
+    const double k1 = capacity(walk, i, a) * std::sqrt(F1), k2 = capacity(walk, k, a) * std::sqrt(B2);
     // Where both sides hold and spread solute alike the jump passes as it
     // falls.
     if (!(std::fabs(k1 - k2) > 1e-6 * std::max(k1, k2))) return crossed;
@@ -947,7 +986,7 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     double beyondFace = -1.0;  // the distance beyond the face, m; below 0: it stays
     if (RANGL() * (k1 + k2) < k2) {
         const double Wj = a == 0 ? g.dx[k] : (a == 1 ? g.dy[k] : grid.m[k]);
-        beyondFace = std::min(reached * std::sqrt(B2 / B1), 0.999 * Wj);
+        beyondFace = std::min(reached * std::sqrt(B2 / (F1 > 0.0 ? F1 : B1)), 0.999 * Wj);
     }
     const double offset = (beyondFace >= 0.0 ? -beyondFace : reached) / W;
     s = down ? offset : 1.0 - offset;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,21 +148,32 @@ std::string label(const Strip& s, double days) {
 }
 
 // Every cell of the result tables of the times (days) at 0.5 kg/m3: the
-// walk within four standard errors of its particle count in the cell,
-// sqrt(m c / V) with V its water at its head, the finite volumes to the
-// table's four decimals.
-void expectEveryCellAtHalf(const ModelRun& run, const Strip& s, const std::vector<double>& days) {
+// walk within four standard errors of its particle count in the cell, the
+// binomial c sqrt((1 - p) / n) of the n = c V / m particles a cell of water
+// V holds at c when the strip's particles lie in it with the odds p = V /
+// the strip's water, the finite volumes to the table's four decimals. The
+// walk's largest departure in standard errors, over the times, is returned.
+double expectEveryCellAtHalf(const ModelRun& run, const Strip& s, const std::vector<double>& days) {
+    double worst = 0.0;
     for (const double t : days) {
         const std::string at = label(s, t);
         const auto c = concentrations(run, at);
-        ASSERT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
-        for (const Record& r : run.results(at)) {
+        EXPECT_EQ(c.size(), static_cast<size_t>(kCells)) << run.report();
+        if (c.size() != static_cast<size_t>(kCells)) return worst;
+        const std::vector<Record> records = run.results(at);
+        double total = 0.0;
+        for (const Record& r : records)
+            total += s.cellWater(ModelRun::number(r, "H"), s.initialHead(ModelRun::whole(r, "IS")));
+        for (const Record& r : records) {
             const int is = ModelRun::whole(r, "IS");
             const double water = s.cellWater(ModelRun::number(r, "H"), s.initialHead(is));
-            const double bound = s.walk ? 4.0 * std::sqrt(s.particleMass * 0.5 / water) : 5e-5;
-            EXPECT_NEAR(ModelRun::number(r, "RH1"), 0.5, bound) << "cell " << is << " at " << at;
+            const double se = 0.5 * std::sqrt((1.0 - water / total) / (0.5 * water / s.particleMass));
+            const double value = ModelRun::number(r, "RH1");
+            EXPECT_NEAR(value, 0.5, s.walk ? 4.0 * se : 5e-5) << "cell " << is << " at " << at;
+            if (s.walk) worst = std::max(worst, std::fabs(value - 0.5) / se);
         }
     }
+    return worst;
 }
 
 class ElasticTransport : public StoreFixture {};
@@ -415,8 +427,8 @@ struct SinkCase {
     bool cells;       // every cell at 0.5 within its particle count
 };
 
-void expectTheSinksOfTheWaterReleased(const SinkCase& k) {
-    SCOPED_TRACE(k.what);
+void expectTheSinksOfTheWaterReleased(const SinkCase& k, int seed = 1) {
+    SCOPED_TRACE(std::string(k.what) + ", seed " + std::to_string(seed));
     Strip s;
     s.walk = true;
     s.head = 110.0;
@@ -429,7 +441,9 @@ void expectTheSinksOfTheWaterReleased(const SinkCase& k) {
     s.particleMass = 0.005;
     s.store = 600;
     s.outputs = {2.0, 40.0};
-    const ModelRun run = wholerun::runModel(stripModel(s, "drsk"), "elastic_draining_sinks");
+    Model model = stripModel(s, "drsk");
+    model.arguments = {"-seed", std::to_string(seed), "run"};
+    const ModelRun run = wholerun::runModel(model, "elastic_draining_sinks_" + std::to_string(seed));
     ASSERT_EQ(run.status, 0) << run.report();
     double released = 0.0;
     for (const Record& r : run.results(label(s, 40.0)))
@@ -438,7 +452,10 @@ void expectTheSinksOfTheWaterReleased(const SinkCase& k) {
     const MassBalance b = lastBalance(run.console);
     EXPECT_NEAR(b.sinks, -0.5 * released, 4.0 * std::sqrt(0.5 * released * s.particleMass)) << run.report();
     EXPECT_NEAR(b.mass - b.sinks, 2500.0, kCells * s.particleMass);
-    if (k.cells) expectEveryCellAtHalf(run, s, s.outputs);
+    if (!k.cells) return;
+    const double worst = expectEveryCellAtHalf(run, s, s.outputs);
+    std::printf("%s, seed %d: sinks %.1f kg of %.1f, the farthest cell %.2f standard errors from 0.5\n", k.what, seed,
+                -b.sinks, 0.5 * released, worst);
 }
 
 }  // namespace
@@ -463,10 +480,11 @@ void expectTheSinksOfTheWaterReleased(const SinkCase& k) {
 // kg at 10 m and 98.3 at 20 m on cells of 10 m, 98.9 at 10 m on cells of 5
 // m (the means of six seeds), and 989 kg at s0 1e-2 and 10 m; now 100.3,
 // 100.3, 100.3 and 998 (the means of three to fifteen seeds). Every cell
-// keeps 0.5 within four standard errors of its particle count at s0 1e-3
-// (at s0 1e-2 and a dispersivity of the cells' width the cells beside the
-// divide, where the water stands and its dispersion vanishes, gather up to
-// 3 % above it; random-walk.md says so).
+// keeps 0.5 within four standard errors of its particle count, also at s0
+// 1e-2 and a dispersivity of the cells' width, where the cells beside the
+// divide (the water standing and its dispersion vanishing there) gathered
+// up to 3 % above it while the odds of the faces turned the drift back
+// (DrainingStripSeeds below).
 TEST_F(ElasticTransport, ADrainingStripsSinksAreItsWatersSoluteWhateverTheDispersion) {
     const SinkCase cases[] = {{"dispersivity 5 m", 5.0, "d", 10.0, 10.0, -3, 200.0, true},
                               {"dispersivity 5 m, in hours", 5.0, "h", 10.0, 10.0, -3, 200.0, true},
@@ -478,7 +496,7 @@ TEST_F(ElasticTransport, ADrainingStripsSinksAreItsWatersSoluteWhateverTheDisper
 // described above, in two tests of two runs each.
 TEST_F(ElasticTransport, ADrainingStripsSinksAtADispersivityOfTheCellsWidth) {
     const SinkCase cases[] = {{"dispersivity 10 m", 10.0, "d", 10.0, 10.0, -3, 200.0, true},
-                              {"dispersivity 10 m, s0 1e-2", 10.0, "d", 10.0, 10.0, -2, 2000.0, false}};
+                              {"dispersivity 10 m, s0 1e-2", 10.0, "d", 10.0, 10.0, -2, 2000.0, true}};
     for (const SinkCase& k : cases) expectTheSinksOfTheWaterReleased(k);
 }
 
@@ -534,3 +552,24 @@ TEST_F(ElasticTransport, ADrainingStripRestartedWhileItDrainsIsTheRunThrough) {
     EXPECT_NEAR(tableMass(run, s, at), left, 4.0 * std::sqrt(left * s.particleMass));
 }
 
+
+// A well-mixed strip stays well mixed where its water parts and its
+// dispersivity is twice the cells' width: the draining strip at s0 1e-2
+// (2,000 m3 released by hand over the table's heads, 0.5 x that, 1,000 kg,
+// its sinks within 4 sqrt(1,000 kg x 0.005 kg) = 8.9 kg) at 20 m on cells
+// of 10 m and at 10 m on cells of 5 x 20 m, each at five seeds: at 2 and
+// 40 days every cell at 0.5 within four of its binomial standard errors
+// (about 0.6 % of 0.5 for the 25,000 particles a cell of 10 m holds at
+// 40 days). The dispersion aL |v| vanishes at the divide, where the
+// velocities of the cells on either side part, and grows towards the
+// ends.
+class DrainingStripSeeds : public StoreFixture, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(DrainingStripSeeds, AWellMixedStripStaysWellMixedWhereItsWaterParts) {
+    const SinkCase cases[] = {{"dispersivity 20 m, s0 1e-2", 20.0, "d", 10.0, 10.0, -2, 2000.0, true},
+                              {"dispersivity 10 m, cells of 5 x 20 m, s0 1e-2", 10.0, "d", 5.0, 20.0, -2, 2000.0, true}};
+    const auto [which, seed] = GetParam();
+    expectTheSinksOfTheWaterReleased(cases[which], seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveSeeds, DrainingStripSeeds, ::testing::Combine(::testing::Values(0, 1), ::testing::Range(1, 6)));
