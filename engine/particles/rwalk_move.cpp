@@ -669,6 +669,55 @@ Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, doubl
     return D;
 }
 
+// The part of the drift that the cross terms of the dispersion tensor
+// (Dxy, Dyx) add where they change from a volume to its neighbour across
+// an x or a y face (m/s). The velocity along the face's axis passes the
+// face unchanged, the one along the face does not (each volume has its
+// own), so that where the water turns between rows the cross terms step
+// at the faces: the step's divergence lies on the face, and half of it is
+// given to each of the two volumes, spread over its width. The step of a
+// term along its own axis (Dxx at an x face) is the passage rule's
+// (passFace). Without it the particles gathered in the rows the water
+// turns towards: five rows of 10 m cells at 1 kg/m3 fed by water of 1
+// kg/m3 at 1 to 5 times one inflow, dispersivity 10 m, read 1.08 over the
+// four cells at the inflow of the row fed least and 0.91 over those of
+// the row fed most, where they hold 1.
+std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, const Move& m, double aL) {
+    std::array<double, 3> drift{};
+    const VolumeGrid& grid = walk.grid;
+    const auto& g = grid.geometry;
+    const size_t i = p.i;
+    const auto& u = walk.in.faces;
+    // Whether the water of volume v moves along y (x) anywhere in it: the
+    // cross terms vanish in a volume that passes the water along one axis.
+    auto across = [&](size_t v, size_t c) {
+        const auto& f = c == 0 ? u.y : u.x;
+        return f[2 * v] != 0.0f || f[2 * v + 1] != 0.0f;
+    };
+    const double width[2] = {m.dx, m.dy};
+    for (size_t c = 0; c < 2; ++c) {
+        if (!(width[c] > 0.0)) continue;
+        for (bool high : {false, true}) {
+            const int32_t d = c == 0 ? (high ? kXp : kXm) : (high ? kYp : kYm);
+            const auto e = neighbours(grid, i, d);
+            if (e.size() != 1 || e[0] < 1 || static_cast<size_t>(e[0]) > walk.n) continue;
+            const size_t k = static_cast<size_t>(e[0] - 1);
+            if (!(walk.in.head[k] > grid.zb[k]) || (!across(i, c) && !across(k, c))) continue;
+            const double aK = dispersivityAt(walk, k, p.path);
+            double x = p.x, y = p.y;
+            const double face = (c == 0 ? g.xc[i] : g.yc[i]) + (high ? 0.5 : -0.5) * width[c];
+            (c == 0 ? x : y) = face;
+            const Move self = velocities(walk, Walker{i, x, y, p.z, p.path}, 1.0);
+            const Move other = velocities(walk, Walker{k, x, y, p.z, p.path}, 1.0);
+            const Tensor a = dispersionTensor(walk, aL, self.ux * self.dx, self.uy * self.dy, self.uz * self.dz);
+            const Tensor b = dispersionTensor(walk, aK, other.ux * other.dx, other.uy * other.dy, other.uz * other.dz);
+            for (size_t r = 0; r < 2; ++r)
+                if (r != c) drift[r] += (high ? b[r][c] - a[r][c] : a[r][c] - b[r][c]) / (2.0 * width[c]);
+        }
+    }
+    return drift;
+}
+
 // The drift that a dispersion changing across the volume adds to the
 // advection (fractions of the widths per second): the divergence of the
 // dispersion tensor at the particle, whose velocity the volume's face
@@ -701,7 +750,9 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     const auto& vx = walk.in.faces.x;
     const auto& vy = walk.in.faces.y;
     const auto& vz = walk.in.faces.z;
-    if (vx[2 * i] == vx[2 * i + 1] && vy[2 * i] == vy[2 * i + 1] && vz[2 * i] == vz[2 * i + 1]) return;
+    std::array<double, 3> drift = crossingDriftAtFaces(walk, p, m, aL);
+    const bool even = vx[2 * i] == vx[2 * i + 1] && vy[2 * i] == vy[2 * i + 1] && vz[2 * i] == vz[2 * i + 1];
+    if (even && drift == std::array<double, 3>{}) return;
     const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
     // The tensor at the local coordinates (a, b, c).
     auto tensorAt = [&](double a, double b, double c) {
@@ -713,10 +764,9 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     };
     const double at[3] = {std::clamp(m.xi, 0.0, 1.0), std::clamp(m.eta, 0.0, 1.0), std::clamp(m.zp, 0.0, 1.0)};
     const double width[3] = {m.dx, m.dy, m.dz};
-    std::array<double, 3> drift{};
     constexpr double h = 1e-3;
     for (size_t c = 0; c < 3; ++c) {
-        if (!(width[c] > 0.0)) continue;
+        if (even || !(width[c] > 0.0)) continue;
         double lo[3] = {at[0], at[1], at[2]}, hi[3] = {at[0], at[1], at[2]};
         lo[c] = std::max(0.0, at[c] - h);
         hi[c] = std::min(1.0, at[c] + h);

@@ -96,7 +96,10 @@ struct Column {
     bool source = true;              // concentration 1 held at the inflow cell of every row
     bool reverse = false;            // the water flows from cell m to cell 1
     double inflow = 0.0;             // concentration of the water entering, kg/m3
-    std::vector<double> profile;     // given inflow per row, m3/s (empty: the inflow head)
+    std::vector<double> profile;     // given inflow per row, m3/s (empty: the inflow head; below 0 withdrawn)
+    // Concentration of the water entering through the outflow head (where
+    // the given flows withdraw the rows' water), kg/m3.
+    double headInflow = 0.0;
     std::vector<double> initial;     // initial concentration per cell, row by row (empty: 0)
     std::vector<double> porosity;    // factor of ne and ns per cell of a row (empty: 1)
     // Given inflows of water of c.inflow into cells of the first row (cell,
@@ -195,7 +198,7 @@ class RandomWalkColumn : public InputFixture {
             const std::string row = std::to_string(jz);
             if (c.profile.empty()) node("inf" + row, c.inflowCell(), jz, "1", 50.0, c.inflow);
             else node("inf" + row, c.inflowCell(), jz, "2", c.profile[static_cast<size_t>(jz - 1)], c.inflow);
-            node("out" + row, c.outflowCell(), jz, "1", 50.0 - c.drop(), 0.0);
+            node("out" + row, c.outflowCell(), jz, "1", 50.0 - c.drop(), c.headInflow);
             if (c.source) node("con" + row, c.inflowCell(), jz, "m", 0.0, 1.0);
         }
         for (const auto& [is, Q] : c.given) node("src" + std::to_string(is), is, 1, "2", Q, c.inflow);
@@ -650,6 +653,81 @@ TEST_F(RandomWalkColumn, AUniformConcentrationStaysUniform) {
                 const double sigma = std::sqrt(c.particleMass / water);
                 EXPECT_NEAR(Column::at(r.C, c, is, jz), 1.0, 4.0 * sigma + 0.01) << "row " << jz << ", cell " << is;
             }
+        expectBalanced(r);
+    }
+}
+
+// Five rows of 10 m x 10 m cells (10 m thick, ne + ns 0.25: 250 m3 of
+// water a cell), eight cells long, at 1 kg/m3, with given flows of 4, 8,
+// 12, 16 and 20 m3/d by row in their first cells and equal heads at their
+// last: fed there by water of 1 kg/m3 and drained through the heads, or
+// withdrawn there and fed through the heads by water of 1 kg/m3. The
+// water crosses between the rows towards the given flows' uneven rates,
+// turning, and the dispersion (dispersivity 10 m, a cell's width) changes
+// along and across the flow with it. The strip holds 1 kg/m3 for good
+// (the finite volumes hold it to rounding); after 40 days, at three seeds
+// (two withdrawn), 1000 particles in a cell at 1 kg/m3:
+//   - every cell is 1 within four times the count's standard error sqrt(m
+//     / V) = 0.032 and 0.01 (the daily sub-steps);
+//   - each row's mean over its four cells at the given flows is 1 within
+//     four times its standard error, 0.016 (where the walk left out the
+//     cross terms' step at the faces between the cells these read 1.08 to
+//     1.09 in the row fed least and 0.91 to 0.93 in the row fed most, and
+//     1.08 in the row withdrawn least, whose first cell read 1.19 to 1.21);
+//   - the initial mass is 40 x 250 m3 x 1 kg/m3 = 10,000 kg and the mass
+//     entering 60 m3/d x 40 d x 1 kg/m3 = 2,400 kg, by hand, to the
+//     rounding of the particle mass; the mass at the end is the initial
+//     mass within four times the standard error of the particles in the
+//     strip (sqrt(10,000 kg x 0.25 kg) = 50 kg), and the balance closes.
+TEST_F(RandomWalkColumn, WaterTurningBetweenRowsKeepsAUniformConcentration) {
+    struct Case {
+        const char* what;
+        double sign;  // of the given flows
+        uint32_t seed;
+    };
+    for (const Case& k : {Case{"fed, seed 1", 1.0, 1}, Case{"fed, seed 2", 1.0, 2}, Case{"fed, seed 3", 1.0, 3},
+                          Case{"withdrawn, seed 1", -1.0, 1}, Case{"withdrawn, seed 2", -1.0, 2}}) {
+        SCOPED_TRACE(k.what);
+        TearDown();
+        SetUp();
+        Column c;
+        c.m = 8;
+        c.rows = 5;
+        c.dx = 10.0;
+        c.dy = 10.0;
+        c.days = 40.0;
+        c.alpha = 10.0;
+        c.source = false;
+        c.inflow = k.sign > 0.0 ? 1.0 : 0.0;
+        c.headInflow = k.sign > 0.0 ? 0.0 : 1.0;
+        c.thousands = 100;
+        c.particleMass = 0.25;
+        // The given flows as the boundary table writes them (8 decimals),
+        // m3/s.
+        double Q = 0.0;
+        for (int jz = 1; jz <= c.rows; ++jz) {
+            c.profile.push_back(k.sign * std::stod(number(4.0 * jz / 86400.0, 8)));
+            Q += std::fabs(c.profile.back());
+        }
+        c.initial.assign(static_cast<size_t>(c.m * c.rows), 1.0);
+        const Result r = run(c, k.seed);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m * c.rows)) << output();
+        ASSERT_DOUBLE_EQ(c.water(), 250.0);
+        const double sigma = std::sqrt(c.particleMass / c.water());
+        for (int jz = 1; jz <= c.rows; ++jz) {
+            double given = 0.0;
+            for (int is = 1; is <= c.m; ++is) {
+                const double C = Column::at(r.C, c, is, jz);
+                EXPECT_NEAR(C, 1.0, 4.0 * sigma + 0.01) << "row " << jz << ", cell " << is;
+                if (is <= 4) given += C / 4.0;
+            }
+            EXPECT_NEAR(given, 1.0, 4.0 * sigma / 2.0) << "row " << jz << ", its four cells at the given flow";
+        }
+        const double t = c.days * 86400.0;
+        EXPECT_NEAR(r.totals.initialMass, 10000.0, 1e-5 * 10000.0);
+        EXPECT_NEAR(Q * t, 2400.0, 1e-4 * 2400.0);
+        EXPECT_NEAR(r.totals.sources, 2400.0, 1e-4 * 2400.0 + r.particleMass);
+        EXPECT_NEAR(r.totals.mass, 10000.0, 4.0 * 50.0);
         expectBalanced(r);
     }
 }
