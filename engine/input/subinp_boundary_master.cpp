@@ -647,7 +647,9 @@ bool MasterReading::riverElement(const RowValues& v, int32_t j, int32_t& rs) {
 }
 
 // The filter elements of the head row of well j: one per layer of its cell
-// for a well in a cell, else the head's values in every slot.
+// for a well in a cell, else the head's values in every slot. A sohle the
+// head row gives (0.00 included) is the bottom of these screens; a blank one
+// is none, so that each reaches down to its cell's bottom.
 void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
     const int32_t w = j - bc.ns;
     if (w >= 1 && w <= wells) {
@@ -661,7 +663,7 @@ void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
             t1[at] = d;
             t2[at] = v.kf;
             t3[at] = area;
-            t4[at] = v.sohle;
+            t4[at] = v.sohleGiven ? v.sohle : kNoValue;
             t5[at] = key;
         };
         if (v.cls == Row::Well && v.is >= 1 && v.jz >= 1) {

@@ -304,9 +304,10 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
                 const float top = z + s.dz[static_cast<size_t>(e - 1)];
                 const float length = b + 0.05f > top ? 0.0f : s.bfl[at];
                 if (!(length > 0.05f)) continue;
+                // A screen without a bottom reaches down to its cell's.
                 const float lower = b > kNoValueLimit ? std::max(b, z) : z;
                 elements.add(e, length, s.brb[at], s.bkf[at], b, lower, std::min(top, lower + length));
-                lowest = std::min(lowest, b);
+                lowest = std::min(lowest, b > kNoValueLimit ? b : z);
             } else {
                 std::vector<Piece> pieces;
                 if (entry > 0 && located) pieces = pathPieces(centres, entry, geometry);

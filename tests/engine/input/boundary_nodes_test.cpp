@@ -469,6 +469,37 @@ TEST_F(BoundaryNodesTest, AScreensBottomIsItsOwnOrItsHeadRowsInEveryOrderOfTheRo
     }
 }
 
+// A head row alone is screened in every layer of its column (cell 8, 6 of
+// three layers): down to its sohle where it gives one, 0.00 a bottom at
+// 0 m, and with a blank sohle (or a table without the field) without a
+// bottom of its own, so that each screen reaches its cell's bottom.
+TEST_F(BoundaryNodesTest, AHeadRowAlonesScreensEndAtItsSohleOrHaveNoBottom) {
+    struct Case {
+        const char* sohle;
+        bool bottom;   // the screens have one
+        float at;      // where they have one
+    };
+    const Case cases[] = {{"", false, 0.0f}, {"0.00", true, 0.0f}, {"-20", true, -20.0f}, {"15", true, 15.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("sohle \"") + c.sohle + "\"");
+        restart(10, 8, 3);
+        ASSERT_EQ(readRast({{.name = "brn", .is = "8", .jz = "6", .mg = "0", .art = "b", .steu = "q", .kfk = "1",
+                             .kek = "-4", .d_r = "0.1", .sohle = c.sohle}}),
+                  0)
+            << output();
+        const std::vector<float> pin = reals("geopin"), bso = reals("geobso");
+        ASSERT_EQ(pin.size(), 3u);
+        for (size_t s = 0; s < 3; ++s) {
+            EXPECT_EQ(realAsBits(pin[s]), packed(0, 8, 6, static_cast<int32_t>(s) + 1));
+            if (c.bottom) {
+                EXPECT_FLOAT_EQ(bso[s], c.at) << "layer " << s + 1;
+            } else {
+                EXPECT_LT(bso[s], -5e37f) << "layer " << s + 1;
+            }
+        }
+    }
+}
+
 // A horizontal well's element: its pipe at its own sohle, 0.00 at 0 m, or
 // at its head row's where the field is blank (head row 50 m).
 TEST_F(BoundaryNodesTest, AHorizontalWellsPipeLiesAtItsOwnSohleOrItsHeadRows) {

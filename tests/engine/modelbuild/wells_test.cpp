@@ -100,10 +100,11 @@ TEST_F(Wells, AWellInAMagnifierScreenedOverTwoLayersGetsAnElementPerLayer) {
     EXPECT_NEAR(fak[2], std::log(10.0 / (6.283185 * 0.3)), 1e-5);
     EXPECT_NEAR(dx(a1), 5.0, 1e-9);
     // The lowest screen bottom becomes word 12, and the lowest admissible
-    // level is raised to it.
+    // level is raised to it; a screen without a bottom reaches its volume's,
+    // 0 m, the lowest bottom of w2 (its screen of 0.05 m has no part).
     EXPECT_EQ(real(record(1)[11]), 2.0f);
     EXPECT_EQ(real(record(1)[8]), 2.0f);
-    EXPECT_EQ(real(record(2)[11]), -1e38f);
+    EXPECT_EQ(real(record(2)[11]), 0.0f);
     // Constant operating count: word 5 in every interval.
     EXPECT_EQ(ints("bgvbrz"), (std::vector<int32_t>{0, 0}));
 }

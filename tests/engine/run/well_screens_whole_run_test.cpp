@@ -69,13 +69,14 @@ Screens handFlows(const Screens& C) {
 
 // The strip with its well: the head row (sohle 10 m) and the screen rows of
 // the layers in order, the sohle of layer 2's row as middle ("": blank);
-// without layers the head row alone (sohle -20 m, kfk 1e-4 m/s, screened in
-// every layer over its whole thickness).
-Model wellStrip(const std::vector<int>& layers, const std::string& middle) {
+// without layers the head row alone (its sohle alone, kfk 1e-4 m/s). The
+// layers of 20 m each lie below top (m).
+Model wellStrip(const std::vector<int>& layers, const std::string& middle, const std::string& alone = "-20.00",
+                double top = 40.0) {
     Model m = wholerun::steadyStrip(kColumns);
     m.rows = kRows;
     m.layers = kLayers;
-    m.cell = [](int, int, int mg) { return wholerun::aquifer(40.0 - 20.0 * mg, 20.0, "1.00", -4, 99.5); };
+    m.cell = [top](int, int, int mg) { return wholerun::aquifer(top - 20.0 * mg, 20.0, "1.00", -4, 99.5); };
     m.control.push_back({"#epsst", "", "", "", "", "0.0001"});
     for (int mg = 1; mg <= kLayers; ++mg)
         for (int jz = 1; jz <= kRows; ++jz) {
@@ -83,11 +84,11 @@ Model wellStrip(const std::vector<int>& layers, const std::string& middle) {
             wholerun::cellBoundary(m, "spr", kColumns, jz, mg, "1", kEast);
         }
     const std::string is = std::to_string(kWellColumn), jz = std::to_string(kWellRow);
-    const bool alone = layers.empty();
+    const bool headAlone = layers.empty();
     wholerun::addBoundary(m,
                           {{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"}, {"STEU", "q"},
-                           {"KFK", alone ? "1.00" : ""}, {"KEK", alone ? "-4" : ""}, {"D_R", "0.10"},
-                           {"SOHLE", alone ? "-20.00" : "10.00"}},
+                           {"KFK", headAlone ? "1.00" : ""}, {"KEK", headAlone ? "-4" : ""}, {"D_R", "0.10"},
+                           {"SOHLE", layers.empty() ? alone : "10.00"}},
                           "-864.000", "20200101");
     m.tables["rabe"].rows.back()["NB"] = "1";
     m.tables["rabe"].rows.back()["HZ"] = "q";
@@ -103,9 +104,10 @@ Model wellStrip(const std::vector<int>& layers, const std::string& middle) {
 
 // The run's flows of the well's screens by layer (m3/d, positive into the
 // well), each within 1e-3 m3/d of the hand flows (the runs meet them to
-// some 5e-5 m3/d, the single precision of the flows), and the well's own
-// record at its rate.
-void expectFlows(const ModelRun& run, const Screens& hand) {
+// some 5e-5 m3/d, the single precision of the flows; a layer that the hand
+// gives no flow has no screen and no row), and the well's own record at its
+// rate, with its lowest screen bottom where lowest is given (m).
+void expectFlows(const ModelRun& run, const Screens& hand, double lowest = std::nan("")) {
     const std::vector<wholerun::Record> rows = run.where("202002.01", "rbru", "NAME", "bwl");
     Screens seen{};
     std::array<int, kLayers> found{};
@@ -113,6 +115,9 @@ void expectFlows(const ModelRun& run, const Screens& hand) {
     for (const wholerun::Record& r : rows) {
         if (r.at("MG").empty()) {
             rate = -ModelRun::number(r, "Q");
+            if (!std::isnan(lowest)) {
+                EXPECT_NEAR(ModelRun::number(r, "SOHLE"), lowest, 0.005) << "the well's lowest screen bottom";
+            }
             continue;
         }
         const int mg = std::stoi(r.at("MG"));
@@ -122,7 +127,8 @@ void expectFlows(const ModelRun& run, const Screens& hand) {
     }
     EXPECT_NEAR(rate, 864.0, 0.01) << run.report();
     for (int l = 0; l < kLayers; ++l) {
-        EXPECT_EQ(found[static_cast<size_t>(l)], 1) << "layer " << l + 1 << "\n" << run.report();
+        EXPECT_EQ(found[static_cast<size_t>(l)], hand[static_cast<size_t>(l)] == 0.0 ? 0 : 1)
+            << "layer " << l + 1 << "\n" << run.report();
         EXPECT_NEAR(seen[static_cast<size_t>(l)], hand[static_cast<size_t>(l)] * 86400.0, 1e-3)
             << "layer " << l + 1;
     }
@@ -178,15 +184,42 @@ TEST(WellScreens, ABlankSohleIsTheHeadRowsWhereverItsRowStands) {
     }
 }
 
-// The head row alone (sohle -20 m, kfk 1e-4 m/s): screened in every layer
-// over the cells' whole thickness, 2.375e-3 m2/s each: by the column's
-// symmetry 288 m3/d a layer.
-TEST(WellScreens, TheHeadRowAloneIsScreenedInEveryLayer) {
-    const Screens hand = handFlows({screen(1e-4, 20.0), screen(1e-4, 20.0), screen(1e-4, 20.0)});
-    for (const double q : hand) EXPECT_NEAR(q * 86400.0, 288.0, 1e-6);
-    const ModelRun run = wholerun::runModel(wellStrip({}, ""), "well_screens_head_alone");
-    ASSERT_EQ(run.status, 0) << run.report();
-    expectFlows(run, hand);
+// The head row alone, kfk 1e-4 m/s. Its sohle written, 0.00 included, is
+// the bottom of its screens; left blank it is none: the well is screened in
+// every layer over the cells' whole thickness, 2.375e-3 m2/s each, and by
+// the column's symmetry draws 288 m3/d a layer, its lowest screen bottom
+// (the lowest level its control holds it at) that of the lowest cell, -20 m;
+// the same below 0 m (layers -60 to -40, -80 to -60 and -100 to -80 m, its
+// bottom -100 m), where a bottom read as 0 m left it without screens
+// (BGVIER 40). Sohle -20 m: the same as blank; 0.00: the layers above 0 m
+// alone, 429.24 and 434.76 m3/d (layer 2 nearer the unscreened layer 3).
+TEST(WellScreens, TheHeadRowAloneIsScreenedDownToItsSohleOrEveryCellsBottom) {
+    const double C = screen(1e-4, 20.0);
+    const Screens all = handFlows({C, C, C}), above = handFlows({C, C, 0.0});
+    for (const double q : all) EXPECT_NEAR(q * 86400.0, 288.0, 1e-6);
+    EXPECT_NEAR(above[0] * 86400.0, 429.24, 0.005);
+    EXPECT_NEAR(above[1] * 86400.0, 434.76, 0.005);
+    EXPECT_NEAR((above[0] + above[1]) * 86400.0, 864.0, 1e-9);
+    struct Case {
+        const char* name;
+        std::string sohle;
+        double top, lowest;
+        const Screens& hand;
+    };
+    const Case cases[] = {
+        {"blank", "", 40.0, -20.0, all},
+        {"at_-20", "-20.00", 40.0, -20.0, all},
+        {"at_0.00", "0.00", 40.0, 0.0, above},
+        {"blank_below_0", "", -40.0, -100.0, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelRun run =
+            wholerun::runModel(wellStrip({}, "", c.sohle, c.top), std::string("well_screens_head_alone_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.report().find("Message   40 in BGVIER"), std::string::npos) << run.report();
+        expectFlows(run, c.hand, c.lowest);
+    }
 }
 
 }  // namespace
