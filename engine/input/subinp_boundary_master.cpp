@@ -175,6 +175,7 @@ struct MasterReading {
     std::string head{};      // the current head's name
     size_t headCompare = 3;  // how many characters of it an element must share
     float headBed = 0.0f;    // the bed elevation of the current well's head row
+    bool headBedGiven = false;  // written in that row, not blank
     std::string reach = "   ";
     float reachBed = kBig;  // the bed elevation of the reach's last element
     float reachConductivity = 1.0f;
@@ -363,6 +364,7 @@ bool MasterReading::classify(RowValues& v) {
         head = v.name;
         headCompare = v.cls == Row::Well && (v.is != 0 || v.jz != 0) ? 10 : 3;
         headBed = v.sohle;
+        headBedGiven = v.sohleGiven;
     }
     if (v.isHead && v.cls == Row::Reach) {
         reachBed = kBig;
@@ -751,7 +753,14 @@ void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
     if (v.dr != 0.0f) t1[at] = std::max(v.dr, 0.0f);
     if (v.kf != 0.0f) t2[at] = v.kf;
     if (v.fl != 0.0f) t3[at] = std::max(v.fl, 0.0f);
-    t4[at] = v.sohleGiven ? v.sohle : headBed;
+    // A screen's blank sohle is its head row's; where that is blank too the
+    // screen has no bottom of its own and reaches its cell's bottom (a pipe
+    // lies at the head row's elevation all the same).
+    if (v.sohleGiven) {
+        t4[at] = v.sohle;
+    } else {
+        t4[at] = headBedGiven || v.cls != Row::Well ? headBed : kNoValue;
+    }
     t5[at] = key;
     elementCount = std::max(elementCount, free);
 }

@@ -435,13 +435,13 @@ TEST_F(BoundaryNodesTest, AScreensBottomIsItsOwnOrItsHeadRowsInEveryOrderOfTheRo
     struct Case {
         const char* what;
         std::string head, middle;      // sohle of the head row and of the screen in layer 2
-        std::array<float, 3> bottoms;  // of the screens in layers 1, 2 and 3
+        std::array<float, 3> bottoms;  // of the screens in layers 1, 2 and 3 (-1e38: none)
     };
     const Case cases[] = {
         {"0.00 under a head row of 30", "30", "0.00", {20.0f, 0.0f, -20.0f}},
         {"0.00 under a blank head row", "", "0.00", {20.0f, 0.0f, -20.0f}},
         {"blank under a head row of 30", "30", "", {20.0f, 30.0f, -20.0f}},
-        {"blank under a blank head row", "", "", {20.0f, 0.0f, -20.0f}},
+        {"blank under a blank head row", "", "", {20.0f, -1e38f, -20.0f}},
         {"0.01 under a head row of 30", "30", "0.01", {20.0f, 0.01f, -20.0f}},
     };
     for (const Case& c : cases) {
@@ -462,7 +462,12 @@ TEST_F(BoundaryNodesTest, AScreensBottomIsItsOwnOrItsHeadRowsInEveryOrderOfTheRo
             for (size_t s = 0; s < 3; ++s) {
                 const int mg = order[s];
                 EXPECT_EQ(realAsBits(pin[s]), packed(0, 8, 6, mg));
-                EXPECT_FLOAT_EQ(bso[s], c.bottoms[static_cast<size_t>(mg - 1)]) << "layer " << mg;
+                const float bottom = c.bottoms[static_cast<size_t>(mg - 1)];
+                if (bottom < -5e37f) {
+                    EXPECT_LT(bso[s], -5e37f) << "layer " << mg;
+                } else {
+                    EXPECT_FLOAT_EQ(bso[s], bottom) << "layer " << mg;
+                }
                 EXPECT_FLOAT_EQ(bfl[s], 20.0f) << "layer " << mg;
             }
         } while (std::next_permutation(order.begin(), order.end()));

@@ -67,12 +67,12 @@ Screens handFlows(const Screens& C) {
     return q;
 }
 
-// The strip with its well: the head row (sohle 10 m) and the screen rows of
-// the layers in order, the sohle of layer 2's row as middle ("": blank);
-// without layers the head row alone (its sohle alone, kfk 1e-4 m/s). The
-// layers of 20 m each lie below top (m).
+// The strip with its well: the head row (sohle headBed, 10 m unless given)
+// and the screen rows of the layers in order, the sohle of layer 2's row as
+// middle ("": blank); without layers the head row alone (its sohle alone,
+// kfk 1e-4 m/s). The layers of 20 m each lie below top (m).
 Model wellStrip(const std::vector<int>& layers, const std::string& middle, const std::string& alone = "-20.00",
-                double top = 40.0) {
+                double top = 40.0, const std::string& headBed = "10.00") {
     Model m = wholerun::steadyStrip(kColumns);
     m.rows = kRows;
     m.layers = kLayers;
@@ -88,7 +88,7 @@ Model wellStrip(const std::vector<int>& layers, const std::string& middle, const
     wholerun::addBoundary(m,
                           {{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"}, {"STEU", "q"},
                            {"KFK", headAlone ? "1.00" : ""}, {"KEK", headAlone ? "-4" : ""}, {"D_R", "0.10"},
-                           {"SOHLE", layers.empty() ? alone : "10.00"}},
+                           {"SOHLE", layers.empty() ? alone : headBed}},
                           "-864.000", "20200101");
     m.tables["rabe"].rows.back()["NB"] = "1";
     m.tables["rabe"].rows.back()["HZ"] = "q";
@@ -159,26 +159,31 @@ TEST(WellScreens, AScreenAtZeroMetresDrawsInEveryOrderOfTheRows) {
 // A blank sohle of layer 2's row is the head row's 10 m, before and after
 // the other rows: its screen from 10 m to its cell's top, half of it wetted
 // (155.88, 150.71 and 557.41 m3/d); a sohle of 0.01 m, a screen from 0.01 m
-// to the cell's top, 19.99 m wetted (133.32, 253.92 and 476.76 m3/d).
+// to the cell's top, 19.99 m wetted (133.32, 253.92 and 476.76 m3/d); blank
+// under a head row whose sohle is blank too, no bottom: the screen reaches
+// its cell's bottom, 0 m, as one written 0.00 (133.30, 254.01, 476.69).
 TEST(WellScreens, ABlankSohleIsTheHeadRowsWhereverItsRowStands) {
     const Screens half = handFlows({screen(1e-4, 20.0), screen(2e-4, 10.0), screen(4e-4, 20.0)});
     const Screens near = handFlows({screen(1e-4, 20.0), screen(2e-4, 19.99), screen(4e-4, 20.0)});
     EXPECT_NEAR(half[1] * 86400.0, 150.71, 0.005);
     EXPECT_NEAR(near[1] * 86400.0, 253.92, 0.005);
+    const Screens whole = handFlows({screen(1e-4, 20.0), screen(2e-4, 20.0), screen(4e-4, 20.0)});
     struct Case {
         const char* name;
         std::vector<int> order;
-        std::string middle;
+        std::string middle, headBed;
         const Screens& hand;
     };
     const Case cases[] = {
-        {"blank_last", {1, 3, 2}, "", half},
-        {"blank_first", {2, 1, 3}, "", half},
-        {"at_0.01_last", {1, 3, 2}, "0.01", near},
+        {"blank_last", {1, 3, 2}, "", "10.00", half},
+        {"blank_first", {2, 1, 3}, "", "10.00", half},
+        {"at_0.01_last", {1, 3, 2}, "0.01", "10.00", near},
+        {"blank_under_blank", {1, 3, 2}, "", "", whole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ModelRun run = wholerun::runModel(wellStrip(c.order, c.middle), std::string("well_screens_") + c.name);
+        const ModelRun run = wholerun::runModel(wellStrip(c.order, c.middle, "-20.00", 40.0, c.headBed),
+                                                std::string("well_screens_") + c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         expectFlows(run, c.hand);
     }
