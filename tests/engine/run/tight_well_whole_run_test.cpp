@@ -295,11 +295,18 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TightScreen, ::testing::ValuesIn(scre
 // heads to the table's rounding (0.5 mm). The transient run's solves stop
 // at #epsm 1e-8 m: at the default 5e-5 m the cells of layer 3 beside the
 // well stay 0.6 mm (of a 1.1 m drawdown) above the heads at 1e-12 m/s and
-// below, the shares as here.
-class TwoScreens : public ::testing::TestWithParam<WellCase> {};
+// below, the shares as here. Under every solver the input can choose.
+class TwoScreens : public ::testing::TestWithParam<ScreenCase> {};
+
+std::vector<ScreenCase> twoScreenCases() {
+    std::vector<ScreenCase> cases = screenCases();
+    cases.push_back({std::string(kCases[4].name) + "Default", kCases[4], {""}});
+    return cases;
+}
 
 TEST_P(TwoScreens, TheScreensShareTheRateAsTheStripsEquationsGive) {
-    const WellCase& c = GetParam();
+    const WellCase& c = GetParam().scale;
+    const wholerun::ControlRow& solver = GetParam().solver;
     const double kf = std::pow(10.0, c.ke);
     const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
     const double C = c.screen ? screen / kf : screen / 1e-4;  // in units of kf
@@ -310,9 +317,9 @@ TEST_P(TwoScreens, TheScreensShareTheRateAsTheStripsEquationsGive) {
     const double rate = 4.32e-6 * kf / 1e-12;
     for (const bool steady : {true, false}) {
         SCOPED_TRACE(steady ? "steady" : "transient");
-        Model model = wellStrip(c, steady, false, 3, nullptr, 2, 10.0);
+        Model model = wellStrip(c, steady, false, 3, solver.keyword.empty() ? nullptr : &solver, 2, 10.0);
         if (!steady) model.control.push_back({"#epsm", "", "", "", "", "1", "-8"});
-        const ModelRun run = wholerun::runModel(model, std::string("two_screens_") + c.name);
+        const ModelRun run = wholerun::runModel(model, "two_screens_" + GetParam().name);
         ASSERT_EQ(run.status, 0) << run.report();
         for (int mg = 1; mg <= 3; ++mg)
             for (int jz = 1; jz <= kRows; ++jz)
@@ -338,7 +345,7 @@ TEST_P(TwoScreens, TheScreensShareTheRateAsTheStripsEquationsGive) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, TwoScreens, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TwoScreens, ::testing::ValuesIn(twoScreenCases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
