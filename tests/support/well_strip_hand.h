@@ -7,7 +7,7 @@
 // through a screen in each layer, C_k (h_k - HB) from the cell of layer k,
 // HB the well's level. Every cell's balance, sum of T (h_n - h) + V (h_n -
 // h) = C_k (h - HB) in the well's cells and 0 elsewhere, and the well's,
-// sum of C_k (h_k - HB) = Q, are solved by Gauss-Seidel sweeps to 1e-13 m.
+// sum of C_k (h_k - HB) = Q, are solved together.
 // In one layer the cells' heads depend on Q / T alone, whatever the screen:
 // without the well they lie on the line 100 - 0.1 (i - 0.5); a well of
 // Q / T = 1/9 m lowers its cell from 99.55 m to 99.442 m.
@@ -30,50 +30,83 @@ using Heads = std::array<std::array<double, kColumns>, kRows>;
 struct LayeredHeads {
     std::vector<Heads> layers;
     double level = 0.0;
+    std::vector<double> flows;  // each layer's screen's, into the well
 };
 
 // The strip of screens.size() layers, T and V in any one unit, Q in that
-// unit times metres.
+// unit times metres; a layer of screen 0 is not screened. Solved directly,
+// by elimination with pivoting on the rows, in the screens' flows as well
+// as the heads: each screen's equation h_k - HB - q_k / C_k = 0 stays
+// well posed however far C_k outweighs T and V (a screen of 1e-4 m/s in
+// cells of 1e-20 m/s), where sweeps over the heads alone would stall.
 inline LayeredHeads layeredHeads(double T, double V, const std::vector<double>& screens, double Q) {
-    const size_t layers = screens.size();
-    LayeredHeads s;
-    s.layers.resize(layers);
-    for (Heads& layer : s.layers)
-        for (auto& row : layer) row.fill(kStart);
-    s.level = kStart;
-    double screenSum = 0.0;
-    for (const double c : screens) screenSum += c;
-    for (int sweep = 0; sweep < 200000; ++sweep) {
-        double change = 0.0;
-        for (size_t l = 0; l < layers; ++l)
-            for (int j = 0; j < kRows; ++j)
-                for (int i = 0; i < kColumns; ++i) {
-                    Heads& h = s.layers[l];
-                    double sum = 0.0, weight = 0.0;
-                    const auto add = [&](double c, double head) {
-                        sum += c * head;
-                        weight += c;
-                    };
-                    if (i == 0) add(2.0 * T, kWest);
-                    if (i == kColumns - 1) add(2.0 * T, kEast);
-                    if (i > 0) add(T, h[j][i - 1]);
-                    if (i < kColumns - 1) add(T, h[j][i + 1]);
-                    if (j > 0) add(T, h[j - 1][i]);
-                    if (j < kRows - 1) add(T, h[j + 1][i]);
-                    if (l > 0) add(V, s.layers[l - 1][j][i]);
-                    if (l + 1 < layers) add(V, s.layers[l + 1][j][i]);
-                    if (i == kWellColumn - 1 && j == kWellRow - 1) add(screens[l], s.level);
-                    const double next = sum / weight;
-                    change = std::max(change, std::fabs(next - h[j][i]));
-                    h[j][i] = next;
-                }
-        double drawn = -Q;
-        for (size_t l = 0; l < layers; ++l) drawn += screens[l] * s.layers[l][kWellRow - 1][kWellColumn - 1];
-        const double level = drawn / screenSum;
-        change = std::max(change, std::fabs(level - s.level));
-        s.level = level;
-        if (change < 1e-13) break;
+    const int layers = static_cast<int>(screens.size());
+    const int cells = layers * kRows * kColumns, level = cells, n = cells + 1 + layers;
+    const auto cell = [](int l, int j, int i) { return (l * kRows + j) * kColumns + i; };
+    const auto at = [n](int r, int c) {
+        return static_cast<size_t>(r) * static_cast<size_t>(n) + static_cast<size_t>(c);
+    };
+    std::vector<long double> a(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0L),
+        b(static_cast<size_t>(n), 0.0L);
+    const auto link = [&](int p, int q, double c) {
+        a[at(p, p)] += c;
+        a[at(q, q)] += c;
+        a[at(p, q)] -= c;
+        a[at(q, p)] -= c;
+    };
+    for (int l = 0; l < layers; ++l)
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kColumns; ++i) {
+                const int p = cell(l, j, i);
+                if (i == 0) a[at(p, p)] += 2.0 * T, b[static_cast<size_t>(p)] += 2.0 * T * kWest;
+                if (i == kColumns - 1) a[at(p, p)] += 2.0 * T, b[static_cast<size_t>(p)] += 2.0 * T * kEast;
+                if (i < kColumns - 1) link(p, cell(l, j, i + 1), T);
+                if (j < kRows - 1) link(p, cell(l, j + 1, i), T);
+                if (l + 1 < layers) link(p, cell(l + 1, j, i), V);
+            }
+    for (int l = 0; l < layers; ++l) {
+        const int q = level + 1 + l, p = cell(l, kWellRow - 1, kWellColumn - 1);
+        a[at(p, q)] = 1.0L;      // the cell gives q_k to the well
+        a[at(level, q)] = 1.0L;  // the well's balance: the sum of q_k is Q
+        if (screens[static_cast<size_t>(l)] > 0.0) {
+            a[at(q, p)] = 1.0L;
+            a[at(q, level)] = -1.0L;
+            a[at(q, q)] = -1.0L / screens[static_cast<size_t>(l)];
+        } else {
+            a[at(q, q)] = 1.0L;
+        }
     }
+    b[static_cast<size_t>(level)] = Q;
+    for (int k = 0; k < n; ++k) {
+        int pivot = k;
+        for (int r = k + 1; r < n; ++r)
+            if (std::fabs(a[at(r, k)]) > std::fabs(a[at(pivot, k)])) pivot = r;
+        for (int c = 0; c < n; ++c) std::swap(a[at(k, c)], a[at(pivot, c)]);
+        std::swap(b[static_cast<size_t>(k)], b[static_cast<size_t>(pivot)]);
+        for (int r = k + 1; r < n; ++r) {
+            const long double f = a[at(r, k)] / a[at(k, k)];
+            if (f == 0.0L) continue;
+            for (int c = k; c < n; ++c) a[at(r, c)] -= f * a[at(k, c)];
+            b[static_cast<size_t>(r)] -= f * b[static_cast<size_t>(k)];
+        }
+    }
+    std::vector<long double> x(static_cast<size_t>(n), 0.0L);
+    for (int k = n - 1; k >= 0; --k) {
+        long double sum = b[static_cast<size_t>(k)];
+        for (int c = k + 1; c < n; ++c) sum -= a[at(k, c)] * x[static_cast<size_t>(c)];
+        x[static_cast<size_t>(k)] = sum / a[at(k, k)];
+    }
+    LayeredHeads s;
+    s.layers.resize(static_cast<size_t>(layers));
+    for (int l = 0; l < layers; ++l)
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kColumns; ++i)
+                s.layers[static_cast<size_t>(l)][static_cast<size_t>(j)][static_cast<size_t>(i)] =
+                    static_cast<double>(x[static_cast<size_t>(cell(l, j, i))]);
+    s.level = static_cast<double>(x[static_cast<size_t>(level)]);
+    s.flows.resize(static_cast<size_t>(layers));
+    for (int l = 0; l < layers; ++l)
+        s.flows[static_cast<size_t>(l)] = static_cast<double>(x[static_cast<size_t>(level + 1 + l)]);
     return s;
 }
 

@@ -67,10 +67,11 @@ const WellCase kCases[] = {
 
 // The strip of the case in one layer of 45 m, or in three of 15 m (the
 // layers numbered from the top), each screened by the well over its whole
-// thickness, with its well drawing its rate, or with injection giving it;
-// solver: the row of a solver's keyword, if any.
+// thickness (or the top screened layers alone), with its well drawing its
+// rate times rateFactor, or with injection giving it; solver: the row of a
+// solver's keyword, if any.
 Model wellStrip(const WellCase& c, bool steady, bool injection = false, int layers = 1,
-                const wholerun::ControlRow* solver = nullptr) {
+                const wholerun::ControlRow* solver = nullptr, int screened = 0, double rateFactor = 1.0) {
     Model m = wholerun::steadyStrip(kColumns);
     m.rows = kRows;
     m.layers = layers;
@@ -100,13 +101,14 @@ Model wellStrip(const WellCase& c, bool steady, bool injection = false, int laye
     for (auto& field : m.tables["rabe"].fields)
         if (field.name == "RANDWERT") field = {"RANDWERT", 'N', 20, 0};
     char rate[32];
-    std::snprintf(rate, sizeof rate, "%.6E", (injection ? 4.32e-7 : -4.32e-7) * std::pow(10.0, c.ke + 12));
+    std::snprintf(rate, sizeof rate, "%.6E",
+                  (injection ? 4.32e-7 : -4.32e-7) * rateFactor * std::pow(10.0, c.ke + 12));
     const std::string is = std::to_string(kWellColumn), jz = std::to_string(kWellRow);
     const std::string kfk = c.screen ? "1.00" : "", kek = c.screen ? "-4" : "";
     m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"},
                                      {"STEU", "q"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"},
                                      {"FL", wholerun::fixed(45.0, 2)}, {"SOHLE", "0.00"}});
-    for (int mg = layers; mg >= 1; --mg)
+    for (int mg = screened > 0 ? screened : layers; mg >= 1; --mg)
         m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", std::to_string(mg)},
                                          {"ART", "b"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"},
                                          {"FL", wholerun::fixed(thickness, 2)},
@@ -270,6 +272,80 @@ TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TightScreen, ::testing::ValuesIn(screenCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The well of the same screens of 1e-4 m/s in layers 1 and 2 of the three
+// alone, at ten times the rate (Q = 50 kf m3/s, Q / T = 10/9 m). Layer 3
+// feeds the well through layer 2, so the screens' shares follow how
+// strongly they outweigh the layers' exchange V = 667 kf beside them, C / V
+// = 2.7 at 1e-4 m/s and 2.7e6 at 1e-12: the strip's equations solved by
+// hand (well_strip_hand.h, in units of kf: T = 15, V = 1e4 / 15, C =
+// 1.7813e-3 / kf) give 49.80 / 50.20 % at 1e-4 m/s, where the layers'
+// exchange holds the two cells within 1.1e-2 m of each other, and 34.25 /
+// 65.75 % at 1e-12 m/s and below, where the screens hold the two cells at
+// one head (98.46382 m, the well's level 1e-8 m below; 98.45657 and
+// 98.46760 m at 1e-4 m/s, the level 97.05859 m):
+// a screen of a given conductivity in tighter cells is a stronger screen,
+// and its share the cells' own. Screens of their cells' own 1e-20 m/s (C
+// = 17.813 kf) outweigh them as those of 1e-4 m/s do cells of 1e-4 m/s,
+// and share the rate as they do. Each screen's QR in the boundary table is
+// its hand flow to a thousandth of the rate, where the table's decimals
+// hold it (down to 1e-12 m/s: 4.32e-6 m3/d, to 1e-9); every head of every
+// layer, the layers' 4 to 7 mm apart between the two splits, on the hand
+// heads to the table's rounding (0.5 mm). The transient run's solves stop
+// at #epsm 1e-8 m: at the default 5e-5 m the cells of layer 3 beside the
+// well stay 0.6 mm (of a 1.1 m drawdown) above the heads at 1e-12 m/s and
+// below, the shares as here. Under every solver the input can choose.
+class TwoScreens : public ::testing::TestWithParam<ScreenCase> {};
+
+std::vector<ScreenCase> twoScreenCases() {
+    std::vector<ScreenCase> cases = screenCases();
+    cases.push_back({std::string(kCases[4].name) + "Default", kCases[4], {""}});
+    return cases;
+}
+
+TEST_P(TwoScreens, TheScreensShareTheRateAsTheStripsEquationsGive) {
+    const WellCase& c = GetParam().scale;
+    const wholerun::ControlRow& solver = GetParam().solver;
+    const double kf = std::pow(10.0, c.ke);
+    const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
+    const double C = c.screen ? screen / kf : screen / 1e-4;  // in units of kf
+    const wellstrip::LayeredHeads hand = wellstrip::layeredHeads(15.0, 1e4 / 15.0, {C, C, 0.0}, 50.0);
+    const double share = hand.flows[0] / 50.0;
+    EXPECT_NEAR(share, c.ke == -4 || !c.screen ? 0.4980 : 0.3425, 1e-4);
+    EXPECT_NEAR(hand.flows[1] / 50.0, 1.0 - share, 1e-12);
+    const double rate = 4.32e-6 * kf / 1e-12;
+    for (const bool steady : {true, false}) {
+        SCOPED_TRACE(steady ? "steady" : "transient");
+        Model model = wellStrip(c, steady, false, 3, solver.keyword.empty() ? nullptr : &solver, 2, 10.0);
+        if (!steady) model.control.push_back({"#epsm", "", "", "", "", "1", "-8"});
+        const ModelRun run = wholerun::runModel(model, "two_screens_" + GetParam().name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (int mg = 1; mg <= 3; ++mg)
+            for (int jz = 1; jz <= kRows; ++jz)
+                for (int is = 1; is <= kColumns; ++is)
+                    EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, jz, mg), "H"),
+                                hand.layers[static_cast<size_t>(mg - 1)][static_cast<size_t>(jz - 1)]
+                                           [static_cast<size_t>(is - 1)],
+                                5.01e-4)
+                        << "column " << is << ", row " << jz << ", layer " << mg;
+        std::vector<double> seen(3, 0.0);
+        int elements = 0;
+        for (const auto& r : run.results("202002.01", "rand")) {
+            if (r.at("NAME").rfind("bwl", 0) != 0 || r.at("H").empty()) continue;
+            ++elements;
+            const int mg = std::stoi(r.at("MG"));
+            ASSERT_TRUE(mg == 1 || mg == 2) << r.at("MG");
+            seen[static_cast<size_t>(mg - 1)] = -ModelRun::number(r, "QR");
+        }
+        EXPECT_EQ(elements, 2);
+        if (c.ke < -12) continue;
+        for (size_t l = 0; l < 2; ++l)
+            EXPECT_NEAR(seen[l] / rate, hand.flows[l] / 50.0, 1e-3) << "layer " << l + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TwoScreens, ::testing::ValuesIn(twoScreenCases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -20,7 +20,7 @@
 // filling its cell: C = 2.375e-3, 4.750e-3 and 9.500e-3 m2/s. The head row
 // gives sohle 10: a screen row of layer 2 that leaves it blank is a screen
 // from 10 m, its 10 m below its cell's top wetted, half the conductance.
-// Every cell's balance and the well's are solved by Gauss-Seidel sweeps.
+// Every cell's balance and the well's are solved together (well_strip_hand.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
