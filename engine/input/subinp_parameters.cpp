@@ -544,9 +544,10 @@ void thicknessWarnings(float thickness, bool& mark, int32_t& status) {
     }
 }
 
-// Warning 550 for the row, the field that made it named in its place.
-void warn550(std::string_view field, bool& mark, int32_t& status) {
-    INPWAR(550, CatValues(), field, status);
+// Warning 550 for the row, the field that made it named in its place and
+// what the field allows after the text where the caller gives it.
+void warn550(std::string_view field, bool& mark, int32_t& status, std::string_view allowed = {}) {
+    INPWAR(550, CatValues(), field, allowed, status);
     mark = true;
 }
 
@@ -600,7 +601,7 @@ void standardCell(const StandardArrays& a, size_t c, Fields f, int32_t magnifier
             // Missing. (One that no single holds by its power is refused by
             // the range of its field below, with its value.)
             constexpr std::string_view kMantissas[3] = {"kf1", "kf2", "kf3"};
-            p.missing(kMantissas[s]);
+            p.missing(kMantissas[s], allowedAbove(0.0));
             if (p.stopped()) return;
         }
     }
@@ -668,7 +669,7 @@ struct RowByOne {
     bool stopped() const { return st > 0; }
     int32_t classify(std::string_view field) { return classes.classify(field, mark, st); }
     void thickness(float t) { thicknessWarnings(t, mark, st); }
-    void missing(std::string_view field) { warn550(field, mark, st); }
+    void missing(std::string_view field, std::string_view allowed = {}) { warn550(field, mark, st, allowed); }
     void noTransportPorosity() {
         if (ntAbsent) {
             mark = true;
@@ -715,7 +716,7 @@ struct RowTest {
     void thickness(float t) {
         if ((t > 0.0f && t < 0.011f) || t < 0.0f) plain = false;
     }
-    void missing(std::string_view) { plain = false; }
+    void missing(std::string_view, std::string_view = {}) { plain = false; }
     void noTransportPorosity() { plain = false; }
     bool ranges(Fields f, std::span<const FIELDRANGES::RangePlan::Formed> formed) {
         plain = plain && plan.holds(f, formed);

@@ -84,6 +84,12 @@ InputTable tableAt(std::string_view routine, std::string_view path, std::string_
     t.routine = std::string(routine);
     t.path = FIXEDTEXT::trimRight(path);
     t.name = FIXEDTEXT::trimRight(name);
+    // A table the folder holds under another case of its name (the opener
+    // finds it) is named in the messages as the folder holds it.
+    const std::string found = DBASE::TABLEPATH(t.path, false);
+    const size_t cut = found.find_last_of('/');
+    const std::string file = cut == std::string::npos ? found : found.substr(cut + 1);
+    if (found != t.path && FIXEDTEXT::lowerCopy(file) == FIXEDTEXT::lowerCopy(t.name)) t.name = file;
     t.shared = shared;
     return t;
 }

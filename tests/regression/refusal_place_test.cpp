@@ -122,8 +122,8 @@ void parameterCases(std::vector<PlaceCase>& cases) {
         {"M1", "-5.00", "Message  911 in INPUT", "M1", "negative thickness"},
         // Conductivities: none, negative, beyond single precision either way
         // (1,000 m/s and 1e-30 m/s are conductivities a model can mean).
-        {"KF1", "0", "Message  550 in INPUT", "KF1", "no conductivity"},
-        {"KF1", "-1.00", "Message  550 in INPUT", "KF1", "negative conductivity"},
+        {"KF1", "0", "Message  550 in INPUT", "KF1", "no conductivity", nullptr, nullptr, "above 0"},
+        {"KF1", "-1.00", "Message  550 in INPUT", "KF1", "negative conductivity", nullptr, nullptr, "above 0"},
         {"KE1", "99", "Message 3040 in INPUT", "KE1", "conductivity beyond single precision"},
         {"KE1", "-38", "Message 3040 in INPUT", "KF1", "conductivity of 1e-38 m per s", "KF1", "1.00"},
         {"KE1", "-99", "Message 3040 in INPUT", "KE1", "conductivity of 1e-99 m per s"},

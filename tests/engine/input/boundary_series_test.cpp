@@ -187,6 +187,24 @@ TEST_F(BoundarySeriesTest, OneRowSeriesIsConstantOverTheRun) {
     EXPECT_EQ(reals("georfw"), (std::vector<float>{20.0f, 20.0f}));
 }
 
+// A rate below what the field's decimals show is given in exponent form
+// (the other boundaries have no rows here): 4.32e-15 m3/d is 5e-20 m3/s,
+// 8.64E-15 m3/d 1e-19 m3/s.
+TEST_F(BoundarySeriesTest, TinyValuesInExponentForm) {
+    RabeRow first{.name = "mgr", .lupe = "1", .is = "1", .jz = "1", .mg = "2", .time = "0", .value = "4.32e-15"};
+    RabeRow second = first;
+    second.time = "10";
+    second.value = "8.64E-15";
+    EXPECT_EQ(readRabe({first, second}), -1) << output();
+    // Only the boundaries without rows are warned about (670), not the rate.
+    EXPECT_EQ(occurrences("Message 3040 in INPUT"), 0u) << output();
+    EXPECT_EQ(occurrences("boundary mgr"), 0u) << output();
+    const std::vector<float> v = reals("georfw");
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_FLOAT_EQ(v[0], 5e-20f);
+    EXPECT_FLOAT_EQ(v[1], 1e-19f);
+}
+
 TEST_F(BoundarySeriesTest, RowsWithoutAValueStoreNone) {
     // A reach with a head code stores no value (622): its row holds 0, not
     // the value of the row before.

@@ -279,6 +279,31 @@ TEST_F(ParameterTest, RowsAndFieldsWithTheirWarnings) {
     EXPECT_EQ(BUILD_INPUT.layerOrder, 2);                 // one layer
 }
 
+// A model named with capitals ("DemoPar0.dbf" in the folder, the spool
+// naming it in lower case): the opener finds it, and the messages name the
+// file as the folder holds it. A row without conductivity says what KF1
+// allows; a row of kf 1e-30 (its smallest valid neighbour in use) is taken.
+TEST_F(ParameterTest, CapitalisedTableNamedAsTheFolderHoldsIt) {
+    const std::vector<Row> rows = {
+        {{"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ZU", "5"}, {"M1", "4"}, {"KF1", "0"}, {"HAN", "9"}},
+        {{"IS", "2"}, {"JZ", "1"}, {"MG", "1"}, {"ZU", "5"}, {"M1", "4"}, {"KF1", "1"}, {"KE1", "-30"}},
+    };
+    RUN.control.parameterCheck = false;
+    gridtest::writeRows(data("DemoPar0.dbf"), gridtest::standardFields(false), rows);
+    int32_t e = entry(1, "#parame", "demopar0.dbf", 'g');
+    int32_t status = 0;
+    READPARA(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, e, 0, 2, 1, 1, recharge_, status);
+    EXPECT_EQ(status, -1) << output();
+    EXPECT_EQ(occurrences("Message  550 in INPUT"), 1u) << output();
+    EXPECT_NE(output().find("Table DemoPar0.dbf, record 1, field KF1"), std::string::npos) << output();
+    EXPECT_EQ(output().find("demopar0.dbf"), std::string::npos) << output();
+    EXPECT_NE(output().find(" Allowed: above 0."), std::string::npos) << output();
+    const std::vector<float> kf = reals("geokf");
+    ASSERT_EQ(kf.size(), 2u);
+    EXPECT_EQ(kf[0], kMissing);
+    EXPECT_FLOAT_EQ(kf[1], 1e-30f);
+}
+
 TEST_F(ParameterTest, SortCheckRefusesATableInAnotherOrder) {
     std::vector<Row> rows = gridtest::cellRows(M, N, L, globalCell);
     std::swap(rows[35], rows[33]);  // record 36 holds the middle cell (4, 3, 2)
