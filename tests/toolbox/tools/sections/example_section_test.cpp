@@ -1027,39 +1027,10 @@ struct ShapefileLayer {
 };
 ShapefileLayer shapefileLayer(const fs::path& shl, const std::string& layer) {
     ShapefileLayer out;
-    std::istringstream listing(readText(shl.string()));
-    std::string line;
-    std::getline(listing, line);  // the heading
-    for (; std::getline(listing, line);) {
-        const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
-        if (name.find(".shp") == std::string::npos) continue;
-        const std::string stem = (shl.parent_path() / fs::path(name).stem()).string();
-        SHPHandle shp = SHPOpen(stem.c_str(), "rb");
-        DBFHandle dbf = DBFOpen(stem.c_str(), "rb");
-        EXPECT_NE(shp, nullptr) << name;
-        EXPECT_NE(dbf, nullptr) << name;
-        if (shp == nullptr || dbf == nullptr) {
-            if (shp != nullptr) SHPClose(shp);
-            if (dbf != nullptr) DBFClose(dbf);
-            continue;
-        }
-        int count = 0, shapeType = 0;
-        SHPGetInfo(shp, &count, &shapeType, nullptr, nullptr);
-        const int layerField = DBFGetFieldIndex(dbf, "LAYER"), textField = DBFGetFieldIndex(dbf, "TEXT");
-        for (int r = 0; r < count && layerField >= 0; ++r) {
-            if (FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, layerField)) != layer) continue;
-            if (shapeType == SHPT_POINT && textField >= 0)
-                out.texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, r, textField))));
-            if (shapeType != SHPT_ARC) continue;
-            SHPObject* o = SHPReadObject(shp, r);
-            if (o == nullptr) continue;
-            SECTIONEXPORTS::Points p;
-            for (int k = 0; k < o->nVertices; ++k) p.push_back({o->padfX[k], o->padfY[k]});
-            out.lines.push_back(p);
-            SHPDestroyObject(o);
-        }
-        DBFClose(dbf);
-        SHPClose(shp);
+    for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(shl)) {
+        if (r.layer != layer) continue;
+        if (r.shapeType == SHPT_POINT && r.hasText) out.texts.insert(r.text);
+        if (r.shapeType == SHPT_ARC) out.lines.push_back(r.points);
     }
     return out;
 }
