@@ -244,32 +244,12 @@ int32_t headNoteLine(std::string_view text, bool afterFirst) {
     return 0;
 }
 
-// The value labels of this redraw, for the proximity test.
-struct ValueLabels {
-    std::array<std::array<double, 2>, 250> at{};
-    int32_t count = 0;
-    bool near(double x, double y) const {
-        for (int32_t i = 0; i < count; ++i)
-            if (TLV::valueLabelsNear(at[i][0] - x, at[i][1] - y)) return true;
-        return false;
-    }
-    void add(double x, double y) {
-        if (count < 250) ++count;
-        at[count - 1] = {x, y};
-    }
-};
-
-void valueLabel(double x, double y, float value, const std::string& name, int32_t colour, ValueLabels& list) {
-    if (list.near(x, y)) return;
-    list.add(x, y);
+void valueLabel(double x, double y, float value, const std::string& name, int32_t colour,
+                std::vector<std::array<double, 2>>& placed) {
+    if (!TLV::takeValueLabelPlace(placed, x, y)) return;
     const double h = DRAW.charHeight, w = DRAW.charWidth;
     const double upper = y + 0.75 * h, lower = y - 0.75 * h;
-    std::string valueText;
-    if (defined(value)) {
-        valueText = encoded(value);
-        if (valueText.find('.') == std::string::npos) valueText += ".0";
-        if (valueText.find('-') == std::string::npos) valueText = "+" + valueText;
-    }
+    const std::string valueText = TLV::valueLabelText(value);
     const bool hasName = !name.empty(), hasValue = !valueText.empty();
     if (!hasName && !hasValue) return;
     const size_t longest = std::max(hasName ? name.size() : 0, hasValue ? valueText.size() : 0);
@@ -407,7 +387,7 @@ struct ShucRun {
     // Labelled single points inside the window; -1 when too many to label.
     int32_t n = 0;
     std::string caption{};
-    ValueLabels valueLabels{};
+    std::vector<std::array<double, 2>> valueLabels{};  // the value labels drawn
     // The texts drawn so far, and the lower edge of the head note's last
     // line (the window's top before one).
     std::vector<TextBox> texts{};

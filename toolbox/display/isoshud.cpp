@@ -39,7 +39,6 @@ using COMPOSE::PAGE;
 using TLV::DRAW;
 
 constexpr float kNoValue = 5.0e37f;
-constexpr int32_t kValueLabels = 250;
 
 std::string layerName(char c) {
     std::string s(32, ' ');
@@ -193,17 +192,9 @@ class Redraw {
 
     void valueLabel(double x, double y, const Element& e) {
         const double h = DRAW.charHeight, w = DRAW.charWidth;
-        for (int32_t k = 0; k < labels_; ++k)
-            if (TLV::valueLabelsNear(at_[static_cast<size_t>(k)][0] - x, at_[static_cast<size_t>(k)][1] - y)) return;
-        if (labels_ < kValueLabels) ++labels_;
-        at_[static_cast<size_t>(labels_ - 1)] = {x, y};
+        if (!TLV::takeValueLabelPlace(placed_, x, y)) return;
         const std::string upper = FIXEDTEXT::trimRight(e.text);
-        std::string lower;
-        if (valid(e.value)) {
-            lower = encoded(e.value);
-            if (lower.find('.') == std::string::npos) lower += ".0";
-            if (lower.find('-') == std::string::npos) lower = "+" + lower;
-        }
+        const std::string lower = TLV::valueLabelText(e.value);
         const double yu = y + 0.75 * h, yl = y - 0.75 * h;
         const auto box = [&](size_t length, double bottom, double top) {
             const double half = (static_cast<double>(length) + 1.0) * 0.5 * w;
@@ -340,8 +331,7 @@ class Redraw {
     std::span<double> x_, y_;
     int32_t max_;
     const std::string yLayer_ = layerName('y'), zLayer_ = layerName('z');
-    std::array<std::array<double, 2>, kValueLabels> at_{};
-    int32_t labels_ = 0;
+    std::vector<std::array<double, 2>> placed_;  // the value labels drawn
     int32_t titles_ = 0, legends_ = 0;
 };
 

@@ -64,7 +64,6 @@ using TLV::DRAW;
 using TLV::Step;
 
 constexpr float kNoValue = -5.0e37f;
-constexpr int32_t kMostValueLabels = 250;
 
 bool defined(float value) {
     return std::fabs(value) < 5.0e37f;
@@ -196,25 +195,12 @@ void fillArcPoint(std::string_view name, double x, double y, double value) {
     o.value = std::fabs(value) < 5.0e37 ? value : -1.0e38;
 }
 
-// The value text of a value label: "+12.0" for 12, "-3.5" for -3.5.
-std::string valueLabelText(float value) {
-    if (!defined(value)) return std::string();
-    std::string t = shortText(value);
-    if (t.find('.') == std::string::npos) t += ".0";
-    if (t.find('-') == std::string::npos) t = "+" + t;
-    return t;
-}
 
 void valueLabel(Redraw& r, double x0, double y0, float value, const std::string& name, int32_t colour) {
     const double h = DRAW.charHeight, w = DRAW.charWidth;
-    for (const auto& p : r.valueLabels)
-        if (TLV::valueLabelsNear(p[0] - x0, p[1] - y0)) return;
-    if (static_cast<int32_t>(r.valueLabels.size()) < kMostValueLabels)
-        r.valueLabels.push_back({x0, y0});
-    else
-        r.valueLabels.back() = {x0, y0};
+    if (!TLV::takeValueLabelPlace(r.valueLabels, x0, y0)) return;
     const double upper = y0 + 0.75 * h, lower = y0 - 0.75 * h;
-    const std::string vt = valueLabelText(value);
+    const std::string vt = TLV::valueLabelText(value);
     std::vector<std::string> texts;
     if (!name.empty()) texts.push_back(FIXEDTEXT::fit(name, 32));
     if (!vt.empty()) texts.push_back(FIXEDTEXT::fit(vt, 32));

@@ -78,6 +78,27 @@ bool valueLabelsNear(double dx, double dy) {
     return std::fabs(dx) < 3.0 * w && std::fabs(dy) < 2.0 * h;
 }
 
+bool takeValueLabelPlace(std::vector<std::array<double, 2>>& placed, double x, double y) {
+    constexpr size_t kMostValueLabels = 250;
+    for (const auto& p : placed)
+        if (valueLabelsNear(p[0] - x, p[1] - y)) return false;
+    if (placed.size() < kMostValueLabels)
+        placed.push_back({x, y});
+    else
+        placed.back() = {x, y};
+    return true;
+}
+
+std::string valueLabelText(float value) {
+    if (!(std::fabs(value) < 5.0e37f)) return std::string();
+    std::string t;
+    ISOENCOD(value, t);
+    t = FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(t));
+    if (t.find('.') == std::string::npos) t += ".0";
+    if (t.find('-') == std::string::npos) t = "+" + t;
+    return t;
+}
+
 double fittedShare(double dist, int32_t v, double h, double w) {
     return std::min(1.0, dist / ((h / w) * std::max(1, v)) / h);
 }

@@ -431,6 +431,13 @@ double fittedShare(double dist, int32_t v, double h, double w);
 // height (the device's without them), so that every device keeps the
 // value labels the window keeps.
 bool valueLabelsNear(double dx, double dy);
+// The place of a value label at (x, y) among those drawn before it in this
+// redraw: false where it stands too near one of them (valueLabelsNear);
+// else it is kept in placed (at most 250, the last replaced beyond them).
+bool takeValueLabelPlace(std::vector<std::array<double, 2>>& placed, double x, double y);
+// The value line of a value label: "+12.0" for 12, "-3.5" for -3.5, empty
+// where the value is none (5e37 or more in size).
+std::string valueLabelText(float value);
 // Whether a text element of v letters is written in its room of the
 // distance, by the window's letters whatever the device: fitted (a size
 // value above 1e35), where it keeps at least the lowest share of the
