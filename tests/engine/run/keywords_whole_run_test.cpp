@@ -584,6 +584,46 @@ TEST_F(Keywords, TooFewIterationsAreRefusedAndTwoCarryTheSteps) {
     EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 8.64, 2e-3);
 }
 
+// #epsst at both ends of its range: 0 and -1 % are no accuracy a steady
+// run can reach and are refused at input by the keyword's record and field,
+// as every range of a keyword is (the strip's control data set holds it in
+// record 14); the smallest value single precision holds (1.2e-38 %, which
+// the repetitions take as the finest error they resolve, 0.01 %) and the
+// largest (3.4e38 %, one flow step as without the keyword) run, and the
+// strip takes its line and 2e-3 m2/s x 4 m / 500 m x 100 m = 138.24 m3/d.
+TEST_F(Keywords, TheSteadyAccuracyIsRefusedOutsideItsRangeByItsRecordAndRunsAtBothEnds) {
+    struct Case {
+        const char* name;
+        ControlRow row;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"0", {"#epsst", "", "", "", "", "0"}, false},
+        {"-1", {"#epsst", "", "", "", "", "-1"}, false},
+        {"1.2e-38", {"#epsst", "", "", "", "", "1.2", "-38"}, true},
+        {"3.4e38", {"#epsst", "", "", "", "", "3.4", "38"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = strip();
+        put(m, c.row);
+        const ModelRun run = wholerun::runModel(m, std::string("epsst_") + c.name);
+        if (!c.runs) {
+            EXPECT_NE(run.status, 0) << run.report();
+            const size_t place = run.report().find("Keyword #epsst (record 14 of wrun.dbf), field REAL:");
+            ASSERT_NE(place, std::string::npos) << run.report();
+            EXPECT_NE(run.report().find("Message 3040 in INPUT", place), std::string::npos) << run.report();
+            EXPECT_NE(run.report().find("1.20000E-38 to  3.40000E+38.", place), std::string::npos) << run.report();
+            EXPECT_FALSE(has(run, "Geofiltration:")) << run.report();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_FALSE(has(run, "Message 3040 in INPUT")) << run.report();
+        onTheLine(run);
+        EXPECT_NEAR(flow(run, "spl"), kStripFlow, 1e-3 * kStripFlow);
+    }
+}
+
 // #darcy-: the conductances between cells fall with the gradient, each by
 // the factor F = 1 + 0.3 |dh| G sqrt(G / 1.216e-5) / P^2 of its contact
 // (G the contact's kf over the distance, P its effective porosity). The
