@@ -9,6 +9,12 @@ BoundaryRow boundaryRow(int32_t j) {
     return BOUNDARY_ROWS.rows[static_cast<size_t>(j - 1)];
 }
 
+BoundaryRow screenRow(int32_t w, int32_t s, std::string_view field, int32_t ns) {
+    const auto it = BOUNDARY_ROWS.screens.find({w, s});
+    if (it == BOUNDARY_ROWS.screens.end()) return boundaryRow(ns + w);
+    return field == "sohle" ? it->second.bottom : field == "fl" ? it->second.length : it->second.radius;
+}
+
 void resetBoundaryRows() {
     BOUNDARY_ROWS = BoundaryRows{};
 }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // Where each boundary of "georbn" is defined: the table (the boundary table
@@ -18,14 +21,31 @@ struct BoundaryRow {
     // values of its own.
     int32_t sameAs = 0;
 };
+// The rows that gave a screen row's filter element its bottom, length and
+// radius (sohle, fl, d_r): the screen row itself, or the well's head row
+// where the screen row leaves the field to it (a blank sohle, an fl or d_r
+// of 0).
+struct ScreenRows {
+    BoundaryRow bottom, length, radius;
+};
 struct BoundaryRows {
     std::vector<BoundaryRow> rows;
     std::string table;  // the boundary table's file name
+    // The filter elements of screen rows by well (1-based among the wells)
+    // and slot (1-based, the element's place in the well's filter element
+    // arrays); an element that a head row gives alone, one per layer of
+    // its column, has none: its fields are all its head row's.
+    std::map<std::pair<int32_t, int32_t>, ScreenRows> screens;
 };
 extern BoundaryRows BOUNDARY_ROWS;
 
 // The row of boundary j (1-based), an empty one when none is known.
 BoundaryRow boundaryRow(int32_t j);
+
+// The row that gave field "sohle", "fl" or "d_r" of the filter element in
+// slot s of well w: its screen row's or its head row's (boundary ns + w of
+// "georbn", ns the single conditions before the wells).
+BoundaryRow screenRow(int32_t w, int32_t s, std::string_view field, int32_t ns);
 
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).

@@ -16,6 +16,7 @@
 #include "foundation/register/arrays.h"
 #include "field_ranges.h"
 #include "boundary_coordinates.h"
+#include "boundary_rows.h"
 #include "foundation/register/boundary_counts.h"
 #include "foundation/register/hydro_as_data.h"
 #include "foundation/base/caterror.h"
@@ -763,6 +764,11 @@ void MasterReading::wellElement(RowValues& v, int32_t j, int32_t key) {
     }
     t5[at] = key;
     elementCount = std::max(elementCount, free);
+    // Where each of its values came from, for the build's messages about
+    // the screen.
+    const BoundaryRow own{INPUTPLACE().table, INPUTPLACE().record}, headRow = boundaryRow(j);
+    BOUNDARY_ROWS.screens[{w, free}] = {v.sohleGiven ? own : headRow, v.fl != 0.0f ? own : headRow,
+                                        v.dr != 0.0f ? own : headRow};
 }
 
 // The number of the row's balance class, the class added when it is new;

@@ -19,7 +19,9 @@
 #include "foundation/register/no_value.h"
 #include "subbld.h"
 #include "subbld_work.h"
+#include "engine/input/boundary_rows.h"
 #include "engine/input/subinp_boundary.h"
+#include "engine/input/subinp_reader.h"
 #include "engine/input/well_geometry.h"
 #include "wells_waters_data.h"
 
@@ -127,6 +129,44 @@ void reportIdleWell(int32_t w, const std::vector<int32_t>& record, const WellScr
                                                                     : 3560;
         CATMESS("BGVIER", number, values, ignored);
     }
+}
+
+// The first screen of a well that has no part in it (slot 0: none, the
+// cells of every screen outside the model), and the field that leaves it
+// none: its radius d_r or its length fl not above 0.01 m, its bottom sohle
+// less than 0.05 m below its cell's top, or its length fl not above 0.05 m.
+struct DroppedScreen {
+    int32_t slot = 0, volume = 0;
+    std::string_view field;
+    float value = 0.0f, top = 0.0f;
+};
+DroppedScreen droppedScreen(int32_t slot, int32_t volume, float length, float radius, float bottom, float top) {
+    if (!(radius > 0.01f)) return {slot, volume, "d_r", radius, top};
+    if (!(length > 0.01f)) return {slot, volume, "fl", length, top};
+    if (bottom + 0.05f > top) return {slot, volume, "sohle", bottom, top};
+    return {slot, volume, "fl", length, top};
+}
+
+// BGVIER 40 for well w, left without screens while it pumps, then the row
+// of the boundary table and the field that took its first screen, with its
+// value: BGVIER 41 for its bottom, 42 for its length or radius (the row
+// alone where every screen's cell lies outside the model).
+void reportScreenless(int32_t w, const std::string& name, const DroppedScreen& d, std::span<const int32_t> divizu) {
+    int32_t shown = 0;
+    message(40, {{name, 12}}, shown);
+    const int32_t ns = BOUNDARY_COUNTS.ns;
+    const BoundaryRow row = d.slot == 0 ? boundaryRow(ns + w) : screenRow(w, d.slot, d.field, ns);
+    if (row.record < 1) return;
+    ERRORLOGMOD::OUTMESS(placeLineOf(row.table, row.record, d.field, d.slot == 0 ? "." : ":"));
+    if (d.slot == 0) return;
+    CatValues values;
+    volumePlace(values, divizu, d.volume);
+    if (d.field == "sohle") {
+        values.r(d.value).r(d.top);
+    } else {
+        values.a(d.field, 4).r(d.value).r(d.field == "fl" && d.value > 0.01f ? 0.05f : 0.01f);
+    }
+    CATMESS("BGVIER", d.field == "sohle" ? 41 : 42, values, shown);
 }
 
 // The well's elements under construction.
@@ -284,6 +324,7 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
         const WellGeometry geometry =
             located ? WELL_GEOMETRY.records[static_cast<size_t>(w - 1)] : WellGeometry{};
         float lowest = 1e38f;
+        DroppedScreen dropped;
         for (int32_t k = 1; k <= d1; ++k) {
             const size_t at =
                 static_cast<size_t>(k - 1) + static_cast<size_t>(d1) * static_cast<size_t>(w - 1);
@@ -294,7 +335,6 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
             const float b = s.bso[at];
             const int32_t entry = centres.entry(v);
             if (kind <= 2) {
-                if (!(s.bfl[at] > 0.01f && s.brb[at] > 0.01f)) continue;
                 int32_t e = v;
                 if (entry > 0 && geometry.x[0] > kNoValueLimit && geometry.y[0] > kNoValueLimit) {
                     const int32_t nearest = nearestSubVolume(centres, entry, geometry.x[0], geometry.y[0]);
@@ -303,7 +343,10 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
                 const float z = s.z[static_cast<size_t>(e - 1)];
                 const float top = z + s.dz[static_cast<size_t>(e - 1)];
                 const float length = b + 0.05f > top ? 0.0f : s.bfl[at];
-                if (!(length > 0.05f)) continue;
+                if (!(s.bfl[at] > 0.01f && s.brb[at] > 0.01f) || !(length > 0.05f)) {
+                    if (dropped.slot == 0) dropped = droppedScreen(k, e, s.bfl[at], s.brb[at], b, top);
+                    continue;
+                }
                 // A screen without a bottom reaches down to its cell's.
                 const float lower = b > kNoValueLimit ? std::max(b, z) : z;
                 elements.add(e, length, s.brb[at], s.bkf[at], b, lower, std::min(top, lower + length));
@@ -343,8 +386,7 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
         BOUNDARY::writeRecord(georbg, nbn + w, record, status);
         if (status != 0) return fail();
         if (elements.size() == first && most > 0) {
-            int32_t shown = 0;
-            message(40, {{name, 12}}, shown);
+            reportScreenless(w, name, dropped, divizu);
             faulty = true;
         }
     }

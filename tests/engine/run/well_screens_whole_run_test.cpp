@@ -27,9 +27,11 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/support/cell_place.h"
 #include "tests/support/well_strip_hand.h"
 #include "tests/support/whole_run_model.h"
 
@@ -224,6 +226,74 @@ TEST(WellScreens, TheHeadRowAloneIsScreenedDownToItsSohleOrEveryCellsBottom) {
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.report().find("Message   40 in BGVIER"), std::string::npos) << run.report();
         expectFlows(run, c.hand, c.lowest);
+    }
+}
+
+// A well whose screens all lie outside the aquifer pumps from nothing and
+// is refused before the run (BGVIER 40), the row and field that took its
+// first screen named as the input names a refused value: the boundary
+// table, the record of the row that gave the field, the field, its value
+// and its limit (BGVIER 41 for the bottom, 42 for the length or radius).
+// The strip's boundary table holds its 18 rows of given heads, then the
+// well's head row (record 19) and its screen rows. The head row alone with
+// sohle 40.00, the strip's top: every screen's bottom lies at or above its
+// cell's top, the first that of layer 1 (column 5, row 2, its top 40 m); a
+// screen row of layer 1 alone whose sohle is 40.00, whose d_r is 0.01 m or
+// whose fl is 0.03 m (record 20: a screen of less than 0.05 m or of a
+// radius not above 0.01 m has no part). Beside them, a bottom 0.06 m below
+// the top (39.94) gives the head row's well a screen in layer 1 alone, and
+// the well runs.
+TEST(WellScreens, AWellWithoutScreensIsRefusedNamingTheRowAndFieldThatTookThem) {
+    struct Case {
+        const char* name;
+        std::vector<int> layers;
+        const char* field;  // the screen row's field changed (layer 1), or the head row's sohle
+        const char* value;
+        int record, message;
+        const char* text;  // the message's words after the cell
+    };
+    const Case cases[] = {
+        {"head_sohle_at_top", {}, "SOHLE", "40.00", 19, 41,
+         R"(its\s+bottom\s+sohle\s+40\.000\s+m\s+lies\s+less\s+than\s+0\.05\s+m\s+below\s+the\s+top\s+of\s+its\s+cell,\s+40\.000\s+m\.)"},
+        {"screen_sohle_at_top", {1}, "SOHLE", "40.00", 20, 41,
+         R"(its\s+bottom\s+sohle\s+40\.000\s+m\s+lies\s+less\s+than\s+0\.05\s+m\s+below\s+the\s+top\s+of\s+its\s+cell,\s+40\.000\s+m\.)"},
+        {"screen_radius", {1}, "D_R", "0.01", 20, 42, R"(its\s+d_r\s+of\s+0\.010\s+m\s+is\s+not\s+above\s+0\.010\s+m\.)"},
+        {"screen_length", {1}, "FL", "0.03", 20, 42, R"(its\s+fl\s+of\s+0\.030\s+m\s+is\s+not\s+above\s+0\.050\s+m\.)"},
+        {"head_sohle_below_top", {}, "SOHLE", "39.94", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = wellStrip(c.layers, "", c.layers.empty() ? c.value : "-20.00");
+        if (!c.layers.empty()) m.tables["rast"].rows.back()[c.field] = c.value;
+        const ModelRun run = wholerun::runModel(m, std::string("well_screens_none_") + c.name);
+        const std::string report = run.report();
+        if (c.message == 0) {
+            ASSERT_EQ(run.status, 0) << report;
+            EXPECT_EQ(report.find("Message   40 in BGVIER"), std::string::npos) << report;
+            const std::vector<wholerun::Record> rows = run.where("202002.01", "rbru", "NAME", "bwl");
+            int screens = 0;
+            for (const wholerun::Record& r : rows) {
+                if (r.at("MG").empty()) continue;
+                EXPECT_EQ(r.at("MG"), "1") << "the one screen lies in layer 1";
+                ++screens;
+            }
+            EXPECT_EQ(screens, 1) << report;
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << report;
+        const size_t refused = report.find("Message   40 in BGVIER");
+        ASSERT_NE(refused, std::string::npos) << report;
+        EXPECT_NE(report.find("filter well bwl", refused), std::string::npos) << report;
+        const std::string place = "Table wrunrast.dbf, record " + std::to_string(c.record) + ", field " + c.field + ":";
+        const size_t at = report.find(place, refused);
+        ASSERT_NE(at, std::string::npos) << place << "\n" << report;
+        const std::string header = "Message   " + std::to_string(c.message) + " in BGVIER";
+        const size_t note = report.find(header, at);
+        ASSERT_NE(note, std::string::npos) << report;
+        const std::string words = report.substr(note, 700);
+        expectPlace(words, "Its first screen, in the cell of", {kWellColumn, kWellRow, 1});
+        EXPECT_TRUE(std::regex_search(words, std::regex(c.text))) << words;
+        EXPECT_EQ(report.find("Geofiltration:"), std::string::npos) << report;
     }
 }
 

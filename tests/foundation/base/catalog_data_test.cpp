@@ -36,7 +36,7 @@ struct SectionSize {
 
 // All sections in catalog order with their sizes.
 constexpr SectionSize kSections[] = {
-    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 23, 51, 21, 46},
+    {"AREA", 4, 4, 4, 5},         {"BINWRITE", 4, 4, 4, 4},     {"BGVIER", 25, 61, 23, 57},
     {"BRVIER", 11, 29, 11, 29},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 41, 17, 43},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 879 && total(&SectionSize::englishLines) == 1887);
-static_assert(total(&SectionSize::germanMessages) == 866 && total(&SectionSize::germanLines) == 1917);
+static_assert(total(&SectionSize::englishMessages) == 881 && total(&SectionSize::englishLines) == 1897);
+static_assert(total(&SectionSize::germanMessages) == 868 && total(&SectionSize::germanLines) == 1928);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 879u : 866u) << language(english);
-        EXPECT_EQ(lines, english ? 1887u : 1917u) << language(english);
+        EXPECT_EQ(messages, english ? 881u : 868u) << language(english);
+        EXPECT_EQ(lines, english ? 1897u : 1928u) << language(english);
     }
 }
 
