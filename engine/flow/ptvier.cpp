@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -96,6 +97,7 @@ class RecordPass {
   private:
     std::array<float, 6> changes_{};  // x old, x new, y old, y new, z old, z new
     double before_ = 0.0, after_ = 0.0;
+    std::set<int32_t> noted_;  // the cells whose storage is noted (PTVIER 30)
     bool applied_ = false;
     std::span<int32_t> records_, entries_;
     std::span<const int32_t> pavindst_;
@@ -378,6 +380,7 @@ bool RecordPass::laterRow(const ChangeRecord& r, int32_t& status) {
     volumePlace(v, M).r(static_cast<float>(before)).r(static_cast<float>(after));
     int32_t messageStatus = 0;
     CATMESS("PTVIER", 30, v, messageStatus);
+    noted_.insert(M);
     // The balance areas of the volume and the whole model are marked as
     // changed by a parameter step.
     if (const int32_t bil = MEMNR(ARR::geobil96); bil != 0) {
@@ -418,13 +421,17 @@ bool RecordPass::terrainCheck(const ChangeRecord& r, int32_t& status) {
     return true;
 }
 
-// The row's total of the stored water of its cells, after every later row
-// that applied a record, changed or not.
+// The total of the stored water of the cells noted at this time, after
+// every later row that applied a record, changed or not: PTVIER 35 with
+// their count (0 for rows of terrain or fault factors alone), 36 for the
+// one cell noted just before it.
 bool RecordPass::sums(int32_t& status) {
     CatValues v;
+    const bool one = noted_.size() == 1;
+    if (!one) v.i(static_cast<int32_t>(noted_.size()));
     v.r(static_cast<float>(before_)).r(static_cast<float>(after_));
     int32_t messageStatus = 0;
-    CATMESS("PTVIER", 35, v, messageStatus);
+    CATMESS("PTVIER", one ? 36 : 35, v, messageStatus);
     return status == 0;
 }
 

@@ -118,31 +118,38 @@ TEST_F(ParameterSteps, ALaterRowChangesGeometryAndHeadWithItsStorageBookkeeping)
     EXPECT_NEAR(doubles("geobil96")[6 + 3] - flows, -100.0 / 86400.0, 1e-9);
     EXPECT_EQ(doubles("sovqzp")[v], 0.0);
     EXPECT_TRUE(PARAMETERS_CHANGED);
-    EXPECT_TRUE(std::regex_search(output(), std::regex(R"(Parameters have been changed in all cells of the row\.)"
+    EXPECT_TRUE(std::regex_search(output(), std::regex(R"(The water stored in that cell, the only one whose\s+)"
+                                                       R"(storage has been noted above for this time:)"
                                                        R"(\s+The storage changes from  1\.00000E\+02 to  0\.00000E\+00 m3)")))
         << output();
 }
 
-// The row's total of its cells' stored water (PTVIER 35) is said once after
-// their notes, after every later row, where it changes and where it stays
-// as it was. The cells
-// hold 0.2 x 5 m x 100 m2 = 100 m3 each (heads 5 m over bottoms 0): a new
-// bottom of 6 m under column 2 leaves it none (100 -> 0); a row that gives
-// column 3 its own values again (bottom 0, 10 m, kf 1e-4, ne 0.2) keeps its
-// 100 m3 (its head, written back through a single, moves the sum in its
-// last bits only); a terrain row (kf -1) and a fault row change no water.
-TEST_F(ParameterSteps, TheRowsTotalIsSaidOnceAfterEveryLaterRow) {
+// The total of the stored water of the cells a later time's rows changed
+// is said once after their notes, after every later row, where it changes
+// and where it stays as it was, and says how many cells it holds: PTVIER
+// 36 for the one cell noted just before it, 35 with their count otherwise.
+// The cells hold 0.2 x 5 m x 100 m2 = 100 m3 each (heads 5 m over bottoms
+// 0): a new bottom of 6 m under column 2 leaves it none (100 -> 0); a row
+// that gives a column its own values again (bottom 0, 10 m, kf 1e-4, ne
+// 0.2) keeps its 100 m3 (its head, written back through a single, moves
+// the sum in its last bits only), the whole row of three columns so 300
+// m3; a terrain row (kf -1) and a fault row change no water and note no
+// cell (0 cells, 0 -> 0).
+TEST_F(ParameterSteps, TheTotalOfTheCellsNotedIsSaidOnceAfterEveryLaterRow) {
     struct Case {
         const char* name;
-        bool dryColumn2, keepColumn3, terrain, fault;
-        const char* total;  // the total's text
+        bool dryColumn2, terrain, fault;
+        std::vector<int32_t> kept;  // columns given their own values again
+        int cells;                  // the cells the total holds
+        const char* total;          // the total's text
     };
     const Case cases[] = {
-        {"a cell left dry", true, false, false, false, "from  1.00000E+02 to  0.00000E+00 m3"},
-        {"a cell left dry beside one kept", true, true, false, false, "from  2.00000E+02 to  1.00000E+02 m3"},
-        {"a cell that keeps its water", false, true, false, false, "from  1.00000E+02 to  1.00000E+02 m3"},
-        {"a terrain row", false, false, true, false, "from  0.00000E+00 to  0.00000E+00 m3"},
-        {"a fault row", false, false, false, true, "from  0.00000E+00 to  0.00000E+00 m3"},
+        {"a cell left dry", true, false, false, {}, 1, "from  1.00000E+02 to  0.00000E+00 m3"},
+        {"a cell left dry beside one kept", true, false, false, {3}, 2, "from  2.00000E+02 to  1.00000E+02 m3"},
+        {"a cell that keeps its water", false, false, false, {3}, 1, "from  1.00000E+02 to  1.00000E+02 m3"},
+        {"the whole row kept", false, false, false, {1, 2, 3}, 3, "from  3.00000E+02 to  3.00000E+02 m3"},
+        {"a terrain row", false, true, false, {}, 0, "from  0.00000E+00 to  0.00000E+00 m3"},
+        {"a fault row", false, false, true, {}, 0, "from  0.00000E+00 to  0.00000E+00 m3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,8 +163,8 @@ TEST_F(ParameterSteps, TheRowsTotalIsSaidOnceAfterEveryLaterRow) {
             r.kf = 1e-4f;
             records.push_back(r);
         }
-        if (c.keepColumn3) {
-            ChangeRecord r = change(86400.0f, 3);
+        for (const int32_t column : c.kept) {
+            ChangeRecord r = change(86400.0f, column);
             r.zu = 0.0f;
             r.thickness = 10.0f;
             r.kf = 1e-4f;
@@ -179,19 +186,29 @@ TEST_F(ParameterSteps, TheRowsTotalIsSaidOnceAfterEveryLaterRow) {
         ASSERT_EQ(step(1), 0) << output();
         clearOutput();
         ASSERT_EQ(step(2), 0) << output();
-        if (c.keepColumn3) {
+        if (!c.kept.empty()) {
             const size_t last = output().rfind("Message   30 in PTVIER");
             ASSERT_NE(last, std::string::npos) << output();
-            expectPlace(output().substr(last), "Parameters have been changed in the cell of", {3, 1, 1});
+            expectPlace(output().substr(last), "Parameters have been changed in the cell of",
+                        {c.kept.back(), 1, 1});
             EXPECT_NE(output().find("The storage changes from  1.00000E+02 to  1.00000E+02 m3"), std::string::npos)
                 << output();
         }
-        const size_t total = output().find("Parameters have been changed in all cells of the row.");
-        ASSERT_NE(total, std::string::npos) << output();
-        EXPECT_NE(output().find(std::string("The storage changes ") + c.total, total), std::string::npos)
-            << output();
-        EXPECT_EQ(output().find("Parameters have been changed in all cells of the row.", total + 1), std::string::npos)
-            << output();
+        const std::regex total(c.cells == 1 ? std::string(R"(The water stored in that cell, the only one whose\s+)"
+                                                          R"(storage has been noted above for this time:)")
+                                            : R"(The water stored in the\s+)" + std::to_string(c.cells) +
+                                                  R"( cells whose storage has\s+been noted above for this time, )"
+                                                  R"(together:)");
+        std::smatch found;
+        const std::string text = output();
+        ASSERT_TRUE(std::regex_search(text, found, total)) << text;
+        const size_t at = static_cast<size_t>(found.position(0));
+        EXPECT_NE(text.find(std::string("The storage changes ") + c.total, at), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.cells == 1 ? "Message   36 in PTVIER" : "Message   35 in PTVIER"),
+                  text.rfind(c.cells == 1 ? "Message   36 in PTVIER" : "Message   35 in PTVIER"))
+            << "said once\n" << text;
+        EXPECT_EQ(text.find(c.cells == 1 ? "Message   35 in PTVIER" : "Message   36 in PTVIER"), std::string::npos)
+            << text;
     }
 }
 

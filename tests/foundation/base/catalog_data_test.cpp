@@ -43,7 +43,7 @@ constexpr SectionSize kSections[] = {
     {"GEOISOL", 26, 51, 26, 54},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 333, 590, 332, 600},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 60, 28, 62},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
-    {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 10, 24, 10, 25},     {"RAVIER", 14, 35, 14, 35},
+    {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 11, 28, 11, 29},     {"RAVIER", 14, 35, 14, 35},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
     {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 136, 45, 139},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 93, 35, 94},    {"WALK", 12, 18, 12, 19},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 881 && total(&SectionSize::englishLines) == 1897);
-static_assert(total(&SectionSize::germanMessages) == 868 && total(&SectionSize::germanLines) == 1928);
+static_assert(total(&SectionSize::englishMessages) == 882 && total(&SectionSize::englishLines) == 1901);
+static_assert(total(&SectionSize::germanMessages) == 869 && total(&SectionSize::germanLines) == 1932);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 881u : 868u) << language(english);
-        EXPECT_EQ(lines, english ? 1897u : 1928u) << language(english);
+        EXPECT_EQ(messages, english ? 882u : 869u) << language(english);
+        EXPECT_EQ(lines, english ? 1901u : 1932u) << language(english);
     }
 }
 
