@@ -297,4 +297,62 @@ TEST(WellScreens, AWellWithoutScreensIsRefusedNamingTheRowAndFieldThatTookThem) 
     }
 }
 
+// The factor of a well that stands for several (its operating count nb)
+// and of a row of wells, from the drop of each screen by hand: the head
+// row alone screens the three layers over their whole 20 m (confined, P =
+// 1), each screen takes a third of each well's 864 m3/d (the column's
+// symmetry: 288 m3/d, q = 3.333e-3 m3/s), and its drop from its cell's head
+// to the well's level is q F / (2 pi k Lw) with 2 pi k Lw = 2 pi x 1e-4 x
+// 20 = 0.012566 m2/s. Kind b alone: F = ln(0.1404 sqrt(2) 100 / 0.1) =
+// 5.2911, 1.4035 m; b with nb 2 and la 10 m: F + (nb - 1) ln(rA / la), rA =
+// sqrt(10,000 m2 / pi) = 56.419 m, I = 1.7302, 1.8625 m; r with la 100 m:
+// F = ln(100 / (2 pi 0.1)) = 5.0699, 1.3448 m at nb 1 and, less ln(nb - 1)
+// = ln 2, 4.3767 and 1.1610 m at nb 3. Each screen's row carries nb times
+// its well's share, the well's row nb times its rate.
+TEST(WellScreens, SeveralWellsAndARowOfWellsDrawDownAsTheirFactorsGive) {
+    const double q = 288.0 / 86400.0, conductance = 2.0 * std::numbers::pi * 1e-4 * 20.0;
+    const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.1), Fr = std::log(100.0 / (0.2 * std::numbers::pi));
+    const double I = std::log(std::sqrt(1e4 / 3.14159) / 10.0);
+    EXPECT_NEAR(F, 5.2911, 1e-4);
+    EXPECT_NEAR(I, 1.7302, 1e-4);
+    EXPECT_NEAR(Fr, 5.0699, 1e-4);
+    struct Case {
+        const char* art;
+        int nb;
+        const char* la;
+        double factor, drop;  // the factor and the drop by hand (m)
+    };
+    const Case cases[] = {
+        {"b", 1, "", F, 1.4035},
+        {"b", 2, "10.00", F + I, 1.8625},
+        {"r", 1, "100.00", Fr, 1.3448},
+        {"r", 3, "100.00", Fr - std::log(2.0), 1.1610},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.art) + "_nb" + std::to_string(c.nb);
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(q * c.factor / conductance, c.drop, 1e-4);
+        Model m = wellStrip({}, "", "");
+        for (auto& r : m.tables["rast"].rows)
+            if (r["NAME"] == "bwl") {
+                r["ART"] = c.art;
+                r["LA"] = c.la;
+            }
+        m.tables["rabe"].rows.back()["NB"] = std::to_string(c.nb);
+        const ModelRun run = wholerun::runModel(m, "well_screens_factor_" + name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        int screens = 0;
+        for (const wholerun::Record& r : run.where("202002.01", "rbru", "NAME", "bwl")) {
+            if (r.at("MG").empty()) {
+                EXPECT_NEAR(-ModelRun::number(r, "Q"), 864.0 * c.nb, 0.01);
+                continue;
+            }
+            ++screens;
+            EXPECT_NEAR(-ModelRun::number(r, "Q"), 288.0 * c.nb, 0.01) << "layer " << r.at("MG");
+            EXPECT_NEAR(ModelRun::number(r, "H") - ModelRun::number(r, "HB"), c.drop, 2e-4) << "layer " << r.at("MG");
+        }
+        EXPECT_EQ(screens, kLayers) << run.report();
+    }
+}
+
 }  // namespace
