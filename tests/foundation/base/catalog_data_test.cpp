@@ -43,7 +43,7 @@ constexpr SectionSize kSections[] = {
     {"GEOISOL", 26, 51, 26, 54},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 333, 590, 332, 600},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 60, 28, 62},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
-    {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 11, 28, 11, 29},     {"RAVIER", 14, 35, 14, 35},
+    {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 11, 33, 11, 34},     {"RAVIER", 14, 35, 14, 35},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
     {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 136, 45, 139},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 93, 35, 94},    {"WALK", 12, 18, 12, 19},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 882 && total(&SectionSize::englishLines) == 1901);
-static_assert(total(&SectionSize::germanMessages) == 869 && total(&SectionSize::germanLines) == 1932);
+static_assert(total(&SectionSize::englishMessages) == 882 && total(&SectionSize::englishLines) == 1906);
+static_assert(total(&SectionSize::germanMessages) == 869 && total(&SectionSize::germanLines) == 1937);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 882u : 869u) << language(english);
-        EXPECT_EQ(lines, english ? 1901u : 1932u) << language(english);
+        EXPECT_EQ(lines, english ? 1906u : 1937u) << language(english);
     }
 }
 
@@ -318,6 +318,28 @@ INSTANTIATE_TEST_SUITE_P(Data, CatalogSection, ::testing::ValuesIn(kSections),
 
 // ---------------------------------------------------------------------------
 // Texts that differ between the languages
+
+// The layering and vertical distance messages of the parameter step take
+// the cells in words, with the values of the build's (DIVIER 100 and 110,
+// whose callers give each cell's column, row, layer, magnifier and
+// sub-cell), and no text field: no routine has a cell's 12-character key to
+// fill one with.
+TEST(CatalogData, TheParameterStepsLayeringMessagesTakeTheBuildsCellWords) {
+    for (const bool english : {true, false}) {
+        const auto step = sectionMessages(english, "PTVIER");
+        const auto build = sectionMessages(english, "DIVIER");
+        for (const int number : {100, 110}) {
+            const std::string where = std::string(language(english)) + " PTVIER " + std::to_string(number);
+            const Message* own = findMessage(step, number);
+            const Message* builds = findMessage(build, number);
+            ASSERT_NE(own, nullptr) << where;
+            ASSERT_NE(builds, nullptr) << where;
+            const std::string words = valueWords(*own, where);
+            EXPECT_EQ(words, valueWords(*builds, where)) << where;
+            EXPECT_EQ(words.find('t'), std::string::npos) << where << ": " << words;
+        }
+    }
+}
 
 TEST(CatalogData, EnglishOnlyMessagesAreAbsentInGerman) {
     const std::map<std::string, std::vector<int>> englishOnly = {

@@ -53,6 +53,29 @@ TEST_F(CatalogShown, DivisionMessageIsAnErrorOnlyInEnglish) {
         EXPECT_NE(german.find(part), std::string::npos) << part << "\n" << german;
 }
 
+// The parameter step's layering and vertical distance messages name their
+// cells in words, up to column 1,000 and layer 100, in both languages.
+TEST_F(CatalogShown, TheParameterStepsLayeringMessagesNameTheirCellsInWords) {
+    CatValues layering;
+    layering.cell(1000, 2, 100, 0).i(0).i(0).r(2.0f).r(-1.0f).r(2.0f).r(1.0f);
+    CatValues distance;
+    distance.cell(1000, 2, 100, 0).i(0).i(0).cell(1000, 2, 99, 1).i(2).i(3);
+    int32_t status = 0;
+    const std::string english = show(1, "PTVIER", 100, layering, status) + show(1, "PTVIER", 110, distance, status);
+    for (const char* part : {"Incorrect layering at the cell of column 1000, row    2,",
+                             "layer  100 of magnifier    0 (0: the global grid), sub-cell",
+                             "m=   2.00 m, m1=  -1.00 m, m2=   2.00 m, m3=   1.00 m.",
+                             "Vertical distance between the cell of column 1000, row    2,",
+                             "and that of column 1000,", "row    2, layer   99 of magnifier    1, sub-cell    2,    3"})
+        EXPECT_NE(english.find(part), std::string::npos) << part << "\n" << english;
+    const std::string german = show(2, "PTVIER", 100, layering, status) + show(2, "PTVIER", 110, distance, status);
+    for (const char* part : {"Inkorrekte Schichtung der Zelle in Spalte 1000, Zeile    2,",
+                             "Schicht  100 der Lupe    0", "Der vertikale Abstand zwischen der Zelle in Spalte 1000,",
+                             "in Spalte 1000, Zeile    2, Schicht   99 der Lupe    1,", "Teilzelle    2,    3 ist inkorrekt."})
+        EXPECT_NE(german.find(part), std::string::npos) << part << "\n" << german;
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(CatalogShown, GroundWaterLevelFixedInEnglishWithExponentInGerman) {
     CatValues values;
     values.a("01.02.2003", 10).r(12.5f);
