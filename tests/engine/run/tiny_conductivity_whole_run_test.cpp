@@ -530,16 +530,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TightCellsSteady, ::testing::ValuesIn(kSteadyTig
 // the steps' changes add up to the run's), at every scale.
 namespace {
 
-// The numbers of the console's lines that hold key, in their order.
-std::vector<double> listed(const ModelRun& run, const std::string& key) {
-    std::vector<double> found;
-    for (size_t at = run.console.find(key); at != std::string::npos; at = run.console.find(key, at + 1)) {
-        const size_t colon = run.console.find(':', at);
-        if (colon != std::string::npos) found.push_back(std::strtod(run.console.c_str() + colon + 1, nullptr));
-    }
-    return found;
-}
-
 class TinyStorage : public ::testing::TestWithParam<int> {};
 
 TEST_P(TinyStorage, TheBalanceBooksWhatTheCellsRelease) {
@@ -550,13 +540,13 @@ TEST_P(TinyStorage, TheBalanceBooksWhatTheCellsRelease) {
         const ModelRun run = wholerun::runModel(tightModel({"whole", Tight::whole, ke}, false, unit),
                                                 "tiny_storage_" + std::to_string(-ke));
         ASSERT_EQ(run.status, 0) << run.report();
-        const std::vector<double> runChange = listed(run, "per veldra run     :");
+        const std::vector<double> runChange = run.listed("per veldra run     :");
         // The change in storage and the sources and sinks of the run.
         ASSERT_EQ(runChange.size(), 2u) << run.report();
         EXPECT_NEAR(runChange[0], -released, 1e-4 * released) << run.report();
         EXPECT_NEAR(runChange[1], -released, 1e-4 * released) << run.report();
-        const std::vector<double> change = listed(run, "change in storage per time step");
-        const std::vector<double> sources = listed(run, "sources and sinks per time step");
+        const std::vector<double> change = run.listed("change in storage per time step");
+        const std::vector<double> sources = run.listed("sources and sinks per time step");
         ASSERT_EQ(change.size(), 32u) << run.report();
         ASSERT_EQ(sources.size(), change.size()) << run.report();
         double sum = 0.0;
