@@ -356,11 +356,12 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TwoScreens, ::testing::ValuesIn(twoSc
 // day's volume-balance error within 1e-4 of the step's water, its inflow
 // and outflow over the day and its change in storage. At 1e-12 m/s and
 // below the cells of the well's screens are joined 1e4 times as strongly as
-// their own terms: the cells of layer 3 below them stayed 0.32 mm above
+// their own terms: while the conjugate gradients took the well's level
+// before its cells, the cells of layer 3 below them stayed 0.32 mm above
 // their hand heads, and each day's balance missed 1.5e-4 of its water, the
-// given heads bringing 4.31872e-6 of the well's 4.32e-6 m3/d; at 1e-4 m/s,
-// where nothing is joined so, the heads lie within 6e-6 m, the balance
-// within 6e-6 of the water.
+// given heads bringing 4.31872e-6 of the well's 4.32e-6 m3/d. At 1e-4 m/s,
+// and with screens of the cells' own 1e-20 m/s, where nothing is joined
+// so, the heads lie within 6e-6 m, the balance within 6e-6 of the water.
 class TwoScreensAtTheDefaultTolerance : public StoreFixture, public ::testing::WithParamInterface<ScreenCase> {
   protected:
     void SetUp() override {
@@ -374,13 +375,16 @@ TEST_P(TwoScreensAtTheDefaultTolerance, EveryHeadLiesWithinItOfTheHandHeadsAndEv
     const wholerun::ControlRow& solver = GetParam().solver;
     const double kf = std::pow(10.0, c.ke);
     const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
-    const wellstrip::LayeredHeads hand = wellstrip::layeredHeads(15.0, 1e4 / 15.0, {screen / kf, screen / kf, 0.0}, 50.0);
+    const double C = c.screen ? screen / kf : screen / 1e-4;  // in units of kf
+    const wellstrip::LayeredHeads hand = wellstrip::layeredHeads(15.0, 1e4 / 15.0, {C, C, 0.0}, 50.0);
     // The well's cells one head where the screens outweigh the layers'
-    // exchange, 1.1e-2 m apart at 1e-4 m/s; layer 3 below them 98.4909 m
-    // (98.4874 m where the screens hold the cells at one head).
+    // exchange, 1.1e-2 m apart at 1e-4 m/s (and with screens of the cells'
+    // own 1e-20 m/s); layer 3 below them 98.4909 m (98.4874 m where the
+    // screens hold the cells at one head).
+    const bool alike = c.ke == -4 || !c.screen;
     const double wellCell = hand.layers[0][kWellRow - 1][kWellColumn - 1];
-    EXPECT_NEAR(hand.layers[1][kWellRow - 1][kWellColumn - 1] - wellCell, c.ke == -4 ? 1.1e-2 : 0.0, 1e-3);
-    EXPECT_NEAR(hand.layers[2][kWellRow - 1][kWellColumn - 1], c.ke == -4 ? 98.4909 : 98.4874, 1e-4);
+    EXPECT_NEAR(hand.layers[1][kWellRow - 1][kWellColumn - 1] - wellCell, alike ? 1.1e-2 : 0.0, 1e-3);
+    EXPECT_NEAR(hand.layers[2][kWellRow - 1][kWellColumn - 1], alike ? 98.4909 : 98.4874, 1e-4);
     Model model = wellStrip(c, false, false, 3, solver.keyword.empty() ? nullptr : &solver, 2, 10.0);
     model.control.push_back({"#retten", "r"});
     model.control.push_back({"#smaske", "r"});
@@ -421,6 +425,7 @@ std::vector<ScreenCase> defaultToleranceCases() {
     std::vector<ScreenCase> cases;
     for (const ScreenCase& c : screenCases())
         if (c.scale.ke != -15) cases.push_back(c);
+    cases.push_back({std::string(kCases[4].name) + "Default", kCases[4], {""}});
     return cases;
 }
 
