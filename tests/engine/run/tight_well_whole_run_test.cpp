@@ -304,13 +304,20 @@ std::vector<ScreenCase> twoScreenCases() {
     return cases;
 }
 
+// The hand heads of the case's strip with its screens in layers 1 and 2,
+// in units of kf.
+wellstrip::LayeredHeads twoScreenHeads(const WellCase& c) {
+    const double kf = std::pow(10.0, c.ke);
+    const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
+    const double C = c.screen ? screen / kf : screen / 1e-4;
+    return wellstrip::layeredHeads(15.0, 1e4 / 15.0, {C, C, 0.0}, 50.0);
+}
+
 TEST_P(TwoScreens, TheScreensShareTheRateAsTheStripsEquationsGive) {
     const WellCase& c = GetParam().scale;
     const wholerun::ControlRow& solver = GetParam().solver;
     const double kf = std::pow(10.0, c.ke);
-    const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
-    const double C = c.screen ? screen / kf : screen / 1e-4;  // in units of kf
-    const wellstrip::LayeredHeads hand = wellstrip::layeredHeads(15.0, 1e4 / 15.0, {C, C, 0.0}, 50.0);
+    const wellstrip::LayeredHeads hand = twoScreenHeads(c);
     const double share = hand.flows[0] / 50.0;
     EXPECT_NEAR(share, c.ke == -4 || !c.screen ? 0.4980 : 0.3425, 1e-4);
     EXPECT_NEAR(hand.flows[1] / 50.0, 1.0 - share, 1e-12);
@@ -374,9 +381,7 @@ TEST_P(TwoScreensAtTheDefaultTolerance, EveryHeadLiesWithinItOfTheHandHeadsAndEv
     const WellCase& c = GetParam().scale;
     const wholerun::ControlRow& solver = GetParam().solver;
     const double kf = std::pow(10.0, c.ke);
-    const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
-    const double C = c.screen ? screen / kf : screen / 1e-4;  // in units of kf
-    const wellstrip::LayeredHeads hand = wellstrip::layeredHeads(15.0, 1e4 / 15.0, {C, C, 0.0}, 50.0);
+    const wellstrip::LayeredHeads hand = twoScreenHeads(c);
     // The well's cells one head where the screens outweigh the layers'
     // exchange, 1.1e-2 m apart at 1e-4 m/s (and with screens of the cells'
     // own 1e-20 m/s); layer 3 below them 98.4909 m (98.4874 m where the
