@@ -75,6 +75,13 @@ constexpr double kSolvedRatio = 1e4;
 // The share of its connections above which such a node's own term is more
 // than a mark.
 constexpr double kMarkShare = 1e-12;
+// The head changes whose rate a solve of such connections measures before
+// its heads may settle. Its first change is no measure of how far the heads
+// still are: the cells joined at 1e4 times their own terms move with the
+// node as one, which a step of the iteration approaches only over several
+// (a solve of the tight well's strip that started 0.18 mm from its
+// solution moved 0.024 mm in its first and ended there).
+constexpr int32_t kJoinedRateChanges = 2;
 
 }  // namespace
 
@@ -259,6 +266,97 @@ void writePivotFile(int32_t n, int32_t m, int32_t& status) {
     int32_t closeStatus = 0;
     closeText(out, file, closeStatus);
     if (status == 0) status = closeStatus;
+}
+
+// The order in which the conjugate gradients take the nodes of a system
+// whose level nodes have connections at their shares: those nodes last,
+// after the cells they are joined to, every other node in its order. The
+// incomplete factorisation takes the nodes in their order and keeps the
+// pivots alone of what each elimination brings: a level node taken first
+// joins its cells to each other through c_k c_l / G (G the sum of its
+// connections), some 1e4 times their own terms, and the factorisation, which
+// keeps none of those joins, takes the cells as held that much more
+// strongly than they are. A step that moved them with the rest of the
+// model then barely moved them: a solve that started a few tenths of a
+// millimetre from its solution ended at its first iteration, its head
+// change below #epsm, and the heads of the tight well's strip stayed there
+// from step to step. Taken after its cells, such a node brings nothing to
+// any other node, and its own pivot is what its cells leave of its
+// connections.
+struct NodeOrder {
+    std::vector<int32_t> place;       // per node (from 0) its place in the order
+    std::vector<int32_t> connection;  // per place in the list, the connection (from 0)
+    std::vector<int32_t> ind;         // the connections' nodes as they were
+    bool empty() const { return place.empty(); }
+    // The node (from 1) at a place (from 1) of the order.
+    int32_t original(int32_t at) const {
+        const auto found = std::find(place.begin(), place.end(), at - 1);
+        return found == place.end() ? at : static_cast<int32_t>(found - place.begin()) + 1;
+    }
+};
+
+NodeOrder pendantsLast(std::span<const Pendant> pendants, std::span<const int32_t> ind, int32_t n, int32_t m) {
+    NodeOrder order;
+    std::vector<char> last(static_cast<size_t>(n), 0);
+    bool any = false;
+    for (const Pendant& p : pendants)
+        for (const PendantLink& link : p.links)
+            if (link.share < 1.0) {
+                last[static_cast<size_t>(p.node)] = 1;
+                any = true;
+            }
+    if (!any) return order;
+    order.place.resize(static_cast<size_t>(n));
+    int32_t next = 0;
+    for (const char pass : {char{0}, char{1}})
+        for (int32_t i = 0; i < n; ++i)
+            if (last[static_cast<size_t>(i)] == pass) order.place[static_cast<size_t>(i)] = next++;
+    // The connections grouped by their first node in the new order (the
+    // lower of their ends), each group in the list's order.
+    order.ind.assign(ind.begin(), ind.begin() + 2 * static_cast<std::ptrdiff_t>(m));
+    std::vector<int32_t> start(static_cast<size_t>(n) + 1, 0);
+    const auto first = [&](int32_t k) {
+        return std::min(order.place[static_cast<size_t>(ind[2 * k] - 1)],
+                        order.place[static_cast<size_t>(ind[2 * k + 1] - 1)]);
+    };
+    for (int32_t k = 0; k < m; ++k) ++start[static_cast<size_t>(first(k)) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    order.connection.resize(static_cast<size_t>(m));
+    for (int32_t k = 0; k < m; ++k) order.connection[static_cast<size_t>(start[static_cast<size_t>(first(k))]++)] = k;
+    return order;
+}
+
+// Puts the system into the order (forward) or back from it; the list's
+// nodes come back as they were.
+void reorder(const NodeOrder& order, std::span<double> x, std::span<double> d, std::span<double> rs,
+             std::span<double> ad, std::span<int32_t> ind, int32_t n, int32_t m, bool forward) {
+    if (order.empty()) return;
+    std::vector<double> copy(static_cast<size_t>(std::max(n, m)));
+    for (std::span<double> values : {x, d, rs}) {
+        std::copy(values.begin(), values.begin() + n, copy.begin());
+        for (int32_t i = 0; i < n; ++i) {
+            const size_t to = static_cast<size_t>(order.place[static_cast<size_t>(i)]);
+            if (forward) {
+                values[to] = copy[static_cast<size_t>(i)];
+            } else {
+                values[static_cast<size_t>(i)] = copy[to];
+            }
+        }
+    }
+    std::copy(ad.begin(), ad.begin() + m, copy.begin());
+    for (int32_t at = 0; at < m; ++at) {
+        const size_t k = static_cast<size_t>(order.connection[static_cast<size_t>(at)]);
+        if (forward) {
+            ad[static_cast<size_t>(at)] = copy[k];
+            const int32_t a = order.place[static_cast<size_t>(order.ind[2 * k] - 1)] + 1,
+                          b = order.place[static_cast<size_t>(order.ind[2 * k + 1] - 1)] + 1;
+            ind[2 * static_cast<size_t>(at)] = std::min(a, b);
+            ind[2 * static_cast<size_t>(at) + 1] = std::max(a, b);
+        } else {
+            ad[k] = copy[static_cast<size_t>(at)];
+        }
+    }
+    if (!forward) std::copy(order.ind.begin(), order.ind.end(), ind.begin());
 }
 
 // The row layout of the conjugate gradients, kept from one solve of the run
@@ -463,12 +561,16 @@ void SOLUCG(const ConjugateGradientSystem& system, float& tol, int32_t& code, in
     scaleSystem(d, ad, rs, n, m, power);
     cg.tolr = static_cast<float>(std::ldexp(static_cast<double>(cg.tolr), power));
     cg.tolrSum = std::ldexp(cg.tolrSum, power);
+    const NodeOrder order = pendantsLast(pendants, ind, n, m);
+    reorder(order, x, d, rs, ad, ind, n, m, true);
+    if (!order.empty()) cg.rateChanges = kJoinedRateChanges;
     int32_t solverStatus = 0;
     LINUCGD(cg, solverStatus);
+    reorder(order, x, d, rs, ad, ind, n, m, false);
     scaleSystem(d, ad, rs, n, m, -power);
     solvePendantsAtShare(pendants, ad, d, rs, x, false);
     tolh = cg.tolh;
-    const int32_t pivotNode = cg.node;
+    const int32_t pivotNode = order.original(cg.node);
     iter = cg.maxit;
 
     if (!RUN.unattended && RUN.control.textDump) {

@@ -152,7 +152,11 @@ double stepWaterTolerance(std::span<const double> x, std::span<const double> ad,
 // tolerance of at most 1e-8 the largest residual is checked too, against a
 // volume error of 0.05 m3 over the current output interval (at most a year);
 // a solve that carries the step's water checks the sum of the residuals'
-// magnitudes against stepWaterTolerance.
+// magnitudes against stepWaterTolerance. A system with nodes solved at
+// their shares (findPendants) is factorised with those nodes after the
+// cells they are joined to, and its heads settle only once the rate of
+// their changes is measured, so that they lie within tol of the solution
+// as every other system's do.
 // code: 0 converged ("solx" receives the solution); 20 not converged within
 // 1000 iterations, or on values that are not finite numbers ("solx" keeps
 // the start heads, tol receives the largest head change, at most 9999.9,

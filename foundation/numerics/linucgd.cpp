@@ -52,6 +52,9 @@ public:
         return now * rho / (1.0 - rho);
     }
 
+    // The changes seen.
+    int32_t changes() const { return count; }
+
 private:
     std::array<double, kRateWindow> last{};
     int32_t count = 0;
@@ -785,8 +788,8 @@ struct SharedRowKernel : RowKernel {
 template <typename Kernel>
 int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const double* a,
                 const int32_t* nodes, const double* rs, double* w, int32_t m, const ZeroPivot* zeroPivots,
-                int32_t zeroCount, float tolr, double tolrSum, int32_t limit, double& tolerance, int32_t& it,
-                double& dmax) {
+                int32_t zeroCount, float tolr, double tolrSum, int32_t limit, int32_t rateChanges,
+                double& tolerance, int32_t& it, double& dmax) {
     const int32_t n = v.n;
     // Whether the last tested iterate passed the head test (and the largest
     // residual's): a solve that then misses only the sum of the residuals
@@ -814,7 +817,8 @@ int32_t iterate(const Kernel& kernel, const Vectors& v, const double* d, const d
         rate.add(change);
         // Settled where the change is below the tolerance and so is what the
         // rate of the last changes still gives to go.
-        const bool settled = dmax < tolerance && rate.remaining() < 0.5 * tolerance;
+        const bool settled = dmax < tolerance && (change == 0.0 || rate.changes() >= rateChanges) &&
+                             rate.remaining() < 0.5 * tolerance;
         // Heads whose change passed the test once end converged at the
         // iteration limit, as they would have ended without the rate.
         if (dmax < tolerance && !settled && tolr == 0.0f) headsSettled = true;
@@ -1011,7 +1015,7 @@ int32_t solveShared(LinucgdArguments& args, Rows& rows, PARALLEL::Team& team, in
 
     double tolerance = args.tolh;
     return iterate(kernel, v, dd, a, args.ind.data(), rs, args.w.data(), m, zeroPivots.data(), zeroCount,
-                   args.tolr, args.tolrSum, args.maxit, tolerance, it, dmax);
+                   args.tolr, args.tolrSum, args.maxit, args.rateChanges, tolerance, it, dmax);
 }
 
 }  // namespace
@@ -1127,12 +1131,12 @@ void LINUCGD(LinucgdArguments& args, int32_t& status) {
                                rows.lowStart.data(),  rows.lowCol.data(), rows.lowFactor.data(),
                                rows.reach.data(),     partials.data()};
         status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
-                         zeroCount, args.tolr, args.tolrSum, args.maxit, tolerance, it, dmax);
+                         zeroCount, args.tolr, args.tolrSum, args.maxit, args.rateChanges, tolerance, it, dmax);
     } else {
         rows = Rows{};  // not grouped: its memory goes back at once
         const ListKernel kernel{{dd, a, pv, cc}, nodes, m};
         status = iterate(kernel, v, dd, a, nodes, args.rs.data(), args.w.data(), m, zeroPivots.data(),
-                         zeroCount, args.tolr, args.tolrSum, args.maxit, tolerance, it, dmax);
+                         zeroCount, args.tolr, args.tolrSum, args.maxit, args.rateChanges, tolerance, it, dmax);
     }
     args.maxit = it;
     args.tolh = static_cast<float>(dmax);

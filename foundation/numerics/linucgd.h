@@ -90,6 +90,10 @@ struct LinucgdArguments {
     double tolrSum = 0.0;
     int32_t maxit = 0, node = 0;
     CgRows* kept = nullptr;
+    // The head changes whose rate the iteration must have measured before
+    // its heads may settle (0 and 1: the first change settles where it is
+    // below tolh; a change of 0 settles at once).
+    int32_t rateChanges = 0;
     // The threads that share the iteration: 0 takes one per core of the
     // process's CPU affinity for a system of a grouped list of at least
     // kCgSharedNodes nodes, one thread otherwise. The heads, iteration count and
@@ -108,8 +112,10 @@ constexpr int32_t kCgSharedNodes = 100000;
 // Solves the system of a.n nodes and a.m connections from the start heads
 // in a.x.
 // The iteration stops when the largest head change of an iteration is below
-// tolh and, with tolr above 0, the largest equation residual is at most tolr,
-// and with tolrSum above 0 the sum of their magnitudes at most tolrSum
+// tolh, what the rate of the last changes still gives to go below half of
+// it (measured from rateChanges changes on), and, with tolr above 0, the
+// largest equation residual is at most tolr, and with tolrSum above 0 the
+// sum of their magnitudes at most tolrSum
 // (otherwise the head tolerance is tightened and the iteration goes on; an
 // iteration whose heads passed the head test once and that then reaches the
 // limit ends converged, with the residual left as it is).

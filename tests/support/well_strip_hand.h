@@ -17,7 +17,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
+
+#include "tests/support/direct_solve.h"
 
 namespace wellstrip {
 
@@ -34,8 +37,8 @@ struct LayeredHeads {
 };
 
 // The strip of screens.size() layers, T and V in any one unit, Q in that
-// unit times metres; a layer of screen 0 is not screened. Solved directly,
-// by elimination with pivoting on the rows, in the screens' flows as well
+// unit times metres; a layer of screen 0 is not screened. Solved directly
+// (direct_solve.h), in the screens' flows as well
 // as the heads: each screen's equation h_k - HB - q_k / C_k = 0 stays
 // well posed however far C_k outweighs T and V (a screen of 1e-4 m/s in
 // cells of 1e-20 m/s), where sweeps over the heads alone would stall.
@@ -77,25 +80,7 @@ inline LayeredHeads layeredHeads(double T, double V, const std::vector<double>& 
         }
     }
     b[static_cast<size_t>(level)] = Q;
-    for (int k = 0; k < n; ++k) {
-        int pivot = k;
-        for (int r = k + 1; r < n; ++r)
-            if (std::fabs(a[at(r, k)]) > std::fabs(a[at(pivot, k)])) pivot = r;
-        for (int c = 0; c < n; ++c) std::swap(a[at(k, c)], a[at(pivot, c)]);
-        std::swap(b[static_cast<size_t>(k)], b[static_cast<size_t>(pivot)]);
-        for (int r = k + 1; r < n; ++r) {
-            const long double f = a[at(r, k)] / a[at(k, k)];
-            if (f == 0.0L) continue;
-            for (int c = k; c < n; ++c) a[at(r, c)] -= f * a[at(k, c)];
-            b[static_cast<size_t>(r)] -= f * b[static_cast<size_t>(k)];
-        }
-    }
-    std::vector<long double> x(static_cast<size_t>(n), 0.0L);
-    for (int k = n - 1; k >= 0; --k) {
-        long double sum = b[static_cast<size_t>(k)];
-        for (int c = k + 1; c < n; ++c) sum -= a[at(k, c)] * x[static_cast<size_t>(c)];
-        x[static_cast<size_t>(k)] = sum / a[at(k, k)];
-    }
+    const std::vector<long double> x = directsolve::solve(std::move(a), std::move(b));
     LayeredHeads s;
     s.layers.resize(static_cast<size_t>(layers));
     for (int l = 0; l < layers; ++l)

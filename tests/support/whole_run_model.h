@@ -57,6 +57,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -755,6 +756,17 @@ class ModelRun {
     static int whole(const Record& r, const std::string& field) {
         const auto at = r.find(field);
         return at == r.end() || at->second.empty() ? 0 : std::stoi(at->second);
+    }
+    // The numbers after the colon of the console's lines that hold key, in
+    // their order (the listing's balance lines, "sources rate per time
+    // step", ...), each with its exponent.
+    std::vector<double> listed(const std::string& key) const {
+        std::vector<double> found;
+        for (size_t at = console.find(key); at != std::string::npos; at = console.find(key, at + 1)) {
+            const size_t colon = console.find(':', at);
+            if (colon != std::string::npos) found.push_back(std::strtod(console.c_str() + colon + 1, nullptr));
+        }
+        return found;
     }
     // Where the run was and its console, for a test's messages.
     std::string report() const { return "in " + folder.string() + ":\n" + error + console; }

@@ -155,7 +155,47 @@ void PrintTo(const ScreenChoice& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ScreenSolve : public MultigridOn, public ::testing::WithParamInterface<ScreenChoice> {};
+class ScreenSolve : public MultigridOn, public ::testing::WithParamInterface<ScreenChoice> {
+  protected:
+    // Solves the strip of the case from the heads that s holds, the well
+    // its level node, to the tolerance on the solver the case names (as the
+    // final solve of a step where it carries the step's water): every
+    // head of the strip on the hand heads and the well's level at its
+    // cells' head less Q / 3 / C, to bound.
+    void expectHandHeads(const FlowSystem& s, float tolerance, double bound, bool carriesWater) {
+        const ScreenChoice& c = GetParam();
+        store(s);
+        int32_t status = 0;
+        std::vector<double> h0(s.x.begin() + 1, s.x.end());
+        MEMWTD(define("solh0", kDouble, 8, s.n() - 1), h0, status);
+        ASSERT_EQ(status, 0);
+        clearOutput();
+        int32_t node = 0, code = -1, iterations = 0;
+        ASSERT_TRUE(solveFlowSystem(s.n(), s.m(), true, tolerance, node, code, iterations, status, carriesWater))
+            << output();
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(code, kSolverConverged) << output();
+        EXPECT_EQ(output().find("algebraic multigrid") != std::string::npos, c.multigrid) << output();
+        const std::vector<double> h = storedHeads(s.n());
+        const wellstrip::Heads hand = wellstrip::handHeads();
+        for (int layer = 0; layer < 3; ++layer)
+            for (int row = 0; row < wellstrip::kRows; ++row)
+                for (int column = 0; column < wellstrip::kColumns; ++column)
+                    EXPECT_NEAR(h[screenedCell(layer, row, column)],
+                                hand[static_cast<size_t>(row)][static_cast<size_t>(column)], bound)
+                        << "column " << column + 1 << ", row " << row + 1 << ", layer " << layer + 1;
+        EXPECT_NEAR(h[0], wellLevel(), bound);
+    }
+    static size_t screenedCell(int layer, int row, int column) {
+        return static_cast<size_t>(1 + column + wellstrip::kColumns * (row + wellstrip::kRows * layer));
+    }
+    // The well's cells' hand head less Q / 3 / C.
+    double wellLevel() const {
+        const wellstrip::Heads hand = wellstrip::handHeads();
+        return hand[wellstrip::kWellRow - 1][wellstrip::kWellColumn - 1] -
+               5.0 * std::pow(10.0, GetParam().ke) / 3.0 / 1.7813e-3;
+    }
+};
 
 }  // namespace
 
@@ -165,31 +205,25 @@ class ScreenSolve : public MultigridOn, public ::testing::WithParamInterface<Scr
 // takes the hand heads of the strip in every layer to a tenth of a
 // millimetre, its well at its cells' head less Q / 3 / C.
 TEST_P(ScreenSolve, AWellScreenedInTightLayersTakesTheHandHeadsOnEverySolver) {
-    const ScreenChoice& c = GetParam();
-    const double kf = std::pow(10.0, c.ke);
-    FlowSystem s = screenedStrip(kf);
-    store(s);
-    int32_t status = 0;
-    std::vector<double> h0(s.x.begin() + 1, s.x.end());
-    MEMWTD(define("solh0", kDouble, 8, s.n() - 1), h0, status);
-    ASSERT_EQ(status, 0);
-    clearOutput();
-    float tolerance = 5e-6f;
-    int32_t node = 0, code = -1, iterations = 0;
-    ASSERT_TRUE(solveFlowSystem(s.n(), s.m(), true, tolerance, node, code, iterations, status)) << output();
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(code, kSolverConverged) << output();
-    EXPECT_EQ(output().find("algebraic multigrid") != std::string::npos, c.multigrid) << output();
-    const std::vector<double> h = storedHeads(s.n());
+    expectHandHeads(screenedStrip(std::pow(10.0, GetParam().ke)), 5e-6f, 1e-4, false);
+}
+
+// The same system started 0.2 mm above the hand heads (every cell and the
+// well), as a day of a transient run near its steady state starts, solved
+// to the default #epsm of 5e-5 m: every solver ends with every head of the
+// strip and the well's level within 5e-5 m of the hand heads. The conjugate
+// gradients, whose factorisation took the well first, saw the screened
+// cells as held 1e4 times as strongly as they are, and ended after their
+// first iteration up to 1.5e-4 m from the hand heads.
+TEST_P(ScreenSolve, ASolveStartedNearItsSolutionEndsWithinTheTolerance) {
+    FlowSystem s = screenedStrip(std::pow(10.0, GetParam().ke));
     const wellstrip::Heads hand = wellstrip::handHeads();
+    s.x[0] = wellLevel() + 2e-4;
     for (int layer = 0; layer < 3; ++layer)
         for (int row = 0; row < wellstrip::kRows; ++row)
             for (int column = 0; column < wellstrip::kColumns; ++column)
-                EXPECT_NEAR(h[static_cast<size_t>(1 + column + wellstrip::kColumns * (row + wellstrip::kRows * layer))],
-                            hand[static_cast<size_t>(row)][static_cast<size_t>(column)], 1e-4)
-                    << "column " << column + 1 << ", row " << row + 1 << ", layer " << layer + 1;
-    const double wellCell = hand[wellstrip::kWellRow - 1][wellstrip::kWellColumn - 1];
-    EXPECT_NEAR(h[0], wellCell - 5.0 * kf / 3.0 / 1.7813e-3, 1e-4);
+                s.x[screenedCell(layer, row, column)] = hand[static_cast<size_t>(row)][static_cast<size_t>(column)] + 2e-4;
+    expectHandHeads(s, 5e-5f, 5e-5, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScreenSolve,

@@ -23,12 +23,14 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/well_strip_hand.h"
+#include "tests/support/store_fixture.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -228,10 +230,9 @@ class TightScreen : public ::testing::TestWithParam<ScreenCase> {};
 // and the water the given heads bring the well's rate: the boundary
 // table's flows (its nodes and the well's elements, whose sum is the
 // well's summary record) close to a thousandth of the rate, where the
-// table's decimals hold it (down to 1e-12 m/s: 4.32e-7 m3/d), and to 0.3 %
-// in the transient run, whose steps' solves carry their water to a
-// ten-thousandth of the water moving between the cells, some 26 times the
-// well's rate here (0.12 % a step seen at 1e-12 m/s).
+// table's decimals hold it (down to 1e-12 m/s: 4.32e-7 m3/d), steady and
+// transient (the transient steps missed 0.12 % of the rate at 1e-12 m/s,
+// their solves ending before their heads had settled).
 TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
     const ScreenCase& c = GetParam();
     const Heads hand = handHeads();
@@ -266,8 +267,8 @@ TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
         }
         EXPECT_EQ(elements, 3);
         if (c.scale.ke < -12) continue;
-        EXPECT_NEAR(well, -rate, (steady ? 1e-3 : 3e-3) * rate);
-        EXPECT_NEAR(given, rate, (steady ? 1e-3 : 3e-3) * rate);
+        EXPECT_NEAR(well, -rate, 1e-3 * rate);
+        EXPECT_NEAR(given, rate, 1e-3 * rate);
     }
 }
 
@@ -293,9 +294,8 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TightScreen, ::testing::ValuesIn(scre
 // hold it (down to 1e-12 m/s: 4.32e-6 m3/d, to 1e-9); every head of every
 // layer, the layers' 4 to 7 mm apart between the two splits, on the hand
 // heads to the table's rounding (0.5 mm). The transient run's solves stop
-// at #epsm 1e-8 m: at the default 5e-5 m the cells of layer 3 beside the
-// well stay 0.6 mm (of a 1.1 m drawdown) above the heads at 1e-12 m/s and
-// below, the shares as here. Under every solver the input can choose.
+// at #epsm 1e-8 m; the next test runs it at the default. Under every solver
+// the input can choose.
 class TwoScreens : public ::testing::TestWithParam<ScreenCase> {};
 
 std::vector<ScreenCase> twoScreenCases() {
@@ -304,13 +304,20 @@ std::vector<ScreenCase> twoScreenCases() {
     return cases;
 }
 
+// The hand heads of the case's strip with its screens in layers 1 and 2,
+// in units of kf.
+wellstrip::LayeredHeads twoScreenHeads(const WellCase& c) {
+    const double kf = std::pow(10.0, c.ke);
+    const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
+    const double C = c.screen ? screen / kf : screen / 1e-4;
+    return wellstrip::layeredHeads(15.0, 1e4 / 15.0, {C, C, 0.0}, 50.0);
+}
+
 TEST_P(TwoScreens, TheScreensShareTheRateAsTheStripsEquationsGive) {
     const WellCase& c = GetParam().scale;
     const wholerun::ControlRow& solver = GetParam().solver;
     const double kf = std::pow(10.0, c.ke);
-    const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
-    const double C = c.screen ? screen / kf : screen / 1e-4;  // in units of kf
-    const wellstrip::LayeredHeads hand = wellstrip::layeredHeads(15.0, 1e4 / 15.0, {C, C, 0.0}, 50.0);
+    const wellstrip::LayeredHeads hand = twoScreenHeads(c);
     const double share = hand.flows[0] / 50.0;
     EXPECT_NEAR(share, c.ke == -4 || !c.screen ? 0.4980 : 0.3425, 1e-4);
     EXPECT_NEAR(hand.flows[1] / 50.0, 1.0 - share, 1e-12);
@@ -346,6 +353,88 @@ TEST_P(TwoScreens, TheScreensShareTheRateAsTheStripsEquationsGive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TwoScreens, ::testing::ValuesIn(twoScreenCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The transient run of the two screens above at the default #epsm of 5e-5 m
+// (each day's solves stop at it), under every solver the input can choose:
+// every head of the saved heads (single precision, 7.6e-6 m near 100 m)
+// within #epsm of the hand heads of the strip's equations, solved directly
+// (well_strip_hand.h; the month settles the strip to 4e-9 m), and every
+// day's volume-balance error within 1e-4 of the step's water, its inflow
+// and outflow over the day and its change in storage. At 1e-12 m/s and
+// below the cells of the well's screens are joined 1e4 times as strongly as
+// their own terms: while the conjugate gradients took the well's level
+// before its cells, the cells of layer 3 below them stayed 0.32 mm above
+// their hand heads, and each day's balance missed 1.5e-4 of its water, the
+// given heads bringing 4.31872e-6 of the well's 4.32e-6 m3/d. At 1e-4 m/s,
+// and with screens of the cells' own 1e-20 m/s, where nothing is joined
+// so, the heads lie within 6e-6 m, the balance within 6e-6 of the water.
+class TwoScreensAtTheDefaultTolerance : public StoreFixture, public ::testing::WithParamInterface<ScreenCase> {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore();
+    }
+};
+
+TEST_P(TwoScreensAtTheDefaultTolerance, EveryHeadLiesWithinItOfTheHandHeadsAndEveryDayBalances) {
+    const WellCase& c = GetParam().scale;
+    const wholerun::ControlRow& solver = GetParam().solver;
+    const double kf = std::pow(10.0, c.ke);
+    const wellstrip::LayeredHeads hand = twoScreenHeads(c);
+    // The well's cells one head where the screens outweigh the layers'
+    // exchange, 1.1e-2 m apart at 1e-4 m/s (and with screens of the cells'
+    // own 1e-20 m/s); layer 3 below them 98.4909 m (98.4874 m where the
+    // screens hold the cells at one head).
+    const bool alike = c.ke == -4 || !c.screen;
+    const double wellCell = hand.layers[0][kWellRow - 1][kWellColumn - 1];
+    EXPECT_NEAR(hand.layers[1][kWellRow - 1][kWellColumn - 1] - wellCell, alike ? 1.1e-2 : 0.0, 1e-3);
+    EXPECT_NEAR(hand.layers[2][kWellRow - 1][kWellColumn - 1], alike ? 98.4909 : 98.4874, 1e-4);
+    Model model = wellStrip(c, false, false, 3, solver.keyword.empty() ? nullptr : &solver, 2, 10.0);
+    model.control.push_back({"#retten", "r"});
+    model.control.push_back({"#smaske", "r"});
+    model.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+    model.tables["smas"] = {
+        WHOLERUNFIELDS::saveMask(),
+        {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    const ModelRun run = wholerun::runModel(model, "two_screens_default_" + GetParam().name);
+    ASSERT_EQ(run.status, 0) << run.report();
+    // The saved heads, one per volume, the layers from the bottom up; each
+    // the result table's to its rounding.
+    const std::vector<double> h = run.saved("h_202002.01");
+    ASSERT_EQ(h.size(), static_cast<size_t>(3 * kRows * kColumns)) << run.report();
+    for (int mg = 1; mg <= 3; ++mg)
+        for (int jz = 1; jz <= kRows; ++jz)
+            for (int is = 1; is <= kColumns; ++is) {
+                const double saved = h[static_cast<size_t>(((3 - mg) * kRows + jz - 1) * kColumns + is - 1)];
+                EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, jz, mg), "H"), saved, 5.01e-4);
+                EXPECT_NEAR(saved,
+                            hand.layers[static_cast<size_t>(mg - 1)][static_cast<size_t>(jz - 1)]
+                                       [static_cast<size_t>(is - 1)],
+                            5e-5)
+                    << "column " << is << ", row " << jz << ", layer " << mg;
+            }
+    const std::vector<double> in = run.listed("sources rate per time step");
+    const std::vector<double> out = run.listed("sinks rate per time step");
+    const std::vector<double> stored = run.listed("change in storage per time step");
+    const std::vector<double> missed = run.listed("volume-balance-error");
+    ASSERT_EQ(missed.size(), 31u) << run.report();
+    ASSERT_TRUE(in.size() == missed.size() && out.size() == missed.size() && stored.size() == missed.size());
+    for (size_t k = 0; k < missed.size(); ++k)
+        EXPECT_LE(std::fabs(missed[k]), 1e-4 * (in[k] + out[k] + std::fabs(stored[k]))) << "day " << k + 1;
+    // The given heads bring the well's rate, 4.32e-6 m3/d at 1e-12 m/s.
+    EXPECT_NEAR(in.back(), 4.32e-6 * kf / 1e-12, 1e-4 * 4.32e-6 * kf / 1e-12);
+}
+
+std::vector<ScreenCase> defaultToleranceCases() {
+    std::vector<ScreenCase> cases;
+    for (const ScreenCase& c : screenCases())
+        if (c.scale.ke != -15) cases.push_back(c);
+    cases.push_back({std::string(kCases[4].name) + "Default", kCases[4], {""}});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TwoScreensAtTheDefaultTolerance, ::testing::ValuesIn(defaultToleranceCases()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -25,8 +25,10 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "tests/support/direct_solve.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -263,26 +265,33 @@ class KfAtItsSmallest : public ::testing::TestWithParam<KfMinCase> {};
 
 // The cells' balances in units of K: T = b along a layer of b m (cells of
 // 100 m), 2 T to a face, V = 1e4 m2 / ((b_u + b_l) / 2) between the layers,
-// by Gauss-Seidel sweeps to 1e-13 m.
+// solved directly (direct_solve.h).
 std::array<std::array<double, kColumns>, 2> crossingHeads(double upper, double lower) {
-    std::array<std::array<double, kColumns>, 2> h{};
-    for (auto& layer : h) layer.fill(kStart);
+    constexpr int n = 2 * kColumns;
+    const auto cell = [](int l, int i) { return static_cast<size_t>(l * kColumns + i); };
+    std::vector<long double> a(static_cast<size_t>(n * n), 0.0L), b(static_cast<size_t>(n), 0.0L);
+    const auto link = [&](size_t p, size_t q, double c) {
+        a[p * n + p] += c;
+        a[q * n + q] += c;
+        a[p * n + q] -= c;
+        a[q * n + p] -= c;
+    };
     const double V = 1e4 / ((upper + lower) / 2.0);
-    for (int sweep = 0; sweep < 200000; ++sweep) {
-        double change = 0.0;
-        for (int l = 0; l < 2; ++l)
-            for (int i = 0; i < kColumns; ++i) {
-                const double T = l == 0 ? upper : lower;
-                double sum = V * h[1 - l][i], weight = V;
-                if (i > 0) sum += T * h[l][i - 1], weight += T;
-                if (i + 1 < kColumns) sum += T * h[l][i + 1], weight += T;
-                if (l == 0 && i == 0) sum += 2 * T * kWest, weight += 2 * T;
-                if (l == 1 && i == kColumns - 1) sum += 2 * T * kEast, weight += 2 * T;
-                change = std::max(change, std::fabs(sum / weight - h[l][i]));
-                h[l][i] = sum / weight;
-            }
-        if (change < 1e-13) break;
+    for (int l = 0; l < 2; ++l) {
+        const double T = l == 0 ? upper : lower;
+        for (int i = 0; i < kColumns; ++i) {
+            if (l == 0) link(cell(0, i), cell(1, i), V);
+            if (i + 1 < kColumns) link(cell(l, i), cell(l, i + 1), T);
+        }
     }
+    a[cell(0, 0) * n + cell(0, 0)] += 2.0 * upper;
+    b[cell(0, 0)] += 2.0 * upper * kWest;
+    a[cell(1, kColumns - 1) * n + cell(1, kColumns - 1)] += 2.0 * lower;
+    b[cell(1, kColumns - 1)] += 2.0 * lower * kEast;
+    const std::vector<long double> x = directsolve::solve(std::move(a), std::move(b));
+    std::array<std::array<double, kColumns>, 2> h{};
+    for (int l = 0; l < 2; ++l)
+        for (int i = 0; i < kColumns; ++i) h[static_cast<size_t>(l)][static_cast<size_t>(i)] = static_cast<double>(x[cell(l, i)]);
     return h;
 }
 
@@ -294,6 +303,14 @@ TEST_P(KfAtItsSmallest, TheLayersExchangeAndTheBuildNotesNoValueAsWritten) {
     // layer alone would stand at its own face's head throughout).
     EXPECT_LT(hand[0][kColumns - 1], kWest - 0.5);
     EXPECT_GT(hand[1][0], kEast + 0.5);
+    // What the west face brings leaves through the east face; layers of one
+    // thickness stand point-symmetric about the strip's centre, h_u(i) +
+    // h_l(11 - i) = 199 m.
+    const double in = 2.0 * c.upper * (kWest - hand[0][0]), out = 2.0 * c.lower * (hand[1][kColumns - 1] - kEast);
+    EXPECT_NEAR(in, out, 1e-12 * in);
+    for (int i = 0; i < kColumns && c.upper == c.lower; ++i)
+        EXPECT_NEAR(hand[0][static_cast<size_t>(i)] + hand[1][static_cast<size_t>(kColumns - 1 - i)], kWest + kEast,
+                    1e-12);
     Model m = wholerun::steadyStrip(kColumns);
     m.layers = 2;
     const std::string kf = c.kf;
@@ -530,16 +547,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TightCellsSteady, ::testing::ValuesIn(kSteadyTig
 // the steps' changes add up to the run's), at every scale.
 namespace {
 
-// The numbers of the console's lines that hold key, in their order.
-std::vector<double> listed(const ModelRun& run, const std::string& key) {
-    std::vector<double> found;
-    for (size_t at = run.console.find(key); at != std::string::npos; at = run.console.find(key, at + 1)) {
-        const size_t colon = run.console.find(':', at);
-        if (colon != std::string::npos) found.push_back(std::strtod(run.console.c_str() + colon + 1, nullptr));
-    }
-    return found;
-}
-
 class TinyStorage : public ::testing::TestWithParam<int> {};
 
 TEST_P(TinyStorage, TheBalanceBooksWhatTheCellsRelease) {
@@ -550,13 +557,13 @@ TEST_P(TinyStorage, TheBalanceBooksWhatTheCellsRelease) {
         const ModelRun run = wholerun::runModel(tightModel({"whole", Tight::whole, ke}, false, unit),
                                                 "tiny_storage_" + std::to_string(-ke));
         ASSERT_EQ(run.status, 0) << run.report();
-        const std::vector<double> runChange = listed(run, "per veldra run     :");
+        const std::vector<double> runChange = run.listed("per veldra run     :");
         // The change in storage and the sources and sinks of the run.
         ASSERT_EQ(runChange.size(), 2u) << run.report();
         EXPECT_NEAR(runChange[0], -released, 1e-4 * released) << run.report();
         EXPECT_NEAR(runChange[1], -released, 1e-4 * released) << run.report();
-        const std::vector<double> change = listed(run, "change in storage per time step");
-        const std::vector<double> sources = listed(run, "sources and sinks per time step");
+        const std::vector<double> change = run.listed("change in storage per time step");
+        const std::vector<double> sources = run.listed("sources and sinks per time step");
         ASSERT_EQ(change.size(), 32u) << run.report();
         ASSERT_EQ(sources.size(), change.size()) << run.report();
         double sum = 0.0;
