@@ -25,6 +25,7 @@
 
 #include "foundation/register/arrays.h"
 #include "toolbox/compose/compose_install.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/tools/contour/isoname.h"
 #include "toolbox/program/talveron_install.h"
@@ -2510,13 +2511,20 @@ class MapGrid : public ExampleSession, public ::testing::WithParamInterface<bool
 // a cross of arms of 43.75 m each side, 70 pieces. The element files hold
 // each once. Before, a map whose window hid its grid had ticks and
 // crosses in the window's DXF and DGN, no grid at all in its shapefiles,
-// and from Tlvtogis the ten whole lines.
+// and from Tlvtogis the ten whole lines. Every file's line names that file
+// as the project holds it after the login name (the tests' "modeller"),
+// with the plot date (1 January 2021) and the scale, and the window's the
+// map's graphic file.
 TEST_P(MapGrid, TheMapsCoordinateGridIsTheSameByEveryRoute) {
     const bool shown = GetParam();
     scriptTheMapOfTheLowerAquifer();
     int32_t state = 0;
     if (shown) window().menu(TLV::kMenuLayer, 1);  // the coordinate grid
-    look([&] { state = TLV::LAYERS.gridState.load(); });
+    std::string screenLine;
+    look([&] {
+        state = TLV::LAYERS.gridState.load();
+        screenLine = COMPOSE::fileLineText(false, 0, 1.0f);
+    });
     window().menu(TLV::kMenuFile, 2);
     type(1052, "grid.lin");
     ok();
@@ -2556,6 +2564,9 @@ TEST_P(MapGrid, TheMapsCoordinateGridIsTheSameByEveryRoute) {
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts())
                          << ::testing::PrintToString(tracebackNames());
     EXPECT_EQ(state, shown ? 1 : 2);
+    // The window's file line names the map's file, the graphic the save
+    // box proposes, without a scale on the screen.
+    EXPECT_EQ(FIXEDTEXT::trimRight(screenLine), "Datei: modeller/isoline/h2020070103.tlv (01.01.2021)");
     const fs::path folder = project_ / "isoline";
     for (const std::string graphic : {"grid.lin", "grid.tlv"}) {
         for (const std::string& kind : kinds)
@@ -2627,6 +2638,28 @@ TEST_P(MapGrid, TheMapsCoordinateGridIsTheSameByEveryRoute) {
                 lines = hpgl::drawnLines(hpgl::parse(readText((folder / (stem + kind)).string()), &problems));
                 EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
             }
+            // The file line names the file written, as the project holds
+            // it, after the login name, with the date and the scale.
+            std::string texts;
+            if (kind == ".shp") {
+                texts = OGRINFO::read(layerFile(folder / (stem + ".shl"), "p.shp"), scratch);
+            } else if (kind == ".dxf" || kind == ".dgn") {
+                texts = readText(scratch.string());
+            } else if (kind == ".gl2") {
+                texts = readText((folder / (stem + kind)).string());
+            } else {
+                const fs::path page = folder / (stem + ".eps.txt");
+                EXPECT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite",
+                                       "-dEPSCrop", "-sOutputFile=" + page.string(),
+                                       (folder / (stem + kind)).string()},
+                                      scratch.string()),
+                          0);
+                texts = readText(page.string());
+            }
+            const size_t at = texts.find("Datei: ");
+            ASSERT_NE(at, std::string::npos) << "no file line";
+            EXPECT_EQ(FIXEDTEXT::trimRight(texts.substr(at, texts.find_first_of("\r\n\x03", at) - at)),
+                      "Datei: modeller/isoline/" + stem + kind + " (01.01.2021) 1: 25000");
             std::multiset<GridPiece> pieces;
             ASSERT_TRUE(gridPieces(lines, x0, x1, y0, y1, 1000.0, pieces)) << "no plan window";
             // The plot devices draw the grid over the map a second time,
