@@ -489,7 +489,10 @@ void textElement(Redraw& r, std::span<const double> x, std::span<const double> y
     TLV::GRATXTH(t);
 }
 
-// The frame of the plan window and the coordinate grid.
+// The frame of the plan window and the coordinate grid, on every device:
+// a hidden grid as its ticks at the window's edges and crosses at its
+// nodes (in the shapefiles too), so that every plot file of a map holds
+// the grid its window shows.
 void frameAndGrid() {
     const TLV::WorldWindow p = DRAW.plan;
     DRAW.plotLayers.current = 1;
@@ -497,9 +500,8 @@ void frameAndGrid() {
     const double fx[5] = {p.xmin, p.xmax, p.xmax, p.xmin, p.xmin};
     const double fy[5] = {p.ymin, p.ymin, p.ymax, p.ymax, p.ymin};
     TLV::GRALPW(1.0f);
-    // Drawn again over the map; in a file of elements the page's frame of
-    // the plan window stands already, once (the shapefiles take no frame
-    // from here at all).
+    // Drawn again over the map; in a file of elements (DXF, DGN and the
+    // shapefiles) the page's frame of the plan window stands already, once.
     const bool cad = COMPOSE::elementFile();
     if (!cad) TLV::GRAFCT(fx, fy, 5, 1, 0, 1);
     const COMPOSE::GridLineStore& g = COMPOSE::PAGE.gridLines;
@@ -901,7 +903,7 @@ Step finish(ShukRun& s, int32_t& status) {
     const std::string_view name = s.g.name;
     if (device == TLV::kDeviceScreen && mapRedrawServices().parameterOverlay) mapRedrawServices().parameterOverlay();
     if (device == TLV::kDeviceHpgl) PLOTDEV::GRHMESS();
-    if (device != TLV::kDeviceArcView) frameAndGrid();
+    frameAndGrid();
     MAPREDRAW.frameDrawing = 0;
     if (FIXEDTEXT::trimRight(name).find(".tlo") != std::string::npos && mapRedrawServices().objectReplay) {
         mapRedrawServices().objectReplay(name, s.x, s.y, s.g.workCapacity, status);

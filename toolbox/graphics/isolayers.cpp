@@ -1,6 +1,7 @@
 #include "isolayers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -84,6 +85,12 @@ void applyVisibility(const std::string& text) {
 
 void ISOLAYSET() {
     copyStoredToTable();
+}
+
+int32_t frameGridState(std::string_view frameText) {
+    const char mark =
+        frameText.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(frameText[0])));
+    return mark == 'o' ? 3 : mark == 'i' ? 2 : 1;
 }
 
 void ISOLAYRD(std::span<double> xs, std::span<double> ys, int32_t /*blockSize*/, std::span<double> x,

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace TLV {
 
@@ -30,5 +31,11 @@ void ISOLAYWT(std::span<double> xs, std::span<double> ys, int32_t blockSize, std
               std::span<double> y, int32_t capacity, int32_t& status);
 // The layer table from its stored copy.
 void ISOLAYSET();
+
+// The coordinate-grid style that the first letter of a frame element's
+// text gives, in either case: 3 (no grid) for "o", 2 (ticks at the edges
+// and crosses at the nodes: the grid hidden in the window that saved the
+// graphic) for "i", else 1 (the grid's lines).
+int32_t frameGridState(std::string_view frameText);
 
 }  // namespace TLV

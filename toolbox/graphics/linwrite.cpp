@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "tlv_isoblnap.h"
 #include "tlv_isoblnsp.h"
 #include "isoblnwt.h"
+#include "isolayers.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
@@ -364,8 +364,7 @@ void run(Job& j, std::span<double> x, std::span<double> y, int32_t maxPoints, st
     TLV::BlockElement blockElement;
     auto& [np, pen, value, first, second, kind, text] = blockElement;
     ISOBLKRD(xs, ys, p, blockElement, x, y, 5, status);
-    const char mark = text.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    BLOCK.frameMark = mark == 'o' ? 3 : mark == 'i' ? 2 : 1;
+    BLOCK.frameMark = frameGridState(text);
     if (j.transform) transformPoints(j.transform, x.first(static_cast<size_t>(std::clamp(np, 0, 5))),
                                      y.first(static_cast<size_t>(std::clamp(np, 0, 5))));
     double box[4] = {1e38, -1e38, 1e38, -1e38};

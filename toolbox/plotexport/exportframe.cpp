@@ -19,6 +19,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/graphics/isoblp.h"
+#include "toolbox/graphics/isolayers.h"
 #include "isoques.h"
 #include "toolbox/display/isoshuc.h"
 #include "toolbox/display/isoshuk.h"
@@ -76,11 +77,11 @@ class SectionFlag {
     bool section_;
 };
 
-// A section's plot file holds its coordinate grid whole, as Tlvtogis,
-// which draws every graphic with its grid, exports the saved section: the
-// crosses by which the window marks the grid of a section (its grid
-// hidden there) become the grid's lines for the export, the same set of
-// lines by both routes; a graphic without coordinates stays without. The
+// A section's plot file holds its coordinate grid whole, as Tlvtogis
+// exports the saved section: the crosses by which the window marks the
+// grid of a section (its grid hidden there) become the grid's lines for
+// the export, the same set of lines by both routes; a graphic without
+// coordinates stays without. A map keeps the grid its window shows. The
 // window's own state is put back when the export ends.
 class SectionGrid {
   public:
@@ -137,7 +138,7 @@ bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status) {
     std::string t = head.text;
     UNCAPSLK(t);
     head.text = t;
-    const int32_t mode = !t.empty() && t[0] == 'o' ? 3 : !t.empty() && t[0] == 'i' ? 2 : 1;
+    const int32_t mode = TLV::frameGridState(t);
     TLV::DRAW.plotPage.coordinateFrameMode = mode;
     TLV::BLOCK.frameMark = mode;
     head.section = false;

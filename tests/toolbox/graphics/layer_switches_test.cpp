@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
@@ -211,6 +212,24 @@ TEST_F(LayerSwitches, NoGridIsNotCarriedIntoTheNextGraphic) {
     build({"a"});
     read();
     EXPECT_EQ(LAYERS.gridState.load(), 3);
+}
+// The style a graphic's frame gives where no window shows it (Tlvtogis,
+// the exports' block head, the line file writer's mark) is the one the
+// viewer takes from the same frame after the title page: "o" no grid, "i"
+// ticks and crosses, anything else the lines; the mark's letter in either
+// case.
+TEST_F(LayerSwitches, TheFrameGivesTheViewersGridStyle) {
+    const std::vector<std::pair<std::string, int32_t>> cases{{"", 1},  {" ", 1},    {"vvvv", 1}, {"ivvv", 2},
+                                                             {"i", 2}, {"ovvv", 3}, {"ohne", 3}, {"vixv", 1}};
+    for (const auto& [choice, style] : cases) {
+        EXPECT_EQ(frameGridState(choice), style) << '"' << choice << '"';
+        LAYERS.gridState = 3;
+        build({"a", "b", "c"}, choice);
+        read();
+        EXPECT_EQ(LAYERS.gridState.load(), style) << '"' << choice << '"';
+    }
+    EXPECT_EQ(frameGridState("Ivvv"), 2);
+    EXPECT_EQ(frameGridState("Ohne"), 3);
 }
 TEST_F(LayerSwitches, TheChoiceTravelsWithTheFrame) {
     build({"a", "b", "c"});

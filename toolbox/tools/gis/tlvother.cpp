@@ -15,6 +15,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/graphics/isoblp.h"
+#include "toolbox/graphics/isolayers.h"
 #include "toolbox/graphics/isoother.h"
 #include "toolbox/compose/mappage.h"
 #include "toolbox/display/isopshow.h"
@@ -176,8 +177,11 @@ namespace {
 // texts: the one the screen page of the graphic's frame (its first
 // element, a section's at the exaggeration it was built with) takes, as if
 // the graphic were shown; a graphic of another kind keeps the devices' own.
-void windowLetterOfGraphic(const GraphicKind& kind, std::span<double> x, std::span<double> y,
-                           std::span<const double> xs, std::span<const double> ys) {
+// A map whose window hid its coordinate grid (its frame's mark) is
+// exported with the ticks and crosses that window drew, as the window's own
+// File, Save... exports it; a section's plot files hold its grid whole.
+void windowOfGraphic(const GraphicKind& kind, std::span<double> x, std::span<double> y,
+                     std::span<const double> xs, std::span<const double> ys) {
     TLV::DRAW.fitLetterHeight = TLV::DRAW.fitLetterWidth = 0.0f;
     TLV::DRAW.fitPlanWidth = TLV::DRAW.fitPlanLeft = 0.0;
     TLV::DRAW.fitExaggeration = 0.0f;
@@ -188,6 +192,7 @@ void windowLetterOfGraphic(const GraphicKind& kind, std::span<double> x, std::sp
     TLV::ISOBLKRD(xs, ys, position, frame, x, y, kPoints, status);
     TLV::LINEFILES = comments;
     if (status > 0 || frame.np < 2) return;
+    if (kind.map && TLV::frameGridState(frame.text) == 2) TLV::LAYERS.gridState = 2;
     const auto count = static_cast<size_t>(frame.np);
     const auto [x0, x1] = std::minmax_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(count));
     const auto [y0, y1] = std::minmax_element(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(count));
@@ -218,7 +223,7 @@ bool loadGraphic(const std::string& name, ScratchBlock& block, std::span<double>
     }
     TLV::BLOCK.graphicChanged = false;
     TLV::setGraphicFileName(FIXEDTEXT::fit(name, 256));
-    windowLetterOfGraphic(kind, block.x, block.y, xs, ys);
+    windowOfGraphic(kind, block.x, block.y, xs, ys);
     TLV::GRWSTATUS(9);
     return true;
 }
@@ -295,7 +300,8 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
     for (;;) {
         // Every graphic starts with its coordinate frame drawn whole (axis
         // numbers and grid), whatever the title page drawn before it left;
-        // a graphic that says it has no grid sets that as it is read.
+        // a graphic that says it has no grid, or a map whose window hid it,
+        // sets that as it is read.
         TLV::LAYERS.gridState = 1;
         // A "Project... " request of the last display: the new project's
         // title graphic is shown, and the file choice starts in its folder.

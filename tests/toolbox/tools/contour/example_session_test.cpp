@@ -19,11 +19,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "foundation/register/arrays.h"
 #include "toolbox/compose/compose_install.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/tools/contour/contour_install.h"
 #include "toolbox/tools/contour/isoname.h"
 #include "toolbox/program/talveron_install.h"
@@ -1884,8 +1886,8 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
         for (const std::string& twice : LINEPIECES::overlaps(pieces, 1e-3)) ADD_FAILURE() << "drawn twice: " << twice;
         // The sides end to end; on each kilometre line inside at least its
         // two ticks at the window's edges, 1.75 mm (43.75 m) each, which the
-        // map's drawer adds to the labelled frame (not in the shapefiles,
-        // whose coordinates hold the frame's own lines and labels).
+        // map's drawer adds to the labelled frame of the window's hidden
+        // grid, in the shapefiles as in the DXF and DGN.
         for (const bool vertical : {true, false}) {
             const double from = vertical ? x0 : y0, to = vertical ? x1 : y1;
             const double length = vertical ? y1 - y0 : x1 - x0;
@@ -1893,7 +1895,7 @@ TEST_F(ExampleSession, ExportedFramesLabelTheMapsOwnCoordinates) {
                 const double covered = LINEPIECES::covered(pieces, vertical, at, vertical ? y0 : x0, vertical ? y1 : x1, 1e-3);
                 if (at == from || at == to) {
                     EXPECT_NEAR(covered, length, 1e-3) << std::fixed << (vertical ? "x " : "y ") << at;
-                } else if (format != "shapefile") {
+                } else {
                     EXPECT_GE(covered, 2.0 * 43.75 - 1e-3) << std::fixed << (vertical ? "x " : "y ") << at;
                 }
             }
@@ -2026,31 +2028,50 @@ TEST_F(ExampleSession, TheContourMapIsSavedAsShapefilesAndDgn) {
     // around the model, and the logo's outline, the closed 16 points of its
     // circle of radius r from 165 degrees over 90 degrees to 15 degrees and
     // back, 2 r wide and (1 + sin 15 degrees) r high, its right end at the
-    // drawing area's left edge and its top 2 r above the area's upper edge.
+    // drawing area's left edge and its top 2 r above the area's upper edge;
+    // and the kilometre grid as the window shows it, hidden: on each of the
+    // five lines inside each way a tick of one letter (43.75 m at 1:25000)
+    // in from both ends and at each of the 25 nodes a cross of two arms
+    // twice as long, 70 straight pieces on whole kilometres.
     // The logo's texts and the file line are no lines of the layer.
     std::vector<std::array<double, 4>> frames;  // xmin, xmax, ymin, ymax
     std::vector<std::array<double, 4>> logos;
     std::vector<size_t> others;
+    int32_t ticks = 0, arms = 0;
+    const auto kilometre = [](double v) { return std::fabs(v - 1000.0 * std::round(v / 1000.0)) < 1e-3; };
     for (size_t r = 0; r < coordinateLines.size(); ++r) {
         const auto& [x, y] = coordinateLines[r];
-        const std::array<double, 4> box{*std::min_element(x.begin(), x.end()), *std::max_element(x.begin(), x.end()),
-                                        *std::min_element(y.begin(), y.end()), *std::max_element(y.begin(), y.end())};
+        const std::array<double, 4> box{
+            *std::min_element(x.begin(), x.end()), *std::max_element(x.begin(), x.end()),
+            *std::min_element(y.begin(), y.end()), *std::max_element(y.begin(), y.end())};
         const bool closed = x.size() >= 4 && x.front() == x.back() && y.front() == y.back();
         bool rectangle = closed && x.size() == 5;
-        for (size_t k = 0; rectangle && k + 1 < x.size(); ++k) rectangle = x[k] == x[k + 1] || y[k] == y[k + 1];
-        if (rectangle && box[0] <= xl + 1e-6 && box[1] >= xr - 1e-6 && box[2] <= yl + 1e-6 && box[3] >= yr - 1e-6) {
+        for (size_t k = 0; rectangle && k + 1 < x.size(); ++k)
+            rectangle = x[k] == x[k + 1] || y[k] == y[k + 1];
+        if (rectangle && box[0] <= xl + 1e-6 && box[1] >= xr - 1e-6 && box[2] <= yl + 1e-6 &&
+            box[3] >= yr - 1e-6) {
             frames.push_back(box);
         } else if (closed && x.size() == 16 &&
                    std::abs((box[3] - box[2]) / (box[1] - box[0]) - (1.0 + 0.2588) / 2.0) < 1e-4) {
             logos.push_back(box);
+        } else if (x.size() == 2 &&
+                   ((x[0] == x[1] && kilometre(x[0])) || (y[0] == y[1] && kilometre(y[0])))) {
+            const double length = std::max(box[1] - box[0], box[3] - box[2]);
+            ticks += std::fabs(length - 43.75) < 1e-3 ? 1 : 0;
+            arms += std::fabs(length - 87.5) < 1e-3 ? 1 : 0;
+            if (std::fabs(length - 43.75) >= 1e-3 && std::fabs(length - 87.5) >= 1e-3) others.push_back(r);
         } else {
             others.push_back(r);
         }
     }
     ASSERT_EQ(frames.size(), 2u) << coordinateLines.size() << " lines in the coordinates layer";
-    EXPECT_TRUE(others.empty()) << others.size() << " lines of the coordinates layer are neither frame nor logo";
+    EXPECT_TRUE(others.empty())
+        << others.size() << " lines of the coordinates layer are neither frame, logo nor the grid's marks";
+    EXPECT_EQ(ticks, 20);
+    EXPECT_EQ(arms, 50);
     ASSERT_EQ(logos.size(), 1u);
-    const std::array<double, 4> inner = frames[0][1] - frames[0][0] < frames[1][1] - frames[1][0] ? frames[0] : frames[1];
+    const std::array<double, 4> inner =
+        frames[0][1] - frames[0][0] < frames[1][1] - frames[1][0] ? frames[0] : frames[1];
     const double radius = (logos[0][1] - logos[0][0]) / 2.0;
     EXPECT_NEAR(logos[0][1], inner[0], 1e-3 * radius);
     EXPECT_NEAR(logos[0][3], inner[3] + 2.0 * radius, 1e-3 * radius);
@@ -2374,5 +2395,290 @@ TEST_F(ExampleSession, TheShapefileSettingsSavedReachTheFileTheNextDialogAndTheE
     EXPECT_EQ(labelsOf(second), std::make_pair(20, 20));
     for (const Written& w : second) EXPECT_NE(w.layer, "coordinates") << w.name;
 }
+
+}  // namespace
+
+namespace {
+
+// A straight piece of a plot file's lines along an axis, in centimetres:
+// vertical (along y at x = at) or horizontal, from < to.
+using GridPiece = std::tuple<bool, long, long, long>;
+
+// The pieces of the polylines (in the file's own coordinates) that stand
+// on a line of the kilometre grid inside the plan window, the window's
+// sides left out, in the model's coordinates: the file's plan window is
+// its closed rectangle of the window's size, whose lower left corner is
+// the window's (x0, y0). False when the file holds no such rectangle.
+bool gridPieces(const std::vector<SECTIONEXPORTS::Points>& lines, double x0, double x1, double y0, double y1,
+                double step, std::multiset<GridPiece>& out) {
+    const auto cm = [](double v) { return std::lround(100.0 * v); };
+    double dx = 0.0, dy = 0.0;
+    bool found = false;
+    for (const SECTIONEXPORTS::Points& p : lines) {
+        if (p.size() != 5 || cm(p.front().first) != cm(p.back().first) ||
+            cm(p.front().second) != cm(p.back().second))
+            continue;
+        double lx = 1e300, hx = -1e300, ly = 1e300, hy = -1e300;
+        for (const auto& [x, y] : p)
+            lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+        if (cm(hx - lx) != cm(x1 - x0) || cm(hy - ly) != cm(y1 - y0)) continue;
+        dx = x0 - lx, dy = y0 - ly;
+        found = true;
+    }
+    if (!found) return false;
+    const auto onGrid = [&](double v, double from, double to) {
+        const double k = std::round((v - from) / step);
+        return v > from + 0.01 && v < to - 0.01 && std::fabs(from + k * step - v) < 0.01;
+    };
+    const auto inside = [&](double x, double y) {
+        return x >= x0 - 0.01 && x <= x1 + 0.01 && y >= y0 - 0.01 && y <= y1 + 0.01;
+    };
+    for (const SECTIONEXPORTS::Points& p : lines)
+        for (size_t k = 1; k < p.size(); ++k) {
+            const double ax = p[k - 1].first + dx, ay = p[k - 1].second + dy;
+            const double bx = p[k].first + dx, by = p[k].second + dy;
+            if (!inside(ax, ay) || !inside(bx, by)) continue;
+            if (cm(ax) == cm(bx) && cm(ay) != cm(by) && onGrid(ax, x0, x1))
+                out.insert({true, cm(ax), std::min(cm(ay), cm(by)), std::max(cm(ay), cm(by))});
+            if (cm(ay) == cm(by) && cm(ax) != cm(bx) && onGrid(ay, y0, y1))
+                out.insert({false, cm(ay), std::min(cm(ax), cm(bx)), std::max(cm(ax), cm(bx))});
+        }
+    return true;
+}
+
+// The lines of GDAL's listing of a drawing (of the features of one level
+// of a design file, or all).
+std::vector<SECTIONEXPORTS::Points> listedLines(const std::string& listing) {
+    std::vector<SECTIONEXPORTS::Points> lines;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        SECTIONEXPORTS::Points p = LINEPIECES::lineStringPoints(line);
+        if (const size_t at = line.find("POLYGON (("); p.empty() && at != std::string::npos) {
+            std::istringstream pts(line.substr(at + 10));
+            for (std::string point; std::getline(pts, point, ',');) {
+                double x = 0, y = 0;
+                if (std::sscanf(point.c_str(), "%lf %lf", &x, &y) == 2) p.push_back({x, y});
+            }
+        }
+        if (!p.empty()) lines.push_back(p);
+    }
+    return lines;
+}
+
+// The paths an EPS strokes, as Ghostscript runs it: every stroke replaced
+// by one that prints its path (in the page's own user space), clears it
+// and flushes the lines (before the box device's own line at the page's
+// end).
+std::vector<SECTIONEXPORTS::Points> strokedPaths(const fs::path& eps, const fs::path& scratch) {
+    const std::string hook =
+        "/stroke { { (m ) print exch =only ( ) print =only (\\n) print } { (l ) print exch =only ( ) print "
+        "=only "
+        "(\\n) print } { pop pop pop pop pop pop } { } pathforall newpath flush } def";
+    // (on the box device at 7200 dpi, fine enough that its rounding of the
+    // path stays far below a centimetre)
+    EXPECT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=bbox", "-r7200", "-c",
+                           hook, "-f", eps.string()},
+                          scratch.string()),
+              0)
+        << readText(scratch.string());
+    std::vector<SECTIONEXPORTS::Points> paths;
+    std::istringstream in(readText(scratch.string()));
+    for (std::string line; std::getline(in, line);) {
+        char kind = 0;
+        double x = 0, y = 0;
+        if (std::sscanf(line.c_str(), "%c %lf %lf", &kind, &x, &y) != 3) continue;
+        if (kind == 'm' || paths.empty()) paths.emplace_back();
+        paths.back().push_back({x, y});
+    }
+    return paths;
+}
+
+// The coordinate grid of the map, as its window shows it (the grid hidden,
+// the map's start, or shown by its entry in the Layer menu).
+class MapGrid : public ExampleSession, public ::testing::WithParamInterface<bool> {};
+
+// The lower aquifer's map saved as a line file and a graphic file and
+// exported by the window's File, Save... and by Tlvtogis from both, as
+// DXF, shapefiles and DGN (with the coordinates), EPS and HP-GL/2, all at
+// 1:25000, read back by GDAL (DXF, shapefiles, DGN), Ghostscript (EPS,
+// the paths it strokes) and the HP-GL/2 commands: all fifteen hold the
+// same grid, the one the window shows. By hand: the plan window is the
+// model's extent rounded out to the kilometre, 4590000-4596000 x
+// 5710000-5716000 m, with a line every 1000 m at 1:25000, five inside it
+// each way. Shown, the grid is those ten lines whole; hidden, it is what
+// the window draws: on each inside line a tick of one letter (1.75 mm,
+// 43.75 m at 1:25000) inward from both ends, and at each of the 25 nodes
+// a cross of arms of 43.75 m each side, 70 pieces. The element files hold
+// each once. Before, a map whose window hid its grid had ticks and
+// crosses in the window's DXF and DGN, no grid at all in its shapefiles,
+// and from Tlvtogis the ten whole lines. Every file's line names that file
+// as the project holds it after the login name (the tests' "modeller"),
+// with the plot date (1 January 2021) and the scale, and the window's the
+// map's graphic file.
+TEST_P(MapGrid, TheMapsCoordinateGridIsTheSameByEveryRoute) {
+    const bool shown = GetParam();
+    scriptTheMapOfTheLowerAquifer();
+    int32_t state = 0;
+    if (shown) window().menu(TLV::kMenuLayer, 1);  // the coordinate grid
+    std::string screenLine;
+    look([&] {
+        state = TLV::LAYERS.gridState.load();
+        screenLine = COMPOSE::fileLineText(false, 0, 1.0f);
+    });
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "grid.lin");
+    ok();
+    ok();  // the whole map
+    type(1052, "grid.tlv");
+    ok();
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return true;
+        return TLV::affirmDialog(text, mode);
+    };
+    const std::vector<std::string> kinds = {".dxf", ".shp", ".dgn", ".eps", ".gl2"};
+    // The save-as box's answers: the whole map at 1:25000, the coordinates
+    // ticked, an EPS upright and without a page request; the settings come
+    // again after a change but for the DGN's and the shapefiles', and the
+    // DGN's levels are asked once.
+    const auto exportAs = [&](const std::string& stem, const std::string& kind, bool first) {
+        type(1052, stem + kind);
+        ok();
+        ok();                                 // the whole map
+        if (kind == ".dxf") select(1117, 1);  // A0
+        type(1115, "25000");
+        if (kind == ".eps") {
+            check(1125, false);
+            check(1126, false);
+        }
+        if (kind == ".dxf" || kind == ".dgn" || kind == ".shp") check(1127, true);
+        ok();
+        if (kind == ".dgn" && first) {
+            ok();      // the levels stay (no)
+            cancel();  // dgncolor.tab is not edited (no)
+        }
+        if (kind != ".dgn" && kind != ".shp") ok();
+    };
+    for (const std::string& kind : kinds) exportAs("window", kind, true);
+    int32_t status = -1;
+    endAfterTheExports(status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts())
+                         << ::testing::PrintToString(tracebackNames());
+    EXPECT_EQ(state, shown ? 1 : 2);
+    // The window's file line names the map's file, the graphic the save
+    // box proposes, without a scale on the screen.
+    EXPECT_EQ(FIXEDTEXT::trimRight(screenLine), "Datei: modeller/isoline/h2020070103.tlv (01.01.2021)");
+    const fs::path folder = project_ / "isoline";
+    for (const std::string graphic : {"grid.lin", "grid.tlv"}) {
+        for (const std::string& kind : kinds)
+            exportAs(graphic == "grid.lin" ? "fromlin" : "fromtlv", kind, false);
+        cancel();  // the save box
+        cancel();  // the next graphic: the end
+        std::string file = (folder / graphic).string();
+        std::vector<double> w1(1500000), w2(1500000);
+        GIS::TLVTOGIS(file, w1, w2, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    }
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+
+    const double x0 = 4590000.0, x1 = 4596000.0, y0 = 5710000.0, y1 = 5716000.0;
+    const auto cm = [](double v) { return std::lround(100.0 * v); };
+    // The grid by hand, with ticks and arms of h.
+    const auto gridOf = [&](double h) {
+        std::multiset<GridPiece> grid;
+        for (int32_t k = 1; k <= 5; ++k) {
+            const double gx = x0 + 1000.0 * k, gy = y0 + 1000.0 * k;
+            if (shown) {
+                grid.insert({true, cm(gx), cm(y0), cm(y1)});
+                grid.insert({false, cm(gy), cm(x0), cm(x1)});
+                continue;
+            }
+            grid.insert({true, cm(gx), cm(y0), cm(y0 + h)});
+            grid.insert({true, cm(gx), cm(y1 - h), cm(y1)});
+            grid.insert({false, cm(gy), cm(x0), cm(x0 + h)});
+            grid.insert({false, cm(gy), cm(x1 - h), cm(x1)});
+            for (int32_t j = 1; j <= 5; ++j) {
+                const double ny = y0 + 1000.0 * j;
+                grid.insert({false, cm(ny), cm(gx - h), cm(gx + h)});
+                grid.insert({true, cm(gx), cm(ny - h), cm(ny + h)});
+            }
+        }
+        return grid;
+    };
+    // The letter of the plot: 1.75 mm, 43.75 m at 1:25000; an EPS sizes
+    // its letters by their cell, 1.4 times that (61.25 m).
+    const double letter = 0.00175 * 25000.0;
+    EXPECT_EQ(gridOf(letter).size(), shown ? 10u : 70u);
+    // The file of a layered export's list that holds the coordinates layer.
+    const auto layerFile = [&](const fs::path& list, const std::string& suffix) {
+        std::istringstream in(readText(list.string()));
+        for (std::string line; std::getline(in, line);) {
+            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+            if (line.find("coordinates") != std::string::npos && name.ends_with(suffix)) return folder / name;
+        }
+        return fs::path();
+    };
+    ASSERT_TRUE(onPath("ogrinfo") && onPath("gs"));
+    for (const std::string stem : {"window", "fromlin", "fromtlv"})
+        for (const std::string& kind : kinds) {
+            SCOPED_TRACE(stem + kind);
+            std::vector<SECTIONEXPORTS::Points> lines;
+            const fs::path scratch = folder / (stem + kind + ".read.txt");
+            if (kind == ".dxf" || kind == ".shp") {
+                const fs::path file = kind == ".dxf" ? layerFile(folder / (stem + ".dxl"), ".dxf")
+                                                     : layerFile(folder / (stem + ".shl"), "l.shp");
+                ASSERT_FALSE(file.empty());
+                lines = listedLines(OGRINFO::read(file, scratch));
+            } else if (kind == ".dgn") {
+                lines = listedLines(LINEPIECES::ofLevel(OGRINFO::read(folder / (stem + kind), scratch), 1));
+            } else if (kind == ".eps") {
+                lines = strokedPaths(folder / (stem + kind), scratch);
+            } else {
+                std::vector<std::string> problems;
+                lines = hpgl::drawnLines(hpgl::parse(readText((folder / (stem + kind)).string()), &problems));
+                EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+            }
+            // The file line names the file written, as the project holds
+            // it, after the login name, with the date and the scale.
+            std::string texts;
+            if (kind == ".shp") {
+                texts = OGRINFO::read(layerFile(folder / (stem + ".shl"), "p.shp"), scratch);
+            } else if (kind == ".dxf" || kind == ".dgn") {
+                texts = readText(scratch.string());
+            } else if (kind == ".gl2") {
+                texts = readText((folder / (stem + kind)).string());
+            } else {
+                const fs::path page = folder / (stem + ".eps.txt");
+                EXPECT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite",
+                                       "-dEPSCrop", "-sOutputFile=" + page.string(),
+                                       (folder / (stem + kind)).string()},
+                                      scratch.string()),
+                          0);
+                texts = readText(page.string());
+            }
+            const size_t at = texts.find("Datei: ");
+            ASSERT_NE(at, std::string::npos) << "no file line";
+            EXPECT_EQ(FIXEDTEXT::trimRight(texts.substr(at, texts.find_first_of("\r\n\x03", at) - at)),
+                      "Datei: modeller/isoline/" + stem + kind + " (01.01.2021) 1: 25000");
+            std::multiset<GridPiece> pieces;
+            ASSERT_TRUE(gridPieces(lines, x0, x1, y0, y1, 1000.0, pieces)) << "no plan window";
+            // The plot devices draw the grid over the map a second time,
+            // as on the screen; a file of elements holds each piece once.
+            const std::multiset<GridPiece> grid = gridOf(kind == ".eps" ? 1.4 * letter : letter);
+            if (kind == ".eps" || kind == ".gl2") {
+                const std::set<GridPiece> once(pieces.begin(), pieces.end());
+                pieces = std::multiset<GridPiece>(once.begin(), once.end());
+            }
+            std::vector<GridPiece> extra, missing;
+            std::set_difference(pieces.begin(), pieces.end(), grid.begin(), grid.end(),
+                                std::back_inserter(extra));
+            std::set_difference(grid.begin(), grid.end(), pieces.begin(), pieces.end(),
+                                std::back_inserter(missing));
+            EXPECT_TRUE(extra.empty()) << ::testing::PrintToString(extra);
+            EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenAndShown, MapGrid, ::testing::Values(false, true));
 
 }  // namespace
