@@ -13,6 +13,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/dialog/getisol.h"
 #include "toolbox/dialog/getlimits.h"
+#include "toolbox/display/display_state.h"
 #include "toolbox/graphics/gradat.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
@@ -144,13 +145,12 @@ void margins(std::string_view yTitle, std::string_view zTitle, double& F, double
     G = labelOrLegend() ? 67.5 : 0.0;
 }
 
-// The part of the map the window shows, where the proposal reaches
-// beyond it (after a zoom): the window's plan window inside the proposal,
-// so that the export holds what the window shows; the whole map shown, or
-// nothing shown, leaves the proposal as it is.
+// After a zoom, the part of the map the window shows: the window's plan
+// window inside the proposal, so that the export holds what the window
+// shows; the whole view, or nothing shown, leaves the proposal as it is.
 void proposeShownPart(double& xmin, double& xmax, double& ymin, double& ymax) {
     const TLV::DrawingState& d = TLV::DRAW;
-    if (!(d.fitPlanWidth > 0.0) || !(d.fitPlanHeight > 0.0)) return;
+    if (DISPLAY::VIEW.zoomDepth <= 1 || !(d.fitPlanWidth > 0.0) || !(d.fitPlanHeight > 0.0)) return;
     const double x0 = std::max(xmin, d.fitPlanLeft), x1 = std::min(xmax, d.fitPlanLeft + d.fitPlanWidth);
     const double y0 = std::max(ymin, d.fitPlanBottom), y1 = std::min(ymax, d.fitPlanBottom + d.fitPlanHeight);
     if (!(x0 < x1) || !(y0 < y1)) return;
