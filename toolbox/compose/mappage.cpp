@@ -42,12 +42,13 @@ bool nearRound(double v) {
     return false;
 }
 
+// Down and up to the unit, below zero too (a model in local coordinates).
 double roundDown(double v, double unit) {
-    return std::trunc(v / unit) * unit;
+    return std::floor(v / unit) * unit;
 }
 
 double roundUp(double v, double unit) {
-    return std::trunc((v + unit - 1.0) / unit) * unit;
+    return std::ceil(v / unit) * unit;
 }
 
 // The plan window of a screen page.
