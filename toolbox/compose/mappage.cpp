@@ -42,12 +42,13 @@ bool nearRound(double v) {
     return false;
 }
 
+// Down and up to the unit, below zero too (a model in local coordinates).
 double roundDown(double v, double unit) {
-    return std::trunc(v / unit) * unit;
+    return std::floor(v / unit) * unit;
 }
 
 double roundUp(double v, double unit) {
-    return std::trunc((v + unit - 1.0) / unit) * unit;
+    return std::ceil(v / unit) * unit;
 }
 
 // The plan window of a screen page.
@@ -120,12 +121,15 @@ void keepWindowLetter() {
     DRAW.fitLetterWidth = DRAW.charWidth;
     DRAW.fitPlanWidth = DRAW.plan.xmax - DRAW.plan.xmin;
     DRAW.fitPlanLeft = DRAW.plan.xmin;
+    DRAW.fitPlanHeight = DRAW.plan.ymax - DRAW.plan.ymin;
+    DRAW.fitPlanBottom = DRAW.plan.ymin;
     DRAW.fitExaggeration = DRAW.verticalExaggeration;
 }
 
 void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, float exaggeration, bool section) {
     DRAW.fitLetterHeight = DRAW.fitLetterWidth = 0.0f;
     DRAW.fitPlanWidth = DRAW.fitPlanLeft = 0.0;
+    DRAW.fitPlanBottom = DRAW.fitPlanHeight = 0.0;
     DRAW.fitExaggeration = 0.0f;
     if (!(TLV::SCREENWIN.width > 0.0) || !(TLV::SCREENWIN.height > 0.0) || !(exaggeration > 0.0f)) return;
     auto scale = static_cast<int32_t>(std::min(3.5 * std::max(xmax - xmin, ymax - ymin), 2.0e9));
@@ -138,6 +142,8 @@ void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, floa
     keepWindowLetter();
     DRAW.fitPlanWidth = xmax - xmin;
     DRAW.fitPlanLeft = xmin;
+    DRAW.fitPlanHeight = ymax - ymin;
+    DRAW.fitPlanBottom = ymin;
     DRAW.fitExaggeration = exaggeration;
     DRAW.charHeight = height, DRAW.charWidth = width;
 }

@@ -765,9 +765,13 @@ Step countLabelledPoints(ShukRun& s, int32_t& status) {
 Step placeLabels(ShukRun& s, int32_t& status) {
     const GraphicArrays& g = s.g;
     const TLV::WorldWindow& plan = DRAW.plan;
-    const std::string gauge = gaugeLabelFile(g.name);
+    // The list goes beside the file the opened page names: the export's
+    // own file, also where the device draws into files of other names (the
+    // shapefile export's text files in the temporary folder).
+    const std::string gauge = gaugeLabelFile(TLV::graphicFileName());
     const bool gaugeGone = removeGaugeLabelFile(gauge);
     MAPREDRAW.labelSlots = 0;
+    MAPREDRAW.gaugeList.clear();
     if (s.r.labelCount > 0 && gaugeGone && mapRedrawServices().labelPlacement) {
         const std::string file = s.r.device == TLV::kDeviceScreen ? std::string(1, ' ') : gauge;
         LabelPlacement call;
@@ -785,6 +789,7 @@ Step placeLabels(ShukRun& s, int32_t& status) {
         mapRedrawServices().labelPlacement(call, status);
         if (status > 0) return Step::fail;
         MAPREDRAW.labelSlots = call.slots;
+        if (!FIXEDTEXT::isBlank(call.listName)) MAPREDRAW.gaugeList = FIXEDTEXT::trimRight(call.listName);
     }
 
     s.fileDevice = s.r.device != TLV::kDeviceScreen;

@@ -69,6 +69,9 @@ struct MapRedrawState {
     std::vector<std::string> unreadableNumbers;
     // Value labels of the last redraw (x, y), at most 250.
     std::vector<std::array<double, 2>> valueLabels;
+    // The gauge label list the last redraw on a file device wrote beside
+    // the file its page names (empty: none written).
+    std::string gaugeList;
 };
 extern MapRedrawState MAPREDRAW;
 void resetMapRedraw();

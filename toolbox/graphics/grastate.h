@@ -114,6 +114,11 @@ struct DrawingState {
     // window writes them, see the section frame).
     double fitPlanWidth = 0.0;
     double fitPlanLeft = 0.0;
+    // That window's bottom edge and height: with its left edge and width
+    // the part of the map the window shows (after a zoom a part of it),
+    // which the limits dialog of a map's export proposes.
+    double fitPlanBottom = 0.0;
+    double fitPlanHeight = 0.0;
     float fitExaggeration = 0.0f;
     float frameMargin = 0.0f;      // three label letter sizes
     int32_t labelBlockSize = 0;    // 0: no label block beside the plan window

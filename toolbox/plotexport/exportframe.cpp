@@ -113,6 +113,15 @@ int32_t usedSlots(const ExportBlock& block) {
     return std::clamp(std::max(position, TLV::BLOCK.blockLength) + 5, 5, block.capacity);
 }
 
+// What the saved box of a map adds after "saved" for the gauge label list
+// written beside the export: the list by its name.
+std::string gaugeListNote(const std::string& list) {
+    if (list.empty()) return std::string();
+    const size_t cut = list.find_last_of(INSTALL.pathSeparator);
+    const std::string name = CONSOLE::utf8ToCp1252(cut == std::string::npos ? list : list.substr(cut + 1));
+    return (INSTALL.language == 1 ? ", with the gauge list " : ", mit der Pegelliste ") + name;
+}
+
 }  // namespace
 
 ExportPage::ExportPage(int32_t scale, float letterHeight)
@@ -212,7 +221,7 @@ std::string listedFiles(const std::string& list, const std::vector<std::string>&
     return text;
 }
 
-void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed) {
+void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed, std::string_view after) {
     const std::string name = formed ? FIXEDTEXT::trimRight(file) : TLV::shownName(file);
     if (failed && PLOTDEV::refusalSaid()) {
         // The device said why it gave the plot up.
@@ -231,7 +240,7 @@ void reportSaved(std::string_view file, bool failed, int32_t& status, bool forme
         if (status <= 0) status = 1;
         return;
     }
-    TLV::DAFFIRM(name + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
+    TLV::DAFFIRM(name + (INSTALL.language == 1 ? " saved" : " gespeichert") + std::string(after), 1);
 }
 
 bool rebuildFile(std::string& path, int32_t& status) {
@@ -326,6 +335,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         return fail();
     }
     const std::string drawn = d.drawFile != nullptr ? d.drawFile(block) : std::string(block.file);
+    DISPLAY::MAPREDRAW.gaugeList.clear();
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     if (EXPORT.section) {
         const DISPLAY::GraphicArrays g{drawn, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
@@ -367,7 +377,9 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         return fail();
     }
     const std::string savedFiles = !failed && d.savedFiles != nullptr ? d.savedFiles(block) : std::string();
-    reportSaved(savedFiles.empty() ? std::string(block.file) : savedFiles, failed, status, !savedFiles.empty());
+    const std::string gaugeList = EXPORT.section ? std::string() : DISPLAY::MAPREDRAW.gaugeList;
+    reportSaved(savedFiles.empty() ? std::string(block.file) : savedFiles, failed, status, !savedFiles.empty(),
+                gaugeListNote(gaugeList));
     restore(status);
     if (failed || status > 0) return fail();
     status = 0;

@@ -121,8 +121,10 @@ PLOTDEV::BlockWalk blockLayers(const ExportBlock& block, bool withoutFrames = fa
 
 // "name saved" / "name gespeichert", or GRAPHIK 30 with the name; the
 // file by its name as the boxes show it (TLV::shownName), a text that
-// listedFiles formed as it stands.
-void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed = false);
+// listedFiles formed as it stands; after follows "saved" (a map's gauge
+// label list: ", with the gauge list plan.pof").
+void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed = false,
+                 std::string_view after = {});
 
 // The files of a layered export as the "saved" box names them: the list
 // file with its folder (TLV::shownName), then its written files by their names, the first

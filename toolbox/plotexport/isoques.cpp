@@ -13,6 +13,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/dialog/getisol.h"
 #include "toolbox/dialog/getlimits.h"
+#include "toolbox/display/display_state.h"
 #include "toolbox/graphics/gradat.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
@@ -144,6 +145,18 @@ void margins(std::string_view yTitle, std::string_view zTitle, double& F, double
     G = labelOrLegend() ? 67.5 : 0.0;
 }
 
+// After a zoom, the part of the map the window shows: the window's plan
+// window inside the proposal, so that the export holds what the window
+// shows; the whole view, or nothing shown, leaves the proposal as it is.
+void proposeShownPart(double& xmin, double& xmax, double& ymin, double& ymax) {
+    const TLV::DrawingState& d = TLV::DRAW;
+    if (DISPLAY::VIEW.zoomDepth <= 1 || !(d.fitPlanWidth > 0.0) || !(d.fitPlanHeight > 0.0)) return;
+    const double x0 = std::max(xmin, d.fitPlanLeft), x1 = std::min(xmax, d.fitPlanLeft + d.fitPlanWidth);
+    const double y0 = std::max(ymin, d.fitPlanBottom), y1 = std::min(ymax, d.fitPlanBottom + d.fitPlanHeight);
+    if (!(x0 < x1) || !(y0 < y1)) return;
+    xmin = x0, xmax = x1, ymin = y0, ymax = y1;
+}
+
 }  // namespace
 
 std::string extensionOf(std::string_view file) {
@@ -181,6 +194,7 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
     const bool unattended =
         (TLV::commandLineRun() || TLV::BLOCK.batchOutput) && (ext == "shp" || !PLATFORM::windowShown());
     if (!unattended) {
+        proposeShownPart(xmin, xmax, ymin, ymax);
         OPTDLG::GETLIMIT(full[0], full[1], full[2], full[3], xmin, xmax, ymin, ymax);
         if (xmin == xmax || ymin == ymax) {
             s.paperFormat = -1;

@@ -358,6 +358,10 @@ TEST_F(MapPage, ScreenPageRoundsItsPlanWindow) {
         // 3.5 x 2650 = 9275: 1:10000. 345 past a kilometre: cut to it; 5
         // below a multiple of 100: stays.
         {4512345.0, 4514995.0, 5700000.0, 5701000.0, 10000, 4512000.0, 4514995.0, 5700000.0, 5701000.0},
+        // Below zero (local coordinates) the same way out: -1430 to -2000
+        // and -1650 to -1000, where the window was cut at -1000 and went
+        // up to 0.
+        {-1430.0, 1220.0, -2345.0, -1650.0, 10000, -2000.0, 2000.0, -3000.0, -1000.0},
         // 1:5000 (3.5 x 1200): hundreds; 5700005 lies within 9.9 of 5700000.
         {4512345.0, 4513545.0, 5700005.0, 5700555.0, 5000, 4512300.0, 4513600.0, 5700005.0, 5700600.0},
         // 1:500: round steps of 10 (0.3 to 99.7 becomes 0 to 100).

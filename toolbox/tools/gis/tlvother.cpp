@@ -184,6 +184,7 @@ void windowOfGraphic(const GraphicKind& kind, std::span<double> x, std::span<dou
                      std::span<const double> xs, std::span<const double> ys) {
     TLV::DRAW.fitLetterHeight = TLV::DRAW.fitLetterWidth = 0.0f;
     TLV::DRAW.fitPlanWidth = TLV::DRAW.fitPlanLeft = 0.0;
+    TLV::DRAW.fitPlanBottom = TLV::DRAW.fitPlanHeight = 0.0;
     TLV::DRAW.fitExaggeration = 0.0f;
     if (!kind.map && !kind.section) return;
     const TLV::LineFileTables comments = TLV::LINEFILES;

@@ -241,6 +241,41 @@ class ExampleSession : public ExampleToolFixture {
         TLV::dialogHooks().affirm = TLV::affirmDialog;
     }
 
+    // A rectangle dragged over the shown map from x0, y0 to x1, y1: its
+    // corners' pixels when the map is shown; the picker's clock runs a
+    // second a reading, so that it takes the press, the move and the
+    // release for a drag (the test puts the clock back).
+    void zoomInto(double x0, double y0, double x1, double y1) {
+        const auto at = [](double x, double y) {
+            return [x, y](int32_t& px, int32_t& py) {
+                double wx = 0.0, wy = 0.0;
+                PLATFORM::toPixel(x - TLV::DRAW.page.xmin, y - TLV::DRAW.page.ymin, wx, wy);
+                px = PLATFORM::pixelOf(wx);
+                py = PLATFORM::pixelOf(wy);
+            };
+        };
+        window().mouseAt(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft, at(x0, y0));
+        window().mouseAt(PLATFORM::kMouseLeftUp, 0, at(x0, y0));
+        window().mouseAt(PLATFORM::kMouseMove, 0, at(x1, y1));
+        window().mouseAt(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft, at(x1, y1));
+        window().mouseAt(PLATFORM::kMouseLeftUp, 0, at(x1, y1));
+        TLV::PRIMITIVES.clock = [] {
+            static int32_t now = 0;
+            return now += 100;
+        };
+        TLV::PRIMITIVES.pause = [](float) {};
+    }
+
+    // The hooks a test of the window's labels after a zoom replaced, back:
+    // the questions to the window, the program's label placement, the
+    // picker's clock.
+    void hooksBack() {
+        TLV::dialogHooks().affirm = TLV::affirmDialog;
+        DISPLAY::mapRedrawServices().labelPlacement = GEOISOL::ISOBLNPU;
+        TLV::PRIMITIVES.clock = nullptr;
+        TLV::PRIMITIVES.pause = nullptr;
+    }
+
     // The save-as box closed after the exports, no second look, the end of
     // the passes and of the tool: the tool run on the script so far.
     void endAfterTheExports(int32_t& status) {
@@ -1232,29 +1267,7 @@ TEST_P(WindowAndDxf, TheWindowWritesTheGaugeTextsOfItsDxf) {
     g_screenLabels.clear();
     scriptTheMapOfTheLowerAquifer();
     const std::array<double, 4> view = GetParam();
-    if (view[0] < view[2]) {
-        // A rectangle dragged over the map: its corners' pixels when the
-        // map is shown; the picker's clock runs a second a reading, so
-        // that it takes the press, the move and the release for a drag.
-        const auto at = [](double x, double y) {
-            return [x, y](int32_t& px, int32_t& py) {
-                double wx = 0.0, wy = 0.0;
-                PLATFORM::toPixel(x - TLV::DRAW.page.xmin, y - TLV::DRAW.page.ymin, wx, wy);
-                px = PLATFORM::pixelOf(wx);
-                py = PLATFORM::pixelOf(wy);
-            };
-        };
-        window().mouseAt(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft, at(view[0], view[1]));
-        window().mouseAt(PLATFORM::kMouseLeftUp, 0, at(view[0], view[1]));
-        window().mouseAt(PLATFORM::kMouseMove, 0, at(view[2], view[3]));
-        window().mouseAt(PLATFORM::kMouseLeftDown, PLATFORM::kStateLeft, at(view[2], view[3]));
-        window().mouseAt(PLATFORM::kMouseLeftUp, 0, at(view[2], view[3]));
-        TLV::PRIMITIVES.clock = [] {
-            static int32_t now = 0;
-            return now += 100;
-        };
-        TLV::PRIMITIVES.pause = [](float) {};
-    }
+    if (view[0] < view[2]) zoomInto(view[0], view[1], view[2], view[3]);
     std::vector<PlacedLabel> shown;
     TLV::WorldWindow plan;
     float pitch = 0.0f, charWidth = 0.0f;
@@ -1295,10 +1308,7 @@ TEST_P(WindowAndDxf, TheWindowWritesTheGaugeTextsOfItsDxf) {
     int32_t status = -1;
     std::vector<double> w1(1500000), w2(1500000);
     GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    TLV::dialogHooks().affirm = TLV::affirmDialog;
-    DISPLAY::mapRedrawServices().labelPlacement = GEOISOL::ISOBLNPU;
-    TLV::PRIMITIVES.clock = nullptr;
-    TLV::PRIMITIVES.pause = nullptr;
+    hooksBack();
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
     EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(asked, 3);
@@ -1387,6 +1397,79 @@ TEST_P(WindowAndDxf, TheWindowWritesTheGaugeTextsOfItsDxf) {
 INSTANTIATE_TEST_SUITE_P(Views, WindowAndDxf,
                          ::testing::Values(std::array<double, 4>{0.0, 0.0, 0.0, 0.0},
                                            std::array<double, 4>{4591000.0, 5711000.0, 4595000.0, 5715000.0}));
+
+// The lower aquifer's map zoomed into the well field by a rectangle
+// dragged from 4591350, 5711350 to 4594650, 5714650 (its corners within a
+// pixel, 7.8 m, of those, at least 39 m from every multiple of 100 m): the
+// window draws the zoom at 1:11550 (3.5 x 3300 m), over 1:5000, so its
+// plan window is the rectangle rounded out to whole kilometres, 4591000 to
+// 4595000 and 5711000 to 5715000. File, Save... to DXF: the limits dialog
+// proposes that window to the metre (naming the whole map, 4590000 to
+// 4596000, beside it), where it proposed the whole map and the window's
+// limits had to be read off the screen; its OK exports the window's view:
+// the gauge texts the window writes and no other, each inside the limits.
+TEST_F(ExampleSession, AfterAZoomTheLimitsDialogProposesTheWindow) {
+    DISPLAY::mapRedrawServices().labelPlacement = placeAndNoteTheScreensLabels;
+    g_screenLabels.clear();
+    scriptTheMapOfTheLowerAquifer();
+    zoomInto(4591350.0, 5711350.0, 4594650.0, 5714650.0);
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return false;
+        return TLV::affirmDialog(text, mode);
+    };
+    std::vector<PlacedLabel> shown;
+    TLV::WorldWindow plan;
+    look([&] {
+        shown = g_screenLabels;
+        plan = TLV::DRAW.plan;
+        window().menu(TLV::kMenuFile, 2);
+        type(1052, "zoomed.dxf");
+        ok();
+        ok();  // the limits as proposed
+        type(1115, "25000");
+        ok();
+        ok();  // the format's next box
+    });
+    int32_t status = -1;
+    endAfterTheExports(status);
+    hooksBack();
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(plan.xmin, 4591000.0);
+    EXPECT_EQ(plan.xmax, 4595000.0);
+    EXPECT_EQ(plan.ymin, 5711000.0);
+    EXPECT_EQ(plan.ymax, 5715000.0);
+    // The export's limits dialog, the last of the session (the tool's
+    // first one chose the model's extent).
+    const auto limits = std::find_if(window().shownDialogs.rbegin(), window().shownDialogs.rend(),
+                                     [](const auto& d) { return d.templateId == 220; });
+    ASSERT_NE(limits, window().shownDialogs.rend());
+    EXPECT_EQ(limits->text(1108), "4591000");
+    EXPECT_EQ(limits->text(1109), "4595000");
+    EXPECT_EQ(limits->text(1111), "5711000");
+    EXPECT_EQ(limits->text(1112), "5715000");
+    EXPECT_NE(limits->text(1107).find("4590000"), std::string::npos) << limits->text(1107);
+    EXPECT_NE(limits->text(1107).find("4596000"), std::string::npos) << limits->text(1107);
+
+    const auto gauge = [](const std::string& layer) {
+        return layer.rfind("rivers", 0) == 0 || layer.find("wells") != std::string::npos ||
+               layer.rfind("Path_lines", 0) == 0;
+    };
+    std::multiset<std::string> window, written;
+    for (const PlacedLabel& l : shown) window.insert(l.text);
+    bool tabled = false;
+    const fs::path folder = project_ / "isoline";
+    for (const SECTIONEXPORTS::DxfEntity& e :
+         SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / "zoomed.dxl"), folder, tabled)) {
+        if (e.type != "TEXT" || !gauge(e.layer) || e.points.empty()) continue;
+        written.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        const auto [x, y] = e.points.front();
+        EXPECT_TRUE(x >= 4591000.0 && x <= 4595000.0 && y >= 5711000.0 && y <= 5715000.0)
+            << e.text << " at " << x << " " << y;
+    }
+    EXPECT_GT(window.size(), 20u);
+    EXPECT_EQ(written, window);
+}
 
 // After the tool's session on the example the fixture's end (the store
 // closed, the work area freed, the registry's one reset) returns every
