@@ -633,7 +633,9 @@ InputPlace& INPUTPLACE() {
 
 void PLACETABLE(std::string_view table, int32_t record) {
     InputPlace& p = INPUTPLACE();
-    p.table = FIXEDTEXT::trimRight(table);
+    // Each record of a table names the same table: its name is copied once.
+    const std::string_view name = FIXEDTEXT::trimmedView(table);
+    if (p.table != name) p.table.assign(name);
     p.record = record;
     p.keyword.clear();
 }

@@ -191,13 +191,20 @@ inline int64_t runDelay(int fd) {
 // the build have stretches of one thread between them, through which every
 // member spinning would burn a core, and a member kept from its core by
 // other work may take long to leave.
+// A member of a team with least spins above 0 spins for as long as its
+// waits turn out to need: after a wait that ended asleep it spins half as
+// long the next time (down to the least), after one that ended spinning
+// twice as long (up to the spins), so that passes that follow each other
+// within the spin find it awake and the stretches of one thread between
+// the loops of the input and the build cost it a short spin.
 struct TeamWaits {
     uint32_t spins, shortSpins;
     bool callerSleeps;
+    uint32_t leastSpins = 0;
 };
 inline constexpr TeamWaits kIterationWaits{16384, 512, false};
 // The waits of the team kept for the loops of forParts.
-inline constexpr TeamWaits kLoopWaits{2048, 512, true};
+inline constexpr TeamWaits kLoopWaits{2048, 512, true, 128};
 
 // Threads kept for a series of passes, such as the passes of an
 // iteration. run(body) opens a pass: the calling thread calls body(0) and
@@ -395,10 +402,14 @@ private:
         delays_[static_cast<size_t>(member)].store(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC),
                                                    std::memory_order_release);
         uint32_t seen = 0;
+        // How long this member spins (a team of fixed waits: the spins).
+        uint32_t spinFor = waits_.spins;
         for (;;) {
-            const uint32_t most =
+            const uint32_t full =
                 active_.load(std::memory_order_relaxed) == members() ? waits_.spins : waits_.shortSpins;
+            const uint32_t most = std::min(full, spinFor);
             uint32_t spins = 0;
+            bool slept = false;
             uint32_t now = generation_.load(std::memory_order_acquire);
             while (now == seen && !stop_.load(std::memory_order_relaxed)) {
                 if (++spins < most) {
@@ -410,9 +421,12 @@ private:
                     if (generation_.load(std::memory_order_seq_cst) == seen) generation_.wait(seen, std::memory_order_acquire);
                     sleepers_.fetch_sub(1, std::memory_order_relaxed);
                     spins = 0;
+                    slept = true;
                 }
                 now = generation_.load(std::memory_order_acquire);
             }
+            if (waits_.leastSpins > 0)
+                spinFor = slept ? std::max(spinFor / 2, waits_.leastSpins) : std::min(2 * spinFor, waits_.spins);
             if (stop_.load(std::memory_order_acquire)) return;
             if (now == seen) continue;
             seen = now;

@@ -72,6 +72,29 @@ inline bool singleHolds(double value) {
 // product of the two doubles may lie a rounding beside it.
 inline double decimalValue(double mantissa, int32_t exponent) {
     if (exponent == 0 || !std::isfinite(mantissa)) return mantissa;
+    // A mantissa of few decimals (as a table's field gives it, 2.5 or
+    // 8.125): the fewest decimals k whose whole number of k-th parts d gives
+    // it back are its shortest digits, and d x 10^(exponent - k) with d and
+    // the power exact doubles is rounded once by one product or quotient, as
+    // the reading of the digits rounds it. d below 2^40 leaves one whole
+    // number within the rounding of the k-th parts.
+    {
+        static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr double kLargestWhole = 1099511627776.0;  // 2^40
+        const double magnitude = std::fabs(mantissa);
+        for (int32_t k = 0; k <= 9; ++k) {
+            const double parts = magnitude * kPowers[k];
+            if (!(parts < kLargestWhole)) break;
+            const double d = std::nearbyint(parts);
+            if (d / kPowers[k] != magnitude) continue;
+            const int64_t power = static_cast<int64_t>(exponent) - k;
+            if (power < -22 || power > 22) break;
+            const double value = power >= 0 ? d * kPowers[power] : d / kPowers[-power];
+            return std::signbit(mantissa) ? -value : value;
+        }
+    }
     // The shortest digits that give the mantissa, then its power.
     char text[64];
     const auto digits = std::to_chars(text, text + 40, mantissa, std::chars_format::scientific);

@@ -114,6 +114,11 @@ std::span<std::byte> bytes(int64_t address, size_t count) {
 void touchPages(void* begin, size_t bytes) {
     constexpr uintptr_t kPage = 4096;
     constexpr size_t kSmallest = size_t{1} << 20, kGrainPages = 512;
+    // The kernel fills the page tables of a stretch asked for at once
+    // without a fault a page; more than four parts at that only wait for one
+    // another in the kernel (400 MB: 0.12 s of processor time on 4 or 8
+    // cores, 0.03 s against 0.05 to 0.08 s of wall time).
+    constexpr int32_t kMostParts = 4;
     if (begin == nullptr || bytes < kSmallest || PARALLEL::cores() < 2) return;
     // The first whole word of the stretch, then the start of each page
     // after it, as long as a word fits before the stretch's end.
@@ -122,7 +127,13 @@ void touchPages(void* begin, size_t bytes) {
     const uintptr_t firstPage = first & ~(kPage - 1);
     const size_t pages = (end - 8 - firstPage) / kPage + 1;
     try {
-        PARALLEL::forRanges(pages, kGrainPages, [first, firstPage](size_t from, size_t to) {
+        const int32_t parts = std::min(PARALLEL::partsFor(pages, kGrainPages), kMostParts);
+        PARALLEL::forParts(pages, parts, [first, firstPage](int32_t, size_t from, size_t to) {
+            // The pages of a part are those of the stretch's mapping: asked
+            // for writing, they get their frames and keep what they hold. A
+            // kernel that does not know the request has each page touched.
+            auto* const start = reinterpret_cast<void*>(firstPage + from * kPage);
+            if (madvise(start, (to - from) * kPage, MADV_POPULATE_WRITE) == 0) return;
             for (size_t k = from; k < to; ++k) {
                 const uintptr_t at = k == 0 ? first : firstPage + k * kPage;
                 __atomic_fetch_or(reinterpret_cast<uint64_t*>(at), uint64_t{0}, __ATOMIC_RELAXED);

@@ -86,10 +86,12 @@ std::span<std::byte> bytes(int64_t address, size_t count);
 // those used so far, a new array slot) their frames on the cores of the
 // affinity before one thread writes it: the kernel's first touch of a page
 // (its clearing, and on a virtual machine the host's backing of it) then
-// runs side by side instead of in the loop that fills the stretch. Each
-// page is touched by an atomic or with zero, which leaves what it holds as
-// it is; nobody else may write the stretch meanwhile. Stretches under a
-// megabyte, and a process on one core, are left to their first writer.
+// runs side by side instead of in the loop that fills the stretch. The
+// kernel is asked to fill the page tables of each part at once for writing
+// (where it cannot, each page is touched by an atomic or with zero); either
+// leaves what the pages hold as it is, and nobody else may write the
+// stretch meanwhile. Stretches under a megabyte, and a process on one core,
+// are left to their first writer.
 void touchPages(void* begin, size_t bytes);
 // Unmaps a mapping of storage (the pool, an array slot). The pages of a
 // large one are first given back on the cores of the affinity, each core a
