@@ -10,6 +10,7 @@
 #include <petscksp.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -44,6 +45,32 @@ class MpiHoldings {
     }
     MpiHoldings(const MpiHoldings&) = delete;
     MpiHoldings& operator=(const MpiHoldings&) = delete;
+};
+
+// MPI's start finds the machine's processors through hwloc, whose OpenCL
+// component would also ask every OpenCL platform for its devices: that
+// loads the platforms' drivers into the process and gives the starting
+// thread a block of OpenCL's thread-local data on the heap, which the leak
+// check of a sanitized build, at the end of the process, may take for a
+// range of another shape, read outside the process's memory and fail on.
+// The solves run on the processors alone: while MPI starts, the component
+// is left out (HWLOC_COMPONENTS, unless the user set it), and the variable
+// is gone again afterwards, so that the programs the run starts do not
+// take it over.
+class MpiStartSettings {
+  public:
+    MpiStartSettings() : set_(std::getenv(kComponents) == nullptr) {
+        if (set_) setenv(kComponents, "-opencl", 1);
+    }
+    ~MpiStartSettings() {
+        if (set_) unsetenv(kComponents);
+    }
+    MpiStartSettings(const MpiStartSettings&) = delete;
+    MpiStartSettings& operator=(const MpiStartSettings&) = delete;
+
+  private:
+    static constexpr const char* kComponents = "HWLOC_COMPONENTS";
+    bool set_;
 };
 
 // The processes of a run. Under an MPI launcher every process starts the

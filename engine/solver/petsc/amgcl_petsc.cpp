@@ -124,6 +124,7 @@ bool startLibrary() {
     PetscErrorCode code = 0;
     {
         MpiHoldings holdings;
+        const MpiStartSettings settings;
         startAskedProcesses();
         code = PetscInitialize(&argc, &argv, nullptr, nullptr);
     }

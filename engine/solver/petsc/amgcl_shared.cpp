@@ -453,6 +453,7 @@ bool startOwnMpi() {
     int initialised = 0;
     MPI_Initialized(&initialised);
     if (initialised) return false;
+    const MpiStartSettings settings;
     if (MPI_Init(nullptr, nullptr) != MPI_SUCCESS) return false;
     g_ownMpi = true;
     return true;

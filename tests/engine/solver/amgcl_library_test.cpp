@@ -5,8 +5,10 @@
 // first looks at what the process has mapped before any multigrid call.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -88,6 +90,49 @@ TEST(MultigridLibrary, LoadedOnlyByTheFirstCallThatNeedsIt) {
     EXPECT_EQ(AMGCL::hierarchiesBuilt(), 1);
     EXPECT_NE(console.output().find("Number of levels:"), std::string::npos) << console.output();
     EXPECT_EQ(console.output().find("cannot be loaded"), std::string::npos) << console.output();
+}
+
+// MPI's start, in the first solve, finds the processors without asking
+// OpenCL for its devices (the platforms' query gave this thread a block of
+// OpenCL's thread-local data on the heap, which a sanitized build's leak
+// check could misread at the process's end): afterwards every library
+// loaded has its thread-local data of this thread in the thread's static
+// block, and HWLOC_COMPONENTS, which the start sets for hwloc, is unset
+// again as before it.
+TEST(MultigridLibrary, StartsMpiWithoutAskingOpenClForDevices) {
+    ASSERT_EQ(std::getenv("HWLOC_COMPONENTS"), nullptr) << "the case takes hwloc's own choice of components";
+    ConsoleCapture console;
+    const Solved r = solveOnce(gridSystem(8, 6, 2));
+    ASSERT_LE(r.convergence.residual, 1e-9) << console.output();
+    EXPECT_TRUE(mapped("libmpi"));
+    EXPECT_EQ(std::getenv("HWLOC_COMPONENTS"), nullptr);
+    // The static block: the thread's own data below its thread pointer,
+    // its control block above it, of the size the loader gives.
+    using StaticInfo = void (*)(size_t*, size_t*);
+    const auto staticInfo = reinterpret_cast<StaticInfo>(dlsym(RTLD_DEFAULT, "_dl_get_tls_static_info"));
+    ASSERT_NE(staticInfo, nullptr);
+    size_t size = 0, align = 0;
+    staticInfo(&size, &align);
+    ASSERT_GT(size, 0u);
+    const auto pointer = reinterpret_cast<uintptr_t>(__builtin_thread_pointer());
+    struct Block {
+        std::string object;
+        uintptr_t at;
+    };
+    std::vector<Block> blocks;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_tls_modid != 0 && info->dlpi_tls_data != nullptr)
+                static_cast<std::vector<Block>*>(out)->push_back(
+                    {info->dlpi_name, reinterpret_cast<uintptr_t>(info->dlpi_tls_data)});
+            return 0;
+        },
+        &blocks);
+    // At least this program's own (libstdc++'s, the C library's).
+    EXPECT_GE(blocks.size(), 2u);
+    for (const Block& b : blocks)
+        EXPECT_TRUE(b.at + size >= pointer && b.at < pointer + size)
+            << b.object << ": thread-local data at " << std::hex << b.at << ", thread pointer " << pointer;
 }
 
 // A library that is not there, is no library, or is another library: one
