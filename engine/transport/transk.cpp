@@ -33,7 +33,7 @@ namespace TRANSPORT {
 namespace {
 
 constexpr float kAcceptedLength = 60.0f;    // a sub-step this short is always accepted
-constexpr double kLongestGrowth = 8640000.0;  // the growth limit never exceeds 100 days
+constexpr double kLongestGrowth = MIGDATA::kLongestSubStepGrowth;
 constexpr double kShortestRepeat = 1.0;       // a sorption failure below this length ends the run
 
 // The extremes of the committed and the new concentrations of a component
@@ -109,25 +109,14 @@ void intervalReport(double t0, double t1, int32_t passes, int32_t& status) {
 // The growth limit lives on from interval to interval, and so from a run to
 // its restart: every save time writes it (the array "tragrow"), and a
 // restart loads it from the saved run, which the first interval takes up
-// here; a saved array of another form is no state of this run (INPUT 26).
+// here (the restart's input has checked its form and value).
 bool takeGrowthLimit(State& state, int32_t& status) {
     const int32_t index = MEMNR(ARR::tragrow);
     if (index == 0) return true;
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, type = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    if (status == 0) MEMTYP(index, type, status);
-    if (status != 0) return false;
     std::array<double, 1> value{};
-    const bool form = type == MEMORYMOD::kDouble && length == 8 && std::max(d1, 1) == 1 && d2 <= 1 && d3 <= 1 &&
-                      d4 <= 1;
-    if (form) MEMRDD(index, value, status);
+    MEMRDD(index, value, status);
     if (status == 0) MEMDEL(index, status);
     if (status != 0) return false;
-    if (!form || !(value[0] > 0.0 && value[0] <= kLongestGrowth)) {
-        CATMESS("INPUT", 26, std::span<const int32_t>(), 0, status);
-        if (status == 0) status = 4;
-        return false;
-    }
     state.growthLimit = value[0];
     return true;
 }
