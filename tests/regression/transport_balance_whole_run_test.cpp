@@ -343,4 +343,58 @@ TEST(TransportBalance, TheBalanceNamesTheRunsEndWholeInEveryUnit) {
     }
 }
 
+// The sub-step counts of every interval of the transport, in their order.
+std::vector<int> intervalSubSteps(const std::string& console) {
+    const std::regex pattern(R"(Migration from\s+[0-9]+ to\s+[0-9]+ [smhd] in\s+([0-9]+))");
+    std::vector<int> found;
+    for (auto it = std::sregex_iterator(console.begin(), console.end(), pattern); it != std::sregex_iterator();
+         ++it)
+        found.push_back(std::stoi((*it)[1]));
+    return found;
+}
+
+// Cells at one concentration need no sub-steps for accuracy, and their
+// count does not follow the rounding of their concentrations. The three
+// cells at 1 kg/m3 for 40 days in steps of a day, saved at 20 days: closed
+// (no flow), and each drained by 2 m3/d (the water table falls 0.1 m a day,
+// 4 m in all, the storage porosity of the drained height keeping its water
+// at 1 kg/m3). Every interval takes 2 sub-steps, 60 s and the rest of the
+// day (the growth limit's 10 days lie beyond it), in the run through and in
+// its restart, where the rounding of 1e-16 kg/m3 once cut them to 881 in
+// the first 20 closed days and 935 in the next (the restart 42; drained
+// 333, 47 and the restart 366). By hand: closed, the mass is
+// 0.4 x 100 m2 x 8 m x 3 x 1 kg/m3 = 960 kg to the end; drained, 0.4 x 100
+// m2 x 4 m x 3 = 480 kg at 40 days, the sinks 3 x 2 m3/d x 40 d x 1 kg/m3 =
+// 240 kg and the stagnant phase 0.2 x 100 m2 x 4 m x 3 = 240 kg (the
+// restart half of each).
+TEST(TransportBalance, UniformCellsTakeTheSameFewSubStepsThroughARestart) {
+    struct Case {
+        const char* rate;
+        double mass, sinks;  // kg at 40 days; the sinks and the stagnant phase over 40 days
+    };
+    for (const Case& c : {Case{"0.000", 960.0, 0.0}, Case{"-2.000", 480.0, 240.0}}) {
+        SCOPED_TRACE(c.rate);
+        StripFlow f;
+        f.rate = c.rate;
+        f.days = 40.0;
+        f.step = 1.0;
+        Model m = stagnantStrip({"d", 1.0, 0.0}, f);
+        m.control.push_back({"#retten", "", "", "", "", "20"});
+        ModelRun run = wholerun::runModel(m, "uniform_substeps");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(intervalSubSteps(run.console), std::vector<int>(40, 2)) << run.console;
+        EXPECT_NEAR(balanceLine(run.console, "Mass in aquifer at +40 d"), c.mass, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by sinks"), -c.sinks, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by stagnant phase"), c.sinks, 1e-3);
+        m.control.push_back({"#restar", "", "", "", "", "20"});
+        wholerun::runAgain(m, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(intervalSubSteps(run.console), std::vector<int>(20, 2)) << run.console;
+        EXPECT_NEAR(balanceLine(run.console, "Mass in aquifer at +40 d"), c.mass, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by sinks"), -c.sinks / 2.0, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by stagnant phase"), c.sinks / 2.0, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "mass balance error"), 0.0, 1e-6);
+    }
+}
+
 }  // namespace
