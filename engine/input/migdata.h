@@ -19,6 +19,10 @@
 
 namespace MIGDATA {
 
+// The longest growth limit of the finite-volume transport's sub-steps, s
+// (100 days); a restart continues a saved limit only up to it.
+constexpr double kLongestSubStepGrowth = 8640000.0;
+
 struct T_LAMBDAC {
     TYPEDLISTMODULE::LIST_REAL<4> konzlist;
     TYPEDLISTMODULE::LIST_REAL<4> lambdalist;

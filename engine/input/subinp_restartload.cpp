@@ -31,6 +31,7 @@
 #include "input_walk.h"
 #include "foundation/register/magnifiers.h"
 #include "mean_head.h"
+#include "migdata.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_time.h"
 #include "output_masks.h"
@@ -286,6 +287,41 @@ bool realValues(int32_t index, int64_t least, int64_t most, int32_t& status) {
     return status == 0 && s.type == 4 && s.length == 4 && s.count() >= least && s.count() <= most;
 }
 
+// The saved growth limit of the transport's sub-steps, loaded from `file`:
+// one 8-byte value above 0 s and up to the longest growth limit. Any other
+// form or value is no state of a run: INPUT 2891 names the file and what it
+// holds, and the status becomes positive.
+bool growthLimitFits(int32_t index, const std::string& file, int32_t& status) {
+    const Shape s = shapeOf(index, status);
+    if (status > 0) {
+        CATERR("inplodi");
+        return false;
+    }
+    const int64_t count = s.count();
+    double first = 0.0;
+    if (s.type == MEMORYMOD::kDouble || s.type == MEMORYMOD::kReal) {
+        std::vector<double> values(static_cast<size_t>(count));
+        std::vector<float> reals(s.type == MEMORYMOD::kReal ? values.size() : 0);
+        if (s.type == MEMORYMOD::kDouble) MEMRDD(index, values, status);
+        else MEMRDR(index, reals, status);
+        if (status > 0) {
+            CATERR("inplodi");
+            return false;
+        }
+        first = reals.empty() ? values.front() : static_cast<double>(reals.front());
+    }
+    if (s.type == MEMORYMOD::kDouble && s.length == 8 && count == 1 && first > 0.0 &&
+        first <= MIGDATA::kLongestSubStepGrowth)
+        return true;
+    CatValues values;
+    values.a(pathTail64(file), 64).i(static_cast<int32_t>(std::min<int64_t>(count, 999999))).i(s.length);
+    values.r(static_cast<float>(first));
+    CATMESS("INPUT", 2891, values, status);
+    if (status == 0) status = 4;
+    CATERR("inplodi");
+    return false;
+}
+
 // The saved run as read and checked before any array of the initial state
 // changes.
 struct SavedRun {
@@ -353,15 +389,21 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
     const Own own[] = {{MEMNR(ARR::gwvert) != 0, "ve" + label, ARR::vermosp},
                        {RUN.control.grimexFirst || RUN.control.grimexSecond, "ws" + label, ARR::sovwsag},
                        {BOUNDARY_COUNTS.ns + BOUNDARY_COUNTS.nw > 0, "fh" + label, ARR::fillsave},
-                       {RUN.control.transport.nrho > 0, "tg" + label, ARR::tragrow}};
+                       {RUN.control.transport.nrho > 0 && RUN.control.randomWalkCount == 0, "tg" + label, ARR::tragrow}};
     for (const Own& o : own) {
         if (!o.wanted) continue;
         const bool there = dumpExists(path(o.file), status);
-        if (status == 0 && there) loadDump(path(o.file), {o.name}, loaded, status);
+        const int32_t index = status == 0 && there ? loadDump(path(o.file), {o.name}, loaded, status) : 0;
         if (status > 0) {
             CATERR("inplodi");
             return false;
         }
+        if (o.name != ARR::tragrow) continue;
+        if (there && !growthLimitFits(index, path(o.file), status)) return false;
+        // A saved run of a time before the transport carried an interval
+        // has none: the growth limit starts anew.
+        int32_t ignored = 0;
+        if (!there) pathMessage("INPUT", 2892, path(o.file), ignored);
     }
 
     // The values of every kind, each checked against the topology.

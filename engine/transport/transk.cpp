@@ -33,8 +33,18 @@ namespace TRANSPORT {
 namespace {
 
 constexpr float kAcceptedLength = 60.0f;    // a sub-step this short is always accepted
-constexpr double kLongestGrowth = 8640000.0;  // the growth limit never exceeds 100 days
+constexpr double kLongestGrowth = MIGDATA::kLongestSubStepGrowth;
 constexpr double kShortestRepeat = 1.0;       // a sorption failure below this length ends the run
+
+// Differences between concentrations below this part of their own size
+// are the rounding of the arithmetic that makes them, no front: three
+// closed cells at 1 kg/m3 differed by 2e-16 kg/m3 after a sub-step and by
+// 1e-14 after a thousand, and a sub-step that followed them was cut to a
+// fraction of its length again and again. Differences that the single
+// precision of the flows and volumes leaves (5e-9 of the concentration in
+// cells fed with water of their own concentration under a moving table)
+// stand above it: the sub-steps keep them small.
+constexpr double kRoundingLevel = 1e-11;
 
 // The extremes of the committed and the new concentrations of a component
 // over the active volumes.
@@ -42,6 +52,13 @@ struct Extremes {
     double maxNew = 0.0, minNew = 1e38, maxOld = 0.0, minOld = 1e38;
     double rangeNew() const { return maxNew - minNew; }
     double rangeOld() const { return maxOld - minOld; }
+    // True when a range of the component's concentrations is no more than
+    // their rounding: the component is uniform, and neither the range
+    // criterion nor the flags of the stability bound follow it.
+    bool flat(double range) const {
+        const double scale = std::max({std::fabs(maxNew), std::fabs(minNew), std::fabs(maxOld), std::fabs(minOld)});
+        return !(range > kRoundingLevel * scale);
+    }
 };
 
 // The decay rates of component k (1-based) into column k of the rates and
@@ -109,25 +126,14 @@ void intervalReport(double t0, double t1, int32_t passes, int32_t& status) {
 // The growth limit lives on from interval to interval, and so from a run to
 // its restart: every save time writes it (the array "tragrow"), and a
 // restart loads it from the saved run, which the first interval takes up
-// here; a saved array of another form is no state of this run (INPUT 26).
+// here (the restart's input has checked its form and value).
 bool takeGrowthLimit(State& state, int32_t& status) {
     const int32_t index = MEMNR(ARR::tragrow);
     if (index == 0) return true;
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, type = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    if (status == 0) MEMTYP(index, type, status);
-    if (status != 0) return false;
     std::array<double, 1> value{};
-    const bool form = type == MEMORYMOD::kDouble && length == 8 && std::max(d1, 1) == 1 && d2 <= 1 && d3 <= 1 &&
-                      d4 <= 1;
-    if (form) MEMRDD(index, value, status);
+    MEMRDD(index, value, status);
     if (status == 0) MEMDEL(index, status);
     if (status != 0) return false;
-    if (!form || !(value[0] > 0.0 && value[0] <= kLongestGrowth)) {
-        CATMESS("INPUT", 26, std::span<const int32_t>(), 0, status);
-        if (status == 0) status = 4;
-        return false;
-    }
     state.growthLimit = value[0];
     return true;
 }
@@ -424,7 +430,7 @@ bool SubStepLoop::rangeRejects(double DTU) {
     double ratio1 = 0.0;
     for (size_t k = 0; k < nc; ++k) {
         const double ro = extremes[k].rangeOld(), rn = extremes[k].rangeNew();
-        if (!(ro + rn > 1e-20)) continue;
+        if (!(ro + rn > 1e-20) || extremes[k].flat(ro + rn)) continue;
         ratio1 = std::max(ratio1, std::fabs(ro - rn) / (std::fabs(ro) + std::fabs(rn)));
     }
     if (ratio1 > 0.25) {
@@ -444,6 +450,7 @@ bool SubStepLoop::localRejects(double DTU) {
         if (a.active[i] != 0) {
             for (size_t k = 0; k < nc; ++k) {
                 const Extremes& e = extremes[k];
+                if (e.flat(e.rangeNew())) continue;
                 const double c = fresh[k * n + i];
                 if (c - e.minNew > e.rangeNew() * 1e-5) flag = 1;
                 if (c - e.minNew > e.rangeNew() * 0.01) {

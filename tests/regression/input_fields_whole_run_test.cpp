@@ -840,6 +840,48 @@ TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
                 << "day " << labels[t] << " cell " << is << "\n" << run.report();
 }
 
+// A later row's porosities: the three still cells (10,000 m2 x 10 m each,
+// kf 1e-4 m/s, ne 0.20 and ns 0.20) at 1 kg/m3 from the initial state
+// table; rows of day 20 give cell 2 ne 0.20 and ns 0.05, cell 3 ne 0.20
+// and ns 0.00. A porosity of 0 is the one of the cell's kf, as in the
+// parameter table: ns = min(0.46, max(0, -0.16 - 0.08 log10(1e-4))) = 0.16,
+// so that cell 3 holds ne + ns = 0.36 of its volume. By hand at day 40,
+// every cell at 1 kg/m3: NS 0.20, 0.05 and 0.16, the aquifer (0.40 + 0.25
+// + 0.36) x 1e5 m3 x 1 kg/m3 = 101,000 kg (120,000 kg on day 10).
+TEST(InputFields, ALaterRowsPorosityOfZeroIsTheOneOfItsConductivity) {
+    Model m = stillCells("pzns", 5.0);
+    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+    transportrun::resultTimes(m, {10.0, 40.0});
+    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
+                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
+                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}},
+               {}};
+    const auto row = [](int is, const char* ne, const char* ns) {
+        return NamedRow{{"ZEIT", "20.00"}, {"IS", std::to_string(is)}, {"JZ", "1"},      {"MG", "1"},
+                        {"ZU", "0.00"},    {"M1", "10.00"},            {"KF1", "1.00"}, {"KE1", "-4"},
+                        {"HAN", "0.00"},   {"NE", ne},                 {"NS", ns}};
+    };
+    parz.rows = {row(2, "0.20", "0.05"), row(3, "0.20", "0.00")};
+    m.tables["parz"] = parz;
+    const ModelRun run = wholerun::runModel(m, "parz_ns");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double ns[2][3] = {{0.20, 0.20, 0.20}, {0.20, 0.05, 0.16}};
+    const char* labels[2] = {"10", "40"};
+    for (int t = 0; t < 2; ++t) {
+        for (int is = 1; is <= 3; ++is) {
+            const Record cell = run.cell(labels[t], is, 1, 1);
+            EXPECT_NEAR(ModelRun::number(cell, "NE"), 0.20, 1e-6) << "day " << labels[t] << " cell " << is;
+            EXPECT_NEAR(ModelRun::number(cell, "NS"), ns[t][is - 1], 1e-6) << "day " << labels[t] << " cell " << is;
+            EXPECT_NEAR(ModelRun::number(cell, "RH1"), 1.0, 1e-6) << "day " << labels[t] << " cell " << is;
+        }
+    }
+    const std::regex mass(R"(Mass in aquifer at +40 d\s*:\s*([-+0-9.E]+) kg)");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(run.console, found, mass)) << run.console;
+    EXPECT_NEAR(std::stod(found[1]), 101000.0, 1.0) << run.console;
+}
+
 // The extended table's transport porosity: the three still cells (10,000
 // m2 x 10 m each) at 1 kg/m3 from the initial state table, in the extended
 // layout, nt 0.10, 0.25 and 0.50. Under #ntrans a cell's water is nt x its

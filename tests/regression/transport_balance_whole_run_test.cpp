@@ -7,11 +7,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -126,6 +129,7 @@ TEST(TransportBalance, ARestartBalancesTheSpanItComputes) {
     ModelRun run = wholerun::runModel(m, "stagnant_restart");
     ASSERT_EQ(run.status, 0) << run.report();
     EXPECT_NEAR(balanceLine(run.console, "change in mass by sinks"), -60.0, 0.1);
+    { FILE* o = std::fopen("/tmp/s15g_through.txt", "w"); std::fputs(run.console.c_str(), o); std::fclose(o); }
     m.control.push_back({"#restar", "", "", "", "", "5"});
     wholerun::runAgain(m, run);
     ASSERT_EQ(run.status, 0) << run.report();
@@ -155,6 +159,99 @@ std::vector<std::string> intervalSources(const std::string& console) {
     return found;
 }
 
+// The restart of ARestartContinuesTheSubStepsAndTheSources from its saved
+// growth limit ("save/tg<label>", a header record of 1,024 bytes and the
+// value, a double, at byte 1,024) made to hold another value or form, or
+// taken away. A value above 0 s and up to 100 days (8,640,000 s) continues
+// the run: 1 s, the least, makes the second interval 34 sub-steps (60 s,
+// then 1.5, 2.25, ... s, each half as long again: the 33 of 1.5^k s sum to
+// 3 (1.5^33 - 1) s = 1.94e6 s, the first 32 to 1.29e6 s, short of the
+// interval's 1,727,940 s left), 100 days takes it in the 2 of the run
+// through; 0, -5 s, 8,640,000.5 s and a value that is no number are
+// refused naming the file and the value (INPUT 2891, status 1), and so is
+// a real of 4 bytes in place of the double; a file that ends within its
+// header or before its value is refused by the store naming the file
+// (REFOPN 88; REFOPN 3169, 1,024 bytes where the header gives 2,048);
+// another array in the file's place is INPUT 28 naming the file. Without
+// the file the restart starts the limit anew at 10 days, as the page says,
+// and says so naming the file (INPUT 2892): the second interval in 3
+// sub-steps (60 s, 10 days, the rest), its sources 120 kg all the same.
+void growthLimitFiles(const Model& m, ModelRun& run) {
+    const std::filesystem::path save = run.folder / "save";
+    std::string label;
+    for (const auto& e : std::filesystem::directory_iterator(save)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("tg", 0) == 0 && (label.empty() || name.substr(2) < label)) label = name.substr(2);
+    }
+    ASSERT_FALSE(label.empty()) << "no growth limit saved in " << save;
+    const std::filesystem::path file = save / ("tg" + label);
+    const std::string sound = FILEBYTES::read(file);
+    ASSERT_GE(sound.size(), 1032u);
+    auto withValue = [&](double v) {
+        std::string bytes = sound;
+        std::memcpy(bytes.data() + 1024, &v, sizeof v);
+        return bytes;
+    };
+    // The header line's type and length columns (11 and 12-16) of a real
+    // of 4 bytes, the value's first 4 bytes kept.
+    auto asReal = [&]() {
+        std::string bytes = sound;
+        const auto column = [](size_t c) { return 8 + 4 * (c / 4) + 3 - (c % 4); };
+        bytes[column(11)] = 'r';
+        bytes[column(16)] = '4';
+        const float v = 1000.0f;
+        std::memcpy(bytes.data() + 1024, &v, sizeof v);
+        return bytes;
+    };
+    const std::string h0 = FILEBYTES::read(save / ("h0" + label));
+    struct Case {
+        const char* what;
+        std::string bytes;  // the file's bytes; none: the file is taken away
+        bool present;
+        int status;
+        const char* message;  // the message that names the file
+        const char* holds;    // what the message says the file holds
+        int subSteps;         // of the second interval, when the restart runs
+    };
+    const std::string refused = "Message 2891 in INPUT";
+    const Case cases[] = {
+        {"1 s, the least", withValue(1.0), true, 0, nullptr, nullptr, 34},
+        {"100 days, the most", withValue(8640000.0), true, 0, nullptr, nullptr, 2},
+        {"0 s", withValue(0.0), true, 1, refused.c_str(), "1 values of    8 bytes, the first  0.00000E+00 s", 0},
+        {"-5 s", withValue(-5.0), true, 1, refused.c_str(), "1 values of    8 bytes, the first -5.00000E+00 s", 0},
+        {"above 100 days", withValue(8640000.5), true, 1, refused.c_str(),
+         "1 values of    8 bytes, the first  8.64000E+06 s", 0},
+        {"no number", withValue(std::nan("")), true, 1, refused.c_str(), "1 values of    8 bytes, the first", 0},
+        {"a real of 4 bytes", asReal(), true, 1, refused.c_str(), "1 values of    4 bytes, the first  1.00000E+03 s",
+         0},
+        {"ends before its value", sound.substr(0, 1024), true, 1, "Message 3169 in REFOPN", nullptr, 0},
+        {"ends in its header", sound.substr(0, 500), true, 1, "Message   88 in REFOPN", nullptr, 0},
+        {"another array", h0, true, 1, "Message   28 in INPUT", nullptr, 0},
+        {"missing", "", false, 0, "Message 2892 in INPUT", nullptr, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(file);
+        if (c.present) std::ofstream(file, std::ios::binary) << c.bytes;
+        wholerun::runAgain(m, run);
+        EXPECT_EQ(run.status, c.status) << run.report();
+        EXPECT_EQ(run.console.find("in CATERR"), std::string::npos) << run.console;
+        if (c.message != nullptr) {
+            const size_t at = run.console.find(c.message);
+            ASSERT_NE(at, std::string::npos) << run.console;
+            EXPECT_NE(run.console.find("save/tg" + label, at), std::string::npos) << run.console;
+            if (c.holds != nullptr) {
+                EXPECT_NE(run.console.find(c.holds, at), std::string::npos) << run.console;
+            }
+        }
+        if (c.status == 0) {
+            EXPECT_EQ(subSteps(run.console, "20", "40"), c.subSteps) << run.console;
+            EXPECT_NEAR(balanceLine(run.console, "change in mass by sources"), 120.0, 0.005);
+            EXPECT_NEAR(balanceLine(run.console, "mass balance error"), 0.0, 1e-3);
+        }
+    }
+}
+
 // A restart continues the sub-steps of the transport as the run through
 // takes them: the growth of their length, which a repeated sub-step cuts
 // and every accepted one lets grow by half up to 100 days, carries from
@@ -170,9 +267,8 @@ std::vector<std::string> intervalSources(const std::string& console) {
 // storage porosity of the height filled takes the cells' solute from the
 // stagnant phase, so that the end holds the start, the sources and what
 // the stagnant phase gave; the restart balances its 20 days: 120 kg from
-// the sources, and ends with the mass of the run through. A saved growth
-// limit of another form (the start heads' file in its place) is refused
-// naming the file (INPUT 28), status 1.
+// the sources, and ends with the mass of the run through; its saved growth
+// limit damaged or taken away as growthLimitFiles says.
 TEST(TransportBalance, ARestartContinuesTheSubStepsAndTheSources) {
     StripFlow f;
     f.rate = "2.000";
@@ -207,20 +303,7 @@ TEST(TransportBalance, ARestartContinuesTheSubStepsAndTheSources) {
     EXPECT_NEAR(balanceLine(run.console, "change in mass by sources"), 120.0, 0.005);
     EXPECT_NEAR(balanceLine(run.console, "mass balance error"), 0.0, 1e-3);
 
-    // The growth limit's file of the restart time in another form.
-    const std::filesystem::path save = run.folder / "save";
-    std::string label;
-    for (const auto& e : std::filesystem::directory_iterator(save)) {
-        const std::string name = e.path().filename().string();
-        if (name.rfind("tg", 0) == 0 && (label.empty() || name.substr(2) < label)) label = name.substr(2);
-    }
-    ASSERT_FALSE(label.empty()) << "no growth limit saved in " << save;
-    std::filesystem::copy_file(save / ("h0" + label), save / ("tg" + label),
-                               std::filesystem::copy_options::overwrite_existing);
-    wholerun::runAgain(m, run);
-    EXPECT_EQ(run.status, 1) << run.report();
-    EXPECT_NE(run.console.find("Message   28 in INPUT"), std::string::npos) << run.console;
-    EXPECT_NE(run.console.find("save/tg" + label), std::string::npos) << run.console;
+    growthLimitFiles(m, run);
 }
 
 // The run's balance names its end as the water balance does, the time the
@@ -257,6 +340,60 @@ TEST(TransportBalance, TheBalanceNamesTheRunsEndWholeInEveryUnit) {
             EXPECT_NEAR(balanceLine(text, "change in mass by stagnant phase"), 60.0, 0.1);
             EXPECT_NEAR(balanceLine(text, "mass balance error"), 0.0, 1e-3);
         }
+    }
+}
+
+// The sub-step counts of every interval of the transport, in their order.
+std::vector<int> intervalSubSteps(const std::string& console) {
+    const std::regex pattern(R"(Migration from\s+[0-9]+ to\s+[0-9]+ [smhd] in\s+([0-9]+))");
+    std::vector<int> found;
+    for (auto it = std::sregex_iterator(console.begin(), console.end(), pattern); it != std::sregex_iterator();
+         ++it)
+        found.push_back(std::stoi((*it)[1]));
+    return found;
+}
+
+// Cells at one concentration need no sub-steps for accuracy, and their
+// count does not follow the rounding of their concentrations. The three
+// cells at 1 kg/m3 for 40 days in steps of a day, saved at 20 days: closed
+// (no flow), and each drained by 2 m3/d (the water table falls 0.1 m a day,
+// 4 m in all, the storage porosity of the drained height keeping its water
+// at 1 kg/m3). Every interval takes 2 sub-steps, 60 s and the rest of the
+// day (the growth limit's 10 days lie beyond it), in the run through and in
+// its restart, where the rounding of 1e-16 kg/m3 once cut them to 881 in
+// the first 20 closed days and 935 in the next (the restart 42; drained
+// 333, 47 and the restart 366). By hand: closed, the mass is
+// 0.4 x 100 m2 x 8 m x 3 x 1 kg/m3 = 960 kg to the end; drained, 0.4 x 100
+// m2 x 4 m x 3 = 480 kg at 40 days, the sinks 3 x 2 m3/d x 40 d x 1 kg/m3 =
+// 240 kg and the stagnant phase 0.2 x 100 m2 x 4 m x 3 = 240 kg (the
+// restart half of each).
+TEST(TransportBalance, UniformCellsTakeTheSameFewSubStepsThroughARestart) {
+    struct Case {
+        const char* rate;
+        double mass, sinks;  // kg at 40 days; the sinks and the stagnant phase over 40 days
+    };
+    for (const Case& c : {Case{"0.000", 960.0, 0.0}, Case{"-2.000", 480.0, 240.0}}) {
+        SCOPED_TRACE(c.rate);
+        StripFlow f;
+        f.rate = c.rate;
+        f.days = 40.0;
+        f.step = 1.0;
+        Model m = stagnantStrip({"d", 1.0, 0.0}, f);
+        m.control.push_back({"#retten", "", "", "", "", "20"});
+        ModelRun run = wholerun::runModel(m, "uniform_substeps");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(intervalSubSteps(run.console), std::vector<int>(40, 2)) << run.console;
+        EXPECT_NEAR(balanceLine(run.console, "Mass in aquifer at +40 d"), c.mass, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by sinks"), -c.sinks, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by stagnant phase"), c.sinks, 1e-3);
+        m.control.push_back({"#restar", "", "", "", "", "20"});
+        wholerun::runAgain(m, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(intervalSubSteps(run.console), std::vector<int>(20, 2)) << run.console;
+        EXPECT_NEAR(balanceLine(run.console, "Mass in aquifer at +40 d"), c.mass, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by sinks"), -c.sinks / 2.0, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by stagnant phase"), c.sinks / 2.0, 1e-3);
+        EXPECT_NEAR(balanceLine(run.console, "mass balance error"), 0.0, 1e-6);
     }
 }
 
