@@ -36,9 +36,10 @@ void tellLeftButton(Dialog& d) {
 // The choice of template 111/211 (left default) or 112/212 (right default):
 // 1 left, 2 right.
 int32_t choose(int32_t id, int32_t textControl, std::string_view question, std::string_view left,
-               std::string_view right, int32_t fallback) {
+               std::string_view right, int32_t fallback, bool unattended = false) {
     auto d = createDialog(id);
     if (!d) return fallback;
+    if (unattended) d->takeDefaultWithoutAnswer();
     d->setText(textControl, shown(question));
     if (id == templateForLanguage(112)) {
         d->setText(2, shown(left));
@@ -74,8 +75,8 @@ bool affirmDialog(std::string_view text, int32_t mode) {
     return d->run() == kLeftPressed;
 }
 
-int32_t ALTERL(std::string_view question, std::string_view left, std::string_view right) {
-    return choose(templateForLanguage(111), 10751, question, left, right, 1);
+int32_t ALTERL(std::string_view question, std::string_view left, std::string_view right, bool unattended) {
+    return choose(templateForLanguage(111), 10751, question, left, right, 1, unattended);
 }
 
 int32_t ALTERR(std::string_view question, std::string_view left, std::string_view right) {
