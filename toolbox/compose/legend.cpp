@@ -87,7 +87,10 @@ void box(double left, double right, double bottom, double top, int32_t colour) {
 }
 
 void tooMany() {
-    if (PAGE.pageGeometry != 1) TLV::DAFFIRM("Legende enth\xE4lt f\xFCr diesen Ma\xDFstab zu viele Eintr\xE4ge", 1);
+    if (PAGE.pageGeometry != 1)
+        TLV::DAFFIRM(INSTALL.language == 1 ? "The legend holds too many entries for this scale"
+                                           : "Legende enth\xE4lt f\xFCr diesen Ma\xDFstab zu viele Eintr\xE4ge",
+                     1);
 }
 
 void ioFailure(const std::string& file, int32_t& status) {
@@ -357,7 +360,7 @@ void Legend::unlabelledGauges(int32_t& status) {
     if (h > K - 0.0375 * S) return tooMany();
     if (LEGEND.askGauges) {
         LEGEND.askGauges = false;
-        LEGEND.showGauges = TLV::DAFFIRM(INSTALL.language == 1 ? "Do you want to see unlabled gauges in the legend?"
+        LEGEND.showGauges = TLV::DAFFIRM(INSTALL.language == 1 ? "Do you want to see unlabelled gauges in the legend?"
                                                                : "Pegel ohne Beschriftung in die Legende aufnehmen?",
                                          2);
     }

@@ -33,8 +33,9 @@ bool affirmDialog(std::string_view text, int32_t mode);
 // for the right one. ALTERL: template 111/211, the left button the default
 // (fallback 1); ALTERR: template 112, the right one (fallback 2). Escape
 // and the close box count as button 2: the right button of ALTERL, the
-// left one of ALTERR.
-int32_t ALTERL(std::string_view question, std::string_view left, std::string_view right);
+// left one of ALTERR. unattended: where no answer can come (no display),
+// ALTERL gives its left button, the default, and the run goes on.
+int32_t ALTERL(std::string_view question, std::string_view left, std::string_view right, bool unattended = false);
 int32_t ALTERR(std::string_view question, std::string_view left, std::string_view right);
 // A one-line text (template 101 in both languages): the title trimmed in
 // group box 1001, the text trimmed in field 1002. OK: the field's content,

@@ -16,9 +16,10 @@ using PLATFORM::Dialog;
 using PLATFORM::kCancel;
 using PLATFORM::kOk;
 
-// The result of a dialog whose left button of template 112/212 (id 2, which
-// Escape and the close box also give) was pressed.
-constexpr int32_t kLeftPressed = 3;
+// The result of a dialog whose button 2 (the left one of template 112/212,
+// the right one of 111/211; Escape and the close box give its id too) was
+// pressed: an answer, not a question closed without one.
+constexpr int32_t kButtonTwoPressed = 3;
 
 bool english() {
     return INSTALL.language == 1;
@@ -28,17 +29,21 @@ std::string shown(std::string_view text) {
     return FIXEDTEXT::isBlank(text) ? std::string(" ") : std::string(text);
 }
 
-// Template 112/212 tells its left button (id 2) from Escape and the close box.
-void tellLeftButton(Dialog& d) {
-    d.setCallback(2, [](Dialog& dialog, int32_t) { dialog.end(kLeftPressed); });
+// Tells button 2 from Escape and the close box.
+void tellButtonTwo(Dialog& d) {
+    d.setCallback(2, [](Dialog& dialog, int32_t) { dialog.end(kButtonTwoPressed); });
 }
 
 // The choice of template 111/211 (left default) or 112/212 (right default):
 // 1 left, 2 right.
 int32_t choose(int32_t id, int32_t textControl, std::string_view question, std::string_view left,
-               std::string_view right, int32_t fallback) {
+               std::string_view right, int32_t fallback, bool unattended = false) {
     auto d = createDialog(id);
     if (!d) return fallback;
+    if (unattended) d->takeDefaultWithoutAnswer();
+    // The button that is no default is an answer too: only Escape and the
+    // close box leave the question without one.
+    tellButtonTwo(*d);
     d->setText(textControl, shown(question));
     if (id == templateForLanguage(112)) {
         d->setText(2, shown(left));
@@ -70,12 +75,12 @@ bool affirmDialog(std::string_view text, int32_t mode) {
     d->setText(10761, shown(text));
     d->setText(2, yes);
     d->setText(1, no);
-    tellLeftButton(*d);
-    return d->run() == kLeftPressed;
+    tellButtonTwo(*d);
+    return d->run() == kButtonTwoPressed;
 }
 
-int32_t ALTERL(std::string_view question, std::string_view left, std::string_view right) {
-    return choose(templateForLanguage(111), 10751, question, left, right, 1);
+int32_t ALTERL(std::string_view question, std::string_view left, std::string_view right, bool unattended) {
+    return choose(templateForLanguage(111), 10751, question, left, right, 1, unattended);
 }
 
 int32_t ALTERR(std::string_view question, std::string_view left, std::string_view right) {

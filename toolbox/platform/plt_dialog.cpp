@@ -177,15 +177,21 @@ int32_t Dialog::run() {
     result_ = kCancel;
     running_ = true;
     backend().openDialog(*this);
+    bool noAnswer = false;
     while (!ended_) {
         if (!backend().nextDialogAction(*this)) {
-            if (!ended_) end(kCancel);
+            noAnswer = !ended_;
+            if (!ended_) end(defaultWithoutAnswer_ ? kOk : kCancel);
             break;
         }
     }
     backend().closeDialog(*this);
     running_ = false;
-    if (result_ == kCancel) TLV::QUESTIONS::unanswered(question());
+    if (noAnswer && defaultWithoutAnswer_) {
+        TLV::QUESTIONS::unanswered(question(), false);
+    } else if (result_ == kCancel) {
+        TLV::QUESTIONS::unanswered(question());
+    }
     return result_;
 }
 

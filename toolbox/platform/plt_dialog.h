@@ -138,6 +138,12 @@ class Dialog {
 
     // Shows the dialog modally and returns its result.
     int32_t run();
+    // Where no answer can come (a window without a display whose script is
+    // done, or a window closed), run() returns kOk, the default button, and
+    // the question is noted as one that took its default (as a console
+    // question at the end of its input does), not as where the run ended.
+    // For a question whose default lets the work go on unattended.
+    void takeDefaultWithoutAnswer() { defaultWithoutAnswer_ = true; }
     // Ends the dialog (from a callback) with the result.
     void end(int32_t result);
     bool ended() const { return ended_; }
@@ -163,6 +169,7 @@ class Dialog {
     std::vector<std::pair<int32_t, Callback>> leaveCallbacks_;
     bool running_ = false;
     bool ended_ = false;
+    bool defaultWithoutAnswer_ = false;
     std::vector<int32_t> fixedPitch_;
     int32_t result_ = kCancel;
 };

@@ -11,6 +11,7 @@
 #include "dgnplot.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
 #include "toolbox/dialog/getisol.h"
 #include "toolbox/dialog/getlimits.h"
 #include "toolbox/display/display_state.h"
@@ -29,6 +30,26 @@ namespace {
 
 bool blank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The words of the plot questions in the installation's language.
+struct Words {
+    const char* german;
+    const char* english;
+    const char* operator()() const { return INSTALL.language == 1 ? english : german; }
+};
+constexpr Words kLetterHeight{"Schrifth\xF6he in mm", "Character height in mm"};
+constexpr Words kDevice{"Ausgabeger\xE4t", "Output device"};
+constexpr Words kOrientation{"Bildausrichtung", "Page orientation"};
+constexpr Words kPortrait{"Hochformat", "Portrait"};
+constexpr Words kLandscape{"Querformat", "Landscape"};
+constexpr Words kPaper{"Ausgabeformat", "Paper format"};
+
+// Portrait (1) or landscape (2), the default the one that fits the larger
+// plot: landscape with landscapeDefault.
+int32_t orientationAsked(bool landscapeDefault) {
+    return landscapeDefault ? TLV::ALTERR(kOrientation(), kPortrait(), kLandscape())
+                            : TLV::ALTERL(kOrientation(), kPortrait(), kLandscape());
 }
 
 // The label block follows the scale while label or legend lines exist;
@@ -113,7 +134,7 @@ int32_t rounded(float v) {
 bool letterHeight(float& remembered, int32_t scale) {
     if (remembered == 0.0f) {
         float value = 2.0f;
-        TLV::GETVALUE("Schrifh\xF6he", 0.1f, 10.0f, value);
+        TLV::GETVALUE(kLetterHeight(), 0.1f, 10.0f, value);
         if (value <= -1.0e37f) return false;
         remembered = value == 0.0f ? 2.0f : value;
     }
@@ -122,7 +143,7 @@ bool letterHeight(float& remembered, int32_t scale) {
 }
 
 bool plotterAsked() {
-    return TLV::ALTERL("Ausgabeger\xE4t", "Printer", "Plotter") == 2;
+    return TLV::ALTERL(kDevice(), "Printer", "Plotter") == 2;
 }
 
 // After the limits dialog: false with no paper format when it was
@@ -320,12 +341,10 @@ void ISOQUESD(std::string_view file, DiagramAxes& a, std::string_view dText, std
     const Paper paper = kPapers[4];
     int32_t L = 0, T = 0;
     orientationFactors(w, 30000.0, paper.width, paper.height, F, G, L, T);
-    // The factor of each button: "Hochformat" (1), "Querformat" (2).
+    // The factor of each button: portrait (1), landscape (2).
     const int32_t portrait = s.printer ? T : L, landscape = s.printer ? L : T;
     const bool landscapeSmaller = s.printer ? L <= T : T < L;
-    const int32_t answer = landscapeSmaller ? TLV::ALTERR("Bildausrichtung", "Hochformat", "Querformat")
-                                            : TLV::ALTERL("Bildausrichtung", "Hochformat", "Querformat");
-    s.rotate = answer == 2;
+    s.rotate = orientationAsked(landscapeSmaller) == 2;
     const int32_t factor = s.rotate ? landscape : portrait;
     EXPORT.scale = static_cast<int32_t>(static_cast<double>(factor) * 1000.0 * 1.2);
     s.paperWidth = paper.width;
@@ -357,13 +376,13 @@ void ISOQUESG(std::string_view file, double origin, DiagramAxes& a, std::string_
     if (!takeMedium(asked, ext, s)) return;
     if (s.printer) {
         if (EXPORT.timePrinterPaper < 0)
-            EXPORT.timePrinterPaper = TLV::ALTERR("Ausgabeformat", "A3", "A4") == 1 ? 3 : 4;
+            EXPORT.timePrinterPaper = TLV::ALTERR(kPaper(), "A3", "A4") == 1 ? 3 : 4;
         s.paperFormat = EXPORT.timePrinterPaper;
     } else {
         if (EXPORT.timePlotterPaper < 0) {
             const std::vector<std::string> list{"A1        ", "A1b/A4h   ", "A2        ", "A2b/A4h   ",
                                                 "A3        ", "A3b/A4h   ", "A4        "};
-            const int32_t k = TLV::GETSELKT("Ausgabeformat", list, 7, "A4        ");
+            const int32_t k = TLV::GETSELKT(kPaper(), list, 7, "A4        ");
             static constexpr int32_t kFormats[7] = {1, 1, 2, 2, 3, 3, 4};
             EXPORT.timePlotterPaper = k >= 1 && k <= 7 ? kFormats[k - 1] : 4;
             EXPORT.timeStrip = k == 2 || k == 4 || k == 6;
@@ -401,9 +420,7 @@ void ISOQUESG(std::string_view file, double origin, DiagramAxes& a, std::string_
                        paper.height, F, G, L, T);
     s.rotate = L <= T;
     if (s.printer) {
-        const int32_t answer = L <= T ? TLV::ALTERR("Bildausrichtung", "Hochformat", "Querformat")
-                                      : TLV::ALTERL("Bildausrichtung", "Hochformat", "Querformat");
-        s.rotate = answer == 2;
+        s.rotate = orientationAsked(L <= T) == 2;
     }
     const int32_t factor = s.rotate ? L : T;
     double scale = static_cast<double>(factor) * 1000.0;

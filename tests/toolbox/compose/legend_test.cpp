@@ -299,16 +299,20 @@ TEST_F(Legend, ARowWithoutAGaugeBoxMakesEveryLaterLineARow) {
 TEST_F(Legend, TooManyEntriesStopWithOneMessage) {
     std::vector<std::string> many;
     for (int k = 0; k < 40; ++k) many.push_back("0 1 -1.0E38 4 1 0 entry " + std::to_string(k));
-    for (const int32_t geometry : {0, 1}) {
+    for (const int32_t geometry : {0, 1, 2}) {
+        // Geometry 2: a map's page as geometry 0, in a German installation.
         SCOPED_TRACE(geometry);
+        INSTALL.language = geometry == 2 ? 2 : 1;
         screen().boxes.clear();
         page(many, true, 2000.0);
-        PAGE.pageGeometry = geometry;
+        PAGE.pageGeometry = geometry == 2 ? 0 : geometry;
         GRALABEL();
+        INSTALL.language = 1;
         EXPECT_EQ(screen().boxes.size(), geometry == 1 ? 0u : 1u);
-        if (geometry == 0) {
+        if (geometry != 1) {
             const std::string box = ScreenRecorder::lines(screen().boxes[0]).back();
-            EXPECT_NE(box.find("zu viele Eintr"), std::string::npos) << box;
+            EXPECT_EQ(box, geometry == 0 ? "The legend holds too many entries for this scale"
+                                         : "Legende enth\xE4lt f\xFCr diesen Ma\xDFstab zu viele Eintr\xE4ge");
         }
         // Entry n stands at 2000 - 75 n: the 15th (875) is still drawn, 3
         // base text heights above the label block's top, and then ends the
@@ -356,7 +360,7 @@ TEST_F(Legend, UnlabelledGaugesOnPlotFilesOnly) {
     ASSERT_EQ(window().shownDialogs.size(), 1u);
     std::string all;
     for (const auto& c : window().shownDialogs[0].controls) all += c.text + "|";
-    EXPECT_NE(all.find("Do you want to see unlabled gauges in the legend?"), std::string::npos) << all;
+    EXPECT_NE(all.find("Do you want to see unlabelled gauges in the legend?"), std::string::npos) << all;
     const double K = 3000.0 - 120.0;
     EXPECT_NE(textNear("Messstellen ohne Beschriftung", 1330.0, K, 1), nullptr);
     EXPECT_NE(textNear("GWM 1", 1055.0, K - 50.0, 9), nullptr);

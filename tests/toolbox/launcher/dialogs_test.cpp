@@ -10,6 +10,7 @@
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/launcher_fixture.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace {
@@ -155,6 +156,34 @@ TEST_F(Dialogs, TwoButtonChoices) {
         const int32_t r = c.leftDefault ? ALTERL("Which one?", "left", "right") : ALTERR("Which one?", "left", "right");
         refuseDialogs(false);
         EXPECT_EQ(r, c.result);
+    }
+}
+
+// An unattended choice (a question whose default lets the work go on)
+// where no answer can come (the script done, as without a display) gives
+// the left button, the default, and is noted as a question that took its
+// default, not as where the run ended; answered, or closed by Escape, it
+// is the plain choice. Without the flag no answer is the close box.
+TEST_F(Dialogs, AnUnattendedChoiceTakesItsDefaultWhereNoAnswerCanCome) {
+    struct Case {
+        const char* step;
+        bool unattended;
+        int32_t result;
+        const char* endedAt;  // the question the run would be cancelled at
+    };
+    const Case cases[] = {
+        {"none", true, 1, ""}, {"none", false, 2, "Which form?"}, {"2", true, 2, ""},
+        {"escape", true, 2, "Which form?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.unattended ? " unattended" : ""));
+        QUESTIONS::clear();
+        const std::string s = c.step;
+        if (s == "2") press(2);
+        if (s == "escape") escape();
+        EXPECT_EQ(ALTERL("Which form?", "ASCII", "Binary", c.unattended), c.result);
+        EXPECT_EQ(QUESTIONS::note().firstEnded, c.endedAt);
+        EXPECT_EQ(QUESTIONS::note().count, s == "2" ? 0 : 1);
     }
 }
 

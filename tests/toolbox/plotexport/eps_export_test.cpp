@@ -175,6 +175,57 @@ TEST_F(EpsExport, DiagramQuestionsChooseTheScaleByOrientationAndAskTheLetterHeig
     EXPECT_EQ(s.paperFormat, -1);
 }
 
+// The questions of a diagram's plot in the installation's language: the
+// output device of an HP-GL/2 file, the page orientation with its two
+// buttons and the character height, each as the dialog shows it.
+TEST_F(EpsExport, DiagramQuestionsInTheInstallationsLanguage) {
+    struct Case {
+        int32_t language;
+        std::vector<std::string> shown;  // question, then the left and the right button
+    };
+    const Case cases[] = {
+        {1,
+         {"Output device", "Printer", "Plotter", "Page orientation", "Portrait", "Landscape",
+          "Character height in mm (0.1...10)"}},
+        {2,
+         {"Ausgabeger\xE4t", "Printer", "Plotter", "Bildausrichtung", "Hochformat", "Querformat",
+          "Schrifth\xF6he in mm (0.1...10)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        EXPORT.diagramLetterMm = 0.0f;  // asked once a run
+        DiagramAxes a;
+        a.xmin = 0.0f, a.xmax = 100.0f, a.ymin = 0.0f, a.ymax = 10.0f;
+        PlotSettings s;
+        int32_t status = -1;
+        std::vector<std::string> shown;
+        // Template 111 holds the left button in 1, template 112 in 2.
+        const auto buttons = [&](bool leftIsOne) {
+            look([&shown, leftIsOne, this] {
+                const auto& d = *window().openNow;
+                shown.push_back(d.question());
+                shown.push_back(d.text(leftIsOne ? 1 : 2));
+                shown.push_back(d.text(leftIsOne ? 2 : 1));
+            });
+            ok();
+        };
+        ok();            // limits
+        buttons(true);   // the device: Printer, the default
+        buttons(false);  // the orientation: landscape preselected (L 188 <= T 254)
+        look([&shown, this] { shown.push_back(window().openNow->question()); });
+        ok();  // the character height, 2 mm
+        ISOQUESD("plot.gl2", a, "Distance", "Head", "", s, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(s.printer);
+        EXPECT_TRUE(s.rotate);
+        EXPECT_EQ(EXPORT.scale, 225600);  // 188 x 1000 x 1.2, in either language
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(EpsExport, MapAtTheChosenScaleReadBackByGhostscript) {
     if (!onPath("gs")) GTEST_SKIP() << "Ghostscript is not installed";
     map();

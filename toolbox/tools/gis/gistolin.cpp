@@ -143,8 +143,10 @@ void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int
             output = full;
             folder = output;
         }
+        // A list, which asks nothing else, converts unattended too: where no
+        // answer can come the form is the default, ASCII.
         const bool binary = TLV::ALTERL(en ? "Output ASCII or Binary" : "Ausgabe ASCII oder bin\xE4r", "ASCII",
-                                        en ? "Binary" : "bin\xE4r") == 2;
+                                        en ? "Binary" : "bin\xE4r", !asksOutput) == 2;
         const bool previous = TLV::LINEFILES.binary;
         const auto before = layerFiles(output);
         TLV::LINEFILES.binary = binary;

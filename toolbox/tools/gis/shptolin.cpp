@@ -758,10 +758,10 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
     bool letter = SHAPEIMPORT.frameLetter;
     std::vector<std::string> outputs;
     std::string last;
-    int32_t nulls = 0;
+    // The shapefiles left without an answer to their properties: not
+    // written, the list goes on with the next.
+    std::vector<std::string> unanswered;
     for (const Listed& l : listed) {
-        if (outputs.size() == 1000) outputs.pop_back();
-        outputs.push_back(FIXEDTEXT::fit(l.output, 32));
         if (l.element == "koordinaten") {
             letter = false;
             SHAPEIMPORT.frameLetter = false;
@@ -769,14 +769,28 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
         int32_t n = 0;
         SHPTOLINU(l.shapefile, l.output, l.element, true, x0, x1, y0, y1, n, status);
         if (status > 0) return stop();
-        // A properties dialog without an answer ends the list there: the
-        // files before it stay as written, no frame list is made.
-        if (SHAPEIMPORT.cancelled) return;
-        nulls += n;
+        if (SHAPEIMPORT.cancelled) {
+            unanswered.push_back(l.shapefile);
+            continue;
+        }
+        if (outputs.size() == 1000) outputs.pop_back();
+        outputs.push_back(FIXEDTEXT::fit(l.output, 32));
+        saved(l.output, n);
         last = l.output;
     }
+    // Nothing written: the run was cancelled at the first question left
+    // without an answer. Part of the list written: the shapefiles not
+    // converted are said (their count and the first), and the list has no
+    // frame list.
+    if (outputs.empty()) return;
     output = FIXEDTEXT::fit("..." + last, std::max<size_t>(output.size(), 3 + last.size()));
-    saved("..." + last, nulls);
+    if (!unanswered.empty()) {
+        CatValues v;
+        v.i(static_cast<int32_t>(unanswered.size()));
+        v.a(FIXEDTEXT::fit(TLV::shownName(unanswered.front()), 64), 64);
+        CATMESS("TLVTOOLS", 1950, v, status);
+        return stop();
+    }
     // The frame list file.
     std::string folder = in, full;
     const std::array<std::string, 1> ext = {"liv"};

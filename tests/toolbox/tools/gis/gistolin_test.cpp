@@ -2,9 +2,11 @@
 // the converter by the source's extension in any case, the binary setting
 // given back, the old layer files deleted only after a conversion that
 // succeeded, a session of several files ended by a cancelled source
-// dialog, the list kinds without an output dialog, and the tool started
-// through the tool list by name.
+// dialog, the list kinds without an output dialog, the tool started
+// through the tool list by name, and shapefile lists converted from the
+// command line without a display.
 #include <gtest/gtest.h>
+#include <shapefil.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include "toolbox/launcher/tlvtools.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -247,6 +250,141 @@ TEST_F(Gistolin, AListNamingAFileOutsideTheProjectWritesNothing) {
     }
     EXPECT_EQ(FILEBYTES::read(outside / "x.lin"), "keep");
     EXPECT_FALSE(fs::exists(iso_ / "a.lin"));
+}
+
+// Three polylines as a GIS digitises them, in every shapefile of the
+// command-line lists below.
+const std::vector<std::vector<std::pair<double, double>>> kRivers = {
+    {{4591000, 5711000}, {4592000, 5711500}, {4593000, 5711000}},
+    {{4591000, 5713000}, {4593000, 5713000}},
+    {{4591000, 5714000}, {4593000, 5714500}}};
+
+// A polyline shapefile of kRivers, with the seven property fields (colours
+// 1 to 3, a UTF-8 table whose first text holds a letter Windows-1252 has
+// not) or with a name field alone.
+void writeRivers(const fs::path& stem, bool properties) {
+    SHPHandle shp = SHPCreate(stem.c_str(), SHPT_ARC);
+    DBFHandle dbf = DBFCreate(stem.c_str());
+    ASSERT_NE(shp, nullptr);
+    ASSERT_NE(dbf, nullptr);
+    const std::vector<const char*> fields = properties
+                                                ? std::vector<const char*>{"icol", "ityp", "id", "iart", "text", "layer", "lz"}
+                                                : std::vector<const char*>{"name"};
+    for (const char* f : fields) DBFAddField(dbf, f, std::string(f).size() > 2 ? FTString : FTInteger, 12, 0);
+    for (size_t i = 0; i < kRivers.size(); ++i) {
+        std::vector<double> x, y;
+        for (const auto& [px, py] : kRivers[i]) {
+            x.push_back(px);
+            y.push_back(py);
+        }
+        SHPObject* o = SHPCreateSimpleObject(SHPT_ARC, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
+        SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+        const int k = static_cast<int>(i);
+        if (properties) {
+            DBFWriteStringAttribute(dbf, k, 0, std::to_string(i + 1).c_str());
+            for (int f = 1; f < 4; ++f) DBFWriteStringAttribute(dbf, k, f, "0");
+            DBFWriteStringAttribute(dbf, k, 4, i == 0 ? "\xC5\x81\x6F\x64\x7A" : "B");  // "Lodz" with its L stroke
+            DBFWriteStringAttribute(dbf, k, 5, "water");
+            DBFWriteStringAttribute(dbf, k, 6, "F");
+        } else {
+            DBFWriteStringAttribute(dbf, k, 0, "B");
+        }
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+    std::ofstream(stem.string() + ".cpg") << "UTF-8";
+}
+
+// The vertices of a shapefile as shapelib reads them, one line a record.
+std::vector<std::vector<std::pair<double, double>>> shapelibLines(const fs::path& shp) {
+    std::vector<std::vector<std::pair<double, double>>> lines;
+    SHPHandle h = SHPOpen(shp.c_str(), "rb");
+    if (h == nullptr) return lines;
+    int count = 0, type = 0;
+    SHPGetInfo(h, &count, &type, nullptr, nullptr);
+    for (int i = 0; i < count; ++i) {
+        SHPObject* o = SHPReadObject(h, i);
+        std::vector<std::pair<double, double>> line;
+        for (int v = 0; v < o->nVertices; ++v) line.emplace_back(o->padfX[v], o->padfY[v]);
+        lines.push_back(line);
+        SHPDestroyObject(o);
+    }
+    SHPClose(h);
+    return lines;
+}
+
+// Shapefile lists converted from the command line, without a display and
+// with standard input closed: every shapefile of the list is converted in
+// the default form, ASCII, and said saved by its name (also after the
+// warning of its table's texts); a shapefile without the property fields,
+// whose classifying field and properties get no answer there, is not
+// written and is named: a list of it alone ends cancelled at its first
+// question (exit 3, no file), a list that converted the others ends with
+// the error that names it (exit 1), never with a file missing and exit 0.
+TEST_F(Gistolin, ShapefileListsFromTheCommandLine) {
+    writeRivers(iso_ / "u", true);
+    writeRivers(iso_ / "a", false);
+    writeRivers(iso_ / "l", true);
+    const auto expected = shapelibLines(iso_ / "u.shp");
+    ASSERT_EQ(expected, kRivers);  // as written, read by shapelib
+    ASSERT_EQ(shapelibLines(iso_ / "a.shp"), kRivers);
+    const std::string warning = "Warning: 1 characters of the table's texts have no place";
+    struct Case {
+        const char* name;
+        std::vector<std::string> listed;  // shapefiles of the list
+        int exitCode;
+        std::vector<std::string> said;  // in their order
+        std::vector<std::string> written, notWritten;
+    };
+    const Case cases[] = {
+        {"fields, none, fields", {"u", "a", "l"}, 1,
+         {warning, "isoline/u.lin saved", "isoline/l.lin saved",
+          "Error: 1 shapefiles of the list got no answer to the", "isoline/a.shp", "SHPTOLIN GISTOLIN TLVTOOLS"},
+         {"u", "l"}, {"a"}},
+        {"none alone", {"a"}, 3, {"Cancelled at: Classifying field"}, {}, {"a"}},
+        {"fields, fields", {"u", "l"}, 0, {warning, "isoline/u.lin saved", "isoline/l.lin saved"}, {"u", "l"}, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* stem : {"u", "a", "l"}) fs::remove(iso_ / (std::string(stem) + ".lin"));
+        std::string list;
+        for (const std::string& l : c.listed) list += "isoline/" + l + ".shp rivers" + l + "\r\n";
+        std::ofstream(iso_ / "set.ins", std::ios::binary | std::ios::trunc) << list;
+        std::string output;
+        EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Gistolin", "isoline/set.ins"}, folder_, output), c.exitCode)
+            << output;
+        size_t at = 0;
+        for (const std::string& words : c.said) {
+            at = output.find(words, at);
+            ASSERT_NE(at, std::string::npos) << words << " in\n" << output;
+        }
+        EXPECT_EQ(output.find("Output ASCII or Binary"), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(iso_ / "set.liv"));
+        for (const std::string& stem : c.notWritten) EXPECT_FALSE(fs::exists(iso_ / (stem + ".lin"))) << stem;
+        for (const std::string& stem : c.written) {
+            SCOPED_TRACE(stem);
+            const LineFile f = readLineFile((iso_ / (stem + ".lin")).string());
+            EXPECT_FALSE(f.binary);  // the default form
+            // The frame of the header's box, then one line per record with
+            // its vertices and its colour.
+            ASSERT_FALSE(f.elements.empty());
+            EXPECT_EQ(f.elements[0].x, (std::vector<double>{4591000, 4593000, 4593000, 4591000, 4591000}));
+            EXPECT_EQ(f.elements[0].y, (std::vector<double>{5711000, 5711000, 5714500, 5714500, 5711000}));
+            std::vector<std::vector<std::pair<double, double>>> lines;
+            std::vector<int32_t> colours;
+            for (size_t k = 1; k < f.elements.size(); ++k) {
+                const LineElement& e = f.elements[k];
+                if (e.kind != 0 || e.np <= 0) continue;
+                std::vector<std::pair<double, double>> line;
+                for (size_t v = 0; v < e.x.size(); ++v) line.emplace_back(e.x[v], e.y[v]);
+                lines.push_back(line);
+                colours.push_back(e.colour);
+            }
+            EXPECT_EQ(lines, expected);
+            EXPECT_EQ(colours, (std::vector<int32_t>{1, 2, 3}));
+        }
+    }
 }
 
 }  // namespace

@@ -480,7 +480,9 @@ TEST_F(ShapeImport, AListNamingAMissingShapefileSaysSo) {
 // A table without the property fields and no answer to the classifying
 // field nor to the properties dialog (Cancel, or a run without a display):
 // nothing is written and nothing said saved, for one shapefile and for a
-// list, which ends there without its frame list.
+// list of it alone; a list goes on with its other shapefiles, each said
+// saved, and then names the one not written (TLVTOOLS 1950, status 1),
+// without its frame list.
 TEST_F(ShapeImport, NoAnswerToThePropertiesWritesNothing) {
     OPTDLG::registerDrawTemplates();  // the properties dialog
     const std::vector<std::pair<double, double>> a = {{1, 1}, {2, 2}};
@@ -496,19 +498,36 @@ TEST_F(ShapeImport, NoAnswerToThePropertiesWritesNothing) {
     // Where a run from the command line says it was cancelled.
     EXPECT_EQ(TLV::QUESTIONS::cancelledAt(), "Classifying field");
 
-    std::ofstream(folder_ / "set.ins") << (folder_ / "plain.shp").string() << " x Bach\r\n"
-                                       << (folder_ / "one.shp").string() << " x Oder\r\n";
+    std::ofstream(folder_ / "alone.ins") << (folder_ / "plain.shp").string() << " x Bach\r\n";
     cancel();
     cancel();
     std::string out(256, ' ');
     int32_t status = -1;
-    SHPTOLIN((folder_ / "set.ins").string(), out, status);
+    SHPTOLIN((folder_ / "alone.ins").string(), out, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_FALSE(fs::exists(folder_ / "plain.lin"));
-    EXPECT_FALSE(fs::exists(folder_ / "one.lin"));
-    EXPECT_FALSE(fs::exists(folder_ / "set.liv"));
+    EXPECT_FALSE(fs::exists(folder_ / "alone.liv"));
     for (const std::string& t : boxTexts()) EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+    EXPECT_EQ(TLV::QUESTIONS::cancelledAt(), "Classifying field");
+
+    std::ofstream(folder_ / "set.ins") << (folder_ / "plain.shp").string() << " x Bach\r\n"
+                                       << (folder_ / "one.shp").string() << " x Oder\r\n";
+    cancel();
+    cancel();
+    status = -1;
+    SHPTOLIN((folder_ / "set.ins").string(), out, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_FALSE(fs::exists(folder_ / "plain.lin"));
+    const LineFile one = readLineFile((folder_ / "one.lin").string());
+    ASSERT_EQ(one.elements.size(), 2u);  // the frame and the line
+    EXPECT_EQ(one.elements[1].x, (std::vector<double>{1, 2}));
+    EXPECT_EQ(one.elements[1].y, (std::vector<double>{1, 2}));
+    EXPECT_FALSE(fs::exists(folder_ / "set.liv"));
+    EXPECT_TRUE(boxShown("one.lin saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Error: 1 shapefiles of the list got no answer to the")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("plain.shp")) << ::testing::PrintToString(boxTexts());
 }
 
 // Tables as GDAL writes them: UTF-8 (with a .cpg "UTF-8") and Latin-1:
