@@ -125,6 +125,33 @@ inline std::vector<PageText> pageTexts(const std::string& xml) {
     return texts;
 }
 
+// The texts of an EPS page of the tool box, in their order: each string
+// it measures before showing it ("0 0 mt (text) dup"), trimmed on both
+// sides; and its page as Ghostscript's text device reads it (into the file
+// scratch), a minus (U+2212) read as "-", empty when Ghostscript fails.
+inline std::vector<std::string> epsStrings(const std::string& eps) {
+    const std::string page = readText(eps);
+    std::vector<std::string> strings;
+    for (size_t at = page.find("mt ("); at != std::string::npos; at = page.find("mt (", at + 1)) {
+        const size_t end = page.find(") dup", at);
+        if (end == std::string::npos) continue;
+        std::string s = page.substr(at + 4, end - at - 4);
+        const size_t first = s.find_first_not_of(' '), last = s.find_last_not_of(' ');
+        strings.push_back(first == std::string::npos ? std::string() : s.substr(first, last - first + 1));
+    }
+    return strings;
+}
+inline std::string epsPageText(const std::string& eps, const std::string& scratch) {
+    if (runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
+                     "-sOutputFile=" + scratch, eps},
+                    scratch + ".log") != 0)
+        return std::string();
+    std::string read = readText(scratch);
+    for (size_t at = read.find("\xE2\x88\x92"); at != std::string::npos; at = read.find("\xE2\x88\x92", at))
+        read.replace(at, 3, "-");
+    return read;
+}
+
 // A picture of 8-bit red, green and blue, as Ghostscript's ppmraw writes it.
 struct RgbPicture {
     int width = 0, height = 0;
