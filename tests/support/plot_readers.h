@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -150,6 +153,42 @@ inline std::string epsPageText(const std::string& eps, const std::string& scratc
     for (size_t at = read.find("\xE2\x88\x92"); at != std::string::npos; at = read.find("\xE2\x88\x92", at))
         read.replace(at, 3, "-");
     return read;
+}
+
+// The texts of an EPS page that keep chooses (epsStrings), each of them
+// also looked for on the page Ghostscript reads (epsPageText): those it
+// does not find go to missing (all of them when Ghostscript fails).
+template <typename Keep>
+std::multiset<std::string> epsTextsRead(const std::string& eps, const std::string& scratch, Keep keep,
+                                        std::vector<std::string>& missing) {
+    const std::string read = epsPageText(eps, scratch);
+    std::multiset<std::string> texts;
+    for (const std::string& s : epsStrings(eps))
+        if (keep(s)) {
+            texts.insert(s);
+            if (read.find(s) == std::string::npos) missing.push_back(s);
+        }
+    return texts;
+}
+
+// The texts of GDAL's listing (ogrinfo -al) of a DXF file and their
+// insertion points (each text's "POINT Z" after its "Text (String)").
+inline std::multimap<std::string, std::pair<double, double>> ogrTextPoints(const std::string& listing) {
+    std::multimap<std::string, std::pair<double, double>> texts;
+    std::istringstream in(listing);
+    std::string line, text;
+    while (std::getline(in, line)) {
+        const size_t t = line.find("Text (String) = ");
+        if (t != std::string::npos) text = line.substr(t + 16);
+        const size_t p = line.find("POINT Z (");
+        if (p != std::string::npos && !text.empty()) {
+            double px = 0.0, py = 0.0;
+            std::sscanf(line.c_str() + p + 9, "%lf %lf", &px, &py);
+            texts.insert({text, {px, py}});
+            text.clear();
+        }
+    }
+    return texts;
 }
 
 // A picture of 8-bit red, green and blue, as Ghostscript's ppmraw writes it.

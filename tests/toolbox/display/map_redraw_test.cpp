@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -233,6 +234,16 @@ class MapRedraw : public PageFixture {
         redraw(file("plan.tlv"), x0, x1, y0, y1, status);
         GRASTP();
     }
+    // The window's letters (width w, height h) of the map of 10 km square
+    // from (x0, y0), its block a labelled point at its middle.
+    void windowLetters(double x0, double y0, double& w, double& h) {
+        build({{1, 1, 2, -1, 2, 1.0f, "P", {x0 + 5000.0}, {y0 + 5000.0}}});
+        int32_t status = -1;
+        DRAW.device = kDeviceScreen;
+        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+        ASSERT_EQ(status, 0);
+        w = DRAW.fitLetterWidth, h = DRAW.fitLetterHeight;
+    }
     std::vector<Op> only(const std::string& what) const {
         std::vector<Op> r;
         for (const Op& o : ops())
@@ -370,12 +381,9 @@ TEST_F(MapRedraw, ValueLabelsShowSignedValuesAndKeepTheirDistance) {
 TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
     const double x0 = 4500000.0, y0 = 5600000.0;
     // The letters of the window and of the DXF at the window's scale.
-    build({{1, 1, 2, -1, 2, 1.0f, "P", {x0 + 5000.0}, {y0 + 5000.0}}});
+    double windowWidth = 0.0, windowHeight = 0.0;
+    windowLetters(x0, y0, windowWidth, windowHeight);
     int32_t status = -1;
-    DRAW.device = kDeviceScreen;
-    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-    ASSERT_EQ(status, 0);
-    const double windowWidth = DRAW.fitLetterWidth, windowHeight = DRAW.fitLetterHeight;
     ASSERT_GT(windowWidth, 0.0);
     // The map to DXF at the page's scale, with the export's letters of
     // 1.75 mm there; its letters and its layer files.
@@ -462,12 +470,9 @@ TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
 TEST_F(MapRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
     if (!onPath("gs")) GTEST_FAIL() << "Ghostscript (gs) is needed to read the EPS";
     const double x0 = 4500000.0, y0 = 5600000.0;
-    build({{1, 1, 2, -1, 2, 1.0f, "P", {x0 + 5000.0}, {y0 + 5000.0}}});
+    double w = 0.0, h = 0.0;
+    windowLetters(x0, y0, w, h);
     int32_t status = -1;
-    DRAW.device = kDeviceScreen;
-    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-    ASSERT_EQ(status, 0);
-    const double w = DRAW.fitLetterWidth, h = DRAW.fitLetterHeight;
     EXPECT_NEAR(h, 156.25, 1e-3);
     EXPECT_NEAR(w, 6.0 / 7.0 * 156.25, 1e-3);
     resetGraphicBlock();
@@ -505,16 +510,15 @@ TEST_F(MapRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
     DRAW.device = kDeviceScreen;
     // The labels among the page's texts (names of two letters, signed
     // values), each on the page Ghostscript reads.
-    const std::string read = epsPageText(file("plan.eps"), file("plan.txt"));
-    ASSERT_FALSE(read.empty()) << readText(file("plan.txt.log"));
-    std::multiset<std::string> eps;
-    for (const std::string& s : epsStrings(file("plan.eps"))) {
-        const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
-        if (name || (!s.empty() && (s[0] == '+' || s[0] == '-'))) {
-            eps.insert(s);
-            EXPECT_NE(read.find(s), std::string::npos) << s << " not on Ghostscript's page\n" << read;
-        }
-    }
+    std::vector<std::string> missing;
+    const std::multiset<std::string> eps = epsTextsRead(
+        file("plan.eps"), file("plan.txt"),
+        [](const std::string& s) {
+            const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
+            return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+        },
+        missing);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
     EXPECT_EQ(eps, kept);
 
     const std::filesystem::path folder = std::filesystem::path(file("plan.tlv")).parent_path();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -122,6 +123,21 @@ class SectionRedraw : public PageFixture {
         }
         GRASTP();
         DRAW.device = kDeviceScreen;
+    }
+    // The block drawn to the DXF file cut01.dxf (one file, no layers), its
+    // texts and their insertion points as GDAL (ogrinfo -al) lists them.
+    std::multimap<std::string, std::pair<double, double>> dxfTexts() {
+        DRAW.device = kDeviceDxf;
+        DRAW.page = DRAW.plan;
+        int32_t status = -1;
+        PLOTDEV::GRDLAYER(false, {}, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(redraw(kDeviceDxf), 0);
+        GRASTP();
+        DRAW.device = kDeviceScreen;
+        const std::string listing = file("cut.ogr.txt");
+        EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("cut01.dxf")}, listing), 0) << readText(listing);
+        return ogrTextPoints(readText(listing));
     }
     // GDAL's listing (ogrinfo -al) of every file cut*.dxf the export wrote.
     std::vector<std::string> dxfListings() {
@@ -310,30 +326,7 @@ TEST_F(SectionRedraw, DxfCarriesTheValueLabels) {
            {1, 2, -1, 2, -3.5f, "P2", {1800}, {1200}},
            {1, 2, -1, 2, 7.0f, "P3", {1801}, {1201}}});
     ASSERT_EQ(redraw(kDeviceScreen), 0);
-    DRAW.device = kDeviceDxf;
-    DRAW.page = DRAW.plan;
-    int32_t status = -1;
-    PLOTDEV::GRDLAYER(false, {}, status);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(redraw(kDeviceDxf), 0);
-    GRASTP();
-    DRAW.device = kDeviceScreen;
-    const std::string listing = file("cut.ogr.txt");
-    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("cut01.dxf")}, listing), 0) << readText(listing);
-    std::istringstream in(readText(listing));
-    std::string line, text;
-    std::multimap<std::string, std::pair<double, double>> texts;
-    while (std::getline(in, line)) {
-        const size_t t = line.find("Text (String) = ");
-        if (t != std::string::npos) text = line.substr(t + 16);
-        const size_t q = line.find("POINT Z (");
-        if (q != std::string::npos && !text.empty()) {
-            double px = 0.0, py = 0.0;
-            std::sscanf(line.c_str() + q + 9, "%lf %lf", &px, &py);
-            texts.insert({text, {px, py}});
-            text.clear();
-        }
-    }
+    const std::multimap<std::string, std::pair<double, double>> texts = dxfTexts();
     // The texts stand centred over the point (the insertion point lies
     // within the text's own length to the left), the name above it and
     // the value below.
@@ -391,37 +384,18 @@ TEST_F(SectionRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
     EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);
     GRASTP();
     DRAW.device = kDeviceScreen;
-    const std::string read = epsPageText(file("cut.eps"), file("cut.txt"));
-    ASSERT_FALSE(read.empty()) << readText(file("cut.txt.log"));
-    std::multiset<std::string> eps;
-    for (const std::string& s : epsStrings(file("cut.eps"))) {
+    const auto label = [](const std::string& s) {
         const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0]));
-        if (name || (!s.empty() && (s[0] == '+' || s[0] == '-'))) {
-            eps.insert(s);
-            EXPECT_NE(read.find(s), std::string::npos) << s << " not on Ghostscript's page\n" << read;
-        }
-    }
+        return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+    };
+    std::vector<std::string> missing;
+    const std::multiset<std::string> eps = epsTextsRead(file("cut.eps"), file("cut.txt"), label, missing);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
     EXPECT_EQ(eps, kept);
 
-    DRAW.device = kDeviceDxf;
-    DRAW.page = DRAW.plan;
-    int32_t status = -1;
-    PLOTDEV::GRDLAYER(false, {}, status);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(redraw(kDeviceDxf), 0);
-    GRASTP();
-    DRAW.device = kDeviceScreen;
-    const std::string listing = file("cut.ogr.txt");
-    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("cut01.dxf")}, listing), 0) << readText(listing);
-    std::istringstream in(readText(listing));
     std::multiset<std::string> dxf;
-    for (std::string line; std::getline(in, line);) {
-        const size_t t = line.find("Text (String) = ");
-        if (t == std::string::npos) continue;
-        const std::string s = FIXEDTEXT::trimRight(line.substr(t + 16));
-        const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0]));
-        if (name || (!s.empty() && (s[0] == '+' || s[0] == '-'))) dxf.insert(s);
-    }
+    for (const auto& [text, at] : dxfTexts())
+        if (label(text)) dxf.insert(text);
     EXPECT_EQ(dxf, kept);
 }
 

@@ -581,14 +581,9 @@ TEST_F(TimeDrawers, TheValueLabelsOfTheWindowOnEveryPlotDevice) {
     EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);
     GRASTP();
     DRAW.device = kDeviceScreen;
-    const std::string read = epsPageText(file("plot8.eps"), file("plot8.txt"));
-    ASSERT_FALSE(read.empty()) << readText(file("plot8.txt.log"));
-    std::multiset<std::string> eps;
-    for (const std::string& s : epsStrings(file("plot8.eps")))
-        if (label(s)) {
-            eps.insert(s);
-            EXPECT_NE(read.find(s), std::string::npos) << s << " not on Ghostscript's page\n" << read;
-        }
+    std::vector<std::string> missing;
+    const std::multiset<std::string> eps = epsTextsRead(file("plot8.eps"), file("plot8.txt"), label, missing);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
     EXPECT_EQ(eps, kept);
 
     DRAW.device = kDeviceHpgl;

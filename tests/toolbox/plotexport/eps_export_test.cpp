@@ -346,14 +346,10 @@ TEST_F(EpsExport, ATimeGraphPlotDrawsTheWindowsCalendarAxisAndValueLabels) {
         ASSERT_EQ(exportDiagram(device, out, true), 0);
         std::vector<std::string> texts;
         if (eps) {
-            const std::string read = epsPageText(out, file("tg.txt"));
-            ASSERT_FALSE(read.empty()) << readText(file("tg.txt.log"));
+            std::vector<std::string> missing;
+            epsTextsRead(out, file("tg.txt"), [&](const std::string& s) { return date(s) || label(s); }, missing);
+            EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
             texts = epsStrings(out);
-            for (const std::string& s : texts) {
-                if (date(s) || label(s)) {
-                    EXPECT_NE(read.find(s), std::string::npos) << s << "\n" << read;
-                }
-            }
         } else {
             std::vector<std::string> problems;
             for (const hpgl::Command& c : hpgl::parse(readText(out), &problems))
