@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -120,6 +123,69 @@ inline std::vector<PageText> pageTexts(const std::string& xml) {
             for (const auto& [entity, letter] : entities)
                 if (c == entity) c = letter;
             texts.back().text += c;
+        }
+    }
+    return texts;
+}
+
+// The texts of an EPS page of the tool box, in their order: each string
+// it measures before showing it ("0 0 mt (text) dup"), trimmed on both
+// sides; and its page as Ghostscript's text device reads it (into the file
+// scratch), a minus (U+2212) read as "-", empty when Ghostscript fails.
+inline std::vector<std::string> epsStrings(const std::string& eps) {
+    const std::string page = readText(eps);
+    std::vector<std::string> strings;
+    for (size_t at = page.find("mt ("); at != std::string::npos; at = page.find("mt (", at + 1)) {
+        const size_t end = page.find(") dup", at);
+        if (end == std::string::npos) continue;
+        std::string s = page.substr(at + 4, end - at - 4);
+        const size_t first = s.find_first_not_of(' '), last = s.find_last_not_of(' ');
+        strings.push_back(first == std::string::npos ? std::string() : s.substr(first, last - first + 1));
+    }
+    return strings;
+}
+inline std::string epsPageText(const std::string& eps, const std::string& scratch) {
+    if (runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
+                     "-sOutputFile=" + scratch, eps},
+                    scratch + ".log") != 0)
+        return std::string();
+    std::string read = readText(scratch);
+    for (size_t at = read.find("\xE2\x88\x92"); at != std::string::npos; at = read.find("\xE2\x88\x92", at))
+        read.replace(at, 3, "-");
+    return read;
+}
+
+// The texts of an EPS page that keep chooses (epsStrings), each of them
+// also looked for on the page Ghostscript reads (epsPageText): those it
+// does not find go to missing (all of them when Ghostscript fails).
+template <typename Keep>
+std::multiset<std::string> epsTextsRead(const std::string& eps, const std::string& scratch, Keep keep,
+                                        std::vector<std::string>& missing) {
+    const std::string read = epsPageText(eps, scratch);
+    std::multiset<std::string> texts;
+    for (const std::string& s : epsStrings(eps))
+        if (keep(s)) {
+            texts.insert(s);
+            if (read.find(s) == std::string::npos) missing.push_back(s);
+        }
+    return texts;
+}
+
+// The texts of GDAL's listing (ogrinfo -al) of a DXF file and their
+// insertion points (each text's "POINT Z" after its "Text (String)").
+inline std::multimap<std::string, std::pair<double, double>> ogrTextPoints(const std::string& listing) {
+    std::multimap<std::string, std::pair<double, double>> texts;
+    std::istringstream in(listing);
+    std::string line, text;
+    while (std::getline(in, line)) {
+        const size_t t = line.find("Text (String) = ");
+        if (t != std::string::npos) text = line.substr(t + 16);
+        const size_t p = line.find("POINT Z (");
+        if (p != std::string::npos && !text.empty()) {
+            double px = 0.0, py = 0.0;
+            std::sscanf(line.c_str() + p + 9, "%lf %lf", &px, &py);
+            texts.insert({text, {px, py}});
+            text.clear();
         }
     }
     return texts;

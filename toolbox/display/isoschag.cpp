@@ -55,20 +55,7 @@ struct Loop {
     bool calendar() const { return !unit.empty() && unit[0] == 'k'; }
 
     // Calendar limits around the time range (relative seconds).
-    void calendarLimits(float& t0, float& t1) const {
-        std::string d0(10, ' '), d1(10, ' ');
-        double a0 = static_cast<double>(t0) + origin, a1 = static_cast<double>(t1) + origin;
-        GEODAD(d0, a0, 2);
-        GEODAD(d1, a1, 2);
-        std::string s0(10, ' '), s1(10, ' ');
-        float span = 0.0f;
-        TLV::GEOSCAK(d0, d1, s0, s1, span);
-        double b0 = 0.0, b1 = 0.0;
-        GEODAD(s0, b0, 1);
-        GEODAD(s1, b1, 1);
-        t0 = static_cast<float>(b0 - origin);
-        t1 = static_cast<float>(b1 - origin);
-    }
+    void calendarLimits(float& t0, float& t1) const { TLV::calendarTimeLimits(origin, t0, t1); }
 
     static float item(int32_t k, int32_t level) { return VIEW.zoom[static_cast<size_t>(k)][static_cast<size_t>(level - 1)]; }
     static void store(int32_t level, const std::array<float, 6>& w) {
@@ -270,7 +257,13 @@ bool waitForChoice(LoopRun& r, bool viaRequest, int32_t& choice, std::array<doub
         }
         break;
     }
-    if (REQUESTS.mouseState == 3 || REQUESTS.exit) return false;
+    if (REQUESTS.mouseState == 3 || REQUESTS.exit) {
+        // Left by the menu (Save, Open, Exit): its event is taken here, so
+        // that the drawing of what follows (the export of File, Save) is not
+        // stopped by it.
+        REQUESTS.menuEvent = false;
+        return false;
+    }
     if (REQUESTS.fullMap && REQUESTS.menuEvent) choice = 3;
     REQUESTS.menuEvent = false;
     REQUESTS.promptField = 0;

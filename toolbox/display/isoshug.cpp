@@ -44,7 +44,6 @@ using COMPOSE::PAGE;
 using TLV::DRAW;
 
 constexpr float kNoValue = -5.0e37f;
-constexpr int32_t kLabelList = 250;
 
 std::string layerName(char c) {
     std::string s(32, ' ');
@@ -110,21 +109,9 @@ class Drawer {
 
     void labelBox(double x, double y, const Element& e, int32_t colour) {
         const double ch = DRAW.charHeight, cw = DRAW.charWidth;
-        for (const auto& p : labels_)
-            if (std::abs(p[0] - x) < 3.0 * cw && std::abs(p[1] - y) < 2.0 * ch) return;
-        if (static_cast<int32_t>(labels_.size()) < kLabelList) labels_.push_back({x, y});
-        else labels_.back() = {x, y};
+        if (!TLV::takeValueLabelPlace(labels_, x, y)) return;
         const std::string upper = FIXEDTEXT::trimRight(e.text);
-        std::string lower;
-        if (realValue(e.value)) {
-            std::string t;
-            ISOENCOD(e.value, t);
-            t = FIXEDTEXT::trimRight(t);
-            t.erase(0, t.find_first_not_of(' '));
-            if (t.find('.') == std::string::npos) t += ".0";
-            if (t.find('-') == std::string::npos) t = "+" + t;
-            lower = t;
-        }
+        const std::string lower = TLV::valueLabelText(e.value);
         const double yu = y + 0.75 * ch, yl = y - 0.75 * ch;
         const auto box = [&](double len, double b, double t) {
             const double w = 0.5 * (len + 1.0) * cw;

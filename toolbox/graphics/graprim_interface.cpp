@@ -130,6 +130,7 @@ void GRALPW(float width) {
 }
 
 void GRATXTH(float height) {
+    DRAW.askedTextHeight = height;
     if (DRAW.device == kDeviceScreen) return GRWTXTH(height);
     if (DRAW.device == kDeviceObject) return GRTTXTH(height);
     if (const PlotDevice* d = plotDevice(); d != nullptr && d->textHeight != nullptr) d->textHeight(height);

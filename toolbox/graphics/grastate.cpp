@@ -71,7 +71,8 @@ void fitLetter(float& height, float& width) {
 bool valueLabelsNear(double dx, double dy) {
     double h = DRAW.charHeight, w = DRAW.charWidth;
     if (DRAW.fitLetterWidth > 0.0f && DRAW.fitLetterHeight > 0.0f && DRAW.labelLetterSize > 0.0f) {
-        const double share = static_cast<double>(DRAW.charHeight) / static_cast<double>(DRAW.labelLetterSize);
+        const float asked = DRAW.askedTextHeight > 0.0f ? DRAW.askedTextHeight : DRAW.charHeight;
+        const double share = static_cast<double>(asked) / static_cast<double>(DRAW.labelLetterSize);
         h = static_cast<double>(DRAW.fitLetterHeight) * share;
         w = static_cast<double>(DRAW.fitLetterWidth) * share;
     }
@@ -124,6 +125,7 @@ void resetGraphics() {
     DRAW.charHeight = 1.0f;
     DRAW.charWidth = 0.8571428f;
     DRAW.labelLetterSize = 0.0f;
+    DRAW.askedTextHeight = 0.0f;
     DRAW.fitLetterWidth = DRAW.fitLetterHeight = 0.0f;
     DRAW.fitPlanWidth = DRAW.fitPlanLeft = 0.0;
     DRAW.fitPlanBottom = DRAW.fitPlanHeight = 0.0;

@@ -98,6 +98,10 @@ struct DrawingState {
     float charHeight = 1.0f;
     float charWidth = 0.8571428f;
     float labelLetterSize = 0.0f;  // the base text height of the page
+    // The text height last asked of the device (GRATXTH); its letters
+    // (charHeight) may stand taller than it, the EPS's font 1.4 times.
+    // 0: not asked since the reset, charHeight stands for it.
+    float askedTextHeight = 0.0f;
     // The window's letter width at the page's base text height, in the
     // graphic's units: every device writes a text only where it fits by
     // this width (scaled by the text's size), so that a plot file or an
@@ -433,8 +437,9 @@ double fittedShare(double dist, int32_t v, double h, double w);
 // Whether a value label at (dx, dy) from an earlier one stands too near
 // it to be drawn: closer than three letters in x and at the same time
 // closer than two in y, by the window's letters at the current text
-// height (the device's without them), so that every device keeps the
-// value labels the window keeps.
+// height asked of the device (the device's letters without them), so that
+// every device keeps the value labels the window keeps, whatever the size
+// of its own letters at that height.
 bool valueLabelsNear(double dx, double dy);
 // The place of a value label at (x, y) among those drawn before it in this
 // redraw: false where it stands too near one of them (valueLabelsNear);

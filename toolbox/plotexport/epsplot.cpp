@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/base/caterror.h"
+#include "toolbox/util/tlv_axis.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/display/graphic_arrays.h"
 #include "toolbox/graphics/graprim.h"
@@ -235,6 +236,10 @@ void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool 
     if (!readDiagramHead(block, time, head, routine, status)) return;
     PlotSettings& s = *d.settings;
     TimeGraphSize size;
+    // A calendar time axis is proposed at the window's calendar limits, so
+    // that the plot draws the window's axis.
+    if (time && FIXEDTEXT::trimRight(head.dTitle) == "k")
+        TLV::calendarTimeLimits(head.origin, head.axes.xmin, head.axes.xmax);
     if (time)
         ISOQUESG(block.file, head.origin, head.axes, head.dTitle, head.yTitle, head.zTitle, s, size, status);
     else

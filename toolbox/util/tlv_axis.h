@@ -39,6 +39,9 @@ void GEOSCAD(float min1, float max1, float min2, float max2, float& lo1, float& 
 // boundary begins that period. span is end - start in seconds.
 void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,
              float& span);
+// The calendar limits (GEOSCAK) of the times t0 .. t1, in seconds after the
+// origin (absolute seconds), as the time graph window takes them.
+void calendarTimeLimits(double origin, float& t0, float& t1);
 // The scale becomes the first of the standard map scales 50, 100, 250, 500,
 // 1000, 2000, 5000, 10000, 25000, 50000, 100000 and 200000 that is not
 // smaller than it, 500000 above them; also returned.

@@ -422,20 +422,7 @@ TEST_F(MapPage, DxfExportCarriesTheLabelsAsTexts) {
     const std::string listing = file("heads01.ogr.txt");
     ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("heads01.dxf")}, listing), 0) << readText(listing);
     // The texts and their insertion points.
-    std::istringstream in(readText(listing));
-    std::string line, text;
-    std::multimap<std::string, std::pair<double, double>> texts;
-    while (std::getline(in, line)) {
-        const size_t t = line.find("Text (String) = ");
-        if (t != std::string::npos) text = line.substr(t + 16);
-        const size_t p = line.find("POINT Z (");
-        if (p != std::string::npos && !text.empty()) {
-            double px = 0.0, py = 0.0;
-            std::sscanf(line.c_str() + p + 9, "%lf %lf", &px, &py);
-            texts.insert({text, {px, py}});
-            text.clear();
-        }
-    }
+    const std::multimap<std::string, std::pair<double, double>> texts = ogrTextPoints(readText(listing));
     const double h = 17.5;
     for (int i = 0; i < 5; ++i) {
         const double x = x0 + 500.0 * i;

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -233,6 +234,16 @@ class MapRedraw : public PageFixture {
         redraw(file("plan.tlv"), x0, x1, y0, y1, status);
         GRASTP();
     }
+    // The window's letters (width w, height h) of the map of 10 km square
+    // from (x0, y0), its block a labelled point at its middle.
+    void windowLetters(double x0, double y0, double& w, double& h) {
+        build({{1, 1, 2, -1, 2, 1.0f, "P", {x0 + 5000.0}, {y0 + 5000.0}}});
+        int32_t status = -1;
+        DRAW.device = kDeviceScreen;
+        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+        ASSERT_EQ(status, 0);
+        w = DRAW.fitLetterWidth, h = DRAW.fitLetterHeight;
+    }
     std::vector<Op> only(const std::string& what) const {
         std::vector<Op> r;
         for (const Op& o : ops())
@@ -370,12 +381,9 @@ TEST_F(MapRedraw, ValueLabelsShowSignedValuesAndKeepTheirDistance) {
 TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
     const double x0 = 4500000.0, y0 = 5600000.0;
     // The letters of the window and of the DXF at the window's scale.
-    build({{1, 1, 2, -1, 2, 1.0f, "P", {x0 + 5000.0}, {y0 + 5000.0}}});
+    double windowWidth = 0.0, windowHeight = 0.0;
+    windowLetters(x0, y0, windowWidth, windowHeight);
     int32_t status = -1;
-    DRAW.device = kDeviceScreen;
-    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-    ASSERT_EQ(status, 0);
-    const double windowWidth = DRAW.fitLetterWidth, windowHeight = DRAW.fitLetterHeight;
     ASSERT_GT(windowWidth, 0.0);
     // The map to DXF at the page's scale, with the export's letters of
     // 1.75 mm there; its letters and its layer files.
@@ -448,6 +456,88 @@ TEST_F(MapRedraw, APlotFileKeepsTheValueLabelsTheWindowKeeps) {
             const bool apartY = std::fabs(at[i].second.second - at[j].second.second) >= fileHeight;
             EXPECT_TRUE(apartX || apartY) << at[i].first << " and " << at[j].first;
         }
+}
+
+// The EPS keeps the value labels the window keeps, though its letters
+// stand 1.4 times the height asked of it: a label is near an earlier one
+// by the window's letters at the asked height. By hand the window's letters
+// are 156.25 m high and 133.93 m wide (12 x 10000 m / 768 pixels, 6/7 of
+// that): a label 3 letters (401.79 m) plus 1 m beside its pair or 2
+// letters (312.5 m) plus 1 m above it is kept, 1 m less is dropped. By the
+// EPS's own letters both kept ones fell within the limit (562.5 m, 437.5
+// m) and were left out. The EPS's texts read back by Ghostscript, the
+// DXF's by ezdxf: the same labels in both.
+TEST_F(MapRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
+    if (!onPath("gs")) GTEST_FAIL() << "Ghostscript (gs) is needed to read the EPS";
+    const double x0 = 4500000.0, y0 = 5600000.0;
+    double w = 0.0, h = 0.0;
+    windowLetters(x0, y0, w, h);
+    int32_t status = -1;
+    EXPECT_NEAR(h, 156.25, 1e-3);
+    EXPECT_NEAR(w, 6.0 / 7.0 * 156.25, 1e-3);
+    resetGraphicBlock();
+    const double xa = x0 + 3000.0;
+    build({
+        {1, 1, 2, -1, 2, 12.0f, "H1", {xa}, {y0 + 2000.0}},
+        {1, 1, 2, -1, 2, -3.5f, "H2", {xa + 3.0 * w + 1.0}, {y0 + 2000.0}},
+        {1, 1, 2, -1, 2, 5.0f, "V1", {xa}, {y0 + 4000.0}},
+        {1, 1, 2, -1, 2, -0.5f, "V2", {xa}, {y0 + 4000.0 + 2.0 * h + 1.0}},
+        {1, 1, 2, -1, 2, 7.0f, "N1", {xa}, {y0 + 6500.0}},
+        {1, 1, 2, -1, 2, 8.0f, "N2", {xa + 3.0 * w - 1.0}, {y0 + 6500.0}},
+        {1, 1, 2, -1, 2, 9.0f, "M1", {xa}, {y0 + 8000.0}},
+        {1, 1, 2, -1, 2, 6.0f, "M2", {xa}, {y0 + 8000.0 + 2.0 * h - 1.0}},
+    });
+    const std::multiset<std::string> kept = {"H1", "+12.0", "H2", "-3.5", "V1", "+5.0", "V2",
+                                             "-0.5", "N1", "+7.0", "M1", "+9.0"};
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(valueLabelsNear(3.0 * w + 1.0, 0.0));
+    EXPECT_TRUE(valueLabelsNear(3.0 * w - 1.0, 0.0));
+    EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
+    EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
+
+    DRAW.device = kDeviceEps;
+    DRAW.page = DRAW.plan;
+    setGraphicFileName(file("plan.tlv"));
+    GRAOPIWS(0, status);
+    ASSERT_EQ(status, 0);
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    // The EPS's letters 1.4 times the height asked of it.
+    EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    // The labels among the page's texts (names of two letters, signed
+    // values), each on the page Ghostscript reads.
+    std::vector<std::string> missing;
+    const std::multiset<std::string> eps = epsTextsRead(
+        file("plan.eps"), file("plan.txt"),
+        [](const std::string& s) {
+            const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
+            return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+        },
+        missing);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    EXPECT_EQ(eps, kept);
+
+    const std::filesystem::path folder = std::filesystem::path(file("plan.tlv")).parent_path();
+    for (const auto& f : std::filesystem::directory_iterator(folder))
+        if (f.path().extension() == ".dxf") std::filesystem::remove(f.path());
+    toDxf(x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    DRAW.device = kDeviceScreen;
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::directory_iterator(folder))
+        if (f.path().extension() == ".dxf") files.push_back(f.path());
+    bool tabled = false;
+    std::multiset<std::string> dxf;
+    for (const SECTIONEXPORTS::DxfEntity& e : SECTIONEXPORTS::dxfEntities(files, folder, tabled))
+        if (e.type == "TEXT" && e.layer.rfind("tlvself", 0) == 0) {
+            const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
+            if (t != "P" && t != "+1.0") dxf.insert(t);
+        }
+    EXPECT_EQ(dxf, kept);
 }
 
 // The list of value labels holds 250 positions; the 251st overwrites the

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +123,21 @@ class SectionRedraw : public PageFixture {
         }
         GRASTP();
         DRAW.device = kDeviceScreen;
+    }
+    // The block drawn to the DXF file cut01.dxf (one file, no layers), its
+    // texts and their insertion points as GDAL (ogrinfo -al) lists them.
+    std::multimap<std::string, std::pair<double, double>> dxfTexts() {
+        DRAW.device = kDeviceDxf;
+        DRAW.page = DRAW.plan;
+        int32_t status = -1;
+        PLOTDEV::GRDLAYER(false, {}, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(redraw(kDeviceDxf), 0);
+        GRASTP();
+        DRAW.device = kDeviceScreen;
+        const std::string listing = file("cut.ogr.txt");
+        EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("cut01.dxf")}, listing), 0) << readText(listing);
+        return ogrTextPoints(readText(listing));
     }
     // GDAL's listing (ogrinfo -al) of every file cut*.dxf the export wrote.
     std::vector<std::string> dxfListings() {
@@ -308,30 +326,7 @@ TEST_F(SectionRedraw, DxfCarriesTheValueLabels) {
            {1, 2, -1, 2, -3.5f, "P2", {1800}, {1200}},
            {1, 2, -1, 2, 7.0f, "P3", {1801}, {1201}}});
     ASSERT_EQ(redraw(kDeviceScreen), 0);
-    DRAW.device = kDeviceDxf;
-    DRAW.page = DRAW.plan;
-    int32_t status = -1;
-    PLOTDEV::GRDLAYER(false, {}, status);
-    ASSERT_EQ(status, 0);
-    ASSERT_EQ(redraw(kDeviceDxf), 0);
-    GRASTP();
-    DRAW.device = kDeviceScreen;
-    const std::string listing = file("cut.ogr.txt");
-    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("cut01.dxf")}, listing), 0) << readText(listing);
-    std::istringstream in(readText(listing));
-    std::string line, text;
-    std::multimap<std::string, std::pair<double, double>> texts;
-    while (std::getline(in, line)) {
-        const size_t t = line.find("Text (String) = ");
-        if (t != std::string::npos) text = line.substr(t + 16);
-        const size_t q = line.find("POINT Z (");
-        if (q != std::string::npos && !text.empty()) {
-            double px = 0.0, py = 0.0;
-            std::sscanf(line.c_str() + q + 9, "%lf %lf", &px, &py);
-            texts.insert({text, {px, py}});
-            text.clear();
-        }
-    }
+    const std::multimap<std::string, std::pair<double, double>> texts = dxfTexts();
     // The texts stand centred over the point (the insertion point lies
     // within the text's own length to the left), the name above it and
     // the value below.
@@ -352,6 +347,56 @@ TEST_F(SectionRedraw, DxfCarriesTheValueLabels) {
     EXPECT_TRUE(at("-3.5", 1800.0, 1200.0, false));
     EXPECT_EQ(texts.count("P3"), 0u);
     EXPECT_EQ(texts.count("+7.0"), 0u);
+}
+
+// The EPS of a section keeps the value labels the window keeps, though its
+// letters stand 1.4 times the height asked of it: a label 3 window letters
+// plus 1 m beside its pair or 2 letters plus 1 m above it is kept, 1 m less
+// is dropped, as in the window. The EPS's texts read back by Ghostscript,
+// the DXF's by GDAL: the same labels in both.
+TEST_F(SectionRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
+    if (!onPath("gs") || !onPath("ogrinfo")) GTEST_FAIL() << "Ghostscript (gs) and GDAL (ogrinfo) are needed";
+    build({});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    const double w = DRAW.fitLetterWidth, h = DRAW.fitLetterHeight;
+    // By hand: 12 pixels of 0.75 x 2500 / 1024 = 1.83105 m each (the
+    // width rules the window of 1024 x 768), 6/7 of that wide.
+    EXPECT_NEAR(h, 12.0 * 0.75 * 2500.0 / 1024.0, 1e-4);
+    EXPECT_NEAR(w, 6.0 / 7.0 * 21.97265625, 1e-4);
+    resetGraphicBlock();
+    build({{1, 2, -1, 2, 12.0f, "H1", {600}, {700}},
+           {1, 2, -1, 2, -3.5f, "H2", {600 + 3.0 * w + 1.0}, {700}},
+           {1, 2, -1, 2, 5.0f, "V1", {1600}, {700}},
+           {1, 2, -1, 2, -0.5f, "V2", {1600}, {700 + 2.0 * h + 1.0}},
+           {1, 2, -1, 2, 7.0f, "N1", {600}, {1200}},
+           {1, 2, -1, 2, 8.0f, "N2", {600 + 3.0 * w - 1.0}, {1200}},
+           {1, 2, -1, 2, 9.0f, "M1", {1600}, {1100}},
+           {1, 2, -1, 2, 6.0f, "M2", {1600}, {1100 + 2.0 * h - 1.0}}});
+    const std::multiset<std::string> kept = {"H1", "+12.0", "H2", "-3.5", "V1", "+5.0", "V2",
+                                             "-0.5", "N1", "+7.0", "M1", "+9.0"};
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    EXPECT_FALSE(valueLabelsNear(3.0 * w + 1.0, 0.0));
+    EXPECT_TRUE(valueLabelsNear(3.0 * w - 1.0, 0.0));
+    EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
+    EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
+    DRAW.page = DRAW.plan;
+    ASSERT_EQ(redraw(kDeviceEps), 0);
+    EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    const auto label = [](const std::string& s) {
+        const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0]));
+        return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+    };
+    std::vector<std::string> missing;
+    const std::multiset<std::string> eps = epsTextsRead(file("cut.eps"), file("cut.txt"), label, missing);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    EXPECT_EQ(eps, kept);
+
+    std::multiset<std::string> dxf;
+    for (const auto& [text, at] : dxfTexts())
+        if (label(text)) dxf.insert(text);
+    EXPECT_EQ(dxf, kept);
 }
 
 // The layered DXF export puts each element of a section on its own layer,

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -528,6 +530,73 @@ TEST_F(TimeDrawers, TimePlotAsEpsReadByGhostscript) {
                                         .background(xtest::kPageWhite, static_cast<int64_t>(p.width) * p.height / 2)
                                         .colourIn(green, {0, p.height / 4, p.width - 1, 3 * p.height / 4}, p.width / 2)
                                         .drawnIn({0, p.height / 4, p.width - 1, 3 * p.height / 4}, p.width / 2)));
+}
+
+// Value labels of a time plot on the EPS and the HP-GL/2: the labels the
+// window keeps, by the window's letters at the asked height (468.75 page
+// units high, 6/7 of that wide: 1 / 64 of the 30000 of the page's height
+// at its base text height), whatever the device's own letters (the EPS's
+// 1.4 times as high). A label 3 letters (1205.36) plus 1 beside its pair
+// or 2 letters (937.5) plus 1 above it is kept, 1 less is dropped; a value
+// "+12.0" under its name. The EPS read back by Ghostscript, the HP-GL/2 by
+// its reader: the same labels in both.
+TEST_F(TimeDrawers, TheValueLabelsOfTheWindowOnEveryPlotDevice) {
+    if (!onPath("gs")) GTEST_FAIL() << "Ghostscript (gs) is needed to read the EPS";
+    setGraphicFileName(file("plot8.tlv"));
+    DRAW.device = kDeviceScreen;
+    int32_t status = -1;
+    drawPlot(status);
+    ASSERT_EQ(status, 0);
+    const double h = DRAW.fitLetterHeight, w = DRAW.fitLetterWidth;
+    EXPECT_NEAR(h, 30000.0 / 64.0, 1e-3);
+    EXPECT_NEAR(w, 6.0 / 7.0 * 30000.0 / 64.0, 1e-3);
+    // Page x to days and page y to the left axis's values.
+    const auto day = [](double x) { return x / kX * 10.0 * kDay; };
+    const auto value = [](double y) { return 100.0 + y / kY * 10.0; };
+    const double x0 = px(1.0), x1 = px(6.0), ya = pyLeft(102.0), yb = pyLeft(106.0);
+    add(1, 1, 12.0f, 0, -1, 2, "H1", {day(x0)}, {value(ya)});
+    add(1, 1, -3.5f, 0, -1, 2, "H2", {day(x0 + 3.0 * w + 1.0)}, {value(ya)});
+    add(1, 1, 5.0f, 0, -1, 2, "V1", {day(x1)}, {value(ya)});
+    add(1, 1, -0.5f, 0, -1, 2, "V2", {day(x1)}, {value(ya + 2.0 * h + 1.0)});
+    add(1, 1, 7.0f, 0, -1, 2, "N1", {day(x0)}, {value(yb)});
+    add(1, 1, 8.0f, 0, -1, 2, "N2", {day(x0 + 3.0 * w - 1.0)}, {value(yb)});
+    add(1, 1, 9.0f, 0, -1, 2, "M1", {day(x1)}, {value(yb)});
+    add(1, 1, 6.0f, 0, -1, 2, "M2", {day(x1)}, {value(yb + 2.0 * h - 1.0)});
+    const std::multiset<std::string> kept = {"H1", "+12.0", "H2", "-3.5", "V1", "+5.0", "V2",
+                                             "-0.5", "N1", "+7.0", "M1", "+9.0"};
+    drawPlot(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(valueLabelsNear(3.0 * w + 1.0, 0.0));
+    EXPECT_TRUE(valueLabelsNear(3.0 * w - 1.0, 0.0));
+    EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
+    EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
+    const auto label = [](const std::string& s) {
+        const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
+        return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+    };
+
+    DRAW.device = kDeviceEps;
+    drawPlot(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    std::vector<std::string> missing;
+    const std::multiset<std::string> eps = epsTextsRead(file("plot8.eps"), file("plot8.txt"), label, missing);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    EXPECT_EQ(eps, kept);
+
+    DRAW.device = kDeviceHpgl;
+    drawPlot(status);
+    ASSERT_EQ(status, 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    std::vector<std::string> problems;
+    std::multiset<std::string> hpgl;
+    for (const hpgl::Command& c : hpgl::parse(readText(file("plot8.gl2")), &problems))
+        if (c.name == "LB" && label(c.params)) hpgl.insert(c.params);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(hpgl, kept);
 }
 
 TEST_F(TimeDrawers, PageThatDoesNotOpenIsReported) {

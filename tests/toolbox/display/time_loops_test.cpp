@@ -176,6 +176,28 @@ TEST_F(TimeLoops, ZoomRightClickBackAndLeftClickToTheFullView) {
     EXPECT_FLOAT_EQ(times[1][1], static_cast<float>(7 * kDay));
 }
 
+// File, Save while the time graph waits leaves the loop with the save
+// asked and no menu event pending: the export that follows draws the whole
+// graph (a pending event stopped its drawing at the first element, an
+// empty page of axes).
+TEST_F(TimeLoops, SaveFromTheMenuLeavesNoMenuEventForTheExport) {
+    for (const bool plot : {false, true}) {
+        SCOPED_TRACE(plot ? "time plot" : "time graph");
+        REQUESTS.save = false;
+        window().action([] {
+            bool checked = false;
+            GRWSAVE(checked);
+        });
+        float t0 = 0.0f, t1 = static_cast<float>(10 * kDay);
+        int32_t status = -1;
+        run(plot, t0, t1, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(REQUESTS.save);
+        EXPECT_FALSE(REQUESTS.menuEvent);
+    }
+    REQUESTS.save = false;
+}
+
 TEST_F(TimeLoops, TheTenthZoomReplacesTheDeepestLevel) {
     std::vector<int32_t> depths;
     std::function<void(int)> zoomOn = [&](int k) {

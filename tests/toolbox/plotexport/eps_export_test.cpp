@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -351,6 +353,72 @@ TEST_F(EpsExport, TimeGraphHeadsAndTheirTimeOrigin) {
     const auto before = listing();
     EXPECT_GT(exportDiagram(TLV::kDeviceEps, file("well.eps"), true), 0);
     EXPECT_EQ(listing(), before);
+}
+
+// A time graph of a calendar axis on the EPS and the HP-GL/2 draws the
+// window's axis: its frame from 01.01.2019 to 31.12.2020 is taken, as the
+// window takes it, at its calendar limits of whole quarters (730 days: up
+// to 732 quarters), 01.01.2019 to 01.01.2021, with a tick at every quarter
+// start; the raw end left the axis without its last date. Its value labels
+// ("+12.0" under "A1") stand on both. The EPS read back by Ghostscript, the
+// HP-GL/2 by its reader.
+TEST_F(EpsExport, ATimeGraphPlotDrawsTheWindowsCalendarAxisAndValueLabels) {
+    const double d0 = 6940.0 * 86400.0;  // 01.01.2019, 6940 days after 01.01.2000
+    const double d1 = d0 + 730.0 * 86400.0;
+    const std::vector<Element> graph = {
+        {0, 0, 0, 0, -1, kNone, "y", {}, {}, {"*tdim: k 01.01.2000", "*ydim: h in m NHN"}},
+        {5, 1, 0, 0, 0, kNone, "", {d0, d1, d1, d0, d0}, {96.0, 96.0, 100.0, 100.0, 96.0}},
+        {1, 1, 0, -1, 2, 12.0f, "A1", {d0 + 40.0 * 86400.0}, {97.0}},
+        {1, 1, 0, -1, 2, -3.5f, "A2", {d0 + 400.0 * 86400.0}, {98.0}}};
+    const std::multiset<std::string> labels = {"A1", "+12.0", "A2", "-3.5"};
+    const auto date = [](const std::string& s) {
+        return s.size() == 10 && s[2] == '.' && s[5] == '.' && std::isdigit(static_cast<unsigned char>(s[0]));
+    };
+    const auto label = [](const std::string& s) {
+        return s == "A1" || s == "A2" || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+    };
+    // Every date a quarter's first day, from 01.01.2019 to 01.01.2021.
+    const auto quarterStarts = [](const std::vector<std::string>& dates) {
+        for (const std::string& d : dates)
+            if (d.substr(0, 2) != "01" || (std::stoi(d.substr(3, 2)) - 1) % 3 != 0) return false;
+        return true;
+    };
+    for (const int32_t device : {TLV::kDeviceEps, TLV::kDeviceHpgl}) {
+        const bool eps = device == TLV::kDeviceEps;
+        SCOPED_TRACE(eps ? "EPS" : "HP-GL/2");
+        std::fill(xs_.begin(), xs_.end(), 0.0);
+        std::fill(ys_.begin(), ys_.end(), 0.0);
+        build(graph);
+        ok();  // limits
+        ok();  // the paper or the device
+        ok();  // orientation
+        ok();  // letter height
+        const std::string out = file(eps ? "tg.eps" : "tg.gl2");
+        ASSERT_EQ(exportDiagram(device, out, true), 0);
+        std::vector<std::string> texts;
+        if (eps) {
+            std::vector<std::string> missing;
+            epsTextsRead(out, file("tg.txt"), [&](const std::string& s) { return date(s) || label(s); }, missing);
+            EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+            texts = epsStrings(out);
+        } else {
+            std::vector<std::string> problems;
+            for (const hpgl::Command& c : hpgl::parse(readText(out), &problems))
+                if (c.name == "LB") texts.push_back(FIXEDTEXT::trimRight(c.params));
+            EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        }
+        std::vector<std::string> dates;
+        std::multiset<std::string> found;
+        for (const std::string& s : texts) {
+            if (date(s)) dates.push_back(s);
+            if (label(s)) found.insert(s);
+        }
+        ASSERT_GE(dates.size(), 2u) << ::testing::PrintToString(texts);
+        EXPECT_EQ(dates.front(), "01.01.2019");
+        EXPECT_EQ(dates.back(), "01.01.2021");
+        EXPECT_TRUE(quarterStarts(dates)) << ::testing::PrintToString(dates);
+        EXPECT_EQ(found, labels);
+    }
 }
 
 // A time graph of one value axis with a title of its own: its EPS page
