@@ -234,7 +234,12 @@ bool WellStep::conductances() {
         const bool section = a.bgvefuo[2 * el] != 0.0f || a.bgvefuo[2 * el + 1] != 0.0f;
         const float d = a.divdz[vv], z = a.divz[vv];
         if (!(subkind == 3 || section) || !(d > kThin)) continue;
-        const float h = a.smoothed[vv], L = a.bgvbfl[el], F = a.bgvfak[el];
+        // A vertical screen's length is the one it has in its cell, the
+        // section from its bottom to its top there (what the well's rows
+        // write as FL, and what its wetted length is counted in); a
+        // horizontal well's is its length of pipe.
+        const float L = subkind != 3 && section ? a.bgvefuo[2 * el + 1] - a.bgvefuo[2 * el] : a.bgvbfl[el];
+        const float h = a.smoothed[vv], F = a.bgvfak[el];
         float P = 1.0f;
         if (subkind != 3) {
             if (h >= z + d) {
