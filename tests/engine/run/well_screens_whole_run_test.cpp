@@ -428,4 +428,49 @@ TEST(WellScreens, APartialScreensFactorTakesItsLengthInItsCell) {
     }
 }
 
+// A row of wells (r, la 100 m, d_r 0.1 m) stands for nb wells while its
+// factor D = F - ln(nb - 1) stays above 0, F = ln(100 / (2 pi 0.1)) =
+// 5.0699: nb - 1 below e^F = 159.15, at most 160 wells. At 160 (1 m3/d a
+// well) it runs, its row 160 m3/d; at 161 the step refuses it (BRVIER 40)
+// naming the row of the values table that gave the count (record 19, after
+// the 18 rows of the given heads) and its field NB, and the counts taken.
+TEST(WellScreens, ARowOfWellsTakesTheCountsItsFactorAllows) {
+    EXPECT_NEAR(100.0 / (0.2 * std::numbers::pi), 159.15, 0.005);
+    for (const int nb : {160, 161}) {
+        SCOPED_TRACE("nb " + std::to_string(nb));
+        Model m = wellStrip({}, "", "");
+        for (auto& r : m.tables["rast"].rows)
+            if (r["NAME"] == "bwl") {
+                r["ART"] = "r";
+                r["LA"] = "100.00";
+            }
+        m.tables["rabe"].rows.back()["NB"] = std::to_string(nb);
+        m.tables["rabe"].rows.back()["RANDWERT"] = "-1.000";
+        const ModelRun run = wholerun::runModel(m, "well_screens_row_count_" + std::to_string(nb));
+        const std::string report = run.report();
+        if (nb == 160) {
+            ASSERT_EQ(run.status, 0) << report;
+            bool well = false;
+            for (const wholerun::Record& r : run.where("202002.01", "rbru", "NAME", "bwl"))
+                if (r.at("MG").empty()) {
+                    well = true;
+                    EXPECT_NEAR(-ModelRun::number(r, "Q"), 160.0, 0.01);
+                }
+            EXPECT_TRUE(well) << report;
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << report;
+        const size_t refused = report.find("Message   40 in BRVIER");
+        ASSERT_NE(refused, std::string::npos) << report;
+        EXPECT_NE(report.find("The number of wells is too large for bwl", refused), std::string::npos) << report;
+        const size_t place = report.find("Table wrunrabe.dbf, record 19, field NB:", refused);
+        ASSERT_NE(place, std::string::npos) << report;
+        const std::string allowed = report.substr(place, 400);
+        EXPECT_TRUE(std::regex_search(
+            allowed, std::regex(R"(Allowed:\s+1\s+to\s+160\s+\(nb\s+161\s+is\s+more;.*la\s+100\s+m\s+and\s+d_r\s+0\.1\s+m)"
+                                R"([\s\S]*F\s+=\s+ln\(la\s+/\s+\(2\s+pi\s+d_r\)\)\s+=\s+5\.0699)")))
+            << allowed;
+    }
+}
+
 }  // namespace
