@@ -10,7 +10,9 @@
 // The strip: 5 cells of 100 m in one row, one unconfined layer from 0 m
 // to 120 m of 1e-4 m/s and ne 0.2, heads of 100 m and 99.5 m on its outer
 // faces, its start heads on their line (99.95, 99.85, 99.75, 99.65 and
-// 99.55 m), so that they stay there. On 11 January 2020 the row of cell 3
+// 99.55 m), so that they stay there, with its global cells and with cell 3
+// divided into three of 33.3 m (the same water, its row one for each of
+// them). On 11 January 2020 the row of cell 3
 // sets its ne to 0.3 (its head kept at 99.75 m): before, 0.2 x 99.75 m x
 // 10,000 m2 = 199,500 m3, after 0.3 x 99.75 x 10,000 = 299,250 m3, the
 // difference 99,750 m3 stored by the parameters (the end's line of it,
@@ -43,7 +45,10 @@ double after(const std::string& text, const std::string& label, size_t from = 0)
 }
 
 TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
+  for (const bool magnified : {false, true}) {
+    SCOPED_TRACE(magnified ? "cell 3 divided into 3 x 1" : "global cells");
     Model m = wholerun::steadyStrip(5);
+    if (magnified) wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
     for (auto it = m.control.begin(); it != m.control.end(); ++it)
         if (it->keyword == "#statio") {
             m.control.erase(it);
@@ -66,11 +71,15 @@ TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
                 {"S0", 'N', 5, 1},
                 {"S0EXP", 'N', 3}},
                {}};
-    parz.rows.push_back({{"DATUM", "20200111"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"ZU", "0.00"},
-                         {"M1", "120.00"}, {"KF1", "1.00"}, {"KE1", "-4"}, {"HAN", "99.75"}, {"NE", "0.30"},
-                         {"S0", "1.0"}, {"S0EXP", "-4"}});
+    // A divided cell takes its rows in the magnifier's cells, each a third.
+    for (int is = 1; is <= (magnified ? 3 : 1); ++is)
+        parz.rows.push_back({{"DATUM", "20200111"}, {"LUPE", magnified ? "1" : ""},
+                             {"IS", std::to_string(magnified ? is : 3)}, {"JZ", "1"}, {"MG", "1"},
+                             {"ZU", "0.00"}, {"M1", "120.00"}, {"KF1", "1.00"}, {"KE1", "-4"}, {"HAN", "99.75"},
+                             {"NE", "0.30"}, {"S0", "1.0"}, {"S0EXP", "-4"}});
     m.tables["parz"] = parz;
-    const ModelRun run = wholerun::runModel(m, "parameter_storage_porosity");
+    const ModelRun run =
+        wholerun::runModel(m, std::string("parameter_storage_porosity") + (magnified ? "_magnified" : ""));
     ASSERT_EQ(run.status, 0) << run.report();
     const std::string& out = run.console;
 
@@ -79,8 +88,14 @@ TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
     EXPECT_NEAR(before, 199500.0, 1e-6);
     EXPECT_NEAR(later, 299250.0, 1e-6);
     const std::regex note(R"(The storage changes from\s+([-0-9.E+]+)\s+to\s+([-0-9.E+]+)\s+m3)");
+    // (The last note: the total of the cells the row changed.)
     std::smatch seen;
-    ASSERT_TRUE(std::regex_search(out, seen, note)) << run.report();
+    bool noted = false;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), note); it != std::sregex_iterator(); ++it) {
+        seen = *it;
+        noted = true;
+    }
+    ASSERT_TRUE(noted) << run.report();
     EXPECT_NEAR(std::stod(seen[1].str()), before, 2.0);
     EXPECT_NEAR(std::stod(seen[2].str()), later, 2.0);
 
@@ -119,6 +134,7 @@ TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
     const double sources = after(out, "sources and sinks per veldra run", storage);
     EXPECT_LT(std::fabs(change), 10.0) << out.substr(storage, 500);
     EXPECT_NEAR(change, sources, 0.05) << out.substr(storage, 500);
+  }
 }
 
 }  // namespace
