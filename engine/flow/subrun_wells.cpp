@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -27,6 +28,8 @@
 #include "subrun_step.h"
 #include "subrun_work.h"
 #include "foundation/base/utilit90.h"
+#include "engine/input/boundary_rows.h"
+#include "engine/input/subinp_reader.h"
 #include "engine/input/well_factors.h"
 
 using namespace SUBRUNWORK;
@@ -45,6 +48,42 @@ bool wellCounts(std::span<int32_t> n, int32_t nW, int32_t& status) {
     const int32_t p = std::clamp(CURRENT_INTERVAL.row, 1, columns);
     MEMRI2(index, n.first(static_cast<size_t>(nW)), 1, nW, p, p, status);
     return status == 0;
+}
+
+// The largest operating count a screen of a row of wells takes, its
+// factor F = ln(la / (2 pi d_r)) less ln(nb - 1) staying above 0: the
+// largest nb with nb - 1 below e^F, found by the step's own test (F > 0 of
+// the build: 1 and 2 always pass).
+int32_t largestRowCount(float F) {
+    const auto takes = [F](int32_t nb) { return F - std::log(static_cast<float>(std::max(1, nb - 1))) > 1e-15f; };
+    const double guess = std::floor(std::exp(static_cast<double>(F))) + 1.0;
+    int32_t nb = static_cast<int32_t>(std::clamp(guess, 2.0, 2.0e9));
+    while (nb > 2 && !takes(nb)) --nb;
+    while (nb < 2000000000 && takes(nb + 1)) ++nb;
+    return nb;
+}
+
+// A row of wells whose operating count its screen's factor cannot take
+// (BRVIER 40): the well, the row of the values table that gave the count
+// and its field, and the counts the factor takes with the spacing and the
+// radius they follow from.
+void countTooLarge(const std::string& name, int32_t j, int32_t nb, float F, float spacing, float radius,
+                   bool english, int32_t& status) {
+    CatValues values;
+    values.a(name, 10);
+    CATMESS("BRVIER", 40, values, status);
+    if (status == 0) status = 4;
+    const BoundaryRow row = countRow(j, nb);
+    if (row.record >= 1) ERRORLOGMOD::OUTMESS(placeLineOf(row.table, row.record, "nb", ":"));
+    char words[240];
+    std::snprintf(words, sizeof words,
+                  english ? "%s (nb %d is more; a row of wells of la %.6g m and d_r %.6g m, its factor D = F - "
+                            "ln(nb - 1) above 0, F = ln(la / (2 pi d_r)) = %.5g: nb - 1 below e^F = %.6g)"
+                          : "%s (nb %d ist mehr; eine Brunnenreihe mit la %.6g m und d_r %.6g m, ihr Faktor D = "
+                            "F - ln(nb - 1) \xFC" "ber 0, F = ln(la / (2 pi d_r)) = %.5g: nb - 1 unter e^F = %.6g)",
+                  allowedRange(1.0, largestRowCount(F)).c_str(), nb, static_cast<double>(spacing),
+                  static_cast<double>(radius), static_cast<double>(F), std::exp(static_cast<double>(F)));
+    ERRORLOGMOD::OUTMESS(allowedLine(words).substr(1));
 }
 
 // The well factor of well i at time tm.
@@ -234,7 +273,12 @@ bool WellStep::conductances() {
         const bool section = a.bgvefuo[2 * el] != 0.0f || a.bgvefuo[2 * el + 1] != 0.0f;
         const float d = a.divdz[vv], z = a.divz[vv];
         if (!(subkind == 3 || section) || !(d > kThin)) continue;
-        const float h = a.smoothed[vv], L = a.bgvbfl[el], F = a.bgvfak[el];
+        // A vertical screen's length is the one it has in its cell, the
+        // section from its bottom to its top there (what the well's rows
+        // write as FL, and what its wetted length is counted in); a
+        // horizontal well's is its length of pipe.
+        const float L = subkind != 3 && section ? a.bgvefuo[2 * el + 1] - a.bgvefuo[2 * el] : a.bgvbfl[el];
+        const float h = a.smoothed[vv], F = a.bgvfak[el];
         float P = 1.0f;
         if (subkind != 3) {
             if (h >= z + d) {
@@ -271,10 +315,7 @@ bool WellStep::conductances() {
         } else if (subkind == 2) {
             const float D = F - std::log(static_cast<float>(std::max(1, n - 1)));
             if (!(D > 1e-15f)) {
-                CatValues values;
-                values.a(name, 10);
-                CATMESS("BRVIER", 40, values, status);
-                if (status == 0) status = 4;
+                countTooLarge(name, row, n, F, word(11), el < a.radii.size() ? a.radii[el] : 0.0f, english, status);
                 return false;
             }
             C = kTwoPi * P * f * k / D;

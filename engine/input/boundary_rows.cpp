@@ -15,6 +15,11 @@ BoundaryRow screenRow(int32_t w, int32_t s, std::string_view field, int32_t ns) 
     return field == "sohle" ? it->second.bottom : field == "fl" ? it->second.length : it->second.radius;
 }
 
+BoundaryRow countRow(int32_t j, int32_t nb) {
+    const auto it = BOUNDARY_ROWS.counts.find({j, nb});
+    return it == BOUNDARY_ROWS.counts.end() ? BoundaryRow{} : it->second;
+}
+
 void resetBoundaryRows() {
     BOUNDARY_ROWS = BoundaryRows{};
 }

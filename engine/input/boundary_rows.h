@@ -36,6 +36,9 @@ struct BoundaryRows {
     // arrays); an element that a head row gives alone, one per layer of
     // its column, has none: its fields are all its head row's.
     std::map<std::pair<int32_t, int32_t>, ScreenRows> screens;
+    // The first row of the values table that gives a well (boundary j of
+    // "georbn") the operating count nb, by (j, nb).
+    std::map<std::pair<int32_t, int32_t>, BoundaryRow> counts;
 };
 extern BoundaryRows BOUNDARY_ROWS;
 
@@ -46,6 +49,10 @@ BoundaryRow boundaryRow(int32_t j);
 // slot s of well w: its screen row's or its head row's (boundary ns + w of
 // "georbn", ns the single conditions before the wells).
 BoundaryRow screenRow(int32_t w, int32_t s, std::string_view field, int32_t ns);
+
+// The first row of the values table that gives boundary j (a well) the
+// operating count nb, an empty one when none is known.
+BoundaryRow countRow(int32_t j, int32_t nb);
 
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).

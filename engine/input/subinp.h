@@ -49,6 +49,9 @@ struct SpoolEntry {
     double value = 0.0;                         // real value (density tables: the unit factor)
     std::string table = std::string(12, ' ');   // file name of a table entry
     std::string record = std::string(64, ' ');  // first 64 characters of the row
+    // The whole row as the table holds it, for the record line of a refusal
+    // of its values (the fields beyond the 64th character shown as written).
+    std::string shown;
 
     // The first seven characters of the keyword, blank-padded.
     std::string key7() const { return keyword.substr(0, 7); }

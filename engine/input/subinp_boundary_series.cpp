@@ -137,6 +137,10 @@ class SeriesReader {
     // The value of the row read last within its range; false after warning
     // INPUT 3040.
     bool inRange(double value, ValueRange range, std::string_view field = "randwert");
+    // Keeps the row read last as the first that gives the well in hand its
+    // operating count, for the step that refuses a count its factor cannot
+    // take.
+    void keepCount(const Row& row);
     void drainableShare(double value);
     // The display name of boundary j, 16 characters.
     std::string display(int32_t j) const;
@@ -264,6 +268,12 @@ void SeriesReader::keepReachWindow() {
 void SeriesReader::warn(int32_t number, const CatValues& values, std::string_view field) {
     INPWAR(number, values, field, warnStatus_);
     warned_ = true;
+}
+
+void SeriesReader::keepCount(const Row& row) {
+    const int32_t kind = record_[0], subKind = record_[1];
+    if ((kind == 5 || kind == 6) && subKind >= 1 && subKind <= 3 && row_ >= 1)
+        BOUNDARY_ROWS.counts.emplace(std::pair{j_, row.nb}, BoundaryRow{table_.name, row_, 0});
 }
 
 bool SeriesReader::inRange(double value, ValueRange range, std::string_view field) {
@@ -448,6 +458,7 @@ void SeriesReader::collect(const Row& row, bool first) {
         default:
             break;  // a kind cleared to 0 stores no value
     }
+    keepCount(row);
     series_.add(row.t, value, control, row.nb, row.conc);
     blockRows_.push_back(row_);
 }
@@ -613,6 +624,7 @@ void SeriesReader::constant(const Row& row, int32_t& status) {
     if (set) {
         record_[5] = BOUNDARY::wordOf(value);
         if (subKind >= 1 && subKind <= 3) record_[4] = row.nb;
+        keepCount(row);
         for (int32_t c = 0; c < nrho_; ++c)
             record_[static_cast<size_t>(14 + c)] = BOUNDARY::wordOf(row.conc[static_cast<size_t>(c)]);
     }

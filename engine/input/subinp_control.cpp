@@ -622,7 +622,9 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.unit.assign(field(kUnit).textValue, 0, 10);
         const double exponent = field(kExponent).realValue;
         row.value = rowValue(field(kRealField).realValue, exponent);
-        row.record.assign(SHOWNRECORD(DBASE::CURRENT_RECORD), 0, 64);
+        row.shown = FIXEDTEXT::trimRight(SHOWNRECORD(DBASE::CURRENT_RECORD));
+        row.record.assign(row.shown, 0, 64);
+        row.record.resize(64, ' ');
         row.date.assign(10, ' ');
         row.intValue = 0;
         // A power of ten beyond those of single precision (an exponent of
@@ -638,7 +640,7 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         }
         if (!singleHolds(row.value)) {
             PLACEKEYWORD(keyword, i);
-            refuse(510, CatValues(), "real", allowedSingle());
+            refuse(510, CatValues(), "real", settingAllowed(key7));
             if (status > 0) return fail();
             continue;
         }

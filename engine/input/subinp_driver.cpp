@@ -278,7 +278,7 @@ void SUBINP(int32_t& status) {
             spanChecked = true;
             if (!runSpanHolds(status)) return fail();
         }
-        DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.record, DBASE::kMaxRecordLength);
+        DBASE::CURRENT_RECORD = FIXEDTEXT::fit(e.shown.empty() ? e.record : e.shown, DBASE::kMaxRecordLength);
         PLACEKEYWORD(e.keyword, e.row);
         WALK.skipEntry = false;
         HANDLEKEYWORD(status);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "build_input.h"
 #include "field_ranges.h"
 #include "input_walk.h"
+#include "subinp_handlers.h"
 
 namespace {
 
@@ -702,6 +705,15 @@ std::string allowedRange(double low, double high) {
 
 std::string allowedAbove(double low) {
     return (english() ? "above " : "\374ber ") + shortNumber(low);
+}
+
+std::string settingAllowed(std::string_view keyword) {
+    // The accuracies and head changes (positiveSetting of the settings).
+    constexpr std::array<std::string_view, 6> kPositive = {"#dhmax", "#dhopt", "#epsg", "#epsm", "#epsp", "#epsst"};
+    const std::string key = FIXEDTEXT::trimRight(keyword.substr(0, std::min<size_t>(keyword.size(), 7)));
+    if (std::find(kPositive.begin(), kPositive.end(), key) != kPositive.end())
+        return allowedRange(HANDLERS::kPositiveSettingRange.low, HANDLERS::kPositiveSettingRange.high);
+    return allowedSingle();
 }
 
 std::string allowedSingle() {

@@ -326,6 +326,10 @@ std::string allowedFrom(double low);
 // What a real value of single precision allows: 0 and the magnitudes of
 // the smallest to the largest value single precision holds.
 std::string allowedSingle();
+// What the real value of a keyword's row takes, for the line after a value
+// that no single holds (510): the range of an accuracy or head change
+// (#epsst, #epsm, ...: above 0), else every value a single holds.
+std::string settingAllowed(std::string_view keyword);
 std::string allowedDates();
 // The line itself, " Allowed: <what>.", shown after the warning's text.
 std::string allowedLine(std::string_view allowed);

@@ -113,7 +113,8 @@ void rangedSetting(float& setting, ValueRange range, int32_t& status) {
 }
 
 // An accuracy or a head change: above 0 and what single precision holds (an
-// accuracy of 0, below 0 or infinite would never, or always, be met).
+// accuracy of 0, below 0 or infinite would never, or always, be met). The
+// keywords that take it are those of settingAllowed (subinp_reader.h).
 void positiveSetting(float& setting, int32_t& status) {
     rangedSetting(setting, kPositiveSettingRange, status);
 }

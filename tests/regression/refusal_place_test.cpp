@@ -567,9 +567,9 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         {"#nemin", "REAL", "1", "Message 3040 in INPUT", "smallest porosity of 1", nullptr, true, "REAL", nullptr,
          "the value  1.00000E+00 lies outside"},
         // A value that no single holds: the field of the value, with what
-        // single precision holds.
+        // the accuracy takes.
         {"#epsg", "EXP", "-38", "Message  510 in INPUT", "accuracy of 1e-38", nullptr, true, "REAL",
-         "0 and magnitudes of 1.2e-38 to 3.4e+38"},
+         "1.2e-38 to 3.4e+38"},
         // A power of ten of 1e30 in the row of the density unit: its own
         // field, and the powers that single precision holds.
         {"#rho-mass", "EXP", "1e30", "Message 3040 in INPUT", "density unit's power of 1e30", nullptr, true,

@@ -136,6 +136,10 @@ class InputFixture : public ::testing::Test {
     int32_t runInput(std::vector<projecttest::ControlRow> rows, bool standIns = true) {
         rows.insert(rows.begin(), projecttest::ControlRow{"#run"});
         control(rows);
+        return runWritten(standIns);
+    }
+    // The same with the control data set as the test wrote it.
+    int32_t runWritten(bool standIns = true) {
         for (const char* name : {"geodx", "geody", "geoz", "geom", "geokf", "geoh"}) {
             int32_t index = 0;
             int32_t status = 0;

@@ -108,7 +108,7 @@ TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
         {{{"#epsg", "", "", "", "", "1", "999"}}, "(record 1 of demo.dbf), field EXP:"},
         {{{"#rho-mass", "", "", "kg/m3", "", "", "1e30"}}, "Field EXP       : the value  1.00000E+30 lies outside"},
         {{{"#epsg", "", "", "", "", "1", "-38"}}, "Message  510 in INPUT"},
-        {{{"#epsg", "", "", "", "", "10", "38"}}, "Allowed: 0 and magnitudes of 1.2e-38 to 3.4e+38."},
+        {{{"#epsg", "", "", "", "", "10", "38"}}, "Allowed: 1.2e-38 to 3.4e+38."},
         {{{"#anisot", "", "", "", "", "0.5"}, {"#anisot", "", "", "", "", "0.6"}}, "Message 3041 in INPUT"},
         {{{"#ende", "", "20101231"}, {"#end", "", "20111231"}}, "Message 3041 in INPUT"},
         {{{"#iterat", "", "", "", "10"}, {"#iterat", "j", "", "", "20"}}, "Message 3041 in INPUT"},

@@ -2,6 +2,7 @@
 // defaults, every general setting keyword with its limits and warnings, and
 // the calculation kind.
 #include <functional>
+#include <regex>
 
 #include "tests/support/input_fixture.h"
 #include "foundation/register/model_section.h"
@@ -339,8 +340,11 @@ TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
         {"#epsst", "real", {{"1", "-30"}}, {{"0", ""}}, "3040", kPositive},
         {"#dhmax", "real", {{"1", "-30"}}, {{"0", ""}}, "3040", kPositive},
         {"#dhopt", "real", {{"1", "-30"}}, {{"0", ""}}, "3040", kPositive},
-        // A value no single holds: the row's own refusal.
-        {"#epsm", "real", {}, {{"1", "-38"}, {"10", "38"}}, "510", "0 and magnitudes of 1.2e-38 to 3.4e+38"},
+        // A value no single holds: the row's own refusal, with what the
+        // setting takes (an accuracy or head change: not 0).
+        {"#epsm", "real", {}, {{"1", "-38"}, {"10", "38"}}, "510", "1.2e-38 to 3.4e+38"},
+        {"#epsst", "real", {{"1.2", "-38"}, {"3.4", "38"}}, {{"1.1", "-38"}, {"3.5", "38"}}, "510",
+         "1.2e-38 to 3.4e+38"},
         // Seconds, the fixture's time unit, with the tolerance of 864 s that
         // a run without a time unit has: steps of twice that at least.
         {"#dtmax", "real", {{"1728", ""}, {"3.2", "12"}}, {{"0", ""}, {"-30", ""}}, "525", "1728 to 3.2e+12"},
@@ -392,6 +396,22 @@ TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
             }
         }
     }
+}
+
+// The record line of a refused value shows the row as written, its fields
+// beyond the 64th character too: a control data set of a wider INTEGER
+// field (10) puts EXP at characters 62 to 65, and #epsst of -1 and -5
+// (-1e-5, INPUT 3040) shows "-5" there, not "-".
+TEST_F(SettingsTest, TheRecordOfARefusedValueShowsItAsWritten) {
+    std::vector<dbtest::Field> fields = projecttest::controlFields();
+    fields[4].width = 10;
+    projecttest::writeTable(data("demo.dbf"), fields,
+                            {{"#run", "", "", "", "", "", "", ""},
+                             {"#epsst", "", "", "", "", "-1.000000", "-5", ""}});
+    EXPECT_EQ(runWritten(), 4) << output();
+    EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
+    const std::regex record(R"(Record: #epsst +-1\.000000 +-5\n)");
+    EXPECT_TRUE(std::regex_search(output(), record)) << output();
 }
 
 // The units and switches name what they take: every word the check takes

@@ -160,14 +160,19 @@ TEST(WellScreens, AScreenAtZeroMetresDrawsInEveryOrderOfTheRows) {
 
 // A blank sohle of layer 2's row is the head row's 10 m, before and after
 // the other rows: its screen from 10 m to its cell's top, half of it wetted
-// (155.88, 150.71 and 557.41 m3/d); a sohle of 0.01 m, a screen from 0.01 m
-// to the cell's top, 19.99 m wetted (133.32, 253.92 and 476.76 m3/d); blank
+// and half through its cell, P = 1 + 0.35 sqrt(1 - 10 / 20) = 1.2475
+// (149.54, 179.71 and 534.75 m3/d); a sohle of 0.01 m, a screen from 0.01 m
+// to the cell's top, 19.99 m wetted, P = 1 at 0.99 of the cell and more
+// (133.32, 253.92 and 476.76 m3/d); blank
 // under a head row whose sohle is blank too, no bottom: the screen reaches
 // its cell's bottom, 0 m, as one written 0.00 (133.30, 254.01, 476.69).
 TEST(WellScreens, ABlankSohleIsTheHeadRowsWhereverItsRowStands) {
-    const Screens half = handFlows({screen(1e-4, 20.0), screen(2e-4, 10.0), screen(4e-4, 20.0)});
+    const double P = 1.0 + 0.35 * std::sqrt(1.0 - 10.0 / 20.0);
+    const Screens half = handFlows({screen(1e-4, 20.0), P * screen(2e-4, 10.0), screen(4e-4, 20.0)});
     const Screens near = handFlows({screen(1e-4, 20.0), screen(2e-4, 19.99), screen(4e-4, 20.0)});
-    EXPECT_NEAR(half[1] * 86400.0, 150.71, 0.005);
+    EXPECT_NEAR(half[1] * 86400.0, 179.71, 0.005);
+    EXPECT_NEAR(half[0] * 86400.0, 149.54, 0.005);
+    EXPECT_NEAR(half[2] * 86400.0, 534.75, 0.005);
     EXPECT_NEAR(near[1] * 86400.0, 253.92, 0.005);
     const Screens whole = handFlows({screen(1e-4, 20.0), screen(2e-4, 20.0), screen(4e-4, 20.0)});
     struct Case {
@@ -352,6 +357,119 @@ TEST(WellScreens, SeveralWellsAndARowOfWellsDrawDownAsTheirFactorsGive) {
             EXPECT_NEAR(ModelRun::number(r, "H") - ModelRun::number(r, "HB"), c.drop, 2e-4) << "layer " << r.at("MG");
         }
         EXPECT_EQ(screens, kLayers) << run.report();
+    }
+}
+
+// The factor P of a screen that does not reach through its confined cell,
+// P = 1 + 0.35 sqrt(1 - L / d), takes the length L the screen has in its
+// cell, the length of the rows' FL and of the conductance, whatever its fl
+// reaches beyond the cell's top. A screen row of layer 1 alone (20 to 40 m,
+// d = 20 m) from 30 m pumping 100 m3/d (Q = 1.1574e-3 m3/s): 10 m in its
+// cell with fl 10, 15, 20 or blank (the cell's whole thickness), P = 1 +
+// 0.35 sqrt(1/2) = 1.2475, its drop Q F / (2 pi P k L) = 1.1574e-3 x
+// 5.2911 / (2 pi x 1.2475 x 1e-4 x 10) = 0.7813 m (P taken from fl 15:
+// 0.8294 m, from fl 20: P = 1, 0.9746 m). A screen of 0.06 m under the top
+// (sohle 39.94) asked for 864 m3/d is held at its bottom and takes its
+// conductance C = 2 pi P k 0.06 / F, P = 1 + 0.35 sqrt(1 - 0.003) = 1.3495,
+// C = 9.615e-6 m2/s, times its cell's head above 39.94 m: the strip's head
+// in the well's cell falls linearly with the well's flow (well_strip_hand.h),
+// so its flow q = C (h(q) - 39.94) is found from two solves, 49.44 m3/d,
+// with fl 0.06, 10 or blank alike (P from fl 10: 45.71, blank: 36.65).
+TEST(WellScreens, APartialScreensFactorTakesItsLengthInItsCell) {
+    const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.1), Q = 100.0 / 86400.0;
+    const double P = 1.0 + 0.35 * std::sqrt(0.5);
+    EXPECT_NEAR(P, 1.2475, 1e-4);
+    const double drop = Q * F / (2.0 * std::numbers::pi * P * kKf * 10.0);
+    EXPECT_NEAR(drop, 0.7813, 1e-4);
+    for (const char* fl : {"10.00", "15.00", "20.00", ""}) {
+        SCOPED_TRACE(std::string("fl ") + fl);
+        Model m = wellStrip({1}, "");
+        m.tables["rast"].rows.back()["SOHLE"] = "30.00";
+        m.tables["rast"].rows.back()["FL"] = fl;
+        m.tables["rabe"].rows.back()["RANDWERT"] = "-100.000";
+        const ModelRun run = wholerun::runModel(m, std::string("well_screens_factor_fl_") + (*fl ? fl : "blank"));
+        ASSERT_EQ(run.status, 0) << run.report();
+        int screens = 0;
+        for (const wholerun::Record& r : run.where("202002.01", "rbru", "NAME", "bwl")) {
+            if (r.at("MG").empty()) continue;
+            ++screens;
+            EXPECT_NEAR(ModelRun::number(r, "FL"), 10.0, 0.005);
+            EXPECT_NEAR(-ModelRun::number(r, "Q"), 100.0, 0.01);
+            EXPECT_NEAR(ModelRun::number(r, "H") - ModelRun::number(r, "HB"), drop, 2e-4);
+        }
+        EXPECT_EQ(screens, 1) << run.report();
+    }
+    // The screen of 0.06 m held at its bottom.
+    const double Pt = 1.0 + 0.35 * std::sqrt(1.0 - 0.06 / 20.0);
+    EXPECT_NEAR(Pt, 1.3495, 1e-4);
+    const double C = 2.0 * std::numbers::pi * Pt * kKf * 0.06 / F;
+    const auto cellHead = [](double q) {
+        const wellstrip::LayeredHeads s = wellstrip::layeredHeads(kT, kV, {1.0, 0.0, 0.0}, q);
+        return s.layers[0][kWellRow - 1][kWellColumn - 1];
+    };
+    const double h0 = cellHead(0.0), slope = (cellHead(0.01) - h0) / 0.01;
+    const double held = C * (h0 - 39.94) / (1.0 - C * slope);
+    EXPECT_NEAR(held * 86400.0, 49.44, 0.005);
+    for (const char* fl : {"0.06", "10.00", ""}) {
+        SCOPED_TRACE(std::string("held, fl ") + fl);
+        Model m = wellStrip({1}, "");
+        m.tables["rast"].rows.back()["SOHLE"] = "39.94";
+        m.tables["rast"].rows.back()["FL"] = fl;
+        const ModelRun run = wholerun::runModel(m, std::string("well_screens_factor_held_") + (*fl ? fl : "blank"));
+        ASSERT_EQ(run.status, 0) << run.report();
+        int screens = 0;
+        for (const wholerun::Record& r : run.where("202002.01", "rbru", "NAME", "bwl")) {
+            if (r.at("MG").empty()) continue;
+            ++screens;
+            EXPECT_NEAR(ModelRun::number(r, "FL"), 0.06, 0.005);
+            EXPECT_NEAR(-ModelRun::number(r, "Q"), held * 86400.0, 0.02);
+        }
+        EXPECT_EQ(screens, 1) << run.report();
+    }
+}
+
+// A row of wells (r, la 100 m, d_r 0.1 m) stands for nb wells while its
+// factor D = F - ln(nb - 1) stays above 0, F = ln(100 / (2 pi 0.1)) =
+// 5.0699: nb - 1 below e^F = 159.15, at most 160 wells. At 160 (1 m3/d a
+// well) it runs, its row 160 m3/d; at 161 the step refuses it (BRVIER 40)
+// naming the row of the values table that gave the count (record 19, after
+// the 18 rows of the given heads) and its field NB, and the counts taken.
+TEST(WellScreens, ARowOfWellsTakesTheCountsItsFactorAllows) {
+    EXPECT_NEAR(100.0 / (0.2 * std::numbers::pi), 159.15, 0.005);
+    for (const int nb : {160, 161}) {
+        SCOPED_TRACE("nb " + std::to_string(nb));
+        Model m = wellStrip({}, "", "");
+        for (auto& r : m.tables["rast"].rows)
+            if (r["NAME"] == "bwl") {
+                r["ART"] = "r";
+                r["LA"] = "100.00";
+            }
+        m.tables["rabe"].rows.back()["NB"] = std::to_string(nb);
+        m.tables["rabe"].rows.back()["RANDWERT"] = "-1.000";
+        const ModelRun run = wholerun::runModel(m, "well_screens_row_count_" + std::to_string(nb));
+        const std::string report = run.report();
+        if (nb == 160) {
+            ASSERT_EQ(run.status, 0) << report;
+            bool well = false;
+            for (const wholerun::Record& r : run.where("202002.01", "rbru", "NAME", "bwl"))
+                if (r.at("MG").empty()) {
+                    well = true;
+                    EXPECT_NEAR(-ModelRun::number(r, "Q"), 160.0, 0.01);
+                }
+            EXPECT_TRUE(well) << report;
+            continue;
+        }
+        EXPECT_NE(run.status, 0) << report;
+        const size_t refused = report.find("Message   40 in BRVIER");
+        ASSERT_NE(refused, std::string::npos) << report;
+        EXPECT_NE(report.find("The number of wells is too large for bwl", refused), std::string::npos) << report;
+        const size_t place = report.find("Table wrunrabe.dbf, record 19, field NB:", refused);
+        ASSERT_NE(place, std::string::npos) << report;
+        const std::string allowed = report.substr(place, 400);
+        EXPECT_TRUE(std::regex_search(
+            allowed, std::regex(R"(Allowed:\s+1\s+to\s+160\s+\(nb\s+161\s+is\s+more;.*la\s+100\s+m\s+and\s+d_r\s+0\.1\s+m)"
+                                R"([\s\S]*F\s+=\s+ln\(la\s+/\s+\(2\s+pi\s+d_r\)\)\s+=\s+5\.0699)")))
+            << allowed;
     }
 }
 

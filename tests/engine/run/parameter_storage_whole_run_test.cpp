@@ -1,0 +1,140 @@
+// The water that a row of the time-dependent parameter table adds to or
+// takes from a cell's store by changing its porosity, through a whole run:
+// the row's note gives the cell's stored water before and after it, the
+// steps' storage messages count the step's storage at the cell's new
+// porosity at both its ends (the row moves no water), and the run's balance
+// at its end counts the difference apart, as the storage the parameters
+// changed, so that the run's change of storage less it closes with its
+// sources and sinks.
+//
+// The strip: 5 cells of 100 m in one row, one unconfined layer from 0 m
+// to 120 m of 1e-4 m/s and ne 0.2, heads of 100 m and 99.5 m on its outer
+// faces, its start heads on their line (99.95, 99.85, 99.75, 99.65 and
+// 99.55 m), so that they stay there, with its global cells and with cell 3
+// divided into three of 33.3 m (the same water, its row one for each of
+// them). On 11 January 2020 the row of cell 3
+// sets its ne to 0.3 (its head kept at 99.75 m): before, 0.2 x 99.75 m x
+// 10,000 m2 = 199,500 m3, after 0.3 x 99.75 x 10,000 = 299,250 m3, the
+// difference 99,750 m3 stored by the parameters (the end's line of it,
+// released storage before - after: -99,750 m3). At the end on 1 February
+// the aquifer stores 0.2 x 10,000 x (99.95 + 99.85 + 99.65 + 99.55) +
+// 299,250 = 1,097,250 m3 (its heads settling onto Dupuit's, h^2 on a
+// line, 0.3 mm above the start's: 1,097,251 m3); its change over the run
+// less the parameters' 99,750 m3 is its sources and sinks, a few m3.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using wholerun::Model;
+using wholerun::ModelRun;
+using wholerun::NamedRow;
+using wholerun::Table;
+
+// The number after the label's colon, NaN where the label is missing.
+double after(const std::string& text, const std::string& label, size_t from = 0) {
+    const size_t at = text.find(label, from);
+    if (at == std::string::npos) return std::nan("");
+    const size_t colon = text.find(':', at + label.size());
+    return colon == std::string::npos ? std::nan("") : std::stod(text.substr(colon + 1, 13));
+}
+
+TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
+  for (const bool magnified : {false, true}) {
+    SCOPED_TRACE(magnified ? "cell 3 divided into 3 x 1" : "global cells");
+    Model m = wholerun::steadyStrip(5);
+    if (magnified) wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
+    for (auto it = m.control.begin(); it != m.control.end(); ++it)
+        if (it->keyword == "#statio") {
+            m.control.erase(it);
+            break;
+        }
+    const auto head = [](int is) { return 100.0 - 0.1 * (is - 0.5); };
+    m.cell = [head](int is, int, int) { return wholerun::aquifer(0.0, 120.0, "1.00", -4, head(is)); };
+    wholerun::faceHeads(m, 100.0, 99.5);
+    Table parz{{{"DATUM", 'D', 8},
+                {"LUPE", 'C', 1},
+                {"IS", 'N', 4},
+                {"JZ", 'N', 4},
+                {"MG", 'N', 3},
+                {"ZU", 'N', 8, 2},
+                {"M1", 'N', 8, 2},
+                {"KF1", 'N', 6, 2},
+                {"KE1", 'N', 3},
+                {"HAN", 'N', 8, 2},
+                {"NE", 'N', 5, 2},
+                {"S0", 'N', 5, 1},
+                {"S0EXP", 'N', 3}},
+               {}};
+    // A divided cell takes its rows in the magnifier's cells, each a third.
+    for (int is = 1; is <= (magnified ? 3 : 1); ++is)
+        parz.rows.push_back({{"DATUM", "20200111"}, {"LUPE", magnified ? "1" : ""},
+                             {"IS", std::to_string(magnified ? is : 3)}, {"JZ", "1"}, {"MG", "1"},
+                             {"ZU", "0.00"}, {"M1", "120.00"}, {"KF1", "1.00"}, {"KE1", "-4"}, {"HAN", "99.75"},
+                             {"NE", "0.30"}, {"S0", "1.0"}, {"S0EXP", "-4"}});
+    m.tables["parz"] = parz;
+    const ModelRun run =
+        wholerun::runModel(m, std::string("parameter_storage_porosity") + (magnified ? "_magnified" : ""));
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string& out = run.console;
+
+    // The row's note: 199,500 m3 before, 299,250 m3 after.
+    const double before = 0.2 * head(3) * 1e4, later = 0.3 * head(3) * 1e4;
+    EXPECT_NEAR(before, 199500.0, 1e-6);
+    EXPECT_NEAR(later, 299250.0, 1e-6);
+    const std::regex note(R"(The storage changes from\s+([-0-9.E+]+)\s+to\s+([-0-9.E+]+)\s+m3)");
+    // (The last note: the total of the cells the row changed.)
+    std::smatch seen;
+    bool noted = false;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), note); it != std::sregex_iterator(); ++it) {
+        seen = *it;
+        noted = true;
+    }
+    ASSERT_TRUE(noted) << run.report();
+    EXPECT_NEAR(std::stod(seen[1].str()), before, 2.0);
+    EXPECT_NEAR(std::stod(seen[2].str()), later, 2.0);
+
+    // Every step's storage message: its change is its sources and sinks
+    // (the heads settling from their line onto Dupuit's by a few m3),
+    // never the row's 99,750 m3.
+    int steps = 0;
+    for (size_t at = out.find("change in storage per time step"); at != std::string::npos;
+         at = out.find("change in storage per time step", at + 1)) {
+        ++steps;
+        const double change = after(out, "change in storage per time step", at);
+        EXPECT_NEAR(change, after(out, "sources and sinks per time step", at), 0.01) << out.substr(at, 300);
+        EXPECT_LT(std::fabs(change), 10.0) << out.substr(at, 300);
+    }
+    EXPECT_GE(steps, 3) << run.report();
+
+    // The run's end: what it stores, the parameters' change apart, and its
+    // balance closing without it.
+    const size_t end = out.find("per veldra run");
+    ASSERT_NE(end, std::string::npos) << run.report();
+    const size_t storage = out.rfind("Storage of aquifer at", end);
+    ASSERT_NE(storage, std::string::npos) << run.report();
+    const double stored = 0.2 * 1e4 * (head(1) + head(2) + head(4) + head(5)) + later;
+    EXPECT_NEAR(stored, 1097250.0, 1e-6);
+    // The steady heads of the unconfined strip: h^2 on the line between
+    // 100^2 and 99.5^2 (Dupuit), some 0.3 mm above the start heads.
+    double dupuit = 0.0;
+    for (int is = 1; is <= 5; ++is)
+        dupuit += (is == 3 ? 0.3 : 0.2) * 1e4 * std::sqrt(1e4 - (1e4 - 99.5 * 99.5) * (is - 0.5) / 5.0);
+    EXPECT_NEAR(dupuit, stored, 5.0);
+    // (The summary's six digits resolve 10 m3 at this size.)
+    EXPECT_NEAR(after(out, "Storage of aquifer at", storage), dupuit, 6.0) << out.substr(storage, 500);
+    EXPECT_NEAR(after(out, "change in storage per timedependend parameters", storage), before - later, 6.0)
+        << out.substr(storage, 500);
+    const double change = after(out, "change in storage per veldra run", storage);
+    const double sources = after(out, "sources and sinks per veldra run", storage);
+    EXPECT_LT(std::fabs(change), 10.0) << out.substr(storage, 500);
+    EXPECT_NEAR(change, sources, 0.05) << out.substr(storage, 500);
+  }
+}
+
+}  // namespace
