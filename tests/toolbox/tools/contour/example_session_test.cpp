@@ -204,9 +204,10 @@ class ExampleSession : public ExampleToolFixture {
     }
 
     // Then File, Save... of the map shown, to each file in turn at 1:25000
-    // on A4, and the tool's end: the tool run on that script. A DXF, DGN or
-    // shapefile export takes the coordinate frame too when frame is set
-    // ("Output coordinates").
+    // (an EPS upright on A3, where its plot of 252 mm fits, the others on
+    // the paper they propose), and the tool's end: the tool run on that
+    // script. A DXF, DGN or shapefile export takes the coordinate frame too
+    // when frame is set ("Output coordinates").
     void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool frame = false,
                       const std::string& scale = "25000") {
         // The question about the numbers of the number labels, which an
@@ -227,6 +228,7 @@ class ExampleSession : public ExampleToolFixture {
             if (name.ends_with(".eps")) {
                 check(1125, false);
                 check(1126, false);
+                select(1117, 4);  // Format A3
             }
             if ((name.ends_with(".dxf") || name.ends_with(".dgn") || name.ends_with(".shp")) && frame)
                 check(1127, true);
@@ -874,11 +876,12 @@ TEST_F(ExampleSession, ThePathLinesCarryTravelTimesOfTheFlowsSpeed) {
 }
 
 // The same map saved as EPS, HP-GL/2, DXF and DGN from the save-as box, one
-// after the other, at 1:25000 on A4: each file read back by its own reader
-// (Ghostscript renders one page, the tests' HP-GL/2 reader finds the scale,
-// GDAL opens every layer file and ezdxf audits it), the rendered EPS kept
-// for the README. The EPS's file line names the EPS, not the map's work
-// layer.
+// after the other, at 1:25000, the EPS upright on A3: each file read back
+// by its own reader (Ghostscript renders one page, the tests' HP-GL/2
+// reader finds the scale, GDAL opens every layer file and ezdxf audits
+// it), the rendered EPS kept for the contour map's page. The EPS's file
+// line names the EPS, not the map's work layer, and its declared box lies
+// on its A3 page of 842 x 1191 points, as nothing said otherwise.
 TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
     scriptTheMapOfTheLowerAquifer();
     int32_t status = -1;
@@ -891,6 +894,13 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
         const std::string eps = readText((folder / "heads_lower.eps").string());
         EXPECT_NE(eps.find("heads_lower.eps"), std::string::npos) << "the file line names the EPS";
         EXPECT_EQ(eps.find("iso.lin"), std::string::npos) << "the work layer's name";
+        const size_t declared = eps.find("%%BoundingBox:");
+        ASSERT_NE(declared, std::string::npos);
+        std::istringstream box(eps.substr(declared + 14));
+        int llx = 0, lly = 0, urx = 0, ury = 0;
+        ASSERT_TRUE(box >> llx >> lly >> urx >> ury);
+        EXPECT_TRUE(llx > 0 && lly > 0 && urx < 842 && ury < 1191) << eps.substr(declared, 40);
+        EXPECT_FALSE(boxShown("is larger than")) << ::testing::PrintToString(boxTexts());
     }
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
