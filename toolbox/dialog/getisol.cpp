@@ -14,6 +14,7 @@
 #include "toolbox/util/tlv_encode.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/base/numberfit.h"
+#include "foundation/base/caterror.h"
 
 namespace OPTDLG {
 namespace {
@@ -66,20 +67,40 @@ bool legendStrip() {
     return MEMNR(ARR::isolab) != 0 || MEMNR(ARR::isoleg) != 0;
 }
 
-// The minimum and the standard scale (steps 1 to 6 of the scale rule).
-void minimumScale(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated, bool plotter,
-                  bool roundedExtent, int32_t& minimum, int32_t& standard) {
-    double dx = xmax - xmin, dy = ymax - ymin;
+// The room of the paper in mm, across and up the plan: its printable long
+// side u across when the plan lies along it (the plotter not rotated, the
+// printer rotated), else its short side t; and the plan's extent, rounded
+// to whole metres as the scale rule takes it. The plot at a scale takes
+// the plan at the scale, 6 mm of margin on each side and across the
+// legend strip of 66 mm (isolab or isoleg held).
+struct PaperRoom {
+    double across = 0.0, up = 0.0;
+    double dx = 0.0, dy = 0.0;
+    double strip = 0.0;
+};
+PaperRoom paperRoom(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated, bool plotter,
+                    bool roundedExtent) {
+    PaperRoom r;
+    r.dx = xmax - xmin;
+    r.dy = ymax - ymin;
     if (roundedExtent) {
-        dx = static_cast<double>(nearest(dx));
-        dy = static_cast<double>(nearest(dy));
+        r.dx = static_cast<double>(nearest(r.dx));
+        r.dy = static_cast<double>(nearest(r.dy));
     }
     const bool known = paper >= 0 && paper <= 6;
     const double u = known ? kPapers[paper].u : 0.0, t = known ? kPapers[paper].t : 0.0;
-    const double w = legendStrip() ? 66.0 : 0.0;
-    const float lc = static_cast<float>(std::max(dx / (u - 12.0 - w), dy / (t - 12.0)));
-    const float sc = static_cast<float>(std::max(dx / (t - 12.0 - w), dy / (u - 12.0)));
-    const float chosen = plotter ? (rotated ? sc : lc) : (rotated ? lc : sc);
+    const bool alongLongSide = plotter != rotated;
+    r.across = alongLongSide ? u : t;
+    r.up = alongLongSide ? t : u;
+    r.strip = legendStrip() ? 66.0 : 0.0;
+    return r;
+}
+
+// The minimum and the standard scale (steps 1 to 6 of the scale rule).
+void minimumScale(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated, bool plotter,
+                  bool roundedExtent, int32_t& minimum, int32_t& standard) {
+    const PaperRoom r = paperRoom(xmin, xmax, ymin, ymax, paper, rotated, plotter, roundedExtent);
+    const float chosen = static_cast<float>(std::max(r.dx / (r.across - 12.0 - r.strip), r.dy / (r.up - 12.0)));
     const double d = std::clamp(std::trunc(static_cast<double>(chosen * 1000.0f)), -2.0e9, 2.0e9);
     const int64_t di = static_cast<int64_t>(d);
     minimum = static_cast<int32_t>((di + 99) / 100 * 100);
@@ -273,6 +294,30 @@ void finishAnswers(PlotDialogRun& v, bool ok, int32_t& status) {
     }
 }
 
+// A scale below the smallest one at which the plot fits the room of its
+// paper in the showing's paper, orientation and medium: GRAPHIK 3421 when
+// it is refused and asked again; GRAPHIK 3420 when it stands and the plot
+// is larger than that room (the plot is written so). Both give the plot's
+// size and the paper's room in mm and the largest scale, in whole
+// hundreds, at which the plot fits.
+void tellPlotLargerThanPaper(const PlotDialogRun& v, int32_t scale, bool askedAgain) {
+    const PlotQuestions& q = v.q;
+    const PaperRoom r = paperRoom(v.xmin, v.xmax, v.ymin, v.ymax, q.paper, q.rotated, q.plotter, true);
+    const double k = 1000.0 / static_cast<double>(std::max(scale, 1));
+    const double width = r.dx * k + 12.0 + r.strip, height = r.dy * k + 12.0;
+    if (!askedAgain && width <= r.across && height <= r.up) return;
+    CatValues values;
+    values.i(scale)
+        .i(roundInt(width))
+        .i(roundInt(height))
+        .i(roundInt(r.across))
+        .i(roundInt(r.up))
+        .a(q.paper >= 0 && q.paper <= 6 ? trimmed(kPapers[q.paper].text) : "", 9)
+        .i(v.minimum);
+    int32_t shown = 0;
+    CATMESS("GRAPHIK", askedAgain ? 3421 : 3420, values, shown);
+}
+
 // The showing: the scale rule, then the controls.
 void showSettings(PlotDialogRun& v, PLATFORM::Dialog& d) {
     PlotQuestions& q = v.q;
@@ -405,7 +450,9 @@ bool readEntries(PlotDialogRun& v, PLATFORM::Dialog& d) {
     bool invalid = false;
     bool& changed = g_isol.changed;
     int32_t s = 0;
-    if (readInt(d, 1115, s) && s > 0 && !(minimumScaleKind(kind, v.english) && s < v.minimum)) {
+    const bool read = readInt(d, 1115, s);
+    if (read && s > 0 && minimumScaleKind(kind, v.english) && s < v.minimum) tellPlotLargerThanPaper(v, s, true);
+    if (read && s > 0 && !(minimumScaleKind(kind, v.english) && s < v.minimum)) {
         if (s != q.scale) changed = true;
         v.pw = static_cast<int32_t>(static_cast<int64_t>(v.pw) * q.scale / s);
         v.ph = static_cast<int32_t>(static_cast<int64_t>(v.ph) * q.scale / s);
@@ -484,6 +531,9 @@ void variant(bool english, double xmin, double xmax, double ymin, double ymax, P
         d = create(english ? 222 : 122);
         if (!d) return finishAnswers(v, false, status);
     }
+    // A scale that stands below the smallest one at which the plot fits
+    // (an EPS in English) is taken as given, and the user is told.
+    if ((v.kind == "eps" || v.kind == "gl2") && q.scale < v.minimum) tellPlotLargerThanPaper(v, q.scale, false);
     finishAnswers(v, true, status);
 }
 

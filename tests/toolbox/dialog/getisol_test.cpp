@@ -169,6 +169,81 @@ TEST_F(PlotSettings, RefusedAndChangedEntriesShowTheDialogAgain) {
     }
 }
 
+// A scale at which the plot is larger than its paper is said before the
+// dialog ends: 2000 x 1500 m on A4 with the printer, turned as the first
+// showing proposes (the plan along the long side), has the room of 263 x
+// 200 mm (A4's 297 x 210 less its margins) and the largest scale
+// max(2000 / (263 - 12), 1500 / (200 - 12)) = 7.98, 1:8000 in hundreds.
+// At 1:5000 the plot is 2000 / 5 + 12 = 412 by 1500 / 5 + 12 = 312 mm; at
+// 1:7990 262.3 by 199.7 mm, still within the room; at 1:8000 262 by
+// 199.5. An EPS in English takes every scale and says where the plot is
+// larger than the room; the kinds whose scale rule refuses a scale below
+// the largest one that fits (HP-GL/2, shapefiles in English, EPS in
+// German) say so and ask again, and DXF, whose rule takes every scale,
+// says nothing.
+TEST_F(PlotSettings, APlotLargerThanItsPaperIsSaidBeforeTheDialogEnds) {
+    struct Case {
+        std::string kind;
+        int32_t language;
+        std::string typed;
+        std::string said;  // empty: no message
+        int32_t scale;     // the scale handed back
+    };
+    const std::string larger =
+        "Warning: At 1:5000 the plot of 412 x 312 mm is larger than the 263 x 200 mm that its paper Format A4 "
+        "holds; written as asked. The largest scale that fits is 1:8000.";
+    const std::string refused =
+        "Warning: At 1:5000 the plot of 412 x 312 mm is refused for the 263 x 200 mm that its paper Format A4 "
+        "holds; asked again. The largest scale in hundreds that fits is 1:8000.";
+    const std::vector<Case> cases = {
+        {"eps", 1, "5000", larger, 5000},
+        {"eps", 1, "7990", "", 7990},
+        {"eps", 1, "8000", "", 8000},
+        {"eps", 2, "5000",
+         "Warning: Im Ma\xDFstab 1:5000 wird der Plot mit 412 x 312 mm f\xFCr die 263 x 200 mm, die sein Papier "
+         "Format A4 fasst, abgelehnt. Gr\xF6\xDFter passender in Hundertern: 1:8000.",
+         10000},
+        {"eps", 2, "7990",
+         "Warning: Im Ma\xDFstab 1:7990 wird der Plot mit 262 x 200 mm f\xFCr die 263 x 200 mm, die sein Papier "
+         "Format A4 fasst, abgelehnt. Gr\xF6\xDFter passender in Hundertern: 1:8000.",
+         10000},
+        {"eps", 2, "8000", "", 8000},
+        {"gl2", 1, "5000", refused, 10000},
+        // A shapefile starts on A0, the room 1155 x 831 mm: at 1:1000 the
+        // plot is 2012 x 1512 mm, the largest scale max(2000 / 1143,
+        // 1500 / 819) = 1.83, 1:1900, the standard one 1:2000.
+        {"shp", 1, "1000",
+         "Warning: At 1:1000 the plot of 2012 x 1512 mm is refused for the 1155 x 831 mm that its paper Format A0 "
+         "holds; asked again. The largest scale in hundreds that fits is 1:1900.",
+         2000},
+        {"dxf", 1, "5000", "", 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind + " " + std::to_string(c.language) + " " + c.typed);
+        resetOptionDialogs();
+        INSTALL.language = c.language;
+        window().shownDialogs.clear();
+        const size_t before = boxTexts().size();
+        type(1115, c.typed);
+        ok();
+        ok();
+        Result in;
+        in.plotter = false;
+        in.printer = true;
+        const Result r = run(c.kind, in);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(window().shownDialogs.size(), 2u);
+        EXPECT_TRUE(r.rotated);
+        EXPECT_EQ(r.scale, c.scale);
+        const std::vector<std::string> boxes = boxTexts();
+        ASSERT_EQ(boxes.size(), before + (c.said.empty() ? 0u : 1u)) << ::testing::PrintToString(boxes);
+        if (!c.said.empty()) {
+            EXPECT_TRUE(boxSaid(c.said)) << boxes.back();
+        }
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(PlotSettings, ControlRoutineAndMedia) {
     INSTALL.language = 1;
     // Checking "Plotter" unchecks "Printer"; the unchanged OK right after

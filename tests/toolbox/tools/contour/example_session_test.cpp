@@ -204,9 +204,10 @@ class ExampleSession : public ExampleToolFixture {
     }
 
     // Then File, Save... of the map shown, to each file in turn at 1:25000
-    // on A4, and the tool's end: the tool run on that script. A DXF, DGN or
-    // shapefile export takes the coordinate frame too when frame is set
-    // ("Output coordinates").
+    // (an EPS upright on A3, where its plot of 252 mm fits, the others on
+    // the paper they propose), and the tool's end: the tool run on that
+    // script. A DXF, DGN or shapefile export takes the coordinate frame too
+    // when frame is set ("Output coordinates").
     void exportTheMap(const std::vector<std::string>& names, int32_t& status, bool frame = false,
                       const std::string& scale = "25000") {
         // The question about the numbers of the number labels, which an
@@ -227,6 +228,7 @@ class ExampleSession : public ExampleToolFixture {
             if (name.ends_with(".eps")) {
                 check(1125, false);
                 check(1126, false);
+                select(1117, 4);  // Format A3
             }
             if ((name.ends_with(".dxf") || name.ends_with(".dgn") || name.ends_with(".shp")) && frame)
                 check(1127, true);
@@ -909,11 +911,12 @@ TEST_F(ExampleSession, ThePathLinesCarryTravelTimesOfTheFlowsSpeed) {
 }
 
 // The same map saved as EPS, HP-GL/2, DXF and DGN from the save-as box, one
-// after the other, at 1:25000 on A4: each file read back by its own reader
-// (Ghostscript renders one page, the tests' HP-GL/2 reader finds the scale,
-// GDAL opens every layer file and ezdxf audits it), the rendered EPS kept
-// for the README. The EPS's file line names the EPS, not the map's work
-// layer.
+// after the other, at 1:25000, the EPS upright on A3: each file read back
+// by its own reader (Ghostscript renders one page, the tests' HP-GL/2
+// reader finds the scale, GDAL opens every layer file and ezdxf audits
+// it), the rendered EPS kept for the contour map's page. The EPS's file
+// line names the EPS, not the map's work layer, and its declared box lies
+// on its A3 page of 842 x 1191 points, as nothing said otherwise.
 TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
     scriptTheMapOfTheLowerAquifer();
     int32_t status = -1;
@@ -926,6 +929,13 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
         const std::string eps = readText((folder / "heads_lower.eps").string());
         EXPECT_NE(eps.find("heads_lower.eps"), std::string::npos) << "the file line names the EPS";
         EXPECT_EQ(eps.find("iso.lin"), std::string::npos) << "the work layer's name";
+        const size_t declared = eps.find("%%BoundingBox:");
+        ASSERT_NE(declared, std::string::npos);
+        std::istringstream box(eps.substr(declared + 14));
+        int llx = 0, lly = 0, urx = 0, ury = 0;
+        ASSERT_TRUE(box >> llx >> lly >> urx >> ury);
+        EXPECT_TRUE(llx > 0 && lly > 0 && urx < 842 && ury < 1191) << eps.substr(declared, 40);
+        EXPECT_FALSE(boxShown("is larger than")) << ::testing::PrintToString(boxTexts());
     }
     const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
     fs::create_directories(out);
@@ -982,6 +992,143 @@ TEST_F(ExampleSession, TheContourMapIsExportedToEpsHpglAndDxf) {
     EXPECT_GT(layerFiles, 0);
     EXPECT_TRUE(fs::exists(folder / "heads_lower.dxl"));
 }
+
+// The map's EPS at a scale that makes the plot larger than its paper, and
+// at one at which it fits, from the plot settings in English and in
+// German. The map's window is 6000 m square; the scale rule's plot is the
+// plan at the scale with 6 mm of margin on each side, upright on A4 the
+// room of 200 x 263 mm that the printer has of 210 x 297 mm: at 1:25000
+// 6000 / 25 + 12 = 252 mm each way, too wide by 52 mm, and the largest
+// scale at which it fits is 6000 m in 200 - 12 = 188 mm, 1:31915, in whole
+// hundreds 1:32000. English writes the plot as asked and says so before
+// the file is written, German says so and asks the scale again (the
+// standard scale 1:50000 shown again), and at 1:40000 (6000 / 40 + 12 =
+// 162 mm) nothing is said and the drawing lies on its A4 page, as
+// Ghostscript's box device finds its ink.
+struct OversizeCase {
+    int32_t language;
+    std::string scale;
+    std::string said;    // the message, its blanks and line ends as one blank; empty: none
+    int32_t written;     // the scale of the plot written
+    bool withinThePage;  // its ink on the A4 page of 595 x 842 points
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* os) {
+    *os << (c.language == 1 ? "English" : "German") << " at 1:" << c.scale;
+}
+
+class EpsOnItsPaper : public ExampleSession, public ::testing::WithParamInterface<OversizeCase> {};
+
+TEST_P(EpsOnItsPaper, APlotLargerThanItsPaperIsSaidBeforeItIsWritten) {
+    const OversizeCase& c = GetParam();
+    ASSERT_TRUE(onPath("gs")) << "Ghostscript reads the EPS back";
+    scriptTheMapOfTheLowerAquifer();
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos ||
+            text.find("Pof-Listennummer") != std::string_view::npos)
+            return true;
+        return TLV::affirmDialog(text, mode);
+    };
+    size_t boxesBefore = 0;
+    std::vector<std::string> scalesShown;
+    window().menu(TLV::kMenuFile, 2);
+    type(1052, "heads_lower.eps");  // the save-as box
+    ok();
+    // The plot limits (the whole map) in the case's language, the plot
+    // settings after them too.
+    look([&] { INSTALL.language = c.language; });
+    ok();
+    check(1125, false);  // upright, shown once more
+    ok();
+    look([&] {
+        scalesShown.push_back(FIXEDTEXT::trimRight(window().openNow->text(1115)));
+        boxesBefore = boxTexts().size();
+    });
+    type(1115, c.scale);
+    ok();
+    look([&] { scalesShown.push_back(FIXEDTEXT::trimRight(window().openNow->text(1115))); });
+    ok();
+    int32_t status = -1;
+    endAfterTheExports(status);
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    INSTALL.language = 1;
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+    // The boxes from the settings' OK on: the message first, if any, then
+    // the saved file's.
+    const std::vector<std::string> boxes = boxTexts();
+    ASSERT_GE(boxes.size(), boxesBefore);
+    const std::vector<std::string> after(boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore), boxes.end());
+    ASSERT_FALSE(after.empty());
+    EXPECT_NE(after.back().find("heads_lower.eps"), std::string::npos) << after.back();
+    if (c.said.empty()) {
+        EXPECT_EQ(after.size(), 1u) << ::testing::PrintToString(after);
+    } else {
+        EXPECT_TRUE(boxSaid(c.said)) << ::testing::PrintToString(after);
+        ASSERT_EQ(after.size(), 2u) << ::testing::PrintToString(after);
+    }
+    const fs::path eps = project_ / "isoline" / "heads_lower.eps";
+    ASSERT_TRUE(fs::exists(eps));
+    const std::string text = readText(eps.string());
+    EXPECT_NE(text.find("%%DocumentMedia: A4 "), std::string::npos);
+    // The file line's scale: "1:" and the scale in six columns.
+    const size_t line = text.find("(Datei:");
+    ASSERT_NE(line, std::string::npos);
+    const size_t scaleAt = text.find(") 1:", line);
+    ASSERT_NE(scaleAt, std::string::npos) << text.substr(line, 80);
+    EXPECT_EQ(std::atoi(text.c_str() + scaleAt + 4), c.written) << text.substr(line, 80);
+    // The ink as Ghostscript's box device finds it, and the declared box.
+    const fs::path out = fs::path(VELDRA_TEST_OUTPUT) / "contour";
+    fs::create_directories(out);
+    fs::copy_file(eps, out / "heads_lower_on_a4.eps", fs::copy_options::overwrite_existing);
+    const std::string listing = (out / "eps_bbox.txt").string();
+    ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", eps.string()}, listing),
+              0)
+        << readText(listing);
+    const std::string found = readText(listing);
+    const size_t at = found.find("%%BoundingBox:");
+    ASSERT_NE(at, std::string::npos) << found;
+    std::istringstream drawn(found.substr(at + 14));
+    int llx = 0, lly = 0, urx = 0, ury = 0;
+    ASSERT_TRUE(drawn >> llx >> lly >> urx >> ury) << found;
+    // (ink cut off at the page's edge touches it)
+    const bool within = llx > 0 && lly > 0 && urx < 595 && ury < 842;
+    EXPECT_EQ(within, c.withinThePage) << found;
+    const size_t declared = text.find("%%BoundingBox:");
+    ASSERT_NE(declared, std::string::npos);
+    std::istringstream box(text.substr(declared + 14));
+    int bllx = 0, blly = 0, burx = 0, bury = 0;
+    ASSERT_TRUE(box >> bllx >> blly >> burx >> bury);
+    EXPECT_EQ(bllx >= 0 && blly >= 0 && burx <= 595 && bury <= 842, c.withinThePage) << text.substr(declared, 40);
+    // The drawing's width on paper: the plan at the scale and its margins
+    // within the declared box (6000 m at 1:25000 are 680 points, at
+    // 1:40000 425, at 1:50000 340).
+    const double plan = 6000.0 / c.written * 1000.0 / 25.4 * 72.0;
+    EXPECT_GE(burx - bllx, plan) << text.substr(declared, 40);
+    EXPECT_LE(burx - bllx, plan + 2.0 * 24.0 * 72.0 / 25.4) << text.substr(declared, 40);
+    if (c.withinThePage) {
+        EXPECT_GE(urx - llx, plan) << found;
+        EXPECT_LE(urx - llx, burx - bllx) << found;
+    }
+    // The scale shown after the upright showing and after the scale's OK.
+    EXPECT_EQ(scalesShown, (std::vector<std::string>{"50000", std::to_string(c.written)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLanguages, EpsOnItsPaper,
+    ::testing::Values(
+        OversizeCase{1, "25000",
+                     "Warning: At 1:25000 the plot of 252 x 252 mm is larger than the 200 x 263 mm that its "
+                     "paper Format A4 holds; written as asked. The largest scale that fits is 1:32000.",
+                     25000, false},
+        OversizeCase{2, "25000",
+                     "Warning: Im Ma\xDFstab 1:25000 wird der Plot mit 252 x 252 mm f\xFCr die 200 x 263 mm, die "
+                     "sein Papier Format A4 fasst, abgelehnt. Gr\xF6\xDFter passender in Hundertern: 1:32000.",
+                     50000, true},
+        OversizeCase{1, "40000", "", 40000, true}, OversizeCase{2, "40000", "", 40000, true}),
+    [](const ::testing::TestParamInfo<OversizeCase>& info) {
+        return std::string(info.param.language == 1 ? "English" : "German") + "At" + info.param.scale;
+    });
 
 // The lower aquifer's map (levels every 0.25 m from 96 m to 100 m) saved
 // as a line file and a graphic file and exported from the window's File,
