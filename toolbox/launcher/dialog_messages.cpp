@@ -61,13 +61,15 @@ bool affirmDialog(std::string_view text, int32_t mode) {
     const std::string_view yes = english() ? "yes" : "ja";
     const std::string_view no = english() ? "no" : "nein";
     if (mode == 2) {
-        // "yes" is the default; Escape, the close box and a dialog that
-        // cannot be shown answer "no".
+        // "yes" is the default; "no" is an answer as "yes" is, while
+        // Escape, the close box and a dialog that cannot be shown answer
+        // "no" and leave the question without an answer.
         auto d = createDialog(templateForLanguage(111));
         if (!d) return false;
         d->setText(10751, shown(text));
         d->setText(1, yes);
         d->setText(2, no);
+        tellButtonTwo(*d);
         return d->run() == kOk;
     }
     auto d = createDialog(templateForLanguage(112));

@@ -426,6 +426,11 @@ void DGNTOLIN(std::string_view output, std::span<double> x, std::span<double> y,
         TLV::DAFFIRM(INSTALL.language == 1 ? "It is not a DGN(V7)-File" : "Dies ist kein DGN(V7)-File", 1);
         return;
     }
+    // A drawing's colour numbers name the colours of its own colour table;
+    // a drawing without one (as GDAL writes them) names colours the import
+    // does not know, and its elements are drawn black, never in the white
+    // of colour 0 nor by the table of a drawing imported before.
+    DGNIMPORT.colourMap.fill(1);
     Import im;
     im.output = FIXEDTEXT::trimRight(output);
     im.x = x;

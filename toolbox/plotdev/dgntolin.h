@@ -18,7 +18,7 @@ namespace PLOTDEV {
 struct DgnImportState {
     std::array<std::string, 50> levels;         // layer names of levels 1..50
     std::string lastLayer = std::string(32, ' ');  // the layer written last (kept between imports)
-    std::array<int32_t, 256> colourMap{};       // DGN colour index -> pen colour (kept between imports)
+    std::array<int32_t, 256> colourMap{};       // DGN colour index -> pen colour (black without a colour table)
     bool contoursLabelled = false;
     float uor = 1.0f;                           // units of resolution per master unit
     double window[4] = {0, 0, 0, 0};            // of the first view: xmin, xmax, ymin, ymax

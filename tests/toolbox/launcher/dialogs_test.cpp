@@ -187,6 +187,39 @@ TEST_F(Dialogs, AnUnattendedChoiceTakesItsDefaultWhereNoAnswerCanCome) {
     }
 }
 
+// A yes/no question is answered by either of its buttons: only Escape or
+// the close box, and a script that is done before the question (as where
+// no display can answer), leave it without an answer, noted as where the
+// run ended, as the two-button choices do. The default "yes" of mode 2 and
+// the default "no" of mode 3 alike.
+TEST_F(Dialogs, AYesNoQuestionIsAnsweredByEitherButton) {
+    struct Case {
+        int32_t mode;
+        const char* step;  // "yes", "no", "escape" (or the close box), "none"
+        bool answer;
+        const char* endedAt;  // the question the run would be cancelled at
+    };
+    const Case cases[] = {
+        {2, "yes", true, ""},   {2, "no", false, ""},   {2, "escape", false, "Replace the table?"},
+        {2, "none", false, "Replace the table?"},       {3, "yes", true, ""},
+        {3, "no", false, ""},   {3, "escape", false, "Replace the table?"},
+        {3, "none", false, "Replace the table?"},
+    };
+    INSTALL.language = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.step);
+        QUESTIONS::clear();
+        const std::string s = c.step;
+        if (s == "yes" || s == "no") pressLabelled(s);
+        if (s == "escape") escape();
+        EXPECT_EQ(DAFFIRM("Replace the table?", c.mode), c.answer);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(QUESTIONS::note().firstEnded, c.endedAt);
+        EXPECT_EQ(QUESTIONS::note().count, std::string(c.endedAt).empty() ? 0 : 1);
+        EXPECT_EQ(QUESTIONS::cancelledAt(), c.endedAt);
+    }
+}
+
 TEST_F(Dialogs, TextInput) {
     struct Case {
         const char* step;

@@ -21,6 +21,7 @@
 #include "tests/support/plot_fixture.h"
 #include "tests/support/plot_readers.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
+#include "toolbox/base/tlv_questions.h"
 
 namespace {
 
@@ -302,6 +303,37 @@ TEST_F(DgnImport, ElementReaderBasics) {
     EXPECT_EQ(x, 2147483647.0);
     EXPECT_EQ(y, 5.0);
     EXPECT_FALSE(DGNOPEN(file("missing.dgn"), false));
+}
+
+// A drawing of GDAL holds no colour table: its colour numbers name colours
+// the import does not know. No dgncolord.tab is written and nothing is
+// asked; every element is drawn in colour 1, the program's black (0, 0, 0),
+// the line of colour number 2 as well as those without one (0, which would
+// be the program's white), also after a drawing whose table made every
+// number red (colour 2).
+TEST_F(DgnImport, ADrawingWithoutAColourTableIsDrawnBlackWithoutAQuestion) {
+    gdal("gdal", kFeatures);
+    EXPECT_EQ(PLOTDEV::programColour(1).r + PLOTDEV::programColour(1).g + PLOTDEV::programColour(1).b, 0);
+    for (const bool afterRed : {false, true}) {
+        SCOPED_TRACE(afterRed ? "after a red table" : "first import");
+        if (afterRed) {
+            // A table of 256 reds: every colour number becomes colour 2.
+            std::vector<uint8_t> reds(768, 0);
+            for (size_t k = 0; k < 256; ++k) reds[3 * k] = 255;
+            int32_t status = -1;
+            PLOTDEV::COLORTABLE(reds, status);
+            ASSERT_EQ(status, 0);
+            ASSERT_EQ(PLOTDEV::TLVCOL(2), 2);
+            std::filesystem::remove(file("isoline/dgncolord.tab"));
+        }
+        QUESTIONS::clear();
+        ASSERT_EQ(import("gdal.dgn", "gdal.lin"), 0);
+        const auto e = read("gdal.lin");
+        ASSERT_EQ(e.size(), 6u);
+        for (size_t k = 1; k < e.size(); ++k) EXPECT_EQ(e[k].first, 1) << "element " << k << " " << e[k].text;
+        EXPECT_FALSE(std::filesystem::exists(file("isoline/dgncolord.tab")));
+        EXPECT_EQ(QUESTIONS::note().count, 0);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include "toolbox/tools/gis/clipwriters.h"
 #include "foundation/base/fixedtext.h"
 #include "tests/support/geos_measure.h"
+#include "tests/support/launcher_fixture.h"
+#include "toolbox/launcher/talveron.h"
+#include "toolbox/tools/gis/gis_install.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "tests/support/line_elements.h"
 #include "tests/support/line_file_reader.h"
@@ -479,6 +482,56 @@ TEST_F(TlvClip, RandomFiguresAgreeWithGeos) {
         EXPECT_NEAR(out[e.text], geos[e.text + "_out"], tolerance);
         EXPECT_NEAR(in[e.text] + out[e.text], whole, tolerance);
     }
+}
+
+// A "no" is an answer. The program with Tlvclip and the cut-out alone on
+// its command line: the file to clip chosen, both earlier results kept
+// ("no" to each "... exists. Replace it?", as the page has it: replaced
+// only after a yes) and "no" to another file. Nothing is written, the
+// window names what was kept, and the run ends 0, never cancelled at one
+// of the answers.
+class TlvClipProgram : public LauncherFixture {
+  protected:
+    void SetUp() override {
+        LauncherFixture::SetUp();
+        GIS::install();
+        installation();
+        folder_ = project("proj1");
+        enter(folder_);
+    }
+    void TearDown() override {
+        TLV::SHUTDOWN();
+        LauncherFixture::TearDown();
+    }
+    fs::path folder_;
+};
+
+TEST_F(TlvClipProgram, EarlierResultsKeptByNoEndTheRunAsAnswered) {
+    const fs::path iso = folder_ / "isoline";
+    writeLineElements((iso / "cut.clp").string(), {El{1, {0, 4, 4, 0, 0}, {0, 0, 4, 4, 0}, ""}});
+    writeLineElements((iso / "plan.bln").string(), {El{0, {-2, 2}, {1, 1}, "r"}});
+    for (const char* earlier : {"plani.bln", "plana.bln"})
+        std::ofstream(iso / earlier, std::ios::binary) << "earlier";
+    const std::string cut = (iso / "cut.clp").string();
+    const char* argv[] = {"talveron", "Tlvclip", cut.c_str()};
+    int32_t status = -1;
+    TLV::STARTUP(3, argv, status);
+    ASSERT_EQ(status, 0);
+    INSTALL.language = 1;
+    select(1053, 2);  // cut.clp, plan.bln, ...
+    ok();
+    pressLabelled("no");  // plani.bln exists. Replace it?
+    pressLabelled("no");  // plana.bln exists. Replace it?
+    pressLabelled("no");  // another file in the same cutout?
+    console_.take();
+    EXPECT_EQ(TLV::MAINLOOP(), 0);
+    EXPECT_TRUE(window().scriptDone());
+    const std::string out = console_.take();
+    EXPECT_EQ(out.find("Cancelled"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Written"), std::string::npos) << out;
+    EXPECT_TRUE(boxShown("plani.bln kept as it was")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("plana.bln kept as it was"));
+    for (const char* earlier : {"plani.bln", "plana.bln"}) EXPECT_EQ(fileContent(iso / earlier), "earlier");
 }
 
 }  // namespace
