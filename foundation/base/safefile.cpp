@@ -650,6 +650,17 @@ bool place(const std::string& file, const std::string& target) {
     return ok;
 }
 
+bool waiting(const std::string& target, std::string& file) {
+    const std::string followed = linkTarget(target);
+    for (auto p = g_pending.rbegin(); p != g_pending.rend(); ++p) {
+        if (p->target != target && p->target != followed) continue;
+        file = p->temporary;
+        return true;
+    }
+    file.clear();
+    return false;
+}
+
 bool removeFile(const std::string& target) {
     if (deferring()) {
         g_pending.push_back(Pending{std::string(), target, -1, currentSet(), nullptr});

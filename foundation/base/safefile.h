@@ -269,6 +269,14 @@ bool place(const std::string& file, const std::string& target);
 // counts as removed. False when it could not be removed.
 bool removeFile(const std::string& target);
 
+// Whether a finished file or a removal waits in an open group or set for
+// the target (the last one given for it, symbolic links followed): file is
+// then the finished file under its temporary name, to be read as the target
+// will read once the group or set is placed, or empty when the target waits
+// to be removed. A reader of what a set being prepared holds (a page that
+// lists a file drawn with it) reads there.
+bool waiting(const std::string& target, std::string& file);
+
 // ---------------------------------------------------------------------------
 // A set of files put in place together. While a FileSet lives, every file
 // finished by commit or place (and every removeFile) belongs to it and waits

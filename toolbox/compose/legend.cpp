@@ -16,6 +16,7 @@
 #include "foundation/store/memory.h"
 #include "pagestate.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/register/arrays.h"
 #include "toolbox/graphics/tlv_isoblnsp.h"
 #include "toolbox/util/tlv_numbers.h"
@@ -353,8 +354,16 @@ void Legend::draw(int32_t index, int32_t lines, int32_t& status) {
 void Legend::unlabelledGauges(int32_t& status) {
     const std::string graphic = TLV::graphicFileName();
     if (FIXEDTEXT::isBlank(graphic)) return;
+    // An export prepares the list with its other files: the page lists the
+    // new one from where it waits, or none where the old one is to go.
+    // Messages name the list by its own name.
     const std::string file = TLV::layerFile(graphic, "pof");
-    const bool exists = TLV::labelFileExists(file, status);
+    std::string source = file;
+    if (std::string staged; SAFEFILE::waiting(file, staged)) {
+        if (staged.empty()) return;
+        source = staged;
+    }
+    const bool exists = TLV::labelFileExists(source, status);
     if (status > 0) return;
     if (!exists) return;
     if (h > K - 0.0375 * S) return tooMany();
@@ -366,7 +375,7 @@ void Legend::unlabelledGauges(int32_t& status) {
     }
     if (!LEGEND.showGauges) return;
     const int32_t unit = LUNTMP();
-    if (!UNITS::open(unit, file, "rb")) return ioFailure(file, status);
+    if (!UNITS::open(unit, source, "rb")) return ioFailure(file, status);
     std::FILE* f = UNITS::handle(unit);
     std::string line;
     bool first = true;

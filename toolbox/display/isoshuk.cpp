@@ -24,6 +24,7 @@
 #include "toolbox/compose/mappage.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_progress.h"
@@ -560,13 +561,17 @@ std::string gaugeLabelFile(std::string_view name) {
     return t;
 }
 
+// Removed through the safe replace: within an export's set of files the
+// list goes when the set is put in place, and stays when it is given up.
 bool removeGaugeLabelFile(const std::string& file) {
     if (file.empty()) return true;
     std::error_code ec;
+    std::string waiting;
+    if (SAFEFILE::waiting(file, waiting) && waiting.empty()) return true;
     if (!std::filesystem::exists(file, ec) && !ec) return true;
-    int32_t st = 0;
-    FILEDELETE(file, st);
-    if (st == 0 && !std::filesystem::exists(file, ec) && !ec) return true;
+    if (SAFEFILE::removeFile(file) &&
+        ((SAFEFILE::waiting(file, waiting) && waiting.empty()) || (!std::filesystem::exists(file, ec) && !ec)))
+        return true;
     const std::string text = INSTALL.language == 1
                                  ? "File " + file + " could not be deleted!"
                                  : "Datei " + file + " konnte nicht gel\xF6scht werden!";
@@ -768,11 +773,15 @@ Step placeLabels(ShukRun& s, int32_t& status) {
     // The list goes beside the file the opened page names: the export's
     // own file, also where the device draws into files of other names (the
     // shapefile export's text files in the temporary folder).
+    // A placement on a file device writes the new list or removes the old
+    // one itself, in the export's set of files; otherwise the old list goes
+    // here.
     const std::string gauge = gaugeLabelFile(TLV::graphicFileName());
-    const bool gaugeGone = removeGaugeLabelFile(gauge);
+    const bool placing = s.r.labelCount > 0 && mapRedrawServices().labelPlacement;
+    const bool gaugeGone = (placing && s.r.device != TLV::kDeviceScreen) || removeGaugeLabelFile(gauge);
     MAPREDRAW.labelSlots = 0;
     MAPREDRAW.gaugeList.clear();
-    if (s.r.labelCount > 0 && gaugeGone && mapRedrawServices().labelPlacement) {
+    if (placing && gaugeGone) {
         const std::string file = s.r.device == TLV::kDeviceScreen ? std::string(1, ' ') : gauge;
         LabelPlacement call;
         call.setBlock(g.isoxgraf, g.isoygraf, g.blockCapacity);

@@ -12,6 +12,7 @@
 #include "grnprim.h"
 #include "plotdev_common.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
@@ -202,6 +203,9 @@ void COLORTAB(std::span<const uint8_t, 768> seedColours, int32_t& status) {
     COLORS::NEARCOL2(program, COLORS::Palette{seed, 0}, d.colourTable);
 
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
+    // The table is there at once for the user to edit while the export
+    // waits, also within the export's set of files.
+    const SAFEFILE::Direct direct;
     PlotOutput file;
     bool ok = file.open(name);
     ok = ok && file.line("*                 just for information") && file.line("*                 tlvcolor    dgncolor") &&

@@ -13,6 +13,7 @@
 #include "toolbox/util/tlv_filecopy.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/base/numberfit.h"
+#include "foundation/base/safefile.h"
 
 namespace PLOTDEV {
 
@@ -253,6 +254,9 @@ void writeArcObject(int32_t kind, std::span<const double> x, std::span<const dou
 void GRVSTP() {
     ArcViewDevice& d = ARCDEV;
     d.open = false;
+    // The text files are the conversion's input, read at once: in place
+    // now, also within the export's set of files.
+    const SAFEFILE::Direct direct;
     for (auto& l : d.layers) {
         for (size_t k = 0; k < 3; ++k) {
             auto& f = l.files[k];

@@ -7,6 +7,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/safefile.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grdprim.h"
@@ -230,9 +231,12 @@ bool dxfAfterClose(const ExportBlock& block, int32_t& status) {
     const std::string stem = stemOf(block.file);
     std::vector<std::string> written;
     for (const auto& f : d.fileNames) written.push_back(f.second);
+    // Files of an earlier export that this one did not write again go with
+    // its set of files.
     std::error_code ec;
     auto stale = [&](const std::string& name) {
-        if (std::find(written.begin(), written.end(), name) == written.end()) fs::remove(name, ec);
+        if (std::find(written.begin(), written.end(), name) == written.end() && fs::exists(name, ec))
+            SAFEFILE::removeFile(name);
     };
     stale(stem + ".dxf");
     for (int32_t k = 1; k <= 50; ++k) {

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/store/area.h"
@@ -27,6 +29,7 @@
 #include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
@@ -335,6 +338,12 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
         return fail();
     }
     const std::string drawn = d.drawFile != nullptr ? d.drawFile(block) : std::string(block.file);
+    // A map's files, the device's and the gauge label list beside them, are
+    // one set: put in place together once all are written, and given up
+    // together when the export fails or is cancelled, the earlier files
+    // then as they were.
+    std::optional<SAFEFILE::FileSet> files;
+    if (!EXPORT.section) files.emplace();
     DISPLAY::MAPREDRAW.gaugeList.clear();
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     if (EXPORT.section) {
@@ -373,6 +382,14 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     TLV::GRASTP();
     const bool failed = d.writeFailed != nullptr && d.writeFailed();
     if (!failed && d.afterClose != nullptr && !d.afterClose(block, status)) {
+        restore(status);
+        return fail();
+    }
+    std::string unplaced;
+    if (!failed && files && !files->place(&unplaced)) {
+        const int error = errno != 0 ? errno : EIO;
+        FILEFAILURE::show("GRAPHIK", 30, TLV::shownName(unplaced.empty() ? std::string(block.file) : unplaced), error,
+                          status);
         restore(status);
         return fail();
     }

@@ -793,7 +793,8 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
 }
 
 // The shapefiles of an earlier export of the name that this one did not
-// write again (classic names: base NN "l" and "g" for NN 01 to 50).
+// write again (classic names: base NN "l" and "g" for NN 01 to 50); they go
+// with the export's set of files.
 void removeStale(const Conversion& c) {
     if (PLOTDEV::ARCSET.extendedNames) return;
     std::error_code ec;
@@ -803,7 +804,8 @@ void removeStale(const Conversion& c) {
             std::snprintf(nn, sizeof nn, "%02d", n);
             const std::string stem = c.base + nn + kind;
             if (c.written.count(stem + ".shp") != 0) continue;
-            for (const char* e : {".shp", ".shx", ".dbf", ".prj"}) fs::remove(stem + e, ec);
+            for (const char* e : {".shp", ".shx", ".dbf", ".prj"})
+                if (fs::exists(stem + e, ec)) SAFEFILE::removeFile(stem + e);
         }
 }
 
@@ -945,8 +947,12 @@ bool shpFailed() {
 // conversion names the output file (GRAPHIK 30).
 bool shpAfterClose(const ExportBlock& block, int32_t& status) {
     status = 0;
-    // The parameter values of a parameter map's cells, then the conversion.
-    fillCells(status);
+    // The parameter values of a parameter map's cells (in the text files,
+    // which the conversion reads at once), then the conversion.
+    {
+        const SAFEFILE::Direct direct;
+        fillCells(status);
+    }
     if (status <= 0) ARCSPOOL(block.file, block.x, block.y, block.maxPoints, status);
     if (status > 0 || ARCDEV.status != 0) {
         int32_t shown = 0;

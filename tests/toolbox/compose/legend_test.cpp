@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "foundation/base/safefile.h"
 #include "tests/support/compose_fixture.h"
 #include "toolbox/compose/labelblock.h"
 
@@ -391,6 +392,41 @@ TEST_F(Legend, UnlabelledGaugesOnPlotFilesOnly) {
     GRALABEL();
     EXPECT_TRUE(window().shownDialogs.empty());
     EXPECT_EQ(text("GWM 17"), nullptr);
+}
+
+// While an export prepares its set of files, the legend lists the gauges
+// of the list the set is to put in place (GWM 17), not those of the list
+// still there (GWM 1), at the places of a list of its own (12 mm below the
+// corner, then 5 mm a line); a list the set is to remove lists none, and
+// nothing is asked. A set given up leaves the list as it was.
+TEST_F(Legend, UnlabelledGaugesOfTheListAnExportPrepares) {
+    TLV::setGraphicFileName(path("plan.lin"));
+    write("plan.pof", "GWM 1\r\n");
+    const std::vector<std::string> legend = {"* nothing but a comment"};
+    {
+        SAFEFILE::FileSet set;
+        ASSERT_TRUE(SAFEFILE::writeFile(path("plan.pof"), "GWM 17\r\n"));
+        page(legend);
+        press(1);
+        GRALABEL();
+        EXPECT_TRUE(window().scriptDone());
+        const double K = 3000.0 - 120.0;
+        EXPECT_NE(textNear("Messstellen ohne Beschriftung", 1330.0, K, 1), nullptr);
+        EXPECT_NE(textNear("GWM 17", 1055.0, K - 50.0, 9), nullptr);
+        EXPECT_EQ(text("GWM 1"), nullptr);
+    }
+    EXPECT_EQ(fileContent(path("plan.pof")), "GWM 1\r\n");
+    {
+        SAFEFILE::FileSet set;
+        ASSERT_TRUE(SAFEFILE::removeFile(path("plan.pof")));
+        page(legend);
+        window().shownDialogs.clear();
+        GRALABEL();
+        EXPECT_TRUE(window().shownDialogs.empty());
+        EXPECT_EQ(text("Messstellen ohne Beschriftung"), nullptr);
+        EXPECT_EQ(text("GWM 1"), nullptr);
+    }
+    EXPECT_EQ(fileContent(path("plan.pof")), "GWM 1\r\n");
 }
 
 TEST_F(Legend, AListThatCannotBeAskedForEndsTheDrawing) {

@@ -493,12 +493,10 @@ void Placement::run(int32_t& status) {
         if (status <= 0) status = 1;
         failed();
     };
+    // The list is written and an old one removed through the safe replace:
+    // within an export's set of files both wait for the set.
     if (n_ == 0) {
-        if (listWanted_) {
-            int32_t s = 0;
-            FILEDELETE(file, s);
-            if (s != 0) return ioError();
-        }
+        if (listWanted_ && !SAFEFILE::removeFile(file)) return ioError();
         for (size_t k = 0; k < 8 && k < c_.labelX.size(); ++k) c_.labelX[k] = 0.0;
         status = 0;
         return;
@@ -536,11 +534,7 @@ void Placement::run(int32_t& status) {
     if (listed_) {
         if (!SAFEFILE::writeFile(file, list_)) return ioError();
     } else {
-        if (listWanted_) {
-            int32_t s = 0;
-            FILEDELETE(file, s);
-            if (s != 0) return ioError();
-        }
+        if (listWanted_ && !SAFEFILE::removeFile(file)) return ioError();
         name = std::string(256, ' ');
     }
     status = 0;

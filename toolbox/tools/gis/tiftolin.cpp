@@ -316,7 +316,17 @@ Step readSettings(TifRun& s, int32_t& status) {
     return Step::next;
 }
 
-// 6. Information box.
+// The raster's outline, which its frame takes: the outer edges of its
+// pixels (the world file places the centre of the upper left one), or the
+// pixel grid from 0 without a world file.
+void setOutline(TifRun& s) {
+    s.left = s.georef ? s.C - s.A / 2 : 0.0;
+    s.right = s.left + s.t.width * s.A;
+    s.top = s.georef ? s.F + s.E / 2 : s.t.height;
+    s.bottom = s.top - s.t.height * s.E;
+}
+
+// 6. Information box: without a resolution the limits of the outline.
 void showInformation(TifRun& s) {
     T_TIFF& t = s.t;
     const bool en = s.en;
@@ -345,8 +355,8 @@ void showInformation(TifRun& s) {
         lines.push_back((en ? " Size TIFF:   " : " Gr\xF6sse TIFF: ") + format("%9.0f", t.width) + " :" +
                         format("%9.0f", t.height) + ";" + format("%9.2f", sx) + " :" + format("%9.2f", sy) + " in cm");
     } else {
-        lines.push_back(" Limits TIFF: " + format("%9.0f", s.C) + " :" + format("%9.0f", t.width * s.A + s.C) + "," +
-                        format("%9.0f", s.F - t.height * s.E) + " :" + format("%9.0f", s.F));
+        lines.push_back(" Limits TIFF: " + format("%9.0f", s.left) + " :" + format("%9.0f", s.right) + "," +
+                        format("%9.0f", s.bottom) + " :" + format("%9.0f", s.top));
     }
     TLV::GRWMESSG(lines, static_cast<int32_t>(lines.size()), 2);
 }
@@ -368,6 +378,7 @@ Step readRaster(TifRun& s, int32_t& status) {
     t.georeferenced = s.georef;
     t.xPixelSize = s.A;
     t.yPixelSize = s.E;
+    setOutline(s);
     showInformation(s);
     return Step::next;
 }
@@ -377,10 +388,6 @@ Step chooseResolution(TifRun& s, int32_t& status) {
     T_TIFF& t = s.t;
     const bool en = s.en;
     const Limits& limits = s.limits;
-    s.left = s.georef ? s.C - s.A / 2 : 0.0;
-    s.right = s.left + t.width * s.A;
-    s.top = s.georef ? s.F + s.E / 2 : t.height;
-    s.bottom = s.top - t.height * s.E;
     if (limits.present() &&
         (s.left >= limits.xmax || limits.xmin >= s.right || s.bottom >= limits.ymax || limits.ymin >= s.top)) {
         TLV::DAFFIRM(en ? "No pixels found within these limits" : "Es wurden in den obigen Grenzen keine Pixel gefunden", 1);

@@ -6,6 +6,9 @@
 // forms that are refused; the settings file's limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -191,8 +194,44 @@ TEST_F(TiffImport, EveryInkPixelAtTheCentreGdalReads) {
             tif = copy;
         }
         const fs::path out = folder_ / (std::string(c.name) + ".lin");
+        const size_t boxes = boxTexts().size();
         ASSERT_EQ(import(tif, out), 0);
         EXPECT_TRUE(boxSays(out.filename().string() + " saved")) << ::testing::PrintToString(boxTexts());
+        // The information box gives the limits of the outline the frame
+        // takes: gdalinfo's corners (here 4500000 : 4500075, 5700000 :
+        // 5700012.5), not the world file's pixel centres (4500001.25 ...).
+        {
+            const fs::path info = folder_ / "corners.txt";
+            ASSERT_EQ(runCaptured({"gdalinfo", tif.string()}, info.string()), 0);
+            const std::string text = readText(info.string());
+            const auto corner = [&](const std::string& name, double& x, double& y) {
+                const size_t at = text.find(name);
+                ASSERT_NE(at, std::string::npos) << text;
+                const size_t open = text.find('(', at);
+                EXPECT_EQ(std::sscanf(text.c_str() + open, "( %lf , %lf )", &x, &y), 2) << text.substr(at, 60);
+            };
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            corner("Lower Left", x0, y0);
+            corner("Upper Right", x1, y1);
+            EXPECT_NEAR(x0, kXll, 1e-3);
+            EXPECT_NEAR(x1, kXll + kW * kCell, 1e-3);
+            EXPECT_NEAR(y0, kYll, 1e-3);
+            EXPECT_NEAR(y1, kYll + kH * kCell, 1e-3);
+            // The box's whole units within half a unit of the corners.
+            const std::vector<std::string> shown = boxTexts();
+            const auto box = std::find_if(shown.begin() + static_cast<std::ptrdiff_t>(std::min(boxes, shown.size())),
+                                          shown.end(), [](const std::string& t) {
+                                              return t.find(" Limits TIFF:") != std::string::npos;
+                                          });
+            ASSERT_NE(box, shown.end()) << ::testing::PrintToString(shown);
+            double b[4] = {0, 0, 0, 0};
+            ASSERT_EQ(std::sscanf(box->c_str() + box->find(" Limits TIFF:"), " Limits TIFF: %lf : %lf , %lf : %lf", &b[0],
+                                  &b[1], &b[2], &b[3]),
+                      4)
+                << *box;
+            const double corners[4] = {kXll, kXll + kW * kCell, kYll, kYll + kH * kCell};
+            for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(b[k], corners[k], 0.5 + 1e-3) << *box;
+        }
         // The frame file: the raster's outline.
         const LineFile frame = readLineFile(out.string());
         ASSERT_EQ(frame.elements.size(), 1u);
