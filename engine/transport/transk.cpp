@@ -450,7 +450,12 @@ bool SubStepLoop::localRejects(double DTU) {
         if (a.active[i] != 0) {
             for (size_t k = 0; k < nc; ++k) {
                 const Extremes& e = extremes[k];
-                if (e.flat(e.rangeNew())) continue;
+                // A uniform component tells no volume from another: the
+                // bound of every volume counts.
+                if (e.flat(e.rangeNew())) {
+                    flag = 1;
+                    continue;
+                }
                 const double c = fresh[k * n + i];
                 if (c - e.minNew > e.rangeNew() * 1e-5) flag = 1;
                 if (c - e.minNew > e.rangeNew() * 0.01) {
