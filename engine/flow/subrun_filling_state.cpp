@@ -173,15 +173,11 @@ void SOVVLOD(int32_t& status) {
         if (status == 0) status = 4;
         CATERR("sovvlod");
     };
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, type = 0;
+    // The restart's input loaded it and checked its form (rows of
+    // kFillingHeadWords integers).
+    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     MEMDIM(saved, length, d1, d2, d3, d4, status);
-    if (status == 0) MEMTYP(saved, type, status);
     if (status != 0) return fail();
-    // A file of another form is no saved state of this model.
-    if (type != MEMORYMOD::kInteger || length != 4 || d1 != kFillingHeadWords || d3 > 1 || d4 > 1) {
-        CATMESS("INPUT", 26, std::span<const int32_t>(), 0, status);
-        return fail();
-    }
     std::vector<int32_t> rows(static_cast<size_t>(kFillingHeadWords) * static_cast<size_t>(std::max(d2, 1)));
     MEMRDI(saved, rows, status);
     if (status == 0) MEMDEL(saved, status);

@@ -40,6 +40,7 @@
 #include "foundation/register/subdivided_cells.h"
 #include "subinp.h"
 #include "subinp_readers.h"
+#include "engine/flow/subrun_step.h"
 #include "foundation/base/utilit90.h"
 
 void INPCOPY(std::string_view source, std::string_view target, int32_t& status) {
@@ -322,6 +323,31 @@ bool growthLimitFits(int32_t index, const std::string& file, int32_t& status) {
     return false;
 }
 
+// The saved state of the filling heads and held wells, loaded from `file`:
+// integers of 4 bytes in rows of one head or well each (the first extent
+// the words of a row, the second the rows). Any other form is no state of
+// a run: INPUT 2893 names the file, the type, the length and the extents it
+// holds, and the status becomes positive.
+bool fillingStateFits(int32_t index, const std::string& file, int32_t& status) {
+    const Shape s = shapeOf(index, status);
+    if (status > 0) {
+        CATERR("inplodi");
+        return false;
+    }
+    if (s.type == MEMORYMOD::kInteger && s.length == 4 && s.d[0] == kFillingHeadWords && s.d[2] <= 1 &&
+        s.d[3] <= 1)
+        return true;
+    static constexpr const char* kTypes[] = {"", "character", "logical", "integer", "real", "double"};
+    const char* type = s.type >= 1 && s.type <= 5 ? kTypes[s.type] : "unknown";
+    CatValues values;
+    values.a(pathTail64(file), 64).a(type, 12).i(s.length);
+    for (int32_t e : s.d) values.i(e);
+    CATMESS("INPUT", 2893, values, status);
+    if (status == 0) status = 4;
+    CATERR("inplodi");
+    return false;
+}
+
 // The saved run as read and checked before any array of the initial state
 // changes.
 struct SavedRun {
@@ -398,6 +424,7 @@ bool readSavedRun(const std::string& folder, const std::string& label, std::span
             CATERR("inplodi");
             return false;
         }
+        if (o.name == ARR::fillsave && there && !fillingStateFits(index, path(o.file), status)) return false;
         if (o.name != ARR::tragrow) continue;
         if (there && !growthLimitFits(index, path(o.file), status)) return false;
         // A saved run of a time before the transport carried an interval

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
@@ -267,31 +268,29 @@ bool ComponentStep::boundaryFluxes() {
     return true;
 }
 
-// The transfer F from a volume of mass Mi to one of mass Mj (from j to i
-// where F < 0) that would take more than the giving volume holds by no
-// more than the rounding of the flow and the sub-step: the mass it holds.
-// A sub-step as long as a volume's stability bound carries its whole water
-// out of it, and where no mass comes in before (clean water upstream, a
-// held volume, or a flow against the order of the couplings) the transfer
-// of its whole mass exceeded it in the last digits and was dropped, so
-// that the volume passed nothing in that sub-step: the cell beyond a
-// volume held at 25 kg/m3 held 3.6 kg/m3, and a strip fed with clean water
-// kept its salt. A transfer beyond that is dropped as before.
-double wholeMass(double F, double Mi, double Mj) {
-    constexpr double kRounding = 1e-5;
-    if (F > 0.0 && F > Mi && F - Mi <= kRounding * F) return std::max(Mi, 0.0);
-    if (F < 0.0 && -F > Mj && -F - Mj <= -kRounding * F) return -std::max(Mj, 0.0);
-    return F;
-}
-
-// 8. Advection. The fluxes use the start concentrations only; a transfer
-// that would leave either mass negative is dropped, but for the rounding
-// that wholeMass takes up. Masses change in the order of the couplings (by
-// owning volume).
+// 8. Advection. The fluxes use the start concentrations only. A volume
+// gives what its couplings carry out of it where its mass, with all it
+// receives in the sub-step, covers it; where it does not, its transfers out
+// are dropped, the last first, until it does, and the volumes they fed are
+// checked again, so that no mass is left negative whatever the order of the
+// couplings. (Taken one by one in that order, a transfer was checked
+// against the mass its volume held at that moment: against the flow of the
+// numbering a volume gave before it had received, so that a strip flushed
+// with clean water against the numbering kept up to 1.2e-3 kg/m3 of its 25 kg/m3
+// next to a held volume after eight renewals of its water, where along the
+// numbering, and by hand, it holds none.) A volume whose transfers exceed
+// its mass by no more than the rounding of the flow and the sub-step gives
+// the mass it holds: a sub-step as long as its stability bound carries its
+// whole water out of it, and where nothing comes in (clean water upstream,
+// a held volume) the transfer of its whole mass exceeded it in the last
+// digits (the cell beyond a volume held at 25 kg/m3 held 3.6 kg/m3 when
+// such a transfer was dropped).
 void ComponentStep::advection() {
+    constexpr double kRounding = 1e-5;
     const CouplingTable& table = *a.couplings;
     const bool upwind = table.chain.beyond.empty();
     const double* c = C.data();
+    std::vector<double> F(K, 0.0), out(n, 0.0);
     for (size_t l = 0; l < K; ++l) {
         const size_t ii = static_cast<size_t>(table.owner[l] - 1), jj = static_cast<size_t>(table.neighbour[l] - 1);
         const float Q = a.sovrat[l];
@@ -299,11 +298,10 @@ void ComponentStep::advection() {
         const bool own = a.active[ii] != 0, other = a.active[jj] != 0;
         if (own && other) {
             const double w = upwind ? (Q >= 0.0f ? 1.0 : 0.0) : chainWeight(table.chain, l, Q, c, ii, jj);
-            const double F = wholeMass(Q * dt * (w * c[ii] + (1.0 - w) * c[jj]), M[ii], M[jj]);
-            if (M[ii] - F >= 0.0 && M[jj] + F >= 0.0) {
-                M[ii] -= F;
-                M[jj] += F;
-            }
+            F[l] = Q * dt * (w * c[ii] + (1.0 - w) * c[jj]);
+            M[ii] -= F[l];
+            M[jj] += F[l];
+            out[F[l] > 0.0 ? ii : jj] += std::fabs(F[l]);
         } else if (own && Q > 0.0f) {
             // Out of the section: the volume's water takes its mass along.
             const double e = dt * c[ii] * Q;
@@ -315,6 +313,24 @@ void ComponentStep::advection() {
             const double e = -dt * c[jj] * Q;
             M[jj] -= e;
             acc.leaving[kk] += e;
+        }
+    }
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (size_t l = K; l-- > 0;) {
+            if (F[l] == 0.0) continue;
+            const size_t ii = static_cast<size_t>(table.owner[l] - 1), jj = static_cast<size_t>(table.neighbour[l] - 1);
+            const size_t giver = F[l] > 0.0 ? ii : jj;
+            if (M[giver] >= 0.0) continue;
+            const double sign = F[l] > 0.0 ? 1.0 : -1.0, whole = std::fabs(F[l]);
+            // Short by no more than the rounding: the volume gives what it holds.
+            const bool rounding = -M[giver] <= kRounding * out[giver] && -M[giver] < whole;
+            const double back = rounding ? -M[giver] : whole;
+            M[ii] += sign * back;
+            M[jj] -= sign * back;
+            F[l] = rounding ? F[l] - sign * back : 0.0;
+            if (rounding) M[giver] = 0.0;
+            dropped = true;
         }
     }
 }

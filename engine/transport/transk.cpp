@@ -207,6 +207,7 @@ struct SubStepLoop {
     bool solve(int32_t k, double DTU, double& subStepMass, int32_t& failedVolume);
     bool rangeRejects(double DTU);
     bool localRejects(double DTU);
+    void markCarrying(std::span<const double> concentrations);
     void restore();
     bool accept(double DTU, double subStepMass);
     void combine();
@@ -329,12 +330,32 @@ bool SubStepLoop::beginLoop() {
     GEOWORK("Geomigration", 0.0f);
     t = t0;
     // The first sub-step of the interval is at most 60 s, and within the
-    // stability bound of the volumes whose bound counts (those the last
-    // sub-step found carrying solute): beyond it the explicit update of a
+    // stability bound of the volumes whose bound counts (those carrying
+    // solute at the interval's start, and their neighbours): beyond it the explicit update of a
     // volume whose water a dispersion or diffusion renews in less than 60 s
     // overshoots, a swing between neighbours that the guards on the
     // transfers keep, so that a steady profile alternated from cell to cell
     // (3.7, 4.7, 3.9, 6.2 kg/m3 ... where 3.4, 3.7, 4.1, 4.6 are right).
+    // The flags and the decay rates that the bounds take are formed from
+    // the concentrations the interval starts from (each pass forms the
+    // rates again), not taken from the work area as the interval before
+    // left it: they are the same in a run and in its restart.
+    for (int32_t k = 1; k <= C; ++k) {
+        const size_t at = static_cast<size_t>(k - 1) * n;
+        decayRates(a, n, k, a.traeig.subspan(at, n), a.rates.subspan(at, n));
+    }
+    for (size_t k = 0; k < nc; ++k) {
+        Extremes& e = extremes[k];
+        e = Extremes{};
+        for (size_t i = 0; i < n; ++i) {
+            if (a.active[i] == 0) continue;
+            e.minNew = std::min(e.minNew, a.traeig[k * n + i]);
+            e.maxNew = std::max(e.maxNew, a.traeig[k * n + i]);
+        }
+        e.minOld = e.minNew;
+        e.maxOld = e.maxNew;
+    }
+    markCarrying(a.traeig);
     DTS = std::min({kAcceptedLength, static_cast<float>(0.1 * (t1 - t0)), dtMax, shortestBound(stability, C)});
     // The stagnant store changes in place; it is put aside before every
     // sub-step that may change it, so that a repeated sub-step starts from
@@ -440,45 +461,49 @@ bool SubStepLoop::rangeRejects(double DTU) {
     return false;
 }
 
-// 8. The local criterion; its flags select the volumes whose stability
-// bound counts. True when the sub-step is to be repeated shorter.
-bool SubStepLoop::localRejects(double DTU) {
-    bool rejected = false;
-    double ratio2 = 0.0;
+// The flags of the volumes whose stability bound counts, from the
+// concentrations and the new extremes of every component: the volumes
+// carrying solute (a concentration above the component's least by more than
+// 1e-5 of its range) and their neighbours, which receive it in the next
+// sub-step.
+void SubStepLoop::markCarrying(std::span<const double> concentrations) {
     for (size_t i = 0; i < n; ++i) {
         uint8_t flag = 0;
-        if (a.active[i] != 0) {
-            for (size_t k = 0; k < nc; ++k) {
-                const Extremes& e = extremes[k];
-                // A uniform component tells no volume from another: the
-                // bound of every volume counts.
-                if (e.flat(e.rangeNew())) {
-                    flag = 1;
-                    continue;
-                }
-                const double c = fresh[k * n + i];
-                if (c - e.minNew > e.rangeNew() * 1e-5) flag = 1;
-                if (c - e.minNew > e.rangeNew() * 0.01) {
-                    const double scale = std::fabs(e.maxOld) + std::fabs(e.maxNew);
-                    if (scale > 0.0) ratio2 = std::max(ratio2, std::fabs(committed[k * n + i] - c) / scale);
-                }
-            }
+        for (size_t k = 0; k < nc && a.active[i] != 0; ++k) {
+            const Extremes& e = extremes[k];
+            // A uniform component tells no volume from another: the bound
+            // of every volume counts.
+            if (e.flat(e.rangeNew()) || concentrations[k * n + i] - e.minNew > e.rangeNew() * 1e-5) flag = 1;
         }
         a.selected[i] = flag;
     }
-    if (ratio2 > 0.5) {
-        DTS = static_cast<float>(0.25 * DTU / ratio2);
-        rejected = DTS > kAcceptedLength;
-    }
-    // The neighbours of a selected volume receive its solute in the next
-    // sub-step: their bound counts as well.
     for (size_t l = 0; l < K; ++l) {
         const size_t ii = static_cast<size_t>(table.owner[l] - 1), jj = static_cast<size_t>(table.neighbour[l] - 1);
         if (((a.selected[ii] | a.selected[jj]) & 1) == 0) continue;
         a.selected[ii] |= 2;
         a.selected[jj] |= 2;
     }
-    return rejected;
+}
+
+// 8. The local criterion; its flags select the volumes whose stability
+// bound counts. True when the sub-step is to be repeated shorter.
+bool SubStepLoop::localRejects(double DTU) {
+    markCarrying(fresh);
+    double ratio2 = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < nc && a.active[i] != 0; ++k) {
+            const Extremes& e = extremes[k];
+            if (e.flat(e.rangeNew())) continue;
+            const double c = fresh[k * n + i];
+            if (c - e.minNew > e.rangeNew() * 0.01) {
+                const double scale = std::fabs(e.maxOld) + std::fabs(e.maxNew);
+                if (scale > 0.0) ratio2 = std::max(ratio2, std::fabs(committed[k * n + i] - c) / scale);
+            }
+        }
+    }
+    if (!(ratio2 > 0.5)) return false;
+    DTS = static_cast<float>(0.25 * DTU / ratio2);
+    return DTS > kAcceptedLength;
 }
 
 // 9. Back to the state at the start of the sub-step.

@@ -151,6 +151,7 @@ TEST(HeldConcentration, TheWaterUpstreamOfAHeldCellKeepsTheBalanceOfAdvectionAnd
         {.name = "hdlf", .dy = 0.25, .beyond = true, .leftward = true},
         {.name = "hdsl", .unit = "h", .start = kHeld},
         {.name = "hdsb", .beyond = true, .leftward = true, .start = kHeld},
+        {.name = "hdsr", .beyond = true, .start = kHeld},
         {.name = "hdal", .dispersivity = 1.0, .bound = 0.03},
         {.name = "hdah", .unit = "h", .dy = 0.25, .leftward = true, .dispersivity = 1.0, .bound = 0.03},
         {.name = "hddf", .beyond = true, .diffusion = D, .bound = 0.03},
@@ -165,10 +166,12 @@ TEST(HeldConcentration, TheWaterUpstreamOfAHeldCellKeepsTheBalanceOfAdvectionAnd
             const auto c = concentrations(r, fixed(t * s.day(), 0));
             ASSERT_EQ(c.size(), static_cast<size_t>(s.columns())) << r.report();
             // A strip that started salt is flushed after 8 renewals of its
-            // water but for a remnant next to the held cell when the flow
-            // runs against the order of the couplings (6.6e-4 kg/m3 after a
-            // day), and holds 0 after 2 days.
-            const double bound = s.start > 0.0 && t == 1.0 ? 1e-3 : s.bound;
+            // water, whichever way its cells are numbered: by hand 0 (the
+            // plug of clean water has passed it 8 times; the upwind volumes'
+            // remnant, 25 kg/m3 times the chance of fewer than 20 of 163
+            // renewals of a cell's water, is below 1e-40), where against the
+            // numbering 6.6e-4 to 1.2e-3 kg/m3 stayed next to the held cell.
+            const double bound = s.bound;
             for (int p = 0; p < kCells; ++p) {
                 const double cp = c.at({1, s.column(p)});
                 EXPECT_NEAR(cp, s.expected(p), bound) << "cell " << s.column(p) << " at " << t;

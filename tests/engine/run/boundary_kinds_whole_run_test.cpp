@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <regex>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "tests/support/cell_place.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/text_count.h"
 #include "tests/support/whole_run_model.h"
@@ -1183,6 +1185,69 @@ TEST_F(BoundaryKinds, ARestartedFillingHeadBringsWhatIsLeftOfItsVolume) {
             ASSERT_EQ(run.status, 0) << run.report();
             EXPECT_GT(water(run, "the restart of an older save").filled, c.total - first.filled + 1000.0);
         }
+    }
+}
+
+// A restart refuses a saved state of its filling head of another form,
+// naming the file and what it holds (INPUT 2893, status 1): the strip
+// filling its pores saved on 31 January, its "save/fh202101.31" (a header
+// record of 1,024 bytes, its line's column 11 the type, 12-16 the length
+// and 17-48 the four extents of 8 columns; then the head's one row of 9
+// integers) made to hold rows of 8 values, reals, doubles of 8 bytes, or
+// two rows in a third extent; the file as saved restarts to 1 March.
+TEST_F(BoundaryKinds, ARestartNamesADamagedStateOfItsFillingHead) {
+    const NamedRow unlimited = {{"QMIN", "-1.000"}, {"QMINE", "25"}, {"QMAX", "1.000"}, {"QMAXE", "25"}};
+    const auto model = [&](const char* end) {
+        Model m = volumeStrip(end, "30", "", "100.0", unlimited);
+        m.control.push_back({"#retten", "", "20210131"});
+        return m;
+    };
+    ModelRun run = wholerun::runModel(model("20210131"), "v_restart_damaged");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::filesystem::path file = run.folder / "save" / "fh202101.31";
+    const std::string sound = FILEBYTES::read(file);
+    ASSERT_GE(sound.size(), 1024u + 9u * 4u) << run.report();
+    // The header line's columns from `first` on written with `text`.
+    const auto with = [&](size_t first, const std::string& text) {
+        std::string bytes = sound;
+        for (size_t k = 0; k < text.size(); ++k) {
+            const size_t c = first + k;
+            bytes[8 + 4 * (c / 4) + 3 - (c % 4)] = text[k];
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* holds;  // the type and length the message names (none: the restart runs)
+        const char* extents = "";
+    };
+    const Case cases[] = {
+        {"as saved", sound, nullptr},
+        {"rows of 8 values", with(17, "       8"), "integer      of    4 bytes in the extents", "       8        1        0        0,"},
+        {"reals", with(11, "r"), "real         of    4 bytes in the extents", "       9        1        0        0,"},
+        {"doubles of 8 bytes", with(11, "d    8"), "double       of    8 bytes in the extents", "       9        1        0        0,"},
+        {"a third extent", with(33, "       2"), "integer      of    4 bytes in the extents", "       9        1        2        0,"},
+    };
+    Model restarted = model("20210301");
+    restarted.control.push_back({"#restar", "", "20210131"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        wholerun::runAgain(restarted, run);
+        EXPECT_EQ(run.console.find("Message   26 in INPUT"), std::string::npos) << run.console;
+        EXPECT_EQ(run.console.find("in CATERR"), std::string::npos) << run.console;
+        if (c.holds == nullptr) {
+            EXPECT_EQ(run.status, 0) << run.report();
+            EXPECT_NE(run.console.find("Successful run"), std::string::npos) << run.report();
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.report();
+        const size_t at = run.console.find("Message 2893 in INPUT");
+        ASSERT_NE(at, std::string::npos) << run.console;
+        EXPECT_NE(run.console.find("save/fh202101.31", at), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find(c.holds, at), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find(c.extents, at), std::string::npos) << run.console;
     }
 }
 
