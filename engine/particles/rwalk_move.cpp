@@ -1032,9 +1032,23 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     // A jump that ends on its side touched the face on its way with the
     // probability of a Brownian bridge.
     if (!crossed && !(RANGL() < std::exp(-d * e / (B1 * tau)))) return false;
+    // The jump ends beyond the face with the odds q = k2 / (k1 + k2) of the
+    // side beyond. A path that touched the face ends on either side of it
+    // alike, so that a jump that crossed passes with the odds min(1, 2 q)
+    // and one that touched the face and ends on its side crosses with
+    // max(0, 2 q - 1): only the share |2 q - 1| of the jumps at the face is
+    // decided anew, and where the sides differ little the jumps fall nearly
+    // as drawn. Deciding every jump at the face anew by q turned back half
+    // of those that crossed however little the sides differed, apart from
+    // their parts along the other axes and from the advection: where the
+    // water turns between rows (the sides of an x face 1 to 3 % apart by
+    // their dispersions) the first cells of rows of 10 m fed by water of 1
+    // kg/m3 at 4 to 20 m3/d by row read 1.05 in the row fed least and 0.98
+    // in the row fed most, the walk's scatter 0.007 there.
     const double reached = std::fabs(e);
     double beyondFace = -1.0;  // the distance beyond the face, m; below 0: it stays
-    if (RANGL() * (k1 + k2) < k2) {
+    const double q = k2 / (k1 + k2);
+    if (RANGL() < (crossed ? std::min(1.0, 2.0 * q) : std::max(0.0, 2.0 * q - 1.0))) {
         const double Wj = a == 0 ? g.dx[k] : (a == 1 ? g.dy[k] : grid.m[k]);
         beyondFace = std::min(reached * std::sqrt(B2 / (F1 > 0.0 ? F1 : B1)), 0.999 * Wj);
     }
