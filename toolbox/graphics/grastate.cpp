@@ -54,9 +54,21 @@ bool selectPlotLayer(std::string_view name) {
     return false;
 }
 
+namespace {
+
+// The current text height asked of the device as a share of the page's
+// base height: the device's letters may stand taller than asked (the EPS's
+// 1.4 times), the window's letters scaled by it are those the window draws.
+double askedLetterShare() {
+    const float asked = DRAW.askedTextHeight > 0.0f ? DRAW.askedTextHeight : DRAW.charHeight;
+    return static_cast<double>(asked) / static_cast<double>(DRAW.labelLetterSize);
+}
+
+}  // namespace
+
 float fitWidth() {
     if (!(DRAW.fitLetterWidth > 0.0f) || !(DRAW.labelLetterSize > 0.0f)) return DRAW.charWidth;
-    return DRAW.fitLetterWidth * (DRAW.charHeight / DRAW.labelLetterSize);
+    return static_cast<float>(static_cast<double>(DRAW.fitLetterWidth) * askedLetterShare());
 }
 
 void fitLetter(float& height, float& width) {
@@ -71,8 +83,7 @@ void fitLetter(float& height, float& width) {
 bool valueLabelsNear(double dx, double dy) {
     double h = DRAW.charHeight, w = DRAW.charWidth;
     if (DRAW.fitLetterWidth > 0.0f && DRAW.fitLetterHeight > 0.0f && DRAW.labelLetterSize > 0.0f) {
-        const float asked = DRAW.askedTextHeight > 0.0f ? DRAW.askedTextHeight : DRAW.charHeight;
-        const double share = static_cast<double>(asked) / static_cast<double>(DRAW.labelLetterSize);
+        const double share = askedLetterShare();
         h = static_cast<double>(DRAW.fitLetterHeight) * share;
         w = static_cast<double>(DRAW.fitLetterWidth) * share;
     }

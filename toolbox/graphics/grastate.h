@@ -421,7 +421,8 @@ std::string screenFileName();
 
 // The letter width by which a text of the current text height fits its
 // room: the window's letter width (DRAW.fitLetterWidth) scaled by the
-// current height against the page's base height; without it the current
+// current height asked of the device (not its own letters, the EPS's 1.4
+// times as high) against the page's base height; without it the current
 // device's letter width. fitLetter: the letter at the base height, the
 // window's (its height and width) or else the device's.
 float fitWidth();
