@@ -54,14 +54,17 @@ bool selectPlotLayer(std::string_view name) {
     return false;
 }
 
+float askedLetterHeight() {
+    return DRAW.askedTextHeight > 0.0f ? DRAW.askedTextHeight : DRAW.charHeight;
+}
+
 namespace {
 
 // The current text height asked of the device as a share of the page's
-// base height: the device's letters may stand taller than asked (the EPS's
-// 1.4 times), the window's letters scaled by it are those the window draws.
+// base height: the window's letters scaled by it are those the window
+// draws at that height.
 double askedLetterShare() {
-    const float asked = DRAW.askedTextHeight > 0.0f ? DRAW.askedTextHeight : DRAW.charHeight;
-    return static_cast<double>(asked) / static_cast<double>(DRAW.labelLetterSize);
+    return static_cast<double>(askedLetterHeight()) / static_cast<double>(DRAW.labelLetterSize);
 }
 
 }  // namespace

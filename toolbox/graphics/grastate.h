@@ -419,6 +419,10 @@ void setGraphicFileName(std::string_view name);
 // (DRAW.shownFileName) when the tool set it, else the graphic file name.
 std::string screenFileName();
 
+// The current text height as asked of the device, the letter of the plot
+// (its own letters may stand taller, the EPS's font cell 1.4 times); the
+// device's letter height where none was asked since the reset.
+float askedLetterHeight();
 // The letter width by which a text of the current text height fits its
 // room: the window's letter width (DRAW.fitLetterWidth) scaled by the
 // current height asked of the device (not its own letters, the EPS's 1.4
