@@ -12,7 +12,6 @@
 #include "tests/support/scoped_variable.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/compose/pagefurniture.h"
-#include "toolbox/plotdev/grdprim.h"
 #include "tests/support/plot_readers.h"
 #include "tests/support/section_exports.h"
 #include "foundation/base/routine.h"
@@ -259,15 +258,8 @@ TEST_F(PageFurniture, TitleOnEveryDeviceWhereTheWindowsLettersFit) {
             SCOPED_TRACE(device);
             const std::string name = "title" + std::to_string(letters) + "_" + std::to_string(device);
             setGraphicFileName(file(name + ".tlv"));
-            DRAW.device = device;
             DRAW.page = WorldWindow{0.0, 1024.0, 0.0, 768.0};
-            int32_t status = -1;
-            if (device == kDeviceDxf) {
-                PLOTDEV::GRDLAYER(false, {}, status);
-                ASSERT_EQ(status, 0);
-            }
-            GRAOPIWS(0, status);
-            ASSERT_EQ(status, 0);
+            ASSERT_EQ(openDevice(device), 0);
             if (device == kDeviceScreen) {
                 PLATFORM::setWindowCoordinates(0.0, 0.0, 1024.0, 768.0);
                 PRIMITIVES.stale = true;
@@ -295,15 +287,9 @@ TEST_F(PageFurniture, TitleOnEveryDeviceWhereTheWindowsLettersFit) {
                     if (s.find('X') != std::string::npos) found.insert(s);
                 EXPECT_EQ(read.find(title) != std::string::npos, written) << read;
             } else {
-                std::vector<std::filesystem::path> files;
                 const std::filesystem::path folder = std::filesystem::path(file(name + ".tlv")).parent_path();
-                for (const auto& f : std::filesystem::directory_iterator(folder))
-                    if (f.path().extension() == ".dxf" && f.path().filename().string().rfind(name, 0) == 0)
-                        files.push_back(f.path());
                 // A DXF without an entity is not written.
-                ASSERT_EQ(files.empty(), !written);
-                bool tabled = false;
-                for (const std::string& s : SECTIONEXPORTS::dxfTexts(SECTIONEXPORTS::dxfEntities(files, folder, tabled)))
+                for (const std::string& s : SECTIONEXPORTS::dxfTextsOfStem(folder, name))
                     if (s.find('X') != std::string::npos) found.insert(s);
             }
             EXPECT_EQ(found, written ? std::multiset<std::string>{title} : std::multiset<std::string>{});

@@ -13,7 +13,6 @@
 #include "tests/support/page_fixture.h"
 #include "tests/support/plot_readers.h"
 #include "tests/support/section_exports.h"
-#include "toolbox/plotdev/grdprim.h"
 #include "toolbox/compose/sectionframe.h"
 
 namespace {
@@ -129,7 +128,6 @@ TEST_F(SectionFrame, APlotFilesDistancesAreSpacedByTheWindowsLetters) {
         SCOPED_TRACE(device);
         const std::string name = device == kDeviceEps ? "eps" : "dxf";
         setGraphicFileName(file(name + ".tlv"));
-        DRAW.device = device;
         DRAW.plotScale = 10000;
         DRAW.page = WorldWindow{-200.0, 2700.0, 300.0, 1700.0};
         DRAW.plan = WorldWindow{0.0, 2500.0, 500.0, 1500.0};
@@ -137,15 +135,10 @@ TEST_F(SectionFrame, APlotFilesDistancesAreSpacedByTheWindowsLetters) {
         DRAW.fitLetterWidth = 15.0f, DRAW.fitLetterHeight = 17.5f;
         DRAW.fitPlanLeft = 0.0, DRAW.fitPlanWidth = 2500.0;
         DRAW.fitExaggeration = 10.0f;
-        int32_t status = -1;
-        if (device == kDeviceDxf) {
-            PLOTDEV::GRDLAYER(false, {}, status);
-            ASSERT_EQ(status, 0);
-        }
-        GRAOPIWS(0, status);
-        ASSERT_EQ(status, 0);
+        ASSERT_EQ(openDevice(device), 0);
         GRATXTH(20.0f);
         EXPECT_NEAR(fitWidth(), 15.0, 1e-5);
+        int32_t status = -1;
         COMPOSE::GRAFRAMC(0.0, 2500.0, 500.0, 1500.0, 10.0f, 10000, status);
         ASSERT_EQ(status, 0);
         GRASTP();
@@ -161,13 +154,9 @@ TEST_F(SectionFrame, APlotFilesDistancesAreSpacedByTheWindowsLetters) {
                 }
         } else {
             const std::filesystem::path folder = std::filesystem::path(file("dxf.tlv")).parent_path();
-            std::vector<std::filesystem::path> files;
-            for (const auto& f : std::filesystem::directory_iterator(folder))
-                if (f.path().extension() == ".dxf" && f.path().filename().string().rfind("dxf", 0) == 0)
-                    files.push_back(f.path());
-            ASSERT_FALSE(files.empty());
-            bool tabled = false;
-            for (const std::string& s : SECTIONEXPORTS::dxfTexts(SECTIONEXPORTS::dxfEntities(files, folder, tabled)))
+            const std::multiset<std::string> texts = SECTIONEXPORTS::dxfTextsOfStem(folder, "dxf");
+            ASSERT_FALSE(texts.empty());
+            for (const std::string& s : texts)
                 if (distance(s)) numbered.insert(s);
         }
         EXPECT_EQ(numbered, expected);
