@@ -20,6 +20,7 @@
 #include "line_file_reader.h"
 #include "scoped_variable.h"
 #include "toolbox/compose/pagestate.h"
+#include "toolbox/plotdev/grdprim.h"
 #include "toolbox/plotdev/plotdev_install.h"
 #include "test_folder.h"
 
@@ -96,6 +97,19 @@ class PageFixture : public GraphicsFixture {
     static constexpr const char* kLoginName = "modeller";
 
     std::string file(const std::string& name) const { return folder_->file(name); }
+
+    // Opens the device on the current page window (the DXF with its layer
+    // table of the block's layers first); the status of the opening.
+    static int32_t openDevice(int32_t device) {
+        TLV::DRAW.device = device;
+        int32_t status = -1;
+        if (device == TLV::kDeviceDxf) {
+            PLOTDEV::GRDLAYER(false, {}, status);
+            if (status != 0) return status;
+        }
+        TLV::GRAOPIWS(0, status);
+        return status;
+    }
 
     // Places the object file's picture so that its points are the world
     // coordinates of the page window.

@@ -206,6 +206,17 @@ inline std::multiset<Points> dxfLines(const std::vector<DxfEntity>& entities) {
     return l;
 }
 
+// The texts, trimmed, of the DXF files in the folder whose names start
+// with the stem, as ezdxf reads them; none where no such file was written.
+inline std::multiset<std::string> dxfTextsOfStem(const std::filesystem::path& folder, const std::string& stem) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& f : std::filesystem::directory_iterator(folder))
+        if (f.path().extension() == ".dxf" && f.path().filename().string().rfind(stem, 0) == 0)
+            files.push_back(f.path());
+    bool tabled = false;
+    return files.empty() ? std::multiset<std::string>{} : dxfTexts(dxfEntities(files, folder, tabled));
+}
+
 // The layer files a DXF list (".dxl") names, in its folder.
 inline std::vector<std::filesystem::path> dxfLayerFiles(const std::filesystem::path& dxl) {
     std::vector<std::filesystem::path> files;

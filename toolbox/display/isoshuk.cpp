@@ -511,7 +511,8 @@ void frameAndGrid() {
         TLV::GRAFCT(sx, sy, 2, 1, 0, colour);
     };
     if (TLV::LAYERS.gridState.load() == 2) {
-        const double h = DRAW.charHeight;
+        // Ticks and arms one letter of the plot long, on every device.
+        const double h = TLV::askedLetterHeight();
         std::vector<double> xs, ys;
         for (int32_t i = 0; i < g.verticalCount; ++i) {
             const double gx = g.vertical[static_cast<size_t>(i)].x0;

@@ -54,9 +54,24 @@ bool selectPlotLayer(std::string_view name) {
     return false;
 }
 
+float askedLetterHeight() {
+    return DRAW.askedTextHeight > 0.0f ? DRAW.askedTextHeight : DRAW.charHeight;
+}
+
+namespace {
+
+// The current text height asked of the device as a share of the page's
+// base height: the window's letters scaled by it are those the window
+// draws at that height.
+double askedLetterShare() {
+    return static_cast<double>(askedLetterHeight()) / static_cast<double>(DRAW.labelLetterSize);
+}
+
+}  // namespace
+
 float fitWidth() {
     if (!(DRAW.fitLetterWidth > 0.0f) || !(DRAW.labelLetterSize > 0.0f)) return DRAW.charWidth;
-    return DRAW.fitLetterWidth * (DRAW.charHeight / DRAW.labelLetterSize);
+    return static_cast<float>(static_cast<double>(DRAW.fitLetterWidth) * askedLetterShare());
 }
 
 void fitLetter(float& height, float& width) {
@@ -71,8 +86,7 @@ void fitLetter(float& height, float& width) {
 bool valueLabelsNear(double dx, double dy) {
     double h = DRAW.charHeight, w = DRAW.charWidth;
     if (DRAW.fitLetterWidth > 0.0f && DRAW.fitLetterHeight > 0.0f && DRAW.labelLetterSize > 0.0f) {
-        const float asked = DRAW.askedTextHeight > 0.0f ? DRAW.askedTextHeight : DRAW.charHeight;
-        const double share = static_cast<double>(asked) / static_cast<double>(DRAW.labelLetterSize);
+        const double share = askedLetterShare();
         h = static_cast<double>(DRAW.fitLetterHeight) * share;
         w = static_cast<double>(DRAW.fitLetterWidth) * share;
     }

@@ -424,9 +424,14 @@ void setGraphicFileName(std::string_view name);
 // (DRAW.shownFileName) when the tool set it, else the graphic file name.
 std::string screenFileName();
 
+// The current text height as asked of the device, the letter of the plot
+// (its own letters may stand taller, the EPS's font cell 1.4 times); the
+// device's letter height where none was asked since the reset.
+float askedLetterHeight();
 // The letter width by which a text of the current text height fits its
 // room: the window's letter width (DRAW.fitLetterWidth) scaled by the
-// current height against the page's base height; without it the current
+// current height asked of the device (not its own letters, the EPS's 1.4
+// times as high) against the page's base height; without it the current
 // device's letter width. fitLetter: the letter at the base height, the
 // window's (its height and width) or else the device's.
 float fitWidth();

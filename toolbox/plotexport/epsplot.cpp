@@ -229,6 +229,10 @@ void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double 
         DISPLAY::ISOSHUG(g, frame, axes, status);
 }
 
+void windowCalendarAxis(DiagramHead& head) {
+    if (FIXEDTEXT::trimRight(head.dTitle) == "k") TLV::calendarTimeLimits(head.origin, head.axes.xmin, head.axes.xmax);
+}
+
 void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool time, int32_t& status) {
     PLOTDEV::forgetWriteError();
     const char* routine = time ? d.timeRoutine : d.diagramRoutine;
@@ -236,10 +240,7 @@ void exportDiagram(const DiagramExportDevice& d, const ExportBlock& block, bool 
     if (!readDiagramHead(block, time, head, routine, status)) return;
     PlotSettings& s = *d.settings;
     TimeGraphSize size;
-    // A calendar time axis is proposed at the window's calendar limits, so
-    // that the plot draws the window's axis.
-    if (time && FIXEDTEXT::trimRight(head.dTitle) == "k")
-        TLV::calendarTimeLimits(head.origin, head.axes.xmin, head.axes.xmax);
+    if (time) windowCalendarAxis(head);
     if (time)
         ISOQUESG(block.file, head.origin, head.axes, head.dTitle, head.yTitle, head.zTitle, s, size, status);
     else

@@ -42,6 +42,10 @@ struct DiagramHead {
 // read or (time graphs) has no "*tdim:" line, after its message. routine:
 // the traceback name.
 bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, const char* routine, int32_t& status);
+// A time graph's calendar axis (time unit "k") taken at the window's
+// calendar limits around its frame's dates, so that a plot or an object
+// proposes and draws the window's axis; another time unit is left as it is.
+void windowCalendarAxis(DiagramHead& head);
 
 // The steps of one format in the export of diagrams and time graphs.
 struct DiagramExportDevice {

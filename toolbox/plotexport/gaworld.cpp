@@ -36,6 +36,7 @@ void objectExport(const ExportBlock& block, bool time, int32_t& status) {
     }
     int32_t scale = 0;
     float letter = 0.0f;
+    if (time) windowCalendarAxis(head);
     if (time)
         ISOQUESGW(head.origin, a, head.dTitle, head.yTitle, head.zTitle, scale, letter, status);
     else

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <set>
 
 #include "toolbox/graphics/graprim.h"
 #include "tests/support/page_fixture.h"
 #include "tests/support/scoped_variable.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/compose/pagefurniture.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/section_exports.h"
 #include "foundation/base/routine.h"
 
 namespace {
@@ -230,6 +234,67 @@ TEST_F(PageFurniture, TitleOnTheScreenRightAlignedOrCentred) {
     COMPOSE::setGraphicTitle(std::string(60, 'X'));
     COMPOSE::GRATITLE();
     EXPECT_EQ(drawnPixels(raster()), 0);
+}
+
+// The title of a plot file is written where it fits the window's plan
+// window in the window's letters, so that every device writes the title the
+// window writes: the EPS too, whose letters stand 1.4 times the height asked
+// of it. By hand, the window's letters 10 wide (11.667 high) and its plan
+// window 601 wide: a title of 60 letters (600) is written, one of 61 (610)
+// is not, on the window, the EPS (letters of 17.5 at 1:10000, 24.5 as it
+// writes them, 14 wide, by which 60 letters took 840) and the DXF. The EPS
+// read back by Ghostscript, the DXF by ezdxf.
+TEST_F(PageFurniture, TitleOnEveryDeviceWhereTheWindowsLettersFit) {
+    if (!onPath("gs")) GTEST_FAIL() << "Ghostscript (gs) is needed to read the EPS";
+    const float windowLetter = 10.0f / 0.8571428f;
+    GRWINDOW();
+    PAGE.screenPageScale = 10000;
+    DRAW.plotScale = 10000;
+    for (const int32_t letters : {60, 61}) {
+        const std::string title(static_cast<size_t>(letters), 'X');
+        const bool written = letters == 60;
+        SCOPED_TRACE(letters);
+        for (const int32_t device : {kDeviceScreen, kDeviceEps, kDeviceDxf}) {
+            SCOPED_TRACE(device);
+            const std::string name = "title" + std::to_string(letters) + "_" + std::to_string(device);
+            setGraphicFileName(file(name + ".tlv"));
+            DRAW.page = WorldWindow{0.0, 1024.0, 0.0, 768.0};
+            ASSERT_EQ(openDevice(device), 0);
+            if (device == kDeviceScreen) {
+                PLATFORM::setWindowCoordinates(0.0, 0.0, 1024.0, 768.0);
+                PRIMITIVES.stale = true;
+            }
+            DRAW.plan = WorldWindow{100.0, 701.0, 200.0, 700.0};
+            DRAW.frameMargin = 60.0f;
+            DRAW.labelLetterSize = device == kDeviceScreen ? windowLetter : 17.5f;
+            DRAW.fitLetterWidth = 10.0f, DRAW.fitLetterHeight = windowLetter;
+            DRAW.fitPlanWidth = 601.0, DRAW.fitPlanLeft = 100.0;
+            COMPOSE::setGraphicTitle(title);
+            COMPOSE::GRATITLE();
+            if (device == kDeviceScreen) {
+                EXPECT_EQ(drawnPixels(raster()) > 0, written);
+                continue;
+            }
+            GRASTP();
+            DRAW.device = kDeviceScreen;
+            std::multiset<std::string> found;
+            if (device == kDeviceEps) {
+                const std::string read = epsPageText(file(name + ".eps"), file(name + ".txt"));
+                // A page without a text reads empty; Ghostscript read it.
+                EXPECT_EQ(readText(file(name + ".txt.log")).find("Error"), std::string::npos)
+                    << readText(file(name + ".txt.log"));
+                for (const std::string& s : epsStrings(file(name + ".eps")))
+                    if (s.find('X') != std::string::npos) found.insert(s);
+                EXPECT_EQ(read.find(title) != std::string::npos, written) << read;
+            } else {
+                const std::filesystem::path folder = std::filesystem::path(file(name + ".tlv")).parent_path();
+                // A DXF without an entity is not written.
+                for (const std::string& s : SECTIONEXPORTS::dxfTextsOfStem(folder, name))
+                    if (s.find('X') != std::string::npos) found.insert(s);
+            }
+            EXPECT_EQ(found, written ? std::multiset<std::string>{title} : std::multiset<std::string>{});
+        }
+    }
 }
 
 TEST_F(PageFurniture, FileLineLeftOutWhenWiderThanTheDrawingArea) {

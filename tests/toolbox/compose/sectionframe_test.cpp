@@ -5,7 +5,14 @@
 // code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tests/support/page_fixture.h"
+#include "tests/support/plot_readers.h"
+#include "tests/support/section_exports.h"
 #include "toolbox/compose/sectionframe.h"
 
 namespace {
@@ -94,6 +101,65 @@ TEST_F(SectionFrame, AFilesDistanceGridTakesTheStepOfTheWindowShowingIt) {
         DRAW.fitExaggeration = 10.0f;
         frame(50.0, 2050.0, 500.0, 1500.0, 10.0f, 10000);
         EXPECT_EQ(verticals(), lines);
+    }
+}
+
+// A plot file numbers a section's distances spaced by the window's
+// letters at the height asked of it, whatever its own letters: the EPS,
+// whose font stands 1.4 times that height, numbers those the window and the
+// DXF number. By hand, at 1:10000 from 0 to 2500 (a line every 100 m) and
+// window letters 15 wide (letters of 20 asked, 28 on the EPS): a number
+// takes its length plus 2 letters, centred, and keeps a letter clear of
+// the one before; "100" (62.5 to 137.5) stands clear of "0" (to 45) by
+// 17.5, so 0 to 900 are each numbered, and of the numbers of four digits
+// every second, 1000 to 2400 (2500, ending at the edge, would start 5 m
+// short of a letter after 2400's end). By the EPS's own letters (21 wide)
+// only every second hundred was numbered. The EPS read back by
+// Ghostscript, the DXF by ezdxf.
+TEST_F(SectionFrame, APlotFilesDistancesAreSpacedByTheWindowsLetters) {
+    if (!onPath("gs")) GTEST_FAIL() << "Ghostscript (gs) is needed to read the EPS";
+    std::set<std::string> expected;
+    for (int k = 0; k <= 9; ++k) expected.insert(std::to_string(100 * k));
+    for (int k = 1000; k <= 2400; k += 200) expected.insert(std::to_string(k));
+    const auto distance = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos && std::stoi(s) % 100 == 0;
+    };
+    for (const int32_t device : {kDeviceEps, kDeviceDxf}) {
+        SCOPED_TRACE(device);
+        const std::string name = device == kDeviceEps ? "eps" : "dxf";
+        setGraphicFileName(file(name + ".tlv"));
+        DRAW.plotScale = 10000;
+        DRAW.page = WorldWindow{-200.0, 2700.0, 300.0, 1700.0};
+        DRAW.plan = WorldWindow{0.0, 2500.0, 500.0, 1500.0};
+        DRAW.labelLetterSize = 20.0f;
+        DRAW.fitLetterWidth = 15.0f, DRAW.fitLetterHeight = 17.5f;
+        DRAW.fitPlanLeft = 0.0, DRAW.fitPlanWidth = 2500.0;
+        DRAW.fitExaggeration = 10.0f;
+        ASSERT_EQ(openDevice(device), 0);
+        GRATXTH(20.0f);
+        EXPECT_NEAR(fitWidth(), 15.0, 1e-5);
+        int32_t status = -1;
+        COMPOSE::GRAFRAMC(0.0, 2500.0, 500.0, 1500.0, 10.0f, 10000, status);
+        ASSERT_EQ(status, 0);
+        GRASTP();
+        DRAW.device = kDeviceScreen;
+        std::set<std::string> numbered;
+        if (device == kDeviceEps) {
+            const std::string read = epsPageText(file("eps.eps"), file("eps.txt"));
+            ASSERT_FALSE(read.empty()) << readText(file("eps.txt.log"));
+            for (const std::string& s : epsStrings(file("eps.eps")))
+                if (distance(s)) {
+                    numbered.insert(s);
+                    EXPECT_NE(read.find(s), std::string::npos) << s << " not on Ghostscript's page";
+                }
+        } else {
+            const std::filesystem::path folder = std::filesystem::path(file("dxf.tlv")).parent_path();
+            const std::multiset<std::string> texts = SECTIONEXPORTS::dxfTextsOfStem(folder, "dxf");
+            ASSERT_FALSE(texts.empty());
+            for (const std::string& s : texts)
+                if (distance(s)) numbered.insert(s);
+        }
+        EXPECT_EQ(numbered, expected);
     }
 }
 

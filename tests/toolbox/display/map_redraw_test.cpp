@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -233,6 +234,52 @@ class MapRedraw : public PageFixture {
         if (status != 0) return;
         redraw(file("plan.tlv"), x0, x1, y0, y1, status);
         GRASTP();
+    }
+    // The map of the window on the EPS at the page's letters (the screen
+    // redraw before it fixes the scale): the strings of plan.eps that
+    // "wanted" takes, each found on the page Ghostscript reads.
+    template <class Wanted>
+    std::multiset<std::string> epsTexts(double x0, double x1, double y0, double y1, Wanted wanted) {
+        int32_t status = -1;
+        DRAW.device = kDeviceEps;
+        DRAW.page = DRAW.plan;
+        setGraphicFileName(file("plan.tlv"));
+        GRAOPIWS(0, status);
+        EXPECT_EQ(status, 0);
+        redraw(file("plan.tlv"), x0, x1, y0, y1, status);
+        EXPECT_EQ(status, 0);
+        // The EPS's letters 1.4 times the height asked of it.
+        EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);
+        GRASTP();
+        DRAW.device = kDeviceScreen;
+        const std::string read = epsPageText(file("plan.eps"), file("plan.txt"));
+        EXPECT_FALSE(read.empty()) << readText(file("plan.txt.log"));
+        std::multiset<std::string> strings;
+        for (const std::string& s : epsStrings(file("plan.eps")))
+            if (wanted(s)) {
+                strings.insert(s);
+                EXPECT_NE(read.find(s), std::string::npos) << s << " not on Ghostscript's page\n" << read;
+            }
+        return strings;
+    }
+    // The texts on the layer tlvself of the map's DXF, read by ezdxf.
+    std::multiset<std::string> dxfTexts(double x0, double x1, double y0, double y1) {
+        const std::filesystem::path folder = std::filesystem::path(file("plan.tlv")).parent_path();
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (f.path().extension() == ".dxf") std::filesystem::remove(f.path());
+        int32_t status = -1;
+        toDxf(x0, x1, y0, y1, status);
+        EXPECT_EQ(status, 0);
+        DRAW.device = kDeviceScreen;
+        std::vector<std::filesystem::path> files;
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (f.path().extension() == ".dxf") files.push_back(f.path());
+        bool tabled = false;
+        std::multiset<std::string> texts;
+        for (const SECTIONEXPORTS::DxfEntity& e : SECTIONEXPORTS::dxfEntities(files, folder, tabled))
+            if (e.type == "TEXT" && e.layer.rfind("tlvself", 0) == 0)
+                texts.insert(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)));
+        return texts;
     }
     // The window's letters (width w, height h) of the map of 10 km square
     // from (x0, y0), its block a labelled point at its middle.
@@ -497,47 +544,55 @@ TEST_F(MapRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
     EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
     EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
 
-    DRAW.device = kDeviceEps;
-    DRAW.page = DRAW.plan;
-    setGraphicFileName(file("plan.tlv"));
-    GRAOPIWS(0, status);
-    ASSERT_EQ(status, 0);
+    // The labels among the page's texts (names of two letters, signed
+    // values).
+    const auto label = [](const std::string& s) {
+        const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
+        return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+    };
+    EXPECT_EQ(epsTexts(x0, x0 + 10000.0, y0, y0 + 10000.0, label), kept);
+    std::multiset<std::string> dxf = dxfTexts(x0, x0 + 10000.0, y0, y0 + 10000.0);
+    dxf.erase("P");
+    dxf.erase("+1.0");
+    EXPECT_EQ(dxf, kept);
+}
+
+// A text element is written where its line holds the text in the window's
+// letters at its size; the EPS, whose letters stand 1.4 times the height
+// asked of it, writes the texts the window writes. By hand the window's
+// letters are 133.93 m wide (6/7 of 12 x 10000 m / 768 pixels): "Fits" on
+// a line of 4 letters plus 1 m (536.71 m) and "Twice" at size 2 on one of
+// 10 letters plus 1 m (1340.29 m) are written, "Short" on 5 letters less
+// 1 m and "Small" at size 2 on 10 letters less 1 m are not. By the EPS's
+// own letters (187.5 m wide) neither written one fitted. The EPS's texts
+// read back by Ghostscript, the DXF's by ezdxf: the same texts in both.
+TEST_F(MapRedraw, TheEpsWritesTheTextElementsTheWindowWritesAtTheLimit) {
+    if (!onPath("gs")) GTEST_FAIL() << "Ghostscript (gs) is needed to read the EPS";
+    const double x0 = 4500000.0, y0 = 5600000.0;
+    double w = 0.0, h = 0.0;
+    windowLetters(x0, y0, w, h);
+    EXPECT_NEAR(w, 6.0 / 7.0 * 156.25, 1e-3);
+    resetGraphicBlock();
+    const double xa = x0 + 2000.0;
+    const auto along = [&](const char* text, float size, double length, double y) {
+        return Element{2, 1, 2, 0, 3, size, text, {xa, xa + length}, {y0 + y, y0 + y}};
+    };
+    build({along("Fits", 1.0f, 4.0 * w + 1.0, 2000.0), along("Short", 1.0f, 5.0 * w - 1.0, 4000.0),
+           along("Twice", 2.0f, 10.0 * w + 1.0, 6000.0), along("Small", 2.0f, 10.0 * w - 1.0, 8000.0)});
+    int32_t status = -1;
+    DRAW.device = kDeviceScreen;
     redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
     ASSERT_EQ(status, 0);
-    // The EPS's letters 1.4 times the height asked of it.
-    EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);
-    GRASTP();
-    DRAW.device = kDeviceScreen;
-    // The labels among the page's texts (names of two letters, signed
-    // values), each on the page Ghostscript reads.
-    std::vector<std::string> missing;
-    const std::multiset<std::string> eps = epsTextsRead(
-        file("plan.eps"), file("plan.txt"),
-        [](const std::string& s) {
-            const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
-            return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
-        },
-        missing);
-    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
-    EXPECT_EQ(eps, kept);
-
-    const std::filesystem::path folder = std::filesystem::path(file("plan.tlv")).parent_path();
-    for (const auto& f : std::filesystem::directory_iterator(folder))
-        if (f.path().extension() == ".dxf") std::filesystem::remove(f.path());
-    toDxf(x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-    ASSERT_EQ(status, 0);
-    DRAW.device = kDeviceScreen;
-    std::vector<std::filesystem::path> files;
-    for (const auto& f : std::filesystem::directory_iterator(folder))
-        if (f.path().extension() == ".dxf") files.push_back(f.path());
-    bool tabled = false;
-    std::multiset<std::string> dxf;
-    for (const SECTIONEXPORTS::DxfEntity& e : SECTIONEXPORTS::dxfEntities(files, folder, tabled))
-        if (e.type == "TEXT" && e.layer.rfind("tlvself", 0) == 0) {
-            const std::string t = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
-            if (t != "P" && t != "+1.0") dxf.insert(t);
-        }
-    EXPECT_EQ(dxf, kept);
+    // The width a text is measured by, at its size, in the window.
+    GRATXTH(2.0f * DRAW.labelLetterSize);
+    EXPECT_NEAR(fitWidth(), 2.0 * w, 1e-4 * w);
+    GRATXTH(DRAW.labelLetterSize);
+    const std::multiset<std::string> written = {"Fits", "Twice"};
+    const auto element = [](const std::string& s) {
+        return s == "Fits" || s == "Short" || s == "Twice" || s == "Small";
+    };
+    EXPECT_EQ(epsTexts(x0, x0 + 10000.0, y0, y0 + 10000.0, element), written);
+    EXPECT_EQ(dxfTexts(x0, x0 + 10000.0, y0, y0 + 10000.0), written);
 }
 
 // The list of value labels holds 250 positions; the 251st overwrites the

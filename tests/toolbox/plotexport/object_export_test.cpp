@@ -6,6 +6,10 @@
 // leaving the folder as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "foundation/register/arrays.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/store/memory.h"
@@ -85,6 +89,51 @@ TEST_F(ObjectExport, TheDiagramBoxSitsInTheObjectFrame) {
             MEMDL(MEMNR(ARR::isolab));
         }
     }
+}
+
+// The object of a time graph on a calendar axis takes the window's axis:
+// its frame from 01.01.2019 to 31.12.2020 (730 days) is taken, as the
+// window takes it, at its calendar limits of whole quarters, 01.01.2019 to
+// 01.01.2021 (731 days). By hand, in the axis box of width W from X0: the
+// line over the frame's dates ends at X0 + 730/731 W (the frame's own
+// limits put it at X0 + W), and the grid stands at the quarter starts
+// inside, days 90, 181, 273, 365, 456, 547 and 639 of the 731.
+TEST_F(ObjectExport, ATimeGraphObjectTakesTheWindowsCalendarAxis) {
+    const double d0 = 6940.0 * 86400.0;  // 01.01.2019, 6940 days after 01.01.2000
+    const double d1 = d0 + 730.0 * 86400.0;
+    build({{0, 0, 0, 0, -1, kNone, "y", {}, {}, {"*tdim: k 01.01.2000", "*ydim: h in m NHN"}},
+           {5, 1, 0, 0, 0, kNone, "", {d0, d1, d1, d0, d0}, {96.0, 96.0, 100.0, 100.0, 96.0}},
+           {2, 3, 4, 1, 0, kNone, "", {d0, d1}, {97.0, 99.0}}});
+    ok();  // limits
+    ok();  // object size
+    ok();  // letter size
+    ASSERT_EQ(exportDiagram(TLV::kDeviceObject, file("tg.tlo"), true), 0);
+    const LineFile f = readLineFile(file("tg.tlo"));
+    double px0 = 0, px1 = 0, py0 = 0, py1 = 0;
+    ASSERT_TRUE(pageFrame(f, px0, px1, py0, py1));
+    // The axis box: the widest frame of five points inside the page's.
+    double x0 = 0.0, x1 = 0.0;
+    const LineElement* line = nullptr;
+    std::set<double> grid;
+    for (const LineElement& e : f.elements) {
+        if (e.x.empty()) continue;
+        const auto [lo, hi] = std::minmax_element(e.x.begin(), e.x.end());
+        if (e.np == 5 && e.kind == 0 && e.colour == 1 && *lo > px0 && *hi < px1 && *hi - *lo > x1 - x0)
+            x0 = *lo, x1 = *hi;
+        if (e.kind == 0 && e.colour == 4) line = &e;
+        if (e.kind == 0 && e.colour == 9 && e.np == 2 && e.x[0] == e.x[1]) grid.insert(e.x[0]);
+    }
+    ASSERT_GT(x1 - x0, 0.01);
+    ASSERT_NE(line, nullptr);
+    const double w = x1 - x0;
+    // The object file holds its coordinates to five decimals.
+    EXPECT_NEAR(line->x.front(), x0, 2e-5);
+    EXPECT_NEAR(line->x.back(), x0 + 730.0 / 731.0 * w, 2e-5);
+    std::vector<double> expected;
+    for (const double day : {90.0, 181.0, 273.0, 365.0, 456.0, 547.0, 639.0}) expected.push_back(x0 + day / 731.0 * w);
+    ASSERT_EQ(grid.size(), expected.size()) << ::testing::PrintToString(grid);
+    size_t k = 0;
+    for (const double x : grid) EXPECT_NEAR(x, expected[k++], 2e-5);
 }
 
 TEST_F(ObjectExport, CancelAtEveryQuestionWritesNothing) {

@@ -2835,8 +2835,9 @@ TEST_P(MapGrid, TheMapsCoordinateGridIsTheSameByEveryRoute) {
         }
         return grid;
     };
-    // The letter of the plot: 1.75 mm, 43.75 m at 1:25000; an EPS sizes
-    // its letters by their cell, 1.4 times that (61.25 m).
+    // The letter of the plot: 1.75 mm, 43.75 m at 1:25000, on every
+    // device; the EPS's font cell stands 1.4 times as high (61.25 m), its
+    // letters no taller than that letter.
     const double letter = 0.00175 * 25000.0;
     EXPECT_EQ(gridOf(letter).size(), shown ? 10u : 70u);
     // The file of a layered export's list that holds the coordinates layer.
@@ -2894,7 +2895,7 @@ TEST_P(MapGrid, TheMapsCoordinateGridIsTheSameByEveryRoute) {
             ASSERT_TRUE(gridPieces(lines, x0, x1, y0, y1, 1000.0, pieces)) << "no plan window";
             // The plot devices draw the grid over the map a second time,
             // as on the screen; a file of elements holds each piece once.
-            const std::multiset<GridPiece> grid = gridOf(kind == ".eps" ? 1.4 * letter : letter);
+            const std::multiset<GridPiece> grid = gridOf(letter);
             if (kind == ".eps" || kind == ".gl2") {
                 const std::set<GridPiece> once(pieces.begin(), pieces.end());
                 pieces = std::multiset<GridPiece>(once.begin(), once.end());
