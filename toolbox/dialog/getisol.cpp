@@ -113,14 +113,15 @@ void minimumScale(double xmin, double xmax, double ymin, double ymax, int32_t pa
             }
 }
 
-// The plot's width and height in mm at the scale (steps 8 and 9).
+// The plot's width and height in mm at the scale (steps 8 and 9). The
+// heights of a section come already taken by its vertical exaggeration,
+// as the drawing holds them.
 void plotSize(double xmin, double xmax, double ymin, double ymax, int32_t scale, float& pw, float& ph) {
     const double k = scale > 0 ? scale : 1;
     const float m = 0.006f * static_cast<float>(k);
     const float legend = legendStrip() ? 0.06f * static_cast<float>(k) + m : 0.0f;
-    const double e = static_cast<double>(TLV::DRAW.verticalExaggeration);
     pw = static_cast<float>((xmax - xmin + 2.0 * m + legend) * 1000.0 / k);
-    ph = static_cast<float>(((ymax - ymin) * e + 2.0 * m) * 1000.0 / k);
+    ph = static_cast<float>((ymax - ymin + 2.0 * m) * 1000.0 / k);
 }
 
 int32_t roundInt(double v) {
