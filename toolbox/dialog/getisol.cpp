@@ -113,14 +113,15 @@ void minimumScale(double xmin, double xmax, double ymin, double ymax, int32_t pa
             }
 }
 
-// The plot's width and height in mm at the scale (steps 8 and 9).
+// The plot's width and height in mm at the scale (steps 8 and 9). The
+// heights of a section come already taken by its vertical exaggeration,
+// as the drawing holds them.
 void plotSize(double xmin, double xmax, double ymin, double ymax, int32_t scale, float& pw, float& ph) {
     const double k = scale > 0 ? scale : 1;
     const float m = 0.006f * static_cast<float>(k);
     const float legend = legendStrip() ? 0.06f * static_cast<float>(k) + m : 0.0f;
-    const double e = static_cast<double>(TLV::DRAW.verticalExaggeration);
     pw = static_cast<float>((xmax - xmin + 2.0 * m + legend) * 1000.0 / k);
-    ph = static_cast<float>(((ymax - ymin) * e + 2.0 * m) * 1000.0 / k);
+    ph = static_cast<float>((ymax - ymin + 2.0 * m) * 1000.0 / k);
 }
 
 int32_t roundInt(double v) {
@@ -300,9 +301,9 @@ void finishAnswers(PlotDialogRun& v, bool ok, int32_t& status) {
 // is larger than that room (the plot is written so). Both give the plot's
 // size and the paper's room in mm and the largest scale, in whole
 // hundreds, at which the plot fits.
-void tellPlotLargerThanPaper(const PlotDialogRun& v, int32_t scale, bool askedAgain) {
-    const PlotQuestions& q = v.q;
-    const PaperRoom r = paperRoom(v.xmin, v.xmax, v.ymin, v.ymax, q.paper, q.rotated, q.plotter, true);
+void sayPlotLargerThanPaper(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated,
+                            bool plotter, int32_t minimum, int32_t scale, bool askedAgain) {
+    const PaperRoom r = paperRoom(xmin, xmax, ymin, ymax, paper, rotated, plotter, true);
     const double k = 1000.0 / static_cast<double>(std::max(scale, 1));
     const double width = r.dx * k + 12.0 + r.strip, height = r.dy * k + 12.0;
     if (!askedAgain && width <= r.across && height <= r.up) return;
@@ -312,10 +313,15 @@ void tellPlotLargerThanPaper(const PlotDialogRun& v, int32_t scale, bool askedAg
         .i(roundInt(height))
         .i(roundInt(r.across))
         .i(roundInt(r.up))
-        .a(q.paper >= 0 && q.paper <= 6 ? trimmed(kPapers[q.paper].text) : "", 9)
-        .i(v.minimum);
+        .a(paper >= 0 && paper <= 6 ? trimmed(kPapers[paper].text) : "", 9)
+        .i(minimum);
     int32_t shown = 0;
     CATMESS("GRAPHIK", askedAgain ? 3421 : 3420, values, shown);
+}
+void tellPlotLargerThanPaper(const PlotDialogRun& v, int32_t scale, bool askedAgain) {
+    const PlotQuestions& q = v.q;
+    sayPlotLargerThanPaper(v.xmin, v.xmax, v.ymin, v.ymax, q.paper, q.rotated, q.plotter, v.minimum, scale,
+                           askedAgain);
 }
 
 // The showing: the scale rule, then the controls.
@@ -571,6 +577,22 @@ void ISOMASS(std::string_view kind, double xmin, double xmax, double ymin, doubl
         pageHeight = half(std::min(static_cast<double>(paperHeight), std::max(static_cast<double>(ph) + 10.0, 210.0)));
         if (pageHeight < 297 && paper != 4) pageHeight = 297;
     }
+}
+
+void tellPlotLargerThanPaper(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated,
+                             bool turnable, int32_t scale) {
+    if (scale <= 0 || paper < 0 || paper > 6) return;
+    int32_t minimum = 0, standard = 0;
+    minimumScale(xmin, xmax, ymin, ymax, paper, rotated, false, true, minimum, standard);
+    if (turnable) {
+        int32_t turned = 0;
+        minimumScale(xmin, xmax, ymin, ymax, paper, !rotated, false, true, turned, standard);
+        if (turned < minimum) {
+            rotated = !rotated;
+            minimum = turned;
+        }
+    }
+    sayPlotLargerThanPaper(xmin, xmax, ymin, ymax, paper, rotated, false, minimum, scale, false);
 }
 
 void GETISOLB(PLATFORM::Dialog& d, int32_t control) {

@@ -76,6 +76,13 @@ void GETISOLG(double xmin, double xmax, double ymin, double ymax, PlotQuestions&
               std::string_view kind, int32_t& status);
 void GETISOLE(double xmin, double xmax, double ymin, double ymax, PlotQuestions& questions,
               std::string_view kind, int32_t& status);
+// A plot of the plan extent at the scale that is larger than the room of
+// its paper (0 A0 .. 6 "Max. 10 m") on the printer, turned or not, or
+// where turnable in the orientation in which it fits best: GRAPHIK 3420
+// with the plot's size, the room and the largest scale that fits, before
+// the plot is written as asked. Nothing is said of a plot that fits.
+void tellPlotLargerThanPaper(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated,
+                             bool turnable, int32_t scale);
 // The control routine of the dialog.
 void GETISOLB(PLATFORM::Dialog& dialog, int32_t control);
 

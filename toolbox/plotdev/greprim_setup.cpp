@@ -175,9 +175,12 @@ void writePatterns() {
 // The paper the plot is made for, as a comment of the header that a
 // spooler reads to choose its paper: "%%DocumentMedia:" with the format's
 // name, or "Plot" for the page of the box and 32 points around it, its
-// width and height in points. An encapsulated file never sets the page
-// device itself: a document that places it keeps its own page, and
-// Ghostscript takes the page from the box (-dEPSCrop) or from the comment.
+// width and height in points. A named paper is the upright sheet the plot
+// is centred on, an upright plot as it stands and a turned one turned on
+// it, also where the plot is larger than the sheet. An encapsulated file
+// never sets the page device itself: a document that places it keeps its
+// own page, and Ghostscript takes the page from the box (-dEPSCrop) or
+// from the comment.
 void writePageMedia(int32_t urx, int32_t ury) {
     const auto media = [](const std::string& name, int32_t w, int32_t h) {
         put("%%DocumentMedia: " + name + " " + GREINT2STR(w) + " " + GREINT2STR(h) + " 0 () ()");
@@ -188,9 +191,7 @@ void writePageMedia(int32_t urx, int32_t ury) {
                                                 {842, 1191},  {595, 842},   {2568, 3801}};
         const int32_t f = EPSSET.paperFormat;
         if (f < 0 || f > 5) return;
-        int32_t w = kSizes[f][0], h = kSizes[f][1];
-        if (urx > w || ury > h) std::swap(w, h);
-        media(kNames[f], w, h);
+        media(kNames[f], kSizes[f][0], kSizes[f][1]);
         return;
     }
     media("Plot", urx + 32, ury + 32);

@@ -544,6 +544,9 @@ void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::
     freeWidth = freeHeight = 0.0f;
     for (size_t k = 0; k < kPaperTexts.size(); ++k)
         if (g.paperText == kPaperTexts[k]) paper = static_cast<int32_t>(k);
+    // A scale at which the drawing is larger than its paper is said; the
+    // design file takes it as asked.
+    OPTDLG::tellPlotLargerThanPaper(xmin, xmax, ymin, ymax, paper, rotate, true, scale);
     std::string typedDate = OPTDLG::fitted(d->text(1129), 10);
     double time = 0.0;
     TLV::GEODAD(typedDate, time, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "toolbox/dialog/getisol.h"
 #include "toolbox/dialog/optdlg_common.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
@@ -167,7 +168,8 @@ void FORMAT_EVENT(PLATFORM::Dialog& d, int32_t control) {
     d.setText(1116, OPTDLG::fitted(d.items(1117)[static_cast<size_t>(k - 1)], 10));
 }
 
-void GETSHPSETTINGS(double, double, double, double, OPTDLG::PlotQuestions& q, std::string_view, int32_t& result) {
+void GETSHPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::PlotQuestions& q, std::string_view,
+                    int32_t& result) {
     result = 0;
     float &freeWidth = q.frameWidth, &freeHeight = q.frameHeight, &letterHeight = q.characterHeight;
     int32_t &scale = q.scale, &paper = q.paper;
@@ -234,6 +236,9 @@ void GETSHPSETTINGS(double, double, double, double, OPTDLG::PlotQuestions& q, st
     SETTINGS.coordinates = d->checked(1127);
     option3 = d->checked(1012);
     SETTINGS.extshape = d->checked(1125);
+    // A scale at which the map is larger than its paper is said; the
+    // shapefiles take it as asked.
+    OPTDLG::tellPlotLargerThanPaper(xmin, xmax, ymin, ymax, SETTINGS.format, false, true, SETTINGS.scale);
     handOut(scale, letterHeight, paper, rotate, plotter, printer, option1, option2);
     if (option3) SAVESHPCFG(result);
     letterHeight = static_cast<float>(SETTINGS.scale) * 0.001f * SETTINGS.charheight;

@@ -9,6 +9,7 @@
 #include "foundation/store/memory.h"
 #include "tests/support/optdlg_fixture.h"
 #include "foundation/register/arrays.h"
+#include "toolbox/graphics/grastate.h"
 
 namespace {
 
@@ -384,6 +385,52 @@ TEST_F(PlotSettings, AScriptedTickSetsTheBoxAndTheRunKeepsIt) {
         EXPECT_EQ(r.optionB, tick);
         kept = r.optionB;
     }
+}
+
+// A section reaches the dialog with its heights already taken by its
+// vertical exaggeration, and the exaggeration in force. A section 1000 m
+// long over heights 100 to 110 m at 1:5000: 1000 / 5 = 200 mm across and
+// 10 x e / 5 mm up, each with 2 x 6 mm of margin: 212 x 14 mm at e = 1,
+// 212 x 32 mm at e = 10 (the heights 1000 to 1100), in the layout and in
+// the caption the dialog shows (taken twice, 212 mm up at e = 10).
+TEST_F(PlotSettings, ASectionsPlotSizeTakesItsExaggerationOnce) {
+    struct Case {
+        float exaggeration;
+        int32_t width, height;
+        std::string caption;
+    };
+    const std::vector<Case> cases = {
+        {1.0f, 212, 14, "Cutting frame (Plot dimension: 212x  14)"},
+        {10.0f, 212, 32, "Cutting frame (Plot dimension: 212x  32)"},
+    };
+    INSTALL.language = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exaggeration);
+        TLV::DRAW.verticalExaggeration = c.exaggeration;
+        const double low = 100.0 * c.exaggeration, high = 110.0 * c.exaggeration;
+        PlotLayout layout;
+        int32_t scale = 5000;
+        ISOMASS("eps", 0, 1000, low, high, 0, false, false, scale, layout);
+        EXPECT_EQ(scale, 5000);
+        EXPECT_EQ(layout.plotWidth, c.width);
+        EXPECT_EQ(layout.plotHeight, c.height);
+        // The showing after 1:5000 is typed in.
+        resetOptionDialogs();
+        window().shownDialogs.clear();
+        type(1115, "5000");
+        ok();
+        ok();
+        Result in;
+        in.plotter = false;
+        in.printer = true;
+        GETISOL(0, 1000, low, high, in, "eps", in.status);
+        EXPECT_EQ(in.status, 0);
+        EXPECT_EQ(in.scale, 5000);
+        ASSERT_FALSE(window().shownDialogs.empty());
+        EXPECT_EQ(window().shownDialogs.back().text(1115), "5000");
+        EXPECT_EQ(window().shownDialogs.back().text(1131), c.caption);
+    }
+    TLV::DRAW.verticalExaggeration = 1.0f;
 }
 
 TEST_F(PlotSettings, SameValueLayoutsTakeTheLongSide) {

@@ -104,19 +104,37 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
     EXPECT_TRUE(holds(lines, "223.937 65.197  translate"));
     EXPECT_EQ(indexOf(lines, "RScaleF dup scale") + 1, indexOf(lines, "90 rotate"));
 
-    // Fixed A4 paper with a box wider than the portrait page: landscape.
-    TLV::DRAW.plotPage.pageSetup = true;
-    PLOTDEV::EPSSET.rotate = false;
-    PLOTDEV::EPSSET.fixedPaper = true;
-    PLOTDEV::EPSSET.paperFormat = 4;
-    TLV::DRAW.plotPage.paperLength = 263.0f;
-    TLV::DRAW.plotPage.paperWidth = 200.0f;
-    plotOn(TLV::kDeviceEps, TLV::WorldWindow{0.0, 250.0, 0.0, 50.0}, 1000, "wide.tlv");
-    int32_t status = -1;
-    TLV::GRAOPIWS(0, status);
-    ASSERT_EQ(status, 0);
-    lines = closeAndRead("wide.eps");
-    EXPECT_EQ(lines[5], "%%DocumentMedia: A4 842 595 0 () ()");
+    // Fixed A4 paper, a plan of 250 x 50 m at 1:1000: the plot of 262 x
+    // 62 mm is wider than the 210 mm of the upright sheet. Upright it is
+    // centred on that sheet and reaches past both its sides; turned it
+    // stands on it (62 mm across, 262 up). Both name the upright A4 of
+    // 595 x 842 points that the file draws on, and the box's middle is the
+    // sheet's (297.5, 421 points) within 12 points, the margins and the
+    // line's reach that the box takes on one side more than on the other
+    // (the landscape sheet's would be 421, 297.5).
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        TLV::DRAW.plotPage.pageSetup = true;
+        PLOTDEV::EPSSET.rotate = turned;
+        PLOTDEV::EPSSET.fixedPaper = true;
+        PLOTDEV::EPSSET.paperFormat = 4;
+        TLV::DRAW.plotPage.paperLength = 263.0f;
+        TLV::DRAW.plotPage.paperWidth = 200.0f;
+        plotOn(TLV::kDeviceEps, TLV::WorldWindow{0.0, 250.0, 0.0, 50.0}, 1000, "wide.tlv");
+        int32_t status = -1;
+        TLV::GRAOPIWS(0, status);
+        ASSERT_EQ(status, 0);
+        lines = closeAndRead("wide.eps");
+        EXPECT_EQ(lines[5], "%%DocumentMedia: A4 595 842 0 () ()");
+        int box[4] = {0, 0, 0, 0};
+        std::istringstream(lines[1].substr(15)) >> box[0] >> box[1] >> box[2] >> box[3];
+        const double across = (box[2] - box[0]) / 72.0 * 25.4, up = (box[3] - box[1]) / 72.0 * 25.4;
+        EXPECT_GT(turned ? up : across, 262.0) << lines[1];
+        EXPECT_GT(turned ? across : up, 62.0) << lines[1];
+        EXPECT_LT(turned ? across : up, 100.0) << lines[1];
+        EXPECT_NEAR(0.5 * (box[0] + box[2]), 297.5, 12.0) << lines[1];
+        EXPECT_NEAR(0.5 * (box[1] + box[3]), 421.0, 12.0) << lines[1];
+    }
 }
 
 // A page wider than the four places of its size: the number whole, which

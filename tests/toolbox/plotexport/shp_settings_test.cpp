@@ -181,6 +181,43 @@ TEST_F(ShapeSettingsTest, TheDialogsAnswersAndSaveChanges) {
 
 // A settings file that cannot be written: the message, a positive result,
 // the settings in memory as chosen and no file half-written.
+// A map's shapefile settings say a scale at which the map is larger than
+// its paper, and the shapefiles take it as asked. 2500 x 1800 m on A4 (its
+// room 263 x 200 mm along the long side, where it fits best): the largest
+// scale max(2500 / 251, 1800 / 188) = 9.96, 1:10000 in hundreds; at 1:5000
+// the plot is 2500 / 5 + 12 = 512 by 1800 / 5 + 12 = 372 mm; at 1:10000
+// (262 x 192 mm) and on A0 (1155 x 831 mm) nothing is said.
+TEST_F(ShapeSettingsTest, AScaleAtWhichTheMapIsLargerThanItsPaperIsSaid) {
+    struct Case {
+        int32_t paper;  // the list's entry, 1 A0 .. 5 A4
+        std::string scale;
+        bool said;
+    };
+    const std::string larger =
+        "Warning: At 1:5000 the plot of 512 x 372 mm is larger than the 263 x 200 mm that its paper Format A4 "
+        "holds; written as asked. The largest scale that fits is 1:10000.";
+    const std::vector<Case> cases = {{5, "5000", true}, {5, "10000", false}, {1, "5000", false}};
+    INSTALL.language = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale + " on " + std::to_string(c.paper));
+        const size_t before = boxTexts().size();
+        select(1117, c.paper);
+        type(1115, c.scale);
+        ok();
+        OPTDLG::PlotQuestions q;
+        int32_t result = 7;
+        GETSHPSETTINGS(0, 2500, 0, 1800, q, "shp", result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(q.scale, std::stoi(c.scale));
+        EXPECT_EQ(q.paper, c.paper - 1);
+        const std::vector<std::string> boxes = boxTexts();
+        ASSERT_EQ(boxes.size(), before + (c.said ? 1u : 0u)) << ::testing::PrintToString(boxes);
+        if (c.said) {
+            EXPECT_TRUE(boxSaid(larger)) << boxes.back();
+        }
+    }
+}
+
 TEST_F(ShapeSettingsTest, ASettingsFileThatCannotBeWrittenIsReported) {
     fs::remove_all(folder() / "isoline");
     std::ofstream(folder() / "isoline") << "a file where the folder should be";

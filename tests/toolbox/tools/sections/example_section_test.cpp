@@ -1288,6 +1288,66 @@ TEST_F(ExampleSection, TheCaptionTheWindowWritesAtItsLargestLettersIsExported) {
 // A section's export that cannot be written (a file stands where the work
 // folder would be made) says why and leaves the section in its window: the
 // save box comes back, and a line file saved from it afterwards holds it.
+// The section exported as EPS over a window of 1000 m and the heights 0
+// to 50 m at 1:5000 on A0: by hand 1000 / 5 = 200 mm across and 50 x e / 5
+// mm up, with 6 mm of margin on each side 212 x 22 mm at the exaggeration
+// 1 and 212 x 112 mm at 10. The settings dialog says that size, and
+// Ghostscript finds the file's ink that size.
+TEST_F(ExampleSection, TheSectionsEpsIsAsLargeAsItsPlotSettingsSay) {
+    struct Case {
+        std::string exaggeration, caption;
+        double width, height;  // mm, the plot with its margins
+    };
+    const std::vector<Case> cases = {
+        {"1", "Cutting frame (Plot dimension: 212x  22)", 212.0, 22.0},
+        {"10", "Cutting frame (Plot dimension: 212x 112)", 212.0, 112.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exaggeration);
+        labelledSectionToSave();
+        type(1052, "sec" + c.exaggeration + ".eps");
+        ok();
+        type(1136, "4592500");
+        type(1137, "4593500");
+        type(1139, "0");
+        type(1140, "50");
+        type(1141, c.exaggeration);
+        ok();
+        select(1117, 1);  // A0
+        type(1115, "5000");
+        ok();
+        std::string caption;
+        look([&] { caption = window().openNow->text(1131); });
+        ok();  // the settings shown again with the plot's size at that scale
+        cancel();  // the save box
+        cancel();  // the kind menu: the end
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(caption, c.caption);
+        const fs::path eps = find("sec" + c.exaggeration + ".eps");
+        ASSERT_FALSE(eps.empty()) << ::testing::PrintToString(boxTexts());
+        EpsBoxes b;
+        ASSERT_TRUE(epsBoxes(eps.string(), (project_ / "bbox.txt").string(), b)) << b.found;
+        // The plot lies turned on its A0 (as the dialog's first showing
+        // turns it to fit): its length up the page, its heights across.
+        // The ink, to Ghostscript's hundredths of a point, is the plot
+        // with its margins within 0.5 mm; the box declared holds it.
+        const double mm = 25.4 / 72.0;
+        double hi[4] = {0, 0, 0, 0};
+        const size_t at = b.found.find("%%HiResBoundingBox:");
+        ASSERT_NE(at, std::string::npos) << b.found;
+        std::istringstream(b.found.substr(at + 19)) >> hi[0] >> hi[1] >> hi[2] >> hi[3];
+        EXPECT_NEAR((hi[2] - hi[0]) * mm, c.height, 0.5) << b.found;
+        EXPECT_NEAR((hi[3] - hi[1]) * mm, c.width, 0.5) << b.found;
+        for (int i : {0, 1}) EXPECT_GE(b.drawn[i], b.declared[i]) << b.found;
+        for (int i : {2, 3}) EXPECT_LE(b.drawn[i], b.declared[i]) << b.found;
+        fs::remove(eps);
+    }
+}
+
 TEST_F(ExampleSection, AFailedExportKeepsTheSection) {
     std::string tmp;
     int32_t status = -1;
