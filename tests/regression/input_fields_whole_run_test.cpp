@@ -880,6 +880,38 @@ TEST(InputFields, ALaterRowsPorosityOfZeroIsTheOneOfItsConductivity) {
     std::smatch found;
     ASSERT_TRUE(std::regex_search(run.console, found, mass)) << run.console;
     EXPECT_NEAR(std::stod(found[1]), 101000.0, 1.0) << run.console;
+    // The solute the smaller pores no longer hold leaves through the sources'
+    // line: (0.25 - 0.40 + 0.36 - 0.40) x 1e5 m3 x 1 kg/m3 = -19,000 kg.
+    EXPECT_NEAR(transportrun::lastBalance(run.console).sources, -19000.0, 1.0) << run.console;
+}
+
+// A later row that enlarges the pores: the three still cells at 1 kg/m3,
+// a row of day 20 giving cell 2 ne 0.30 (ns 0.20). The cell keeps its
+// concentration, so its added 0.10 x 1e5 m3 of pore water brings 10,000 kg
+// in, booked on the run balance's sources' line: 120,000 kg of solute on
+// day 10, 130,000 kg on day 40, sources +10,000 kg, no sinks.
+TEST(InputFields, ALaterRowThatEnlargesThePoresBooksItsSoluteAsASource) {
+    Model m = stillCells("pzne", 5.0);
+    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+    transportrun::resultTimes(m, {10.0, 40.0});
+    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
+                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
+                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}},
+               {}};
+    parz.rows = {NamedRow{{"ZEIT", "20.00"}, {"IS", "2"},   {"JZ", "1"},    {"MG", "1"},
+                          {"ZU", "0.00"},    {"M1", "10.00"}, {"KF1", "1.00"}, {"KE1", "-4"},
+                          {"HAN", "0.00"},   {"NE", "0.30"},  {"NS", "0.20"}}};
+    m.tables["parz"] = parz;
+    const ModelRun run = wholerun::runModel(m, "parz_ne");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int is = 1; is <= 3; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("40", is, 1, 1), "RH1"), 1.0, 1e-6) << "cell " << is;
+    EXPECT_NEAR(ModelRun::number(run.cell("40", 2, 1, 1), "NE"), 0.30, 1e-6);
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    EXPECT_NEAR(b.mass, 130000.0, 1.0) << run.console;
+    EXPECT_NEAR(b.sources, 10000.0, 1.0) << run.console;
+    EXPECT_NEAR(b.sinks, 0.0, 1e-3) << run.console;
 }
 
 // The extended table's transport porosity: the three still cells (10,000
