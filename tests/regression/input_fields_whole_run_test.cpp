@@ -840,6 +840,29 @@ TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
                 << "day " << labels[t] << " cell " << is << "\n" << run.report();
 }
 
+// The three still cells at 1 kg/m3 from the initial state table, with rows
+// of day 20 giving cells their porosities ne and ns.
+struct PorosityRow {
+    int is;
+    const char *ne, *ns;
+};
+Model porosityRowCells(const char* name, const std::vector<PorosityRow>& rows) {
+    Model m = stillCells(name, 5.0);
+    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+    transportrun::resultTimes(m, {10.0, 40.0});
+    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
+                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
+                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}},
+               {}};
+    for (const PorosityRow& r : rows)
+        parz.rows.push_back(NamedRow{{"ZEIT", "20.00"}, {"IS", std::to_string(r.is)}, {"JZ", "1"},      {"MG", "1"},
+                                     {"ZU", "0.00"},    {"M1", "10.00"},               {"KF1", "1.00"}, {"KE1", "-4"},
+                                     {"HAN", "0.00"},   {"NE", r.ne},                  {"NS", r.ns}});
+    m.tables["parz"] = parz;
+    return m;
+}
+
 // A later row's porosities: the three still cells (10,000 m2 x 10 m each,
 // kf 1e-4 m/s, ne 0.20 and ns 0.20) at 1 kg/m3 from the initial state
 // table; rows of day 20 give cell 2 ne 0.20 and ns 0.05, cell 3 ne 0.20
@@ -849,21 +872,7 @@ TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
 // every cell at 1 kg/m3: NS 0.20, 0.05 and 0.16, the aquifer (0.40 + 0.25
 // + 0.36) x 1e5 m3 x 1 kg/m3 = 101,000 kg (120,000 kg on day 10).
 TEST(InputFields, ALaterRowsPorosityOfZeroIsTheOneOfItsConductivity) {
-    Model m = stillCells("pzns", 5.0);
-    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
-    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
-    transportrun::resultTimes(m, {10.0, 40.0});
-    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
-                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
-                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}},
-               {}};
-    const auto row = [](int is, const char* ne, const char* ns) {
-        return NamedRow{{"ZEIT", "20.00"}, {"IS", std::to_string(is)}, {"JZ", "1"},      {"MG", "1"},
-                        {"ZU", "0.00"},    {"M1", "10.00"},            {"KF1", "1.00"}, {"KE1", "-4"},
-                        {"HAN", "0.00"},   {"NE", ne},                 {"NS", ns}};
-    };
-    parz.rows = {row(2, "0.20", "0.05"), row(3, "0.20", "0.00")};
-    m.tables["parz"] = parz;
+    const Model m = porosityRowCells("pzns", {{2, "0.20", "0.05"}, {3, "0.20", "0.00"}});
     const ModelRun run = wholerun::runModel(m, "parz_ns");
     ASSERT_EQ(run.status, 0) << run.report();
     const double ns[2][3] = {{0.20, 0.20, 0.20}, {0.20, 0.05, 0.16}};
@@ -891,18 +900,7 @@ TEST(InputFields, ALaterRowsPorosityOfZeroIsTheOneOfItsConductivity) {
 // in, booked on the run balance's sources' line: 120,000 kg of solute on
 // day 10, 130,000 kg on day 40, sources +10,000 kg, no sinks.
 TEST(InputFields, ALaterRowThatEnlargesThePoresBooksItsSoluteAsASource) {
-    Model m = stillCells("pzne", 5.0);
-    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
-    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
-    transportrun::resultTimes(m, {10.0, 40.0});
-    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
-                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
-                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}},
-               {}};
-    parz.rows = {NamedRow{{"ZEIT", "20.00"}, {"IS", "2"},   {"JZ", "1"},    {"MG", "1"},
-                          {"ZU", "0.00"},    {"M1", "10.00"}, {"KF1", "1.00"}, {"KE1", "-4"},
-                          {"HAN", "0.00"},   {"NE", "0.30"},  {"NS", "0.20"}}};
-    m.tables["parz"] = parz;
+    const Model m = porosityRowCells("pzne", {{2, "0.30", "0.20"}});
     const ModelRun run = wholerun::runModel(m, "parz_ne");
     ASSERT_EQ(run.status, 0) << run.report();
     for (int is = 1; is <= 3; ++is)
