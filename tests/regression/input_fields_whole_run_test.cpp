@@ -840,6 +840,29 @@ TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
                 << "day " << labels[t] << " cell " << is << "\n" << run.report();
 }
 
+// The three still cells at 1 kg/m3 from the initial state table, with rows
+// of day 20 giving cells their porosities ne and ns.
+struct PorosityRow {
+    int is;
+    const char *ne, *ns;
+};
+Model porosityRowCells(const char* name, const std::vector<PorosityRow>& rows) {
+    Model m = stillCells(name, 5.0);
+    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
+    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
+    transportrun::resultTimes(m, {10.0, 40.0});
+    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
+                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
+                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}},
+               {}};
+    for (const PorosityRow& r : rows)
+        parz.rows.push_back(NamedRow{{"ZEIT", "20.00"}, {"IS", std::to_string(r.is)}, {"JZ", "1"},      {"MG", "1"},
+                                     {"ZU", "0.00"},    {"M1", "10.00"},               {"KF1", "1.00"}, {"KE1", "-4"},
+                                     {"HAN", "0.00"},   {"NE", r.ne},                  {"NS", r.ns}});
+    m.tables["parz"] = parz;
+    return m;
+}
+
 // A later row's porosities: the three still cells (10,000 m2 x 10 m each,
 // kf 1e-4 m/s, ne 0.20 and ns 0.20) at 1 kg/m3 from the initial state
 // table; rows of day 20 give cell 2 ne 0.20 and ns 0.05, cell 3 ne 0.20
@@ -849,21 +872,7 @@ TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
 // every cell at 1 kg/m3: NS 0.20, 0.05 and 0.16, the aquifer (0.40 + 0.25
 // + 0.36) x 1e5 m3 x 1 kg/m3 = 101,000 kg (120,000 kg on day 10).
 TEST(InputFields, ALaterRowsPorosityOfZeroIsTheOneOfItsConductivity) {
-    Model m = stillCells("pzns", 5.0);
-    transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
-    transportrun::outputTimes(m, {10.0, 20.0, 40.0});
-    transportrun::resultTimes(m, {10.0, 40.0});
-    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
-                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
-                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}},
-               {}};
-    const auto row = [](int is, const char* ne, const char* ns) {
-        return NamedRow{{"ZEIT", "20.00"}, {"IS", std::to_string(is)}, {"JZ", "1"},      {"MG", "1"},
-                        {"ZU", "0.00"},    {"M1", "10.00"},            {"KF1", "1.00"}, {"KE1", "-4"},
-                        {"HAN", "0.00"},   {"NE", ne},                 {"NS", ns}};
-    };
-    parz.rows = {row(2, "0.20", "0.05"), row(3, "0.20", "0.00")};
-    m.tables["parz"] = parz;
+    const Model m = porosityRowCells("pzns", {{2, "0.20", "0.05"}, {3, "0.20", "0.00"}});
     const ModelRun run = wholerun::runModel(m, "parz_ns");
     ASSERT_EQ(run.status, 0) << run.report();
     const double ns[2][3] = {{0.20, 0.20, 0.20}, {0.20, 0.05, 0.16}};
@@ -880,6 +889,27 @@ TEST(InputFields, ALaterRowsPorosityOfZeroIsTheOneOfItsConductivity) {
     std::smatch found;
     ASSERT_TRUE(std::regex_search(run.console, found, mass)) << run.console;
     EXPECT_NEAR(std::stod(found[1]), 101000.0, 1.0) << run.console;
+    // The solute the smaller pores no longer hold leaves through the sources'
+    // line: (0.25 - 0.40 + 0.36 - 0.40) x 1e5 m3 x 1 kg/m3 = -19,000 kg.
+    EXPECT_NEAR(transportrun::lastBalance(run.console).sources, -19000.0, 1.0) << run.console;
+}
+
+// A later row that enlarges the pores: the three still cells at 1 kg/m3,
+// a row of day 20 giving cell 2 ne 0.30 (ns 0.20). The cell keeps its
+// concentration, so its added 0.10 x 1e5 m3 of pore water brings 10,000 kg
+// in, booked on the run balance's sources' line: 120,000 kg of solute on
+// day 10, 130,000 kg on day 40, sources +10,000 kg, no sinks.
+TEST(InputFields, ALaterRowThatEnlargesThePoresBooksItsSoluteAsASource) {
+    const Model m = porosityRowCells("pzne", {{2, "0.30", "0.20"}});
+    const ModelRun run = wholerun::runModel(m, "parz_ne");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int is = 1; is <= 3; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("40", is, 1, 1), "RH1"), 1.0, 1e-6) << "cell " << is;
+    EXPECT_NEAR(ModelRun::number(run.cell("40", 2, 1, 1), "NE"), 0.30, 1e-6);
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    EXPECT_NEAR(b.mass, 130000.0, 1.0) << run.console;
+    EXPECT_NEAR(b.sources, 10000.0, 1.0) << run.console;
+    EXPECT_NEAR(b.sinks, 0.0, 1e-3) << run.console;
 }
 
 // The extended table's transport porosity: the three still cells (10,000
