@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
+#include "foundation/base/numberfit.h"
 #include "foundation/dbase/dbwiden.h"
 
 namespace OUTPUTRECORD {
@@ -39,6 +42,35 @@ int32_t singleDecimals(double value, int32_t width, int32_t decimals) {
     return std::max(needed, decimals);
 }
 
+std::string exponentText(double value, int32_t width, int32_t decimals) {
+    if (!std::isfinite(value) || value == 0.0 || std::fabs(value) >= 1.0) return {};
+    const int32_t places = singleDecimals(value, width, decimals);
+    const std::string fixed = DBASE::fieldText(value, width, places);
+    if (fixed.find('0') == std::string::npos) return {};
+    // The fixed form keeps the value where it shows three digits of it, or
+    // where it gives the single value at fewer.
+    const size_t first = fixed.find_first_of("123456789");
+    const size_t shown = first == std::string::npos ? 0 : fixed.size() - first;
+    if (shown >= 3) return {};
+    const double scale = std::pow(10.0, places);
+    if (first != std::string::npos && std::fabs(std::round(value * scale) / scale - value) <= 5e-7 * std::fabs(value))
+        return {};
+    // The fewest digits of the mantissa that hold the single value.
+    int32_t digits = 0;
+    for (; digits < 6; ++digits) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*E", digits, value);
+        if (std::fabs(std::strtod(text, nullptr) - value) <= 5e-7 * std::fabs(value)) break;
+    }
+    const NUMBERFIT::Fitted e = NUMBERFIT::scientific(value, width, digits);
+    if (e.fit != NUMBERFIT::Fit::Exact && e.fit != NUMBERFIT::Fit::FewerDecimals) return {};
+    // Only where the mantissa shows more of the value than the fixed form.
+    const size_t mantissa = e.text.find_first_of("123456789"), power = e.text.find('E');
+    const size_t kept = power - mantissa - (e.text.find('.') < power ? 1 : 0);
+    if (kept <= shown) return {};
+    return e.text;
+}
+
 void unsignedZero(std::span<char> field) {
     const std::string_view written(field.data(), field.size());
     if (const size_t minus = written.find('-');
@@ -57,7 +89,10 @@ bool Record::number(size_t k, double value) {
 }
 
 bool Record::numberToSingle(size_t k, double value) {
-    return put(k, value, singleDecimals(value, fields_[k].width, fields_[k].decimals));
+    if (!put(k, value, singleDecimals(value, fields_[k].width, fields_[k].decimals))) return false;
+    const std::string exponent = exponentText(value, fields_[k].width, fields_[k].decimals);
+    if (!exponent.empty()) text_.replace(offset_[k], exponent.size(), exponent);
+    return true;
 }
 
 bool Record::put(size_t k, double value, int32_t decimals) {

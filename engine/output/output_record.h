@@ -23,6 +23,17 @@ namespace OUTPUTRECORD {
 // 10 of six), the field's layout unchanged.
 int32_t singleDecimals(double value, int32_t width, int32_t decimals);
 
+// The exponent form of a non-zero number below 1 of which the fixed form,
+// even at the decimals of singleDecimals, keeps fewer than three digits
+// and misses its single precision value (4.32e-15 in a field of 10:
+// "  4.32E-15", where the fixed form is 0; -4.32e-7 in one of 11:
+// "-4.32E-07", not "-0.00000043"), right-aligned in the width with the
+// mantissa's digits the single value needs as far as the width holds
+// them; empty where the fixed form keeps the value, where the exponent
+// form would show no more of it, or for 0 and a value that is no number.
+// dBase readers read a numeric field's exponent form as its number.
+std::string exponentText(double value, int32_t width, int32_t decimals);
+
 // A number's text in a field with its sign taken off where no digit of it
 // is other than 0: a value that rounds to zero at the field's decimals is
 // written 0 ("0.00000000", not "-0.00000000").
@@ -50,7 +61,8 @@ class Record {
     // characters than the field has while no record is named.
     bool number(size_t k, double value);
     // The same with the decimals of singleDecimals: a flow far below the
-    // field's last decimal keeps its digits, not 0.
+    // field's last decimal keeps its digits, not 0, and one below even
+    // those its exponent form (exponentText).
     bool numberToSingle(size_t k, double value);
     // Field k set to a text, cut to the field's width; the rest blank.
     void text(size_t k, std::string_view value);

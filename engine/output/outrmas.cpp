@@ -301,8 +301,10 @@ struct ChunkColumns {
     // A column at its decimals, then each value for which the rule gives
     // more decimals than the column's (and the field holds them) written
     // anew with them.
+    // A flow (tiny) that even those decimals round to zero takes its
+    // exponent form (OUTPUTRECORD::exponentText).
     template <class Value, class Rule>
-    void moreDecimals(size_t column, Value&& value, Rule&& rule) {
+    void moreDecimals(size_t column, Value&& value, Rule&& rule, bool tiny = false) {
         w.realColumn(column, at, value);
         const int32_t decimals = w.definition(column).decimals, width = w.definition(column).width;
         for (const Columns::Place& place : at) {
@@ -310,6 +312,10 @@ struct ChunkColumns {
             if (!value(static_cast<size_t>(&place - at.data()), v)) continue;
             const int32_t needed = rule(v, width, decimals);
             if (needed > decimals) w.replaceNumber(column, place, OUTPUTRECORD::numberText(v, width, needed));
+            if (tiny) {
+                const std::string exponent = OUTPUTRECORD::exponentText(v, width, decimals);
+                if (!exponent.empty()) w.replaceNumber(column, place, exponent);
+            }
         }
     }
     // A level or thickness (ZU, M1, ZO): at the column's decimals, or a
@@ -320,10 +326,11 @@ struct ChunkColumns {
     }
     // A flow: at the column's decimals, or with the further decimals its
     // single precision value needs as far as the field holds them (4.32e-7
-    // as 0.00000043 in a field of 11 of six decimals, not 0.000000).
+    // as 0.00000043 in a field of 11 of six decimals, not 0.000000; 4.32e-15
+    // as 4.32E-15).
     template <class Value>
     void flow(size_t column, Value&& value) {
-        moreDecimals(column, value, OUTPUTRECORD::singleDecimals);
+        moreDecimals(column, value, OUTPUTRECORD::singleDecimals, true);
     }
     void nonZero(size_t column, std::span<const float> array) {
         flow(column, [&](size_t t, double& v) {

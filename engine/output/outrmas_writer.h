@@ -133,7 +133,9 @@ class Columns {
     // A level (a head, a water level) or a flow: at the column's decimals,
     // or with the further decimals its single precision value needs as far
     // as the field's width holds them (93.1618 in a field of 7 of two
-    // decimals, a flow of 4.32e-7 as 0.000000432 in one of 12 of six).
+    // decimals, a flow of 4.32e-7 as 0.000000432 in one of 12 of six), and
+    // one that those decimals round to zero in its exponent form
+    // (OUTPUTRECORD::exponentText: 4.32e-15 as 4.32E-15).
     void level(size_t k, double value);
     void integer(size_t k, int32_t value);
     // A whole number (an output time's number of units): as an integer

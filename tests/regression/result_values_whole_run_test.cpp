@@ -187,9 +187,9 @@ TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheBoundaryTable) {
 // out through the east face of cells 1 to 4 and QXM the -4.32e-7 into
 // cells 2 to 5 through their west face, every QBIL (the sum in less the sum
 // out) a small share of it. The fields of 11 of six decimals held 0.000000
-// and -0.000000; they hold the digits in their width (0.000000432 and
-// -0.00000043), the header's 11.6 unchanged, as shapelib reads the values
-// and GDAL the header.
+// and -0.000000; they hold the digits in their width (0.000000432, and
+// -4.32E-07 where the sign leaves two digits of the fixed form), the
+// header's 11.6 unchanged, as shapelib reads the values and GDAL the header.
 TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheCellTable) {
     const ModelRun run = tinyFlowRun("tiny_cell_flow");
     ASSERT_EQ(run.status, 0) << run.report();
@@ -215,34 +215,33 @@ TEST(ResultValuesWholeRun, ATinyFlowKeepsItsDigitsInTheCellTable) {
         EXPECT_NE(listing.find(std::string(field) + ": Real (11.6)"), std::string::npos) << field << "\n" << listing;
 }
 
-// A flow that rounds to zero in every decimal its field holds is written 0,
-// without its sign. The strip of kf 1e-15 m/s carries 4.32e-10 m3/d (a
+// A flow that every decimal its field holds would round to zero, or to
+// fewer than three of its digits, takes its exponent form in the field's
+// width, never 0. The strip of kf 1e-15 m/s carries 4.32e-10 m3/d (a
 // thousandth of the strip above): in the cell table's fields of 11 that is
-// 0.000000000 at the nine decimals they hold for an inflow (QXP of cells 1
-// to 4, QRA of cell 1), and 0.00000000 at the eight beside a sign for an
-// outflow (QXM of cells 2 to 5, QRA of cell 5), which was written
-// -0.00000000; the boundary table's QR of the east head (-4.32e-10 in a
-// field of 12, at nine decimals) is 0.000000000, the west head's
-// 0.0000000004. No number field of either table is a minus sign before
-// zeros.
-TEST(ResultValuesWholeRun, AFlowThatRoundsToZeroIsWrittenWithoutItsSign) {
+// 4.32E-10 for an inflow (QXP of cells 1 to 4, QRA of cell 1) and -4.32E-10
+// for an outflow (QXM of cells 2 to 5, QRA of cell 5), where the fixed form
+// wrote 0.000000000 and 0.00000000 (once -0.00000000); the boundary table's
+// QR of the east head (-4.32e-10 in a field of 12) is -4.32E-10, the west
+// head's 4.32E-10 (the fixed form's 0.0000000004, a digit of it). No
+// number field of either table is a minus sign before zeros.
+TEST(ResultValuesWholeRun, AFlowBelowTheDecimalsOfItsFieldTakesItsExponentForm) {
     const ModelRun run = tinyFlowRun("zero_flow", -15);
     ASSERT_EQ(run.status, 0) << run.report();
     for (int is = 1; is <= 5; ++is) {
         const Record cell = run.cell("202002.01", is, 1, 1);
-        // An inflow at nine decimals, an outflow at the eight beside the
-        // place of its sign, a field without a flow blank.
-        const auto zero = [](int sign) { return std::string(sign > 0 ? "0.000000000" : sign < 0 ? "0.00000000" : ""); };
-        EXPECT_EQ(cell.at("QXP"), zero(is < 5 ? 1 : 0)) << is;
-        EXPECT_EQ(cell.at("QXM"), zero(is > 1 ? -1 : 0)) << is;
-        EXPECT_EQ(cell.at("QRA"), zero(is == 1 ? 1 : is == 5 ? -1 : 0)) << is;
+        // An inflow, an outflow, a field without a flow blank.
+        const auto tiny = [](int sign) { return std::string(sign > 0 ? "4.32E-10" : sign < 0 ? "-4.32E-10" : ""); };
+        EXPECT_EQ(cell.at("QXP"), tiny(is < 5 ? 1 : 0)) << is;
+        EXPECT_EQ(cell.at("QXM"), tiny(is > 1 ? -1 : 0)) << is;
+        EXPECT_EQ(cell.at("QRA"), tiny(is == 1 ? 1 : is == 5 ? -1 : 0)) << is;
     }
     const std::vector<Record> east = run.where("202002.01", "rand", "NAME", "spr");
     const std::vector<Record> west = run.where("202002.01", "rand", "NAME", "spl");
     ASSERT_EQ(east.size(), 1u) << run.report();
     ASSERT_EQ(west.size(), 1u) << run.report();
-    EXPECT_EQ(east.front().at("QR"), "0.000000000");
-    EXPECT_EQ(west.front().at("QR"), "0.0000000004");
+    EXPECT_EQ(east.front().at("QR"), "-4.32E-10");
+    EXPECT_EQ(west.front().at("QR"), "4.32E-10");
     const std::regex signedZero(R"(^-[0. ]*$)");
     for (const char* table : {"res0", "rand"})
         for (const Record& r : run.results("202002.01", table))

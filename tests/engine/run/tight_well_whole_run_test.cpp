@@ -29,9 +29,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ogrinfo.h"
 #include "tests/support/well_strip_hand.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/whole_run_model.h"
+#include "toolbox/util/tlv_dbase.h"
 
 namespace {
 
@@ -147,24 +149,21 @@ TEST_P(TightWell, TheWellsStripTakesTheSameHeadsAtEveryScale) {
     }
 }
 
-// A tiny rate in the wells table (result-tables.md): the well's summary
-// record gives its flow Q (10 places, five decimals) and its prescribed
-// rate Q_RABE (9 places, three decimals), each with the further decimals
-// its value needs as far as its width holds them, the rule of every flow
-// field. At 1e-12 m/s the well takes its whole rate of 4.32e-7 m3/d: Q
-// holds eight decimals of an injection, 0.00000043, and seven beside a
-// withdrawal's sign, -0.0000004; Q_RABE holds seven of an injection,
-// 0.0000004, and six beside the sign, at which a withdrawal of 4.32e-7
-// rounds to zero, written 0.000000 without its sign. The element's record
-// carries the same Q and no Q_RABE.
-TEST(TightWellTable, ATinyRateIsWrittenInTheDecimalsItsFieldsHold) {
+// A tiny rate in the wells table: the well's summary record gives its flow
+// Q (10 places, five decimals) and its prescribed rate Q_RABE (9 places,
+// three decimals). At 1e-12 m/s the well takes its whole rate of 4.32e-7
+// m3/d: the further decimals the widths hold give one or two of its digits
+// (-0.0000004 and 0.00000043 in Q, 0.0000004 in Q_RABE, a withdrawal even
+// 0.000000 there), so each takes its exponent form, 4.32E-07 and -4.32E-07
+// in either field. The element's record carries the same Q and no Q_RABE.
+TEST(TightWellTable, ATinyRateTakesItsExponentFormInTheWellsFields) {
     struct Case {
         const char* name;
         bool injection;
         const char *q, *prescribed;
     };
-    for (const Case& c : {Case{"withdrawal", false, "-0.0000004", "0.000000"},
-                          Case{"injection", true, "0.00000043", "0.0000004"}}) {
+    for (const Case& c : {Case{"withdrawal", false, "-4.32E-07", "-4.32E-07"},
+                          Case{"injection", true, "4.32E-07", "4.32E-07"}}) {
         SCOPED_TRACE(c.name);
         const ModelRun run = wholerun::runModel(wellStrip(kCases[1], true, c.injection),
                                                 std::string("tight_well_table_") + c.name);
@@ -179,7 +178,110 @@ TEST(TightWellTable, ATinyRateIsWrittenInTheDecimalsItsFieldsHold) {
         EXPECT_EQ(summary.at("Q_RABE"), c.prescribed);
         EXPECT_EQ(element.at("Q_RABE"), "");
         const double rate = c.injection ? 4.32e-7 : -4.32e-7;
-        EXPECT_NEAR(ModelRun::number(summary, "Q"), rate, 0.5e-7);
+        EXPECT_NEAR(ModelRun::number(summary, "Q"), rate, 6e-8 * 4.32e-7);
+        EXPECT_NEAR(ModelRun::number(summary, "Q_RABE"), rate, 6e-8 * 4.32e-7);
+    }
+}
+
+// The well's value of field in the records of a table as the tool box
+// reads them (its dBase reader, by the field's name), in record order.
+std::vector<double> toolboxValues(const std::filesystem::path& table, const char* field) {
+    std::vector<double> values;
+    int32_t status = 0;
+    TLV::DBOPEN(table.string(), status);
+    if (status != 0) return values;
+    bool end = false;
+    while (!end && status == 0) {
+        std::string text;
+        TLV::DBREADL(text, end, status);
+        std::string name;
+        bool error = false;
+        TLV::DBASCI(text, "NAME", name, error);
+        if (error || name.rfind("bwl", 0) != 0) continue;
+        double value = 0.0;
+        TLV::DBREA8(text, field, value, error);
+        values.push_back(error ? std::nan("") : value);
+    }
+    return values;
+}
+
+// The same read by GDAL (ogrinfo's SQL, the field times 1 so that it is
+// shown with its digits, not at the header's decimals): the well's records
+// in record order (NaN where the field is empty).
+std::vector<double> gdalValues(const std::filesystem::path& table, const char* field, const std::string& layer) {
+    std::vector<double> values;
+    const std::filesystem::path out = table.parent_path() / "ogrinfo.txt";
+    const std::string statement = std::string("SELECT NAME, ") + field + " * 1 AS V FROM " + layer;
+    if (!OGRINFO::sql(table, statement, out)) return values;
+    const std::string text = FILEBYTES::read(out);
+    bool well = false;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.find("NAME (String) = ") != std::string::npos) {
+            well = line.find("= bwl") != std::string::npos;
+            // A record whose field is empty shows no value.
+            if (well) values.push_back(std::nan(""));
+        }
+        const size_t v = line.find("V (Real) = ");
+        if (well && v != std::string::npos) values.back() = std::strtod(line.c_str() + v + 11, nullptr);
+    }
+    return values;
+}
+
+// A rate that no fixed decimals of its field hold (a model of tight layers
+// at 1e-20 m/s: 4.32e-15 m3/d, and 1e-30 m3/d) goes into the wells table in
+// its exponent form, within the field's width and the header's layout
+// unchanged: -4.32E-15 and -1E-30 in Q (10 places), Q_RABE (9), the
+// boundary table's QR (12) and the cell table's QBR (11), where the fixed
+// form wrote -0.0000000 (0). An ordinary rate of 864 m3/d keeps its fixed
+// text: the flows are single reals in m3/s, 0.01f = 0.0099999997765 m3/s
+// or 863.9999807 m3/d, -863.99998 in Q's five decimals and -863.999981 in
+// QR's six; the prescribed rate -864.000 and the cell's QBR -864.000000.
+// GDAL and the tool box's dBase reader read
+// each value back as the rate to single precision (the well takes its
+// whole rate: its screen of 1e-4 m/s outweighs the cells 1e16 times).
+TEST(TightWellTable, ARateBelowEveryDecimalOfItsFieldsKeepsItsDigits) {
+    struct Case {
+        const char* name;
+        const WellCase& scale;
+        double rate;  // m3/d, a withdrawal
+        const char *q, *prescribed, *qr, *qbr;
+    };
+    const Case cases[] = {
+        {"ordinary", kCases[0], 864.0, "-863.99998", "-864.000", "-863.999981", "-864.000000"},
+        {"tight", kCases[3], 4.32e-15, "-4.32E-15", "-4.32E-15", "-4.32E-15", "-4.32E-15"},
+        {"tightest", kCases[3], 1e-30, "-1E-30", "-1E-30", "-1E-30", "-1E-30"},
+    };
+    ASSERT_TRUE(OGRINFO::available()) << "GDAL's ogrinfo is needed";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double factor = c.rate / (4.32e-7 * std::pow(10.0, c.scale.ke + 12));
+        const ModelRun run =
+            wholerun::runModel(wellStrip(c.scale, true, false, 1, nullptr, 0, factor), std::string("tiny_rate_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<wholerun::Record> rows = run.where("202002.01", "rbru", "NAME", "bwl");
+        ASSERT_EQ(rows.size(), 2u) << run.report();
+        EXPECT_EQ(rows[0].at("Q"), c.q);
+        EXPECT_EQ(rows[1].at("Q"), c.q);
+        EXPECT_EQ(rows[1].at("Q_RABE"), c.prescribed);
+        std::vector<wholerun::Record> screen = run.where("202002.01", "rand", "NAME", "bwl");
+        std::erase_if(screen, [](const wholerun::Record& r) { return r.at("H").empty(); });
+        ASSERT_EQ(screen.size(), 1u) << run.report();
+        EXPECT_EQ(screen[0].at("QR"), c.qr);
+        EXPECT_EQ(run.cell("202002.01", kWellColumn, kWellRow, 1).at("QBR"), c.qbr);
+        const std::filesystem::path wells = run.resultFile("202002.01", "rbru");
+        for (const char* field : {"Q", "Q_RABE"}) {
+            SCOPED_TRACE(field);
+            const std::vector<double> toolbox = toolboxValues(wells, field), gdal = gdalValues(wells, field, wells.stem().string());
+            ASSERT_EQ(toolbox.size(), 2u);
+            ASSERT_EQ(gdal.size(), 2u) << FILEBYTES::read(wells.parent_path() / "ogrinfo.txt");
+            for (size_t r = std::string(field) == "Q" ? 0 : 1; r < 2; ++r) {
+                EXPECT_NEAR(toolbox[r], -c.rate, 6e-8 * c.rate) << "record " << r + 1;
+                EXPECT_NEAR(gdal[r], -c.rate, 6e-8 * c.rate) << "record " << r + 1;
+            }
+        }
     }
 }
 
