@@ -25,6 +25,7 @@
 #include "change_list.h"
 #include "continued_hydrographs.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/numberfit.h"
 #include "foundation/formats/running_store.h"
 #include "foundation/utilities/geoutil.h"
 #include "inpgang.h"
@@ -316,7 +317,10 @@ bool growthLimitFits(int32_t index, const std::string& file, int32_t& status) {
         return true;
     CatValues values;
     values.a(pathTail64(file), 64).i(static_cast<int32_t>(std::min<int64_t>(count, 999999))).i(s.length);
-    values.r(static_cast<float>(first));
+    // The value's shortest digits, right-aligned: a value just past the
+    // limit is told from it, where a real of the message would round onto it.
+    const std::string shown = NUMBERFIT::shown(first);
+    values.a(std::string(shown.size() < 24 ? 24 - shown.size() : 0, ' ') + shown, 24);
     CATMESS("INPUT", 2891, values, status);
     if (status == 0) status = 4;
     CATERR("inplodi");

@@ -321,6 +321,19 @@ HeaderFault headerFault(const std::string& header, bool textForm) {
     return HeaderFault::None;
 }
 
+namespace {
+
+// Message 3170 with what is damaged and the file's last 64 characters.
+void headerMessage(std::string_view file, std::string_view said, int32_t& status) {
+    const std::string name = FIXEDTEXT::trimRight(file);
+    CatValues v;
+    v.a(said, 40);
+    v.a(FIXEDTEXT::lastCharacters(name, 64), 64);
+    CATMESS("REFOPN", 3170, v, status);
+}
+
+}  // namespace
+
 void damagedHeader(std::string_view file, HeaderFault fault, int32_t& status) {
     struct Said {
         const char* english;
@@ -336,11 +349,28 @@ void damagedHeader(std::string_view file, HeaderFault fault, int32_t& status) {
         {"its extents are out of range", "seine Ausdehnungen passen nicht"},
     }};
     const Said& said = kSaid[static_cast<size_t>(fault)];
+    headerMessage(file, INSTALL.language == 1 ? said.english : said.german, status);
+}
+
+bool cutInHeader(std::string_view file, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
-    CatValues v;
-    v.a(INSTALL.language == 1 ? said.english : said.german, 40);
-    v.a(FIXEDTEXT::lastCharacters(name, 64), 64);
-    CATMESS("REFOPN", 3170, v, status);
+    const int64_t bytes = GETFILLN(name);
+    if (bytes < 0 || bytes >= static_cast<int64_t>(kRecordBytes)) return false;
+    // Its bytes, as far as they go, are those the binary form begins with.
+    std::array<std::byte, kRecordBytes> record{};
+    headerRecord(std::string(72, ' '), record);
+    std::array<std::byte, 8> head{};
+    const size_t tagBytes = std::min<size_t>(static_cast<size_t>(bytes), head.size());
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (f == nullptr) return false;
+    const bool read = std::fread(head.data(), 1, tagBytes, f) == tagBytes;
+    std::fclose(f);
+    if (!read || std::memcmp(head.data(), record.data(), tagBytes) != 0) return false;
+    const std::string count = std::to_string(bytes) + " " + (INSTALL.language == 1 ? "of" : "von") + " " +
+                              std::to_string(kRecordBytes) + " bytes";
+    headerMessage(file, (INSTALL.language == 1 ? "the file ends after " : "die Datei endet nach ") + count,
+                  status);
+    return true;
 }
 
 bool writeArrayFilesSideBySide(std::span<const ArrayFileTarget> files,
@@ -563,6 +593,11 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
         return;
     }
     if (!headerRead) {
+        if (cutInHeader(path, status)) {
+            UNITS::close(unit);
+            CATERR(kLabel);
+            return;
+        }
         fail(false);
         return;
     }

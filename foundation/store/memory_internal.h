@@ -95,6 +95,11 @@ HeaderFault headerFault(const std::string& header, bool textForm);
 // Message 3170: the array file (its last 64 characters) whose header is
 // damaged and what is damaged in it.
 void damagedHeader(std::string_view file, HeaderFault fault, int32_t& status);
+// Message 3170 for an array file of the binary form that ends within its
+// header record (its bytes, as far as they go, those the form begins
+// with), saying how far it goes. False, with nothing said, for any other
+// file.
+bool cutInHeader(std::string_view file, int32_t& status);
 // Reads the header line of an array file open on f from its first record;
 // false when the record cannot be read or holds no header line.
 bool readArrayFileHeader(std::FILE* f, std::string& header);

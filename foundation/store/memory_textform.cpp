@@ -710,6 +710,10 @@ void MEMINNAM(std::string& name, std::string_view file, int32_t& status) {
         CATERR("meminnam");
         return;
     }
+    if (!readable && MEMORYMOD::cutInHeader(path, status)) {
+        CATERR("meminnam");
+        return;
+    }
     if (!readable) fail();
 }
 

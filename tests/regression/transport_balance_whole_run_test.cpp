@@ -167,11 +167,14 @@ std::vector<std::string> intervalSources(const std::string& console) {
 // then 1.5, 2.25, ... s, each half as long again: the 33 of 1.5^k s sum to
 // 3 (1.5^33 - 1) s = 1.94e6 s, the first 32 to 1.29e6 s, short of the
 // interval's 1,727,940 s left), 100 days takes it in the 2 of the run
-// through; 0, -5 s, 8,640,000.5 s and a value that is no number are
-// refused naming the file and the value (INPUT 2891, status 1), and so is
+// through; 0, -5 s, 8,640,001 s, 8,640,000.5 s and a value that is no
+// number are refused naming the file and the value in the digits that tell
+// it from the limit (INPUT 2891, status 1), and so is
 // a real of 4 bytes in place of the double; a file that ends within its
-// header or before its value is refused by the store naming the file
-// (REFOPN 88; REFOPN 3169, 1,024 bytes where the header gives 2,048);
+// header (after its first byte, after 500 bytes) or before its value is
+// refused by the store naming the file (REFOPN 3170 with how far of the
+// header's 1,024 bytes it goes; REFOPN 3169, 1,024 bytes where the header
+// gives 2,048), and so is the saved heads' file h0 cut in its header;
 // another array in the file's place is INPUT 28 naming the file. Without
 // the file the restart starts the limit anew at 10 days, as the page says,
 // and says so naming the file (INPUT 2892): the second interval in 3
@@ -211,23 +214,33 @@ void growthLimitFiles(const Model& m, ModelRun& run) {
         int status;
         const char* message;  // the message that names the file
         const char* holds;    // what the message says the file holds
+        const char* value;    // and the value it shows, in all its digits
         int subSteps;         // of the second interval, when the restart runs
     };
     const std::string refused = "Message 2891 in INPUT";
+    const char* const eightBytes = "1 values of    8 bytes, the first";
+    const char* const cut = "Message 3170 in REFOPN";
+    const char* const damaged = "The header of the array file is damaged:";
     const Case cases[] = {
-        {"1 s, the least", withValue(1.0), true, 0, nullptr, nullptr, 34},
-        {"100 days, the most", withValue(8640000.0), true, 0, nullptr, nullptr, 2},
-        {"0 s", withValue(0.0), true, 1, refused.c_str(), "1 values of    8 bytes, the first  0.00000E+00 s", 0},
-        {"-5 s", withValue(-5.0), true, 1, refused.c_str(), "1 values of    8 bytes, the first -5.00000E+00 s", 0},
-        {"above 100 days", withValue(8640000.5), true, 1, refused.c_str(),
-         "1 values of    8 bytes, the first  8.64000E+06 s", 0},
-        {"no number", withValue(std::nan("")), true, 1, refused.c_str(), "1 values of    8 bytes, the first", 0},
-        {"a real of 4 bytes", asReal(), true, 1, refused.c_str(), "1 values of    4 bytes, the first  1.00000E+03 s",
+        {"1 s, the least", withValue(1.0), true, 0, nullptr, nullptr, nullptr, 34},
+        {"100 days, the most", withValue(8640000.0), true, 0, nullptr, nullptr, nullptr, 2},
+        {"0 s", withValue(0.0), true, 1, refused.c_str(), eightBytes, " 0 s, where", 0},
+        {"-5 s", withValue(-5.0), true, 1, refused.c_str(), eightBytes, " -5 s, where", 0},
+        {"one second above 100 days", withValue(8640001.0), true, 1, refused.c_str(), eightBytes,
+         " 8640001 s, where", 0},
+        {"half a second above 100 days", withValue(8640000.5), true, 1, refused.c_str(), eightBytes,
+         " 8640000.5 s, where", 0},
+        {"no number", withValue(std::nan("")), true, 1, refused.c_str(), eightBytes, " NaN s, where", 0},
+        {"a real of 4 bytes", asReal(), true, 1, refused.c_str(), "1 values of    4 bytes, the first",
+         " 1000 s, where", 0},
+        {"ends before its value", sound.substr(0, 1024), true, 1, "Message 3169 in REFOPN", nullptr, nullptr,
          0},
-        {"ends before its value", sound.substr(0, 1024), true, 1, "Message 3169 in REFOPN", nullptr, 0},
-        {"ends in its header", sound.substr(0, 500), true, 1, "Message   88 in REFOPN", nullptr, 0},
-        {"another array", h0, true, 1, "Message   28 in INPUT", nullptr, 0},
-        {"missing", "", false, 0, "Message 2892 in INPUT", nullptr, 3},
+        {"ends in its header", sound.substr(0, 500), true, 1, cut, damaged,
+         "the file ends after 500 of 1024 bytes", 0},
+        {"ends after its first byte", sound.substr(0, 1), true, 1, cut, damaged,
+         "the file ends after 1 of 1024 bytes", 0},
+        {"another array", h0, true, 1, "Message   28 in INPUT", nullptr, nullptr, 0},
+        {"missing", "", false, 0, "Message 2892 in INPUT", nullptr, nullptr, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,6 +255,7 @@ void growthLimitFiles(const Model& m, ModelRun& run) {
             EXPECT_NE(run.console.find("save/tg" + label, at), std::string::npos) << run.console;
             if (c.holds != nullptr) {
                 EXPECT_NE(run.console.find(c.holds, at), std::string::npos) << run.console;
+                EXPECT_NE(run.console.find(c.value, at), std::string::npos) << run.console;
             }
         }
         if (c.status == 0) {
@@ -250,6 +264,24 @@ void growthLimitFiles(const Model& m, ModelRun& run) {
             EXPECT_NEAR(balanceLine(run.console, "mass balance error"), 0.0, 1e-3);
         }
     }
+    // Every saved array is read so: the heads of the run's start, cut in
+    // their header, are refused naming the file and how far it goes.
+    std::ofstream(file, std::ios::binary) << sound;
+    const std::filesystem::path heads = save / ("h0" + label);
+    for (const size_t bytes : {size_t{1}, size_t{500}}) {
+        SCOPED_TRACE(bytes);
+        std::ofstream(heads, std::ios::binary) << h0.substr(0, bytes);
+        wholerun::runAgain(m, run);
+        EXPECT_EQ(run.status, 1) << run.report();
+        const size_t at = run.console.find(cut);
+        ASSERT_NE(at, std::string::npos) << run.console;
+        EXPECT_NE(run.console.find(damaged, at), std::string::npos) << run.console;
+        EXPECT_NE(run.console.find("the file ends after " + std::to_string(bytes) + " of 1024 bytes", at),
+                  std::string::npos)
+            << run.console;
+        EXPECT_NE(run.console.find("save/h0" + label, at), std::string::npos) << run.console;
+    }
+    std::ofstream(heads, std::ios::binary) << h0;
 }
 
 // A restart continues the sub-steps of the transport as the run through

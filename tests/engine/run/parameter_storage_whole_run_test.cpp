@@ -26,6 +26,7 @@
 #include <cmath>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/whole_run_model.h"
 
@@ -44,6 +45,33 @@ double after(const std::string& text, const std::string& label, size_t from = 0)
     return colon == std::string::npos ? std::nan("") : std::stod(text.substr(colon + 1, 13));
 }
 
+// The time-dependent parameter table of the strip.
+Table parameterTable() {
+    return Table{{{"DATUM", 'D', 8},
+                  {"LUPE", 'C', 1},
+                  {"IS", 'N', 4},
+                  {"JZ", 'N', 4},
+                  {"MG", 'N', 3},
+                  {"ZU", 'N', 8, 2},
+                  {"M1", 'N', 8, 2},
+                  {"KF1", 'N', 6, 2},
+                  {"KE1", 'N', 3},
+                  {"HAN", 'N', 8, 2},
+                  {"NE", 'N', 5, 2},
+                  {"S0", 'N', 5, 1},
+                  {"S0EXP", 'N', 3}},
+                 {}};
+}
+
+// The row of 11 January 2020 that sets the porosity of cell `is` of row 1,
+// layer 1 of the grid `lupe` (blank: the global grid) to 0.3.
+NamedRow porosityRow(const std::string& lupe, int is) {
+    return {{"DATUM", "20200111"}, {"LUPE", lupe},    {"IS", std::to_string(is)}, {"JZ", "1"},
+            {"MG", "1"},           {"ZU", "0.00"},    {"M1", "120.00"},           {"KF1", "1.00"},
+            {"KE1", "-4"},         {"HAN", "99.75"},  {"NE", "0.30"},             {"S0", "1.0"},
+            {"S0EXP", "-4"}};
+}
+
 TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
   for (const bool magnified : {false, true}) {
     SCOPED_TRACE(magnified ? "cell 3 divided into 3 x 1" : "global cells");
@@ -57,26 +85,10 @@ TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
     const auto head = [](int is) { return 100.0 - 0.1 * (is - 0.5); };
     m.cell = [head](int is, int, int) { return wholerun::aquifer(0.0, 120.0, "1.00", -4, head(is)); };
     wholerun::faceHeads(m, 100.0, 99.5);
-    Table parz{{{"DATUM", 'D', 8},
-                {"LUPE", 'C', 1},
-                {"IS", 'N', 4},
-                {"JZ", 'N', 4},
-                {"MG", 'N', 3},
-                {"ZU", 'N', 8, 2},
-                {"M1", 'N', 8, 2},
-                {"KF1", 'N', 6, 2},
-                {"KE1", 'N', 3},
-                {"HAN", 'N', 8, 2},
-                {"NE", 'N', 5, 2},
-                {"S0", 'N', 5, 1},
-                {"S0EXP", 'N', 3}},
-               {}};
+    Table parz = parameterTable();
     // A divided cell takes its rows in the magnifier's cells, each a third.
     for (int is = 1; is <= (magnified ? 3 : 1); ++is)
-        parz.rows.push_back({{"DATUM", "20200111"}, {"LUPE", magnified ? "1" : ""},
-                             {"IS", std::to_string(magnified ? is : 3)}, {"JZ", "1"}, {"MG", "1"},
-                             {"ZU", "0.00"}, {"M1", "120.00"}, {"KF1", "1.00"}, {"KE1", "-4"}, {"HAN", "99.75"},
-                             {"NE", "0.30"}, {"S0", "1.0"}, {"S0EXP", "-4"}});
+        parz.rows.push_back(porosityRow(magnified ? "1" : "", magnified ? is : 3));
     m.tables["parz"] = parz;
     const ModelRun run =
         wholerun::runModel(m, std::string("parameter_storage_porosity") + (magnified ? "_magnified" : ""));
@@ -135,6 +147,55 @@ TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
     EXPECT_LT(std::fabs(change), 10.0) << out.substr(storage, 500);
     EXPECT_NEAR(change, sources, 0.05) << out.substr(storage, 500);
   }
+}
+
+// A row of the table names a cell that has a finite volume: a global cell
+// that a magnifier divides has none (its volumes are the magnifier's), and
+// its row is refused at the input naming the table, the row, the cell's
+// fields and the magnifier's cells to give it to; a row on the magnifier's
+// own cells runs, and so does a row on a cell that the parameter table
+// leaves inactive (cell 4 of the strip, 0 m thick), which the row makes
+// 120 m thick: the cell has a volume from the start. No row reaches the
+// build without a volume (PAVIER 60).
+TEST(ParameterStorage, ARowNamesACellWithAVolume) {
+    struct Case {
+        const char* what;
+        const char* lupe;
+        int is;
+        int status;
+        std::vector<std::string> said;  // in this order
+    };
+    const Case cases[] = {
+        {"the magnifier's parent", "", 3, 1,
+         {"Table wrunparz.dbf, record 1, field IS, JZ, MG:", "Message 5511 in INPUT",
+          "The cell of column    3, row    1, layer    1 of the global",
+          "grid is the parent of magnifier mid      (   1)",
+          "Allowed: lupe 1, is 1 to 3, jz 1, mg 1 (the magnifier's cells of this cell).", "Message   45 in INPUT"}},
+        {"a cell of the magnifier", "1", 2, 0, {}},
+        {"a cell the parameter table leaves inactive", "", 4, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = wholerun::steadyStrip(5);
+        wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
+        std::erase_if(m.control, [](const auto& row) { return row.keyword == "#statio"; });
+        const bool inactive = c.is == 4;
+        m.cell = [inactive](int is, int, int) {
+            return wholerun::aquifer(0.0, inactive && is == 4 ? 0.0 : 120.0, "1.00", -4, 100.0 - 0.1 * (is - 0.5));
+        };
+        wholerun::faceHeads(m, 100.0, 99.5);
+        Table parz = parameterTable();
+        parz.rows.push_back(porosityRow(c.lupe, c.is));
+        m.tables["parz"] = parz;
+        const ModelRun run = wholerun::runModel(m, "parameter_row_cells");
+        EXPECT_EQ(run.status, c.status) << run.report();
+        size_t at = 0;
+        for (const std::string& text : c.said) {
+            at = run.console.find(text, at);
+            ASSERT_NE(at, std::string::npos) << text << "\n" << run.console;
+        }
+        EXPECT_EQ(run.console.find("Message   60 in PAVIER"), std::string::npos) << run.console;
+    }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ Screens handFlows(const Screens& C) {
 // middle ("": blank); without layers the head row alone (its sohle alone,
 // kfk 1e-4 m/s). The layers of 20 m each lie below top (m).
 Model wellStrip(const std::vector<int>& layers, const std::string& middle, const std::string& alone = "-20.00",
-                double top = 40.0, const std::string& headBed = "10.00") {
+                double top = 40.0, const std::string& headBed = "10.00", const std::string& aloneLength = "") {
     Model m = wholerun::steadyStrip(kColumns);
     m.rows = kRows;
     m.layers = kLayers;
@@ -90,7 +90,7 @@ Model wellStrip(const std::vector<int>& layers, const std::string& middle, const
     wholerun::addBoundary(m,
                           {{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"}, {"STEU", "q"},
                            {"KFK", headAlone ? "1.00" : ""}, {"KEK", headAlone ? "-4" : ""}, {"D_R", "0.10"},
-                           {"SOHLE", layers.empty() ? alone : headBed}},
+                           {"SOHLE", layers.empty() ? alone : headBed}, {"FL", aloneLength}},
                           "-864.000", "20200101");
     m.tables["rabe"].rows.back()["NB"] = "1";
     m.tables["rabe"].rows.back()["HZ"] = "q";
@@ -205,9 +205,16 @@ TEST(WellScreens, ABlankSohleIsTheHeadRowsWhereverItsRowStands) {
 // bottom -100 m), where a bottom read as 0 m left it without screens
 // (BGVIER 40). Sohle -20 m: the same as blank; 0.00: the layers above 0 m
 // alone, 429.24 and 434.76 m3/d (layer 2 nearer the unscreened layer 3).
+// Sohle 10 m with fl 20 m: each layer's screen starts at the higher of the
+// sohle and its cell's bottom and reaches fl up from there, to the cell's
+// top at most: layer 1 from 20 m to 40 m (20 m, the whole cell), layer 2
+// from 10 m to 20 m (10 m, P = 1 + 0.35 sqrt(1 - 10 / 20) = 1.2475), 30 m
+// in all, not one screen from 10 m to 30 m (10 m in each of the two).
 TEST(WellScreens, TheHeadRowAloneIsScreenedDownToItsSohleOrEveryCellsBottom) {
     const double C = screen(1e-4, 20.0);
     const Screens all = handFlows({C, C, C}), above = handFlows({C, C, 0.0});
+    const double P = 1.0 + 0.35 * std::sqrt(1.0 - 10.0 / 20.0);
+    const Screens thirty = handFlows({C, P * screen(1e-4, 10.0), 0.0});
     for (const double q : all) EXPECT_NEAR(q * 86400.0, 288.0, 1e-6);
     EXPECT_NEAR(above[0] * 86400.0, 429.24, 0.005);
     EXPECT_NEAR(above[1] * 86400.0, 434.76, 0.005);
@@ -217,17 +224,19 @@ TEST(WellScreens, TheHeadRowAloneIsScreenedDownToItsSohleOrEveryCellsBottom) {
         std::string sohle;
         double top, lowest;
         const Screens& hand;
+        std::string length = "";
     };
     const Case cases[] = {
         {"blank", "", 40.0, -20.0, all},
         {"at_-20", "-20.00", 40.0, -20.0, all},
         {"at_0.00", "0.00", 40.0, 0.0, above},
         {"blank_below_0", "", -40.0, -100.0, all},
+        {"at_10_fl_20", "10.00", 40.0, 10.0, thirty, "20.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ModelRun run =
-            wholerun::runModel(wellStrip({}, "", c.sohle, c.top), std::string("well_screens_head_alone_") + c.name);
+        const ModelRun run = wholerun::runModel(wellStrip({}, "", c.sohle, c.top, "10.00", c.length),
+                                                std::string("well_screens_head_alone_") + c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.report().find("Message   40 in BGVIER"), std::string::npos) << run.report();
         expectFlows(run, c.hand, c.lowest);

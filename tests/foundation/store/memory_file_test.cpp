@@ -257,6 +257,8 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
     shortFile.resize(1024 + 512);
     auto headerOnly = good;
     headerOnly.resize(1000);
+    auto oneByte = good;
+    oneByte.resize(1);
     auto hugeExtents = good;  // every number as large as its field allows
     for (size_t column = 12; column < 49; ++column) hugeExtents[8 + column / 4 * 4 + 3 - column % 4] = '9';
     // A file cut within its array, and one with bytes past its last whole
@@ -268,9 +270,8 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
     oneByteMore.push_back(0);
     ASSERT_EQ(good.size(), 3u * 1024u);
     // A header record that describes no array is a damaged header, told
-    // with what is damaged in it; one that cannot be read at all (a file
-    // shorter than its header record) is a fault of reading.
-    const std::string ioError = "I/O-Error file:";
+    // with what is damaged in it; so is a file shorter than its header
+    // record, told with how far it goes.
     const std::string damaged = "The header of the array file is damaged:";
     const std::vector<std::pair<std::vector<unsigned char>, std::string>> cases = {
         {dateWithSlashes, damaged + "|" + "it is no header line"},
@@ -278,7 +279,8 @@ TEST_F(ArrayFileTest, DamagedFilesChangeNothing) {
         {badLetter, damaged + "|" + "its type letter is unknown"},
         {badNumber, damaged + "|" + "its sizes are no numbers"},
         {shortFile, "The array file holds         1536 bytes, where its header"},
-        {headerOnly, ioError},
+        {headerOnly, damaged + "|" + "the file ends after 1000 of 1024 bytes"},
+        {oneByte, damaged + "|" + "the file ends after 1 of 1024 bytes"},
         {hugeExtents, damaged + "|" + "its extents are out of range"},
         {longer, "The array file holds         4072 bytes, where its header"},
         {oneByteMore, "The array file holds         3073 bytes"},

@@ -235,14 +235,26 @@ TEST_F(TextFileTest, NameOfAFileReadWithoutLoadingIt) {
     writeContent(path("short.txt"), "abc\n");
     std::string binary = fileContent(path("arr.bin"));
     writeContent(path("cut.bin"), binary.substr(0, 100));
+    writeContent(path("cut1.bin"), binary.substr(0, 1));
     MEMDEL(arr, status);
+    // A binary file cut within its header record is told so, with how far
+    // it goes (3170); any other file that holds no array is one that
+    // cannot be read (88).
     struct Case {
         const char* file;
         const char* name;  // "" when the file holds no array
+        int32_t message;   // the one that says so
+        const char* said;  // and what it says of the file
     };
     const Case cases[] = {
-        {"arr.bin", "arr     "}, {"arr.txt", "arr     "}, {"plain.txt", "*input* "}, {"odd.txt", ""},
-        {"short.txt", ""},       {"cut.bin", ""},        {"missing.txt", ""},
+        {"arr.bin", "arr     ", 0, ""},
+        {"arr.txt", "arr     ", 0, ""},
+        {"plain.txt", "*input* ", 0, ""},
+        {"odd.txt", "", 88, "odd.txt"},
+        {"short.txt", "", 88, "short.txt"},
+        {"cut.bin", "", 3170, "the file ends after 100 of 1024 bytes"},
+        {"cut1.bin", "", 3170, "the file ends after 1 of 1024 bytes"},
+        {"missing.txt", "", 88, "missing.txt"},
     };
     for (const Case& c : cases) {
         ERRORLOGMOD::reset();
@@ -254,7 +266,9 @@ TEST_F(TextFileTest, NameOfAFileReadWithoutLoadingIt) {
             EXPECT_EQ(name, c.name) << c.file;
         } else {
             EXPECT_GT(status, 0) << c.file;
-            EXPECT_TRUE(mentions(88)) << c.file;
+            EXPECT_TRUE(mentions(c.message)) << c.file;
+            EXPECT_NE(output().find(c.said), std::string::npos) << output();
+            EXPECT_NE(output().find(c.file), std::string::npos) << output();
             EXPECT_EQ(traceback(), std::vector<std::string>{"meminnam"}) << c.file;
         }
         // Nothing is loaded.
