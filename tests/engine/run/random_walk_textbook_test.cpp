@@ -660,34 +660,32 @@ TEST_F(RandomWalkColumn, AUniformConcentrationStaysUniform) {
 // Five rows of 10 m x 10 m cells (10 m thick, ne + ns 0.25: 250 m3 of
 // water a cell) at 1 kg/m3, with given flows of 4, 8, 12, 16 and 20 m3/d
 // by row in their first cells and equal heads at their last: fed there by
-// water of 1 kg/m3 and drained through the heads (four cells long, 20
-// days, 4,000 particles in a cell at 1 kg/m3, three seeds), or withdrawn
-// there and fed through the heads by water of 1 kg/m3 (eight cells long,
-// 40 days, 1,000 particles in a cell, two seeds). The water crosses
-// between the rows towards the given flows' uneven rates, turning, and
+// water of 1 kg/m3 and drained through the heads, or withdrawn there and
+// fed through the heads by water of 1 kg/m3 (four cells long, 20 days,
+// 4,000 particles in a cell at 1 kg/m3, three seeds each). The water
+// crosses between the rows towards the given flows' uneven rates, turning, and
 // the dispersion (dispersivity 10 m, a cell's width) changes along and
 // across the flow with it. The strip holds 1 kg/m3 for good (the finite
 // volumes hold it to rounding):
 //   - every cell is 1 within four times the count's standard error
-//     sqrt(m / V) (0.016 fed, 0.032 withdrawn) and 0.01 (the daily
-//     sub-steps);
+//     sqrt(m / V) (0.016) and 0.01 (the daily sub-steps);
 //   - each row's mean over its four cells at the given flows is 1 within
 //     four times its standard error (where the walk left out the cross
 //     terms' step at the faces between the cells these read 1.08 to 1.09
 //     in the row fed least and 0.91 to 0.93 in the row fed most, and 1.08
 //     in the row withdrawn least, whose first cell read 1.19 to 1.21);
-//   - fed, the first cell of each row over the three seeds is 1 within
+//   - fed and withdrawn, the first cell of each row over the three seeds
+//     (the cell of the given flow, beside the closed edge) is 1 within
 //     four times the standard error of their particles, 4 sqrt(m / (3 V))
 //     = 0.037, and 0.005 (where every jump that reached a face between
 //     cells whose dispersions differ was decided anew by the face's odds,
 //     these read 1.05 in the row fed least and 0.98 in the row fed most);
-//   - the initial mass is the cells' 250 m3 x 1 kg/m3 each (5,000 kg fed,
-//     10,000 kg withdrawn) and the mass entering 60 m3/d x 1 kg/m3 over the
-//     days (1,200 and 2,400 kg), by hand, to the rounding of the particle
-//     mass; the mass at the end is the initial mass within four times the
-//     standard error of the particles in the strip (sqrt(5,000 kg x 0.0625
-//     kg) = 17.7 kg, sqrt(10,000 kg x 0.25 kg) = 50 kg), and the balance
-//     closes.
+//   - the initial mass is the cells' 250 m3 x 1 kg/m3 each (5,000 kg) and
+//     the mass entering 60 m3/d x 1 kg/m3 over the days (1,200 kg), by
+//     hand, to the rounding of the particle mass; the mass at the end is
+//     the initial mass within four times the standard error of the
+//     particles in the strip (sqrt(5,000 kg x 0.0625 kg) = 17.7 kg), and
+//     the balance closes.
 TEST_F(RandomWalkColumn, WaterTurningBetweenRowsKeepsAUniformConcentration) {
     struct Case {
         const char* what;
@@ -701,10 +699,11 @@ TEST_F(RandomWalkColumn, WaterTurningBetweenRowsKeepsAUniformConcentration) {
     const Case fed[] = {{"fed, seed 1", 1.0, 1, 4, 20.0, 0.0625, 5000.0, 1200.0, 17.68},
                         {"fed, seed 2", 1.0, 2, 4, 20.0, 0.0625, 5000.0, 1200.0, 17.68},
                         {"fed, seed 3", 1.0, 3, 4, 20.0, 0.0625, 5000.0, 1200.0, 17.68}};
-    const Case withdrawn[] = {{"withdrawn, seed 1", -1.0, 1, 8, 40.0, 0.25, 10000.0, 2400.0, 50.0},
-                              {"withdrawn, seed 2", -1.0, 2, 8, 40.0, 0.25, 10000.0, 2400.0, 50.0}};
-    // The first cell of each row summed over the fed seeds.
-    std::vector<double> first(5, 0.0);
+    const Case withdrawn[] = {{"withdrawn, seed 1", -1.0, 1, 4, 20.0, 0.0625, 5000.0, 1200.0, 17.68},
+                              {"withdrawn, seed 2", -1.0, 2, 4, 20.0, 0.0625, 5000.0, 1200.0, 17.68},
+                              {"withdrawn, seed 3", -1.0, 3, 4, 20.0, 0.0625, 5000.0, 1200.0, 17.68}};
+    // The first cell of each row summed over the seeds, fed and withdrawn.
+    std::vector<double> first(5, 0.0), drained(5, 0.0);
     auto runCase = [&](const Case& k) {
         SCOPED_TRACE(k.what);
         TearDown();
@@ -719,7 +718,7 @@ TEST_F(RandomWalkColumn, WaterTurningBetweenRowsKeepsAUniformConcentration) {
         c.source = false;
         c.inflow = k.sign > 0.0 ? 1.0 : 0.0;
         c.headInflow = k.sign > 0.0 ? 0.0 : 1.0;
-        c.thousands = k.sign > 0.0 ? 150 : 100;
+        c.thousands = 150;
         c.particleMass = k.particleMass;
         // The given flows as the boundary table writes them (8 decimals),
         // m3/s.
@@ -741,7 +740,7 @@ TEST_F(RandomWalkColumn, WaterTurningBetweenRowsKeepsAUniformConcentration) {
                 if (is <= 4) given += C / 4.0;
             }
             EXPECT_NEAR(given, 1.0, 4.0 * sigma / 2.0) << "row " << jz << ", its four cells at the given flow";
-            if (k.sign > 0.0) first[static_cast<size_t>(jz - 1)] += Column::at(r.C, c, 1, jz);
+            (k.sign > 0.0 ? first : drained)[static_cast<size_t>(jz - 1)] += Column::at(r.C, c, 1, jz);
         }
         const double t = c.days * 86400.0;
         EXPECT_NEAR(r.totals.initialMass, k.initial, 1e-5 * k.initial);
@@ -756,9 +755,12 @@ TEST_F(RandomWalkColumn, WaterTurningBetweenRowsKeepsAUniformConcentration) {
     const double seeds = static_cast<double>(std::size(fed));
     const double pooled = std::sqrt(fed[0].particleMass / (seeds * 250.0));
     EXPECT_NEAR(pooled, 0.00913, 1e-5);
-    for (size_t row = 0; row < first.size(); ++row)
+    for (size_t row = 0; row < first.size(); ++row) {
         EXPECT_NEAR(first[row] / seeds, 1.0, 4.0 * pooled + 0.005) << "the first cell of row " << row + 1
                                                                   << " over the fed seeds";
+        EXPECT_NEAR(drained[row] / seeds, 1.0, 4.0 * pooled + 0.005) << "the first cell of row " << row + 1
+                                                                    << " over the withdrawn seeds";
+    }
 }
 
 // The solute of a volume is (ne + ns) x its saturated volume x c, however
