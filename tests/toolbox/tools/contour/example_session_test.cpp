@@ -2967,6 +2967,30 @@ TEST_P(PlotScaleGrid, EveryPlotFileHoldsTheWindowsGrid) {
     }
     ASSERT_EQ(grid.size(), 10u);
     const fs::path folder = project_ / "isoline";
+    // The DXF's layer files are numbered from 01 without a gap, as its list
+    // names them, and the box names the first and the last of them (before,
+    // a layer that drew nothing left its number out: 01, 03 to 07).
+    std::vector<std::string> listed;
+    {
+        std::istringstream in(readText((folder / "plot.dxl").string()));
+        for (std::string line; std::getline(in, line);) {
+            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+            if (name.ends_with(".dxf")) listed.push_back(name);
+        }
+    }
+    ASSERT_GE(listed.size(), 2u) << readText((folder / "plot.dxl").string());
+    for (size_t k = 0; k < listed.size(); ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "plot%02d.dxf", static_cast<int>(k + 1));
+        EXPECT_EQ(listed[k], name);
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    }
+    char past[32];
+    std::snprintf(past, sizeof past, "plot%02d.dxf", static_cast<int>(listed.size() + 1));
+    EXPECT_FALSE(fs::exists(folder / past)) << past;
+    EXPECT_TRUE(boxShown("plot.dxl and its " + std::to_string(listed.size()) + " layer files plot01.dxf to " +
+                         listed.back() + " saved"))
+        << ::testing::PrintToString(boxTexts());
     ASSERT_TRUE(onPath("ogrinfo") && onPath("gs"));
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind + " at 1:" + scale);
