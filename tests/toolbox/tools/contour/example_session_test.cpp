@@ -2988,6 +2988,10 @@ TEST_P(PlotScaleGrid, EveryPlotFileHoldsTheWindowsGrid) {
     char past[32];
     std::snprintf(past, sizeof past, "plot%02d.dxf", static_cast<int>(listed.size() + 1));
     EXPECT_FALSE(fs::exists(folder / past)) << past;
+    // The shown grid's lines carry no layer name, but the DXF writes them
+    // in its coordinates layer: no box says that objects went to a layer
+    // tlvself, which no file holds (as it did before).
+    EXPECT_FALSE(boxShown("Objects without layer found")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("plot.dxl and its " + std::to_string(listed.size()) + " layer files plot01.dxf to " +
                          listed.back() + " saved"))
         << ::testing::PrintToString(boxTexts());
