@@ -231,7 +231,15 @@ struct LabelRow {
     }
 };
 
-void kilometreFrame(double xmin, double xmax, double ymin, double ymax, int32_t scale) {
+// The scale whose step the grid takes: on a plot device the scale of the
+// window that showed the map (or would show it), so that every plot file
+// holds the window's grid at any plot scale; on the screen the page's own.
+int32_t gridScale(int32_t scale) {
+    return DRAW.device != TLV::kDeviceScreen && DRAW.fitPlanScale > 0 ? DRAW.fitPlanScale : scale;
+}
+
+void kilometreFrame(double xmin, double xmax, double ymin, double ymax, int32_t plotScale) {
+    const int32_t scale = gridScale(plotScale);
     const int32_t type = typeCode();
     const double h = DRAW.charHeight, w = DRAW.charWidth;
     const double offX = realOffsetX(), offY = realOffsetY();

@@ -124,6 +124,7 @@ void keepWindowLetter() {
     DRAW.fitPlanHeight = DRAW.plan.ymax - DRAW.plan.ymin;
     DRAW.fitPlanBottom = DRAW.plan.ymin;
     DRAW.fitExaggeration = DRAW.verticalExaggeration;
+    DRAW.fitPlanScale = DRAW.plotScale;
 }
 
 void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, float exaggeration, bool section) {
@@ -131,6 +132,7 @@ void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, floa
     DRAW.fitPlanWidth = DRAW.fitPlanLeft = 0.0;
     DRAW.fitPlanBottom = DRAW.fitPlanHeight = 0.0;
     DRAW.fitExaggeration = 0.0f;
+    DRAW.fitPlanScale = 0;
     if (!(TLV::SCREENWIN.width > 0.0) || !(TLV::SCREENWIN.height > 0.0) || !(exaggeration > 0.0f)) return;
     auto scale = static_cast<int32_t>(std::min(3.5 * std::max(xmax - xmin, ymax - ymin), 2.0e9));
     TLV::GEOSCALI(scale);
@@ -145,6 +147,7 @@ void keepWindowLetterOf(double xmin, double xmax, double ymin, double ymax, floa
     DRAW.fitPlanHeight = ymax - ymin;
     DRAW.fitPlanBottom = ymin;
     DRAW.fitExaggeration = exaggeration;
+    DRAW.fitPlanScale = scale;
     DRAW.charHeight = height, DRAW.charWidth = width;
 }
 

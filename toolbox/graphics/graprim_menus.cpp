@@ -352,7 +352,12 @@ void switchLayer(int32_t layer) {
     LAYERS.visible[i] = on;
     LAYERS.stored[i] = on;
     flags(kMenuLayer, layer, on ? kMenuChecked : kMenuUnchecked);
-    if (layer == 1) LAYERS.gridState = on ? 1 : 2;
+    if (layer != 1) return;
+    // The coordinate grid is part of the frame, which only a redraw of the
+    // page changes: the window is redrawn at once, as by Refresh.
+    LAYERS.gridState = on ? 1 : 2;
+    bool checked = false;
+    GRWSFIT(checked);
 }
 
 void GRWLAYALL(bool& checked) {

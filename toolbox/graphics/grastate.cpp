@@ -143,6 +143,7 @@ void resetGraphics() {
     DRAW.fitLetterWidth = DRAW.fitLetterHeight = 0.0f;
     DRAW.fitPlanWidth = DRAW.fitPlanLeft = 0.0;
     DRAW.fitPlanBottom = DRAW.fitPlanHeight = 0.0;
+    DRAW.fitPlanScale = 0;
     DRAW.fitExaggeration = 0.0f;
     DRAW.frameMargin = 0.0f;
     DRAW.labelBlockSize = 0;

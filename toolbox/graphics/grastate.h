@@ -123,6 +123,9 @@ struct DrawingState {
     // which the limits dialog of a map's export proposes.
     double fitPlanBottom = 0.0;
     double fitPlanHeight = 0.0;
+    // The scale of that window, which decides a map's grid step in every
+    // plot file, whatever the plot's own scale; 0: the plot's scale.
+    int32_t fitPlanScale = 0;
     float fitExaggeration = 0.0f;
     float frameMargin = 0.0f;      // three label letter sizes
     int32_t labelBlockSize = 0;    // 0: no label block beside the plan window

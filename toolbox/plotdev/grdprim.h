@@ -41,7 +41,7 @@ struct DxfDevice {
     std::string baseName;
     std::vector<std::string> headerCoordinates, headerStandard;  // 112 lines each
     std::map<std::string, std::unique_ptr<PlotOutput>> files;   // by layer code
-    std::map<std::string, std::string> fileNames;               // by layer code
+    std::map<std::string, std::string> fileNames;               // by file number ("01", ...)
     // By layer code: the file's header, its groups after the header and
     // the layer names its entities carry in the order met, written at the
     // close, so that the LAYER table of the header lists every layer the

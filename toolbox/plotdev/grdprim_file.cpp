@@ -117,8 +117,11 @@ PlotOutput* layerFile(std::string_view writer) {
     if (code == " 0" || FIXEDTEXT::trimRight(code).empty()) return nullptr;
     auto found = d.files.find(code);
     if (found != d.files.end()) return found->second.get();
-    std::string number = code;
-    if (number[0] == ' ') number[0] = '0';
+    // Files are numbered from 01 in the order they are opened: a layer of
+    // the table that draws nothing (its elements all clipped or frames)
+    // leaves no gap.
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", static_cast<int32_t>(d.fileNames.size() + 1) % 100);
     const std::string fileName = FIXEDTEXT::trimRight(d.baseName) + number + ".dxf";
     const std::string layer = currentLayerName();
     if (d.listing.isOpen()) {
@@ -148,7 +151,7 @@ PlotOutput* layerFile(std::string_view writer) {
     }
     PlotOutput* result = file.get();
     d.files.emplace(code, std::move(file));
-    d.fileNames.emplace(code, fileName);
+    d.fileNames.emplace(number, fileName);
     return result;
 }
 

@@ -189,7 +189,7 @@ bool dxfBeforeDraw(const ExportBlock& block, int32_t& status) {
     DISPLAY::SECTIONREDRAW.dxfValueText = PLOTDEV::DXFSET.contourLabels;
     // A section's redraw passes its coordinate frames over: no layer of
     // objects without one is made for them.
-    PLOTDEV::GRDLAYER(!dxfRun.outputCoordinates, blockLayers(block, EXPORT.section), status);
+    PLOTDEV::GRDLAYER(!dxfRun.outputCoordinates, blockLayers(block, true), status);
     if (status > 0) {
         PLOTDEV::DXFDEV.listing.discard();
         return false;

@@ -7,6 +7,8 @@
 // so that the raster shows what the loop asked for.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct Seen {
     std::vector<Window> views;       // the view window of every redraw
     std::vector<int32_t> depths;     // the zoom depth at every redraw
     std::vector<int64_t> wells, rivers;  // pixels of the two layers' colours
+    std::vector<int64_t> grid;           // pixels of the grid's colour
     std::vector<std::string> calls;  // "edit", "draw"
     int32_t editAction = 0;          // what the editor leaves as action code
     int32_t drawAction = 0;
@@ -40,7 +43,7 @@ struct Seen {
 };
 Seen g_seen;
 
-constexpr int32_t kWellsColour = 2, kRiversColour = 3;
+constexpr int32_t kWellsColour = 2, kRiversColour = 3, kGridColour = 9;
 
 // The rectangle picker's clock: each reading a second later, so that the
 // scripted clicks count as the click mode of the picker.
@@ -78,7 +81,15 @@ void standInRedraw(DISPLAY::MapLoopCall& c, int32_t& status) {
         GRACOL(first);
         GRAPL(np, c.pointsX, c.pointsY);
     }
+    // The frame's coordinate grid, where the Layer menu shows it: one line
+    // in the grid's colour across the middle of the view.
+    if (LAYERS.gridState.load() == 1) {
+        GRACOL(kGridColour);
+        const double mid = 0.5 * (c.view[0] + c.view[1]);
+        GRAPL(2, std::array<double, 2>{mid, mid}, std::array<double, 2>{c.view[2], c.view[3]});
+    }
     const PLATFORM::Raster r = PLATFORM::snapshot();
+    g_seen.grid.push_back(r.count(shown(kGridColour)));
     g_seen.wells.push_back(r.count(shown(kWellsColour)));
     g_seen.rivers.push_back(r.count(shown(kRiversColour)));
 }
@@ -223,6 +234,32 @@ TEST_F(MapLoop, ZoomInAndBackLayerOffAndOnThenLeave) {
     EXPECT_EQ(g_seen.rivers[4], g_seen.rivers[0]);
     // Both switches on again: the frame's choice says so.
     EXPECT_EQ(frameText().substr(0, 3), "vvv");
+}
+
+// Ticking "Coordinate grid" in the Layer menu redraws the window at once,
+// without Refresh: a second view is drawn, whose raster shows the grid's
+// line where the first had none, or none where it had one (before, the
+// tick drew nothing until F5).
+TEST_F(MapLoop, TheCoordinateGridSwitchRedrawsAtOnce) {
+    window().menu(kMenuLayer, layerItem(1));
+    window().menu(kMenuLayer, layerItem(1));
+    window().menu(kMenuFile, 4);
+    int32_t status = 0;
+    run("/p/map.tlv", status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(g_seen.views.size(), 3u);
+    EXPECT_EQ(g_seen.views[1], g_seen.views[0]);
+    EXPECT_EQ(g_seen.views[2], g_seen.views[0]);
+    // The grid's line is a full column of the 768 rows, shown or not.
+    EXPECT_NE(g_seen.grid[1] > 0, g_seen.grid[0] > 0);
+    EXPECT_EQ(g_seen.grid[2], g_seen.grid[0]);
+    EXPECT_GE(std::max(g_seen.grid[0], g_seen.grid[1]), 700);
+    // The map's layers stay as they were: the grid's line covers one pixel
+    // of each layer's horizontal line where it crosses it.
+    EXPECT_EQ(std::llabs(g_seen.wells[1] - g_seen.wells[0]), 1);
+    EXPECT_EQ(std::llabs(g_seen.rivers[1] - g_seen.rivers[0]), 1);
+    EXPECT_EQ(g_seen.wells[2], g_seen.wells[0]);
+    EXPECT_EQ(g_seen.rivers[2], g_seen.rivers[0]);
 }
 
 TEST_F(MapLoop, ALayerLeftOffTravelsWithTheGraphic) {

@@ -139,7 +139,9 @@ TEST_F(DxfTest, LayerTableAndFileNumbers) {
 
 // A 51st layer gets the message once, and its elements are drawn with the
 // layer current when they come (the one drawn before them), never left
-// out.
+// out: in that layer's file, the first opened (plan01.dxf; the files are
+// numbered in the order they are opened, none for a layer that draws
+// nothing), and no file of their own.
 TEST_F(DxfTest, ElementsOfLayersBeyondFiftyAreDrawnWithTheCurrentLayer) {
     std::vector<PLOTDEV::BlockElement> elements;
     for (int i = 1; i <= 52; ++i) elements.push_back({"L" + std::to_string(i), ""});
@@ -153,9 +155,9 @@ TEST_F(DxfTest, ElementsOfLayersBeyondFiftyAreDrawnWithTheCurrentLayer) {
     TLV::GRAPL(2, std::array<double, 2>{3, 4}, std::array<double, 2>{3, 4});
     TLV::GRASTP();
     ASSERT_EQ(PLOTDEV::DXFDEV.status, 0);
-    const auto groups = entityGroups(file("plan50.dxf"));
+    const auto groups = entityGroups(file("plan01.dxf"));
     EXPECT_EQ(std::count(groups.begin(), groups.end(), std::make_pair(std::string("0"), std::string("VERTEX"))), 4);
-    EXPECT_FALSE(std::filesystem::exists(file("plan51.dxf")));
+    EXPECT_FALSE(std::filesystem::exists(file("plan02.dxf")));
 }
 
 TEST_F(DxfTest, NumbersOfTheGroups) {
@@ -194,7 +196,7 @@ TEST_F(DxfTest, LayerNamesOfGroupEight) {
     PLOTDEV::DXFSET.standardLayerNames = true;
     TLV::GRAPL(3, std::array<double, 3>{1, 2, 3}, std::array<double, 3>{1, 1, 2});
     TLV::GRASTP();
-    const auto groups = entityGroups(file("plan02.dxf"));
+    const auto groups = entityGroups(file("plan01.dxf"));
     std::vector<std::string> names;
     for (const auto& g : groups)
         if (g.first == "8") names.push_back(g.second);
@@ -253,7 +255,7 @@ TEST_F(DxfTest, EveryLayerNameIsOneThatReadersTake) {
         return u;
     };
     for (size_t k = 0; k < cases.size(); ++k) {
-        const std::string name = "plan0" + std::to_string(k + 2) + ".dxf";
+        const std::string name = "plan0" + std::to_string(k + 1) + ".dxf";
         SCOPED_TRACE(name);
         std::set<std::string> written;
         for (const auto& g : entityGroups(file(name)))
@@ -405,7 +407,7 @@ TEST_F(DxfTest, FilledPolygonsAreSolidsOfTheirArea) {
     ASSERT_EQ(PLOTDEV::DXFDEV.status, 0);
     const std::string out = file("areas.txt");
     ASSERT_EQ(runCaptured({"/usr/bin/python3", std::string(VELDRA_TEST_DATA) + "/gis/dxf_solid_area.py",
-                           file("plan02.dxf")},
+                           file("plan01.dxf")},
                           out),
               0)
         << readText(out);
@@ -426,12 +428,12 @@ TEST_F(DxfTest, FilledPolygonsAreSolidsOfTheirArea) {
     }
     EXPECT_NEAR(area, shoelace / 2.0, 1e-6);
     EXPECT_NEAR(area, side * side * std::sqrt(25.0 + 10.0 * std::sqrt(5.0)) / 4.0, 0.03);
-    audit("plan02.dxf");
+    audit("plan01.dxf");
 }
 
 TEST_F(DxfTest, FailedPlotLeavesNoFiles) {
-    writeContent(file("plan02.dxf"), "old layer");
-    expectFailedWriteKeepsFile("DXF plot", file("plan02.dxf"), 3000, [&] {
+    writeContent(file("plan01.dxf"), "old layer");
+    expectFailedWriteKeepsFile("DXF plot", file("plan01.dxf"), 3000, [&] {
         open({{"Gewaesser", ""}});
         TLV::selectPlotLayer("Gewaesser");
         std::vector<double> x(500), y(500);

@@ -185,6 +185,7 @@ void windowOfGraphic(const GraphicKind& kind, std::span<double> x, std::span<dou
     TLV::DRAW.fitLetterHeight = TLV::DRAW.fitLetterWidth = 0.0f;
     TLV::DRAW.fitPlanWidth = TLV::DRAW.fitPlanLeft = 0.0;
     TLV::DRAW.fitPlanBottom = TLV::DRAW.fitPlanHeight = 0.0;
+    TLV::DRAW.fitPlanScale = 0;
     TLV::DRAW.fitExaggeration = 0.0f;
     if (!kind.map && !kind.section) return;
     const TLV::LineFileTables comments = TLV::LINEFILES;

@@ -2913,3 +2913,125 @@ TEST_P(MapGrid, TheMapsCoordinateGridIsTheSameByEveryRoute) {
 INSTANTIATE_TEST_SUITE_P(HiddenAndShown, MapGrid, ::testing::Values(false, true));
 
 }  // namespace
+
+namespace {
+
+// The lower aquifer's map with its grid shown, saved from the window as
+// DXF (read by GDAL), EPS (the paths Ghostscript strokes) and HP-GL/2 (its
+// commands parsed) at 1:10000, 1:25000 and 1:50000: every file holds the
+// grid the window shows, whatever the plot's scale. By hand: the window of
+// 6000 m shows its map at 3.5 x 6000 = 21000, the next scale 1:25000, with
+// a line every 1000 m; the plan window 4590000-4596000 x 5710000-5716000 m
+// thus holds the five lines inside it each way whole, 10 in all, and none
+// at the half kilometres (before, a plot at 1:10000 drew a line every
+// 500 m, 22 in its DXF). Searched every 500 m, so that such a line shows.
+class PlotScaleGrid : public ExampleSession, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PlotScaleGrid, EveryPlotFileHoldsTheWindowsGrid) {
+    const std::string scale = GetParam();
+    scriptTheMapOfTheLowerAquifer();
+    window().menu(TLV::kMenuLayer, 1);  // the coordinate grid shown
+    int32_t state = 0;
+    look([&] { state = TLV::LAYERS.gridState.load(); });
+    TLV::dialogHooks().affirm = [](std::string_view text, int32_t mode) {
+        if (text.find("pof-list-number") != std::string_view::npos) return true;
+        return TLV::affirmDialog(text, mode);
+    };
+    window().menu(TLV::kMenuFile, 2);
+    const std::vector<std::string> kinds = {".dxf", ".eps", ".gl2"};
+    for (const std::string& kind : kinds) {
+        type(1052, "plot" + kind);
+        ok();
+        ok();               // the whole map
+        select(1117, 1);    // A0, where 1:10000 fits
+        type(1115, scale);  // the scale
+        if (kind == ".eps") {
+            check(1125, false);
+            check(1126, false);
+        }
+        if (kind == ".dxf") check(1127, true);
+        ok();
+        ok();
+    }
+    int32_t status = -1;
+    endAfterTheExports(status);
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_EQ(state, 1);
+
+    const double x0 = 4590000.0, x1 = 4596000.0, y0 = 5710000.0, y1 = 5716000.0;
+    const auto cm = [](double v) { return std::lround(100.0 * v); };
+    std::multiset<GridPiece> grid;
+    for (int32_t k = 1; k <= 5; ++k) {
+        grid.insert({true, cm(x0 + 1000.0 * k), cm(y0), cm(y1)});
+        grid.insert({false, cm(y0 + 1000.0 * k), cm(x0), cm(x1)});
+    }
+    ASSERT_EQ(grid.size(), 10u);
+    const fs::path folder = project_ / "isoline";
+    // The DXF's layer files are numbered from 01 without a gap, as its list
+    // names them, and the box names the first and the last of them (before,
+    // a layer that drew nothing left its number out: 01, 03 to 07).
+    std::vector<std::string> listed;
+    {
+        std::istringstream in(readText((folder / "plot.dxl").string()));
+        for (std::string line; std::getline(in, line);) {
+            const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+            if (name.ends_with(".dxf")) listed.push_back(name);
+        }
+    }
+    ASSERT_GE(listed.size(), 2u) << readText((folder / "plot.dxl").string());
+    for (size_t k = 0; k < listed.size(); ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "plot%02d.dxf", static_cast<int>(k + 1));
+        EXPECT_EQ(listed[k], name);
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    }
+    char past[32];
+    std::snprintf(past, sizeof past, "plot%02d.dxf", static_cast<int>(listed.size() + 1));
+    EXPECT_FALSE(fs::exists(folder / past)) << past;
+    // The shown grid's lines carry no layer name, but the DXF writes them
+    // in its coordinates layer: no box says that objects went to a layer
+    // tlvself, which no file holds (as it did before).
+    EXPECT_FALSE(boxShown("Objects without layer found")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("plot.dxl and its " + std::to_string(listed.size()) + " layer files plot01.dxf to " +
+                         listed.back() + " saved"))
+        << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(onPath("ogrinfo") && onPath("gs"));
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind + " at 1:" + scale);
+        const fs::path scratch = folder / ("plot" + kind + ".read.txt");
+        std::vector<SECTIONEXPORTS::Points> lines;
+        if (kind == ".dxf") {
+            std::istringstream in(readText((folder / "plot.dxl").string()));
+            fs::path file;
+            for (std::string line; std::getline(in, line);) {
+                const std::string name = FIXEDTEXT::trimRight(line.substr(0, std::min<size_t>(32, line.size())));
+                if (line.find("coordinates") != std::string::npos && name.ends_with(".dxf")) file = folder / name;
+            }
+            ASSERT_FALSE(file.empty()) << readText((folder / "plot.dxl").string());
+            lines = listedLines(OGRINFO::read(file, scratch));
+        } else if (kind == ".eps") {
+            lines = strokedPaths(folder / "plot.eps", scratch);
+        } else {
+            std::vector<std::string> problems;
+            lines = hpgl::drawnLines(hpgl::parse(readText((folder / "plot.gl2").string()), &problems));
+            EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        }
+        std::multiset<GridPiece> pieces;
+        ASSERT_TRUE(gridPieces(lines, x0, x1, y0, y1, 500.0, pieces)) << "no plan window";
+        // The plot devices draw the grid over the map a second time.
+        if (kind != ".dxf") {
+            const std::set<GridPiece> once(pieces.begin(), pieces.end());
+            pieces = std::multiset<GridPiece>(once.begin(), once.end());
+        }
+        std::vector<GridPiece> extra, missing;
+        std::set_difference(pieces.begin(), pieces.end(), grid.begin(), grid.end(), std::back_inserter(extra));
+        std::set_difference(grid.begin(), grid.end(), pieces.begin(), pieces.end(), std::back_inserter(missing));
+        EXPECT_TRUE(extra.empty()) << ::testing::PrintToString(extra);
+        EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PlotScaleGrid, ::testing::Values("10000", "25000", "50000"));
+
+}  // namespace
