@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "foundation/base/fixedtext.h"
-#include "isoblk.h"
 #include "isoblnwt.h"
 #include "foundation/formats/linefile_reader.h"
 #include "toolbox/platform/plt_window.h"
@@ -78,7 +77,7 @@ bool valueLabelsNear(double dx, double dy) {
         w = static_cast<double>(DRAW.fitLetterWidth) * share;
         // A section exported at another exaggeration than the window's
         // (a shapefile at its true heights) is thinned at the window's.
-        if (BLOCK.section && DRAW.fitExaggeration > 0.0f && DRAW.verticalExaggeration > 0.0f)
+        if (!DRAW.diagramPage && DRAW.fitExaggeration > 0.0f && DRAW.verticalExaggeration > 0.0f)
             dy *= static_cast<double>(DRAW.fitExaggeration) / static_cast<double>(DRAW.verticalExaggeration);
     }
     return std::fabs(dx) < 3.0 * w && std::fabs(dy) < 2.0 * h;
