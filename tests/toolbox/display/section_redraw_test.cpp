@@ -439,6 +439,29 @@ TEST_F(SectionRedraw, ValueLabelsAtTrueHeightsAreThinnedAtTheWindowsExaggeration
     EXPECT_NEAR(height["V2"] - height["V1"], (2.0 * h + 1.0) / 10.0, 1e-2);
 }
 
+// A value label whose point lies half a letter inside the frame has its
+// text start over the frame's edge (its name centred on the point): the
+// DXF keeps name and value, as the window draws them; one on the frame
+// itself is not drawn, in the window as in the DXF.
+TEST_F(SectionRedraw, TheDxfKeepsAValueLabelWhoseTextStartsOverTheFrame) {
+    if (!onPath("ogrinfo")) GTEST_FAIL() << "GDAL (ogrinfo) is needed";
+    build({{1, 2, -1, 2, 12.0f, "P1", {1200}, {1000}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    ASSERT_EQ(dxfTexts().count("P1"), 1u);
+    const double w = DRAW.charWidth;  // the DXF's letter
+    ASSERT_GT(w, 0.0);
+    resetGraphicBlock();
+    BLOCK.section = true;
+    build({{1, 2, -1, 2, 12.0f, "P1", {0.5 * w}, {1000}}, {1, 2, -1, 2, 7.0f, "P2", {0.0}, {700}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    const std::multimap<std::string, std::pair<double, double>> texts = dxfTexts();
+    ASSERT_EQ(texts.count("P1"), 1u);
+    EXPECT_LT(texts.find("P1")->second.first, 0.0);  // its start left of the frame at 0
+    EXPECT_EQ(texts.count("+12.0"), 1u);
+    EXPECT_EQ(texts.count("P2"), 0u);
+    EXPECT_EQ(texts.count("+7.0"), 0u);
+}
+
 // The layered DXF export puts each element of a section on its own layer,
 // as the block names it: the layer's fill and its kf label on "MGWL", the
 // head line and an arrow on "h", a well's labelled point and its label on
