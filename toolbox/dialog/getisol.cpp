@@ -73,6 +73,12 @@ bool legendStrip() {
 // to whole metres as the scale rule takes it. The plot at a scale takes
 // the plan at the scale, 6 mm of margin on each side and across the
 // legend strip of 66 mm (isolab or isoleg held).
+// Whether the plan lies along the paper's long side: the plotter not
+// rotated, the printer rotated (a landscape page).
+bool alongLongSide(bool plotter, bool rotated) {
+    return plotter != rotated;
+}
+
 struct PaperRoom {
     double across = 0.0, up = 0.0;
     double dx = 0.0, dy = 0.0;
@@ -89,9 +95,9 @@ PaperRoom paperRoom(double xmin, double xmax, double ymin, double ymax, int32_t 
     }
     const bool known = paper >= 0 && paper <= 6;
     const double u = known ? kPapers[paper].u : 0.0, t = known ? kPapers[paper].t : 0.0;
-    const bool alongLongSide = plotter != rotated;
-    r.across = alongLongSide ? u : t;
-    r.up = alongLongSide ? t : u;
+    const bool along = alongLongSide(plotter, rotated);
+    r.across = along ? u : t;
+    r.up = along ? t : u;
     r.strip = legendStrip() ? 66.0 : 0.0;
     return r;
 }
@@ -171,8 +177,9 @@ std::string frameCaption(int64_t pw, int64_t ph, bool padded) {
     return (g_isol.english ? "Cutting frame (Plot dimension:" : "Schneidrahmen (Plotabmessungen:") + a + "x" + b + ")";
 }
 
+// The orientation of the page the plot takes.
 std::string orientation(bool plotter, bool rotated) {
-    const bool portrait = plotter ? !rotated : rotated;
+    const bool portrait = !alongLongSide(plotter, rotated);
     if (g_isol.english) return portrait ? "Portrait" : "Landscape";
     return portrait ? "Hochformat" : "Querformat";
 }

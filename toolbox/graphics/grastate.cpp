@@ -89,6 +89,10 @@ bool valueLabelsNear(double dx, double dy) {
         const double share = askedLetterShare();
         h = static_cast<double>(DRAW.fitLetterHeight) * share;
         w = static_cast<double>(DRAW.fitLetterWidth) * share;
+        // A section exported at another exaggeration than the window's
+        // (a shapefile at its true heights) is thinned at the window's.
+        if (!DRAW.diagramPage && DRAW.fitExaggeration > 0.0f && DRAW.verticalExaggeration > 0.0f)
+            dy *= static_cast<double>(DRAW.fitExaggeration) / static_cast<double>(DRAW.verticalExaggeration);
     }
     return std::fabs(dx) < 3.0 * w && std::fabs(dy) < 2.0 * h;
 }

@@ -538,6 +538,9 @@ void GRDTXTP(double x, double y, float angle, int32_t anchor, std::string_view t
     const int32_t code = std::abs(anchor) <= 9 ? std::abs(anchor) : 0;
     const double along = kAlong[code] * L, across = kAcross[code] * H;
     const double A = x + along * co - across * si, B = y + along * si + across * co;
+    // A text placed within the plan window is kept whole, as the window
+    // shows it, though its letters reach over the frame.
+    if (s.clipping && !inside(x, y)) return;
     if (anchor < 0 && s.textBackground) {
         const auto corner = [&](double p, double q, double& cx, double& cy) {
             cx = A + p * co - q * si;
@@ -552,7 +555,6 @@ void GRDTXTP(double x, double y, float angle, int32_t anchor, std::string_view t
         by[4] = by[0];
         TLV::GRAPFL(bx, by, 5, s.background, 1, 0);
     }
-    if (s.clipping && !inside(A, B)) return;
     select(colour);
     text(A + 0.05 * W * co, B + 0.05 * H * si, static_cast<float>(H), written, a);
 }

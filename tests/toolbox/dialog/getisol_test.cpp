@@ -120,7 +120,7 @@ TEST_F(PlotSettings, FirstCallOfHpglProposesTheStandardScale) {
     EXPECT_FALSE(d.find(1127)->enabled);
     EXPECT_TRUE(d.find(1119)->enabled);
     EXPECT_EQ(d.items(1117).size(), 7u);
-    EXPECT_EQ(d.text(1124), "Portrait");
+    EXPECT_EQ(d.text(1124), "Landscape");  // the long side across
     EXPECT_EQ(r.scale, 10000);
     EXPECT_FLOAT_EQ(r.characterHeight, 17.5f);  // 1.75 mm at 1:10000 in plan metres
     EXPECT_FALSE(r.rotated);
@@ -437,8 +437,44 @@ TEST_F(PlotSettings, SameValueLayoutsTakeTheLongSide) {
     INSTALL.language = 1;
     ok();
     const Result r = run("eps", Result(), 1000, 1000);
-    EXPECT_EQ(window().shownDialogs[0].text(1124), "Portrait");
+    EXPECT_EQ(window().shownDialogs[0].text(1124), "Landscape");
     EXPECT_TRUE(r.rotated);
+}
+
+// The orientation named is the page's the plot takes: the printer's A4
+// upright (200 x 263 mm, the short side across) unless rotated, the
+// plotter's A0 with the long side across unless rotated. A plan twice as
+// wide as high goes across the long side, one twice as high up it; in
+// English and German.
+TEST_F(PlotSettings, TheOrientationNamedIsThePagesThePlotTakes) {
+    struct Case {
+        int32_t language;
+        std::string kind;
+        bool plotter;
+        double w, h;
+        bool rotated;
+        std::string named;
+    };
+    const std::vector<Case> cases{
+        {1, "eps", false, 2000, 1000, true, "Landscape"}, {1, "eps", false, 1000, 2000, false, "Portrait"},
+        {0, "eps", false, 2000, 1000, true, "Querformat"}, {0, "eps", false, 1000, 2000, false, "Hochformat"},
+        {1, "gl2", true, 2000, 1000, false, "Landscape"},  {1, "gl2", true, 1000, 2000, true, "Portrait"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind + " " + c.named);
+        resetOptionDialogs();
+        INSTALL.language = c.language;
+        window().shownDialogs.clear();
+        ok();
+        Result in;
+        in.plotter = c.plotter;
+        in.printer = !c.plotter;
+        const Result r = run(c.kind, in, c.w, c.h);
+        ASSERT_EQ(r.status, 0);
+        ASSERT_EQ(window().shownDialogs.size(), 1u);
+        EXPECT_EQ(r.rotated, c.rotated);
+        EXPECT_EQ(window().shownDialogs[0].text(1124), c.named);
+    }
 }
 
 TEST_F(PlotSettings, CuttingFrame) {

@@ -4,7 +4,8 @@
 // coordinates of the block unchanged), into an EPS plot rendered by
 // Ghostscript (two lines 60 m of true height apart stand 60 mm apart at
 // 1:10000 with exaggeration 10) and into a DXF read by GDAL
-// (the value labels "+12.0" and "-3.5", the number of an area's ESC text).
+// (the value labels "+12.0" and "-3.5", the number of an area's ESC text;
+// a section drawn at its true heights thinned at the window's exaggeration).
 // A set menu event flag, a failing page and an empty block.
 #include <gtest/gtest.h>
 
@@ -66,13 +67,15 @@ class SectionRedraw : public PageFixture {
         x_.assign(1000, 0.0);
         y_.assign(1000, 0.0);
     }
-    // A block of the section 0..2500 m, heights 50..150 m stretched by 10,
+    // A block of the section 0..2500 m, heights 50..150 m stretched by 10
+    // (each height given at that stretch, times factor / 10 for another),
     // beginning with its frame element.
-    void build(const std::vector<Element>& elements) {
+    void build(const std::vector<Element>& elements, double factor = 10.0) {
         int32_t position = 0, status = 0;
         std::vector<Element> all{{1, 1, 0, 0, -1.0e38f, "", {0, 2500, 2500, 0, 0}, {500, 500, 1500, 1500, 500}}};
         all.insert(all.end(), elements.begin(), elements.end());
-        for (const Element& e : all) {
+        for (Element& e : all) {
+            for (double& y : e.y) y *= factor / 10.0;
             ISOBLKWT(xs_, ys_, position,
                      {static_cast<int32_t>(e.x.size()), e.pen, e.value, e.colour, e.type, e.kind, e.text},
                      e.x, e.y, kCapacity, status);
@@ -81,7 +84,7 @@ class SectionRedraw : public PageFixture {
     }
     int32_t redraw(int32_t device, float exaggeration = 10.0f) {
         DRAW.device = device;
-        DISPLAY::Window view{0.0, 2500.0, 500.0, 1500.0};
+        DISPLAY::Window view{0.0, 2500.0, 50.0 * exaggeration, 150.0 * exaggeration};
         int32_t status = -1;
         const std::string name = file("cut.tlv");
         DISPLAY::ISOSHUC(DISPLAY::GraphicArrays{name, xs_, ys_, kCapacity, labelX_, labelY_, 1000, x_, y_, 1000, {}, {},
@@ -126,13 +129,13 @@ class SectionRedraw : public PageFixture {
     }
     // The block drawn to the DXF file cut01.dxf (one file, no layers), its
     // texts and their insertion points as GDAL (ogrinfo -al) lists them.
-    std::multimap<std::string, std::pair<double, double>> dxfTexts() {
+    std::multimap<std::string, std::pair<double, double>> dxfTexts(float exaggeration = 10.0f) {
         DRAW.device = kDeviceDxf;
         DRAW.page = DRAW.plan;
         int32_t status = -1;
         PLOTDEV::GRDLAYER(false, {}, status);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(redraw(kDeviceDxf), 0);
+        EXPECT_EQ(redraw(kDeviceDxf, exaggeration), 0);
         GRASTP();
         DRAW.device = kDeviceScreen;
         const std::string listing = file("cut.ogr.txt");
@@ -397,6 +400,66 @@ TEST_F(SectionRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
     for (const auto& [text, at] : dxfTexts())
         if (label(text)) dxf.insert(text);
     EXPECT_EQ(dxf, kept);
+}
+
+// A section exported at its true heights (exaggeration 1, as the shapefile
+// export proposes) keeps the value labels the window keeps at 10: the pair
+// 2 window letters plus 1 m of stretched height apart (0.1 m of true
+// height more than 2 letters / 10) stays, the pair 1 m less is thinned, as
+// in the window. Read back by GDAL from the DXF drawn at exaggeration 1.
+TEST_F(SectionRedraw, ValueLabelsAtTrueHeightsAreThinnedAtTheWindowsExaggeration) {
+    if (!onPath("ogrinfo")) GTEST_FAIL() << "GDAL (ogrinfo) is needed";
+    build({});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    const double h = DRAW.fitLetterHeight;
+    EXPECT_NEAR(h, 12.0 * 0.75 * 2500.0 / 1024.0, 1e-4);
+    const std::vector<Element> labels{{1, 2, -1, 2, 5.0f, "V1", {600}, {1000}},
+                                      {1, 2, -1, 2, -0.5f, "V2", {600}, {1000 + 2.0 * h + 1.0}},
+                                      {1, 2, -1, 2, 9.0f, "M1", {1600}, {1000}},
+                                      {1, 2, -1, 2, 6.0f, "M2", {1600}, {1000 + 2.0 * h - 1.0}}};
+    const std::multiset<std::string> kept = {"V1", "+5.0", "V2", "-0.5", "M1", "+9.0"};
+    resetGraphicBlock();
+    BLOCK.section = true;
+    build(labels);
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    const auto label = [](const std::string& s) {
+        return (s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0]))) ||
+               (!s.empty() && (s[0] == '+' || s[0] == '-'));
+    };
+    // The block rebuilt at the true heights, drawn at exaggeration 1.
+    resetGraphicBlock();
+    BLOCK.section = true;
+    build(labels, 1.0);
+    std::multiset<std::string> dxf;
+    std::map<std::string, double> height;
+    for (const auto& [text, at] : dxfTexts(1.0f))
+        if (label(text)) dxf.insert(text), height[text] = at.second;
+    EXPECT_EQ(dxf, kept);
+    // V2's name stands (2 h + 1) / 10 = 4.49 m of true height above V1's.
+    EXPECT_NEAR(height["V2"] - height["V1"], (2.0 * h + 1.0) / 10.0, 1e-2);
+}
+
+// A value label whose point lies half a letter inside the frame has its
+// text start over the frame's edge (its name centred on the point): the
+// DXF keeps name and value, as the window draws them; one on the frame
+// itself is not drawn, in the window as in the DXF.
+TEST_F(SectionRedraw, TheDxfKeepsAValueLabelWhoseTextStartsOverTheFrame) {
+    if (!onPath("ogrinfo")) GTEST_FAIL() << "GDAL (ogrinfo) is needed";
+    build({{1, 2, -1, 2, 12.0f, "P1", {1200}, {1000}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    ASSERT_EQ(dxfTexts().count("P1"), 1u);
+    const double w = DRAW.charWidth;  // the DXF's letter
+    ASSERT_GT(w, 0.0);
+    resetGraphicBlock();
+    BLOCK.section = true;
+    build({{1, 2, -1, 2, 12.0f, "P1", {0.5 * w}, {1000}}, {1, 2, -1, 2, 7.0f, "P2", {0.0}, {700}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    const std::multimap<std::string, std::pair<double, double>> texts = dxfTexts();
+    ASSERT_EQ(texts.count("P1"), 1u);
+    EXPECT_LT(texts.find("P1")->second.first, 0.0);  // its start left of the frame at 0
+    EXPECT_EQ(texts.count("+12.0"), 1u);
+    EXPECT_EQ(texts.count("P2"), 0u);
+    EXPECT_EQ(texts.count("+7.0"), 0u);
 }
 
 // The layered DXF export puts each element of a section on its own layer,
