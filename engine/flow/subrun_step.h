@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "foundation/base/runsettings.h"
+#include "foundation/register/boundary_counts.h"
 #include "subrun_flow.h"
 
 // ===========================================================================
@@ -309,7 +310,6 @@ void SOVVKUM(std::span<const int32_t> ravinr, std::span<const float> flows, doub
 // the run (a row whose entry is no filling head in that volume, or no well,
 // is passed over; a held well starts the step held at its level) and
 // deletes the array.
-inline constexpr int32_t kFillingHeadWords = 9;
 bool SOVVSAV(std::vector<int32_t>& rows, int32_t& status);
 void SOVVLOD(int32_t& status);
 // The porosities that SOVVLOD set, set again: a run of an identification,

@@ -30,6 +30,7 @@
 #include "foundation/utilities/geoutil.h"
 #include "inpgang.h"
 #include "input_walk.h"
+#include "foundation/register/boundary_counts.h"
 #include "foundation/register/magnifiers.h"
 #include "mean_head.h"
 #include "migdata.h"
@@ -41,7 +42,6 @@
 #include "foundation/register/subdivided_cells.h"
 #include "subinp.h"
 #include "subinp_readers.h"
-#include "engine/flow/subrun_step.h"
 #include "foundation/base/utilit90.h"
 
 void INPCOPY(std::string_view source, std::string_view target, int32_t& status) {

@@ -27,6 +27,11 @@ struct BoundaryNodeCounts {
 };
 extern BoundaryNodeCounts BOUNDARY_NODES;
 
+// The words of one row of the filling heads' and held wells' state that a
+// restart continues ("fillsave", save/fh<date>): the flow's save and load
+// write and read it, the restart's loader checks a saved file against it.
+inline constexpr int32_t kFillingHeadWords = 9;
+
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).
 void resetBoundaryCounts();
