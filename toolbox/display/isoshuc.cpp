@@ -257,10 +257,14 @@ void valueLabel(double x, double y, float value, const std::string& name, int32_
     double bottom = lower - 0.5 * h, top = upper + 0.5 * h;
     if (!hasValue) bottom = upper - 0.5 * h;
     if (!hasName) top = lower + 0.5 * h;
-    const std::array<double, 2> bx{x - half, x + half}, by{bottom, top};
+    // A label near the frame is moved inside it whole, by the device's own
+    // letters (a DXF's at 1:50000 twice the window's would put a name over
+    // the frame, where the file drops it).
+    const auto [dx, dy] = TLV::valueLabelShift(x - half, x + half, bottom, top);
+    const std::array<double, 2> bx{x + dx - half, x + dx + half}, by{bottom + dy, top + dy};
     COMPOSE::GRAFIL(bx, by, DRAW.background, 0);
-    if (hasName) TLV::GRATXTP(x, upper, 0.0f, 1, name, colour);
-    if (hasValue) TLV::GRATXTP(x, lower, 0.0f, 1, valueText, colour);
+    if (hasName) TLV::GRATXTP(x + dx, upper + dy, 0.0f, 1, name, colour);
+    if (hasValue) TLV::GRATXTP(x + dx, lower + dy, 0.0f, 1, valueText, colour);
 }
 
 void resetExportAttributes() {

@@ -108,6 +108,17 @@ bool takeValueLabelPlace(std::vector<std::array<double, 2>>& placed, double x, d
     return true;
 }
 
+std::array<double, 2> valueLabelShift(double x0, double x1, double y0, double y1) {
+    const auto into = [](double a, double b, double lo, double hi) {
+        if (b - a > hi - lo) return 0.5 * (lo + hi) - 0.5 * (a + b);
+        if (a < lo) return lo - a;
+        if (b > hi) return hi - b;
+        return 0.0;
+    };
+    const WorldWindow& p = DRAW.plan;
+    return {into(x0, x1, p.xmin, p.xmax), into(y0, y1, p.ymin, p.ymax)};
+}
+
 std::string valueLabelText(float value) {
     if (!(std::fabs(value) < 5.0e37f)) return std::string();
     std::string t;

@@ -453,6 +453,13 @@ bool valueLabelsNear(double dx, double dy);
 // redraw: false where it stands too near one of them (valueLabelsNear);
 // else it is kept in placed (at most 250, the last replaced beyond them).
 bool takeValueLabelPlace(std::vector<std::array<double, 2>>& placed, double x, double y);
+// The shift (dx, dy) by which a value label's box from (x0, y0) to (x1,
+// y1), in the current device's letters, comes to lie inside the plan
+// window, as little as that needs: none for a box inside; a box wider (or
+// higher) than the window centred on it in that direction. Every device
+// places a label near the frame by it in its own letters, so that each
+// holds the label whole inside its frame, as the window shows it in its own.
+std::array<double, 2> valueLabelShift(double x0, double x1, double y0, double y1);
 // The value line of a value label: "+12.0" for 12, "-3.5" for -3.5, empty
 // where the value is none (5e37 or more in size).
 std::string valueLabelText(float value);

@@ -439,11 +439,14 @@ TEST_F(SectionRedraw, ValueLabelsAtTrueHeightsAreThinnedAtTheWindowsExaggeration
     EXPECT_NEAR(height["V2"] - height["V1"], (2.0 * h + 1.0) / 10.0, 1e-2);
 }
 
-// A value label whose point lies half a letter inside the frame has its
-// text start over the frame's edge (its name centred on the point): the
-// DXF keeps name and value, as the window draws them; one on the frame
+// A value label whose point lies half a letter w inside the frame has its
+// box (half as wide as its longest text "+12.0" and a letter, 3 w) reach
+// 2.5 w over the frame's edge: the DXF moves it inside whole by its own
+// letters, name and value centred at 3 w, as the window moves it by its
+// own; the name "P1" then starts at 3 w - trunc(2 w) / 2 + 0.05 w (the
+// device's text start), the value right of the frame. One on the frame
 // itself is not drawn, in the window as in the DXF.
-TEST_F(SectionRedraw, TheDxfKeepsAValueLabelWhoseTextStartsOverTheFrame) {
+TEST_F(SectionRedraw, TheDxfMovesAValueLabelOverTheFrameInside) {
     if (!onPath("ogrinfo")) GTEST_FAIL() << "GDAL (ogrinfo) is needed";
     build({{1, 2, -1, 2, 12.0f, "P1", {1200}, {1000}}});
     ASSERT_EQ(redraw(kDeviceScreen), 0);
@@ -456,8 +459,10 @@ TEST_F(SectionRedraw, TheDxfKeepsAValueLabelWhoseTextStartsOverTheFrame) {
     ASSERT_EQ(redraw(kDeviceScreen), 0);
     const std::multimap<std::string, std::pair<double, double>> texts = dxfTexts();
     ASSERT_EQ(texts.count("P1"), 1u);
-    EXPECT_LT(texts.find("P1")->second.first, 0.0);  // its start left of the frame at 0
-    EXPECT_EQ(texts.count("+12.0"), 1u);
+    EXPECT_NEAR(texts.find("P1")->second.first, 3.0 * w - 0.5 * std::trunc(2.0 * w) + 0.05 * w, 1e-2);
+    ASSERT_EQ(texts.count("+12.0"), 1u);
+    EXPECT_NEAR(texts.find("+12.0")->second.first, 3.0 * w - 0.5 * std::trunc(5.0 * w) + 0.05 * w, 1e-2);
+    EXPECT_GE(texts.find("+12.0")->second.first, 0.0);
     EXPECT_EQ(texts.count("P2"), 0u);
     EXPECT_EQ(texts.count("+7.0"), 0u);
 }

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "foundation/register/arrays.h"
+#include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/graphics/isoblp.h"
@@ -390,6 +391,160 @@ TEST_F(TlvOther, TlvtogisMapAfterTheTitlePageHoldsItsGridAndAxisNumbers) {
     for (double x = 4500500; x <= 4502000; x += 500) EXPECT_EQ(count(x, 5700000, x, 5701800), 1) << x;
     for (double y = 5700500; y <= 5701500; y += 500) EXPECT_EQ(count(4500000, y, 4502500, y), 1) << y;
     for (const auto& l : all) EXPECT_EQ(all.count(l), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A section saved as a line file as Geoisol writes one (exaggeration 10:
+// the block holds its heights stretched 10 times), its frame from 4592050
+// to 4594050 m and 20 to 100 m, and value labels (name over value) at the
+// points given in true heights; EDGE and RIM near the frame's top and its
+// left and right sides.
+struct SectionLabel {
+    std::string name, value;
+    double x, z;
+};
+const std::vector<SectionLabel> kSectionLabels = {
+    {"S50a", "+3.5", 4592200, 40},    {"S50b", "-12.25", 4592250, 40}, {"S100a", "+3.5", 4592680, 40},
+    {"S100b", "-12.25", 4592780, 40}, {"S150a", "+3.5", 4593160, 40},  {"S150b", "-12.25", 4593310, 40},
+    {"S250a", "+3.5", 4593640, 40},   {"S250b", "-12.25", 4593890, 40}, {"T5a", "+0.5", 4592200, 60},
+    {"T5b", "-1.0", 4592200, 65},     {"T10a", "+0.5", 4592680, 60},   {"T10b", "-1.0", 4592680, 70},
+    {"T15a", "+0.5", 4593160, 60},    {"T15b", "-1.0", 4593160, 75},   {"T25a", "+0.5", 4593640, 60},
+    {"T25b", "-1.0", 4593640, 85},    {"EDGE", "+2.0", 4592080, 95},   {"RIM", "+2.0", 4594030, 95}};
+constexpr double kLeft = 4592050, kRight = 4594050, kBottom = 200, kTop = 1000;  // the frame, stretched
+
+// The labels the window keeps, by hand: at the installation's text size
+// 20 in the headless window 1024 pixels wide its letters are 20 x 0.75 x
+// 3000 m / 1024 = 43.9 m high (the plan window's 3000 m) and 6/7 of that,
+// 37.7 m, wide; a label closer to an earlier one than 3 x 37.7 = 113 m
+// across and 2 x 43.9 = 87.9 m up is left out: S50b (50 m beside S50a),
+// S100b (100 m) and T5b (50 m above T5a), while S150b (150 m) and T10b
+// (100 m above) stay. 15 labels.
+std::vector<SectionLabel> labelsTheWindowKeeps() {
+    std::vector<SectionLabel> kept;
+    for (const SectionLabel& l : kSectionLabels)
+        if (l.name != "S50b" && l.name != "S100b" && l.name != "T5b") kept.push_back(l);
+    return kept;
+}
+
+// The centre of a label's box in a file of letters H high and W wide: its
+// point (x, z stretched 10 times), moved inside the frame where the box
+// (half of its longest text and a letter across, 1.25 H up and down)
+// would reach over it. The name stands 0.75 H above the centre, the value
+// 0.75 H below.
+std::pair<double, double> labelCentre(const SectionLabel& l, double H, double W) {
+    const double half = 0.5 * (static_cast<double>(std::max(l.name.size(), l.value.size())) + 1.0) * W;
+    const double x = std::clamp(l.x, kLeft + half, kRight - half);
+    const double y = std::clamp(10.0 * l.z, kBottom + 1.25 * H, kTop - 1.25 * H);
+    return {x, y};
+}
+
+class TlvtogisSection : public TlvOther {
+  protected:
+    // Tlvtogis on the saved section with its window's letters (text size
+    // 20, the headless window), exported as DXF (with the coordinates) and
+    // as shapefiles at each scale on A0, every question as proposed.
+    void exportAt(const std::vector<std::string>& scales) {
+        PLOTDEV::install();
+        OPTDLG::install();
+        COMPOSE::install();
+        DISPLAY::install();
+        PLOTEXPORT::install();
+        TLV::REQUESTS.charHeight = 20;
+        TLV::GRWINDOW();
+        ASSERT_EQ(TLV::SCREENWIN.width, 1024.0);
+        const fs::path lin = folder_ / "isoline" / "labels.lin";
+        {
+            std::ofstream out(lin, std::ios::binary);
+            char line[128];
+            out << "*title: Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050\n*cut: 10.0\n"
+                   "*Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00\n"
+                   "     5   1 -1.00000E+38   0   0   0     i\n";
+            for (const auto& [x, z] : {std::pair{kLeft, 20.0}, {kRight, 20.0}, {kRight, 100.0}, {kLeft, 100.0},
+                                       {kLeft, 20.0}}) {
+                std::snprintf(line, sizeof line, "%11.3f %11.3f\n", x, z);
+                out << line;
+            }
+            for (const SectionLabel& l : kSectionLabels) {
+                std::snprintf(line, sizeof line, "     1   1 %12.5E   0   -1    2   %s\n%11.3f %11.3f\n",
+                              std::stod(l.value), l.name.c_str(), l.x, l.z);
+                out << line;
+            }
+        }
+        for (const std::string& scale : scales)
+            for (const std::string ext : {"dxf", "shp"}) {
+                type(1052, "s" + scale + "." + ext);
+                ok();  // the save box
+                ok();  // the limits and the exaggeration as proposed
+                select(1117, 1);  // A0
+                type(1115, scale);
+                if (ext == "dxf") check(1127, true);  // the coordinates
+                ok();
+                ok();  // the settings shown again
+            }
+        cancel();  // the save box
+        cancel();  // the next file choice
+        runTlvtogis(lin);
+    }
+    fs::path isoline() const { return folder_ / "isoline"; }
+};
+
+// A DXF at 1:50000 holds every value label the window shows, name and
+// value inside the frame: each label's box, in the file's letters (1.75
+// mm, 87.5 m high and 7/8 of that, 76.6 m, wide), is moved inside the frame
+// where it would reach over it, as the window does with its own. Before,
+// EDGE's and RIM's names stood 0.75 x 87.5 m above their points at 95 m
+// (950 stretched), over the frame's top at 1000, and were dropped; EDGE's
+// value began 120 m left of the frame. By hand, EDGE's box (4 letters and
+// one, 191.4 m either side; 1.25 x 87.5 = 109.4 up) centred at 4592050 +
+// 191.4 and 1000 - 109.4: its name starts at 4592241.4 - trunc(306.25) / 2
+// + 0.05 x 76.6 = 4592092.2 on the baseline 956.3 - 43.8 = 912.5, its
+// value 131.3 lower; RIM's at 4594050 - 191.4. At 1:10000 (17.5 m
+// letters) the same rule, EDGE moved 7.5 m right, none down. Read back by
+// ezdxf: the window's 30 texts, each where the hand puts it and wholly
+// inside the frame.
+TEST_F(TlvtogisSection, TheDxfHoldsTheWindowsValueLabelsInsideTheFrame) {
+    const std::vector<std::string> scales = {"10000", "50000"};
+    exportAt(scales);
+    for (const std::string& scale : scales) {
+        SCOPED_TRACE("1:" + scale);
+        const double H = 1.75e-3 * std::stod(scale), W = 0.875 * H;
+        std::multimap<std::string, std::pair<double, double>> texts;
+        bool tabled = false;
+        for (const auto& e : SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline() / ("s" + scale + ".dxl")), isoline(),
+                                         tabled))
+            if (e.type == "TEXT" && e.layer != "coordinates" && !e.points.empty())
+                texts.emplace(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)), e.points[0]);
+        std::multiset<std::string> names, expected;
+        for (const auto& [t, at] : texts) names.insert(t);
+        const std::vector<SectionLabel> kept = labelsTheWindowKeeps();
+        for (const SectionLabel& l : kept) expected.insert({l.name, l.value});
+        ASSERT_EQ(names, expected);
+        for (const SectionLabel& l : kept) {
+            SCOPED_TRACE(l.name);
+            const auto [cx, cy] = labelCentre(l, H, W);
+            const auto name = texts.find(l.name);
+            EXPECT_NEAR(name->second.first, cx - 0.5 * std::trunc(l.name.size() * W) + 0.05 * W, 0.05);
+            EXPECT_NEAR(name->second.second, cy + 0.25 * H, 0.05);
+            const auto [from, to] = texts.equal_range(l.value);
+            EXPECT_TRUE(std::any_of(from, to, [&](const auto& v) {
+                return std::fabs(v.second.first - (cx - 0.5 * std::trunc(l.value.size() * W) + 0.05 * W)) < 0.05 &&
+                       std::fabs(v.second.second - (cy - 1.25 * H)) < 0.05;
+            }));
+        }
+        for (const auto& [t, at] : texts) {
+            SCOPED_TRACE(t);
+            EXPECT_GE(at.first, kLeft);
+            EXPECT_LE(at.first + t.size() * W, kRight);
+            EXPECT_GE(at.second, kBottom);
+            EXPECT_LE(at.second + H, kTop);
+        }
+    }
+    const auto edge = labelCentre(kSectionLabels[16], 87.5, 76.5625);
+    EXPECT_NEAR(edge.first, 4592241.41, 0.01);
+    EXPECT_NEAR(edge.second, 890.63, 0.01);
 }
 
 }  // namespace
