@@ -573,7 +573,7 @@ std::string dgnLevelList(std::string_view output) {
 
 const MapExportDevice& dgnDevice() {
     static const MapExportDevice d{TLV::kDeviceDgn, "dgnplot", &EXPORT.dgn, dgnBeforeQuestions, nullptr,
-                                   dgnBeforeDraw,   dgnAbandon, dgnFailed, nullptr, false, true};
+                                   dgnBeforeDraw,   dgnAbandon, dgnFailed, nullptr, false};
     return d;
 }
 

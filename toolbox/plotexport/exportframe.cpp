@@ -285,7 +285,6 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     PlotSettings& s = *d.settings;
     if (EXPORT.section) {
         const float shown = exaggeration;
-        if (d.proposeUnitExaggeration) exaggeration = -exaggeration;
         ISOQUESC(block.file, L[0], L[1], L[2], L[3], exaggeration, s, status);
         if (status > 0 || s.paperFormat < 0) exaggeration = shown;
     } else

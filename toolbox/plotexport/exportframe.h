@@ -65,9 +65,6 @@ struct MapExportDevice {
     // The scale reaches the plot composition even when the questions were
     // cancelled (EPS); otherwise only with a plot.
     bool scaleOnCancel = false;
-    // The section questions propose an exaggeration of 1, whatever the
-    // shown section has (DGN, shapefiles).
-    bool proposeUnitExaggeration = false;
     // The plot file that the redraw opens in place of the output file (the
     // shapefile export's text files in the temporary folder); empty: the
     // output file.

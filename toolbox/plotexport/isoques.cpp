@@ -280,12 +280,12 @@ void ISOQUESC(std::string_view file, double& xmin, double& xmax, double& ymin, d
     status = 0;
     const std::string ext = extensionOf(file);
     // The limits dialog takes the heights by the section's own exaggeration
-    // (its absolute value); a negative one asks for 1 as the new one. (The
-    // heights of a section of exaggeration 10 read by a factor of 1 were
-    // ten times too high, and the rebuilt section for a shapefile lay
-    // outside its own limits: the files held the frame alone.)
-    const float built = std::fabs(exaggeration);
-    float chosen = exaggeration < 0.0f ? 1.0f : built;
+    // and proposes it as the plot's, for every format: a file holds the
+    // section as its window draws it (at its true heights a shapefile of a
+    // section 80 m high put value labels of 87 m letters at 1:50000 outside
+    // its frame, where they were dropped).
+    const float built = exaggeration;
+    float chosen = built;
     OPTDLG::GETLIMIC(xmin, xmax, ymin, ymax, built, chosen);
     if (xmin == xmax || ymin == ymax) {
         s.paperFormat = -1;

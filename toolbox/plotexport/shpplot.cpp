@@ -975,7 +975,7 @@ const PLOTEXPORT::MapExportDevice& shapeDevice() {
     static const PLOTEXPORT::MapExportDevice d = [] {
         PLOTEXPORT::MapExportDevice m{
             TLV::kDeviceArcView, "arcplot", &EXPORT.shp, nullptr, nullptr, shpBeforeDraw, shpAbandon, shpFailed,
-            shpAfterClose,       false,     true,        shpDrawFile};
+            shpAfterClose,       false,     shpDrawFile};
         m.savedFiles = shpSavedFiles;
         return m;
     }();

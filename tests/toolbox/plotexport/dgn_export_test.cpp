@@ -616,12 +616,12 @@ TEST_F(DgnExport, TheColourCodesOfTheGraphicAreMarked) {
 
 namespace {
 
-// A section shown at exaggeration 10: its questions propose 10 for EPS,
-// and 1 for DGN and shapefiles, whose exports start from the section's own
-// heights; the EPS and DGN boxes take another exaggeration, the
-// shapefiles' shows its 1 greyed (the shapefiles hold the true heights);
-// Cancel there leaves the folder as it was.
-TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggerationOrOne) {
+// A section shown at exaggeration 10: its questions propose its 10 for
+// every format, so that each file holds the section as the window draws it
+// (EPS, DGN and shapefiles alike); the EPS and DGN boxes take another
+// exaggeration, the shapefiles' shows the 10 greyed; Cancel there leaves
+// the folder as it was.
+TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggeration) {
     TLV::DRAW.verticalExaggeration = 10.0f;
     build({frame(0.0, 2000.0, 0.0, 500.0, "", {"*cut: 10", "*Cross section from A to B"}),
            {0, 0, 0, 0, -1, kNone, "ground", {}, {}},
@@ -633,8 +633,8 @@ TEST_F(DgnExport, ASectionsQuestionsProposeItsExaggerationOrOne) {
         bool editable;
     };
     const Case cases[] = {{TLV::kDeviceEps, "section.eps", 10.0f, true},
-                          {TLV::kDeviceDgn, "section.dgn", 1.0f, true},
-                          {TLV::kDeviceArcView, "section.shp", 1.0f, false}};
+                          {TLV::kDeviceDgn, "section.dgn", 10.0f, true},
+                          {TLV::kDeviceArcView, "section.shp", 10.0f, false}};
     const auto before = listing();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -547,4 +547,65 @@ TEST_F(TlvtogisSection, TheDxfHoldsTheWindowsValueLabelsInsideTheFrame) {
     EXPECT_NEAR(edge.second, 890.63, 0.01);
 }
 
+// The section's shapefiles at 1:5000, 1:10000 and 1:50000 hold the value
+// labels the window shows, at the window's exaggeration of 10 which the
+// export proposes (greyed): each label's name and value as points carrying
+// the texts, inside the frame, and its box as a polygon around both. By
+// hand, in the shapefiles' letters of 1.75 mm (8.75, 17.5 and 87.5 m high,
+// 6/7 of that wide): the centre of a box at its point, moved inside the
+// frame where the box would reach over it (labelCentre; at 1:50000 EDGE's
+// centre at 4592050 + 2.5 x 75 = 4592237.5 and 1000 - 1.25 x 87.5 =
+// 890.6, its name at 956.3, its value at 825.0), the name 0.75 letter
+// above the centre and the value as far below. Before, the export proposed
+// the exaggeration 1: at 1:50000 letters of 87.5 m put every name and
+// value of the section 80 m high outside its frame, and its shapefiles held
+// the boxes, cut to 20-100 m, and no text.
+TEST_F(TlvtogisSection, TheShapefilesHoldTheWindowsValueLabelsAtEveryScale) {
+    const std::vector<std::string> scales = {"5000", "10000", "50000"};
+    exportAt(scales);
+    const std::vector<SectionLabel> kept = labelsTheWindowKeeps();
+    for (const std::string& scale : scales) {
+        SCOPED_TRACE("1:" + scale);
+        const double H = 1.75e-3 * std::stod(scale), W = 6.0 / 7.0 * H;
+        std::multimap<std::string, std::pair<double, double>> points;
+        std::vector<SECTIONEXPORTS::Points> boxes;
+        for (const auto& r : SECTIONEXPORTS::shapefileRecords(isoline() / ("s" + scale + ".shl"))) {
+            if (r.layer == "coordinates") continue;
+            if (r.shapeType == SHPT_POINT && r.hasText && !r.points.empty()) points.emplace(r.text, r.points[0]);
+            if (r.shapeType == SHPT_POLYGON) boxes.push_back(r.points);
+        }
+        std::multiset<std::string> texts, expected;
+        for (const auto& [t, at] : points) texts.insert(t);
+        for (const SectionLabel& l : kept) expected.insert({l.name, l.value});
+        ASSERT_EQ(texts, expected);
+        EXPECT_EQ(boxes.size(), kept.size());
+        for (const SectionLabel& l : kept) {
+            SCOPED_TRACE(l.name);
+            const auto [cx, cy] = labelCentre(l, H, W);
+            const auto near = [](std::pair<double, double> p, double x, double y) {
+                return std::fabs(p.first - x) < 0.05 && std::fabs(p.second - y) < 0.05;
+            };
+            EXPECT_TRUE(near(points.find(l.name)->second, cx, cy + 0.75 * H)) << points.find(l.name)->second.first
+                                                                            << ", " << points.find(l.name)->second.second;
+            const auto [from, to] = points.equal_range(l.value);
+            EXPECT_TRUE(std::any_of(from, to, [&](const auto& v) { return near(v.second, cx, cy - 0.75 * H); }));
+            const double half = 0.5 * (static_cast<double>(std::max(l.name.size(), l.value.size())) + 1.0) * W;
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const SECTIONEXPORTS::Points& b) {
+                const auto [x0, x1] = std::minmax_element(b.begin(), b.end());
+                const auto [y0, y1] = std::minmax_element(b.begin(), b.end(), [](const auto& p, const auto& q) {
+                    return p.second < q.second;
+                });
+                return std::fabs(x0->first - (cx - half)) < 0.05 && std::fabs(x1->first - (cx + half)) < 0.05 &&
+                       std::fabs(y0->second - (cy - 1.25 * H)) < 0.05 && std::fabs(y1->second - (cy + 1.25 * H)) < 0.05;
+            })) << "its box";
+        }
+        for (const auto& [t, at] : points) {
+            EXPECT_TRUE(at.first > kLeft && at.first < kRight && at.second > kBottom && at.second < kTop) << t;
+        }
+    }
+    const auto edge = labelCentre(kSectionLabels[16], 87.5, 75.0);
+    EXPECT_NEAR(edge.first, 4592237.5, 1e-6);
+    EXPECT_NEAR(edge.second, 890.625, 1e-6);
+}
+
 }  // namespace

@@ -456,7 +456,7 @@ TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
         ok();  // the settings shown again with the plot's size at that scale
         type(1052, "sec.shp");
         ok();
-        ok();  // the window and exaggeration (1 proposed)
+        ok();  // the window and exaggeration (the window's 10)
         ok();  // the shapefile settings
         cancel();  // the save box
         cancel();  // the kind menu: the end
@@ -629,8 +629,8 @@ TEST_F(ExampleSection, TheSectionsDxfAndShapefilesHoldWhatTheWindowDraws) {
     }
 }
 
-// The same section exported as DGN, which proposes the exaggeration 1:
-// read back by GDAL, it holds the kf labels of every layer column, and
+// The same section exported as DGN at the exaggeration 1, typed in place
+// of the window's 10 the box proposes: read back by GDAL, it holds the kf labels of every layer column, and
 // its head line lies at the true heights of the line file (98.923 m at
 // the section's start, not ten times that), inside the section's height
 // range of 20 to 100 m.
@@ -642,7 +642,8 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsItsLabelsAtTrueHeights) {
     ok();  // the window and exaggeration as they are
     type(1052, "sec.dgn");
     ok();
-    ok();      // the window and exaggeration (1 proposed)
+    type(1141, "1");  // the exaggeration 1 in place of the window's 10
+    ok();      // the window
     ok();      // the DGN settings
     ok();      // the levels stay (no)
     cancel();  // dgncolor.tab is not edited (no)
@@ -726,7 +727,8 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
         ok();  // the window and exaggeration as they are
         type(1052, "sec.dgn");
         ok();
-        ok();  // the window and exaggeration (1 proposed)
+        type(1141, "1");  // the true heights, in place of the window's 10
+        ok();  // the window
         type(1115, scale);
         check(1127, frame);
         ok();  // the DGN settings
@@ -827,14 +829,14 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsTheSectionAtEveryScale) {
 
 // The section saved from its window as a line file and as a graphic file,
 // then exported from the saved file by Tlvtogis through its save-as box,
-// as a user exports a saved section: the DXF at the section's
-// exaggeration of 10, the DGN and the shapefiles at the exaggeration 1
-// they propose (rebuilt from the saved heights), each at 1:10000 and at
-// 1:2500. Each holds what the window drew, layer by layer: the layers'
-// columns and their MG:kf labels, the terrain and the bottom, the head
-// line, the velocity arrows and the column numbers, every line point by
-// point (the DXF at the drawn heights, ezdxf; the DGN and the shapefiles
-// at a tenth of them, GDAL and shapelib), and the same texts by every
+// as a user exports a saved section: the DXF and the shapefiles at the
+// section's exaggeration of 10, which every format proposes, the DGN at
+// the exaggeration 1 typed in its box (rebuilt from the saved heights),
+// each at 1:10000 and at 1:2500. Each holds what the window drew, layer by
+// layer: the layers' columns and their MG:kf labels, the terrain and the
+// bottom, the head line, the velocity arrows and the column numbers, every
+// line point by point (the DXF and the shapefiles at the drawn heights,
+// ezdxf and shapelib; the DGN at a tenth of them, GDAL), and the same texts by every
 // route and at every scale: those the window writes by its letters. The
 // headless window's letters are 22.6 m wide at this section's scale (by
 // hand from its size, windowLetterByHand), so of the column numbers only
@@ -917,7 +919,8 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         ok();  // the settings shown again with the plot's size at that scale
         type(1052, stem + ".dgn");
         ok();
-        ok();  // the window and exaggeration (1 proposed)
+        type(1141, "1");  // the true heights, rebuilt from the saved ones
+        ok();  // the window
         type(1115, scale);
         check(1127, coordinates);
         ok();  // the DGN settings
@@ -928,7 +931,7 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         first = false;
         type(1052, stem + ".shp");
         ok();
-        ok();      // the window and exaggeration (1 proposed)
+        ok();      // the window and exaggeration (the window's 10)
         ok();      // the shapefile settings
         cancel();  // the save box
         cancel();  // the next graphic: the end
@@ -974,7 +977,7 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         for (const std::string left : {"11", "15", "21", "26", "29"}) EXPECT_EQ(dgn.texts.count(left), 0u) << left;
         EXPECT_EQ(dgn.texts.count(caption), coordinates ? 1u : 0u) << "the caption in the DGN";
 
-        // The shapefiles, read by shapelib, at true heights: per layer its
+        // The shapefiles, read by shapelib, at the drawn heights: per layer its
         // areas as polygons, its texts as points carrying them, its lines.
         std::map<std::string, SECTIONEXPORTS::Layer> written;
         for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / (stem + ".shl"))) {
@@ -1000,7 +1003,7 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
                     continue;
                 ++inside;
                 if (std::any_of(written[layer].lines.begin(), written[layer].lines.end(),
-                                [&](const SECTIONEXPORTS::Points& w) { return SECTIONEXPORTS::samePoints(w, p, 0.1, 1e-2); }))
+                                [&](const SECTIONEXPORTS::Points& w) { return SECTIONEXPORTS::samePoints(w, p, 1.0, 1e-2); }))
                     ++found;
             }
             EXPECT_EQ(found, inside);
@@ -1084,8 +1087,10 @@ CoordinateFrame coordinateFrame(const std::vector<SECTIONEXPORTS::Points>& lines
 // holds the plan window's rectangle, 4592050 to 4594050 m by 20 to 100 m,
 // and the grid as whole lines, those of distance at 4593000 and 4594000 m
 // and those of height every 10 m from 30 to 90 m (the heights 20 to 100
-// in steps of 10), no line cut into crosses or ticks; the DXF holds the
-// heights drawn 10 times, the shapefiles the true ones. The numbers are
+// in steps of 10), no line cut into crosses or ticks; the DXF and the
+// shapefiles hold the heights drawn 10 times, as the window draws them
+// (the exaggeration every format proposes), and end their file line with
+// both scales. The numbers are
 // the window's, spaced by its letters at its exaggeration, each on both
 // sides: of the window's 4592000, 4593000, 4594000 and 4595000 (2 + 7 = 9
 // letters of 22.6 m take 203 m, centred, at the text size 12; 339 m of
@@ -1130,7 +1135,7 @@ TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
             ok();  // the settings shown again
             type(1052, stem + ".shp");
             ok();
-            ok();  // the window and exaggeration (1 proposed)
+            ok();  // the window and exaggeration (the window's 10)
             select(1117, 1);  // the shapefiles' settings: A0
             type(1115, "10000");
             ok();
@@ -1188,7 +1193,7 @@ TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
             }
             const ShapefileLayer shp = shapefileLayer(folder / (route + size + ".shl"), "coordinates");
             for (const auto& [form, lines, texts, exaggeration] :
-                 {std::tuple{"DXF", dxfLines, dxfTexts, 10.0}, std::tuple{"shapefiles", shp.lines, shp.texts, 1.0}}) {
+                 {std::tuple{"DXF", dxfLines, dxfTexts, 10.0}, std::tuple{"shapefiles", shp.lines, shp.texts, 10.0}}) {
                 SCOPED_TRACE(form);
                 const CoordinateFrame f = coordinateFrame(lines, exaggeration, 4592050.0, 4594050.0, 20.0, 100.0);
                 EXPECT_EQ(f.grid, grid);
@@ -1198,7 +1203,7 @@ TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
                 EXPECT_EQ(numbers(texts, true), (std::multiset<std::string>{"4593000", "4593000"}));
                 EXPECT_EQ(numbers(texts, false), heights);
                 // The file line: "Datei: " in both languages, the scale of
-                // the file's own heights (the DXF's stretched 10 times).
+                // the file's own heights (stretched 10 times in both).
                 const std::string scale = exaggeration == 1.0 ? ") 1: 10000" : ") L 1: 10000, H 1:  1000";
                 EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
                                         [&](const std::string& t) {
@@ -1251,7 +1256,7 @@ TEST_F(ExampleSection, TheCaptionTheWindowWritesAtItsLargestLettersIsExported) {
     ok();  // the settings shown again
     type(1052, "big.shp");
     ok();
-    ok();      // the window and exaggeration (1 proposed)
+    ok();      // the window and exaggeration (the window's 10)
     ok();      // the shapefile settings
     cancel();  // the save box
     cancel();  // the next graphic: the end
@@ -1360,7 +1365,8 @@ TEST_F(ExampleSection, AFailedExportKeepsTheSection) {
     });
     type(1052, "sec.dgn");
     ok();
-    ok();      // the window and exaggeration (1 proposed)
+    type(1141, "1");  // another exaggeration: the section is rebuilt for it
+    ok();      // the window
     ok();      // the DGN settings
     type(1052, "sec.lin");  // the save box again
     ok();
