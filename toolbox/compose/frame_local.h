@@ -53,6 +53,12 @@ void bottomTopTickLabel(int32_t i, double x, const std::string& text, double xmi
 // colour.
 void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t colour);
 
+// The scale whose step a frame's grid takes: on a plot device the scale
+// of the window that showed the graphic (or would show it), so that every
+// plot file holds the window's grid at any plot scale, a map's and a
+// section's distances alike; on the screen the page's own.
+int32_t gridScale(int32_t scale);
+
 // Whether a grid line at `at` lies on a side (lo or hi) of the plan window
 // while a file of elements is drawn: the page's frame of the window holds
 // that side already, and the grid line would be a second element over it.

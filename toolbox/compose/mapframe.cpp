@@ -55,6 +55,10 @@ void frameLine(double x0, double y0, double x1, double y1, int32_t kind, int32_t
     TLV::GRAFCT(x, y, 2, kind, 0, colour);
 }
 
+int32_t gridScale(int32_t scale) {
+    return TLV::DRAW.device != TLV::kDeviceScreen && TLV::DRAW.fitPlanScale > 0 ? TLV::DRAW.fitPlanScale : scale;
+}
+
 bool sideInElementFile(double at, double lo, double hi) {
     const double tolerance = 1e-9 * (hi - lo);
     return elementFile() &&
@@ -230,13 +234,6 @@ struct LabelRow {
         return startOk && !(to > far);
     }
 };
-
-// The scale whose step the grid takes: on a plot device the scale of the
-// window that showed the map (or would show it), so that every plot file
-// holds the window's grid at any plot scale; on the screen the page's own.
-int32_t gridScale(int32_t scale) {
-    return DRAW.device != TLV::kDeviceScreen && DRAW.fitPlanScale > 0 ? DRAW.fitPlanScale : scale;
-}
 
 void kilometreFrame(double xmin, double xmax, double ymin, double ymax, int32_t plotScale) {
     const int32_t scale = gridScale(plotScale);

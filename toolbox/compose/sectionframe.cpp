@@ -63,9 +63,13 @@ AxisWindow axisWindow(double xmin, double xmax, float exaggeration) {
 }
 
 // Distances above 1:5000: a kilometre grid, every 100 m on a section
-// whose window is shorter than 300 base steps.
-void kilometreDistances(double xmin, double xmax, double ymin, double ymax, int32_t scale, int32_t type,
+// whose window is shorter than 300 base steps; the base step that of the
+// window's scale (gridScale), whatever the plot's (a plot at 1:50000 of
+// a window at 1:10000 had its base step doubled, the window's 3000 m under
+// 300 such steps, and so its lines every 100 m).
+void kilometreDistances(double xmin, double xmax, double ymin, double ymax, int32_t plotScale, int32_t type,
                         const AxisWindow& window) {
+    const int32_t scale = gridScale(plotScale);
     const double h = DRAW.charHeight, w = DRAW.charWidth, fit = window.w;
     const double X0 = roundAway(xmin), X1 = roundAway(xmax);
     const auto e = static_cast<int64_t>(X0);

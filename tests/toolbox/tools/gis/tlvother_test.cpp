@@ -608,4 +608,65 @@ TEST_F(TlvtogisSection, TheShapefilesHoldTheWindowsValueLabelsAtEveryScale) {
     EXPECT_NEAR(edge.second, 890.625, 1e-6);
 }
 
+// The section's distances in its DXF and its shapefiles, numbered as its
+// window numbers them. The window (the frame's 2000 m at 3.5 times, 7000,
+// rounded up to 1:10000) shows its plan window of 4592000 to 4595000 m on a
+// kilometre grid: 3000 m is no shorter window than 300 base steps of 10 m.
+// So at 1:10000 and 1:50000 alike the distance lines stand at 4593000 and
+// 4594000 m, and the number 4593000 below and above the frame (the 9
+// window letters of 37.7 m of 4594000 would end at 4594170 m, past the
+// frame's 4594050 m). Up to 1:5000 the file's own round steps from its
+// left edge: 2000 m in 10 steps of 200 m, doubled to 400 m, lines at
+// 4592450 to 4593650 m and their numbers with 4592050 (4594050 would end
+// past the frame). Before, a plot at 1:50000 took its own base step of
+// 20 m, under which the window is short, and had a line every 100 m, its
+// numbers 4592200, 4592600, 4593000 and 4593400 m.
+TEST_F(TlvtogisSection, TheDistancesAreTheWindowsAtEveryScale) {
+    const std::vector<std::string> scales = {"5000", "10000", "50000"};
+    exportAt(scales);
+    struct Expected {
+        std::set<double> lines;
+        std::multiset<std::string> numbers;
+    };
+    const auto twice = [](std::initializer_list<const char*> l) {
+        std::multiset<std::string> m;
+        for (const char* t : l) m.insert({t, t});
+        return m;
+    };
+    const Expected kilometres{{4593000, 4594000}, twice({"4593000"})};
+    const std::map<std::string, Expected> expected = {
+        {"5000", {{4592450, 4592850, 4593250, 4593650}, twice({"4592050", "4592450", "4592850", "4593250", "4593650"})}},
+        {"10000", kilometres},
+        {"50000", kilometres}};
+    for (const std::string& scale : scales) {
+        // The distances among the coordinates' texts and their vertical
+        // lines from the frame's bottom to its top inside it.
+        const auto distances = [&](const std::vector<std::pair<std::string, SECTIONEXPORTS::Points>>& shapes) {
+            Expected found;
+            for (const auto& [text, p] : shapes) {
+                if (!text.empty() && text.size() == 7 && std::all_of(text.begin(), text.end(), ::isdigit))
+                    found.numbers.insert(text);
+                if (text.empty() && p.size() == 2 && p[0].first == p[1].first && p[0].first > kLeft &&
+                    p[0].first < kRight && std::fabs(std::fabs(p[1].second - p[0].second) - (kTop - kBottom)) < 1e-3)
+                    found.lines.insert(std::round(p[0].first * 1000.0) / 1000.0);
+            }
+            return found;
+        };
+        std::vector<std::pair<std::string, SECTIONEXPORTS::Points>> dxf, shp;
+        bool tabled = false;
+        for (const auto& e : SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline() / ("s" + scale + ".dxl")),
+                                                         isoline(), tabled))
+            if (e.layer == "coordinates" || e.layer.rfind("coordinates_", 0) == 0)
+                dxf.push_back({e.type == "TEXT" ? FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)) : "", e.points});
+        for (const auto& r : SECTIONEXPORTS::shapefileRecords(isoline() / ("s" + scale + ".shl")))
+            if (r.layer == "coordinates") shp.push_back({r.shapeType == SHPT_POINT ? r.text : "", r.points});
+        for (const auto& [form, shapes] : {std::pair{"DXF", dxf}, {"shapefiles", shp}}) {
+            SCOPED_TRACE(form + (" at 1:" + scale));
+            const Expected f = distances(shapes);
+            EXPECT_EQ(f.lines, expected.at(scale).lines);
+            EXPECT_EQ(f.numbers, expected.at(scale).numbers);
+        }
+    }
+}
+
 }  // namespace
