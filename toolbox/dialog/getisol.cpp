@@ -177,11 +177,14 @@ std::string frameCaption(int64_t pw, int64_t ph, bool padded) {
     return (g_isol.english ? "Cutting frame (Plot dimension:" : "Schneidrahmen (Plotabmessungen:") + a + "x" + b + ")";
 }
 
-// The orientation of the page the plot takes.
+// The orientation of the page the plot takes and the medium whose page it
+// is ("Portrait, printer"): the formats without a medium of their own (EPS,
+// shapefiles) take the printer's, the DXF the one its first option box
+// holds.
 std::string orientation(bool plotter, bool rotated) {
     const bool portrait = !alongLongSide(plotter, rotated);
-    if (g_isol.english) return portrait ? "Portrait" : "Landscape";
-    return portrait ? "Hochformat" : "Querformat";
+    if (g_isol.english) return std::string(portrait ? "Portrait" : "Landscape") + (plotter ? ", plotter" : ", printer");
+    return std::string(portrait ? "Hochformat" : "Querformat") + (plotter ? ", Plotter" : ", Drucker");
 }
 
 int32_t paperIndexOfText(std::string_view text) {
@@ -667,18 +670,10 @@ void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
     ipw = ipw * e / s;
     iph = iph * e / s;
     d.setText(1131, frameCaption(ipw, iph, false));
-    if (g.plotter) {
-        d.setText(1124, orientation(true, g.rotated));
-        if (g.kind == "gl2") {
-            d.setEnabled(1119, true);
-            d.setEnabled(1120, true);
-        }
-    } else if (g.printer) {
-        d.setText(1124, orientation(false, g.rotated));
-        if (g.kind == "gl2") {
-            d.setEnabled(1119, false);
-            d.setEnabled(1120, false);
-        }
+    d.setText(1124, orientation(g.plotter, g.rotated));
+    if (g.kind == "gl2" && (g.plotter || g.printer)) {
+        d.setEnabled(1119, g.plotter);
+        d.setEnabled(1120, g.plotter);
     }
 }
 
