@@ -278,10 +278,6 @@ void interactivePass(int32_t& status) {
     int32_t chosen = GETSELTOOL(english ? "Select tool to be executed" : "Welches Tool soll ausgef\xFChrt werden?",
                                 toolShortNames(), kToolCount, "");
     if (chosen < 1) return;
-    // The menu choice that asked for the tool is answered: a tool that
-    // draws without showing (Tlvtogis's exports) is not cut short by it as
-    // by a menu choice made while it draws.
-    REQUESTS.menuEvent = false;
     if (chosen >= kFirstNamedTool) {
         LAUNCH.firstFile.assign(256, ' ');
         deleteToolArrays();

@@ -421,6 +421,65 @@ TEST_F(EpsExport, ATimeGraphPlotDrawsTheWindowsCalendarAxisAndValueLabels) {
     }
 }
 
+// An export is started by a menu choice of a window's loop, which may hand
+// over with that choice's event still pending (the time graph's loop left
+// by File, Save does; a tool chosen through File, Tool... did). The
+// export's drawing ends at a menu choice made while it draws, so a pending
+// event ended it at its first element: a time graph's page held its axes
+// without the graph's labels, a map's its frame without the line. With the
+// event pending each export draws every element: the time graph's four
+// labels in EPS and HP-GL/2, and the map's 2000 m line, 100 mm at 1:20000,
+// 1000 pixels at 254 dpi.
+TEST_F(EpsExport, AMenuEventLeftPendingByTheWindowEndsNoExportsDrawing) {
+    ASSERT_TRUE(onPath("gs"));
+    const double d0 = 6940.0 * 86400.0, d1 = d0 + 730.0 * 86400.0;
+    const std::vector<Element> graph = {
+        {0, 0, 0, 0, -1, kNone, "y", {}, {}, {"*tdim: k 01.01.2000", "*ydim: h in m NHN"}},
+        {5, 1, 0, 0, 0, kNone, "", {d0, d1, d1, d0, d0}, {96.0, 96.0, 100.0, 100.0, 96.0}},
+        {1, 1, 0, -1, 2, 12.0f, "A1", {d0 + 40.0 * 86400.0}, {97.0}},
+        {1, 1, 0, -1, 2, -3.5f, "A2", {d0 + 400.0 * 86400.0}, {98.0}}};
+    const std::multiset<std::string> labels = {"A1", "+12.0", "A2", "-3.5"};
+    const auto label = [](const std::string& s) {
+        return s == "A1" || s == "A2" || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+    };
+    {
+        SCOPED_TRACE("map");
+        map();
+        answerMap();
+        TLV::REQUESTS.menuEvent = true;
+        ASSERT_EQ(exportMap(TLV::kDeviceEps, file("pendingmap.eps")), 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_FALSE(TLV::REQUESTS.menuEvent);
+        RgbPicture p;
+        int pages = 0;
+        ASSERT_TRUE(render(file("pendingmap.eps"), 254, p, pages));
+        EXPECT_NEAR(blueExtent(p, true), 1000, 5) << "pixels at 254 dpi";
+    }
+    for (const int32_t device : {TLV::kDeviceEps, TLV::kDeviceHpgl}) {
+        const bool eps = device == TLV::kDeviceEps;
+        SCOPED_TRACE(eps ? "EPS" : "HP-GL/2");
+        std::fill(xs_.begin(), xs_.end(), 0.0);
+        std::fill(ys_.begin(), ys_.end(), 0.0);
+        build(graph);
+        for (int k = 0; k < 4; ++k) ok();  // limits, paper or device, orientation, letter height
+        const std::string out = file(eps ? "pending.eps" : "pending.gl2");
+        TLV::REQUESTS.menuEvent = true;
+        ASSERT_EQ(exportDiagram(device, out, true), 0);
+        EXPECT_FALSE(TLV::REQUESTS.menuEvent);
+        std::vector<std::string> texts;
+        if (eps) {
+            texts = epsStrings(out);
+        } else {
+            for (const hpgl::Command& c : hpgl::parse(readText(out), nullptr))
+                if (c.name == "LB") texts.push_back(FIXEDTEXT::trimRight(c.params));
+        }
+        std::multiset<std::string> found;
+        for (const std::string& t : texts)
+            if (label(t)) found.insert(t);
+        EXPECT_EQ(found, labels) << ::testing::PrintToString(texts);
+    }
+}
+
 // A time graph of one value axis with a title of its own: its EPS page
 // names the file once, in the file line, and shows the graph's title below
 // the frame; the graphic title is still the graph's after the export, so
