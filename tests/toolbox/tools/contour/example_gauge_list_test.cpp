@@ -124,6 +124,20 @@ class ExampleGaugeList : public ExampleToolFixture {
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
     }
 
+    // The contour lines of the map's line graphics file, each as its points.
+    std::vector<SECTIONEXPORTS::Points> contourLines() const {
+        std::vector<SECTIONEXPORTS::Points> lines;
+        std::string layer;
+        for (const LineElement& e : readLineFile((project_ / "isoline" / "h20200701_m01.lin").string(), true).elements) {
+            if (e.kind == -1) layer = FIXEDTEXT::trimRight(e.text);
+            if (e.kind != 0 || layer != "contour lines") continue;
+            SECTIONEXPORTS::Points p;
+            for (size_t k = 0; k < e.x.size(); ++k) p.push_back({e.x[k], e.y[k]});
+            lines.push_back(p);
+        }
+        return lines;
+    }
+
     // The answer to the number question.
     static inline bool numbers_ = true;
 };
@@ -136,15 +150,7 @@ class ExampleGaugeList : public ExampleToolFixture {
 TEST_F(ExampleGaugeList, TlvtogisFromTheToolMenuExportsTheWholeMap) {
     toolExports({"whole.dxf", "whole.shp"});
     const fs::path folder = project_ / "isoline";
-    std::vector<SECTIONEXPORTS::Points> drawn;
-    std::string layer;
-    for (const LineElement& e : readLineFile((folder / "h20200701_m01.lin").string(), true).elements) {
-        if (e.kind == -1) layer = FIXEDTEXT::trimRight(e.text);
-        if (e.kind != 0 || layer != "contour lines") continue;
-        SECTIONEXPORTS::Points p;
-        for (size_t k = 0; k < e.x.size(); ++k) p.push_back({e.x[k], e.y[k]});
-        drawn.push_back(p);
-    }
+    const std::vector<SECTIONEXPORTS::Points> drawn = contourLines();
     ASSERT_EQ(drawn.size(), 25u);
     std::vector<SECTIONEXPORTS::Points> shapes, entities;
     for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / "whole.shl"))
@@ -190,15 +196,7 @@ TEST_F(ExampleGaugeList, TheViewersShapefileExportAsksItsLimitsAndSettingsAndSay
               1) << ::testing::PrintToString(boxes);
     EXPECT_TRUE(boxSaid(larger)) << ::testing::PrintToString(boxes);
     const fs::path folder = project_ / "isoline";
-    std::vector<SECTIONEXPORTS::Points> drawn;
-    std::string layer;
-    for (const LineElement& e : readLineFile((folder / "h20200701_m01.lin").string(), true).elements) {
-        if (e.kind == -1) layer = FIXEDTEXT::trimRight(e.text);
-        if (e.kind != 0 || layer != "contour lines") continue;
-        SECTIONEXPORTS::Points p;
-        for (size_t k = 0; k < e.x.size(); ++k) p.push_back({e.x[k], e.y[k]});
-        drawn.push_back(p);
-    }
+    const std::vector<SECTIONEXPORTS::Points> drawn = contourLines();
     ASSERT_EQ(drawn.size(), 25u);
     for (const std::string stem : {"v5000", "v25000"}) {
         SCOPED_TRACE(stem);
