@@ -28,10 +28,10 @@ constexpr Row kRows[] = {
     {1120, kEdit, 300, 110, 150, 26, "", ""},
     {1117, ControlKind::List, 10, 158, 160, 130, "", ""},
     {1116, kLabel, 180, 158, 150, 22, "Format", "Format"},
-    {1124, kLabel, 180, 184, 200, 22, "Standard: Hochformat", "Standard: Portrait"},
+    {1124, kLabel, 180, 184, 340, 22, "Standard: Hochformat", "Standard: Portrait"},
     {1125, kCheck, 180, 210, 200, 22, "um 90\xB0 drehen", "rotate 90\xB0"},
-    {1122, kCheck, 180, 236, 240, 22, "Plotter", "Plotter"},
-    {1123, kCheck, 180, 262, 240, 22, "Printer", "Printer"},
+    {1122, kCheck, 180, 236, 340, 22, "Plotter", "Plotter"},
+    {1123, kCheck, 180, 262, 340, 22, "Printer", "Printer"},
     {1126, kCheck, 10, 298, 250, 22, "Shade", "Shade"},
     {1127, kCheck, 270, 298, 250, 22, "Tiff separat", "Tiff separately"},
     {1128, kGroup, 10, 326, 520, 64, "Datum / Anzahl Plots", "Date / Number of plots"},
@@ -177,11 +177,14 @@ std::string frameCaption(int64_t pw, int64_t ph, bool padded) {
     return (g_isol.english ? "Cutting frame (Plot dimension:" : "Schneidrahmen (Plotabmessungen:") + a + "x" + b + ")";
 }
 
-// The orientation of the page the plot takes.
+// The orientation of the page the plot takes and the medium whose page it
+// is ("Portrait, printer"): the formats without a medium of their own (EPS,
+// shapefiles) take the printer's, the DXF the one its first option box
+// holds.
 std::string orientation(bool plotter, bool rotated) {
     const bool portrait = !alongLongSide(plotter, rotated);
-    if (g_isol.english) return portrait ? "Portrait" : "Landscape";
-    return portrait ? "Hochformat" : "Querformat";
+    if (g_isol.english) return std::string(portrait ? "Portrait" : "Landscape") + (plotter ? ", plotter" : ", printer");
+    return std::string(portrait ? "Hochformat" : "Querformat") + (plotter ? ", Plotter" : ", Drucker");
 }
 
 int32_t paperIndexOfText(std::string_view text) {
@@ -667,18 +670,10 @@ void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
     ipw = ipw * e / s;
     iph = iph * e / s;
     d.setText(1131, frameCaption(ipw, iph, false));
-    if (g.plotter) {
-        d.setText(1124, orientation(true, g.rotated));
-        if (g.kind == "gl2") {
-            d.setEnabled(1119, true);
-            d.setEnabled(1120, true);
-        }
-    } else if (g.printer) {
-        d.setText(1124, orientation(false, g.rotated));
-        if (g.kind == "gl2") {
-            d.setEnabled(1119, false);
-            d.setEnabled(1120, false);
-        }
+    d.setText(1124, orientation(g.plotter, g.rotated));
+    if (g.kind == "gl2" && (g.plotter || g.printer)) {
+        d.setEnabled(1119, g.plotter);
+        d.setEnabled(1120, g.plotter);
     }
 }
 

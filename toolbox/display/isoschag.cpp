@@ -257,13 +257,7 @@ bool waitForChoice(LoopRun& r, bool viaRequest, int32_t& choice, std::array<doub
         }
         break;
     }
-    if (REQUESTS.mouseState == 3 || REQUESTS.exit) {
-        // Left by the menu (Save, Open, Exit): its event is taken here, so
-        // that the drawing of what follows (the export of File, Save) is not
-        // stopped by it.
-        REQUESTS.menuEvent = false;
-        return false;
-    }
+    if (REQUESTS.mouseState == 3 || REQUESTS.exit) return false;
     if (REQUESTS.fullMap && REQUESTS.menuEvent) choice = 3;
     REQUESTS.menuEvent = false;
     REQUESTS.promptField = 0;

@@ -17,6 +17,7 @@
 #include "toolbox/plotdev/grhprim.h"
 #include "toolbox/plotdev/grnprim.h"
 #include "toolbox/plotdev/grvprim.h"
+#include "toolbox/plotdev/plot_layers.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/compose/labelblock.h"
@@ -54,6 +55,7 @@ void elementExportLayer(int32_t device) {
     for (int32_t i = 0; i < std::min(layers.count, TLV::PlotLayers::kLayers); ++i) {
         if (FIXEDTEXT::trimRight(layers.names[static_cast<size_t>(i)]) == "tlvself") {
             layers.current = i + 1;
+            PLOTDEV::sayObjectsWithoutLayer();
             return;
         }
     }

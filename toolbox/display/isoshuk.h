@@ -79,7 +79,8 @@ void resetMapRedraw();
 // On the layered exports (ArcView, DXF, DGN): the layer of the element
 // the block reader delivered last becomes the current export layer; an
 // element without a layer goes onto the layer "tlvself" of the export
-// layer list, when the list has one.
+// layer list, when the list has one, and the first such element of the
+// run says so (PLOTDEV::sayObjectsWithoutLayer).
 void elementExportLayer(int32_t device);
 
 // The caption of a redraw's progress on a file device: "Write " and the

@@ -178,10 +178,8 @@ Pass commandLinePass(int32_t& exitCode) {
     int64_t placedBefore = SAFEFILE::placedCount();
     const std::string tool = FIXEDTEXT::trimRight(LAUNCH.toolName);
     const std::string kind = lastFour(LAUNCH.firstFile);
-    // A graphic file opens the viewer, given alone or after the viewer's
-    // own name.
-    const bool viewer = (tool.empty() || tool == "Tlvview") && graphicFile(kind);
     const bool measured = tool.empty() && (kind == ".dbf" || kind == ".dat");
+    const bool viewer = commandLineOpensWindow() && !measured;
     if (tool.empty() && !viewer && !measured) return Pass::Next;
     LAUNCH.toolUnavailable = false;
     if (viewer) {
@@ -280,10 +278,6 @@ void interactivePass(int32_t& status) {
     int32_t chosen = GETSELTOOL(english ? "Select tool to be executed" : "Welches Tool soll ausgef\xFChrt werden?",
                                 toolShortNames(), kToolCount, "");
     if (chosen < 1) return;
-    // The menu choice that asked for the tool is answered: a tool that
-    // draws without showing (Tlvtogis's exports) is not cut short by it as
-    // by a menu choice made while it draws.
-    REQUESTS.menuEvent = false;
     if (chosen >= kFirstNamedTool) {
         LAUNCH.firstFile.assign(256, ' ');
         deleteToolArrays();
@@ -381,6 +375,15 @@ void COMMANDLINE(std::span<const std::string> arguments) {
         }
     }
     if (!file.empty()) LAUNCH.fileProject = projectOfFile(file);
+}
+
+bool commandLineOpensWindow() {
+    const std::string tool = FIXEDTEXT::trimRight(LAUNCH.toolName);
+    const std::string kind = lastFour(LAUNCH.firstFile);
+    // A graphic file opens the viewer, given alone or after the viewer's
+    // own name; a table alone the measured values.
+    return ((tool.empty() || tool == "Tlvview") && graphicFile(kind)) ||
+           (tool.empty() && (kind == ".dbf" || kind == ".dat"));
 }
 
 bool commandLineRun() {

@@ -64,6 +64,10 @@ void STARTUP(int argc, const char* const* argv, int32_t& status);
 void COMMANDLINE(std::span<const std::string> arguments);
 // True when the command line asks for a run of one tool or file.
 bool commandLineRun();
+// True when the command line's file opens a window of its own, where the
+// user works in its menus: a graphic in the viewer (alone or after
+// Tlvview), a table of measured values alone.
+bool commandLineOpensWindow();
 // The main loop, in the window (opened here). Returns the exit code: 0
 // after a normal end and after a successful command-line run, 1 after a
 // failed command-line run or a failure that ends the program, 2 after a

@@ -68,12 +68,6 @@ void collectPlotLayers(bool noCoordinates, LayerNumbers numbers, const BlockWalk
         }
         t.names[static_cast<size_t>(t.count)] = name;
         ++t.count;
-        if (FIXEDTEXT::trimRight(name) == "tlvself" && !g_withoutLayerShown) {
-            g_withoutLayerShown = true;
-            TLV::DAFFIRM(english() ? "Objects without layer found. They are written to layer tlvself."
-                                   : "Objekte ohne Layer gefunden. Diese werden Layer tlvself zugeordnet.",
-                         1);
-        }
     };
 
     if (walk) {
@@ -108,6 +102,14 @@ void collectPlotLayers(bool noCoordinates, LayerNumbers numbers, const BlockWalk
         }
     }
     TLV::LAYERS.count = 0;
+}
+
+void sayObjectsWithoutLayer() {
+    if (g_withoutLayerShown) return;
+    g_withoutLayerShown = true;
+    TLV::DAFFIRM(english() ? "Objects without layer found. They are written to layer tlvself."
+                           : "Objekte ohne Layer gefunden. Diese werden Layer tlvself zugeordnet.",
+                 1);
 }
 
 void resetPlotLayers() {

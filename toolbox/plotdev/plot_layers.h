@@ -34,8 +34,10 @@ enum class LayerNumbers {
 // set or the coordinate-frame mode says so; every further layer name of
 // the block in order of appearance (names beginning with ESC are settings,
 // not layers); elements without a layer name go to the layer "tlvself"
-// (elements whose text is "i" excepted), with a message the first time in
-// the program run. A 51st name is dropped with the message "More than 50
+// (elements whose text is "i" excepted). The layer is only listed here (a
+// map's frame without a layer name makes it too, and the frame is drawn on
+// the coordinates layer or not at all): its message comes when an element
+// is written onto it (sayObjectsWithoutLayer). A 51st name is dropped with the message "More than 50
 // layers found" once per call. The layers written are then numbered in
 // table order; a layer hidden in the screen's layer list is not written.
 // The screen's layer list is emptied. A failure of the walk ends with the
@@ -45,6 +47,12 @@ void collectPlotLayers(bool noCoordinates, LayerNumbers numbers, const BlockWalk
 
 // The name of the coordinates layer in the language of the installation.
 std::string coordinatesLayerName();
+
+// "Objects without layer found. They are written to layer tlvself."
+// (German "Objekte ohne Layer gefunden. Diese werden Layer tlvself
+// zugeordnet."), the first time in the program run that an element goes
+// onto the layer "tlvself".
+void sayObjectsWithoutLayer();
 
 // Forgets that the message on elements without layer was shown (tests).
 void resetPlotLayers();

@@ -202,6 +202,7 @@ bool readDiagramHead(const ExportBlock& block, bool time, DiagramHead& head, con
 }
 
 void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double xmax, double ymax, int32_t& status) {
+    answerStartingMenuChoice();
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
     DiagramAxes& a = head.axes;
     DISPLAY::Window frame{0.0, xmax, 0.0, ymax};

@@ -69,7 +69,8 @@ const DiagramExportDevice& hpglTimeDevice();
 void exportDiagram(const DiagramExportDevice& device, const ExportBlock& block, bool time, int32_t& status);
 
 // The drawing of a diagram (time false) or time graph into the current
-// device, from the plot limits 0 .. xmax, 0 .. ymax.
+// device, from the plot limits 0 .. xmax, 0 .. ymax; a menu event left
+// pending by the window that started the export is answered first.
 void drawDiagram(const ExportBlock& block, bool time, DiagramHead& head, double xmax, double ymax, int32_t& status);
 
 }  // namespace PLOTEXPORT

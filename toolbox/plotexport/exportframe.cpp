@@ -127,6 +127,10 @@ std::string gaugeListNote(const std::string& list) {
 
 }  // namespace
 
+void answerStartingMenuChoice() {
+    TLV::REQUESTS.menuEvent = false;
+}
+
 ExportPage::ExportPage(int32_t scale, float letterHeight)
     : screenScale_(COMPOSE::PAGE.screenPageScale), letter_(TLV::DRAW.labelLetterSize) {
     COMPOSE::PAGE.screenPageScale = scale;
@@ -345,6 +349,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     if (!EXPORT.section) files.emplace();
     DISPLAY::MAPREDRAW.gaugeList.clear();
     std::vector<double> lx(kLabelSlots), ly(kLabelSlots);
+    answerStartingMenuChoice();
     if (EXPORT.section) {
         const DISPLAY::GraphicArrays g{drawn, block.xs, block.ys, block.capacity, lx, ly, kLabelSlots,
                                        block.x, block.y, block.maxPoints, {}, {}, 0};

@@ -92,6 +92,14 @@ struct BlockHead : TLV::BlockElement {
 };
 bool readBlockHead(const ExportBlock& block, BlockHead& head, int32_t& status);
 
+// Every export is started by a menu choice of a window's loop (File,
+// Save..., or File, Tool... and the tool's save box), and the loop may
+// hand over with that choice's event still pending; the drawing of the
+// export ends at a menu choice made while it draws, as a redraw of the
+// window does. The drawing takes the pending event as answered just
+// before it starts, so that it draws every element.
+void answerStartingMenuChoice();
+
 // The scale and letter height of an export in the plot composition for
 // the redraw (the page scale of plot-file pages, the export scale of
 // diagram pages, the base text height), the values before put back when

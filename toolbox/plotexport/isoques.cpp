@@ -211,9 +211,11 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
     // menu's export does; unattended (no window, or a shapefile, whose
     // settings file answers) it takes the defaults. A map series asks
     // nothing for its maps, in the window too: its shapefiles take the
-    // settings file.
+    // settings file. A window the command line opened (the viewer) exports
+    // from its menu: it asks, as every menu's export does.
+    const bool commandLineExport = TLV::commandLineRun() && !TLV::commandLineOpensWindow();
     const bool unattended =
-        (TLV::commandLineRun() || TLV::BLOCK.batchOutput) && (ext == "shp" || !PLATFORM::windowShown());
+        (commandLineExport || TLV::BLOCK.batchOutput) && (ext == "shp" || !PLATFORM::windowShown());
     if (!unattended) {
         proposeShownPart(xmin, xmax, ymin, ymax);
         OPTDLG::GETLIMIT(full[0], full[1], full[2], full[3], xmin, xmax, ymin, ymax);

@@ -115,7 +115,6 @@ void sheetExport(const DiagramExportDevice& d, const ExportBlock& block, bool hp
     size.height = 30000.0;
     TLV::DRAW.plotScale = page.scale;
     TLV::DRAW.device = d.device;
-    TLV::REQUESTS.menuEvent = false;
     {
         const ExportPage scaled(page.scale, page.letterHeight);
         d.beforeDraw(s, true, size);

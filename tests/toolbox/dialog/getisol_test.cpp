@@ -120,7 +120,7 @@ TEST_F(PlotSettings, FirstCallOfHpglProposesTheStandardScale) {
     EXPECT_FALSE(d.find(1127)->enabled);
     EXPECT_TRUE(d.find(1119)->enabled);
     EXPECT_EQ(d.items(1117).size(), 7u);
-    EXPECT_EQ(d.text(1124), "Landscape");  // the long side across
+    EXPECT_EQ(d.text(1124), "Landscape, plotter");  // the long side across
     EXPECT_EQ(r.scale, 10000);
     EXPECT_FLOAT_EQ(r.characterHeight, 17.5f);  // 1.75 mm at 1:10000 in plan metres
     EXPECT_FALSE(r.rotated);
@@ -437,7 +437,7 @@ TEST_F(PlotSettings, SameValueLayoutsTakeTheLongSide) {
     INSTALL.language = 1;
     ok();
     const Result r = run("eps", Result(), 1000, 1000);
-    EXPECT_EQ(window().shownDialogs[0].text(1124), "Landscape");
+    EXPECT_EQ(window().shownDialogs[0].text(1124), "Landscape, printer");
     EXPECT_TRUE(r.rotated);
 }
 
@@ -445,7 +445,11 @@ TEST_F(PlotSettings, SameValueLayoutsTakeTheLongSide) {
 // upright (200 x 263 mm, the short side across) unless rotated, the
 // plotter's A0 with the long side across unless rotated. A plan twice as
 // wide as high goes across the long side, one twice as high up it; in
-// English and German.
+// English and German. Each dialog names the medium whose page it lays
+// out: the EPS and the shapefiles (a section's too), which have none of
+// their own, the printer's; the DXF the one its first option box holds
+// (before, the DXF's read "Landscape" with "rotate 90°" unticked and the
+// shapefiles' "Portrait", naming no medium).
 TEST_F(PlotSettings, TheOrientationNamedIsThePagesThePlotTakes) {
     struct Case {
         int32_t language;
@@ -456,12 +460,24 @@ TEST_F(PlotSettings, TheOrientationNamedIsThePagesThePlotTakes) {
         std::string named;
     };
     const std::vector<Case> cases{
-        {1, "eps", false, 2000, 1000, true, "Landscape"}, {1, "eps", false, 1000, 2000, false, "Portrait"},
-        {0, "eps", false, 2000, 1000, true, "Querformat"}, {0, "eps", false, 1000, 2000, false, "Hochformat"},
-        {1, "gl2", true, 2000, 1000, false, "Landscape"},  {1, "gl2", true, 1000, 2000, true, "Portrait"},
+        {1, "eps", false, 2000, 1000, true, "Landscape, printer"},
+        {1, "eps", false, 1000, 2000, false, "Portrait, printer"},
+        {0, "eps", false, 2000, 1000, true, "Querformat, Drucker"},
+        {0, "eps", false, 1000, 2000, false, "Hochformat, Drucker"},
+        {1, "gl2", true, 2000, 1000, false, "Landscape, plotter"},
+        {1, "gl2", true, 1000, 2000, true, "Portrait, plotter"},
+        {0, "gl2", true, 2000, 1000, false, "Querformat, Plotter"},
+        {1, "gl2", false, 1000, 2000, false, "Portrait, printer"},
+        {1, "dxf", true, 2000, 1000, false, "Landscape, plotter"},
+        {0, "dxf", true, 2000, 1000, false, "Querformat, Plotter"},
+        {1, "dxf", false, 1000, 2000, false, "Portrait, printer"},
+        {0, "dxf", false, 2000, 1000, true, "Querformat, Drucker"},
+        {1, "shp", false, 1000, 2000, false, "Portrait, printer"},
+        {1, "shp", false, 2000, 1000, true, "Landscape, printer"},
+        {0, "shp", false, 1000, 2000, false, "Hochformat, Drucker"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind + " " + c.named);
+        SCOPED_TRACE(c.kind + " " + c.named + (c.language == 1 ? " English" : " German"));
         resetOptionDialogs();
         INSTALL.language = c.language;
         window().shownDialogs.clear();

@@ -177,10 +177,11 @@ TEST_F(TimeLoops, ZoomRightClickBackAndLeftClickToTheFullView) {
 }
 
 // File, Save while the time graph waits leaves the loop with the save
-// asked and no menu event pending: the export that follows draws the whole
+// asked; the menu choice's event is handed over with it, and the export
+// that follows answers it before it draws, so that it draws the whole
 // graph (a pending event stopped its drawing at the first element, an
-// empty page of axes).
-TEST_F(TimeLoops, SaveFromTheMenuLeavesNoMenuEventForTheExport) {
+// empty page of axes: EpsExport.AMenuEventLeftPendingByTheWindowEndsNoExportsDrawing).
+TEST_F(TimeLoops, SaveFromTheMenuLeavesTheLoopWithTheSaveAsked) {
     for (const bool plot : {false, true}) {
         SCOPED_TRACE(plot ? "time plot" : "time graph");
         REQUESTS.save = false;
@@ -193,7 +194,8 @@ TEST_F(TimeLoops, SaveFromTheMenuLeavesNoMenuEventForTheExport) {
         run(plot, t0, t1, status);
         EXPECT_EQ(status, 0);
         EXPECT_TRUE(REQUESTS.save);
-        EXPECT_FALSE(REQUESTS.menuEvent);
+        EXPECT_TRUE(REQUESTS.menuEvent);
+        REQUESTS.menuEvent = false;
     }
     REQUESTS.save = false;
 }

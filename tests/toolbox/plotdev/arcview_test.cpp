@@ -20,6 +20,7 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/gratext.h"
 #include "toolbox/plotdev/grvprim.h"
+#include "toolbox/plotdev/plot_layers.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/graphics/isosymb.h"
 #include "tests/support/plot_fixture.h"
@@ -408,7 +409,8 @@ TEST_F(ArcViewTest, LabelledObjects) {
 // The layer table: the coordinates layer first; without its coordinates
 // (a frame without labels) it is numbered " 0" and the first other layer
 // "01"; a layer hidden on the screen is " 0" and no number is skipped;
-// elements without layer go to "tlvself" with a message once in the run.
+// elements without layer go to "tlvself", listed without a word (the
+// message comes when an element is written there: once in the run).
 TEST_F(ArcViewTest, TheLayerTable) {
     TLV::LAYERS.count = 1;
     TLV::LAYERS.names[0] = "B";
@@ -423,6 +425,8 @@ TEST_F(ArcViewTest, TheLayerTable) {
     EXPECT_EQ(FIXEDTEXT::trimRight(t.names[3]), "tlvself");
     EXPECT_EQ(std::vector<std::string>(t.codes.begin(), t.codes.begin() + 5),
               (std::vector<std::string>{"01", "02", " 0", "03", "04"}));
+    EXPECT_EQ(boxesWith("Objects without layer found"), 0);
+    PLOTDEV::sayObjectsWithoutLayer();
     EXPECT_EQ(boxesWith("Objects without layer found. They are written to layer tlvself."), 1);
 
     // Coordinates off; a second export shows no message again and
@@ -447,6 +451,7 @@ TEST_F(ArcViewTest, TheLayerTable) {
     EXPECT_EQ(again[0].points, (Points{{2, 2}, {3, 3}}));
     EXPECT_FALSE(fs::exists(file("plan00l.arc")));
     EXPECT_FALSE(fs::exists(file("plan 0l.arc")));
+    PLOTDEV::sayObjectsWithoutLayer();
     EXPECT_EQ(boxesWith("Objects without layer found"), 1);
 
     // A failing reader: the device status 1 and the traceback.
@@ -462,6 +467,7 @@ TEST_F(ArcViewTest, GermanNamesAndMessages) {
     INSTALL.language = 2;
     open({{"", "text"}});
     EXPECT_EQ(FIXEDTEXT::trimRight(TLV::DRAW.plotLayers.names[0]), "koordinaten");
+    PLOTDEV::sayObjectsWithoutLayer();
     EXPECT_EQ(boxesWith("Objekte ohne Layer gefunden. Diese werden Layer tlvself zugeordnet."), 1);
     TLV::GRAPIXEL(1, std::vector<double>{1}, std::vector<double>{1}, 5);
     EXPECT_EQ(boxesWith("Tiffs werden bei der Arcview-Ausgabe ignoriert"), 1);

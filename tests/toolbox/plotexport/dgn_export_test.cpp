@@ -412,6 +412,60 @@ TEST_F(DgnExport, MapReadBackByGdalOnTheLevelsOfItsLayers) {
     EXPECT_FALSE(std::any_of(g.begin(), g.end(), [](const Feature& e) { return e.level == 1; }));
 }
 
+// The layer of objects without one: a map's frame carries no layer name,
+// so the level list of a map that shows its grid (a blank frame text)
+// holds "tlvself" on level 2 (one whose frame hides it, "i", does not),
+// but no element is written there (the frame and grid lie on level 1): no
+// box says that objects went to tlvself, with the grid shown or hidden
+// (before, every map with its grid shown said so). A line
+// before the map's first layer has none: it lies on level 2, and the box
+// says so, once in the run.
+TEST_F(DgnExport, OnlyAnElementWithoutLayerIsSaidToGoToTheSelfLevel) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    INSTALL.language = 1;
+    const std::string said = "Objects without layer found. They are written to layer tlvself.";
+    const std::string self = "LINESTRING (4500300 5600300,4500800 5600300)";
+    struct Case {
+        std::string name, frameText;
+        bool lineWithoutLayer;
+    };
+    for (const Case& c : {Case{"shown", "", false}, Case{"hidden", "i", false}, Case{"self", "", true},
+                          Case{"again", "", true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Element> elements = {frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, c.frameText)};
+        if (c.lineWithoutLayer) elements.push_back({2, 1, 4, 1, 0, kNone, "", {X0 + 300.0, X0 + 800.0}, {Y0 + 300.0, Y0 + 300.0}});
+        elements.push_back({0, 0, 0, 0, -1, kNone, "heads", {}, {}});
+        elements.push_back({2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}});
+        build(elements);
+        if (c.name == "shown") {
+            answerAll(true);
+        } else {
+            // The levels are asked once in a run.
+            ok();
+            type(1115, "10000");
+            check(1127, true);
+            ok();
+            colourQuestion();
+        }
+        ASSERT_EQ(exportMap(TLV::kDeviceDgn, file(c.name + ".dgn")), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+        // A frame whose text hides the grid makes no layer of its own.
+        const bool listed = c.frameText.empty();
+        const std::string list = readText(file(c.name + ".ind"));
+        const std::string levels = listed ? " Ebene Layer\r\n    1  coordinates\r\n    2  tlvself\r\n    3  heads\r\n"
+                                          : " Ebene Layer\r\n    1  coordinates\r\n    2  heads\r\n";
+        EXPECT_EQ(list.substr(0, levels.size()), levels) << list;
+        const auto f = features(file(c.name + ".dgn"));
+        EXPECT_EQ(levelOf(f, kHeadsLine), listed ? 3 : 2);
+        EXPECT_EQ(levelOf(f, self), c.lineWithoutLayer ? 2 : -1);
+        EXPECT_EQ(std::count_if(f.begin(), f.end(), [](const Feature& e) { return e.level == 2; }),
+                  c.lineWithoutLayer || !listed ? 1 : 0);
+        const std::vector<std::string> boxes = boxTexts();
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), said), c.lineWithoutLayer ? 1 : 0)
+            << ::testing::PrintToString(boxes);
+    }
+}
+
 // The frame and the coordinate grid of a map at 1:10000 (a line every
 // 500 m) in the design file, read by GDAL and cut into pieces along x and
 // y: along each side of the plan window (x 4500000 to 4502500, y 5600000

@@ -33,6 +33,20 @@ constexpr float kNone = -1.0e38f;
 
 class EpsExport : public PlotExportFixture {
   protected:
+    // A time graph of heads from 01.01.2019 over 730 days (the time origin
+    // 01.01.2000, 6940 days before) with two value labels: "A1" with
+    // +12.0 and "A2" with -3.5.
+    static std::vector<Element> labelledTimeGraph() {
+        const double d0 = 6940.0 * 86400.0, d1 = d0 + 730.0 * 86400.0;
+        return {{0, 0, 0, 0, -1, kNone, "y", {}, {}, {"*tdim: k 01.01.2000", "*ydim: h in m NHN"}},
+                {5, 1, 0, 0, 0, kNone, "", {d0, d1, d1, d0, d0}, {96.0, 96.0, 100.0, 100.0, 96.0}},
+                {1, 1, 0, -1, 2, 12.0f, "A1", {d0 + 40.0 * 86400.0}, {97.0}},
+                {1, 1, 0, -1, 2, -3.5f, "A2", {d0 + 400.0 * 86400.0}, {98.0}}};
+    }
+    static inline const std::multiset<std::string> kGraphLabels = {"A1", "+12.0", "A2", "-3.5"};
+    static bool graphLabel(const std::string& s) {
+        return s == "A1" || s == "A2" || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+    }
     // A map of 2500 x 1800 m with a blue line of 2000 m across it.
     void map() {
         build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, "", {"*title: Heads of the example"}),
@@ -363,20 +377,12 @@ TEST_F(EpsExport, TimeGraphHeadsAndTheirTimeOrigin) {
 // ("+12.0" under "A1") stand on both. The EPS read back by Ghostscript, the
 // HP-GL/2 by its reader.
 TEST_F(EpsExport, ATimeGraphPlotDrawsTheWindowsCalendarAxisAndValueLabels) {
-    const double d0 = 6940.0 * 86400.0;  // 01.01.2019, 6940 days after 01.01.2000
-    const double d1 = d0 + 730.0 * 86400.0;
-    const std::vector<Element> graph = {
-        {0, 0, 0, 0, -1, kNone, "y", {}, {}, {"*tdim: k 01.01.2000", "*ydim: h in m NHN"}},
-        {5, 1, 0, 0, 0, kNone, "", {d0, d1, d1, d0, d0}, {96.0, 96.0, 100.0, 100.0, 96.0}},
-        {1, 1, 0, -1, 2, 12.0f, "A1", {d0 + 40.0 * 86400.0}, {97.0}},
-        {1, 1, 0, -1, 2, -3.5f, "A2", {d0 + 400.0 * 86400.0}, {98.0}}};
-    const std::multiset<std::string> labels = {"A1", "+12.0", "A2", "-3.5"};
+    const std::vector<Element> graph = labelledTimeGraph();
+    const std::multiset<std::string>& labels = kGraphLabels;
     const auto date = [](const std::string& s) {
         return s.size() == 10 && s[2] == '.' && s[5] == '.' && std::isdigit(static_cast<unsigned char>(s[0]));
     };
-    const auto label = [](const std::string& s) {
-        return s == "A1" || s == "A2" || (!s.empty() && (s[0] == '+' || s[0] == '-'));
-    };
+    const auto label = graphLabel;
     // Every date a quarter's first day, from 01.01.2019 to 01.01.2021.
     const auto quarterStarts = [](const std::vector<std::string>& dates) {
         for (const std::string& d : dates)
@@ -418,6 +424,55 @@ TEST_F(EpsExport, ATimeGraphPlotDrawsTheWindowsCalendarAxisAndValueLabels) {
         EXPECT_EQ(dates.back(), "01.01.2021");
         EXPECT_TRUE(quarterStarts(dates)) << ::testing::PrintToString(dates);
         EXPECT_EQ(found, labels);
+    }
+}
+
+// An export is started by a menu choice of a window's loop, which may hand
+// over with that choice's event still pending (the time graph's loop left
+// by File, Save does; a tool chosen through File, Tool... did). The
+// export's drawing ends at a menu choice made while it draws, so a pending
+// event ended it at its first element: a time graph's page held its axes
+// without the graph's labels, a map's its frame without the line. With the
+// event pending each export draws every element: the time graph's four
+// labels in EPS and HP-GL/2, and the map's 2000 m line, 100 mm at 1:20000,
+// 1000 pixels at 254 dpi.
+TEST_F(EpsExport, AMenuEventLeftPendingByTheWindowEndsNoExportsDrawing) {
+    ASSERT_TRUE(onPath("gs"));
+    {
+        SCOPED_TRACE("map");
+        map();
+        answerMap();
+        TLV::REQUESTS.menuEvent = true;
+        ASSERT_EQ(exportMap(TLV::kDeviceEps, file("pendingmap.eps")), 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_FALSE(TLV::REQUESTS.menuEvent);
+        RgbPicture p;
+        int pages = 0;
+        ASSERT_TRUE(render(file("pendingmap.eps"), 254, p, pages));
+        EXPECT_NEAR(blueExtent(p, true), 1000, 5) << "pixels at 254 dpi";
+    }
+    for (const int32_t device : {TLV::kDeviceEps, TLV::kDeviceHpgl}) {
+        const bool eps = device == TLV::kDeviceEps;
+        SCOPED_TRACE(eps ? "EPS" : "HP-GL/2");
+        std::fill(xs_.begin(), xs_.end(), 0.0);
+        std::fill(ys_.begin(), ys_.end(), 0.0);
+        build(labelledTimeGraph());
+        for (int k = 0; k < 4; ++k) ok();  // limits, paper or device, orientation, letter height
+        const std::string out = file(eps ? "pending.eps" : "pending.gl2");
+        TLV::REQUESTS.menuEvent = true;
+        ASSERT_EQ(exportDiagram(device, out, true), 0);
+        EXPECT_FALSE(TLV::REQUESTS.menuEvent);
+        std::vector<std::string> texts;
+        if (eps) {
+            texts = epsStrings(out);
+        } else {
+            for (const hpgl::Command& c : hpgl::parse(readText(out), nullptr))
+                if (c.name == "LB") texts.push_back(FIXEDTEXT::trimRight(c.params));
+        }
+        std::multiset<std::string> found;
+        for (const std::string& t : texts)
+            if (graphLabel(t)) found.insert(t);
+        EXPECT_EQ(found, kGraphLabels) << ::testing::PrintToString(texts);
     }
 }
 

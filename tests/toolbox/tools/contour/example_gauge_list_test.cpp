@@ -73,6 +73,19 @@ class ExampleGaugeList : public ExampleToolFixture {
         ExampleToolFixture::TearDown();
     }
 
+    // The questions of one export of the whole map at the scale (a DXF on
+    // A0): the save-as box, the limits, the plot settings (the shapefile
+    // settings for a shapefile), the DXF's next box.
+    void answerExport(const std::string& name, const std::string& scale) {
+        type(1052, name);  // the save-as box
+        ok();
+        ok();  // the whole map
+        if (name.ends_with(".dxf")) select(1117, 1);
+        type(1115, scale);
+        ok();
+        if (name.ends_with(".dxf")) ok();  // the format's next box
+    }
+
     // Tlvtogis on the map's line graphics file, chosen through the
     // program's File, Tool...: each export of the whole map at 1:25000 (a
     // DXF on A0), then the end of the tool and of the program.
@@ -83,15 +96,7 @@ class ExampleGaugeList : public ExampleToolFixture {
         ok();
         type(1052, "isoline/h20200701_m01.lin");
         ok();
-        for (const std::string& name : names) {
-            type(1052, name);  // the save-as box
-            ok();
-            ok();  // the whole map
-            if (name.ends_with(".dxf")) select(1117, 1);
-            type(1115, "25000");
-            ok();
-            if (name.ends_with(".dxf")) ok();  // the format's next box
-        }
+        for (const std::string& name : names) answerExport(name, "25000");
         cancel();                          // the save-as box
         cancel();                          // the next graphic: the end
         window().menu(TLV::kMenuFile, 4);  // Exit: the program
@@ -101,25 +106,36 @@ class ExampleGaugeList : public ExampleToolFixture {
     }
 
     // The viewer on the map's graphic file, started with its name as a
-    // user types it in the project's folder: each export (the viewer's
-    // save-as box alone), then the end.
-    void viewerExports(const std::vector<std::string>& names) {
+    // user types it in the project's folder: each export at its scale
+    // (the questions of the menu's export), then the end.
+    void viewerExports(const std::vector<std::pair<std::string, std::string>>& exports) {
         int32_t status = -1;
         const char* argv[] = {"talveron", "isoline/h20200701_m01.tlv"};
         TLV::STARTUP(2, argv, status);
         ASSERT_EQ(status, 0);
         cancel();  // no topography
         window().menu(TLV::kMenuFile, 2);
-        for (const std::string& name : names) {
-            type(1052, name);
-            ok();
-        }
+        for (const auto& [name, scale] : exports) answerExport(name, scale);
         cancel();  // the save-as box
         press(1);  // no to "Do you want to see the graphic once more"
         cancel();  // the file selector
         EXPECT_EQ(TLV::MAINLOOP(), 0);
         TLV::SHUTDOWN();
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    }
+
+    // The contour lines of the map's line graphics file, each as its points.
+    std::vector<SECTIONEXPORTS::Points> contourLines() const {
+        std::vector<SECTIONEXPORTS::Points> lines;
+        std::string layer;
+        for (const LineElement& e : readLineFile((project_ / "isoline" / "h20200701_m01.lin").string(), true).elements) {
+            if (e.kind == -1) layer = FIXEDTEXT::trimRight(e.text);
+            if (e.kind != 0 || layer != "contour lines") continue;
+            SECTIONEXPORTS::Points p;
+            for (size_t k = 0; k < e.x.size(); ++k) p.push_back({e.x[k], e.y[k]});
+            lines.push_back(p);
+        }
+        return lines;
     }
 
     // The answer to the number question.
@@ -134,15 +150,7 @@ class ExampleGaugeList : public ExampleToolFixture {
 TEST_F(ExampleGaugeList, TlvtogisFromTheToolMenuExportsTheWholeMap) {
     toolExports({"whole.dxf", "whole.shp"});
     const fs::path folder = project_ / "isoline";
-    std::vector<SECTIONEXPORTS::Points> drawn;
-    std::string layer;
-    for (const LineElement& e : readLineFile((folder / "h20200701_m01.lin").string(), true).elements) {
-        if (e.kind == -1) layer = FIXEDTEXT::trimRight(e.text);
-        if (e.kind != 0 || layer != "contour lines") continue;
-        SECTIONEXPORTS::Points p;
-        for (size_t k = 0; k < e.x.size(); ++k) p.push_back({e.x[k], e.y[k]});
-        drawn.push_back(p);
-    }
+    const std::vector<SECTIONEXPORTS::Points> drawn = contourLines();
     ASSERT_EQ(drawn.size(), 25u);
     std::vector<SECTIONEXPORTS::Points> shapes, entities;
     for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / "whole.shl"))
@@ -158,6 +166,58 @@ TEST_F(ExampleGaugeList, TlvtogisFromTheToolMenuExportsTheWholeMap) {
     }
 }
 
+// The viewer opened on the map's graphic from the command line: its File,
+// Save... to a shapefile asks the limits and the shapefile settings, as
+// Tlvtogis's export does (before, it asked neither and wrote at the
+// settings file's 1:5000 without a word). The map is 6000 m square: at
+// 1:5000 its plot is 6000 / 5 + 12 = 1212 mm, more than A0's 831 x 1155 mm
+// hold either way round, which GRAPHIK 3420 says with the largest scale
+// that fits, 6000 m / (831 - 12) mm = 1:7326, 1:7400 in whole hundreds; at
+// 1:25000, 252 mm, nothing is said. Both files hold
+// the 25 contour lines of the line file, point for point, read by
+// shapelib, and GDAL opens them.
+TEST_F(ExampleGaugeList, TheViewersShapefileExportAsksItsLimitsAndSettingsAndSaysAPlotLargerThanItsPaper) {
+    ASSERT_TRUE(onPath("ogrinfo"));
+    enter(project_);
+    viewerExports({{"v5000.shp", "5000"}, {"v25000.shp", "25000"}});
+    TestFolder::enter(root_);
+    int32_t limits = 0, settings = 0;
+    for (const PLATFORM::HeadlessWindow::ShownDialog& d : window().shownDialogs) {
+        limits += d.templateId == 220 ? 1 : 0;
+        settings += d.caption == "Setting for Shape-Export" ? 1 : 0;
+    }
+    EXPECT_EQ(limits, 2);
+    EXPECT_EQ(settings, 2);
+    const std::vector<std::string> boxes = boxTexts();
+    const std::string larger =
+        "Warning: At 1:5000 the plot of 1212 x 1212 mm is larger than the 831 x 1155 mm that its paper Format A0 "
+        "holds; written as asked. The largest scale that fits is 1:7400.";
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](const std::string& t) { return t.find("larger") != std::string::npos; }),
+              1) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(boxSaid(larger)) << ::testing::PrintToString(boxes);
+    const fs::path folder = project_ / "isoline";
+    const std::vector<SECTIONEXPORTS::Points> drawn = contourLines();
+    ASSERT_EQ(drawn.size(), 25u);
+    for (const std::string stem : {"v5000", "v25000"}) {
+        SCOPED_TRACE(stem);
+        std::vector<SECTIONEXPORTS::Points> shapes;
+        std::string file;
+        for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(folder / (stem + ".shl")))
+            if (r.shapeType == SHPT_ARC && r.layer == "contour lines") shapes.push_back(r.points);
+        EXPECT_EQ(shapes.size(), drawn.size());
+        for (const SECTIONEXPORTS::Points& line : drawn)
+            EXPECT_TRUE(std::any_of(shapes.begin(), shapes.end(), [&](const SECTIONEXPORTS::Points& f) {
+                return SECTIONEXPORTS::samePoints(f, line, 1.0, 0.01);
+            })) << line.size() << " points from " << line.front().first << " " << line.front().second;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            if (!name.starts_with(stem + "0") || e.path().extension() != ".shp") continue;
+            const std::string out = (root_ / (name + ".ogr.txt")).string();
+            EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-so", "-al", e.path().string()}, out), 0) << readText(out);
+        }
+    }
+}
+
 // The number question answered Yes or No.
 class ExampleGaugeLists : public ExampleGaugeList, public ::testing::WithParamInterface<bool> {
   protected:
@@ -169,7 +229,7 @@ class ExampleGaugeLists : public ExampleGaugeList, public ::testing::WithParamIn
 
 TEST_P(ExampleGaugeLists, EveryRouteWritesTheSameListBesideShapefilesAndDxf) {
     toolExports({"tooldxf.dxf", "toolshp.shp"});
-    viewerExports({"viewerdxf.dxf", "viewershp.shp"});
+    viewerExports({{"viewerdxf.dxf", "25000"}, {"viewershp.shp", "25000"}});
     const fs::path folder = project_ / "isoline";
     const std::vector<std::string> stems = {"tooldxf", "toolshp", "viewerdxf", "viewershp"};
 
