@@ -103,11 +103,11 @@ using HANDLERS::kParticleMassRange;
 using HANDLERS::kPositiveSettingRange;
 using HANDLERS::kSmallestPorosityRange;
 
-// keyword, field, unit, bounds, low open, high open, 0 taken, time-dependent
+// keyword, field, unit, bounds, low open, high open, 0 taken, time-dependent, a date in calendar times
 constexpr KeywordRange kRanges[] = {
-    {"#beginn", "real", "time unit", runTimes, false, false, false, true},
-    {"#ende", "real", "time unit", runTimes, false, false, false, true},
-    {"#restar", "real", "time unit", runTimes, false, false, false, true},
+    {"#beginn", "real", "time unit", runTimes, false, false, false, true, true},
+    {"#ende", "real", "time unit", runTimes, false, false, false, true, true},
+    {"#restar", "real", "time unit", runTimes, false, false, false, true, true},
     {"#dtmax", "real", "time unit", flowSteps, false, false, false, true},
     {"#dtimax", "real", "time unit", flowSubSteps, false, false, false, true},
     {"#dtpath", "real", "time unit", pathSteps, false, false, false, true},

@@ -33,6 +33,7 @@ struct KeywordRange {
     bool highOpen = false;      // the high end itself lies outside
     bool zeroTaken = false;     // 0 is taken beside the range (the default, or "unchanged")
     bool timeDependent = false; // the bounds depend on the time unit
+    bool dateInCalendar = false; // with calendar times the row gives a date: the field is not read
 };
 
 // Every ranged keyword with its field.

@@ -713,8 +713,9 @@ std::string allowedNumber(double value) {
 }
 
 std::string settingAllowed(std::string_view keyword, const RangeContext& context) {
-    if (const KeywordRange* range = KEYWORDRANGE(primaryKeyword(keyword7(keyword)), "real"))
-        return RANGEALLOWED(*range, context);
+    const KeywordRange* range = KEYWORDRANGE(primaryKeyword(keyword7(keyword)), "real");
+    // (A row of calendar times that gives a date has no range of its real.)
+    if (range != nullptr && !(range->dateInCalendar && context.timeUnit == 6)) return RANGEALLOWED(*range, context);
     return allowedSingle();
 }
 

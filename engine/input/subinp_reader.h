@@ -331,8 +331,9 @@ std::string allowedSingle();
 std::string allowedNumber(double value);
 // What the real value of a keyword's row takes, for the line after a value
 // that no single holds (510): the keyword's own range from the table of
-// ranged keywords (keyword_ranges.h) in the context given, else every value
-// a single holds.
+// ranged keywords (keyword_ranges.h) in the context given, else (also for
+// the real of a row that gives a date with calendar times) every value a
+// single holds.
 std::string settingAllowed(std::string_view keyword, const RangeContext& context);
 // What an entry of the table of ranged keywords allows, in the run's
 // language ("0.001 to 1", "0 or 1 to 3200000000", "above 0 to 1").
