@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Change list: the parameter changes of the time-dependent parameter table
@@ -35,15 +36,31 @@ struct ChangeRecord {
 };
 static_assert(sizeof(ChangeRecord) == 80);
 constexpr int32_t kChangeWords = 20;
+// Where a record of the list comes from: the file name of its table and
+// its record there, for the messages about it (none for a record that the
+// build adds). Held in memory beside the records, never in a file.
+struct ChangeSource {
+    std::string table;
+    int32_t record = 0;
+};
 // The list; allocated once the first table that has changes made it.
 struct ChangeList {
     bool allocated = false;
     std::vector<ChangeRecord> records;
+    // The source of each record, at the record's index; records beyond its
+    // end have none.
+    std::vector<ChangeSource> sources;
     // The file name of the time-dependent parameter table whose rows the
     // list holds, as the model's folder holds it (empty before one).
     std::string table;
 };
 extern ChangeList CHANGE_LIST;
+
+// Appends a record to the list with its source (a blank table and record 0
+// for none), the sources kept at the records' indexes.
+void ADDCHANGE(const ChangeRecord& record, std::string_view table, int32_t row);
+// The source of record j (from 0); nullptr for a record without one.
+const ChangeSource* CHANGESOURCE(size_t j);
 
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).

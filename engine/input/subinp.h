@@ -35,6 +35,8 @@ constexpr int32_t kSpoolRowLimit = 900;  // rows add entries while fewer are fil
 
 // One entry: an active row of the control data set, or a table that a row
 // switched "r" names.
+struct RangeContext;
+
 struct SpoolEntry {
     int32_t row = 0;                             // record number in the control data set
     std::string keyword = std::string(15, ' ');  // lower case
@@ -116,6 +118,11 @@ std::string primaryKeyword(std::string_view keyword7);
 // The first entry of the spool table before "#eof" whose keyword is the
 // keyword (or one of its twins), 0 when the control data set gives none.
 int32_t SPOOLENTRY(std::string_view keyword);
+// The context of the ranged keywords (keyword_ranges.h) as the spool holds
+// it after the reading of the control data set, before the walk: the time
+// unit of its #zeitei row (seconds with the tolerance of 864 s without one,
+// or with one of no time unit), with the row's unit.
+RangeContext spoolRangeContext(std::string_view rowUnit);
 // The keywords of the class table, blank-padded to seven characters.
 std::span<const std::string> classKeywords();
 // The twins: each English twin or short form with the keyword it stands for.
@@ -148,6 +155,9 @@ void SAVEDRUNFOLDER(std::string& folder, int32_t& status);
 // its letters: s, m, h, d, a, k found set 1 to 6 in this order (the last found
 // wins), a "c" sets 6; 0 when none is there.
 int32_t timeUnitOfText(std::string_view unit, size_t length);
+// The time tolerance of a time unit, s: a hundredth of a day in days,
+// years and calendar time, 0.1 s in hours, 0.005 s in seconds and minutes.
+float timeTolerance(int32_t timeUnit);
 // What a time unit text may be, in the run's language, for the line after
 // the warning about a text of no unit.
 std::string timeUnitsAllowed();

@@ -23,6 +23,7 @@
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
+#include "foundation/register/model_time.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/base/state_text.h"
@@ -31,6 +32,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 #include "field_ranges.h"
+#include "keyword_ranges.h"
 
 std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
 int32_t SPOOL_COUNT = 0;
@@ -531,6 +533,22 @@ int32_t SPOOLENTRY(std::string_view keyword) {
     return 0;
 }
 
+RangeContext spoolRangeContext(std::string_view rowUnit) {
+    RangeContext c = runRangeContext(rowUnit);
+    c.timeUnit = 1;
+    c.tolerance = ModelTime{}.tolerance;
+    if (const int32_t k = SPOOLENTRY("#zeitei"); k != 0) {
+        // A unit of no time is refused by its own row; the ranges are then
+        // those of seconds.
+        const int32_t code = timeUnitOfText(SPOOL_TABLE[static_cast<size_t>(k)].unit, 6);
+        if (code != 0) {
+            c.timeUnit = code;
+            c.tolerance = timeTolerance(code);
+        }
+    }
+    return c;
+}
+
 std::span<const std::string> classKeywords() {
     return classKeys();
 }
@@ -565,6 +583,13 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         INPWAR(number, values, field, allowed, status);
         ++refused;
     };
+    // The rows of a value that no single holds whose keyword's range lies
+    // in the time unit: their row, keyword, unit and record as read.
+    struct Refused {
+        int32_t row;
+        std::string keyword, unit, record;
+    };
+    std::vector<Refused> inTimeUnit;
     // The first active row of each keyword: a later row of the same keyword
     // (or of its twin) with other values would silently replace its setting.
     std::unordered_map<std::string, SpoolEntry> firstActive;
@@ -639,8 +664,16 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             continue;
         }
         if (!singleHolds(row.value)) {
+            // A range in the time unit is named once the unit is known,
+            // after the last row (#zeitei may follow the row).
+            const KeywordRange* range = KEYWORDRANGE(primaryKeyword(key7), "real");
+            if (range != nullptr && range->timeDependent) {
+                inTimeUnit.push_back({i, keyword, row.unit, DBASE::CURRENT_RECORD});
+                ++refused;
+                continue;
+            }
             PLACEKEYWORD(keyword, i);
-            refuse(510, CatValues(), "real", settingAllowed(key7));
+            refuse(510, CatValues(), "real", settingAllowed(key7, spoolRangeContext(row.unit)));
             if (status > 0) return fail();
             continue;
         }
@@ -665,6 +698,12 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         // time, which gives every value of it twice: the table is read
         // once, as a row of values given twice with the same values counts
         // once.)
+    }
+    for (const Refused& r : inTimeUnit) {
+        DBASE::CURRENT_RECORD = r.record;
+        PLACEKEYWORD(r.keyword, r.row);
+        INPWAR(510, CatValues(), "real", settingAllowed(keyword7(r.keyword), spoolRangeContext(r.unit)), status);
+        if (status > 0) return fail();
     }
     TABLECLOSE(t, status);
     if (status > 0) return;

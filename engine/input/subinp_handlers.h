@@ -31,6 +31,14 @@ void warn(int32_t number, const CatValues& values, int32_t& status);
 bool settingInRange(double value, ValueRange range, int32_t& status);
 // The same with the place line naming the field of the row ("real").
 bool settingInRange(std::string_view field, double value, ValueRange range, int32_t& status);
+// The same against the range of the current entry's keyword for the field
+// ("real", "integer") in the table of ranged keywords (keyword_ranges.h),
+// with the place line naming the field where `placed` is set.
+bool settingInRange(std::string_view field, double value, bool placed, int32_t& status);
+// Whether a value lies in that range, and what the range allows, for the
+// handlers whose refusal is another message than 3040.
+bool keywordHolds(std::string_view field, double value);
+std::string keywordAllowed(std::string_view field);
 // INPUT 3040 for a value of the current entry that the caller refuses, with
 // the range it shows; the run ends after the input phase.
 void refuseSetting(double value, ValueRange range, int32_t& status);

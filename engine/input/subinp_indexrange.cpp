@@ -20,6 +20,7 @@
 #include "foundation/register/magnifiers.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
+#include "keyword_ranges.h"
 #include "subinp.h"
 #include "subinp_fields.h"
 #include "subinp_grid.h"
@@ -43,26 +44,20 @@ constexpr BoxSlots kBox = boxSlots(kShortFields);
 static_assert(kLongFields.slot("wert") == kValue && kLongFields.slot("exp") == kPower &&
               boxSlots(kLongFields) == kBox);
 
-// The range of the values of an array where its quantity has one: the
-// retardation factor, the longitudinal dispersivity (m) and the initial
-// concentrations of the components. Other arrays take any finite value. A
-// table's value of exactly 0 stands for one not given (the cell keeps the
-// value it has) and passes.
-bool rangeOf(std::string_view name, ValueRange& range) {
-    if (name == ARR::georetar) {
-        range = HANDLERS::kRetardationRange;
-        return true;
-    }
-    if (name == ARR::geoldisp) {
-        range = HANDLERS::kDispersivityRange;
-        return true;
-    }
-    for (int32_t k = 1; k <= kMaxComponents; ++k) {
-        if (name != ARR::componentName(ARR::FAMILY::georh, k)) continue;
-        range = kConcentrationRange;
-        return true;
-    }
-    return false;
+// Whether the array holds the initial concentrations of a component.
+bool isConcentrationArray(std::string_view name);
+
+// The range of the values of an array where its quantity has one, the
+// range of its keyword (keyword_ranges.h): the retardation factor, the
+// longitudinal dispersivity (m) and the initial concentrations of the
+// components. Other arrays take any finite value. A table's value of
+// exactly 0 stands for one not given (the cell keeps the value it has) and
+// passes.
+const KeywordRange* rangeOf(std::string_view name) {
+    if (name == ARR::georetar) return KEYWORDRANGE("#retard", "real");
+    if (name == ARR::geoldisp) return KEYWORDRANGE("#ldisp", "real");
+    if (isConcentrationArray(name)) return KEYWORDRANGE("#" + std::string(name.substr(3)), "real");
+    return nullptr;
 }
 
 // Whether the array holds the initial concentrations of a component.
@@ -111,14 +106,20 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
     const std::string array = gridArrayName(name, std::max(k, 0));
     bool mark = false;
     int32_t rejected = 0;
-    ValueRange range{};
-    const bool ranged = rangeOf(name, range);
+    const KeywordRange* keywordRange = rangeOf(name);
+    const RangeContext context = runRangeContext({});
+    const bool ranged = keywordRange != nullptr;
+    // A value outside the keyword's range: INPUT 3040 names the field.
+    const auto outside = [&](std::string_view field, double value) {
+        if (!ranged || RANGEHOLDS(*keywordRange, context, value)) return false;
+        REFUSEVALUE(field, value, keywordRange->bounds(context), status);
+        return true;
+    };
     const bool pH = isPHArray(name);
     if (constant) {
         // A constant outside its quantity's range fills nothing (INPUT 3040
         // names the keyword); the run ends after the input phase.
-        if (ranged && !VALUEINRANGE("#" + std::string(name.substr(3)), static_cast<double>(factor) * fill, range,
-                                    status)) {
+        if (outside("#" + std::string(name.substr(3)), static_cast<double>(factor) * fill)) {
             if (status > 0) return CATERR(routine);
             status = -1;
             return;
@@ -175,9 +176,11 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
                 scaledDouble(INPUTFIELDS::field(kValue).realValue, INPUTFIELDS::field(kPower).intValue, value);
             if (!valid || !representable) {
                 // A box outside the grid, or a value beyond the single
-                // precision range (the line after it gives that range).
+                // precision range (the line after it gives the array's range,
+                // or what a single holds).
                 if (valid) {
-                    INPWAR(510, CatValues(), longForm ? "wert" : "w", allowedSingle(), status);
+                    INPWAR(510, CatValues(), longForm ? "wert" : "w",
+                           ranged ? RANGEALLOWED(*keywordRange, context) : allowedSingle(), status);
                 } else {
                     INPWAR(1255, std::span<const int32_t>(), 0, status);
                 }
@@ -194,8 +197,7 @@ void READINDG(int32_t k, bool constant, std::string_view path, bool shared, std:
             // are those of the value the array takes.
             const float checked = isConcentrationArray(name) ? value : value * factor;
             value *= factor;
-            if (ranged && value != 0.0f &&
-                !VALUEINRANGE(DBASE::DBFIELDL("w") == 0 ? "wert" : "w", checked, range, status)) {
+            if (value != 0.0f && outside(DBASE::DBFIELDL("w") == 0 ? "wert" : "w", checked)) {
                 if (status > 0) {
                     TABLEABANDON();
                     return CATERR(routine);

@@ -28,6 +28,7 @@
 #include "build_input.h"
 #include "field_ranges.h"
 #include "input_walk.h"
+#include "keyword_ranges.h"
 #include "subinp_handlers.h"
 
 namespace {
@@ -707,13 +708,29 @@ std::string allowedAbove(double low) {
     return (english() ? "above " : "\374ber ") + shortNumber(low);
 }
 
-std::string settingAllowed(std::string_view keyword) {
-    // The accuracies and head changes (positiveSetting of the settings).
-    constexpr std::array<std::string_view, 6> kPositive = {"#dhmax", "#dhopt", "#epsg", "#epsm", "#epsp", "#epsst"};
-    const std::string key = FIXEDTEXT::trimRight(keyword.substr(0, std::min<size_t>(keyword.size(), 7)));
-    if (std::find(kPositive.begin(), kPositive.end(), key) != kPositive.end())
-        return allowedRange(HANDLERS::kPositiveSettingRange.low, HANDLERS::kPositiveSettingRange.high);
+std::string allowedNumber(double value) {
+    return shortNumber(value);
+}
+
+std::string settingAllowed(std::string_view keyword, const RangeContext& context) {
+    const KeywordRange* range = KEYWORDRANGE(primaryKeyword(keyword7(keyword)), "real");
+    // (A row of calendar times that gives a date has no range of its real.)
+    if (range != nullptr && !(range->dateInCalendar && context.timeUnit == 6)) return RANGEALLOWED(*range, context);
     return allowedSingle();
+}
+
+std::string RANGEALLOWED(const KeywordRange& range, const RangeContext& context) {
+    const ValueRange b = range.bounds(context);
+    std::string text;
+    if (!range.lowOpen && !range.highOpen) {
+        text = allowedRange(b.low, b.high);
+    } else {
+        text = range.lowOpen ? allowedAbove(b.low) : allowedNumber(b.low);
+        text += english() ? " to " : " bis ";
+        if (range.highOpen) text += english() ? "below " : "unter ";
+        text += allowedNumber(b.high);
+    }
+    return range.zeroTaken ? (english() ? "0 or " : "0 oder ") + text : text;
 }
 
 std::string allowedSingle() {

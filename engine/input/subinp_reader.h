@@ -58,6 +58,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/fieldlist.h"
 #include "foundation/base/value_ranges.h"
+#include "keyword_ranges.h"
 
 // Value types of the request table of the dBase layer.
 constexpr int32_t kFieldInteger = TABLEFIELDS::kInteger;  // 32-bit integer
@@ -326,10 +327,17 @@ std::string allowedFrom(double low);
 // What a real value of single precision allows: 0 and the magnitudes of
 // the smallest to the largest value single precision holds.
 std::string allowedSingle();
+// A number as the lines of what a field allows write it.
+std::string allowedNumber(double value);
 // What the real value of a keyword's row takes, for the line after a value
-// that no single holds (510): the range of an accuracy or head change
-// (#epsst, #epsm, ...: above 0), else every value a single holds.
-std::string settingAllowed(std::string_view keyword);
+// that no single holds (510): the keyword's own range from the table of
+// ranged keywords (keyword_ranges.h) in the context given, else (also for
+// the real of a row that gives a date with calendar times) every value a
+// single holds.
+std::string settingAllowed(std::string_view keyword, const RangeContext& context);
+// What an entry of the table of ranged keywords allows, in the run's
+// language ("0.001 to 1", "0 or 1 to 3200000000", "above 0 to 1").
+std::string RANGEALLOWED(const KeywordRange& range, const RangeContext& context);
 std::string allowedDates();
 // The line itself, " Allowed: <what>.", shown after the warning's text.
 std::string allowedLine(std::string_view allowed);

@@ -11,6 +11,7 @@
 #include "foundation/base/console.h"
 #include "foundation/base/fixedtext.h"
 #include "input_walk.h"
+#include "keyword_ranges.h"
 #include "foundation/register/model_section.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
@@ -74,14 +75,51 @@ bool settingInRange(double value, ValueRange range, int32_t& status) {
     return settingInRange({}, value, range, status);
 }
 
-bool settingInRange(std::string_view field, double value, ValueRange range, int32_t& status) {
-    if (INRANGE(value, range)) return true;
+namespace {
+
+// INPUT 3040 for the current entry's value outside the range; false.
+bool refuseOutside(std::string_view field, double value, ValueRange range, int32_t& status) {
     REFUSEVALUE(FIXEDTEXT::trimRight(current().keyword), field, value, range, status);
     if (status <= 0) {
         status = 0;
         WALK.warning = true;
     }
     return false;
+}
+
+}  // namespace
+
+bool settingInRange(std::string_view field, double value, ValueRange range, int32_t& status) {
+    return INRANGE(value, range) || refuseOutside(field, value, range, status);
+}
+
+namespace {
+
+// The table's entry of the current keyword for the field; every handler
+// that asks for one has its entry.
+const KeywordRange& currentRange(std::string_view field) {
+    static constexpr KeywordRange kNone{"", "", "", [](const RangeContext&) {
+                                            return ValueRange{-kSingleLargest, kSingleLargest};
+                                        }};
+    const KeywordRange* range = KEYWORDRANGE(primaryKeyword(current().key7()), field);
+    return range != nullptr ? *range : kNone;
+}
+
+}  // namespace
+
+bool settingInRange(std::string_view field, double value, bool placed, int32_t& status) {
+    const KeywordRange& range = currentRange(field);
+    const RangeContext context = runRangeContext(current().unit);
+    return RANGEHOLDS(range, context, value) ||
+           refuseOutside(placed ? field : std::string_view(), value, range.bounds(context), status);
+}
+
+bool keywordHolds(std::string_view field, double value) {
+    return RANGEHOLDS(currentRange(field), runRangeContext(current().unit), value);
+}
+
+std::string keywordAllowed(std::string_view field) {
+    return RANGEALLOWED(currentRange(field), runRangeContext(current().unit));
 }
 
 void refuseSetting(double value, ValueRange range, int32_t& status) {
@@ -98,25 +136,15 @@ float realValue() {
     return static_cast<float>(current().value);
 }
 
-// The fewest and the most solves of an output interval that "#iterat" may
-// ask for.
-constexpr int32_t kFewestIterations = 2;
-constexpr int32_t kMostIterations = 1000000;
-
-// A setting of the current entry's real value within its range, else INPUT
-// 3040 names the keyword, the value and the range, and the setting keeps
-// its value.
-void rangedSetting(float& setting, ValueRange range, int32_t& status) {
+// A setting of the current entry's real value within its keyword's range,
+// else INPUT 3040 names the keyword, the value and the range, and the
+// setting keeps its value. An accuracy or a head change lies above 0 and in
+// what single precision holds (an accuracy of 0, below 0 or infinite would
+// never, or always, be met).
+void rangedSetting(float& setting, int32_t& status) {
     const double v = current().value;
-    if (!settingInRange("real", v, range, status)) return;
+    if (!settingInRange("real", v, true, status)) return;
     setting = static_cast<float>(v);
-}
-
-// An accuracy or a head change: above 0 and what single precision holds (an
-// accuracy of 0, below 0 or infinite would never, or always, be met). The
-// keywords that take it are those of settingAllowed (subinp_reader.h).
-void positiveSetting(float& setting, int32_t& status) {
-    rangedSetting(setting, kPositiveSettingRange, status);
 }
 
 std::string lowerUnit() {
@@ -157,13 +185,12 @@ void amgcl(int32_t&) {
 // The value is kept also outside its range (the run ends after the input).
 void anisotropy(int32_t& status) {
     RUN.control.anisotropy = realValue();
-    settingInRange("real", current().value, kAnisotropyRange, status);
+    settingInRange("real", current().value, true, status);
 }
 
 void arcegmo(int32_t& status) {
     RUN.arcegmoSwitch = current().intValue;
-    if (RUN.arcegmoSwitch < 1 || RUN.arcegmoSwitch > MODEL_SPOOL.l)
-        warn(525, "integer", allowedRange(1, MODEL_SPOOL.l), status);
+    if (!keywordHolds("integer", RUN.arcegmoSwitch)) warn(525, "integer", keywordAllowed("integer"), status);
 }
 
 void colout(int32_t&) {
@@ -179,15 +206,15 @@ void darcy(int32_t&) {
 }
 
 void dhMax(int32_t& status) {
-    positiveSetting(RUN.control.dhMax, status);
+    rangedSetting(RUN.control.dhMax, status);
 }
 
 void dhOpt(int32_t& status) {
-    positiveSetting(RUN.control.dhOpt, status);
+    rangedSetting(RUN.control.dhOpt, status);
 }
 
 void epsg(int32_t& status) {
-    positiveSetting(RUN.control.epsg, status);
+    rangedSetting(RUN.control.epsg, status);
 }
 
 void epsgis(int32_t&) {
@@ -202,19 +229,19 @@ void epsgis(int32_t&) {
 }
 
 void epsm(int32_t& status) {
-    positiveSetting(RUN.control.epsm, status);
+    rangedSetting(RUN.control.epsm, status);
 }
 
 void epsp(int32_t& status) {
-    positiveSetting(RUN.control.epsp, status);
+    rangedSetting(RUN.control.epsp, status);
 }
 
 void epsst(int32_t& status) {
-    positiveSetting(RUN.control.epsst, status);
+    rangedSetting(RUN.control.epsst, status);
 }
 
 void epsv(int32_t& status) {
-    if (!settingInRange("real", current().value, kLevelAccuracyRange, status)) return;
+    if (!settingInRange("real", current().value, true, status)) return;
     const float v = realValue();
     if (v != 0.0f) {
         RUN.control.epsv = std::max(1e-5f, v);
@@ -247,8 +274,8 @@ void iterations(int32_t& status) {
     // fine pass): one solve converges in no model. No more than a run could
     // ever wait for.
     const int32_t n = current().intValue;
-    if (n < kFewestIterations || n > kMostIterations) {
-        warn(525, "integer", allowedRange(kFewestIterations, kMostIterations), status);
+    if (!keywordHolds("integer", n)) {
+        warn(525, "integer", keywordAllowed("integer"), status);
         return;
     }
     RUN.control.iterationLimit = n;
@@ -261,7 +288,7 @@ namespace {
 // m/s need #kfmax 1000, a sealed block of 1e-30 m/s #kfmin 1e-30): a note
 // names the usual range (INPUT 3660), and the run takes the value.
 void kfLimit(float& limit, ValueRange usual, int32_t& status) {
-    if (!settingInRange("real", current().value, kConductivityLimitRange, status)) return;
+    if (!settingInRange("real", current().value, true, status)) return;
     limit = realValue();
     // In single precision, as the limit is held (1e-4 is 1 x 10^-4 there).
     if (limit >= static_cast<float>(usual.low) && limit <= static_cast<float>(usual.high)) return;
@@ -309,7 +336,7 @@ void magnifierKind(int32_t& status) {
 
 void neMin(int32_t& status) {
     RUN.control.neMin = realValue();
-    settingInRange("real", current().value, kSmallestPorosityRange, status);
+    settingInRange("real", current().value, true, status);
 }
 
 void noParameterCheck(int32_t&) {
@@ -335,7 +362,7 @@ void samg(int32_t& status) {
 
 void rlLan(int32_t& status) {
     const int32_t n = current().intValue;
-    if (n < 0 || n > 100) warn(525, "integer", allowedRange(0, 100), status);
+    if (!keywordHolds("integer", n)) warn(525, "integer", keywordAllowed("integer"), status);
     RUN.control.rlLanFraction = static_cast<float>(n) / 100.0f;
     RUN.control.rlLan = true;
 }

@@ -70,7 +70,8 @@ class TerrainReader {
     bool time(float& value, int32_t& status);
     void globalRows(std::vector<float>& heights, std::vector<int32_t>& numbers, int32_t& status);
     void magnifierRows(int32_t k, int32_t& status);
-    void record(float time, int32_t k, int32_t is, int32_t jz, int32_t mg, int32_t number, float height);
+    void record(int32_t row, float time, int32_t k, int32_t is, int32_t jz, int32_t mg, int32_t number,
+                float height);
     // The cell of the row in grid g; false after warning 556 for a number
     // outside 1..999999 or a cell outside the grid.
     bool rowCell(const GridShape& g, int32_t& is, int32_t& jz, int32_t& mg, int32_t& status);
@@ -83,6 +84,7 @@ class TerrainReader {
     bool named_ = false;  // the table routines have added the reader's name
     bool layerless_ = false;  // the table has no field mg (warned once)
     std::vector<ChangeRecord> records_;
+    std::vector<int32_t> rows_;  // the record of each in the table
 };
 
 bool TerrainReader::time(float& value, int32_t& status) {
@@ -94,8 +96,8 @@ bool TerrainReader::time(float& value, int32_t& status) {
     return true;
 }
 
-void TerrainReader::record(float time, int32_t k, int32_t is, int32_t jz, int32_t mg, int32_t number,
-                           float height) {
+void TerrainReader::record(int32_t row, float time, int32_t k, int32_t is, int32_t jz, int32_t mg,
+                           int32_t number, float height) {
     const double start = MODEL_TIME.startTime;
     if (static_cast<double>(time) < start + MODEL_TIME.tolerance) time = static_cast<float>(start);
     ChangeRecord r;
@@ -106,6 +108,7 @@ void TerrainReader::record(float time, int32_t k, int32_t is, int32_t jz, int32_
     r.h = kMissing;
     r.gel = height;
     records_.push_back(r);
+    rows_.push_back(row);
 }
 
 bool TerrainReader::rowCell(const GridShape& g, int32_t& is, int32_t& jz, int32_t& mg, int32_t& status) {
@@ -177,7 +180,7 @@ void TerrainReader::globalRows(std::vector<float>& heights, std::vector<int32_t>
         const size_t c = g.at(is, jz, mg);
         const bool set = !isMissing(heights[c]);
         if (timed_) {
-            record(when, 0, is, jz, mg, number, height);
+            record(i, when, 0, is, jz, mg, number, height);
             if (set) continue;  // the first row of a cell gives its initial values
         } else if (set && (heights[c] != height || numbers[c] != number)) {
             warn(557, status);
@@ -250,7 +253,7 @@ void TerrainReader::magnifierRows(int32_t k, int32_t& status) {
             const size_t c = g.at(is, jz, mg);
             const bool set = !isMissing(heights[c]);
             if (timed_) {
-                record(when, k, is, jz, mg, number, height);
+                record(counter_, when, k, is, jz, mg, number, height);
                 // A cell that holds a value (inherited or from a row before)
                 // keeps it.
                 if (set) continue;
@@ -340,7 +343,7 @@ void TerrainReader::read(int32_t& entry, int32_t& status) {
             if (status > 0) return fail();
         }
         CHANGE_LIST.allocated = true;
-        CHANGE_LIST.records.insert(CHANGE_LIST.records.end(), records_.begin(), records_.end());
+        for (size_t j = 0; j < records_.size(); ++j) ADDCHANGE(records_[j], t_.name, rows_[j]);
         if (!CHANGE_LIST.records.empty()) BUILD_INPUT.timeDependentParameters = true;
     }
     TABLECLOSE(t_, status);

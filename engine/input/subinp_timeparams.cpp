@@ -56,6 +56,7 @@ constexpr Layout kParz = {false, "readparz", 23,        1,  2,  3,  4,  5,  6,  
 
 // The fields of a used row, as far as the passes use them.
 struct Fields {
+    int32_t record = 0;  // the row's record in its table
     float time = 0.0f;
     double at = 0.0;  // the row time unrounded: where the row stands beside the start and the end
     int32_t key = 0;
@@ -68,6 +69,7 @@ struct Fields {
 // The values of a row (the row value set): what a stored row and its change
 // record hold.
 struct RowValues {
+    int32_t record = 0;  // the row's record in its table
     float time = 0.0f;
     double at = 0.0;
     int32_t key = 0;
@@ -386,6 +388,7 @@ void TimeDependentReader::take(int32_t record, int32_t& status) {
     const int32_t jz = whole(f_.jz);
     const int32_t mg = whole(f_.mg);
     Fields w;
+    w.record = record;
     {
         int32_t kk = k, i = is, j = jz, l = mg;
         INDEXPK(1, w.key, kk, i, j, l);
@@ -504,6 +507,7 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
     if (!a.looked) a.lookUp(k);
     const Cell cell(is, jz, mg);
     RowValues v;
+    v.record = w.record;
     v.time = w.time;
     v.at = w.at;
     v.key = w.key;
@@ -686,6 +690,7 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
         CHANGE_LIST.allocated = true;
         CHANGE_LIST.table = t.name;
         CHANGE_LIST.records.reserve(first + k);
+        CHANGE_LIST.sources.reserve(first + k);
         for (const RowValues& v : rows) {
             ChangeRecord r;
             r.time = v.time;
@@ -707,7 +712,7 @@ void TimeDependentReader::changeList(const InputTable& t, int32_t& status) {
             r.stz = v.factor[2];
             r.leak = v.leak;
             r.gwl = packed4(std::string_view(v.text.data(), 4));
-            CHANGE_LIST.records.push_back(r);
+            ADDCHANGE(r, t.name, v.record);
             texts.append(v.text.data() + 4, 24);
         }
         int32_t index = 0;

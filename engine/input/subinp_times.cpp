@@ -13,6 +13,7 @@
 #include "foundation/base/geoutil_text.h"
 #include "foundation/utilities/geoutil.h"
 #include "input_walk.h"
+#include "keyword_ranges.h"
 #include "foundation/store/memory.h"
 #include "foundation/register/model_spool.h"
 #include "foundation/register/model_time.h"
@@ -50,7 +51,7 @@ constexpr double kLatestTime = 3.2e12;
 // of a run.
 bool runTime(double factor, double& time, int32_t& status) {
     const double value = current().value;
-    if (!settingInRange("real", value, runTimeRange(MODEL_TIME.timeUnit), status)) return false;
+    if (!settingInRange("real", value, true, status)) return false;
     time = factor * value;
     return true;
 }
@@ -74,40 +75,12 @@ void setStep(float& setting, double value, std::string_view field, std::string_v
     setting = step;
 }
 
-// The steps of the path lines and of the transport, in the step unit.
-ValueRange transportSteps() {
-    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
-    return {kTransportStepRange.low / factor, kTransportStepRange.high / factor};
-}
-
-// The shortest sub-step of the flow, s: twice the finest time tolerance (of
-// seconds and minutes), below which no time unit tells two times apart.
-constexpr double kShortestSubStep = 0.01;
-
-// The largest steps of the flow, in the step unit. Two times closer than the
-// time tolerance are one time, so that a step takes at least twice the
-// tolerance: the rows of the time list then lie far enough apart for every
-// time given to match one row alone (0.02 days where the tolerance is 864
-// s, 0.2 s in hours, 0.01 s in seconds and minutes). No step is longer than
-// the latest time a run reaches.
-ValueRange flowSteps() {
-    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
-    return {2.0 * static_cast<double>(MODEL_TIME.tolerance) / factor, kLatestTime / factor};
-}
-
-// The largest sub-steps of the flow, in the step unit: they lie inside one
-// step, whose own times tell them apart.
-ValueRange flowSubSteps() {
-    const double factor = timeStepFactor(MODEL_TIME.timeUnit);
-    return {kShortestSubStep / factor, kLatestTime / factor};
-}
-
-// A largest step of the flow from the current entry: one outside its range
-// is refused with INPUT 3040, one not above 0 with 525.
-void setFlowStep(float& setting, ValueRange steps, int32_t& status) {
+// A largest step of the current entry within its keyword's range: one
+// outside it is refused with INPUT 3040, one not above 0 with 525.
+void setFlowStep(float& setting, int32_t& status) {
     const double value = current().value;
-    if (value > 0.0 && !settingInRange("real", value, steps, status)) return;
-    setStep(setting, value, "real", allowedRange(steps.low, steps.high), status);
+    if (value > 0.0 && !settingInRange("real", value, true, status)) return;
+    setStep(setting, value, "real", keywordAllowed("real"), status);
 }
 
 bool english() {
@@ -139,11 +112,7 @@ void timeUnit(int32_t& status) {
     MODEL_TIME.timeUnit = code;
     // Days, years and calendar time (a "c" among the letters always gives
     // calendar time) take the tolerance of a hundredth of a day.
-    if (code >= 4) {
-        MODEL_TIME.tolerance = 864.0f;
-    } else {
-        MODEL_TIME.tolerance = code == 3 ? 0.1f : 0.005f;
-    }
+    MODEL_TIME.tolerance = timeTolerance(code);
 }
 
 void begin(int32_t& status) {
@@ -186,34 +155,25 @@ void stopTime(int32_t&) {
 }
 
 void dtMax(int32_t& status) {
-    setFlowStep(MODEL_TIME.dtMax, flowSteps(), status);
+    setFlowStep(MODEL_TIME.dtMax, status);
 }
 
 void dtInitialMax(int32_t& status) {
-    setFlowStep(MODEL_TIME.dtInitialMax, flowSubSteps(), status);
+    setFlowStep(MODEL_TIME.dtInitialMax, status);
 }
 
 void dtPath(int32_t& status) {
-    // As the transport sub-step: a path-line step below a second would take
-    // the tracking years of steps. It bounds the flow steps of a run with
-    // path lines as well, and takes no less than they do.
-    const ValueRange path = transportSteps(), flow = flowSteps();
-    const ValueRange steps{std::max(path.low, flow.low), path.high};
-    if (current().value > 0.0 && !settingInRange("real", current().value, steps, status)) return;
-    setStep(MODEL_TIME.dtPath, current().value, "real", allowedRange(steps.low, steps.high), status);
+    setFlowStep(MODEL_TIME.dtPath, status);
 }
 
 void dtTransport(int32_t& status) {
     const SpoolEntry& e = current();
     const double value = e.intValue != 0 ? e.intValue : e.value;
+    // 0 leaves the step as it is (one not above 0 is the step check's).
     if (value == 0.0) return;
-    // A sub-step below a second would take the run years of steps (one not
-    // above 0 is the step check's).
-    const ValueRange steps = transportSteps();
-    if (value > 0.0 && !settingInRange(e.intValue != 0 ? "integer" : "real", value, steps, status)) return;
-    // 0 leaves the step as it is.
-    setStep(MODEL_TIME.dtTransportMax, value, e.intValue != 0 ? "integer" : "real",
-            (english() ? "0 or " : "0 oder ") + allowedRange(steps.low, steps.high), status);
+    const std::string_view field = e.intValue != 0 ? "integer" : "real";
+    if (value > 0.0 && !settingInRange(field, value, true, status)) return;
+    setStep(MODEL_TIME.dtTransportMax, value, field, keywordAllowed(field), status);
 }
 
 void hydrographs(int32_t& status) {

@@ -68,9 +68,9 @@ void componentArray(std::string_view name, std::span<const float> values, int32_
 }
 
 // "#diffus", "#lambda": one value per component, given in the row for all
-// or listed in a table, each in its range (no array is defined when one is
-// not).
-void componentList(std::string_view name, ValueRange range, int32_t& status) {
+// or listed in a table, each in the keyword's range (no array is defined
+// when one is not).
+void componentList(std::string_view name, int32_t& status) {
     const int32_t nrho = transport().nrho;
     if (nrho <= 0) return;
     std::vector<float> values(static_cast<size_t>(nrho) + 1, 0.0f);
@@ -97,7 +97,7 @@ void componentList(std::string_view name, ValueRange range, int32_t& status) {
         }
     }
     for (int32_t k = 0; k < nrho; ++k)
-        if (!HANDLERS::settingInRange(values[static_cast<size_t>(k)], range, status)) return;
+        if (!HANDLERS::settingInRange("real", values[static_cast<size_t>(k)], false, status)) return;
     componentArray(name, std::span<const float>(values).first(static_cast<size_t>(nrho)), status);
 }
 
@@ -200,12 +200,9 @@ void migration(int32_t& status) {
     // The count must be 1 to 15. Another count is reported and brought into
     // that range, so that nothing is sized by it; the run ends after the
     // input phase.
-    if (t.nrho < 1) {
-        warn(500, "integer", allowedRange(1, kMaxComponents), status);
-        t.nrho = 0;
-    } else if (t.nrho > kMaxComponents) {
-        warn(55, "integer", allowedRange(1, kMaxComponents), status);
-        t.nrho = kMaxComponents;
+    if (!keywordHolds("integer", t.nrho)) {
+        warn(t.nrho < 1 ? 500 : 55, "integer", keywordAllowed("integer"), status);
+        t.nrho = std::clamp(t.nrho, 0, kMaxComponents);
     }
     if (status > 0 || t.nrho == 0) return;
     const std::vector<float> ones(static_cast<size_t>(t.nrho), 1.0f);
@@ -216,14 +213,14 @@ void migration(int32_t& status) {
 }
 
 void diffusion(int32_t& status) {
-    componentList(ARR::geodif, kDiffusionRange, status);
+    componentList(ARR::geodif, status);
 }
 
 void decayConstants(int32_t& status) {
     if (transport().nrho <= 0) return;
-    // Logarithms of rates may be negative.
-    const bool logarithms = current().unit.find("log") != std::string::npos;
-    componentList(ARR::geozer, logarithms ? kLogDecayRange : kDecayRange, status);
+    // Logarithms of rates (a unit with "log") may be negative: the
+    // keyword's range follows the unit.
+    componentList(ARR::geozer, status);
     if (status > 0) return;
     decayRateLog();
 }
@@ -248,7 +245,7 @@ void dispersion(int32_t& status) {
     if (givenInRow()) {
         values = {static_cast<float>(current().value), 0.0f, 0.0f};
         if (negativeDispersivity(values)) {
-            warn(525, "real", allowedRange(kDispersivityRange.low, kDispersivityRange.high), status);
+            warn(525, "real", keywordAllowed("real"), status);
             return;
         }
     } else {
@@ -256,7 +253,7 @@ void dispersion(int32_t& status) {
         READDISP(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, entry, values, status);
         if (readerFailed(status)) return;
     }
-    if (!settingInRange(values[0], kDispersivityRange, status) ||
+    if (!settingInRange("real", values[0], false, status) ||
         !settingInRange(values[1], kDispersivityFactorRange, status) ||
         !settingInRange(values[2], kDispersivityFactorRange, status))
         return;
@@ -302,8 +299,8 @@ void randomWalk(int32_t& status) {
     RUN.control.calculationKind = 3;
     // A count below 0 and a negative particle mass mean nothing (a mass of
     // 0 is computed at the start); the run ends after the input phase.
-    if (!settingInRange(current().intValue, kParticleThousandsRange, status)) return;
-    if (!settingInRange(current().value, kParticleMassRange, status)) return;
+    if (!settingInRange("integer", current().intValue, false, status)) return;
+    if (!settingInRange("real", current().value, false, status)) return;
     const int64_t thousands = current().intValue;
     const int64_t count = thousands == 0 ? 10000 : 1000 * thousands;
     RUN.control.randomWalkCount = static_cast<int32_t>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX));

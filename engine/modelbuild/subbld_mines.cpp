@@ -193,8 +193,8 @@ bool Mines::interval(Walk& walk, int32_t k, int32_t& status) {
 bool Mines::handOver(Walk& walk, int32_t& status) {
     if (entries_.empty()) return true;
     for (const auto& [volume, pair] : pairs_) {
-        CHANGE_LIST.records.push_back(pair.first);
-        CHANGE_LIST.records.push_back(pair.second);
+        ADDCHANGE(pair.first, {}, 0);
+        ADDCHANGE(pair.second, {}, 0);
     }
     if (!pairs_.empty()) BUILD_INPUT.timeDependentParameters = true;
 

@@ -6,6 +6,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "engine/input/change_list.h"
+#include "engine/input/subinp_reader.h"
 #include "foundation/register/model_time.h"
 #include "subbld.h"
 #include "subbld_work.h"
@@ -33,6 +34,9 @@ void PAVTIM(std::span<const int32_t> divizu, std::span<int32_t> keys, int32_t R,
         values.i(magnifier).i(column).i(row).i(layer);
         int32_t messageStatus = 0;
         CATMESS("PAVIER", 60, values, messageStatus);
+        // The row of the table that gave the record.
+        if (const ChangeSource* source = CHANGESOURCE(j))
+            ERRORLOGMOD::OUTMESS(placeLineOf(source->table, source->record, "lupe, is, jz, mg", "."));
         outside = true;
     }
     // 4.

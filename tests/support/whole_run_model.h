@@ -63,6 +63,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -123,6 +124,23 @@ inline Fields boundaryValues(bool calendar = true) {
 inline Fields wells() {
     return {{"NAME", 'C', 12}, {"LUPE", 'C', 1},  {"IS", 'N', 4},        {"JZ", 'N', 4},  {"MG", 'N', 3},
             {"X", 'N', 12, 2}, {"Y", 'N', 12, 2}, {"NAME_EXT", 'C', 16}, {"COM", 'C', 20}};
+}
+
+// The terrain table (grid.md): the cell, its ground level and recharge
+// function, with the time field of a time-dependent one where it is given
+// (`DATUM` or `ZEIT`), and com.
+inline Fields terrainTable(std::optional<dbtest::Field> time = std::nullopt) {
+    Fields f;
+    if (time) f.push_back(*time);
+    for (const dbtest::Field& field : Fields{{"LUPE", 'C', 1},
+                                             {"IS", 'N', 4},
+                                             {"JZ", 'N', 4},
+                                             {"MG", 'N', 3},
+                                             {"GEL", 'N', 8, 2},
+                                             {"IGWF", 'N', 6},
+                                             {"COM", 'C', 20}})
+        f.push_back(field);
+    return f;
 }
 
 // The magnifier table (grid.md) of one-character codes.

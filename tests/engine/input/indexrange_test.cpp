@@ -143,6 +143,37 @@ TEST_F(IndexRangeTest, AConcentrationsRangeIsThatOfTheTablesUnit) {
     EXPECT_NE(output().find("Message 3040 in INPUT"), std::string::npos) << output();
 }
 
+// A table's value that no single holds (4e50) is refused with 510, its line
+// "Allowed:" giving the range of the array's keyword where it has one (the
+// one its values in range are checked against: 1 to 3.4e38 for the
+// retardation factor, 0 to 1e5 m for the dispersivity, 0 to 1e15 for a
+// concentration in the table's unit), else what a single holds (#kf).
+TEST_F(IndexRangeTest, AValueNoSingleHoldsIsGivenItsArraysRange) {
+    struct Case {
+        const char* keyword;
+        const char* table;
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {"#retard", "demoret.dbf", "1 to 3.4e+38"},
+        {"#ldisp", "demold.dbf", "0 to 100000"},
+        {"#rh1", "demorh1.dbf", "0 to 1e+15"},
+        {"#rhf", "demorhf.dbf", "0 to 1e+15"},
+        {"#kf", "demokf0.dbf", "0 and magnitudes of 1.2e-38 to 3.4e+38"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        ERRORLOGMOD::reset();
+        console_.clear();
+        EXPECT_EQ(read(c.keyword, 'g', 1.0, 0.0f, {{"1", "1", "1", "1", "1", "1", "4", "50"}}, c.table), -1);
+        const size_t decode = output().find("Message  510 in INPUT");
+        ASSERT_NE(decode, std::string::npos) << output();
+        EXPECT_NE(output().rfind("record 1, field W:", decode), std::string::npos) << output();
+        EXPECT_NE(output().find(" Allowed: " + std::string(c.allowed) + ".", decode), std::string::npos)
+            << output();
+    }
+}
+
 TEST_F(IndexRangeTest, PorosityMergeLetsTheParameterTableWin) {
     EXPECT_EQ(read("#ne", ' ', 0.1, 0.0f), 0);
     std::vector<float> pe(24, 0.0f);

@@ -1,12 +1,14 @@
 // Run settings of the control data set through the whole input phase: the
 // defaults, every general setting keyword with its limits and warnings, and
 // the calculation kind.
+#include <algorithm>
 #include <functional>
 #include <regex>
 
 #include "tests/support/input_fixture.h"
 #include "foundation/register/model_section.h"
 #include "foundation/register/model_time.h"
+#include "engine/input/keyword_ranges.h"
 #include "engine/input/projection.h"
 
 namespace {
@@ -395,6 +397,235 @@ TEST_F(SettingsTest, EveryLimitStatedIsTheOneChecked) {
                     << what << output();
             }
         }
+    }
+}
+
+// Every ranged keyword's range comes from the one table that its handler
+// checks and that the line "Allowed:" after a value no single holds (510)
+// names: each keyword's value at both ends of its range is taken, one just
+// beyond either end refused (3040 with the range in its text, 525 with the
+// Allowed line where the handler refuses a value not above 0, 510 beyond
+// what a single holds), and a value of 1e39 or 1e-39 (10 and 38, 0.1 and
+// -38: a power of ten beyond 38 is refused in its own field) gets 510 with the
+// keyword's own range. The ranges by hand: the accuracies and head changes
+// from the smallest normal single rounded up (1.2e-38) to the largest
+// (3.4e38); times of a run in seconds within 400,000 days (3.456e10 s);
+// steps of the flow from twice the tolerance of 864 s of a run without
+// #zeitei (1728 s), in days 0.02 days, up to 3.2e12 s (37,037,037 days);
+// sub-steps from 0.01 s; path and transport steps 1 s to 3.2e9 s.
+TEST_F(SettingsTest, EveryRangedKeywordNamesItsOwnRange) {
+    struct Value {
+        const char* real;
+        const char* exp;
+        const char* message;  // "" taken, else the refusal's number
+    };
+    struct Case {
+        const char* keyword;
+        const char* unit;                     // the row's unit
+        std::vector<ControlRow> before, after;  // rows around the keyword's row
+        std::vector<Value> values;
+        const char* allowed;  // the line "Allowed:" of 510 and 525
+        const char* outside;  // the range in the text of 3040
+    };
+    static constexpr const char* kPositive = "1.2e-38 to 3.4e+38";
+    static constexpr const char* kPositiveOutside = " 1.20000E-38 to  3.40000E+38";
+    const std::vector<Value> positive = {{"1.2", "-38", ""},    {"3.4", "38", ""},   {"1.19", "-38", "3040"},
+                                         {"3.41", "38", "510"}, {"0.1", "-38", "510"}, {"0", "", "3040"}};
+    const std::vector<Value> runTimes = {{"-3.456", "10", ""},    {"3.456", "10", ""}, {"-3.4561", "10", "3040"},
+                                         {"3.4561", "10", "3040"}, {"10", "38", "510"}};
+    const std::vector<ControlRow> component = {{"#migrat", "", "", "", "1"}};
+    const std::vector<ControlRow> days = {{"#zeitei", "", "", "d"}};
+    const Case cases[] = {
+        {"#beginn", "", {}, {}, runTimes, "-3.456e+10 to 3.456e+10", "-3.45600E+10 to  3.45600E+10"},
+        {"#ende", "", {}, {}, runTimes, "-3.456e+10 to 3.456e+10", "-3.45600E+10 to  3.45600E+10"},
+        // (A restart at a time within the range then finds no saved run.)
+        {"#restar", "", {}, {}, runTimes, "-3.456e+10 to 3.456e+10", "-3.45600E+10 to  3.45600E+10"},
+        {"#dtmax",
+         "",
+         {},
+         {},
+         {{"1728", "", ""}, {"3.2", "12", ""}, {"1727", "", "3040"}, {"3.21", "12", "3040"}, {"0", "", "525"},
+          {"10", "38", "510"}, {"0.1", "-38", "510"}},
+         "1728 to 3.2e+12",
+         " 1.72800E+03 to  3.20000E+12"},
+        // In days, the unit given after the row: 510 names the range in it.
+        {"#dtmax",
+         "",
+         {},
+         days,
+         {{"0.02", "", ""}, {"3.7037", "7", ""}, {"0.0199", "", "3040"}, {"3.7038", "7", "3040"},
+          {"10", "38", "510"}},
+         "0.02 to 3.7037e+07",
+         " 2.00000E-02 to  3.70370E+07"},
+        {"#dtimax",
+         "",
+         {},
+         {},
+         {{"0.01", "", ""}, {"3.2", "12", ""}, {"0.0099", "", "3040"}, {"3.21", "12", "3040"}, {"10", "38", "510"}},
+         "0.01 to 3.2e+12",
+         " 1.00000E-02 to  3.20000E+12"},
+        {"#dtpath",
+         "",
+         {},
+         {},
+         {{"1728", "", ""}, {"3.2", "9", ""}, {"1727", "", "3040"}, {"3.21", "9", "3040"}, {"10", "38", "510"}},
+         "1728 to 3200000000",
+         " 1.72800E+03 to  3.20000E+09"},
+        {"#dtimig",
+         "",
+         {},
+         {},
+         {{"1", "", ""}, {"3.2", "9", ""}, {"0", "", ""}, {"0.99", "", "3040"}, {"3.21", "9", "3040"},
+          {"0.1", "-38", "510"}},
+         "0 or 1 to 3200000000",
+         " 1.00000E+00 to  3.20000E+09"},
+        {"#dhmax", "", {}, {}, positive, kPositive, kPositiveOutside},
+        {"#dhopt", "", {}, {}, positive, kPositive, kPositiveOutside},
+        {"#epsg", "", {}, {}, positive, kPositive, kPositiveOutside},
+        {"#epsm", "", {}, {}, positive, kPositive, kPositiveOutside},
+        {"#epsp", "", {}, {}, positive, kPositive, kPositiveOutside},
+        {"#epsst", "", {}, {}, positive, kPositive, kPositiveOutside},
+        {"#epsv",
+         "",
+         {},
+         {},
+         {{"0", "", ""}, {"3.4", "38", ""}, {"-1", "-6", "3040"}, {"3.41", "38", "510"}, {"0.1", "-38", "510"}},
+         "0 to 3.4e+38",
+         " 0.00000E+00 to  3.40000E+38"},
+        {"#anisot",
+         "",
+         {},
+         {},
+         {{"0.001", "", ""}, {"1", "", ""}, {"0.000999", "", "3040"}, {"1.001", "", "3040"}, {"10", "38", "510"}},
+         "0.001 to 1",
+         " 1.00000E-03 to  1.00000E+00"},
+        // (Outside the usual range of a limit a note, 3660, and the value
+        // is taken.)
+        {"#kfmax",
+         "",
+         {},
+         {},
+         {{"1.2", "-38", ""}, {"1", "4", ""}, {"1.19", "-38", "3040"}, {"1.0001", "4", "3040"}, {"10", "38", "510"}},
+         "1.2e-38 to 10000",
+         " 1.20000E-38 to  1.00000E+04"},
+        {"#kfmin",
+         "",
+         {},
+         {},
+         {{"1.2", "-38", ""}, {"1", "4", ""}, {"1.19", "-38", "3040"}, {"1.0001", "4", "3040"}, {"0.1", "-38", "510"}},
+         "1.2e-38 to 10000",
+         " 1.20000E-38 to  1.00000E+04"},
+        {"#nemin",
+         "",
+         {},
+         {},
+         {{"0.001", "", ""}, {"0.5", "", ""}, {"0.000999", "", "3040"}, {"0.5001", "", "3040"}, {"10", "38", "510"}},
+         "0.001 to 0.5",
+         " 1.00000E-03 to  5.00000E-01"},
+        {"#disper",
+         "",
+         {},
+         {},
+         {{"0", "", ""}, {"1", "5", ""}, {"-1", "-6", "525"}, {"1.00001", "5", "3040"}, {"10", "38", "510"}},
+         "0 to 100000",
+         " 0.00000E+00 to  1.00000E+05"},
+        {"#diffus",
+         "",
+         component,
+         {},
+         {{"0", "", ""}, {"0.01", "", ""}, {"-1", "-6", "3040"}, {"0.0101", "", "3040"}, {"10", "38", "510"}},
+         "0 to 0.01",
+         " 0.00000E+00 to  1.00000E-02"},
+        {"#lambda",
+         "",
+         component,
+         {},
+         {{"0", "", ""}, {"1", "6", ""}, {"-1", "-6", "3040"}, {"1.00001", "6", "3040"}, {"10", "38", "510"}},
+         "0 to 1000000",
+         " 0.00000E+00 to  1.00000E+06"},
+        // Logarithms of decay constants.
+        {"#lambda",
+         "log",
+         component,
+         {},
+         {{"-100", "", ""}, {"100", "", ""}, {"-100.01", "", "3040"}, {"100.01", "", "3040"}, {"10", "38", "510"}},
+         "-100 to 100",
+         "-1.00000E+02 to  1.00000E+02"},
+        {"#random",
+         "",
+         {},
+         {},
+         {{"0", "", ""}, {"1", "30", ""}, {"-1", "-6", "3040"}, {"1.00001", "30", "3040"}, {"10", "38", "510"}},
+         "0 to 1e+30",
+         " 0.00000E+00 to  1.00000E+30"},
+        // The values of the cells' arrays given in the row.
+        {"#retard",
+         "",
+         component,
+         {},
+         {{"1", "", ""}, {"3.4", "38", ""}, {"0.99", "", "3040"}, {"3.41", "38", "510"}, {"0.1", "-38", "510"}},
+         "1 to 3.4e+38",
+         " 1.00000E+00 to  3.40000E+38"},
+        {"#ldisp",
+         "",
+         component,
+         {},
+         {{"0", "", ""}, {"1", "5", ""}, {"-1", "-6", "3040"}, {"1.00001", "5", "3040"}, {"10", "38", "510"}},
+         "0 to 100000",
+         " 0.00000E+00 to  1.00000E+05"},
+        {"#rh1",
+         "",
+         component,
+         {},
+         {{"0", "", ""}, {"1", "15", ""}, {"-1", "-6", "3040"}, {"1.00001", "15", "3040"}, {"10", "38", "510"}},
+         "0 to 1e+15",
+         " 0.00000E+00 to  1.00000E+15"},
+    };
+    const std::vector<std::string> refusals = {"Message 3040", "Message  510", "Message  525"};
+    for (const Case& c : cases) {
+        for (const Value& v : c.values) {
+            std::vector<ControlRow> rows = c.before;
+            ControlRow row{c.keyword};
+            row.unit = c.unit;
+            row.real = v.real;
+            row.exp = v.exp;
+            rows.push_back(row);
+            rows.insert(rows.end(), c.after.begin(), c.after.end());
+            runInput(rows);
+            const std::string what = std::string(c.keyword) + " " + c.unit + " " + v.real + "e" + v.exp;
+            const std::string number = v.message;
+            if (number.empty()) {
+                for (const std::string& refusal : refusals)
+                    EXPECT_EQ(output().find(refusal), std::string::npos) << what << output();
+                continue;
+            }
+            EXPECT_NE(output().find("Message " + std::string(4 - number.size(), ' ') + number + " in INPUT"),
+                      std::string::npos)
+                << what << output();
+            if (number == "3040") {
+                EXPECT_NE(output().find(std::string(c.outside) + "."), std::string::npos)
+                    << what << output();
+                continue;
+            }
+            // The row named with its record and field, as it was written.
+            const std::string record = std::to_string(c.before.size() + 2);
+            EXPECT_NE(output().find("Keyword " + std::string(c.keyword) + " (record " + record +
+                                    " of demo.dbf), field REAL:\n Record: " + c.keyword),
+                      std::string::npos)
+                << what << output();
+            EXPECT_NE(output().find(" Allowed: " + std::string(c.allowed) + "."), std::string::npos)
+                << what << output();
+        }
+    }
+    // Every range of a value in the field REAL has its case here (those of
+    // the field INTEGER are the cases of EveryLimitStatedIsTheOneChecked).
+    for (const KeywordRange& range : keywordRanges()) {
+        if (range.field != "real") continue;
+        // (The components 2 to 15 are checked as the first.)
+        const std::string_view keyword = range.keyword.starts_with("#rh") ? "#rh1" : range.keyword;
+        const bool tested = std::any_of(std::begin(cases), std::end(cases),
+                                        [&](const Case& c) { return keyword == c.keyword; });
+        EXPECT_TRUE(tested) << range.keyword;
     }
 }
 

@@ -24,12 +24,15 @@ class TimeParameters : public BuildFixture {
         BUILD_INPUT.timeDependentParameters = true;
         MODEL_TIME.tolerance = 864.0f;
     }
-    void record(float time, int32_t b, int32_t c, int32_t r, int32_t s) {
+    // A record of cell (c, r, s) of grid b; from a row of a table where
+    // one is named.
+    void record(float time, int32_t b, int32_t c, int32_t r, int32_t s, std::string_view table = {},
+                int32_t row = 0) {
         ChangeRecord rec;
         rec.time = time;
         rec.key = pack(b, c, r, s);
         rec.outputTime = -7;
-        CHANGE_LIST.records.push_back(rec);
+        ADDCHANGE(rec, table, row);
     }
     std::vector<bool> marks() {
         std::vector<int32_t> words(static_cast<size_t>(elementCount("pavstp")));
@@ -90,18 +93,31 @@ TEST_F(TimeParameters, RecordsOutsideTheModelEndTheBuild) {
     grid(2, 1, 1);
     magnifier(1, 2, 2, 1, 1, 1, 1, 2, 1, 1);
     writeReals("contim", {0.0f});
-    record(0.0f, 0, 1, 1, 1);
-    record(0.0f, 0, 2, 1, 1);  // covered by the magnifier: no volume
-    record(0.0f, 1, 5, 1, 1);
+    // The rows of a time-dependent parameter table and of a terrain table,
+    // each named after its message; a record the build added (no table)
+    // has no such line.
+    record(0.0f, 0, 1, 1, 1, "demoparz.dbf", 1);
+    record(0.0f, 0, 2, 1, 1, "demoparz.dbf", 4);  // covered by the magnifier: no volume
+    record(0.0f, 1, 5, 1, 1, "demotelz.dbf", 9);
+    record(0.0f, 1, 6, 1, 1);
     discretise();
     EXPECT_GT(pavier(), 0);
     const std::string out = output();
-    EXPECT_EQ(occurrences(out, "Error: Time-dependent values outside the model domain found:"), 2);
+    EXPECT_EQ(occurrences(out, "Error: Time-dependent values outside the model domain found:"), 3);
     const size_t first = out.find("Local grid refinement number   0, i=   2, j=   1, k=   1.");
     const size_t second = out.find("Local grid refinement number   1, i=   5, j=   1, k=   1.");
+    const size_t third = out.find("Local grid refinement number   1, i=   6, j=   1, k=   1.");
     EXPECT_NE(first, std::string::npos) << out;
     EXPECT_NE(second, std::string::npos) << out;
+    EXPECT_NE(third, std::string::npos) << out;
     EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    const std::string firstPlace = "Table demoparz.dbf, record 4, field LUPE, IS, JZ, MG.";
+    const std::string secondPlace = "Table demotelz.dbf, record 9, field LUPE, IS, JZ, MG.";
+    EXPECT_EQ(out.find(firstPlace), out.find("\n", first) + 2) << out;
+    EXPECT_EQ(out.find(secondPlace), out.find("\n", second) + 2) << out;
+    EXPECT_EQ(occurrences(out, "record 1,"), 0) << out;
+    EXPECT_EQ(out.find("Table", third), std::string::npos) << out;
     EXPECT_EQ(traceback(), (std::vector<std::string>{"pavtim", "pavier"}));
     // The records stay as they were.
     EXPECT_EQ(CHANGE_LIST.records[0].key, pack(0, 1, 1, 1));

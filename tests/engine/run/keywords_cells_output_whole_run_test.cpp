@@ -645,14 +645,7 @@ TEST_F(Keywords, RechargeFactorsAndDepthTablesGiveTheReservoirsRise) {
          [&](Model& m) {
              m.control.push_back({"#terrai", "r"});
              m.control.push_back({"#gwfi", "r"});
-             m.tables["terr"] = {{{"LUPE", 'C', 1},
-                                  {"IS", 'N', 4},
-                                  {"JZ", 'N', 4},
-                                  {"MG", 'N', 3},
-                                  {"GEL", 'N', 8, 2},
-                                  {"IGWF", 'N', 6},
-                                  {"COM", 'C', 20}},
-                                 {}};
+             m.tables["terr"] = {WHOLERUNFIELDS::terrainTable(), {}};
              for (int is = 1; is <= 5; ++is)
                  m.tables["terr"].rows.push_back({{"IS", std::to_string(is)},
                                                   {"JZ", "1"},

@@ -198,4 +198,53 @@ TEST(ParameterStorage, ARowNamesACellWithAVolume) {
     }
 }
 
+// A row of the time-dependent terrain table on a global cell that a
+// magnifier divides (cell 3 of the strip, divided into three) reaches the
+// build, which finds no finite volume for its change (its volumes are the
+// magnifier's) and ends with PAVIER 60 after the input: each such record
+// (the cell's first row, record 3, and its change of 11 January, record 6)
+// is named by its table, record and the fields of its cell, in the order of
+// the table; the rows of cells with a volume are not.
+TEST(ParameterStorage, ATerrainRowWithoutAVolumeIsNamedByItsRecord) {
+    Model m = wholerun::steadyStrip(5);
+    wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
+    std::erase_if(m.control, [](const auto& row) { return row.keyword == "#statio"; });
+    m.cell = [](int is, int, int) { return wholerun::aquifer(0.0, 120.0, "1.00", -4, 100.0 - 0.1 * (is - 0.5)); };
+    wholerun::faceHeads(m, 100.0, 99.5);
+    m.control.push_back({"#terrai", "r"});
+    m.control.push_back({"#gwfi", "r"});
+    Table terrain{WHOLERUNFIELDS::terrainTable(dbtest::Field{"DATUM", 'D', 8}), {}};
+    for (int is = 1; is <= 5; ++is)
+        terrain.rows.push_back(
+            {{"DATUM", "20200101"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "120.00"}, {"IGWF", "1"}});
+    terrain.rows.push_back(
+        {{"DATUM", "20200111"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "121.00"}, {"IGWF", "1"}});
+    m.tables["terr"] = terrain;
+    Table functions{{{"IGWF", 'N', 6}}, {{{"IGWF", "1"}}}};
+    for (int k = 1; k <= 7; ++k) {
+        functions.fields.push_back({"F" + std::to_string(k), 'N', 6, 2});
+        functions.rows[0]["F" + std::to_string(k)] = std::to_string(10 * k) + ".00";
+    }
+    for (int k = 1; k <= 7; ++k) {
+        functions.fields.push_back({"G" + std::to_string(k), 'N', 8, 2});
+        functions.rows[0]["G" + std::to_string(k)] = "0.00";
+    }
+    functions.fields.push_back({"RDF", 'N', 6, 2});
+    functions.fields.push_back({"COM", 'C', 20});
+    m.tables["gwfi"] = functions;
+    const ModelRun run = wholerun::runModel(m, "terrain_row_volume");
+    EXPECT_NE(run.status, 0) << run.report();
+    size_t at = 0;
+    for (const char* text :
+         {"Message   60 in PAVIER", "Local grid refinement number   0, i=   3, j=   1, k=   1.",
+          "Table wrunterr.dbf, record 3, field LUPE, IS, JZ, MG.", "Message   60 in PAVIER",
+          "Local grid refinement number   0, i=   3, j=   1, k=   1.",
+          "Table wrunterr.dbf, record 6, field LUPE, IS, JZ, MG."}) {
+        at = run.console.find(text, at);
+        ASSERT_NE(at, std::string::npos) << text << "\n" << run.console;
+    }
+    for (const char* other : {"record 1,", "record 2,", "record 4,", "record 5,"})
+        EXPECT_EQ(run.console.find(std::string("wrunterr.dbf, ") + other), std::string::npos) << run.console;
+}
+
 }  // namespace
