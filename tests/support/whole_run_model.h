@@ -230,6 +230,22 @@ inline Fields identificationFactors() {
     return {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 20}};
 }
 
+// The time-dependent parameter table (grid.md): its time field (`DATUM` in
+// a run of calendar times, `ZEIT` otherwise), the cell key, bottom,
+// thickness and conductivity. Further fields of the page (storage, ground
+// level, ...) are added with `with`.
+inline Fields timeDependentParameters(bool calendar = true) {
+    return {calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+            {"LUPE", 'C', 1},
+            {"IS", 'N', 4},
+            {"JZ", 'N', 4},
+            {"MG", 'N', 3},
+            {"ZU", 'N', 8, 2},
+            {"M1", 'N', 8, 2},
+            {"KF1", 'N', 6, 2},
+            {"KE1", 'N', 3}};
+}
+
 // The fields with further ones appended (before none of them: a reader
 // finds its fields by name).
 inline Fields with(Fields fields, const Fields& more) {
