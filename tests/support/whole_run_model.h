@@ -104,6 +104,12 @@ inline Fields boundaryNodes() {
             {"COM", 'C', 24}};
 }
 
+// The time field of a table: `DATUM` in a run of calendar times, `ZEIT`
+// otherwise.
+inline dbtest::Field timeField(bool calendar) {
+    return calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2};
+}
+
 // The boundary values table (boundaries.md); its time field is `DATUM` in a
 // run of calendar times, `ZEIT` otherwise.
 inline Fields boundaryValues(bool calendar = true) {
@@ -112,7 +118,7 @@ inline Fields boundaryValues(bool calendar = true) {
             {"IS", 'N', 4},
             {"JZ", 'N', 4},
             {"MG", 'N', 3},
-            calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+            timeField(calendar),
             {"NB", 'N', 3},
             {"HZ", 'C', 1},
             {"RANDWERT", 'N', 12, 3},
@@ -134,7 +140,7 @@ inline Fields magnifiers() {
 
 // The result mask (output.md); its time field as the values table's.
 inline Fields resultMask(bool calendar = true) {
-    return {calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+    return {timeField(calendar),
             {"RESULT", 'N', 2},
             {"RAND", 'N', 2},
             {"COM", 'C', 20}};
@@ -142,7 +148,7 @@ inline Fields resultMask(bool calendar = true) {
 
 // The save mask (output.md).
 inline Fields saveMask(bool calendar = true) {
-    return {calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+    return {timeField(calendar),
             {"QS", 'N', 1},
             {"QG", 'N', 1},
             {"QR", 'N', 1},
@@ -235,15 +241,8 @@ inline Fields identificationFactors() {
 // thickness and conductivity. Further fields of the page (storage, ground
 // level, ...) are added with `with`.
 inline Fields timeDependentParameters(bool calendar = true) {
-    return {calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
-            {"LUPE", 'C', 1},
-            {"IS", 'N', 4},
-            {"JZ", 'N', 4},
-            {"MG", 'N', 3},
-            {"ZU", 'N', 8, 2},
-            {"M1", 'N', 8, 2},
-            {"KF1", 'N', 6, 2},
-            {"KE1", 'N', 3}};
+    return {timeField(calendar), {"LUPE", 'C', 1},  {"IS", 'N', 4},      {"JZ", 'N', 4},  {"MG", 'N', 3},
+            {"ZU", 'N', 8, 2},   {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2}, {"KE1", 'N', 3}};
 }
 
 // The fields with further ones appended (before none of them: a reader
