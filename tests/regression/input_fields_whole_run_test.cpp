@@ -140,18 +140,8 @@ TEST(InputFields, TheTimeDependentTableGivesTheCodesFromItsDay) {
                         {{{"DATUM1", "20200111"}, {"DATUM2", "20200121"}, {"DATUM3", "20200201"}}}};
     m.tables["rmas"].rows = {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}},
                              {{"DATUM", "20200201"}, {"RESULT", "1"}, {"RAND", "1"}}};
-    Table parz{{{"DATUM", 'D', 8},
-                {"LUPE", 'C', 1},
-                {"IS", 'N', 4},
-                {"JZ", 'N', 4},
-                {"MG", 'N', 3},
-                {"ZU", 'N', 8, 2},
-                {"M1", 'N', 8, 2},
-                {"KF1", 'N', 6, 2},
-                {"KE1", 'N', 3},
-                {"ISOT", 'N', 3},
-                {"GEL", 'N', 8, 2},
-                {"GWL", 'C', 4}},
+    Table parz{WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(),
+                                    {{"ISOT", 'N', 3}, {"GEL", 'N', 8, 2}, {"GWL", 'C', 4}}),
                {}};
     for (int is = 1; is <= 5; ++is)
         parz.rows.push_back({{"DATUM", "20200121"},
@@ -189,9 +179,8 @@ TEST(InputFields, TheTimeDependentTablesFaultFactorActsFromItsDay) {
     m.tables["rmas"].rows = {{{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}},
                              {{"DATUM", "20200201"}, {"RESULT", "1"}, {"RAND", "1"}}};
     Table& parz = m.tables["parz"];
-    parz.fields = {{"DATUM", 'D', 8}, {"LUPE", 'C', 1},   {"IS", 'N', 4},      {"JZ", 'N', 4},
-                   {"MG", 'N', 3},    {"ZU", 'N', 8, 2},  {"M1", 'N', 8, 2},   {"KF1", 'N', 6, 2},
-                   {"KE1", 'N', 3},   {"STOX", 'N', 6, 2}, {"STOY", 'N', 6, 2}, {"STOZ", 'N', 6, 2}};
+    parz.fields = WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(),
+                                       {{"STOX", 'N', 6, 2}, {"STOY", 'N', 6, 2}, {"STOZ", 'N', 6, 2}});
     for (int is = 1; is <= 5; ++is)
         parz.rows.push_back({{"DATUM", "20200121"},
                              {"IS", std::to_string(is)},
@@ -444,16 +433,7 @@ TEST(InputFields, ACellTheTimeDependentTableMakesActiveTakesItsHead) {
     m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(),
                         {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
                          {{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}}};
-    m.tables["parz"] = {{{"DATUM", 'D', 8},
-                         {"LUPE", 'C', 1},
-                         {"IS", 'N', 4},
-                         {"JZ", 'N', 4},
-                         {"MG", 'N', 3},
-                         {"ZU", 'N', 8, 2},
-                         {"M1", 'N', 8, 2},
-                         {"KF1", 'N', 6, 2},
-                         {"KE1", 'N', 3},
-                         {"HAN", 'N', 8, 2}},
+    m.tables["parz"] = {WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(), {{"HAN", 'N', 8, 2}}),
                         {{{"DATUM", "20200106"},
                           {"IS", "5"},
                           {"JZ", "1"},
@@ -819,9 +799,8 @@ TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
     transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
     transportrun::outputTimes(m, {10.0, 20.0, 40.0});
     transportrun::resultTimes(m, {10.0, 40.0});
-    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
-                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
-                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"MIG1", 'N', 8, 3}, {"MIG1E", 'N', 3}},
+    Table parz{WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(false),
+                                    {{"HAN", 'N', 8, 2}, {"MIG1", 'N', 8, 3}, {"MIG1E", 'N', 3}}),
                {}};
     const auto row = [](const char* zeit, int is, const char* mig1, const char* mig1e) {
         return NamedRow{{"ZEIT", zeit},  {"IS", std::to_string(is)}, {"JZ", "1"},   {"MG", "1"},
@@ -851,9 +830,8 @@ Model porosityRowCells(const char* name, const std::vector<PorosityRow>& rows) {
     transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
     transportrun::outputTimes(m, {10.0, 20.0, 40.0});
     transportrun::resultTimes(m, {10.0, 40.0});
-    Table parz{{{"ZEIT", 'N', 12, 2}, {"LUPE", 'C', 1},  {"IS", 'N', 4},   {"JZ", 'N', 4},
-                {"MG", 'N', 3},       {"ZU", 'N', 8, 2}, {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2},
-                {"KE1", 'N', 3},      {"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}},
+    Table parz{WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(false),
+                                    {{"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"NS", 'N', 5, 2}}),
                {}};
     for (const PorosityRow& r : rows)
         parz.rows.push_back(NamedRow{{"ZEIT", "20.00"}, {"IS", std::to_string(r.is)}, {"JZ", "1"},      {"MG", "1"},

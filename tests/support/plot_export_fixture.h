@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "launcher_fixture.h"
+#include "toolbox/dialog/getisol.h"
 #include "toolbox/dialog/optdlg_install.h"
 #include "toolbox/dialog/optdlg_state.h"
 #include "toolbox/plotdev/plotdev_install.h"
@@ -159,6 +161,34 @@ class PlotExportFixture : public LauncherFixture {
             EXPECT_FALSE(boxShown(" saved"));
             if (device != TLV::kDeviceEps) {
                 EXPECT_EQ(TLV::DRAW.plotScale, 777);
+            }
+        }
+    }
+
+    // A settings dialog driven for each case: the paper chosen from its
+    // list (1 A0 .. 5 A4), the scale typed, OK; run(questions) calls the
+    // dialog and returns its result. It ends with 0, takes the scale and the
+    // paper, and shows the box said (empty: no box).
+    struct PaperCase {
+        int32_t paper;
+        std::string scale, said;
+    };
+    void expectPaperMessages(const std::vector<PaperCase>& cases,
+                             const std::function<int32_t(OPTDLG::PlotQuestions&)>& run) {
+        for (const PaperCase& c : cases) {
+            SCOPED_TRACE(c.scale + " on " + std::to_string(c.paper));
+            const size_t before = boxTexts().size();
+            select(1117, c.paper);
+            type(1115, c.scale);
+            ok();
+            OPTDLG::PlotQuestions q;
+            EXPECT_EQ(run(q), 0);
+            EXPECT_EQ(q.scale, std::stoi(c.scale));
+            EXPECT_EQ(q.paper, c.paper - 1);
+            const std::vector<std::string> boxes = boxTexts();
+            ASSERT_EQ(boxes.size(), before + (c.said.empty() ? 0u : 1u)) << ::testing::PrintToString(boxes);
+            if (!c.said.empty()) {
+                EXPECT_TRUE(boxSaid(c.said)) << boxes.back();
             }
         }
     }

@@ -157,11 +157,13 @@ inline std::string epsPageText(const std::string& eps, const std::string& scratc
 
 // The texts of an EPS page that keep chooses (epsStrings), each of them
 // also looked for on the page Ghostscript reads (epsPageText): those it
-// does not find go to missing (all of them when Ghostscript fails).
+// does not find go to missing (all of them when Ghostscript fails). The
+// page read goes to page where given (empty when Ghostscript failed).
 template <typename Keep>
 std::multiset<std::string> epsTextsRead(const std::string& eps, const std::string& scratch, Keep keep,
-                                        std::vector<std::string>& missing) {
+                                        std::vector<std::string>& missing, std::string* page = nullptr) {
     const std::string read = epsPageText(eps, scratch);
+    if (page != nullptr) *page = read;
     std::multiset<std::string> texts;
     for (const std::string& s : epsStrings(eps))
         if (keep(s)) {

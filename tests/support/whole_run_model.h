@@ -105,6 +105,12 @@ inline Fields boundaryNodes() {
             {"COM", 'C', 24}};
 }
 
+// The time field of a table: `DATUM` in a run of calendar times, `ZEIT`
+// otherwise.
+inline dbtest::Field timeField(bool calendar) {
+    return calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2};
+}
+
 // The boundary values table (boundaries.md); its time field is `DATUM` in a
 // run of calendar times, `ZEIT` otherwise.
 inline Fields boundaryValues(bool calendar = true) {
@@ -113,7 +119,7 @@ inline Fields boundaryValues(bool calendar = true) {
             {"IS", 'N', 4},
             {"JZ", 'N', 4},
             {"MG", 'N', 3},
-            calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+            timeField(calendar),
             {"NB", 'N', 3},
             {"HZ", 'C', 1},
             {"RANDWERT", 'N', 12, 3},
@@ -152,7 +158,7 @@ inline Fields magnifiers() {
 
 // The result mask (output.md); its time field as the values table's.
 inline Fields resultMask(bool calendar = true) {
-    return {calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+    return {timeField(calendar),
             {"RESULT", 'N', 2},
             {"RAND", 'N', 2},
             {"COM", 'C', 20}};
@@ -160,7 +166,7 @@ inline Fields resultMask(bool calendar = true) {
 
 // The save mask (output.md).
 inline Fields saveMask(bool calendar = true) {
-    return {calendar ? dbtest::Field{"DATUM", 'D', 8} : dbtest::Field{"ZEIT", 'N', 12, 2},
+    return {timeField(calendar),
             {"QS", 'N', 1},
             {"QG", 'N', 1},
             {"QR", 'N', 1},
@@ -246,6 +252,15 @@ inline Fields zoneTable() {
 }
 inline Fields identificationFactors() {
     return {{"NAME", 'C', 10}, {"F", 'N', 10, 4}, {"FMIN", 'N', 10, 4}, {"FMAX", 'N', 10, 4}, {"COM", 'C', 20}};
+}
+
+// The time-dependent parameter table (grid.md): its time field (`DATUM` in
+// a run of calendar times, `ZEIT` otherwise), the cell key, bottom,
+// thickness and conductivity. Further fields of the page (storage, ground
+// level, ...) are added with `with`.
+inline Fields timeDependentParameters(bool calendar = true) {
+    return {timeField(calendar), {"LUPE", 'C', 1},  {"IS", 'N', 4},      {"JZ", 'N', 4},  {"MG", 'N', 3},
+            {"ZU", 'N', 8, 2},   {"M1", 'N', 8, 2}, {"KF1", 'N', 6, 2}, {"KE1", 'N', 3}};
 }
 
 // The fields with further ones appended (before none of them: a reader

@@ -480,6 +480,22 @@ class XServer {
 };
 
 // Runs xdotool on the display; true when it succeeded.
+// The last line of a program's standard output that is not blank, without
+// its leading and trailing blanks (the console's margin).
+inline std::string lastLineOf(const std::string& output) {
+    size_t end = output.size();
+    while (end > 0) {
+        const size_t start = output.rfind('\n', end - 1);
+        const size_t from = start == std::string::npos ? 0 : start + 1;
+        std::string line = output.substr(from, end - from);
+        const size_t a = line.find_first_not_of(" \r\t"), b = line.find_last_not_of(" \r\t");
+        if (a != std::string::npos) return line.substr(a, b - a + 1);
+        if (start == std::string::npos) break;
+        end = start;
+    }
+    return {};
+}
+
 inline bool xdotool(const XServer& x, const std::vector<std::string>& arguments, const std::string& output) {
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());

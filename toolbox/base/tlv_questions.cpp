@@ -58,10 +58,10 @@ void defaultsTaken() {
     g_note.firstWindow.clear();
 }
 
-void said(std::string_view text, bool warning) {
+void said(std::string_view text, bool warning, std::string_view title) {
     if (FIXEDTEXT::isBlank(text)) return;
     if (g_note.said.size() == kSaidKept) g_note.said.erase(g_note.said.begin());
-    g_note.said.push_back({std::string(text), warning});
+    g_note.said.push_back({std::string(text), warning, std::string(title)});
 }
 
 void reported() {

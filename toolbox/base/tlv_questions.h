@@ -41,6 +41,7 @@ struct Note {
     struct Said {
         std::string text;
         bool warning = false;
+        std::string title;  // the box's title ("Traceback" for a traceback)
     };
     std::vector<Said> said;  // the messages shown (the last 64)
 };
@@ -63,8 +64,8 @@ void errorShown();
 // they are forgotten; the errors and the messages shown stay.
 void defaultsTaken();
 // Notes the text of a message shown (information, warning or error);
-// warning: the message is a warning.
-void said(std::string_view text, bool warning = false);
+// warning: the message is a warning; title: the title of its box.
+void said(std::string_view text, bool warning = false, std::string_view title = {});
 // Notes that the running tool has said in its own words what it wrote (a
 // count of maps, for example), so that nobody repeats it.
 void reported();

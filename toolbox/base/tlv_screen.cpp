@@ -227,7 +227,7 @@ bool GRWMESSG(std::span<const std::string> lines, int32_t count, int32_t kind) {
     // one: it tells what was passed over, not what was written.
     const std::string lead = FIXEDTEXT::trimLeft(text);
     const bool warning = lead.starts_with("Warning") || lead.starts_with("Warnung");
-    if (kind != 3 && kind != 4) QUESTIONS::said(text, warning);
+    if (kind != 3 && kind != 4) QUESTIONS::said(text, warning, title);
     putProgressAside();
     return SCREEN::backend().messageBox(title, text, kind);
 }

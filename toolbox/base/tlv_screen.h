@@ -79,6 +79,9 @@ class Backend {
     // The pixel rectangle x1..x2, y1..y2 of the text window of the standard
     // output was filled with the palette colour.
     virtual void fillTextArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) = 0;
+    // Whether a box's text is written to standard output as it is shown
+    // (no box of a window stands for it).
+    virtual bool boxesOnStandardOutput() const { return false; }
 };
 
 // Writes to standard output and reads from standard input (through the
@@ -92,6 +95,7 @@ class HeadlessBackend : public Backend {
     void textWindowShown(const TextWindow& window) override;
     void focus(int32_t unit) override;
     void fillTextArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) override;
+    bool boxesOnStandardOutput() const override { return true; }
 
   private:
     std::vector<std::pair<int32_t, std::string>> lastShown_;  // unit and the line written for it

@@ -148,11 +148,7 @@ bool openPage(Kind kind, const TLV::WorldWindow& frame, const char* name, int32_
         DRAW.plotPage.frameFlag = frameFlag;
     }
     if (status != 0) {
-        const std::string file = TLV::graphicFileName();
-        CatValues values;
-        values.a(file.substr(0, std::min<size_t>(file.size(), 64)), 64);
-        CATMESS("GRAPHIK", 30, values, status);
-        status = 1;
+        sayPlotFileNotOpened(status);
         CATERR(name);
         return false;
     }

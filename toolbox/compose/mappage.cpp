@@ -11,6 +11,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grhprim.h"
+#include "foundation/base/filefailure.h"
 #include "toolbox/plotdev/plot_output.h"
 #include "toolbox/graphics/isoblk.h"
 #include "mapframe.h"
@@ -89,6 +90,22 @@ void refused(int32_t number, const CatValues& values, int32_t& status) {
     status = 1;
     CATERR("graopis");
 }
+
+}  // namespace
+
+void sayPlotFileNotOpened(int32_t& status) {
+    const std::string name = TLV::graphicFileName();
+    if (PLOTDEV::lastWriteError() != 0) {
+        FILEFAILURE::show("GRAPHIK", 30, name, PLOTDEV::lastWriteError(), status);
+    } else {
+        CatValues values;
+        values.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
+        CATMESS("GRAPHIK", 30, values, status);
+    }
+    status = 1;
+}
+
+namespace {
 
 // The x of the side label block's corner (unset: the plan window's right
 // edge).
@@ -218,10 +235,8 @@ void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggerat
         return;
     }
     if (status != 0) {
-        const std::string name = TLV::graphicFileName();
-        CatValues values;
-        values.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
-        refused(30, values, status);
+        sayPlotFileNotOpened(status);
+        CATERR("graopis");
         return;
     }
     if (screen) PAGE.screenPageOpen = true;

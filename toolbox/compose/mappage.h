@@ -31,6 +31,12 @@ namespace COMPOSE {
 // switch stays off.
 void GRAOPIS(double xmin, double xmax, double ymin, double ymax, float exaggeration, int32_t& status);
 
+// The plot file of a page could not be opened: GRAPHIK 30 with the
+// graphic file name and, below it, the system's reason where the device
+// noted one (a folder that is not there, a folder that takes no file);
+// status positive.
+void sayPlotFileNotOpened(int32_t& status);
+
 // The screen page's letter unit (the screen text size in the plan
 // window's units) and its base text height, by the text size mode, for a
 // plan window of the current window.

@@ -465,6 +465,21 @@ bool readEntries(PlotDialogRun& v, PLATFORM::Dialog& d) {
     const std::string& kind = v.kind;
     bool invalid = false;
     bool& changed = g_isol.changed;
+    // The paper, medium and orientation as the showing left them, and the
+    // smallest scale at which the plot fits them: a box ticked or a paper
+    // chosen in the same showing as the scale typed decides whether that
+    // scale fits.
+    for (int32_t p = 0; p < (kind == "gl2" ? 7 : 5); ++p)
+        if (trimmed(kPapers[p].text) == trimmed(g_isol.paperText)) {
+            q.paper = p;
+            break;
+        }
+    q.plotter = kind == "dxf" ? d.checked(1122) : g_isol.plotter;
+    q.printer = kind == "dxf" ? d.checked(1123) : g_isol.printer;
+    q.rotated = g_isol.rotated;
+    q.optionA = g_isol.optionA;
+    q.optionB = g_isol.optionB;
+    v.minimum = g_isol.minimum;
     int32_t s = 0;
     const bool read = readInt(d, 1115, s);
     if (read && s > 0 && minimumScaleKind(kind, v.english) && s < v.minimum) tellPlotLargerThanPaper(v, s, true);
@@ -486,16 +501,6 @@ bool readEntries(PlotDialogRun& v, PLATFORM::Dialog& d) {
         q.characterHeight = 1.75f;
     }
     if (readFrame(v, d, changed)) invalid = true;
-    for (int32_t p = 0; p < (kind == "gl2" ? 7 : 5); ++p)
-        if (trimmed(kPapers[p].text) == trimmed(g_isol.paperText)) {
-            q.paper = p;
-            break;
-        }
-    q.plotter = kind == "dxf" ? d.checked(1122) : g_isol.plotter;
-    q.printer = kind == "dxf" ? d.checked(1123) : g_isol.printer;
-    q.rotated = g_isol.rotated;
-    q.optionA = g_isol.optionA;
-    q.optionB = g_isol.optionB;
     std::string entered = fitted(d.text(1129), 10);
     double time = 0.0;
     TLV::GEODAD(entered, time, 1);

@@ -45,6 +45,7 @@ int32_t choose(int32_t id, int32_t textControl, std::string_view question, std::
     // close box leave the question without one.
     tellButtonTwo(*d);
     d->setText(textControl, shown(question));
+    d->widenToText(textControl);
     if (id == templateForLanguage(112)) {
         d->setText(2, shown(left));
         d->setText(1, shown(right));
@@ -67,6 +68,7 @@ bool affirmDialog(std::string_view text, int32_t mode) {
         auto d = createDialog(templateForLanguage(111));
         if (!d) return false;
         d->setText(10751, shown(text));
+        d->widenToText(10751);
         d->setText(1, yes);
         d->setText(2, no);
         tellButtonTwo(*d);
@@ -75,6 +77,7 @@ bool affirmDialog(std::string_view text, int32_t mode) {
     auto d = createDialog(templateForLanguage(112));
     if (!d) return false;
     d->setText(10761, shown(text));
+    d->widenToText(10761);
     d->setText(2, yes);
     d->setText(1, no);
     tellButtonTwo(*d);

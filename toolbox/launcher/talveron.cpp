@@ -132,6 +132,30 @@ bool writtenUnsaid(const std::vector<std::string>& files) {
     return true;
 }
 
+// The last message a tool showed in a box of the window, on standard
+// output as the run without a display writes it there: its lines, and
+// after an error the traceback's line and names. Nothing where the boxes
+// are written there already.
+void sayLastBoxOnStandardOutput() {
+    if (SCREEN::backend().boxesOnStandardOutput()) return;
+    const auto& said = QUESTIONS::note().said;
+    if (said.empty()) return;
+    const bool traceback = said.back().title == "Traceback" && said.size() >= 2;
+    auto lines = [](const std::string& text) {
+        size_t pos = 0;
+        while (pos <= text.size()) {
+            const size_t end = std::min(text.find('\n', pos), text.size());
+            CONSOLE::writeFree(FIXEDTEXT::trimRight(std::string_view(text).substr(pos, end - pos)));
+            pos = end + 1;
+        }
+    };
+    if (traceback) {
+        lines(said[said.size() - 2].text);
+        CONSOLE::writeFree("Traceback");
+    }
+    lines(said.back().text);
+}
+
 // What a command-line tool that returned left: the tool's status, whether
 // it said a tool is not in this program, the questions it left without an
 // answer, the error messages it showed and the files it put in place since
@@ -157,16 +181,26 @@ int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session) {
         CONSOLE::writeFree((INSTALL.language == 1 ? "Cancelled at: " : "Abgebrochen bei: ") + QUESTIONS::cancelledAt());
         return status == 0 ? kCancelledExit : std::clamp(status, 1, 125);
     }
-    if (status != 0 || (files.empty() && note.errors > 0)) return 1;
+    if (status != 0 || (files.empty() && note.errors > 0)) {
+        sayLastBoxOnStandardOutput();
+        return 1;
+    }
     if (files.empty()) {
         // The tool said what it did (nothing to change, for example), or
         // it ended without a word and without a file: the user is told,
         // and the run is no success.
-        if (!note.said.empty()) return 0;
+        if (!note.said.empty()) {
+            sayLastBoxOnStandardOutput();
+            return 0;
+        }
         CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
         return session || PLATFORM::displayAvailable() ? 0 : 1;
     }
-    if (writtenUnsaid(files)) CONSOLE::writeFree(writtenLine(files));
+    if (writtenUnsaid(files)) {
+        CONSOLE::writeFree(writtenLine(files));
+    } else {
+        sayLastBoxOnStandardOutput();
+    }
     return 0;
 }
 

@@ -18,6 +18,46 @@ Dialog::Dialog(const DialogTemplate& layout)
     }
 }
 
+namespace {
+
+// The advances of the letters 32 to 255 in the dialogs' font, in pixels
+// rounded up; the code points 127 to 159 (the euro sign, quotes and dashes
+// of Windows-1252) at the widest letter's.
+constexpr uint8_t kAdvance[224] = {
+    4,  6,  6,  12, 9,  13, 11, 4,  5,  5,  7,  12, 4,  5,  4,  5,  9,  9,  9,  9,  9,  9,  9,  9,  9,  9,  5,  5,
+    12, 12, 12, 7,  14, 10, 10, 10, 11, 9,  8,  11, 11, 4,  4,  9,  8,  12, 10, 11, 8,  11, 10, 9,  9,  10, 10, 14,
+    10, 9,  10, 5,  5,  5,  12, 7,  7,  9,  9,  8,  9,  9,  5,  9,  9,  4,  4,  8,  4,  14, 9,  9,  9,  9,  6,  7,
+    5,  9,  8,  11, 8,  8,  7,  9,  5,  9,  12, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14,
+    14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 4,  6,  9,  9,  9,  9,  5,  7,  7,  14, 7,  9,
+    12, 5,  14, 7,  7,  12, 6,  6,  7,  9,  9,  4,  7,  6,  7,  9,  14, 14, 14, 7,  10, 10, 10, 10, 10, 10, 14, 10,
+    9,  9,  9,  9,  4,  4,  4,  4,  11, 10, 11, 11, 11, 11, 11, 12, 11, 10, 10, 10, 10, 9,  8,  9,  9,  9,  9,  9,
+    9,  9,  14, 8,  9,  9,  9,  9,  4,  4,  4,  4,  9,  9,  9,  9,  9,  9,  9,  12, 9,  9,  9,  9,  9,  8,  9,  8,
+};
+constexpr int32_t kTextMargin = 4;
+
+}  // namespace
+
+int32_t dialogTextWidth(std::string_view text) {
+    int32_t width = kTextMargin;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        width += c < 32 ? kAdvance[0] : kAdvance[c - 32];
+    }
+    return width;
+}
+
+void Dialog::widenToText(int32_t id) {
+    Control* text = findControl(id);
+    if (text == nullptr) return;
+    const int32_t grow = dialogTextWidth(FIXEDTEXT::trimRight(text->text)) - text->layout.width;
+    if (grow <= 0) return;
+    const int32_t bottom = text->layout.y + text->layout.height;
+    text->layout.width += grow;
+    width_ += grow;
+    for (auto& c : controls_)
+        if (c.layout.y >= bottom) c.layout.x += grow / 2;
+}
+
 const Dialog::Control* Dialog::find(int32_t id) const {
     for (const auto& c : controls_)
         if (c.layout.id == id) return &c;

@@ -49,6 +49,13 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;
 };
 
+// The width in pixels that a text (Windows-1252) takes on one line of a
+// dialog's static text: each letter at its advance in the dialogs' font
+// (the window's sans at 14 pixels, DejaVu Sans here, whose letters are as
+// wide as those of the other sans fonts or wider), rounded up to whole
+// pixels, and the 4 pixels of the text's margin.
+int32_t dialogTextWidth(std::string_view text);
+
 // The results of the two standard buttons.
 constexpr int32_t kOk = 1;
 constexpr int32_t kCancel = 2;
@@ -107,6 +114,12 @@ class Dialog {
     }
     const std::vector<Control>& controls() const { return controls_; }
     const Control* find(int32_t id) const;
+    // Widens a static text (before the dialog is shown) so that its text
+    // stands in it on one line (dialogTextWidth), and the dialog by as
+    // much; the controls below the text move by half of it, so that they
+    // stay where they were against the dialog's middle. A text that fits
+    // changes nothing.
+    void widenToText(int32_t id);
 
     // Each setter and getter returns false (or an empty value) for a control
     // the dialog does not have. List items are numbered from 1.

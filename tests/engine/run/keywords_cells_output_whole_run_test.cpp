@@ -168,16 +168,7 @@ TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
         m.tables["zeit"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200106"}, {"DATUM2", "20200111"}}}};
         m.tables["rmas"].rows = {{{"DATUM", "20200106"}, {"RESULT", "1"}, {"RAND", "1"}},
                                  {{"DATUM", "20200111"}, {"RESULT", "1"}, {"RAND", "1"}}};
-        Table parz{{{"DATUM", 'D', 8},
-                    {"LUPE", 'C', 1},
-                    {"IS", 'N', 4},
-                    {"JZ", 'N', 4},
-                    {"MG", 'N', 3},
-                    {"ZU", 'N', 8, 2},
-                    {"M1", 'N', 8, 2},
-                    {"KF1", 'N', 6, 2},
-                    {"KE1", 'N', 3}},
-                   {}};
+        Table parz{WHOLERUNFIELDS::timeDependentParameters(), {}};
         for (const auto& [field, value] : c.fields)
             parz.fields.push_back(field == "GWR"  ? dbtest::Field{field, 'N', 6, 1}
                                   : field == "S0" ? dbtest::Field{field, 'N', 5, 1}

@@ -26,18 +26,8 @@ using namespace keywordstest;
 // specific storage 1e-4 1/m, its head and the further fields given.
 Table timeDependentRows(const std::string& date, const NamedRow& more,
                         const WHOLERUNFIELDS::Fields& fields = {}) {
-    Table parz{WHOLERUNFIELDS::with({{"DATUM", 'D', 8},
-                                     {"LUPE", 'C', 1},
-                                     {"IS", 'N', 4},
-                                     {"JZ", 'N', 4},
-                                     {"MG", 'N', 3},
-                                     {"ZU", 'N', 8, 2},
-                                     {"M1", 'N', 8, 2},
-                                     {"KF1", 'N', 6, 2},
-                                     {"KE1", 'N', 3},
-                                     {"HAN", 'N', 8, 2},
-                                     {"S0", 'N', 5, 1},
-                                     {"S0EXP", 'N', 3}},
+    Table parz{WHOLERUNFIELDS::with(WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(),
+                                                         {{"HAN", 'N', 8, 2}, {"S0", 'N', 5, 1}, {"S0EXP", 'N', 3}}),
                                     fields),
                {}};
     for (int is = 1; is <= 5; ++is) {

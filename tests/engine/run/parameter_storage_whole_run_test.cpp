@@ -47,19 +47,8 @@ double after(const std::string& text, const std::string& label, size_t from = 0)
 
 // The time-dependent parameter table of the strip.
 Table parameterTable() {
-    return Table{{{"DATUM", 'D', 8},
-                  {"LUPE", 'C', 1},
-                  {"IS", 'N', 4},
-                  {"JZ", 'N', 4},
-                  {"MG", 'N', 3},
-                  {"ZU", 'N', 8, 2},
-                  {"M1", 'N', 8, 2},
-                  {"KF1", 'N', 6, 2},
-                  {"KE1", 'N', 3},
-                  {"HAN", 'N', 8, 2},
-                  {"NE", 'N', 5, 2},
-                  {"S0", 'N', 5, 1},
-                  {"S0EXP", 'N', 3}},
+    return Table{WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(),
+                                      {{"HAN", 'N', 8, 2}, {"NE", 'N', 5, 2}, {"S0", 'N', 5, 1}, {"S0EXP", 'N', 3}}),
                  {}};
 }
 

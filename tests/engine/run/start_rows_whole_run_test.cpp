@@ -120,18 +120,8 @@ TEST_F(StartRows, RowsAtTheStartGiveTheStartHeads) {
         m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
         wholerun::addBoundary(m, {{"NAME", "inj"}, {"IS", "2"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "86.400",
                               wholerun::fixed(c.begin, 2));
-        Table parz{{{"ZEIT", 'N', 12, 2},
-                    {"LUPE", 'C', 1},
-                    {"IS", 'N', 4},
-                    {"JZ", 'N', 4},
-                    {"MG", 'N', 3},
-                    {"ZU", 'N', 8, 2},
-                    {"M1", 'N', 8, 2},
-                    {"KF1", 'N', 6, 2},
-                    {"KE1", 'N', 3},
-                    {"HAN", 'N', 8, 2},
-                    {"S0", 'N', 5, 1},
-                    {"S0EXP", 'N', 3}},
+        Table parz{WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(false),
+                                        {{"HAN", 'N', 8, 2}, {"S0", 'N', 5, 1}, {"S0EXP", 'N', 3}}),
                    {}};
         // The rows at the start give 50 m; later rows set 60 m.
         for (int is = 1; is <= 3; ++is) parz.rows.push_back(layerRow(is, wholerun::fixed(c.begin, 2), "50.00"));

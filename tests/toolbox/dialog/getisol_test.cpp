@@ -189,6 +189,12 @@ TEST_F(PlotSettings, APlotLargerThanItsPaperIsSaidBeforeTheDialogEnds) {
         std::string typed;
         std::string said;  // empty: no message
         int32_t scale;     // the scale handed back
+        // "rotate 90°" unticked with the scale typed; the scale the second
+        // showing proposes, one typed there (empty: OK as it stands) and
+        // the showings.
+        bool untick = false;
+        std::string shownAgain = {}, typedAgain = {};
+        size_t showings = 2;
     };
     const std::string larger =
         "Warning: At 1:5000 the plot of 412 x 312 mm is larger than the 263 x 200 mm that its paper Format A4 "
@@ -218,6 +224,25 @@ TEST_F(PlotSettings, APlotLargerThanItsPaperIsSaidBeforeTheDialogEnds) {
          "holds; asked again. The largest scale in hundreds that fits is 1:1900.",
          2000},
         {"dxf", 1, "5000", "", 5000},
+        // The box ticked in the same showing as the scale typed decides
+        // whether the scale fits: unturned, the room is the short side
+        // across. German EPS on A4 200 x 263 mm, the largest scale
+        // max(2000 / 188, 1500 / 251) = 10.64, 1:10700; at 1:9000 the plot
+        // is 2000 / 9 + 12 = 234 by 1500 / 9 + 12 = 179 mm (turned, 1:8000
+        // fits it). Back unturned with the scale in force, 1:10000, still
+        // too large: the user types 1:11000.
+        {"eps", 2, "9000",
+         "Warning: Im Ma\xDFstab 1:9000 wird der Plot mit 234 x 179 mm f\xFCr die 200 x 263 mm, die sein Papier "
+         "Format A4 fasst, abgelehnt. Gr\xF6\xDFter passender in Hundertern: 1:10700.",
+         11000, true, "10000", "11000", 3},
+        // An English shapefile on A0 unturned has 831 x 1155 mm,
+        // max(2000 / 819, 1500 / 1143) = 2.44, 1:2500; at 1:2000 the plot
+        // is 1012 x 762 mm (turned, 1:1900 fits it). Back unturned with its
+        // standard scale, 1:5000.
+        {"shp", 1, "2000",
+         "Warning: At 1:2000 the plot of 1012 x 762 mm is refused for the 831 x 1155 mm that its paper Format A0 "
+         "holds; asked again. The largest scale in hundreds that fits is 1:2500.",
+         5000, true, "5000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind + " " + std::to_string(c.language) + " " + c.typed);
@@ -225,16 +250,27 @@ TEST_F(PlotSettings, APlotLargerThanItsPaperIsSaidBeforeTheDialogEnds) {
         INSTALL.language = c.language;
         window().shownDialogs.clear();
         const size_t before = boxTexts().size();
+        if (c.untick) check(1125, false);
         type(1115, c.typed);
         ok();
+        if (!c.typedAgain.empty()) {
+            type(1115, c.typedAgain);
+            ok();
+        }
         ok();
         Result in;
         in.plotter = false;
         in.printer = true;
         const Result r = run(c.kind, in);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(window().shownDialogs.size(), 2u);
-        EXPECT_TRUE(r.rotated);
+        EXPECT_TRUE(window().scriptDone());
+        ASSERT_EQ(window().shownDialogs.size(), c.showings);
+        EXPECT_TRUE(window().shownDialogs[0].find(1125)->checked);  // first shown turned
+        EXPECT_EQ(window().shownDialogs[1].find(1125)->checked, !c.untick);  // back as the user left it
+        if (!c.shownAgain.empty()) {
+            EXPECT_EQ(window().shownDialogs[1].text(1115), c.shownAgain);
+        }
+        EXPECT_EQ(r.rotated, !c.untick);
         EXPECT_EQ(r.scale, c.scale);
         const std::vector<std::string> boxes = boxTexts();
         ASSERT_EQ(boxes.size(), before + (c.said.empty() ? 0u : 1u)) << ::testing::PrintToString(boxes);

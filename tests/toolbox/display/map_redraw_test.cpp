@@ -252,14 +252,12 @@ class MapRedraw : public PageFixture {
         EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);
         GRASTP();
         DRAW.device = kDeviceScreen;
-        const std::string read = epsPageText(file("plan.eps"), file("plan.txt"));
+        std::vector<std::string> missing;
+        std::string read;
+        const std::multiset<std::string> strings =
+            epsTextsRead(file("plan.eps"), file("plan.txt"), wanted, missing, &read);
         EXPECT_FALSE(read.empty()) << readText(file("plan.txt.log"));
-        std::multiset<std::string> strings;
-        for (const std::string& s : epsStrings(file("plan.eps")))
-            if (wanted(s)) {
-                strings.insert(s);
-                EXPECT_NE(read.find(s), std::string::npos) << s << " not on Ghostscript's page\n" << read;
-            }
+        EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing) << " not on Ghostscript's page\n" << read;
         return strings;
     }
     // The texts on the layer tlvself of the map's DXF, read by ezdxf.

@@ -5,7 +5,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "toolbox/launcher/dialog.h"
 #include "toolbox/launcher/dlgtemplates.h"
@@ -18,6 +23,40 @@ namespace {
 using namespace TLV;
 
 class Dialogs : public LauncherFixture {};
+
+// The width in pixels of a text (Windows-1252) on one line in the font that
+// fontconfig gives the window's sans, at FLTK's 14 pixels, as FreeType
+// lays it out: the sum of the letters' advances; -1 when the font cannot
+// be found or read.
+int32_t measuredWidth(const std::string& text) {
+    std::string file;
+    if (std::FILE* p = popen("fc-match -f '%{file}' sans", "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p) != nullptr) file += buffer;
+        pclose(p);
+    }
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (file.empty() || FT_Init_FreeType(&library) != 0) return -1;
+    int64_t width = -1;
+    if (FT_New_Face(library, file.c_str(), 0, &face) == 0 && FT_Set_Pixel_Sizes(face, 0, 14) == 0) {
+        width = 0;
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            // Windows-1252 and Unicode agree from 160 on, and the texts
+            // here hold none of 128 to 159.
+            if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) {
+                width = -1;
+                break;
+            }
+            width += face->glyph->advance.x;
+        }
+        if (width >= 0) width = (width + 63) / 64;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return static_cast<int32_t>(width);
+}
 
 TEST_F(Dialogs, YesNoQuestionsAnswerNoToEscapeAndToADialogThatCannotOpen) {
     struct Case {
@@ -77,6 +116,52 @@ TEST_F(Dialogs, YesNoQuestionsAnswerNoToEscapeAndToADialogThatCannotOpen) {
 // yes whichever place the dialog gives it (left and default in one
 // dialog, left beside the default no in the other), one answer per
 // question when several questions follow each other.
+// A question stands whole in its box: the box widens so that the text's
+// width in the dialogs' font (measured by FreeType, not by the program's
+// rule) fits its static text, the buttons kept in the dialog's middle; a
+// short question keeps the template's 420 of 440 pixels. The questions are
+// those a user saw cut: a long file path of an EPS that exists, and the
+// gauge list's question.
+TEST_F(Dialogs, AQuestionsTextFitsItsBox) {
+    struct Case {
+        int32_t mode, language;
+        std::string text;
+        bool widened;
+    };
+    const Case cases[] = {
+        {3, 2, "/tmp/trialV28/tal/example/isoline/h28a.eps existiert, trotzdem \xFC" "berschreiben?", true},
+        {2, 2, "Wollen Sie die Pof-Listennummer in den Isolinienplan aufnehmen?", true},
+        {3, 1, "/home/user/talveron/example/isoline/h20200701_m01.eps exists, overwrite anyway?", true},
+        {2, 1, "Do you want to see points", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        INSTALL.language = c.language;
+        const int32_t textId = c.mode == 2 ? 10751 : 10761;
+        int32_t textWidth = 0, textX = 0, dialogWidth = 0, buttonsMiddle = 0;
+        look([&] {
+            const auto& d = *window().openNow;
+            textWidth = d.find(textId)->layout.width;
+            textX = d.find(textId)->layout.x;
+            dialogWidth = d.width();
+            buttonsMiddle = (d.find(1)->layout.x + d.find(2)->layout.x + d.find(2)->layout.width) / 2;
+        });
+        ok();
+        DAFFIRM(c.text, c.mode);
+        EXPECT_TRUE(window().scriptDone());
+        const int32_t measured = measuredWidth(c.text);
+        ASSERT_GT(measured, 0) << "the window's sans font, measured by FreeType";
+        EXPECT_LE(measured + 4, textWidth) << "the text and its margin within its static text";
+        EXPECT_LE(textX + textWidth + 10, dialogWidth) << "the static text within the dialog";
+        EXPECT_EQ(textWidth > 420, c.widened) << textWidth;
+        if (!c.widened) {
+            EXPECT_EQ(dialogWidth, 440);
+        }
+        EXPECT_NEAR(buttonsMiddle, dialogWidth / 2, 1) << "the buttons in the dialog's middle";
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(Dialogs, YesNoQuestionsAnsweredByTheButtonsLabels) {
     struct Case {
         int32_t mode;

@@ -279,40 +279,21 @@ TEST_F(DgnExport, TheDialogsAnswersAndItsOkButton) {
 // at 1:9000 290 x 212 mm; at 1:10000 (262 x 192 mm) and on A0 (1155 x
 // 831 mm) nothing is said.
 TEST_F(DgnExport, AScaleAtWhichTheDrawingIsLargerThanItsPaperIsSaid) {
-    struct Case {
-        int32_t paper;  // the list's entry, 1 A0 .. 5 A4
-        std::string scale, said;
-    };
     const auto larger = [](const std::string& at, const std::string& size) {
         return "Warning: At 1:" + at + " the plot of " + size +
                " mm is larger than the 263 x 200 mm that its paper Format A4 holds; written as asked. The largest "
                "scale that fits is 1:10000.";
     };
-    const std::vector<Case> cases = {
-        {5, "5000", larger("5000", "512 x 372")},
-        {5, "9000", larger("9000", "290 x 212")},
-        {5, "10000", ""},
-        {1, "5000", ""},
-    };
     INSTALL.language = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scale + " on " + std::to_string(c.paper));
-        const size_t before = boxTexts().size();
-        select(1117, c.paper);
-        type(1115, c.scale);
-        ok();
-        OPTDLG::PlotQuestions q;
-        int32_t status = 5;
-        DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, q, "dgn", status);
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(q.scale, std::stoi(c.scale));
-        EXPECT_EQ(q.paper, c.paper - 1);
-        const std::vector<std::string> boxes = boxTexts();
-        ASSERT_EQ(boxes.size(), before + (c.said.empty() ? 0u : 1u)) << ::testing::PrintToString(boxes);
-        if (!c.said.empty()) {
-            EXPECT_TRUE(boxSaid(c.said)) << boxes.back();
-        }
-    }
+    expectPaperMessages({{5, "5000", larger("5000", "512 x 372")},
+                         {5, "9000", larger("9000", "290 x 212")},
+                         {5, "10000", ""},
+                         {1, "5000", ""}},
+                        [](OPTDLG::PlotQuestions& q) {
+                            int32_t status = 5;
+                            DGNEXPSETTINGS(X0, X0 + 2500, Y0, Y0 + 1800, q, "dgn", status);
+                            return status;
+                        });
 }
 
 TEST_F(DgnExport, TheDialogSpeaksTheUsersLanguage) {

@@ -280,6 +280,37 @@ TEST_F(EpsExport, CancelAtEveryQuestionLeavesTheFolderAsItWas) {
     expectCancelChangesNothing(TLV::kDeviceEps, file("plan.eps"));
 }
 
+// A plot that cannot be written is said with its file and the system's
+// reason below the message, in either language: a folder that is not
+// there gives "No such file or directory"; nothing is written.
+TEST_F(EpsExport, AFileThatCannotBeWrittenIsSaidWithItsReason) {
+    struct Case {
+        int32_t language;
+        std::string message;
+    };
+    const Case cases[] = {{1, "Error: I/O-error during write:"},
+                          {2, "Error: I/O-Error w\xE4hrend des Schreibens:"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        map();
+        ok();  // limits
+        ok();  // the settings as proposed (1:10000, then as remembered)
+        const size_t before = boxTexts().size();
+        EXPECT_GT(exportMap(TLV::kDeviceEps, file("absent/plan.eps")), 0);
+        EXPECT_TRUE(window().scriptDone());
+        const std::vector<std::string> boxes = boxTexts();
+        ASSERT_GT(boxes.size(), before) << ::testing::PrintToString(boxes);
+        const auto said = std::find_if(boxes.begin() + static_cast<std::ptrdiff_t>(before), boxes.end(),
+                                       [&](const std::string& t) { return t.find(c.message) != std::string::npos; });
+        ASSERT_NE(said, boxes.end()) << ::testing::PrintToString(boxes);
+        EXPECT_NE(said->find("absent/plan.eps"), std::string::npos) << *said;
+        EXPECT_NE(said->find("No such file or directory"), std::string::npos) << *said;
+        EXPECT_FALSE(std::filesystem::exists(file("absent")));
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(EpsExport, AGraphicWithoutItsPlotFrameIsRefusedAndNothingIsWritten) {
     build({{2, 1, 4, 1, 0, kNone, "", {X0, X0 + 100.0}, {Y0, Y0}}});
     const auto before = listing();

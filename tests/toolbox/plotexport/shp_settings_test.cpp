@@ -188,34 +188,15 @@ TEST_F(ShapeSettingsTest, TheDialogsAnswersAndSaveChanges) {
 // the plot is 2500 / 5 + 12 = 512 by 1800 / 5 + 12 = 372 mm; at 1:10000
 // (262 x 192 mm) and on A0 (1155 x 831 mm) nothing is said.
 TEST_F(ShapeSettingsTest, AScaleAtWhichTheMapIsLargerThanItsPaperIsSaid) {
-    struct Case {
-        int32_t paper;  // the list's entry, 1 A0 .. 5 A4
-        std::string scale;
-        bool said;
-    };
     const std::string larger =
         "Warning: At 1:5000 the plot of 512 x 372 mm is larger than the 263 x 200 mm that its paper Format A4 "
         "holds; written as asked. The largest scale that fits is 1:10000.";
-    const std::vector<Case> cases = {{5, "5000", true}, {5, "10000", false}, {1, "5000", false}};
     INSTALL.language = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scale + " on " + std::to_string(c.paper));
-        const size_t before = boxTexts().size();
-        select(1117, c.paper);
-        type(1115, c.scale);
-        ok();
-        OPTDLG::PlotQuestions q;
+    expectPaperMessages({{5, "5000", larger}, {5, "10000", ""}, {1, "5000", ""}}, [](OPTDLG::PlotQuestions& q) {
         int32_t result = 7;
         GETSHPSETTINGS(0, 2500, 0, 1800, q, "shp", result);
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(q.scale, std::stoi(c.scale));
-        EXPECT_EQ(q.paper, c.paper - 1);
-        const std::vector<std::string> boxes = boxTexts();
-        ASSERT_EQ(boxes.size(), before + (c.said ? 1u : 0u)) << ::testing::PrintToString(boxes);
-        if (c.said) {
-            EXPECT_TRUE(boxSaid(larger)) << boxes.back();
-        }
-    }
+        return result;
+    });
 }
 
 TEST_F(ShapeSettingsTest, ASettingsFileThatCannotBeWrittenIsReported) {

@@ -785,10 +785,12 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
     if (outputs.empty()) return;
     output = FIXEDTEXT::fit("..." + last, std::max<size_t>(output.size(), 3 + last.size()));
     if (!unanswered.empty()) {
+        // One shapefile is said as one (1951), more with their count (1950).
         CatValues v;
-        v.i(static_cast<int32_t>(unanswered.size()));
+        const bool one = unanswered.size() == 1;
+        if (!one) v.i(static_cast<int32_t>(unanswered.size()));
         v.a(FIXEDTEXT::fit(TLV::shownName(unanswered.front()), 64), 64);
-        CATMESS("TLVTOOLS", 1950, v, status);
+        CATMESS("TLVTOOLS", one ? 1951 : 1950, v, status);
         return stop();
     }
     // The frame list file.

@@ -202,15 +202,14 @@ void TGBFORTS(int32_t& status, std::string_view table) {
         }
         if (!there) continue;
         const int32_t unanswered = TLV::QUESTIONS::note().count;
-        if (TLV::DAFFIRM(english() ? "File " + file + ".dbf exists, overwrite?"
-                                   : "Datei " + file + " existiert, \xFC" "berschreiben?",
-                         3))
-            continue;
-        // No answer came (Cancel, or the end of the input): the tool ends
-        // as cancelled there, with nothing written.
-        if (TLV::QUESTIONS::note().count > unanswered) return;
-        CATMESS("TALVERON", 100, CatValues{}, status);
-        return fail();
+        const std::string question = english() ? "File " + file + ".dbf exists, overwrite?"
+                                               : "Datei " + file + " existiert, \xFC" "berschreiben?";
+        if (TLV::DAFFIRM(question, 3)) continue;
+        // No, or no answer at all (Cancel, or the end of the input): the
+        // user keeps the tables, and the tool ends as cancelled there, with
+        // nothing written.
+        if (TLV::QUESTIONS::note().count == unanswered) TLV::QUESTIONS::unanswered(question);
+        return;
     }
     // 8. to 10. The plan's frame, topography and layer comments.
     auto frame = [&] {

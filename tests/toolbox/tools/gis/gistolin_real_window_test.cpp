@@ -2,7 +2,8 @@
 // and talveron with the tool and a shapefile on its command line, answers
 // the output file selector and the form question with Return (the proposed
 // name, ASCII), waits for the line graphics file to be written and for the
-// program to end after the "saved" box (exit code 0). The file selector as
+// program to end after the "saved" box (exit code 0), whose text is also
+// the last line of its standard output, as in a run without a display. The file selector as
 // the X server shows it is kept as a screenshot in the tests' output folder.
 //
 // The test is skipped only when no X server can be started at all.
@@ -74,6 +75,8 @@ TEST_F(GistolinWindow, AShapefileImportedInTheRealWindow) {
     std::string why;
     const int exitCode = xtest::endAnswering(x, program, 0, {{"Talveron", "Return"}}, log, why);
     EXPECT_EQ(exitCode, 0) << why << "; the program wrote: " << fileContent(output);
+    // Its last line on standard output, as without a display: the box's.
+    EXPECT_EQ(xtest::lastLineOf(fileContent(output)), "isoline/rivers.lin saved") << fileContent(output);
     const LineFile f = readLineFile(lin.string());
     ASSERT_EQ(f.elements.size(), 3u);
     EXPECT_EQ(f.elements[2].np, 3);

@@ -340,8 +340,12 @@ TEST_F(Gistolin, ShapefileListsFromTheCommandLine) {
     const Case cases[] = {
         {"fields, none, fields", {"u", "a", "l"}, 1,
          {warning, "isoline/u.lin saved", "isoline/l.lin saved",
-          "Error: 1 shapefiles of the list got no answer to the", "isoline/a.shp", "SHPTOLIN GISTOLIN TLVTOOLS"},
+          "Error: 1 shapefile of the list got no answer to the", "isoline/a.shp", "SHPTOLIN GISTOLIN TLVTOOLS"},
          {"u", "l"}, {"a"}},
+        {"none, fields, none", {"a", "u", "a"}, 1,
+         {warning, "isoline/u.lin saved", "Error: 2 shapefiles of the list got no answer to the", "isoline/a.shp",
+          "SHPTOLIN GISTOLIN TLVTOOLS"},
+         {"u"}, {"a", "l"}},
         {"none alone", {"a"}, 3, {"Cancelled at: Classifying field"}, {}, {"a"}},
         {"fields, fields", {"u", "l"}, 0, {warning, "isoline/u.lin saved", "isoline/l.lin saved"}, {"u", "l"}, {"a"}},
     };

@@ -481,7 +481,7 @@ TEST_F(ShapeImport, AListNamingAMissingShapefileSaysSo) {
 // field nor to the properties dialog (Cancel, or a run without a display):
 // nothing is written and nothing said saved, for one shapefile and for a
 // list of it alone; a list goes on with its other shapefiles, each said
-// saved, and then names the one not written (TLVTOOLS 1950, status 1),
+// saved, and then names the one not written (TLVTOOLS 1951, status 1),
 // without its frame list.
 TEST_F(ShapeImport, NoAnswerToThePropertiesWritesNothing) {
     OPTDLG::registerDrawTemplates();  // the properties dialog
@@ -526,7 +526,7 @@ TEST_F(ShapeImport, NoAnswerToThePropertiesWritesNothing) {
     EXPECT_EQ(one.elements[1].y, (std::vector<double>{1, 2}));
     EXPECT_FALSE(fs::exists(folder_ / "set.liv"));
     EXPECT_TRUE(boxShown("one.lin saved")) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("Error: 1 shapefiles of the list got no answer to the")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("Error: 1 shapefile of the list got no answer to the")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("plain.shp")) << ::testing::PrintToString(boxTexts());
 }
 

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,38 @@ TEST_F(TgbfortWindow, ThePagesTwoPlansAreThePagesPicturesInTheHeadlessAndTheReal
     realRun(x, true, edge, "tgbfort_plan_grid_edge", kEdgePicture);
     if (HasFatalFailure()) return;
     EXPECT_EQ(tables(), edgeTables);
+}
+
+// From the command line in the window, on tables of an earlier run: "no"
+// to "File tgbfparz.dbf exists, overwrite?" keeps them and ends the run as
+// cancelled; its last line on standard output is "Cancelled at:" and the
+// question, as without a display, exit code 3, every table as it was.
+TEST_F(TgbfortWindow, NoToTheFirstTableFromTheCommandLineEndsTheWindowRunCancelled) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr)
+        GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    makeTheProgressTable(0);
+    if (HasFatalFailure()) return;
+    std::map<std::string, std::string> before;
+    for (const char* t : kTables) {
+        std::ofstream(data_ / t, std::ios::binary) << "the table of an earlier run: " << t;
+        before[t] = fileContent(data_ / t);
+    }
+    const std::string output = programOutput();
+    const std::string log = (root_ / "xdotool.txt").string();
+    Process program({TALVERON_PROGRAM, "Tgb_fort", (data_ / "examtgbf.dbf").string()},
+                    {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, project_.string(), output);
+    ASSERT_TRUE(program.started());
+    const Window question = x.waitForWindow("Selection", program);
+    ASSERT_NE(question, 0u) << "no question (" << x.windows() << "); the program wrote: " << fileContent(output);
+    ASSERT_TRUE(x.waitDrawn(question));
+    ASSERT_TRUE(x.pressAndWaitGone(question, {"Return"}, log)) << "the default, no";
+    std::string why;
+    const int exitCode = xtest::endAnswering(x, program, 0, {}, log, why);
+    EXPECT_EQ(exitCode, 3) << why << "; the program wrote: " << fileContent(output);
+    EXPECT_EQ(xtest::lastLineOf(fileContent(output)), "Cancelled at: File tgbfparz.dbf exists, overwrite?")
+        << fileContent(output);
+    for (const char* t : kTables) EXPECT_EQ(fileContent(data_ / t), before[t]) << t;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "toolbox/platform/plt_window.h"
 #include "example/runprogram.h"
 #include "toolbox/tools/mining/tgbforts.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/util/tlv_geometry.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/traceback_names.h"
@@ -292,11 +293,17 @@ TEST_F(TgbfortExample, TheTablesOfAnEarlierRunAreReplacedOnlyWhenTheUserSaysSo) 
     EXPECT_FALSE(boxShown("user abort")) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(contents(), before);
 
+    // No keeps the tables: a cancel, not an error, ended at the question
+    // (the command line's "Cancelled at:" and exit code 3).
+    TLV::QUESTIONS::clear();
     pressLabelled("no");  // "File tgbfparz.dbf exists, overwrite?"
     status = -1;
     MINING::TGBFORTS(status);
-    EXPECT_GT(status, 0);
-    EXPECT_TRUE(boxShown("user abort")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
+    EXPECT_FALSE(boxShown("user abort")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(tracebackNames().empty()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_EQ(TLV::QUESTIONS::note().errors, 0);
+    EXPECT_EQ(TLV::QUESTIONS::cancelledAt(), "File tgbfparz.dbf exists, overwrite?");
     EXPECT_EQ(contents(), before);
 
     for (int k = 0; k < 3; ++k) pressLabelled("yes");  // the three tables
