@@ -6,7 +6,6 @@
 // switches between level and flow control.
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -494,9 +493,9 @@ void LakeCoupling::findCellFlows(std::span<const double> own, std::span<const do
 // Whether the heads resolve what a well's elements carry between its cells
 // (beyond: each element's flow at the heads beyond its share of the rate by
 // its whole conductance, where the solve may have taken the screens at
-// unequal shares): they do
-// where the largest of those flows outweighs what the solves leave of the
-// water the well's cells exchange (kStepWaterShare of it). Below it (a well
+// unequal shares): they do where the largest of those flows outweighs what
+// the solves leave of the water the well's cells exchange (kStepWaterShare
+// of it). Below it (a well
 // drawing a hundred-thousandth of the flow through its cells, or what the
 // heads give between the cells of a well of equal screens in alike layers)
 // the carried flows are what the solves leave of the heads, and each
