@@ -378,9 +378,13 @@ struct LakeCoupling {
     double dt = 0.0;
     double tol = 0.0;  // the accuracy of the levels
     std::span<double> solad{}, sovrs{}, sovd{};
-    // The share of each well connection's conductance that the solve took
-    // (1 where it took it whole; see findPendants).
+    // The share of each connection's conductance that the solve took (1
+    // where it took it whole; see findPendants).
     std::vector<double> solvedShare{};
+    // The water each node exchanges in its equation, the connections of the
+    // wells at their rate left out (the system as solved); empty where no
+    // well is at its rate.
+    std::vector<double> cellFlows{};
     std::span<float> sovhr1{}, sovhr{}, sovvr{}, sovvrm{}, sovvrl{};
     std::span<const float> brvhrg{}, brvvrg{};
     std::span<const LakeRecord> lakes{};
@@ -393,6 +397,8 @@ struct LakeCoupling {
     int32_t& state(size_t i) { return (*states)[i]; }
     double solved(size_t k) const { return solad[k] * (k < solvedShare.size() ? solvedShare[k] : 1.0); }
     void findSolvedShares();
+    void findCellFlows(std::span<const double> own, std::span<const double> rhs);
+    bool carriesResolved(std::span<const size_t> elements, std::span<const double> beyond) const;
     void connectionFlows();
     void rateWellFlows(int32_t i);
     void dryLakes();
@@ -451,15 +457,63 @@ void LakeCoupling::findSolvedShares() {
     if (c.mW < 1 || !exists(ARR::sold)) return;
     MEMORYMOD::Binding bind(status);
     const std::span<const double> sold = bind.view<const double>(ARR::sold);
+    const std::span<const double> solrs = bind.optional<const double>(ARR::solrs);
     if (status != 0 || sold.size() < static_cast<size_t>(n) || solad.size() < static_cast<size_t>(c.m) ||
         solind.size() < 2 * static_cast<size_t>(c.m))
         return;
     bool atRate = false;
     for (int32_t i = 0; i < nW; ++i) atRate = atRate || state(static_cast<size_t>(i)) == 5;
     if (!atRate) return;
+    solvedShare.resize(static_cast<size_t>(c.m), 1.0);
     for (const Pendant& p : findPendants(solad, sold, solind, n, c.m, nWL))
         for (const PendantLink& link : p.links)
-            if (link.connection < c.mW) solvedShare[static_cast<size_t>(link.connection)] = link.share;
+            if (link.connection < c.m) solvedShare[static_cast<size_t>(link.connection)] = link.share;
+    if (solrs.size() >= static_cast<size_t>(n)) findCellFlows(sold, solrs);
+}
+
+// The solver's equation of a node: own d x + sum over its connections of
+// C (x - x_other) = rs (a negative conductance takes no part). The water a
+// node exchanges in it, the connections of the wells at their rate left
+// out: |rs - d x| and |C (x - x_other)| of each other connection.
+void LakeCoupling::findCellFlows(std::span<const double> own, std::span<const double> rhs) {
+    cellFlows.assign(static_cast<size_t>(n), 0.0);
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) cellFlows[i] = std::fabs(rhs[i] - own[i] * solx[i]);
+    for (int32_t k = 0; k < c.m; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        const int32_t i = solind[2 * kk], j = solind[2 * kk + 1];
+        if (i < 1 || i > n || j < 1 || j > n || !(solad[kk] > 0.0)) continue;
+        if (k < c.mW && i <= nW && state(static_cast<size_t>(i - 1)) == 5) continue;
+        const double q = std::fabs(solad[kk] * solvedShare[kk] *
+                                   (solx[static_cast<size_t>(i - 1)] - solx[static_cast<size_t>(j - 1)]));
+        cellFlows[static_cast<size_t>(i - 1)] += q;
+        cellFlows[static_cast<size_t>(j - 1)] += q;
+    }
+}
+
+// Whether the heads resolve what a well's elements carry between its cells
+// (beyond: each element's flow at the heads beyond its share of the rate by
+// its whole conductance, where the solve may have taken the screens at
+// unequal shares): they do where the largest of those flows outweighs what
+// the solves leave of the water the well's cells exchange (kStepWaterShare
+// of it). Below it (a well
+// drawing a hundred-thousandth of the flow through its cells, or what the
+// heads give between the cells of a well of equal screens in alike layers)
+// the carried flows are what the solves leave of the heads, and each
+// element takes its share of the rate by its whole conductance (the well's
+// own conductances, whatever shares the solve took them at), at every
+// scale of the conductivities.
+bool LakeCoupling::carriesResolved(std::span<const size_t> elements, std::span<const double> beyond) const {
+    if (cellFlows.empty()) return true;
+    std::vector<size_t> cells;
+    double largest = 0.0, exchanged = 0.0;
+    for (size_t e = 0; e < elements.size(); ++e) {
+        const size_t v = static_cast<size_t>(solind[2 * elements[e] + 1] - 1);
+        largest = std::max(largest, std::fabs(beyond[e]));
+        if (std::find(cells.begin(), cells.end(), v) != cells.end()) continue;
+        cells.push_back(v);
+        exchanged += cellFlows[v];
+    }
+    return largest > kStepWaterShare * exchanged;
 }
 
 // A well at its rate (not a horizontal one) gives its rate Q to its cells,
@@ -471,28 +525,39 @@ void LakeCoupling::findSolvedShares() {
 // element's conductance as the solve took it: where the solve took a
 // screen's at a share, the heads of its cells differ by what that share
 // carries, and the whole conductance would carry that many times as much
-// between them.
+// between them. Where the heads do not resolve what the elements carry
+// (carriesResolved), each takes C_e Q / sum C of its whole conductance.
 void LakeCoupling::rateWellFlows(int32_t i) {
     const size_t ii = static_cast<size_t>(i - 1);
     if (state(ii) != 5 || (ii < types.size() && types[ii] > 2)) return;
     std::vector<size_t> elements;
-    double sum = 0.0;
+    double sum = 0.0, whole = 0.0;
     for (int32_t k = 1; k <= c.mW; ++k) {
         const size_t kk = static_cast<size_t>(k - 1);
         const int32_t v = solind[2 * kk + 1];
         if (solind[2 * kk] != i || v < 1 || v > n || !(solad[kk] >= 0.0)) continue;
         elements.push_back(kk);
         sum += solved(kk);
+        whole += solad[kk];
     }
     if (!(sum > 0.0)) return;
     const double Q = at(sovrs, n, i, 2) + dt * at(sovrs, n, i, 3);
+    std::vector<double> shares(elements.size()), carried(elements.size());
+    for (size_t e = 0; e < elements.size(); ++e) {
+        const double he = solx[static_cast<size_t>(solind[2 * elements[e] + 1] - 1)];
+        double between = 0.0;
+        for (const size_t f : elements) between += solved(f) * (solx[static_cast<size_t>(solind[2 * f + 1] - 1)] - he);
+        shares[e] = solved(elements[e]) * Q / sum;
+        carried[e] = solved(elements[e]) * between / sum;
+    }
+    // Each element's flow beyond its share by its whole conductance.
+    std::vector<double> beyond(elements.size());
+    for (size_t e = 0; e < elements.size(); ++e) beyond[e] = shares[e] + carried[e] - solad[elements[e]] * Q / whole;
+    const bool resolved = carriesResolved(elements, beyond);
     work[ii] = 0.0;
-    for (const size_t e : elements) {
-        const double he = solx[static_cast<size_t>(solind[2 * e + 1] - 1)];
-        double carried = 0.0;
-        for (const size_t f : elements) carried += solved(f) * (solx[static_cast<size_t>(solind[2 * f + 1] - 1)] - he);
-        const double q = solved(e) * (Q + carried) / sum;
-        sovvrl[e] = static_cast<float>(q);
+    for (size_t e = 0; e < elements.size(); ++e) {
+        const double q = resolved ? shares[e] + carried[e] : solad[elements[e]] * Q / whole;
+        sovvrl[elements[e]] = static_cast<float>(q);
         work[ii] += q;
     }
 }

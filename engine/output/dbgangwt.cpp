@@ -32,6 +32,7 @@
 #include "foundation/register/messstellen.h"
 #include "foundation/register/messstellen_points.h"
 #include "foundation/register/model_time.h"
+#include "output_record.h"
 #include "output_internal.h"
 #include "outrmas_writer.h"
 #include "foundation/base/routine.h"
@@ -187,6 +188,16 @@ class Table {
         bool written = false;
         const NUMBERFIT::Fitted f = DBASE::writeNumber(writer_.table(), r, c, v, written);
         return kept(r, c, f, written) || refuse(r, c, OUTRMASWORK::realText(v));
+    }
+    // A flow: as real, then by the rule of the flows of the result tables
+    // (OUTPUTRECORD::flowText): a discharge of 4.32e-4 m3/d as 0.000432, not
+    // 0.000, one of 4.32e-15 m3/d as 4.32E-15, the header's 8.3 unchanged.
+    bool flow(int r, Column c, double v) {
+        if (!real(r, c, v)) return false;
+        const Field& f = fields_[static_cast<size_t>(c)];
+        std::string t = OUTPUTRECORD::flowText(v, f.width, f.decimals);
+        if (t.size() != static_cast<size_t>(f.width) || t.find_first_not_of(' ') == std::string::npos) return true;
+        return DBFWriteAttributeDirectly(writer_.table(), r, c, t.data()) != 0 || refuse(r, c, t);
     }
     bool integer(int r, Column c, int32_t v) {
         bool written = false;
@@ -378,7 +389,7 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
             }
             // Fields 9 to 23; a value that is missing leaves its field blank.
             if (std::fabs(h) < kWritten) ok = ok && table.real(r, kHb, h);
-            if (discharge && std::fabs(q) < kWritten) ok = ok && table.real(r, kQb, q * g);
+            if (discharge && std::fabs(q) < kWritten) ok = ok && table.flow(r, kQb, q * g);
             auto concentration = [&](double v, Column mantissa) {
                 double a = 0.0;
                 int32_t e = 0;
@@ -387,7 +398,7 @@ void DBGANGWT(std::span<const int32_t> divizu, std::span<const float> pegbewer, 
             };
             if (NM1 >= 1 && c > kDefined) ok = ok && concentration(c, kMig1b);
             if (std::fabs(m) < kWritten) ok = ok && table.real(r, kHm, m > -5000.0f ? m : m + 10000.0f);
-            if (discharge && std::fabs(qm) < kWritten) ok = ok && table.real(r, kQm, qm * g);
+            if (discharge && std::fabs(qm) < kWritten) ok = ok && table.flow(r, kQm, qm * g);
             if (NM1 >= 1 && cm > kMeasuredFloor) ok = ok && concentration(cm, kMig1m);
             if (mark != ' ') ok = ok && table.text(r, kBew, std::string(1, mark));
             for (int32_t k = 0; k < 4; ++k) {

@@ -71,6 +71,14 @@ std::string exponentText(double value, int32_t width, int32_t decimals) {
     return e.text;
 }
 
+std::string flowText(double value, int32_t width, int32_t decimals) {
+    if (width <= 4 || !std::isfinite(value)) return {};
+    if (std::string exponent = exponentText(value, width, decimals); !exponent.empty()) return exponent;
+    const int32_t needed = singleDecimals(value, width, decimals);
+    if (needed <= decimals) return {};
+    return numberText(value, width, needed);
+}
+
 void unsignedZero(std::span<char> field) {
     const std::string_view written(field.data(), field.size());
     if (const size_t minus = written.find('-');

@@ -34,6 +34,15 @@ int32_t singleDecimals(double value, int32_t width, int32_t decimals);
 // dBase readers read a numeric field's exponent form as its number.
 std::string exponentText(double value, int32_t width, int32_t decimals);
 
+// The text of a flow (or a velocity, a level) in a field by the rule of
+// the flows: its exponent form where exponentText gives one (4.32e-15 in a
+// field of 10: "  4.32E-15"), else its text at the decimals of
+// singleDecimals where they are more than the field's (4.32e-7 in one of 12
+// of six: " 0.000000432"); empty where the text at the field's decimals
+// stands, and in a field of 4 places or fewer, whose fixed zero stays.
+// Either text fills the width, or is blank where the value does not fit.
+std::string flowText(double value, int32_t width, int32_t decimals);
+
 // A number's text in a field with its sign taken off where no digit of it
 // is other than 0: a value that rounds to zero at the field's decimals is
 // written 0 ("0.00000000", not "-0.00000000").

@@ -332,6 +332,13 @@ struct ChunkColumns {
     void flow(size_t column, Value&& value) {
         moreDecimals(column, value, OUTPUTRECORD::singleDecimals, true);
     }
+    // A velocity: at the column's decimals, and one that they keep fewer
+    // than three digits of in its exponent form (-1.08e-12 m/d as
+    // -1.08E-12, not 0.000000).
+    template <class Value>
+    void tiny(size_t column, Value&& value) {
+        moreDecimals(column, value, [](double, int32_t, int32_t decimals) { return decimals; }, true);
+    }
     void nonZero(size_t column, std::span<const float> array) {
         flow(column, [&](size_t t, double& v) {
             const float value = array[t];
@@ -489,7 +496,7 @@ void resultColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o)
         return true;
     });
     for (const auto& [column, velocity] : {std::pair{kVx, g.vx}, std::pair{kVy, g.vy}, std::pair{kVz, g.vz}}) {
-        o.real(column, [&, &velocity = velocity](size_t r, double& v) {
+        o.tiny(column, [&, &velocity = velocity](size_t r, double& v) {
             v = velocity[r] * 86400.0;
             return true;
         });

@@ -190,14 +190,8 @@ void Columns::real(size_t k, double value) {
 void Columns::level(size_t k, double value) {
     real(k, value);
     if (k >= width_.size() || width_[k] < 1 || !std::isfinite(value)) return;
-    const int32_t decimals = d_[k].decimals, places = width_[k];
-    if (const std::string exponent = OUTPUTRECORD::exponentText(value, places, decimals); !exponent.empty()) {
-        if (exponent.size() == static_cast<size_t>(places)) std::memcpy(field(k), exponent.data(), exponent.size());
-        return;
-    }
-    const int32_t needed = OUTPUTRECORD::singleDecimals(value, places, decimals);
-    if (needed <= decimals) return;
-    const std::string text = OUTPUTRECORD::numberText(value, places, needed);
+    const int32_t places = width_[k];
+    const std::string text = OUTPUTRECORD::flowText(value, places, d_[k].decimals);
     if (text.size() != static_cast<size_t>(places) || text.find_first_not_of(' ') == std::string::npos) return;
     std::memcpy(field(k), text.data(), text.size());
 }

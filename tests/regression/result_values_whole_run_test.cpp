@@ -290,20 +290,22 @@ TEST_F(ResultValuesSaved, TheTablesVelocityIsOverNeInMetresADayTheSavedOneOverBo
     for (const double v : vx) EXPECT_NEAR(v, flux / 0.3, 1e-3 * flux / 0.3);
 }
 
-// A velocity and a depth to water that round to zero are written without
-// their sign too. The strip of kf 1e-15 m/s turned about (98.757 m on the
+// A velocity far below its field's decimals keeps its digits in its
+// exponent form, and a depth to water that rounds to zero is written
+// without its sign. The strip of kf 1e-15 m/s turned about (98.757 m on the
 // west face, 100.007 m on the east one) carries its Darcy flux of 1e-15 x
 // 1.25 / 500 = 2.5e-18 m/s towards the west, against the x axis: VX is
-// -2.5e-18 / 0.2 x 86,400 = -1.08e-12 m/d, which was written -0.000000 in
-// its field of six decimals. Each cell is 20 m thick (the same
+// -2.5e-18 / 0.2 x 86,400 = -1.08e-12 m/d, which was written -0.000000,
+// then 0.000000, in its field of six decimals: now -1.08E-12 (the header's
+// 10.6 unchanged), read as that number by GDAL (the field times 1). Each cell is 20 m thick (the same
 // transmissivity, so its head lies on the line, 98.757 + 0.25 (is - 0.5) m:
 // 98.882 to 99.882 m) with its top, the ground without a ground level of
 // its own, 2 mm below that head (bottoms 78.88 to 79.88 m), so that GWFA,
-// ground minus head, is -0.002 m, which was -0.00 at two decimals. Each is
-// 0 without a sign, and VY and VZ of the strip too; the saved array vx
+// ground minus head, is -0.002 m, which was -0.00 at two decimals: 0.00
+// without a sign; VY and VZ of the strip are 0 or empty; the saved array vx
 // holds the negative velocity (over both porosities in m/s: -2.5e-18 /
 // 0.4).
-TEST_F(ResultValuesSaved, AVelocityAndADepthToWaterThatRoundToZeroAreWrittenWithoutTheirSign) {
+TEST_F(ResultValuesSaved, ATinyVelocityKeepsItsExponentFormAndADepthToWaterThatRoundsToZeroItsUnsignedZero) {
     Model m = wholerun::steadyStrip(5);
     const auto head = [](int is) { return 98.757 + 0.25 * (is - 0.5); };
     m.cell = [head](int is, int, int) {
@@ -325,7 +327,10 @@ TEST_F(ResultValuesSaved, AVelocityAndADepthToWaterThatRoundToZeroAreWrittenWith
         const Record cell = run.cell("202002.01", is, 1, 1);
         EXPECT_NEAR(ModelRun::number(cell, "H"), head(is), 1e-4);
         EXPECT_NEAR(ModelRun::number(cell, "ZO") - ModelRun::number(cell, "H"), -0.002, 1e-4);
-        EXPECT_EQ(cell.at("VX"), "0.000000");
+        const double velocity = -flux / 0.2 * 86400.0;
+        EXPECT_NEAR(velocity, -1.08e-12, 1e-16);
+        EXPECT_NE(cell.at("VX").find("E-12"), std::string::npos) << cell.at("VX");
+        EXPECT_NEAR(ModelRun::number(cell, "VX"), velocity, 1e-2 * std::fabs(velocity)) << cell.at("VX");
         for (const char* field : {"VY", "VZ"}) {
             if (!cell.at(field).empty()) {
                 EXPECT_EQ(cell.at(field), "0.000000") << field;
@@ -333,6 +338,15 @@ TEST_F(ResultValuesSaved, AVelocityAndADepthToWaterThatRoundToZeroAreWrittenWith
         }
         EXPECT_EQ(cell.at("GWFA"), "0.00");
     }
+    const std::filesystem::path cells = run.resultFile("202002.01", "res0");
+    ASSERT_TRUE(OGRINFO::sql(cells, "SELECT VX * 1 AS V FROM " + cells.stem().string(), run.folder / "ogrinfo_vx.txt"));
+    const std::string listing = FILEBYTES::read(run.folder / "ogrinfo_vx.txt");
+    int read = 0;
+    for (size_t at = listing.find("V (Real) = "); at != std::string::npos; at = listing.find("V (Real) = ", at + 1)) {
+        ++read;
+        EXPECT_NEAR(std::strtod(listing.c_str() + at + 11, nullptr), -1.08e-12, 1e-14) << listing;
+    }
+    EXPECT_EQ(read, 5) << listing;
     const std::regex signedZero(R"(^-[0. ]*$)");
     for (const char* table : {"res0", "rand"})
         for (const Record& r : run.results("202002.01", table))

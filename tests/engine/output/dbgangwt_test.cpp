@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/fixedtext.h"
 #include "foundation/register/boundary_counts.h"
 #include "engine/output/dbgangwt.h"
 #include "foundation/register/gangdata.h"
@@ -24,6 +25,7 @@
 #include "foundation/register/model_time.h"
 #include "output_fixture.h"
 #include "tests/support/run_program.h"
+#include "toolbox/tools/hydrograph/measured.h"
 
 namespace {
 
@@ -321,6 +323,73 @@ TEST_F(DbgangwtTest, NumbersThatDoNotFitTakeFewerDecimalsOrAWiderField) {
     EXPECT_EQ(q.at(0, "QB"), "2400.000");
     EXPECT_EQ(q.at(1, "QB"), "50000.00");
     EXPECT_EQ(q.fields[9], "QB N 8.3");
+}
+
+// A discharge far below QB's and QM's third decimal (8 places) keeps its
+// digits by the rule of the flows of the result tables: 5e-9 m3/s (4.32e-4
+// m3/d) is 0.000432 at six decimals, 5e-20 m3/s (4.32e-15 m3/d, a well of
+// tight layers) 4.32E-15 in its exponent form, where the field's three
+// decimals wrote 0.000; a withdrawal's sign takes a place, -0.00043 and
+// -4.3E-15 (two digits, 0.5 % of the value); 0.001 m3/s keeps 86.400; the
+// header's 8.3 unchanged. The computed value goes into QB, the measured one into QM
+// (point 1 at time 2). shapelib, the tool box's reader of the hydrograph
+// tables (Vivedede's, record by record and field by name) and GDAL's
+// ogrinfo (the field times 1, so that it shows its digits, not the
+// header's decimals) read each back as the flow to the single value.
+TEST_F(DbgangwtTest, TinyDischargesKeepTheirDigits) {
+    struct Case {
+        float q;           // m3/s
+        const char* text;  // QB and QM as the table holds them
+        double relative;   // what its digits keep of it
+    };
+    const Case cases[] = {{5e-9f, "0.000432", 1e-6},   {-5e-9f, "-0.00043", 6e-3}, {5e-20f, "4.32E-15", 1e-6},
+                          {-5e-20f, "-4.3E-15", 6e-3}, {0.001f, "  86.400", 1e-6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fillSeries();
+        GANGDATA::PEQSAV.at(1, 1, 2) = c.q;
+        GANGDATA::PEQSAV.at(1, 2, 2) = c.q;
+        clearOutput();
+        ASSERT_EQ(write(4), 0) << output();
+        const Read t = readTable(table("mess.dbf"));
+        ASSERT_EQ(t.records.size(), 9u);
+        EXPECT_EQ(t.fields[9], "QB N 8.3");
+        const double flow = static_cast<double>(c.q) * 86400.0;
+        const double tolerance = c.relative * std::fabs(flow);
+        for (const char* field : {"QB", "QM"}) {
+            SCOPED_TRACE(field);
+            DBFHandle dbf = DBFOpen(table("mess.dbf").c_str(), "rb");
+            ASSERT_NE(dbf, nullptr);
+            const int f = DBFGetFieldIndex(dbf, field);
+            const std::string raw = DBFReadStringAttribute(dbf, 1, f);
+            const double value = DBFReadDoubleAttribute(dbf, 1, f);
+            DBFClose(dbf);
+            EXPECT_EQ(FIXEDTEXT::trimLeft(raw), FIXEDTEXT::trimLeft(c.text));
+            EXPECT_NEAR(value, flow, tolerance);
+            // The tool box's reader, as Vivedede reads the table.
+            std::vector<double> read;
+            int32_t status = 0;
+            ASSERT_TRUE(HYDROGRAPH::eachRecord(table("mess.dbf"), [&](const std::string& text) {
+                double v = 0.0;
+                HYDROGRAPH::tableNumber(text, field, v);
+                read.push_back(v);
+                return true;
+            }, status, true)) << status;
+            ASSERT_EQ(read.size(), 9u);
+            EXPECT_NEAR(read[1], flow, tolerance);
+            const std::string out = (tempDir() / "ogrinfo.txt").string();
+            ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-q", "-sql", std::string("SELECT ") + field + " * 1 AS V FROM testmess",
+                                  table("mess.dbf")},
+                                 out),
+                      0)
+                << fileContent(out);
+            const std::string listing = fileContent(out);
+            // The second record's value (the others of QM are empty).
+            const size_t second = listing.find("V (Real) = ", listing.find("OGRFeature(testmess):1"));
+            ASSERT_LT(second, listing.find("OGRFeature(testmess):2")) << listing;
+            EXPECT_NEAR(std::strtod(listing.c_str() + second + 11, nullptr), flow, tolerance) << listing;
+        }
+    }
 }
 
 // A head that is no number is no head: its field stays blank, as a missing

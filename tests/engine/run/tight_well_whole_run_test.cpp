@@ -327,6 +327,17 @@ std::vector<ScreenCase> screenCases() {
 
 class TightScreen : public ::testing::TestWithParam<ScreenCase> {};
 
+// Every head of every layer of the three on the hand heads to the table's
+// rounding (0.5 mm).
+void expectLayersOnHandHeads(const ModelRun& run, const Heads& hand) {
+    for (int mg = 1; mg <= 3; ++mg)
+        for (int jz = 1; jz <= kRows; ++jz)
+            for (int is = 1; is <= kColumns; ++is)
+                EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, jz, mg), "H"),
+                            hand[static_cast<size_t>(jz - 1)][static_cast<size_t>(is - 1)], 5.01e-4)
+                    << "column " << is << ", row " << jz << ", layer " << mg;
+}
+
 // Steady and transient, every head of every layer on the hand heads to the
 // table's rounding (0.5 mm), the well's level Q / 3 / C below its cells,
 // and the water the given heads bring the well's rate: the boundary
@@ -349,12 +360,7 @@ TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
             wellStrip(c.scale, steady, false, 3, c.solver.keyword.empty() ? nullptr : &c.solver),
             "tight_screen_" + c.name);
         ASSERT_EQ(run.status, 0) << run.report();
-        for (int mg = 1; mg <= 3; ++mg)
-            for (int jz = 1; jz <= kRows; ++jz)
-                for (int is = 1; is <= kColumns; ++is)
-                    EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, jz, mg), "H"),
-                                hand[static_cast<size_t>(jz - 1)][static_cast<size_t>(is - 1)], 5.01e-4)
-                        << "column " << is << ", row " << jz << ", layer " << mg;
+        expectLayersOnHandHeads(run, hand);
         const double wellCell = hand[kWellRow - 1][kWellColumn - 1];
         double given = 0.0, well = 0.0;
         int elements = 0;
@@ -376,6 +382,63 @@ TEST_P(TightScreen, AWellScreenedInEveryLayerTakesTheSameHeadsAtEveryScale) {
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TightScreen, ::testing::ValuesIn(screenCases()),
                          [](const auto& info) { return info.param.name; });
+
+// The same well at its rate and at a hundred-thousandth of it (Q / 3 / T =
+// 1e-5 / 9 m a layer, its cell 1.2e-6 m below the line), at 1e-4 m/s and
+// with cells of 1e-20 m/s under the default #kfmin, which takes them at
+// 1e-15 m/s: 4.32e-15 m3/d against the 1.2e-9 m3/d the strip carries, less
+// than its solves resolve of its cells' flows. Beside them the whole rate
+// at 1e-12 and (#kfmin lowered) 1e-20 m/s. The layers and the screens are
+// alike, so each screen takes Q / 3 at every scale and every rate (its
+// whole conductance's share of the three equal ones): each element's QR in
+// the boundary table (12 places: six digits in its exponent form) is Q / 3
+// to 1e-5 of it, the heads of every layer are the hand heads of Q / T (the
+// line's where the rate is 1e-5: 99.550 m in the well's cell), to the
+// table's rounding, and the well's cell in the wells table (four decimals)
+// 99.4422 m at the whole rate (hand 99.44217 m), steady and transient.
+TEST(TightScreenShares, EveryScreenTakesItsShareOfTheRateAtEveryScaleAndRate) {
+    struct Case {
+        WellCase scale;
+        double rateFactor;
+        double cellKf;  // as the run takes it (#kfmin)
+    };
+    const Case cases[] = {
+        {kCases[0], 1.0, 1e-4},
+        {{"Ordinary1em4SmallRate", -4, false, true}, 1e-5, 1e-4},
+        {kCases[1], 1.0, 1e-12},
+        {kCases[3], 1.0, 1e-20},
+        {{"Raised1em20", -20, false, true}, 1.0, 1e-15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale.name);
+        const double rate = 4.32e-7 * c.rateFactor * std::pow(10.0, c.scale.ke + 12);  // m3/d
+        const Heads hand = handHeads(rate / 86400.0 / 3.0 / (15.0 * c.cellKf));
+        for (const bool steady : {true, false}) {
+            SCOPED_TRACE(steady ? "steady" : "transient");
+            const ModelRun run = wholerun::runModel(wellStrip(c.scale, steady, false, 3, nullptr, 0, c.rateFactor),
+                                                    std::string("tight_screen_shares_") + c.scale.name);
+            ASSERT_EQ(run.status, 0) << run.report();
+            expectLayersOnHandHeads(run, hand);
+            int elements = 0;
+            for (const auto& r : run.results("202002.01", "rand")) {
+                if (r.at("NAME").rfind("bwl", 0) != 0 || r.at("H").empty()) continue;
+                ++elements;
+                EXPECT_NEAR(ModelRun::number(r, "QR"), -rate / 3.0, 1e-5 * rate / 3.0) << r.at("QR");
+            }
+            EXPECT_EQ(elements, 3);
+            const std::vector<wholerun::Record> wells = run.where("202002.01", "rbru", "NAME", "bwl");
+            ASSERT_EQ(wells.size(), 4u) << run.report();
+            const double wellCell = hand[kWellRow - 1][kWellColumn - 1];
+            if (c.rateFactor == 1.0 && c.cellKf != 1e-15) {
+                EXPECT_NEAR(wellCell, 99.44217, 5e-6);
+            }
+            for (size_t e = 0; e < 3; ++e) {
+                EXPECT_NEAR(ModelRun::number(wells[e], "H"), wellCell, 5.01e-5) << "element " << e + 1;
+                EXPECT_NEAR(ModelRun::number(wells[e], "Q"), -rate / 3.0, 1e-3 * rate / 3.0) << wells[e].at("Q");
+            }
+        }
+    }
+}
 
 // The well of the same screens of 1e-4 m/s in layers 1 and 2 of the three
 // alone, at ten times the rate (Q = 50 kf m3/s, Q / T = 10/9 m). Layer 3
