@@ -314,8 +314,9 @@ struct CellTableReader {
 // in a table sorted by row, column and layer (so that no cell comes twice)
 // and its row is one the parts can take: the balance classes new to the list
 // are numbered between the two passes in the order of their first use in
-// the table. The values, the class numbers and the progress are those of
-// the records read one by one, and no row of such a table gives a message.
+// the table, and no record gives the cell that the first record gave. The
+// values, the class numbers and the progress are those of the records read
+// one by one, and no row of such a table gives a message.
 // False, with nothing changed, when the table is not such a table.
 bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, BalanceClasses& classes,
                  std::vector<uint8_t>& given, bool& mark, int32_t& status) {
@@ -339,6 +340,9 @@ bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, Bal
             return false;
         if (is == g.m + 1 || jz == g.n + 1) return true;
         const size_t c = g.at(is, jz, mg);
+        // The cell that the first record gave: this record gives it twice,
+        // which the reading one by one says.
+        if (given[c] != 0) return false;
         taken[c] = 1;
         return reader.test(f, is, jz, mg, c, parts[static_cast<size_t>(p)]);
     };
