@@ -253,18 +253,16 @@ struct SubLayer {
 
     void open(std::string_view mName, std::string_view kfName, bool kept, bool inTable, const GridShape& g,
               std::span<float>& mView, std::span<float>& kfView, int32_t& status) {
+        // Their start values are the table's (startValues).
         if (kept) {
             mView = gridReals(mName, g, 1, status);
             if (status == 0) kfView = gridReals(kfName, g, 1, status);
         } else if (inTable) {
-            m.assign(static_cast<size_t>(g.cells()), 0.0f);
-            kf.assign(static_cast<size_t>(g.cells()), kMissing);
+            m.resize(static_cast<size_t>(g.cells()));
+            kf.resize(static_cast<size_t>(g.cells()));
             mView = m;
             kfView = kf;
-            return;
         }
-        fill(mView, 0.0f);
-        fill(kfView, kMissing);
     }
     void close(std::string_view mName, std::string_view kfName, const GridShape& g, int32_t& status) {
         if (!seen || m.empty()) return;
@@ -293,18 +291,21 @@ struct CellTableReader {
     std::function<void(bool& mark, int32_t& status)> finish;  // after the table is closed
     std::span<const float> z, m;                              // for the layer order
     // The reading in parts, for a reader that has it, each record read and
-    // decoded once: keep opens arrays aside, copies of the reader's arrays
-    // as they are (false without the memory for them); test tells, on any
-    // thread, whether the row of cell c is one the parts can take, one that
-    // gives no message and changes nothing but its cell's values and its
-    // part's new class names and flags, and puts what the row gives into
-    // cell c of the arrays aside; once every row passed, take copies the
-    // arrays aside onto the reader's (taken: one byte per cell, 1 where the
-    // parts took its row) and join takes each part's flags. Nothing of a
-    // table that a row refuses reaches the reader's arrays.
-    std::function<bool()> keep;
+    // decoded once: keep keeps what restore needs (given: one byte per
+    // cell, 1 for the cell of the first record; false without the memory);
+    // test tells, on any thread, whether the row of cell c is one the parts
+    // can take, one that gives no message and changes nothing but its
+    // cell's values and its part's new class names and flags, and puts what
+    // the row gives into cell c of the reader's arrays (its balance classes
+    // by their packed names); once every row passed, take numbers the
+    // classes of the cells the parts took (taken: one byte per cell, 1
+    // where the parts took its row) and join takes each part's flags. A
+    // table that a row refuses gets its arrays back as keep found them
+    // (restore): nothing of its parts remains.
+    std::function<bool(std::span<const uint8_t> given)> keep;
     std::function<bool(Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part)> test;
     std::function<void(std::span<const uint8_t> taken)> take;
+    std::function<void()> restore;
     std::function<void(const RowPart& part)> join;
 };
 
@@ -313,12 +314,14 @@ struct CellTableReader {
 // in a table sorted by row, column and layer (so that no cell comes twice)
 // and its row is one the parts can take: the balance classes new to the list
 // are numbered between the two passes in the order of their first use in
-// the table. The values, the class numbers and the progress are those of
-// the records read one by one, and no row of such a table gives a message.
+// the table, and no record gives the cell that the first record gave. The
+// values, the class numbers and the progress are those of the records read
+// one by one, and no row of such a table gives a message.
 // False, with nothing changed, when the table is not such a table.
 bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, BalanceClasses& classes,
                  std::vector<uint8_t>& given, bool& mark, int32_t& status) {
-    if (!reader.test || !reader.take || reader.lupeSlot != 0 || !TABLEPARTSFIT(t, 2)) return false;
+    if (!reader.test || !reader.take || !reader.restore || reader.lupeSlot != 0 || !TABLEPARTSFIT(t, 2))
+        return false;
     std::vector<RowPart> parts;
     std::vector<uint8_t> taken;
     try {
@@ -327,7 +330,7 @@ bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, Bal
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!reader.keep()) return false;
+    if (!reader.keep(given)) return false;
     TableParts reading;
     reading.most = static_cast<int32_t>(parts.size());
     reading.test = [&](int32_t i, Fields f, int32_t p) {
@@ -337,6 +340,9 @@ bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, Bal
             return false;
         if (is == g.m + 1 || jz == g.n + 1) return true;
         const size_t c = g.at(is, jz, mg);
+        // The cell that the first record gave: this record gives it twice,
+        // which the reading one by one says.
+        if (given[c] != 0) return false;
         taken[c] = 1;
         return reader.test(f, is, jz, mg, c, parts[static_cast<size_t>(p)]);
     };
@@ -356,8 +362,11 @@ bool readInParts(CellTableReader& reader, InputTable& t, const GridShape& g, Bal
         }
         return true;
     };
-    if (!TABLEINPARTS(t, 2, reading, status)) return false;
-    if (status > 0) return true;
+    const bool read = TABLEINPARTS(t, 2, reading, status);
+    if (!read || status > 0) {
+        reader.restore();
+        return read;
+    }
     reader.take(taken);
     for (size_t c = 0; c < given.size(); ++c) given[c] |= taken[c];
     if (reader.join)
@@ -729,63 +738,82 @@ struct RowTest {
     void flag(size_t k) { part.flags[k] = true; }
 };
 
-// Arrays aside in the shape of a standard table's: a copy of each array as
-// it is when the reading in parts begins, into which the test of the rows
-// puts what they give (the balance classes by their packed names), and
-// which is copied onto the table's arrays once every row passed.
-struct KeptArrays {
-    StandardArrays view;
-    std::vector<PARALLEL::Buffer<float>> reals;
-    std::vector<PARALLEL::Buffer<int32_t>> integers;
-    PARALLEL::Buffer<char> texts;
+// The values of a standard table's arrays before its first row. The
+// parameter copy plupe has none: a cell that no row fills keeps what its
+// words held.
+void startValues(const StandardArrays& a) {
+    for (std::span<float> v : {a.z, a.m, a.m2, a.m3, a.gwn, a.pe, a.ps, a.p0, a.ntr}) fill(v, 0.0f);
+    for (std::span<float> v : {a.kf, a.kf2, a.kf3, a.h}) fill(v, kMissing);
+    for (std::span<int32_t> v : {a.bin, a.iso, a.isotm}) fill(v, 0);
+    for (std::span<int32_t> v : {a.gwl, a.boden}) fill(v, kFourBlanks);
+    fill(a.lambc, 1);
+    fill(a.comf, ' ');
+}
 
-    // The arrays of the two sets side by side: f(aside, table's).
+// What the reading in parts keeps so that a table whose rows it refuses
+// finds its arrays as they were when the parts began: the rows of the parts
+// write straight into the table's arrays (the balance classes by their
+// packed names, numbered by the list once every row passed), and a refused
+// table takes its start values again, the parameter copy plupe its copy
+// and the cell of the first record (read one by one before the parts) the
+// values that record gave it.
+struct KeptArrays {
+    PARALLEL::Buffer<float> plupe;
+    std::vector<std::byte> first;  // the elements of the first record's cell, array by array
+    size_t cell = 0;               // that cell; none when past the cells
+
+    // Every array of the table: f(view).
     template <class F>
-    static void pairs(StandardArrays& x, const StandardArrays& y, F&& f) {
-        for (const auto& [aside, array] :
-             {std::pair{&x.plupe, y.plupe}, {&x.z, y.z}, {&x.m, y.m}, {&x.kf, y.kf}, {&x.m2, y.m2},
-              {&x.kf2, y.kf2}, {&x.m3, y.m3}, {&x.kf3, y.kf3}, {&x.gwn, y.gwn}, {&x.h, y.h}, {&x.pe, y.pe},
-              {&x.ps, y.ps}, {&x.p0, y.p0}, {&x.ntr, y.ntr}})
-            f(*aside, array);
-        for (const auto& [aside, array] : {std::pair{&x.bin, y.bin}, {&x.iso, y.iso}, {&x.gwl, y.gwl},
-                                           {&x.boden, y.boden}, {&x.isotm, y.isotm}, {&x.lambc, y.lambc}})
-            f(*aside, array);
-        f(x.comf, y.comf);
+    static void each(const StandardArrays& a, F&& f) {
+        for (std::span<float> v : {a.plupe, a.z, a.m, a.kf, a.m2, a.kf2, a.m3, a.kf3, a.gwn, a.h, a.pe, a.ps, a.p0,
+                                   a.ntr})
+            f(std::as_writable_bytes(v));
+        for (std::span<int32_t> v : {a.bin, a.iso, a.gwl, a.boden, a.isotm, a.lambc}) f(std::as_writable_bytes(v));
+        f(std::as_writable_bytes(a.comf));
     }
-    // False without the memory.
-    bool open(const StandardArrays& a) {
+    // False without the memory. given: one byte per cell, 1 for the cell of
+    // the first record (if it gave one).
+    bool open(const StandardArrays& a, std::span<const uint8_t> given) {
+        cell = static_cast<size_t>(std::find(given.begin(), given.end(), uint8_t{1}) - given.begin());
         try {
-            reals.clear();
-            integers.clear();
-            reals.reserve(14);
-            integers.reserve(6);
-            pairs(view, a, [this](auto& aside, auto array) { aside = copyOf(array); });
+            plupe.resize(a.plupe.size());
+            first.clear();
+            if (cell < given.size())
+                each(a, [&](std::span<std::byte> v) {
+                    const size_t width = v.size() / given.size();
+                    first.insert(first.end(), v.begin() + static_cast<std::ptrdiff_t>(cell * width),
+                                 v.begin() + static_cast<std::ptrdiff_t>((cell + 1) * width));
+                });
         } catch (const std::bad_alloc&) {
-            reals.clear();
-            integers.clear();
-            texts.clear();
+            plupe = {};
             return false;
         }
+        PARALLEL::copy(a.plupe.data(), plupe.data(), a.plupe.size_bytes());
         return true;
     }
-    // The arrays aside onto the table's, the classes of the cells taken
-    // numbered by the list.
-    void take(const StandardArrays& a, const BalanceClasses& classes, std::span<const uint8_t> taken) {
-        pairs(view, a, [&](auto aside, auto array) {
-            if (!aside.empty() && static_cast<const void*>(aside.data()) != view.bin.data())
-                PARALLEL::copy(aside.data(), array.data(), aside.size_bytes());
+    // The arrays as the parts found them.
+    void restore(const StandardArrays& a, size_t cells) {
+        startValues(a);
+        PARALLEL::copy(plupe.data(), a.plupe.data(), a.plupe.size_bytes());
+        if (cell >= cells) return;
+        const std::byte* from = first.data();
+        each(a, [&](std::span<std::byte> v) {
+            const size_t width = v.size() / cells;
+            if (width == 0) return;
+            std::memcpy(v.data() + cell * width, from, width);
+            from += width;
         });
+    }
+    // The balance classes of the cells taken numbered by the list.
+    void take(const StandardArrays& a, const BalanceClasses& classes, std::span<const uint8_t> taken) {
+        plupe = {};
         PARALLEL::forRangesOrHere(taken.size(), kCellGrain, [&](size_t begin, size_t end) {
             int32_t name = 0, number = 0;  // the last name met, and its number
             for (size_t c = begin; c < end; ++c) {
+                if (taken[c] == 0) continue;
                 for (size_t k = 3 * c; k < 3 * c + 3; ++k) {
-                    const int32_t kept = view.bin[k];
-                    if (taken[c] == 0) {
-                        a.bin[k] = kept;
-                        continue;
-                    }
-                    if (kept != name) {
-                        name = kept;
+                    if (a.bin[k] != name) {
+                        name = a.bin[k];
                         number = name == 0 ? 0 : classes.number(name);
                     }
                     a.bin[k] = number;
@@ -796,24 +824,6 @@ struct KeptArrays {
 
   private:
     static constexpr size_t kCellGrain = 65536;
-    template <class T, class Store>
-    static std::span<T> copied(std::span<T> array, Store& store) {
-        store.resize(array.size());
-        PARALLEL::copy(array.data(), store.data(), array.size_bytes());
-        return std::span<T>(store.data(), store.size());
-    }
-    std::span<float> copyOf(std::span<float> array) {
-        if (array.empty()) return {};
-        return copied(array, reals.emplace_back());
-    }
-    std::span<int32_t> copyOf(std::span<int32_t> array) {
-        if (array.empty()) return {};
-        return copied(array, integers.emplace_back());
-    }
-    std::span<char> copyOf(std::span<char> array) {
-        if (array.empty()) return {};
-        return copied(array, texts);
-    }
 };
 
 }  // namespace
@@ -871,12 +881,7 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         if (st > 0) return;
         ntAbsent = transportPorosityFieldMissing(t, st);
         if (st > 0) return;
-        for (std::span<float> v : {a.z, a.m, a.gwn, a.pe, a.ps, a.p0, a.ntr}) fill(v, 0.0f);
-        for (std::span<float> v : {a.kf, a.h}) fill(v, kMissing);
-        for (std::span<int32_t> v : {a.bin, a.iso, a.isotm}) fill(v, 0);
-        for (std::span<int32_t> v : {a.gwl, a.boden}) fill(v, kFourBlanks);
-        fill(a.lambc, 1);
-        fill(a.comf, ' ');
+        startValues(a);
         reader.z = a.z;
         reader.m = a.m;
     };
@@ -885,13 +890,14 @@ void READPARA(Folder, Folder, int32_t& entry, int32_t magnifier, int32_t m, int3
         standardCell(a, c, DBASE::REQUEST, magnifier, is, jz, mg, p);
     };
     KeptArrays kept;
-    reader.keep = [&]() { return kept.open(a); };
+    reader.keep = [&](std::span<const uint8_t> given) { return kept.open(a, given); };
     reader.test = [&](Fields f, int32_t is, int32_t jz, int32_t mg, size_t c, RowPart& part) {
         RowTest p{classes, magnifier, part, plan};
-        standardCell(kept.view, c, f, magnifier, is, jz, mg, p);
+        standardCell(a, c, f, magnifier, is, jz, mg, p);
         return p.plain;
     };
     reader.take = [&](std::span<const uint8_t> taken) { kept.take(a, classes, taken); };
+    reader.restore = [&]() { kept.restore(a, static_cast<size_t>(g.cells())); };
     reader.join = [&](const RowPart& part) {
         recharge = recharge || part.flags[0];
         second.seen = second.seen || part.flags[1];

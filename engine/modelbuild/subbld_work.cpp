@@ -294,14 +294,44 @@ bool CellKeyTable::build(std::span<const int32_t> divizu, int32_t& status) {
         return false;
     // Keys that rise from volume to volume (a grid without magnifiers whose
     // layers are numbered upward: volumes in the order their cells are
-    // packed) are the table as they stand; any others are sorted.
-    bool rising = true;
-    for (size_t v = 0; v < divizu.size(); ++v) {
+    // packed) are the table as they stand. Keys that rise in runs, each run
+    // wholly below the run before it (the layers of such a grid numbered
+    // downward: each layer's volumes in the order of their cells, the
+    // layers in the reverse order of their packing), are their runs from the
+    // last to the first. Any others are sorted. (The keys of either kind
+    // differ from one another: the sort would leave them in that order.)
+    const size_t n = divizu.size();
+    bool stacked = true;
+    // The run [first, v) and the first key of the run before it.
+    size_t first = 0;
+    bool before = false;
+    int32_t beforeFirst = 0;
+    for (size_t v = 1; v <= n && stacked; ++v) {
+        if (v < n && divizu[v - 1] < divizu[v]) continue;
+        // The run ends at v: its last key below the first of the run before.
+        stacked = !before || divizu[v - 1] < beforeFirst;
+        before = true;
+        beforeFirst = divizu[first];
+        first = v;
+    }
+    if (stacked) {
+        size_t out = 0;
+        for (size_t end = n; end > 0;) {
+            size_t start = end - 1;
+            while (start > 0 && divizu[start - 1] < divizu[start]) --start;
+            for (size_t v = start; v < end; ++v, ++out) {
+                keys[out] = divizu[v];
+                volumes[out] = static_cast<int32_t>(v + 1);
+            }
+            end = start;
+        }
+        return true;
+    }
+    for (size_t v = 0; v < n; ++v) {
         keys[v] = divizu[v];
         volumes[v] = static_cast<int32_t>(v + 1);
-        rising = rising && (v == 0 || divizu[v - 1] < divizu[v]);
     }
-    if (!rising) SORTSEARCH::QUICKSORT_I(keys, volumes);
+    SORTSEARCH::QUICKSORT_I(keys, volumes);
     return true;
 }
 

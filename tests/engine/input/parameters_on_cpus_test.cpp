@@ -178,6 +178,7 @@ TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
         void (*change)(std::vector<Row>&);
         bool subLayers;
         int inParts;  // of the two reads, the cells and the grid spacing
+        std::vector<const char*> said = {};  // messages the reading shows
     };
     const Case cases[] = {
         {"classes first used in different parts",
@@ -217,6 +218,16 @@ TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
          false, 2},
         {"two records out of their places", [](std::vector<Row>& rows) { std::swap(rows[1000], rows[1001]); },
          false, 0},
+        // The first record holds the cell of record 1001 (18, 6, 7), which
+        // then comes twice (warning 532, the first record's values kept),
+        // and the first cell none (warning 3045, and the grid spacing
+        // lacks its first grid lines, 531): the cells go one by one, the
+        // grid spacing in parts.
+        {"the first record holding the cell of a later one",
+         [](std::vector<Row>& rows) {
+             for (const char* key : {"IS", "JZ", "MG"}) rows[0][key] = rows[1000][key];
+         },
+         false, 1, {"Message  532 in INPUT", "Message 3045 in INPUT", "Message  531 in INPUT"}},
         // A row of the first layer (record 2024) with a coordinate that no
         // grid can have: the cells go in parts, the grid spacing not.
         {"a coordinate beyond any grid", [](std::vector<Row>& rows) { rows[2023]["X"] = "-9999999999"; },
@@ -231,6 +242,7 @@ TEST_F(ParametersOnCpus, RecordsReadInPartsGiveTheReadingOfOneCpu) {
         c.change(rows);
         const Arrays one = readOn(1, rows, -1, c.subLayers);
         EXPECT_EQ(one.inParts, 0);
+        for (const char* message : c.said) EXPECT_NE(one.output.find(message), std::string::npos) << message;
         for (const int cpus : kTeams) {
             const Arrays many = readOn(cpus, rows, -1, c.subLayers);
             expectSame(one, many, cpus);

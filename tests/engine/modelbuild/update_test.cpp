@@ -296,9 +296,13 @@ TEST(ReferencedEntries, TheEndOfTheLastList) {
 
 // The table of the cell keys is the keys and volume numbers sorted as the
 // sort of the keys leaves them: keys that rise from volume to volume as
-// they stand (negative keys of the top field first), any others sorted,
-// among them keys that fall only once, at the start, in the middle or at
-// the very end, and keys listed twice; every key finds its volume.
+// they stand (negative keys of the top field first), keys that rise in runs
+// each wholly below the run before (the layers of a grid numbered
+// downward, one run a layer, the last run short; runs of one key: falling
+// keys) taken run by run from the last, any others sorted, among them keys
+// that fall only once, at the start, in the middle or at the very end,
+// runs that overlap the run before by one key or more and keys listed
+// twice; every key finds its volume.
 TEST(CellKeyTable, TheKeysInTheOrderOfTheSort) {
     constexpr int32_t kKeys = 100001;
     struct Case {
@@ -306,20 +310,30 @@ TEST(CellKeyTable, TheKeysInTheOrderOfTheSort) {
         int32_t first, step;
         int32_t swapAt;  // the volume (0-based) whose key trades places with the next one's, -1 none
         bool twice;      // the last key repeats the one before it
+        // Runs of run volumes (0: one run), run r's keys lowered by r times
+        // drop below the run's start.
+        int32_t run = 0, drop = 0;
     };
     const Case cases[] = {
         {"rising", 5, 2, -1, false},
         {"rising from negative keys", -1000000, 7, -1, false},
         {"falling", 3 * kKeys, -3, -1, false},
+        {"layers numbered downward", 0, 1, -1, false, 10000, 10000},
+        {"runs each below the one before by a gap", 7, 3, -1, false, 1000, 3100},
         {"falling at the start", 1, 1, 0, false},
         {"falling in the middle", 1, 4, 90000, false},
         {"falling at the end", 1, 4, kKeys - 2, false},
+        {"runs that overlap the one before by a key", 0, 2, -1, false, 10000, 19997},
+        {"runs that overlap the one before by half", 0, 2, -1, false, 1001, 1001},
         {"a key twice", 1, 4, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int32_t> divizu(kKeys);
-        for (int32_t v = 0; v < kKeys; ++v) divizu[static_cast<size_t>(v)] = c.first + c.step * v;
+        for (int32_t v = 0; v < kKeys; ++v) {
+            const int32_t r = c.run > 0 ? v / c.run : 0;
+            divizu[static_cast<size_t>(v)] = c.first + c.step * v - r * (c.run * c.step + c.drop);
+        }
         if (c.swapAt >= 0) std::swap(divizu[static_cast<size_t>(c.swapAt)], divizu[static_cast<size_t>(c.swapAt) + 1]);
         if (c.twice) divizu[kKeys - 1] = divizu[kKeys - 2];
         std::vector<int32_t> keys = divizu, volumes(kKeys);
