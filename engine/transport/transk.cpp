@@ -37,14 +37,18 @@ constexpr double kLongestGrowth = MIGDATA::kLongestSubStepGrowth;
 constexpr double kShortestRepeat = 1.0;       // a sorption failure below this length ends the run
 
 // Differences between concentrations below this part of their own size
-// are the rounding of the arithmetic that makes them, no front: three
-// closed cells at 1 kg/m3 differed by 2e-16 kg/m3 after a sub-step and by
-// 1e-14 after a thousand, and a sub-step that followed them was cut to a
-// fraction of its length again and again. Differences that the single
-// precision of the flows and volumes leaves (5e-9 of the concentration in
-// cells fed with water of their own concentration under a moving table)
-// stand above it: the sub-steps keep them small.
-constexpr double kRoundingLevel = 1e-11;
+// are rounding, no front: that of the arithmetic (three closed cells at 1
+// kg/m3 differed by 2e-16 kg/m3 after a sub-step and by 1e-14 after a
+// thousand, and a sub-step that followed them was cut to a fraction of its
+// length again and again), and that of the single precision in which the
+// flows, the heads and the saved concentrations are held (a few 1e-8 of
+// the concentration). A sub-step choice that followed the latter differed
+// between a run and its restart, which starts from the saved state: a strip
+// flushed to within 6e-9 of its inflow's concentration took 60 sub-steps in
+// an interval of the run through and 49 in the restart, where that 6e-9 was
+// rounded away and the water formed from the saved heads differed by 5e-9
+// of itself from the run's.
+constexpr double kRoundingLevel = 1e-6;
 
 // The extremes of the committed and the new concentrations of a component
 // over the active volumes.
