@@ -97,11 +97,13 @@ bool decayRates(const StepArrays& a, size_t n, int32_t k, std::span<const double
     return false;
 }
 
-// The stored mass of component 1 in column c (0 or 1) of "sovvol".
-double storedMass(const StepArrays& a, size_t n, size_t c) {
-    double mass = 0.0;
+// The stored mass of every component in column c (0 or 1) of "sovvol".
+std::array<double, kComponentTable> storedMass(const StepArrays& a, size_t n, size_t components, size_t c) {
+    std::array<double, kComponentTable> mass{};
     int32_t status = 0;
-    TRABILA(a.traeig.first(n), a.active, a.sovvol.subspan(c * n, n), a.traret.first(n), mass, status);
+    for (size_t k = 0; k < components && k < mass.size(); ++k)
+        TRABILA(a.traeig.subspan(k * n, n), a.active, a.sovvol.subspan(c * n, n), a.traret.subspan(k * n, n),
+                mass[k], status);
     return mass;
 }
 
@@ -252,19 +254,24 @@ bool SubStepLoop::start() {
     }
     // 6. The initial balance.
     if (g == 1) {
-        TRABIL(-1, 0.0, status);
+        TRABIL(-1, {}, status);
         if (status != 0) return false;
-        state.massEnd = 0.0;
+        state.massEnd.fill(0.0);
     }
     // 7. - 9.
     for (size_t i = 0; i < n; ++i) {
         a.combination[2 * i] = static_cast<int32_t>(i + 1);
         a.combination[2 * i + 1] = 0;
     }
-    state.massStart = C > 0 ? storedMass(a, n, 0) : 0.0;
-    state.parameterChangeMass = 0.0;
-    if (PARAMETERS_CHANGED && std::fabs(state.massStart - state.massEnd) > 1e-8 * state.massStart)
-        state.parameterChangeMass = state.massStart - state.massEnd;
+    // A row of the time-dependent parameters that changed the porosities
+    // changed the water of the volumes at their concentrations: the solute
+    // that water brings or takes is each component's own.
+    state.massStart = storedMass(a, n, nc, 0);
+    state.parameterChangeMass.fill(0.0);
+    for (size_t k = 0; k < nc && PARAMETERS_CHANGED; ++k) {
+        const double change = state.massStart[k] - state.massEnd[k];
+        if (std::fabs(change) > 1e-8 * state.massStart[k]) state.parameterChangeMass[k] = change;
+    }
     return true;
 }
 
@@ -577,7 +584,7 @@ bool SubStepLoop::finish() {
     state.passes = passes;
     state.accepted = accepted;
     GEOWORK("Geomigration", 100.0f);
-    state.massEnd = C > 0 ? storedMass(a, n, 1) : 0.0;
+    state.massEnd = storedMass(a, n, nc, 1);
     if (mostCombined > 0) {
         int32_t messageStatus = 0;
         CATMESS("TRANS", 55, CatValues().i(lastCombined), messageStatus);
@@ -588,7 +595,8 @@ bool SubStepLoop::finish() {
         TRAPHRE(a.traeig, a.sovvol, status);
         if (status != 0) return false;
     }
-    TRABIL(0, state.parameterChangeMass, status);
+    const size_t booked = std::min(nc, state.parameterChangeMass.size());
+    TRABIL(0, std::span<const double>(state.parameterChangeMass).first(booked), status);
     return status == 0;
 }
 
