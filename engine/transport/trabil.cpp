@@ -211,7 +211,7 @@ void writeBalanceFile(int32_t& status) {
     OUTPUTWORK::pathMessage("OUTPUT", 50, path, status);
 }
 
-void TRABIL(int32_t marker, double parameterChange, int32_t& status) {
+void TRABIL(int32_t marker, std::span<const double> parameterChange, int32_t& status) {
     status = 0;
     auto fail = [&]() {
         if (status <= 0) status = 4;
@@ -283,9 +283,10 @@ void TRABIL(int32_t marker, double parameterChange, int32_t& status) {
         return;
     }
 
-    // The interval's bookings; the parameter-change term counts as a source
-    // of the first component.
-    acc.sources[0] += parameterChange;
+    // The interval's bookings; the parameter-change term of a component
+    // counts among its sources.
+    for (size_t k = 0; k < static_cast<size_t>(Cb) && k < parameterChange.size(); ++k)
+        acc.sources[k] += parameterChange[k];
     double Mnow = 0.0, Mprev = 0.0, S = 0.0, K = 0.0, D = 0.0, P = 0.0, X = 0.0;
     const bool recorded = state.history.size() == static_cast<size_t>(Cb) * slots && g >= 1 && g < static_cast<int32_t>(slots);
     for (size_t k = 0; k < static_cast<size_t>(Cb); ++k) {

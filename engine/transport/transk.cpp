@@ -37,14 +37,18 @@ constexpr double kLongestGrowth = MIGDATA::kLongestSubStepGrowth;
 constexpr double kShortestRepeat = 1.0;       // a sorption failure below this length ends the run
 
 // Differences between concentrations below this part of their own size
-// are the rounding of the arithmetic that makes them, no front: three
-// closed cells at 1 kg/m3 differed by 2e-16 kg/m3 after a sub-step and by
-// 1e-14 after a thousand, and a sub-step that followed them was cut to a
-// fraction of its length again and again. Differences that the single
-// precision of the flows and volumes leaves (5e-9 of the concentration in
-// cells fed with water of their own concentration under a moving table)
-// stand above it: the sub-steps keep them small.
-constexpr double kRoundingLevel = 1e-11;
+// are rounding, no front: that of the arithmetic (three closed cells at 1
+// kg/m3 differed by 2e-16 kg/m3 after a sub-step and by 1e-14 after a
+// thousand, and a sub-step that followed them was cut to a fraction of its
+// length again and again), and that of the single precision in which the
+// flows, the heads and the saved concentrations are held (a few 1e-8 of
+// the concentration). A sub-step choice that followed the latter differed
+// between a run and its restart, which starts from the saved state: a strip
+// flushed to within 6e-9 of its inflow's concentration took 60 sub-steps in
+// an interval of the run through and 49 in the restart, where that 6e-9 was
+// rounded away and the water formed from the saved heads differed by 5e-9
+// of itself from the run's.
+constexpr double kRoundingLevel = 1e-6;
 
 // The extremes of the committed and the new concentrations of a component
 // over the active volumes.
@@ -93,11 +97,13 @@ bool decayRates(const StepArrays& a, size_t n, int32_t k, std::span<const double
     return false;
 }
 
-// The stored mass of component 1 in column c (0 or 1) of "sovvol".
-double storedMass(const StepArrays& a, size_t n, size_t c) {
-    double mass = 0.0;
+// The stored mass of every component in column c (0 or 1) of "sovvol".
+std::array<double, kComponentTable> storedMass(const StepArrays& a, size_t n, size_t components, size_t c) {
+    std::array<double, kComponentTable> mass{};
     int32_t status = 0;
-    TRABILA(a.traeig.first(n), a.active, a.sovvol.subspan(c * n, n), a.traret.first(n), mass, status);
+    for (size_t k = 0; k < components && k < mass.size(); ++k)
+        TRABILA(a.traeig.subspan(k * n, n), a.active, a.sovvol.subspan(c * n, n), a.traret.subspan(k * n, n),
+                mass[k], status);
     return mass;
 }
 
@@ -248,19 +254,24 @@ bool SubStepLoop::start() {
     }
     // 6. The initial balance.
     if (g == 1) {
-        TRABIL(-1, 0.0, status);
+        TRABIL(-1, {}, status);
         if (status != 0) return false;
-        state.massEnd = 0.0;
+        state.massEnd.fill(0.0);
     }
     // 7. - 9.
     for (size_t i = 0; i < n; ++i) {
         a.combination[2 * i] = static_cast<int32_t>(i + 1);
         a.combination[2 * i + 1] = 0;
     }
-    state.massStart = C > 0 ? storedMass(a, n, 0) : 0.0;
-    state.parameterChangeMass = 0.0;
-    if (PARAMETERS_CHANGED && std::fabs(state.massStart - state.massEnd) > 1e-8 * state.massStart)
-        state.parameterChangeMass = state.massStart - state.massEnd;
+    // A row of the time-dependent parameters that changed the porosities
+    // changed the water of the volumes at their concentrations: the solute
+    // that water brings or takes is each component's own.
+    state.massStart = storedMass(a, n, nc, 0);
+    state.parameterChangeMass.fill(0.0);
+    for (size_t k = 0; k < nc && PARAMETERS_CHANGED; ++k) {
+        const double change = state.massStart[k] - state.massEnd[k];
+        if (std::fabs(change) > 1e-8 * state.massStart[k]) state.parameterChangeMass[k] = change;
+    }
     return true;
 }
 
@@ -573,7 +584,7 @@ bool SubStepLoop::finish() {
     state.passes = passes;
     state.accepted = accepted;
     GEOWORK("Geomigration", 100.0f);
-    state.massEnd = C > 0 ? storedMass(a, n, 1) : 0.0;
+    state.massEnd = storedMass(a, n, nc, 1);
     if (mostCombined > 0) {
         int32_t messageStatus = 0;
         CATMESS("TRANS", 55, CatValues().i(lastCombined), messageStatus);
@@ -584,7 +595,8 @@ bool SubStepLoop::finish() {
         TRAPHRE(a.traeig, a.sovvol, status);
         if (status != 0) return false;
     }
-    TRABIL(0, state.parameterChangeMass, status);
+    const size_t booked = std::min(nc, state.parameterChangeMass.size());
+    TRABIL(0, std::span<const double>(state.parameterChangeMass).first(booked), status);
     return status == 0;
 }
 

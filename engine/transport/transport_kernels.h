@@ -528,10 +528,12 @@ void waterExchange(const BoundaryHandOver& h, std::span<const double> traeig, si
 void writePitLakeInflow(std::span<const float> tramares, std::span<const float> contim, int32_t L, int32_t C,
                         int32_t T, std::span<const std::string> names, int32_t& status);
 // The mass balance of the interval (marker -1: the initial balance; 0: the
-// balance of the interval), with the parameter-change mass term. Shows the
-// balance of the interval (TRANS 1 to 4); at the last interval of the
-// output-time list it lists the mass per layer and writes "balance.txt".
-void TRABIL(int32_t marker, double parameterChange, int32_t& status);
+// balance of the interval), with the parameter-change mass term of every
+// component (element k that of component k + 1; none where the span ends
+// before it), booked among its sources. Shows the balance of the interval
+// (TRANS 1 to 4); at the last interval of the output-time list it lists the
+// mass per layer and writes "balance.txt".
+void TRABIL(int32_t marker, std::span<const double> parameterChange, int32_t& status);
 // The model layer of a volume from its packed cell key ("divizu"): a
 // sub-cell's key names its subdivided cell; a magnifier's layer lies in the
 // global layer of its block.

@@ -98,12 +98,13 @@ struct State {
     // that finds records; a repeated sub-step starts again from it.
     bool boundaryBackup = false;
     std::vector<MigrationRecord> boundaryRecords;
-    // Stored mass at the start of the current interval and at the end of
-    // the previous one, the mass term of a parameter change of the interval,
-    // and the run's total of the sub-steps' coupling mass terms.
-    double massStart = 0.0;
-    double massEnd = 0.0;
-    double parameterChangeMass = 0.0;
+    // Stored mass of every component at the start of the current interval
+    // and at the end of the previous one, the mass term of a parameter
+    // change of the interval for each, and the run's total of the
+    // sub-steps' coupling mass terms.
+    std::array<double, kComponentTable> massStart{};
+    std::array<double, kComponentTable> massEnd{};
+    std::array<double, kComponentTable> parameterChangeMass{};
     double couplingMass = 0.0;
     std::array<double, kComponentTable> componentMass{};
     // The mass balance: the balanced components (the last one is not

@@ -890,6 +890,78 @@ TEST(InputFields, ALaterRowThatEnlargesThePoresBooksItsSoluteAsASource) {
     EXPECT_NEAR(b.sinks, 0.0, 1e-3) << run.console;
 }
 
+// The interval's line of every component in "result/balance.txt" that
+// starts at the time (its decimal commas read as points): stored mass and
+// sources, kg.
+struct ComponentLine {
+    double mass = std::nan(""), sources = std::nan("");
+};
+std::vector<ComponentLine> componentLines(const ModelRun& run, const std::string& time) {
+    std::vector<ComponentLine> found;
+    std::istringstream in(wholerun::readFile(run.folder / "result" / "balance.txt"));
+    for (std::string line; std::getline(in, line);) {
+        std::replace(line.begin(), line.end(), ',', '.');
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string f; std::getline(split, f, ';');) fields.push_back(f);
+        if (fields.size() < 3 || fields[0].find_first_not_of(' ') == std::string::npos) continue;
+        char* end = nullptr;
+        const double t = std::strtod(fields[0].c_str(), &end);
+        if (end == fields[0].c_str() || std::fabs(t - std::stod(time)) > 1e-6) continue;
+        found.push_back({std::stod(fields[1]), std::stod(fields[2])});
+    }
+    return found;
+}
+
+// Every component is booked for the pore water a later row gives or takes:
+// the three still cells of two components, the first at 1 kg/m3 in every
+// cell, the second at 0.5, 2 and 4 kg/m3; rows of day 20 give cell 2 ne
+// 0.30 (ns 0.20) and cell 3 ns 0.05 (ne 0.20). Each cell keeps its
+// concentrations, so the pore water each component gains or loses is c x
+// the change: cell 2 gains 0.10 x 1e5 m3, cell 3 loses 0.15 x 1e5 m3. By
+// hand, component 1: 120,000 kg stored before the rows, sources 10,000 -
+// 15,000 = -5,000 kg, 115,000 kg after; component 2: 0.4 x 1e5 x (0.5 + 2
+// + 4) = 260,000 kg before, sources 20,000 - 60,000 = -40,000 kg, 0.4 x 1e5
+// x 0.5 + 0.5 x 1e5 x 2 + 0.25 x 1e5 x 4 = 220,000 kg after; the run's
+// balance both together (335,000 kg at its end, -45,000 kg of sources) and
+// its error 0.
+TEST(InputFields, ALaterRowsPorosityBooksTheSoluteOfEveryComponent) {
+    Model m = porosityRowCells("pzn2", {{2, "0.30", "0.20"}, {3, "0.20", "0.05"}});
+    for (auto& row : m.control)
+        if (row.keyword == "#migrat") row.integer = "2";
+    wholerun::Table& a = m.tables["anfa"];
+    a.fields = transportrun::initialState(2);
+    const char* second[] = {"0.5000", "2.0000", "4.0000"};
+    for (size_t i = 0; i < a.rows.size(); ++i) a.rows[i]["MIG2"] = second[i];
+    const ModelRun run = wholerun::runModel(m, "parz_two");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double concentration[2][3] = {{1.0, 1.0, 1.0}, {0.5, 2.0, 4.0}};
+    for (int k = 1; k <= 2; ++k)
+        for (int is = 1; is <= 3; ++is)
+            EXPECT_NEAR(ModelRun::number(run.cell("40", is, 1, 1), "RH" + std::to_string(k)),
+                        concentration[k - 1][is - 1], 1e-6)
+                << "component " << k << " cell " << is;
+    const std::vector<ComponentLine> before = componentLines(run, "20"), after = componentLines(run, "40");
+    ASSERT_EQ(before.size(), 2u) << run.report();
+    ASSERT_EQ(after.size(), 2u);
+    const double stored[2][2] = {{120000.0, 115000.0}, {260000.0, 220000.0}};
+    const double sources[2] = {-5000.0, -40000.0};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE("component " + std::to_string(k + 1));
+        EXPECT_NEAR(before[k].mass, stored[k][0], 1.0);
+        EXPECT_NEAR(before[k].sources, sources[k], 1.0);
+        EXPECT_NEAR(after[k].mass, stored[k][1], 1.0);
+        EXPECT_NEAR(before[k].mass + before[k].sources, after[k].mass, 1.0);
+    }
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    EXPECT_NEAR(b.mass, 335000.0, 1.0) << run.console;
+    EXPECT_NEAR(b.sources, -45000.0, 1.0);
+    const std::regex error(R"(mass balance error\s*:\s*([-+0-9.E]+) kg)");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(run.console, found, error)) << run.console;
+    EXPECT_NEAR(std::stod(found[1]), 0.0, 1.0);
+}
+
 // The extended table's transport porosity: the three still cells (10,000
 // m2 x 10 m each) at 1 kg/m3 from the initial state table, in the extended
 // layout, nt 0.10, 0.25 and 0.50. Under #ntrans a cell's water is nt x its

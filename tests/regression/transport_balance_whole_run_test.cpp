@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/transport_run_model.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -426,6 +427,92 @@ TEST(TransportBalance, UniformCellsTakeTheSameFewSubStepsThroughARestart) {
         EXPECT_NEAR(balanceLine(run.console, "change in mass by sinks"), -c.sinks / 2.0, 1e-3);
         EXPECT_NEAR(balanceLine(run.console, "change in mass by stagnant phase"), c.sinks / 2.0, 1e-3);
         EXPECT_NEAR(balanceLine(run.console, "mass balance error"), 0.0, 1e-6);
+    }
+}
+
+// A strip flushed to its inflow's concentration takes the same sub-steps
+// in a restart as in the run through: its concentrations come within the
+// single precision of the saved concentrations and heads of 1 kg/m3, and
+// the sub-steps follow no difference below what the saved state holds (they
+// once followed the 6e-9 kg/m3 left of the front in the run through, which
+// the saved concentrations of 4 bytes round away, and the 5e-9 of the water
+// that a volume formed from the saved heads differs by: 134, 60, 36 and 36
+// sub-steps in the run through, 49, 45 and 36 restarted at 20 days, 49 and
+// 45 at 40 days). Three cells of 10 m x 10 m, 10 m thick (100 to 110 m,
+// confined), kf 1e-4 m/s, ne 0.19 and ns 0.01, between given heads of 150
+// m (its water at 1 kg/m3) and 140 m, dispersivity 1 m, intervals and
+// `#dtmax` of 20 days to 80 days, saved at 20 and 40 days. By hand: Darcy
+// between the outer faces, 1e-4 m/s x 100 m2 x 10 m / 30 m = 3.333e-3 m3/s
+// = 288 m3/d, so that every interval brings 288 m3/d x 20 d x 1 kg/m3 =
+// 5,760 kg and, once flushed, takes as much out; the strip then holds 0.2 x
+// 3,000 m3 x 1 kg/m3 = 600 kg; every cell reads 1.0000000 from 40 days on.
+TEST(TransportBalance, AFlushedStripTakesTheSameSubStepsRestartedAsRunThrough) {
+    Model m;
+    m.name = "flsh";
+    m.columns = 3;
+    m.width = 10.0;
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(100.0, 10.0, "1.00", -4, 145.0);
+        r["NE"] = "0.19";
+        r["NS"] = "0.01";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 80.0, 20.0);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "1"});
+    transportrun::node(m, "spl", 1, 1, 1, "1", {{0.0, 150.0}}, {1.0});
+    transportrun::node(m, "spr", 3, 1, 1, "1", {{0.0, 140.0}}, {0.0});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    transportrun::outputTimes(m, {20.0, 40.0, 60.0, 80.0});
+    transportrun::resultTimes(m, {20.0, 40.0, 60.0, 80.0});
+    m.tables["rett"] = {WHOLERUNFIELDS::valueList(), {{{"REAL1", "20.0000"}, {"REAL2", "40.0000"}}}};
+    m.control.push_back({"#retten", "r"});
+    ModelRun run = wholerun::runModel(m, "flushed_restart");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<int> through = intervalSubSteps(run.console);
+    ASSERT_EQ(through.size(), 4u) << run.console;
+    const std::vector<std::string> sources = intervalSources(run.console);
+    ASSERT_EQ(sources.size(), 4u) << run.console;
+    for (const std::string& v : sources)
+        EXPECT_NEAR(std::strtod(v.c_str(), nullptr), 5760.0, 0.5) << run.console;
+    EXPECT_NEAR(balanceLine(run.console, "Mass in aquifer at +80 d"), 600.0, 0.01);
+    const std::array<const char*, 3> labels{"40", "60", "80"};
+    std::array<std::array<std::string, 3>, 3> concentrations{};
+    for (size_t t = 0; t < labels.size(); ++t)
+        for (int is = 1; is <= 3; ++is) {
+            const wholerun::Record cell = run.cell(labels[t], is, 1, 1);
+            concentrations[t][static_cast<size_t>(is - 1)] = cell.count("RH1") != 0 ? cell.at("RH1") : "";
+            EXPECT_NEAR(ModelRun::number(cell, "RH1"), 1.0, 1e-7) << labels[t] << " cell " << is;
+        }
+    // The restart at 40 days first, from the run through's state (the one
+    // at 20 days saves that of 40 days anew).
+    for (const int from : {40, 20}) {
+        SCOPED_TRACE(from);
+        Model r = m;
+        r.control.push_back({"#restar", "", "", "", "", std::to_string(from)});
+        // The tables read below are the restart's own.
+        std::filesystem::remove_all(run.folder / "result");
+        std::filesystem::create_directories(run.folder / "result");
+        wholerun::runAgain(r, run);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const size_t skipped = static_cast<size_t>(from / 20);
+        const auto rest = static_cast<std::ptrdiff_t>(skipped);
+        EXPECT_EQ(intervalSubSteps(run.console), std::vector<int>(through.begin() + rest, through.end()))
+            << run.console;
+        EXPECT_EQ(intervalSources(run.console),
+                  std::vector<std::string>(sources.begin() + rest, sources.end()));
+        EXPECT_NEAR(balanceLine(run.console, "Mass in aquifer at +80 d"), 600.0, 0.01);
+        EXPECT_NEAR(balanceLine(run.console, "change in mass by sources"),
+                    5760.0 * static_cast<double>(4 - skipped), 0.5);
+        for (size_t t = skipped - 1; t < labels.size(); ++t)
+            for (int is = 1; is <= 3; ++is) {
+                const wholerun::Record cell = run.cell(labels[t], is, 1, 1);
+                EXPECT_EQ(cell.count("RH1") != 0 ? cell.at("RH1") : "",
+                          concentrations[t][static_cast<size_t>(is - 1)])
+                    << labels[t] << " cell " << is;
+            }
     }
 }
 

@@ -7,6 +7,7 @@
 // of the measurement nearest in time.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -138,11 +139,11 @@ TEST_F(Balance, TheStepsMassNamesItsEndAsTheTimeGiven) {
         MODEL_TIME.timeUnit = c.unit;
         int32_t status = 0;
         interval(1);
-        TRABIL(-1, 0.0, status);
+        TRABIL(-1, {}, status);
         ASSERT_EQ(status, 0);
         clearOutput();
         CURRENT_INTERVAL.t2 = static_cast<float>(c.end);
-        TRABIL(0, 0.0, status);
+        TRABIL(0, {}, status);
         ASSERT_EQ(status, 0) << output();
         EXPECT_NE(output().find("Information: Total mass in aquifer at" + c.text + ": 6.00000E+01 kg"),
                   std::string::npos)
@@ -153,7 +154,7 @@ TEST_F(Balance, TheStepsMassNamesItsEndAsTheTimeGiven) {
 TEST_F(Balance, EveryIntervalClosesAndTheRunEndsWithItsFile) {
     int32_t status = 0;
     interval(1);
-    TRABIL(-1, 0.0, status);
+    TRABIL(-1, {}, status);
     ASSERT_EQ(status, 0);
     // Component 1: 1 x 10 + 2 x 2 x 10 (volume 3 holds no water, 4 is
     // inactive); component 2: 0.5 x 10 x 2.
@@ -167,7 +168,7 @@ TEST_F(Balance, EveryIntervalClosesAndTheRunEndsWithItsFile) {
     acc.stagnant[0] = 0.25;
     acc.leaving[0] = 0.25;
     set<double>(ARR::traeig, {1.3, 2.0, 3.0, 4.0, 0.5, 0.5, 0.5, 0.5});
-    TRABIL(0, 0.0, status);
+    TRABIL(0, {}, status);
     ASSERT_EQ(status, 0);
     EXPECT_NE(output().find("Information: Total mass in aquifer at          1 d  : 6.30000E+01 kg"),
               std::string::npos)
@@ -180,7 +181,8 @@ TEST_F(Balance, EveryIntervalClosesAndTheRunEndsWithItsFile) {
     // The last interval: a parameter change of 2 booked as a source.
     interval(2);
     set<double>(ARR::traeig, {1.5, 2.0, 3.0, 4.0, 0.5, 0.5, 0.5, 0.5});
-    TRABIL(0, 2.0, status);
+    const std::array<double, 1> change{2.0};
+    TRABIL(0, change, status);
     ASSERT_EQ(status, 0) << output();
     EXPECT_NE(output().find("error                                  : 0.00000E+00 kg"), std::string::npos);
     // The run totals for the end of the run.
@@ -212,10 +214,10 @@ TEST_F(Balance, AThousandLayersAreListedByTheirNumbers) {
     MODEL_SPOOL.l = 1000;
     int32_t status = 0;
     interval(1);
-    TRABIL(-1, 0.0, status);
+    TRABIL(-1, {}, status);
     ASSERT_EQ(status, 0);
     interval(2);
-    TRABIL(0, 0.0, status);
+    TRABIL(0, {}, status);
     ASSERT_EQ(status, 0) << output();
     EXPECT_NE(output().find("\n   1   1.00000E+01"), std::string::npos) << output();
     EXPECT_NE(output().find("\n  99   0.00000E+00"), std::string::npos);
@@ -259,10 +261,10 @@ TEST_F(Balance, MolPerLitreCountsInThousandsAndDatesStandInTheFile) {
     MODEL_SPOOL.l = 1;
     int32_t status = 0;
     interval(1);
-    TRABIL(-1, 0.0, status);
+    TRABIL(-1, {}, status);
     interval(2);
     CURRENT_INTERVAL.row = 2;
-    TRABIL(0, 0.0, status);
+    TRABIL(0, {}, status);
     ASSERT_EQ(status, 0);
     EXPECT_NE(output().find("mol"), std::string::npos);
     const auto file = lines(root_ / "result" / "balance.txt");
@@ -282,9 +284,9 @@ TEST_F(Balance, AFileThatCannotBeWrittenEndsTheBalance) {
     std::ofstream(root_ / "result") << "a file where the folder should be";
     int32_t status = 0;
     interval(1);
-    TRABIL(-1, 0.0, status);
+    TRABIL(-1, {}, status);
     interval(2);
-    TRABIL(0, 0.0, status);
+    TRABIL(0, {}, status);
     EXPECT_GT(status, 0);
     EXPECT_NE(output().find("Error: I/O-error during write:"), std::string::npos) << output();
     EXPECT_EQ(traceback().back(), "trabil");
