@@ -106,6 +106,26 @@ bool magnifierInGrid(int32_t k) {
            r.k1 + (r.nzlu - 1) / r.kteil <= g.l;
 }
 
+bool parentOfMagnifier(int32_t is, int32_t jz, int32_t mg, int32_t& status) {
+    for (int32_t m = 1; m <= MAGNIFIERS.count; ++m) {
+        const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(m)];
+        if (r.lucode == 0 || is < r.i1 || is > r.i2 || jz < r.j1 || jz > r.j2 || mg < r.k1 || mg > r.k2)
+            continue;
+        const auto span = [](int32_t cell, int32_t first, int32_t parts) {
+            const int32_t from = (cell - first) * parts + 1;
+            return parts > 1 ? allowedRange(from, from + parts - 1) : std::to_string(from);
+        };
+        const std::string cells = "lupe " + std::to_string(m) + ", is " + span(is, r.i1, r.iteil) + ", jz " +
+                                  span(jz, r.j1, r.jteil) + ", mg " + span(mg, r.k1, r.kteil) +
+                                  " (the magnifier's cells of this cell)";
+        CatValues values;
+        values.i(is).i(jz).i(mg).a(r.luname, 8).i(m);
+        INPWAR(5511, values, "is, jz, mg", cells, status);
+        return true;
+    }
+    return false;
+}
+
 namespace {
 
 void defineGridArray(std::string_view name, int32_t type, int32_t length, const GridShape& g, int32_t planes,

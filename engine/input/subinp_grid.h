@@ -82,6 +82,12 @@ GridShape gridShape(int32_t k);
 bool magnifierInGrid(int32_t k);
 // True when magnifier k is in use.
 bool magnifierInUse(int32_t k);
+// A row of a time-dependent table (parameters, terrain) on a global cell
+// that a magnifier divides: the cell has no finite volume of its own, so
+// that a change there would find no cell to act on. True after warning 5511
+// for the current row, whose place line names the fields `is`, `jz`, `mg`
+// and whose line after the text the magnifier's cells to give the row to.
+bool parentOfMagnifier(int32_t is, int32_t jz, int32_t mg, int32_t& status);
 
 // Calls f(cell, parent) for every cell of magnifier k, column fastest: cell
 // is the 0-based position in the magnifier's grid, parent that of its parent

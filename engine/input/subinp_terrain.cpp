@@ -176,6 +176,14 @@ void TerrainReader::globalRows(std::vector<float>& heights, std::vector<int32_t>
             if (status > 0) return;
             continue;
         }
+        // A change of a global cell that a magnifier divides has no cell to
+        // act on (the magnifier's cells are the model's there); a table
+        // without time gives its values to the magnifier's cells.
+        if (timed_ && parentOfMagnifier(is, jz, mg, status)) {
+            mark_ = true;
+            if (status > 0) return;
+            continue;
+        }
         const float height = static_cast<float>(DBASE::REQUEST[kGel].realValue);
         const size_t c = g.at(is, jz, mg);
         const bool set = !isMissing(heights[c]);

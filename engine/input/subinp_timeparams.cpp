@@ -196,30 +196,6 @@ class TimeDependentReader {
         mark_ = true;
     }
 
-    // A row on a global cell that a magnifier refines (5511): the cell has
-    // no finite volume of its own. The place line names the cell's fields,
-    // and the line after the text the magnifier's cells to give it to.
-    bool refinedByMagnifier(int32_t is, int32_t jz, int32_t mg, int32_t& status) {
-        for (int32_t m = 1; m <= MAGNIFIERS.count; ++m) {
-            const MagnifierRecord& r = MAGNIFIERS.record[static_cast<size_t>(m)];
-            if (r.lucode == 0 || is < r.i1 || is > r.i2 || jz < r.j1 || jz > r.j2 || mg < r.k1 || mg > r.k2)
-                continue;
-            const auto span = [](int32_t cell, int32_t first, int32_t parts) {
-                const int32_t from = (cell - first) * parts + 1;
-                return parts > 1 ? allowedRange(from, from + parts - 1) : std::to_string(from);
-            };
-            const std::string cells = "lupe " + std::to_string(m) + ", is " + span(is, r.i1, r.iteil) + ", jz " +
-                                      span(jz, r.j1, r.jteil) + ", mg " + span(mg, r.k1, r.kteil) +
-                                      " (the magnifier's cells of this cell)";
-            CatValues values;
-            values.i(is).i(jz).i(mg).a(r.luname, 8).i(m);
-            INPWAR(5511, values, "is, jz, mg", cells, status);
-            mark_ = true;
-            return true;
-        }
-        return false;
-    }
-
     const Layout& f_;
     bool mark_ = false;
     bool classesPassedOver_ = false;  // the first igwf without a terrain table said
@@ -502,7 +478,10 @@ bool TimeDependentReader::pass(const Fields& w, int32_t k, int32_t is, int32_t j
         outside(g, is, jz, status);
         return false;
     }
-    if (k == 0 && refinedByMagnifier(is, jz, mg, status)) return false;
+    if (k == 0 && parentOfMagnifier(is, jz, mg, status)) {
+        mark_ = true;
+        return false;
+    }
     CellArrays& a = arrays_[static_cast<size_t>(k)];
     if (!a.looked) a.lookUp(k);
     const Cell cell(is, jz, mg);

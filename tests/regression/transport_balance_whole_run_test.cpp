@@ -130,7 +130,6 @@ TEST(TransportBalance, ARestartBalancesTheSpanItComputes) {
     ModelRun run = wholerun::runModel(m, "stagnant_restart");
     ASSERT_EQ(run.status, 0) << run.report();
     EXPECT_NEAR(balanceLine(run.console, "change in mass by sinks"), -60.0, 0.1);
-    { FILE* o = std::fopen("/tmp/s15g_through.txt", "w"); std::fputs(run.console.c_str(), o); std::fclose(o); }
     m.control.push_back({"#restar", "", "", "", "", "5"});
     wholerun::runAgain(m, run);
     ASSERT_EQ(run.status, 0) << run.report();

@@ -79,6 +79,16 @@ bool alongLongSide(bool plotter, bool rotated) {
     return plotter != rotated;
 }
 
+// Whether the plot takes the plotter's page: only where the dialog's two
+// boxes choose the medium (HP-GL/2) and the plotter is ticked. The EPS and
+// the shapefiles have no medium, and the DXF's two boxes are options of its
+// file (standard layer names, closed polygons): their plot takes the
+// printer's page, whatever those boxes hold.
+bool plotterPage(std::string_view kind, bool plotter) {
+    const std::string k = trimmed(kind);
+    return plotter && k != "dxf" && k != "eps" && k != "shp";
+}
+
 struct PaperRoom {
     double across = 0.0, up = 0.0;
     double dx = 0.0, dy = 0.0;
@@ -270,12 +280,13 @@ void startSettings(PlotDialogRun& v) {
     g_isol.ymax = v.ymax;
     v.inForce = q.scale;
     if (firstCall && (v.english || v.kind != "gl2")) {
-        const double u = q.plotter ? 1155.0 : 263.0, t = q.plotter ? 831.0 : 200.0;
+        const bool plotter = plotterPage(v.kind, q.plotter);
+        const double u = plotter ? 1155.0 : 263.0, t = plotter ? 831.0 : 200.0;
         const double w = legendStrip() ? 66.0 : 0.0;
         const double dx = v.xmax - v.xmin, dy = v.ymax - v.ymin;
         const float lc = static_cast<float>(std::max(dx / (u - 12.0 - w), dy / (t - 12.0)));
         const float sc = static_cast<float>(std::max(dx / (t - 12.0 - w), dy / (u - 12.0)));
-        q.rotated = q.plotter ? sc < lc : lc <= sc;
+        q.rotated = plotter ? sc < lc : lc <= sc;
     }
     if (v.english || v.kind != "gl2") q.plots = 1;
     v.plotterRotated = v.printerRotated = q.rotated;
@@ -288,7 +299,7 @@ void startSettings(PlotDialogRun& v) {
 void finishAnswers(PlotDialogRun& v, bool ok, int32_t& status) {
     PlotQuestions& q = v.q;
     q.characterHeight = 0.001f * q.characterHeight * static_cast<float>(q.scale);
-    q.rotated = q.plotter ? v.plotterRotated : v.printerRotated;
+    q.rotated = plotterPage(v.kind, q.plotter) ? v.plotterRotated : v.printerRotated;
     if (!ok) {
         status = -1;
         return;
@@ -330,8 +341,8 @@ void sayPlotLargerThanPaper(double xmin, double xmax, double ymin, double ymax, 
 }
 void tellPlotLargerThanPaper(const PlotDialogRun& v, int32_t scale, bool askedAgain) {
     const PlotQuestions& q = v.q;
-    sayPlotLargerThanPaper(v.xmin, v.xmax, v.ymin, v.ymax, q.paper, q.rotated, q.plotter, v.minimum, scale,
-                           askedAgain);
+    sayPlotLargerThanPaper(v.xmin, v.xmax, v.ymin, v.ymax, q.paper, q.rotated, plotterPage(v.kind, q.plotter),
+                           v.minimum, scale, askedAgain);
 }
 
 // The showing: the scale rule, then the controls.
@@ -341,7 +352,8 @@ void showSettings(PlotDialogRun& v, PLATFORM::Dialog& d) {
     const bool english = v.english;
     g_isol.changed = false;
     PlotLayout layout{.plotterRotated = v.plotterRotated, .printerRotated = v.printerRotated};
-    ISOMASS(kind, v.xmin, v.xmax, v.ymin, v.ymax, q.paper, q.rotated, q.plotter, v.inForce, layout);
+    const bool plotter = plotterPage(kind, q.plotter);
+    ISOMASS(kind, v.xmin, v.xmax, v.ymin, v.ymax, q.paper, q.rotated, plotter, v.inForce, layout);
     v.plotterRotated = layout.plotterRotated;
     v.printerRotated = layout.printerRotated;
     v.pw = layout.plotWidth;
@@ -390,7 +402,7 @@ void showSettings(PlotDialogRun& v, PLATFORM::Dialog& d) {
     if (q.paper >= 0 && q.paper < static_cast<int32_t>(papers.size())) d.select(1117, q.paper + 1);
     g_isol.paperText = q.paper >= 0 && q.paper <= 6 ? std::string(kPapers[q.paper].text) : "";
     d.setText(1116, trimmed(g_isol.paperText));
-    d.setText(1124, orientation(q.plotter, q.rotated));
+    d.setText(1124, orientation(plotter, q.rotated));
     d.setChecked(1125, q.rotated);
     const bool noMedium = kind == "eps" || kind == "shp";
     d.setChecked(1122, noMedium ? false : q.plotter);
@@ -653,7 +665,8 @@ void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
     // The dialog worked out again with the present choices.
     const int32_t paper = paperIndexOfText(g.paperText);
     int32_t minimum = 0, standard = 0;
-    minimumScale(g.xmin, g.xmax, g.ymin, g.ymax, paper, g.rotated, g.plotter, true, minimum, standard);
+    const bool plotter = plotterPage(g.kind, g.plotter);
+    minimumScale(g.xmin, g.xmax, g.ymin, g.ymax, paper, g.rotated, plotter, true, minimum, standard);
     if (standard <= 0) standard = 1000;
     g.minimum = minimum;
     int32_t s = 0;
@@ -675,7 +688,11 @@ void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
     ipw = ipw * e / s;
     iph = iph * e / s;
     d.setText(1131, frameCaption(ipw, iph, false));
+<<<<<<< HEAD
     d.setText(1124, orientation(g.plotter, g.rotated));
+=======
+    if (g.plotter || g.printer || dxf) d.setText(1124, orientation(plotter, g.rotated));
+>>>>>>> s16j
     if (g.kind == "gl2" && (g.plotter || g.printer)) {
         d.setEnabled(1119, g.plotter);
         d.setEnabled(1120, g.plotter);

@@ -122,7 +122,8 @@ TEST_F(TerrainTest, RowsOutOfOrder) {
 }
 
 TEST_F(TerrainTest, TimedTableGivesInitialValuesAndChangeRecords) {
-    magnifier(1, 2, 2, 1, 1, 1, 1, 1, 1, 1);
+    // Magnifier 1 under cell (1, 2), whose only global row lies at the end.
+    magnifier(1, 2, 2, 1, 1, 1, 2, 2, 1, 1);
     EXPECT_EQ(
         read({row("0", 1, 1, "10", "4", "1"), row("0", 1, 1, "9", "3", "0"),  // the row read first stands
               row("0", 2, 1, "11", "5", "-2"),                                // before the start
@@ -134,9 +135,10 @@ TEST_F(TerrainTest, TimedTableGivesInitialValuesAndChangeRecords) {
     EXPECT_TRUE(RUN.control.terrainTime);
     EXPECT_EQ(reals("geogel"), (std::vector<float>{10, 11, kMissing, 13}));
     EXPECT_EQ(integers("geogwi"), (std::vector<int32_t>{4, 5, 0, 8}));
-    // Magnifier 1 under cell (1, 1): its own row keeps the inherited value.
-    EXPECT_EQ(reals("lu!gel"), (std::vector<float>(4, 10.0f)));
-    EXPECT_EQ(integers("lu!gwi"), (std::vector<int32_t>(4, 4)));
+    // Magnifier 1 inherits no value from its parent; its own row gives its
+    // cell (2, 2) its start.
+    EXPECT_EQ(reals("lu!gel"), (std::vector<float>{kMissing, kMissing, kMissing, 15}));
+    EXPECT_EQ(integers("lu!gwi"), (std::vector<int32_t>{0, 0, 0, 2}));
     ASSERT_EQ(CHANGE_LIST.records.size(), 5u);
     EXPECT_FLOAT_EQ(CHANGE_LIST.records[0].time, 86400.0f);
     EXPECT_FLOAT_EQ(CHANGE_LIST.records[1].time, 0.0f);
@@ -154,6 +156,38 @@ TEST_F(TerrainTest, TimedTableGivesInitialValuesAndChangeRecords) {
     INDEXPK(2, key, k, i, j, l);
     EXPECT_EQ(std::vector<int32_t>({k, i, j, l}), (std::vector<int32_t>{1, 2, 2, 1}));
     EXPECT_TRUE(BUILD_INPUT.timeDependentParameters);
+}
+
+// A row of a time-dependent table on a global cell that a magnifier divides
+// (cell (1, 1)) is refused with 5511 and gives no record, its start value
+// neither; the rows of the other global cell and of the magnifier's cell
+// are taken. A table without time gives the parent its values, which the
+// magnifier's cells inherit.
+TEST_F(TerrainTest, TimedRowOnAMagnifiersParentIsRefused) {
+    magnifier(1, 2, 2, 1, 1, 1, 1, 1, 1, 1);
+    EXPECT_EQ(read({row("0", 1, 1, "10", "4", "0"), row("0", 2, 1, "11", "5", "0"), row("0", 1, 1, "12", "6", "2"),
+                    row("1", 2, 2, "15", "2", "3")},
+                   terrainFields("ZEIT")),
+              -1);
+    EXPECT_EQ(occurrences("Message 5511"), 2u) << output();
+    EXPECT_NE(output().find("Allowed: lupe 1, is 1 to 2, jz 1 to 2, mg 1 (the magnifier's cells of this cell)."),
+              std::string::npos)
+        << output();
+    EXPECT_EQ(reals("geogel"), (std::vector<float>{kMissing, 11, kMissing, kMissing}));
+    ASSERT_EQ(CHANGE_LIST.records.size(), 2u);
+    int32_t k = 0, i = 0, j = 0, l = 0;
+    int32_t key = CHANGE_LIST.records[0].key;
+    INDEXPK(2, key, k, i, j, l);
+    EXPECT_EQ(std::vector<int32_t>({k, i, j, l}), (std::vector<int32_t>{0, 2, 1, 1}));
+    key = CHANGE_LIST.records[1].key;
+    INDEXPK(2, key, k, i, j, l);
+    EXPECT_EQ(std::vector<int32_t>({k, i, j, l}), (std::vector<int32_t>{1, 2, 2, 1}));
+
+    console_.clear();
+    resetInputWarnings();
+    CHANGE_LIST.records.clear();
+    EXPECT_EQ(read({row("0", 1, 1, "10", "4"), row("0", 2, 1, "11", "5")}), 0) << output();
+    EXPECT_EQ(reals("lu!gel"), (std::vector<float>(4, 10.0f)));
 }
 
 // The records of a time-dependent parameter table read before lose their

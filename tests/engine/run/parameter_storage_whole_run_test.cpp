@@ -138,6 +138,39 @@ TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
   }
 }
 
+// A case of a row's cell: the grid of the cell (`lupe`, "" the global
+// grid) and its column in the strip's row, the run's exit status and what
+// its console says, in this order.
+struct CellCase {
+    const char* what;
+    const char* lupe;
+    int is;
+    int status;
+    std::vector<std::string> said;
+};
+
+// The strip of 5 cells with cell 3 divided into three (magnifier "mid"),
+// transient; the cell `empty` of the parameter table 0 m thick (0: none).
+Model magnifiedStrip(int empty = 0) {
+    Model m = wholerun::steadyStrip(5);
+    wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
+    std::erase_if(m.control, [](const auto& row) { return row.keyword == "#statio"; });
+    m.cell = [empty](int is, int, int) {
+        return wholerun::aquifer(0.0, is == empty ? 0.0 : 120.0, "1.00", -4, 100.0 - 0.1 * (is - 0.5));
+    };
+    wholerun::faceHeads(m, 100.0, 99.5);
+    return m;
+}
+
+// The texts in the run's console, in their order.
+void saidInOrder(const ModelRun& run, const std::vector<std::string>& said) {
+    size_t at = 0;
+    for (const std::string& text : said) {
+        at = run.console.find(text, at);
+        ASSERT_NE(at, std::string::npos) << text << "\n" << run.console;
+    }
+}
+
 // A row of the table names a cell that has a finite volume: a global cell
 // that a magnifier divides has none (its volumes are the magnifier's), and
 // its row is refused at the input naming the table, the row, the cell's
@@ -147,14 +180,7 @@ TEST(ParameterStorage, APorosityRowsWaterIsCountedApartFromTheStepsBalance) {
 // 120 m thick: the cell has a volume from the start. No row reaches the
 // build without a volume (PAVIER 60).
 TEST(ParameterStorage, ARowNamesACellWithAVolume) {
-    struct Case {
-        const char* what;
-        const char* lupe;
-        int is;
-        int status;
-        std::vector<std::string> said;  // in this order
-    };
-    const Case cases[] = {
+    const CellCase cases[] = {
         {"the magnifier's parent", "", 3, 1,
          {"Table wrunparz.dbf, record 1, field IS, JZ, MG:", "Message 5511 in INPUT",
           "The cell of column    3, row    1, layer    1 of the global",
@@ -163,77 +189,92 @@ TEST(ParameterStorage, ARowNamesACellWithAVolume) {
         {"a cell of the magnifier", "1", 2, 0, {}},
         {"a cell the parameter table leaves inactive", "", 4, 0, {}},
     };
-    for (const Case& c : cases) {
+    for (const CellCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Model m = wholerun::steadyStrip(5);
-        wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
-        std::erase_if(m.control, [](const auto& row) { return row.keyword == "#statio"; });
         const bool inactive = c.is == 4;
-        m.cell = [inactive](int is, int, int) {
-            return wholerun::aquifer(0.0, inactive && is == 4 ? 0.0 : 120.0, "1.00", -4, 100.0 - 0.1 * (is - 0.5));
-        };
-        wholerun::faceHeads(m, 100.0, 99.5);
+        Model m = magnifiedStrip(inactive ? 4 : 0);
         Table parz = parameterTable();
         parz.rows.push_back(porosityRow(c.lupe, c.is));
         m.tables["parz"] = parz;
         const ModelRun run = wholerun::runModel(m, "parameter_row_cells");
         EXPECT_EQ(run.status, c.status) << run.report();
-        size_t at = 0;
-        for (const std::string& text : c.said) {
-            at = run.console.find(text, at);
-            ASSERT_NE(at, std::string::npos) << text << "\n" << run.console;
-        }
+        saidInOrder(run, c.said);
         EXPECT_EQ(run.console.find("Message   60 in PAVIER"), std::string::npos) << run.console;
     }
 }
 
-// A row of the time-dependent terrain table on a global cell that a
-// magnifier divides (cell 3 of the strip, divided into three) reaches the
-// build, which finds no finite volume for its change (its volumes are the
-// magnifier's) and ends with PAVIER 60 after the input: each such record
-// (the cell's first row, record 3, and its change of 11 January, record 6)
-// is named by its table, record and the fields of its cell, in the order of
-// the table; the rows of cells with a volume are not.
-TEST(ParameterStorage, ATerrainRowWithoutAVolumeIsNamedByItsRecord) {
-    Model m = wholerun::steadyStrip(5);
-    wholerun::magnifier(m, "mid", 3, 1, 1, 3, 3);
-    std::erase_if(m.control, [](const auto& row) { return row.keyword == "#statio"; });
-    m.cell = [](int is, int, int) { return wholerun::aquifer(0.0, 120.0, "1.00", -4, 100.0 - 0.1 * (is - 0.5)); };
-    wholerun::faceHeads(m, 100.0, 99.5);
-    m.control.push_back({"#terrai", "r"});
-    m.control.push_back({"#gwfi", "r"});
-    Table terrain{WHOLERUNFIELDS::terrainTable(dbtest::Field{"DATUM", 'D', 8}), {}};
-    for (int is = 1; is <= 5; ++is)
-        terrain.rows.push_back(
-            {{"DATUM", "20200101"}, {"IS", std::to_string(is)}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "120.00"}, {"IGWF", "1"}});
-    terrain.rows.push_back(
-        {{"DATUM", "20200111"}, {"IS", "3"}, {"JZ", "1"}, {"MG", "1"}, {"GEL", "121.00"}, {"IGWF", "1"}});
-    m.tables["terr"] = terrain;
-    Table functions{{{"IGWF", 'N', 6}}, {{{"IGWF", "1"}}}};
-    for (int k = 1; k <= 7; ++k) {
-        functions.fields.push_back({"F" + std::to_string(k), 'N', 6, 2});
-        functions.rows[0]["F" + std::to_string(k)] = std::to_string(10 * k) + ".00";
+// A row of the time-dependent terrain table names a cell with a finite
+// volume, as a row of the parameter table does: on a global cell that a
+// magnifier divides (cell 3 of the strip, divided into three) its rows, the
+// cell's first (record 3) and its change of 11 January (record 6), are
+// refused at the input with 5511, each naming the table, its record, the
+// cell's fields and the magnifier's cells to give it to, and no row reaches
+// the build (PAVIER 60). A change of 11 January on a cell of the magnifier
+// (lupe 1, is 2) or on a global cell the magnifier leaves (is 4) runs: the
+// table gives every cell a ground of 120 m at the start, the changed cell
+// 121 m from 11 January, so that at the end the cell's GEL is 121 m and its
+// depth to water GWFA 121 m less its head; every other cell keeps 120 m.
+TEST(ParameterStorage, ATerrainRowNamesACellWithAVolume) {
+    const CellCase cases[] = {
+        {"the magnifier's parent", "", 3, 1,
+         {"Table wrunterr.dbf, record 3, field IS, JZ, MG:", "Message 5511 in INPUT",
+          "The cell of column    3, row    1, layer    1 of the global",
+          "grid is the parent of magnifier mid      (   1)",
+          "Allowed: lupe 1, is 1 to 3, jz 1, mg 1 (the magnifier's cells of this cell).",
+          "Table wrunterr.dbf, record 6, field IS, JZ, MG:", "Message 5511 in INPUT", "Message   45 in INPUT"}},
+        {"a cell of the magnifier", "1", 2, 0, {}},
+        {"a global cell the magnifier leaves", "", 4, 0, {}},
+    };
+    const auto row = [](const char* date, const std::string& lupe, int is, const char* gel) {
+        return NamedRow{{"DATUM", date}, {"LUPE", lupe}, {"IS", std::to_string(is)}, {"JZ", "1"},
+                        {"MG", "1"},     {"GEL", gel},   {"IGWF", "1"}};
+    };
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = magnifiedStrip();
+        m.control.push_back({"#terrai", "r"});
+        m.control.push_back({"#gwfi", "r"});
+        const bool parent = c.status != 0;
+        // The global rows first, then the magnifier's (in a valid table the
+        // magnifier's cells take their start from rows of their own).
+        Table terrain{WHOLERUNFIELDS::terrainTable(dbtest::Field{"DATUM", 'D', 8}), {}};
+        for (int is = 1; is <= 5; ++is)
+            if (parent || is != 3) terrain.rows.push_back(row("20200101", "", is, "120.00"));
+        if (std::string(c.lupe).empty()) terrain.rows.push_back(row("20200111", "", c.is, "121.00"));
+        if (!parent)
+            for (int is = 1; is <= 3; ++is) terrain.rows.push_back(row("20200101", "1", is, "120.00"));
+        if (!std::string(c.lupe).empty()) terrain.rows.push_back(row("20200111", c.lupe, c.is, "121.00"));
+        m.tables["terr"] = terrain;
+        Table functions{{{"IGWF", 'N', 6}}, {{{"IGWF", "1"}}}};
+        for (int k = 1; k <= 7; ++k) {
+            functions.fields.push_back({"F" + std::to_string(k), 'N', 6, 2});
+            functions.rows[0]["F" + std::to_string(k)] = std::to_string(10 * k) + ".00";
+        }
+        for (int k = 1; k <= 7; ++k) {
+            functions.fields.push_back({"G" + std::to_string(k), 'N', 8, 2});
+            functions.rows[0]["G" + std::to_string(k)] = "0.00";
+        }
+        functions.fields.push_back({"RDF", 'N', 6, 2});
+        functions.fields.push_back({"COM", 'C', 20});
+        m.tables["gwfi"] = functions;
+        const ModelRun run = wholerun::runModel(m, "terrain_row_cells");
+        ASSERT_EQ(run.status, c.status) << run.report();
+        EXPECT_EQ(run.console.find("Message   60 in PAVIER"), std::string::npos) << run.console;
+        saidInOrder(run, c.said);
+        if (parent) continue;
+        // The grounds at the end: 121 m in the changed cell, 120 m elsewhere.
+        const std::string changed = std::string(c.lupe).empty() ? "res0" : "res1";
+        for (const auto& [table, columns] : {std::pair<std::string, int>{"res0", 5}, {"res1", 3}})
+            for (int is = 1; is <= columns; ++is) {
+                if (table == "res0" && is == 3) continue;  // the magnifier's cells hold it
+                SCOPED_TRACE(table + " cell " + std::to_string(is));
+                const wholerun::Record r = run.cell("202002.01", is, 1, 1, table);
+                const double ground = table == changed && is == c.is ? 121.0 : 120.0;
+                EXPECT_NEAR(wholerun::ModelRun::number(r, "GEL"), ground, 0.005);
+                EXPECT_NEAR(wholerun::ModelRun::number(r, "GWFA"), ground - wholerun::ModelRun::number(r, "H"),
+                            0.011);
+            }
     }
-    for (int k = 1; k <= 7; ++k) {
-        functions.fields.push_back({"G" + std::to_string(k), 'N', 8, 2});
-        functions.rows[0]["G" + std::to_string(k)] = "0.00";
-    }
-    functions.fields.push_back({"RDF", 'N', 6, 2});
-    functions.fields.push_back({"COM", 'C', 20});
-    m.tables["gwfi"] = functions;
-    const ModelRun run = wholerun::runModel(m, "terrain_row_volume");
-    EXPECT_NE(run.status, 0) << run.report();
-    size_t at = 0;
-    for (const char* text :
-         {"Message   60 in PAVIER", "Local grid refinement number   0, i=   3, j=   1, k=   1.",
-          "Table wrunterr.dbf, record 3, field LUPE, IS, JZ, MG.", "Message   60 in PAVIER",
-          "Local grid refinement number   0, i=   3, j=   1, k=   1.",
-          "Table wrunterr.dbf, record 6, field LUPE, IS, JZ, MG."}) {
-        at = run.console.find(text, at);
-        ASSERT_NE(at, std::string::npos) << text << "\n" << run.console;
-    }
-    for (const char* other : {"record 1,", "record 2,", "record 4,", "record 5,"})
-        EXPECT_EQ(run.console.find(std::string("wrunterr.dbf, ") + other), std::string::npos) << run.console;
 }
 
 }  // namespace

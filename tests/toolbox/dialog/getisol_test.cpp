@@ -5,6 +5,9 @@
 // the results (character height in plan metres).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "toolbox/dialog/getisol.h"
 #include "foundation/store/memory.h"
 #include "tests/support/optdlg_fixture.h"
@@ -343,6 +346,88 @@ TEST_F(PlotSettings, ControlRoutineAndMedia) {
     const Result n = run("eps");
     TLV::refuseDialogs(false);
     EXPECT_EQ(n.status, -1);
+}
+
+// The DXF's box "DXF standard layer names" names the layers; it is no
+// medium: ticked or not, the plot takes the printer's page, with the same
+// smallest scale, the same standard scale proposed, the same orientation
+// named and the same turn handed back. A DXF not yet answered in the run
+// starts on A0 (the printer's room 831 x 1155 mm upright, 6 mm of margin on
+// each side), the plan of 2000 x 1500 m upright: max(2000 / 819,
+// 1500 / 1143) = 2.44, 1:2500, proposed 1:5000, "Portrait"; the run's first
+// plot dialog turns the plan (on the printer's A4 turned 7.98 against
+// upright 10.64), turned on A0 max(2000 / 1143, 1500 / 819) = 1.83,
+// 1:1900, proposed 1:2000, "Landscape". The plot's size depends on the
+// scale alone: at 1:5000 (2000 + 2 x 30) / 5 = 412 by (1500 + 60) / 5 =
+// 312 mm.
+TEST_F(PlotSettings, TheDxfLayerNamesBoxLeavesThePage) {
+    INSTALL.language = 1;
+    struct Case {
+        const char* what;
+        bool firstCall;
+        int32_t minimum, scale;
+        const char* named;
+    };
+    const auto minimum = [](double across, double up) {
+        return static_cast<int32_t>(std::ceil(std::max(2000.0 / (across - 12.0), 1500.0 / (up - 12.0)) * 10.0)) * 100;
+    };
+    const Case cases[] = {
+        {"upright", false, minimum(831.0, 1155.0), 5000, "Portrait"},
+        {"first call, turned", true, minimum(1155.0, 831.0), 2000, "Landscape"},
+    };
+    EXPECT_EQ(cases[0].minimum, 2500);
+    EXPECT_EQ(cases[1].minimum, 1900);
+    for (const Case& c : cases)
+        for (const bool layerNames : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (layerNames ? ", standard layer names" : ""));
+            resetOptionDialogs();
+            if (!c.firstCall) {
+                ok();
+                ASSERT_EQ(run("eps").status, 0);  // the run's first plot dialog
+            }
+            window().shownDialogs.clear();
+            ok();
+            Result in;
+            in.plotter = layerNames;
+            in.printer = false;
+            const Result r = run("dxf", in);
+            ASSERT_EQ(r.status, 0);
+            ASSERT_EQ(window().shownDialogs.size(), 1u);
+            const auto& d = window().shownDialogs[0];
+            EXPECT_EQ(d.find(1122)->checked, layerNames);
+            EXPECT_EQ(d.text(1115), std::to_string(c.scale));
+            EXPECT_EQ(d.text(1124), c.named);
+            EXPECT_EQ(r.scale, c.scale);
+            EXPECT_EQ(r.paper, 0);
+            EXPECT_EQ(r.plotter, layerNames);
+            EXPECT_EQ(r.rotated, c.firstCall);
+            // The printer's layout of that page.
+            PlotLayout layout;
+            int32_t scale = 0;
+            ISOMASS("dxf", 0, 2000, 0, 1500, 0, c.firstCall, false, scale, layout);
+            EXPECT_EQ(layout.minimumScale, c.minimum);
+            EXPECT_EQ(scale, c.scale);
+        }
+    // A tick of the box in the dialog works it out again on the same page.
+    resetOptionDialogs();
+    ok();
+    ASSERT_EQ(run("eps").status, 0);
+    window().shownDialogs.clear();
+    check(1122, true);
+    look([&] { EXPECT_EQ(window().openNow->text(1124), "Portrait"); });
+    ok();
+    ok();
+    Result in;
+    in.printer = in.plotter = false;
+    const Result r = run("dxf", in);
+    EXPECT_TRUE(r.plotter);
+    EXPECT_FALSE(r.rotated);
+    EXPECT_EQ(r.scale, 5000);
+    PlotLayout layout;
+    int32_t scale = 5000;
+    ISOMASS("dxf", 0, 2000, 0, 1500, 0, false, false, scale, layout);
+    EXPECT_EQ(layout.plotWidth, 412);
+    EXPECT_EQ(layout.plotHeight, 312);
 }
 
 // A tick of a box holds the box as ticked, also a tick "on" of a box that

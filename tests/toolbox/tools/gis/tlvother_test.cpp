@@ -333,6 +333,58 @@ TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
     }
 }
 
+// "DXF standard layer names" names the layers of a map's DXF export and
+// leaves its page: two exports of one run from Tlvtogis, the first with the
+// box as dxf.cfg ticks it, the second with it unticked, show the same page
+// in every showing of the settings ("Landscape": the map of 1000 x 500 m
+// turned on the printer's page, as the run's first plot dialog turns it,
+// the long side 3.98 against the short side 5.32 on A4) and write their
+// plots at the same scale, the standard one above the smallest at which the
+// map fits the printer's A0 turned (1155 x 831 mm less 12 mm: max(1000 /
+// 1143, 500 / 819) = 0.87, 1:900), 1:1000; read back by ezdxf, both hold
+// the same lines.
+TEST_F(TlvOther, TlvtogisDxfLayerNamesLeaveThePage) {
+    const fs::path tlv = dxfMap(4501000, 5700500, true), isoline = tlv.parent_path();
+    const std::vector<std::string> names{"ticked", "unticked"};
+    std::vector<std::string> shown;
+    const auto page = [&] { look([&] { shown.push_back(window().openNow->text(1124)); }); };
+    type(1052, "ticked.dxf");
+    ok();  // the save box
+    ok();  // the limits: the whole map
+    page();
+    ok();  // the settings as dxf.cfg proposes them
+    type(1052, "unticked.dxf");
+    ok();
+    ok();
+    page();
+    check(1122, false);
+    ok();
+    page();
+    ok();  // shown once more after the tick
+    cancel();  // the save box
+    cancel();  // the next file choice
+    runTlvtogis(tlv);
+    EXPECT_EQ(shown, (std::vector<std::string>(3, "Landscape")));
+    std::vector<std::string> scales;
+    std::vector<std::multiset<SECTIONEXPORTS::Points>> lines;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path dxl = isoline / (name + ".dxl");
+        const std::string list = readText(dxl.string());
+        const size_t at = list.find("Massstab: 1:");
+        ASSERT_NE(at, std::string::npos) << list;
+        scales.push_back(list.substr(at, 18));
+        bool tabled = false;
+        const auto entities = SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(dxl), isoline, tabled);
+        EXPECT_TRUE(tabled);
+        EXPECT_FALSE(entities.empty());
+        lines.push_back(SECTIONEXPORTS::dxfLines(entities));
+    }
+    EXPECT_EQ(scales[0], scales[1]);
+    EXPECT_EQ(scales[0], "Massstab: 1:  1000");
+    EXPECT_EQ(lines[0], lines[1]);
+}
+
 }  // namespace
 
 namespace {
