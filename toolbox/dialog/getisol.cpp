@@ -688,11 +688,7 @@ void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
     ipw = ipw * e / s;
     iph = iph * e / s;
     d.setText(1131, frameCaption(ipw, iph, false));
-<<<<<<< HEAD
-    d.setText(1124, orientation(g.plotter, g.rotated));
-=======
-    if (g.plotter || g.printer || dxf) d.setText(1124, orientation(plotter, g.rotated));
->>>>>>> s16j
+    d.setText(1124, orientation(plotter, g.rotated));
     if (g.kind == "gl2" && (g.plotter || g.printer)) {
         d.setEnabled(1119, g.plotter);
         d.setEnabled(1120, g.plotter);

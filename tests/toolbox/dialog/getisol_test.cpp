@@ -354,10 +354,10 @@ TEST_F(PlotSettings, ControlRoutineAndMedia) {
 // named and the same turn handed back. A DXF not yet answered in the run
 // starts on A0 (the printer's room 831 x 1155 mm upright, 6 mm of margin on
 // each side), the plan of 2000 x 1500 m upright: max(2000 / 819,
-// 1500 / 1143) = 2.44, 1:2500, proposed 1:5000, "Portrait"; the run's first
+// 1500 / 1143) = 2.44, 1:2500, proposed 1:5000, "Portrait, printer"; the run's first
 // plot dialog turns the plan (on the printer's A4 turned 7.98 against
 // upright 10.64), turned on A0 max(2000 / 1143, 1500 / 819) = 1.83,
-// 1:1900, proposed 1:2000, "Landscape". The plot's size depends on the
+// 1:1900, proposed 1:2000, "Landscape, printer". The plot's size depends on the
 // scale alone: at 1:5000 (2000 + 2 x 30) / 5 = 412 by (1500 + 60) / 5 =
 // 312 mm.
 TEST_F(PlotSettings, TheDxfLayerNamesBoxLeavesThePage) {
@@ -372,8 +372,8 @@ TEST_F(PlotSettings, TheDxfLayerNamesBoxLeavesThePage) {
         return static_cast<int32_t>(std::ceil(std::max(2000.0 / (across - 12.0), 1500.0 / (up - 12.0)) * 10.0)) * 100;
     };
     const Case cases[] = {
-        {"upright", false, minimum(831.0, 1155.0), 5000, "Portrait"},
-        {"first call, turned", true, minimum(1155.0, 831.0), 2000, "Landscape"},
+        {"upright", false, minimum(831.0, 1155.0), 5000, "Portrait, printer"},
+        {"first call, turned", true, minimum(1155.0, 831.0), 2000, "Landscape, printer"},
     };
     EXPECT_EQ(cases[0].minimum, 2500);
     EXPECT_EQ(cases[1].minimum, 1900);
@@ -414,7 +414,7 @@ TEST_F(PlotSettings, TheDxfLayerNamesBoxLeavesThePage) {
     ASSERT_EQ(run("eps").status, 0);
     window().shownDialogs.clear();
     check(1122, true);
-    look([&] { EXPECT_EQ(window().openNow->text(1124), "Portrait"); });
+    look([&] { EXPECT_EQ(window().openNow->text(1124), "Portrait, printer"); });
     ok();
     ok();
     Result in;
@@ -568,8 +568,8 @@ TEST_F(PlotSettings, SameValueLayoutsTakeTheLongSide) {
 // wide as high goes across the long side, one twice as high up it; in
 // English and German. Each dialog names the medium whose page it lays
 // out: the EPS and the shapefiles (a section's too), which have none of
-// their own, the printer's; the DXF the one its first option box holds
-// (before, the DXF's read "Landscape" with "rotate 90°" unticked and the
+// their own, and the DXF, whose boxes in the medium's place are options
+// of its file, the printer's (before, the DXF's read "Landscape" with "rotate 90°" unticked and the
 // shapefiles' "Portrait", naming no medium).
 TEST_F(PlotSettings, TheOrientationNamedIsThePagesThePlotTakes) {
     struct Case {
@@ -589,8 +589,8 @@ TEST_F(PlotSettings, TheOrientationNamedIsThePagesThePlotTakes) {
         {1, "gl2", true, 1000, 2000, true, "Portrait, plotter"},
         {0, "gl2", true, 2000, 1000, false, "Querformat, Plotter"},
         {1, "gl2", false, 1000, 2000, false, "Portrait, printer"},
-        {1, "dxf", true, 2000, 1000, false, "Landscape, plotter"},
-        {0, "dxf", true, 2000, 1000, false, "Querformat, Plotter"},
+        {1, "dxf", true, 2000, 1000, true, "Landscape, printer"},
+        {0, "dxf", true, 2000, 1000, true, "Querformat, Drucker"},
         {1, "dxf", false, 1000, 2000, false, "Portrait, printer"},
         {0, "dxf", false, 2000, 1000, true, "Querformat, Drucker"},
         {1, "shp", false, 1000, 2000, false, "Portrait, printer"},

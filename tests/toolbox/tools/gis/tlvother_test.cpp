@@ -364,7 +364,7 @@ TEST_F(TlvOther, TlvtogisDxfLayerNamesLeaveThePage) {
     cancel();  // the save box
     cancel();  // the next file choice
     runTlvtogis(tlv);
-    EXPECT_EQ(shown, (std::vector<std::string>(3, "Landscape")));
+    EXPECT_EQ(shown, (std::vector<std::string>(3, "Landscape, printer")));
     std::vector<std::string> scales;
     std::vector<std::multiset<SECTIONEXPORTS::Points>> lines;
     for (const std::string& name : names) {
