@@ -121,6 +121,9 @@ TEST_F(DxfTest, LayerTableAndFileNumbers) {
     const std::vector<std::string> codes(t.codes.begin(), t.codes.begin() + 5);
     EXPECT_EQ(codes, (std::vector<std::string>{" 1", " 2", " 0", " 3", " 4"}));
     EXPECT_EQ(TLV::LAYERS.count, 0);  // the screen's list emptied
+    // Listing tlvself says nothing; the first element written onto it does.
+    EXPECT_TRUE(screen().boxes.empty());
+    PLOTDEV::sayObjectsWithoutLayer();
     ASSERT_EQ(screen().boxes.size(), 1u);
     EXPECT_NE(screen().boxes[0].text.find("Objects without layer found"), std::string::npos);
 
@@ -129,6 +132,7 @@ TEST_F(DxfTest, LayerTableAndFileNumbers) {
     PLOTDEV::GRDLAYER(true, walkOf({{"A", ""}, {"", "x"}}), status);
     EXPECT_EQ(t.codes[0], " 0");
     EXPECT_EQ(t.codes[1], " 1");
+    PLOTDEV::sayObjectsWithoutLayer();
     EXPECT_EQ(screen().boxes.size(), 1u);
 
     // A failing reader ends with its status and the traceback.
