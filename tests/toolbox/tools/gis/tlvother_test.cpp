@@ -393,6 +393,108 @@ TEST_F(TlvOther, TlvtogisMapAfterTheTitlePageHoldsItsGridAndAxisNumbers) {
     for (const auto& l : all) EXPECT_EQ(all.count(l), 1u);
 }
 
+// A map's value labels (name over value) at the points given, four of
+// them near the frame of 4500000 to 4502500 m and 5700000 to 5701800 m,
+// one in its middle; all far enough apart for the window to keep them.
+struct MapLabel {
+    std::string name, value;
+    double x, y;
+};
+const std::vector<MapLabel> kMapLabels = {{"NORTH", "+1.5", 4501250, 5701780},
+                                          {"WEST", "-2.0", 4500020, 5700900},
+                                          {"EAST", "+3.25", 4502480, 5700900},
+                                          {"SOUTH", "+4.0", 4501250, 5700020},
+                                          {"MID", "+5.0", 4501250, 5701200}};
+
+// A map's DXF at 1:10000 and 1:50000 holds every value label, name and
+// value inside the frame: each label's box, in the file's letters (1.75
+// mm: 17.5 and 87.5 m high, 0.85 of that wide), is moved inside the frame
+// where it would reach over it. By hand at 1:50000 (letters of 87.5 m and
+// 74.375 m): NORTH's box, 1.25 x 87.5 = 109.4 m up from its centre, would
+// end at 5701889.4, so its centre moves down to 5701800 - 109.4 =
+// 5701690.6; its name, 5 letters of 371.9 m (371 in whole metres), starts
+// at 4501250 - 185.5 + 0.05 x 74.375 = 4501068.2 on the baseline 0.25
+// letter above the centre, 5701712.5; its value 1.5 letters lower,
+// 5701581.3. WEST's box (half of 5 letters, 185.9 m) centred at 4500185.9.
+// MID stands at its point at either scale. Before, the labels stood at
+// their points: NORTH's name on the baseline 5701780 + 0.25 x 87.5 =
+// 5701801.9, over the frame's top, SOUTH's value on 5700020 - 1.25 x 87.5
+// = 5699910.6, below its bottom, and WEST's value began at 4500020 - 148.5
+// + 3.7 = 4499875.2, 124.8 m left of it. Read back by ezdxf.
+TEST_F(TlvOther, TlvtogisMapDxfHoldsTheValueLabelsInsideTheFrame) {
+    const fs::path tlv = dxfMap(4502500, 5701800, false), isoline = tlv.parent_path();
+    constexpr double kX0 = 4500000, kX1 = 4502500, kY0 = 5700000, kY1 = 5701800;
+    {
+        std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0);
+        int32_t position = 0, status = 0;
+        const std::vector<double> fx{kX0, kX1, kX1, kX0, kX0}, fy{kY0, kY0, kY1, kY1, kY0};
+        TLV::ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kSlots, status);
+        for (const MapLabel& l : kMapLabels)
+            TLV::ISOBLKWT(xs, ys, position, {1, 1, std::stof(l.value), 0, -1, 2, l.name}, std::vector<double>{l.x},
+                          std::vector<double>{l.y}, kSlots, status);
+        TLV::LINEFILES.comments = 1;
+        TLV::LINEFILES.comment[0] = FIXEDTEXT::fit("*title: Plan", 72);
+        TLV::ISOBLPWT(tlv.string(), xs, ys, position + 4, status);
+        TLV::LINEFILES.comments = 0;
+        ASSERT_EQ(status, 0);
+    }
+    // The centre of a label's box in letters H high and W wide.
+    const auto centre = [&](const MapLabel& l, double H, double W) {
+        const double half = 0.5 * (static_cast<double>(std::max(l.name.size(), l.value.size())) + 1.0) * W;
+        return std::pair{std::clamp(l.x, kX0 + half, kX1 - half), std::clamp(l.y, kY0 + 1.25 * H, kY1 - 1.25 * H)};
+    };
+    for (const std::string scale : {"10000", "50000"}) {
+        SCOPED_TRACE("1:" + scale);
+        type(1052, "m" + scale + ".dxf");
+        ok();  // the save box
+        ok();  // the limits: the whole map
+        type(1115, scale);
+        ok();
+        ok();  // the settings shown again
+        cancel();  // the save box
+        cancel();  // the next file choice
+        runTlvtogis(tlv);
+        const double H = 1.75e-3 * std::stod(scale), W = 0.85 * H;
+        std::multimap<std::string, std::pair<double, double>> texts;
+        bool tabled = false;
+        for (const auto& e :
+             SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline / ("m" + scale + ".dxl")), isoline, tabled))
+            if (e.type == "TEXT" && !e.points.empty())
+                texts.emplace(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)), e.points[0]);
+        std::multiset<std::string> names, expected;
+        for (const auto& [t, at] : texts) names.insert(t);
+        for (const MapLabel& l : kMapLabels) expected.insert({l.name, l.value});
+        ASSERT_EQ(names, expected);
+        const auto start = [&](const std::string& t, double cx) {
+            return cx - 0.5 * std::trunc(static_cast<double>(t.size()) * W) + 0.05 * W;
+        };
+        for (const MapLabel& l : kMapLabels) {
+            SCOPED_TRACE(l.name);
+            const auto [cx, cy] = centre(l, H, W);
+            const auto name = texts.find(l.name)->second, value = texts.find(l.value)->second;
+            EXPECT_NEAR(name.first, start(l.name, cx), 0.01);
+            EXPECT_NEAR(name.second, cy + 0.25 * H, 0.01);
+            EXPECT_NEAR(value.first, start(l.value, cx), 0.01);
+            EXPECT_NEAR(value.second, cy - 1.25 * H, 0.01);
+        }
+        for (const auto& [t, at] : texts) {
+            SCOPED_TRACE(t);
+            EXPECT_GE(at.first, kX0);
+            EXPECT_LE(at.first + static_cast<double>(t.size()) * W, kX1);
+            EXPECT_GE(at.second, kY0);
+            EXPECT_LE(at.second + H, kY1);
+        }
+        if (scale == "50000") {
+            EXPECT_NEAR(texts.find("NORTH")->second.first, 4501068.22, 0.01);
+            EXPECT_NEAR(texts.find("NORTH")->second.second, 5701712.5, 0.01);
+            EXPECT_NEAR(texts.find("+1.5")->second.second, 5701581.25, 0.01);
+            EXPECT_NEAR(centre(kMapLabels[1], H, W).first, 4500185.94, 0.01);
+        }
+        const auto mid = centre(kMapLabels[4], H, W);
+        EXPECT_EQ(mid, std::pair(4501250.0, 5701200.0));
+    }
+}
+
 }  // namespace
 
 namespace {
