@@ -141,12 +141,11 @@ struct TextBox {
 
 // The height a text element is drawn at: the standard size times its
 // factor; fitted, a value above 1e35 fits the text to the distance by the
-// device's own letters.
+// window's letter shape, on every device.
 float textHeight(double dist, int32_t v, float value, bool fitted) {
     const float t = DRAW.labelLetterSize;
     if (fitted && value > 1.0e35f) {
-        const double w = t * (DRAW.charWidth / DRAW.charHeight);
-        const auto share = static_cast<float>(TLV::fittedShare(dist, v, t, w));
+        const auto share = static_cast<float>(TLV::fittedTextShare(dist, v, t));
         return share > 0.0f ? share * t : t;
     }
     const float factor = value < 0.1f || value > 10.0f ? 1.0f : value;

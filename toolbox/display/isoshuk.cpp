@@ -456,8 +456,7 @@ void textElement(Redraw& r, std::span<const double> x, std::span<const double> y
     const double d = std::hypot(x1 - x[0], y1 - y[0]);
     float factor = value;
     if (!labelPass && value > 1.0e35f) {
-        const double fit = d / ((DRAW.charHeight / DRAW.charWidth) * std::max(1, v)) / t;
-        factor = static_cast<float>(std::min(1.0, fit));
+        factor = static_cast<float>(TLV::fittedTextShare(d, v, t));
     }
     const float low = labelPass ? 0.1f : 0.01f;
     if (factor < low || factor > 10.0f) factor = 1.0f;
