@@ -543,12 +543,24 @@ std::pair<double, double> labelCentre(const SectionLabel& l, double H, double W)
     return {x, y};
 }
 
+// The distance lines and numbers of a section's DXF or shapefiles.
+struct Distances {
+    std::set<double> lines;
+    std::multiset<std::string> numbers;
+};
+// Each number twice, below and above the frame.
+std::multiset<std::string> twice(std::initializer_list<const char*> l) {
+    std::multiset<std::string> m;
+    for (const char* t : l) m.insert({t, t});
+    return m;
+}
+
 class TlvtogisSection : public TlvOther {
   protected:
     // Tlvtogis on the saved section with its window's letters (text size
     // 20, the headless window), exported as DXF (with the coordinates) and
     // as shapefiles at each scale on A0, every question as proposed.
-    void exportAt(const std::vector<std::string>& scales) {
+    void exportAt(const std::vector<std::string>& scales, double right = kRight) {
         PLOTDEV::install();
         OPTDLG::install();
         COMPOSE::install();
@@ -561,10 +573,11 @@ class TlvtogisSection : public TlvOther {
         {
             std::ofstream out(lin, std::ios::binary);
             char line[128];
-            out << "*title: Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050\n*cut: 10.0\n"
-                   "*Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00\n"
-                   "     5   1 -1.00000E+38   0   0   0     i\n";
-            for (const auto& [x, z] : {std::pair{kLeft, 20.0}, {kRight, 20.0}, {kRight, 100.0}, {kLeft, 100.0},
+            std::snprintf(line, sizeof line, "%.2f", right);
+            out << "*title: Cross section from 4592050.00, 5713050.00 to " << line << ", 5713050\n*cut: 10.0\n"
+                << "*Cross section from 4592050.00, 5713050.00 to " << line << ", 5713050.00\n"
+                << "     5   1 -1.00000E+38   0   0   0     i\n";
+            for (const auto& [x, z] : {std::pair{kLeft, 20.0}, {right, 20.0}, {right, 100.0}, {kLeft, 100.0},
                                        {kLeft, 20.0}}) {
                 std::snprintf(line, sizeof line, "%11.3f %11.3f\n", x, z);
                 out << line;
@@ -591,6 +604,42 @@ class TlvtogisSection : public TlvOther {
         runTlvtogis(lin);
     }
     fs::path isoline() const { return folder_ / "isoline"; }
+    // The section to the frame's right edge exported at each scale: its
+    // DXF and its shapefiles hold the lines and numbers expected there.
+    void expectDistances(double right, const std::map<std::string, Distances>& expected) {
+        std::vector<std::string> scales;
+        for (const auto& [scale, e] : expected) scales.push_back(scale);
+        exportAt(scales, right);
+        // The distances among the coordinates' texts and their vertical
+        // lines from the frame's bottom to its top inside it.
+        const auto distances = [&](const std::vector<std::pair<std::string, SECTIONEXPORTS::Points>>& shapes) {
+            Distances found;
+            for (const auto& [text, p] : shapes) {
+                if (!text.empty() && text.size() == 7 && std::all_of(text.begin(), text.end(), ::isdigit))
+                    found.numbers.insert(text);
+                if (text.empty() && p.size() == 2 && p[0].first == p[1].first && p[0].first > kLeft &&
+                    p[0].first < right && std::fabs(std::fabs(p[1].second - p[0].second) - (kTop - kBottom)) < 1e-3)
+                    found.lines.insert(std::round(p[0].first * 1000.0) / 1000.0);
+            }
+            return found;
+        };
+        for (const std::string& scale : scales) {
+            std::vector<std::pair<std::string, SECTIONEXPORTS::Points>> dxf, shp;
+            bool tabled = false;
+            for (const auto& e : SECTIONEXPORTS::dxfEntities(
+                     SECTIONEXPORTS::dxfLayerFiles(isoline() / ("s" + scale + ".dxl")), isoline(), tabled))
+                if (e.layer == "coordinates" || e.layer.rfind("coordinates_", 0) == 0)
+                    dxf.push_back({e.type == "TEXT" ? FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)) : "", e.points});
+            for (const auto& r : SECTIONEXPORTS::shapefileRecords(isoline() / ("s" + scale + ".shl")))
+                if (r.layer == "coordinates") shp.push_back({r.shapeType == SHPT_POINT ? r.text : "", r.points});
+            for (const auto& [form, shapes] : {std::pair{"DXF", dxf}, {"shapefiles", shp}}) {
+                SCOPED_TRACE(form + (" at 1:" + scale));
+                const Distances f = distances(shapes);
+                EXPECT_EQ(f.lines, expected.at(scale).lines);
+                EXPECT_EQ(f.numbers, expected.at(scale).numbers);
+            }
+        }
+    }
 };
 
 // A DXF at 1:50000 holds every value label the window shows, name and
@@ -724,51 +773,34 @@ TEST_F(TlvtogisSection, TheShapefilesHoldTheWindowsValueLabelsAtEveryScale) {
 // 20 m, under which the window is short, and had a line every 100 m, its
 // numbers 4592200, 4592600, 4593000 and 4593400 m.
 TEST_F(TlvtogisSection, TheDistancesAreTheWindowsAtEveryScale) {
-    const std::vector<std::string> scales = {"5000", "10000", "50000"};
-    exportAt(scales);
-    struct Expected {
-        std::set<double> lines;
-        std::multiset<std::string> numbers;
-    };
-    const auto twice = [](std::initializer_list<const char*> l) {
-        std::multiset<std::string> m;
-        for (const char* t : l) m.insert({t, t});
-        return m;
-    };
-    const Expected kilometres{{4593000, 4594000}, twice({"4593000"})};
-    const std::map<std::string, Expected> expected = {
-        {"5000", {{4592450, 4592850, 4593250, 4593650}, twice({"4592050", "4592450", "4592850", "4593250", "4593650"})}},
-        {"10000", kilometres},
-        {"50000", kilometres}};
-    for (const std::string& scale : scales) {
-        // The distances among the coordinates' texts and their vertical
-        // lines from the frame's bottom to its top inside it.
-        const auto distances = [&](const std::vector<std::pair<std::string, SECTIONEXPORTS::Points>>& shapes) {
-            Expected found;
-            for (const auto& [text, p] : shapes) {
-                if (!text.empty() && text.size() == 7 && std::all_of(text.begin(), text.end(), ::isdigit))
-                    found.numbers.insert(text);
-                if (text.empty() && p.size() == 2 && p[0].first == p[1].first && p[0].first > kLeft &&
-                    p[0].first < kRight && std::fabs(std::fabs(p[1].second - p[0].second) - (kTop - kBottom)) < 1e-3)
-                    found.lines.insert(std::round(p[0].first * 1000.0) / 1000.0);
-            }
-            return found;
-        };
-        std::vector<std::pair<std::string, SECTIONEXPORTS::Points>> dxf, shp;
-        bool tabled = false;
-        for (const auto& e : SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline() / ("s" + scale + ".dxl")),
-                                                         isoline(), tabled))
-            if (e.layer == "coordinates" || e.layer.rfind("coordinates_", 0) == 0)
-                dxf.push_back({e.type == "TEXT" ? FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)) : "", e.points});
-        for (const auto& r : SECTIONEXPORTS::shapefileRecords(isoline() / ("s" + scale + ".shl")))
-            if (r.layer == "coordinates") shp.push_back({r.shapeType == SHPT_POINT ? r.text : "", r.points});
-        for (const auto& [form, shapes] : {std::pair{"DXF", dxf}, {"shapefiles", shp}}) {
-            SCOPED_TRACE(form + (" at 1:" + scale));
-            const Expected f = distances(shapes);
-            EXPECT_EQ(f.lines, expected.at(scale).lines);
-            EXPECT_EQ(f.numbers, expected.at(scale).numbers);
-        }
-    }
+    const Distances kilometres{{4593000, 4594000}, twice({"4593000"})};
+    expectDistances(kRight, {{"5000",
+                              {{4592450, 4592850, 4593250, 4593650},
+                               twice({"4592050", "4592450", "4592850", "4593250", "4593650"})}},
+                             {"10000", kilometres},
+                             {"50000", kilometres}});
+}
+
+// A section of 1800 m, from 4592050 to 4593850 m, shown in a window of
+// 2000 m (4592000 to 4594000 m) at 1:10000: shorter than 300 base steps of
+// 10 m, so the window has a line every 100 m, 4592100 to 4593800 m, and
+// numbers them by its letters of 20 x 0.75 x 2000 m / 1024 = 29.30 m high
+// and 25.11 m wide: a number of 7 digits takes 9 letters, 226.0 m,
+// centred, and keeps a letter clear of the one before, so the first
+// whose start (x - 113.0) lies a letter past the frame's left edge less
+// two letters (4592050 - 50.2) is 4592200, then every 300 m: 4592200,
+// 4592500, 4592800, 4593100, 4593400 and 4593700 (ending at 4593813, inside
+// the frame). The DXF and the shapefiles at 1:10000 and 1:50000 hold the
+// same lines and numbers, but for 4593700 at 1:50000, whose text in the
+// file's letters of 75-76.6 m (9 of them, 689 m, centred) would end past the
+// frame at 4594037 m.
+TEST_F(TlvtogisSection, AShortSectionsDistancesAreTheWindowsAtEveryScale) {
+    std::set<double> hundreds;
+    for (double x = 4592100; x <= 4593800; x += 100) hundreds.insert(x);
+    const auto numbers = twice({"4592200", "4592500", "4592800", "4593100", "4593400", "4593700"});
+    auto inTheFrame = numbers;
+    inTheFrame.erase("4593700");
+    expectDistances(4593850, {{"10000", {hundreds, numbers}}, {"50000", {hundreds, inTheFrame}}});
 }
 
 }  // namespace
