@@ -19,6 +19,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "tests/support/line_file_reader.h"
 #include "tests/support/plot_readers.h"
+#include "tests/support/counted_warning.h"
 #include "tests/support/tool_project_fixture.h"
 
 namespace {
@@ -329,19 +330,11 @@ TEST_F(DxfImport, TextsInTheDrawingsCodePage) {
 // stroke ("\\U+0141" each): 0 no warning, 1 "1 character ... has", 2
 // "2 characters ... have".
 TEST_F(DxfImport, OneLetterWithoutPlaceIsSaidInTheSingular) {
-    struct Case {
-        int32_t language, count;
-        const char* said;  // nullptr: no warning
-    };
-    const Case cases[] = {
-        {1, 0, nullptr},
-        {1, 1, "Warning: 1 character of the drawing's texts has no place in the"},
-        {1, 2, "Warning: 2 characters of the drawing's texts have no place"},
-        {2, 0, nullptr},
-        {2, 1, "Warning: 1 Zeichen der Texte der Zeichnung hat keinen Platz in"},
-        {2, 2, "Warning: 2 Zeichen der Texte der Zeichnung haben keinen"},
-    };
-    for (const Case& c : cases) {
+    const auto cases = countedwarning::cases("Warning: 1 character of the drawing's texts has no place in the",
+                                             "Warning: 2 characters of the drawing's texts have no place",
+                                             "Warning: 1 Zeichen der Texte der Zeichnung hat keinen Platz in",
+                                             "Warning: 2 Zeichen der Texte der Zeichnung haben keinen");
+    for (const countedwarning::Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.language) + ": " + std::to_string(c.count));
         INSTALL.language = c.language;
         std::string text = "aba";
@@ -353,17 +346,7 @@ TEST_F(DxfImport, OneLetterWithoutPlaceIsSaidInTheSingular) {
                                              << "\n0\nENDSEC\n0\nEOF\n";
         const size_t before = boxTexts().size();
         ASSERT_EQ(import(dxf, folder_ / (stem + ".lin")), 0) << ::testing::PrintToString(boxTexts());
-        const auto texts = boxTexts();
-        const std::vector<std::string> after(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
-        const bool warned = std::any_of(after.begin(), after.end(), [](const std::string& b) {
-            return b.find("Warning:") != std::string::npos;
-        });
-        EXPECT_EQ(warned, c.said != nullptr) << ::testing::PrintToString(after);
-        if (c.said != nullptr) {
-            EXPECT_TRUE(std::any_of(after.begin(), after.end(),
-                                    [&](const std::string& b) { return b.find(c.said) != std::string::npos; }))
-                << ::testing::PrintToString(after);
-        }
+        countedwarning::expectSaid(boxTexts(), before, c);
         const LineFile f = readLineFile((folder_ / (stem + ".lin")).string());
         std::string held;
         for (const LineElement& e : f.elements)

@@ -19,6 +19,7 @@
 #include "tests/support/line_file_reader.h"
 #include "tests/support/plot_readers.h"
 #include "toolbox/tools/gis/shptolin.h"
+#include "tests/support/counted_warning.h"
 #include "tests/support/tool_project_fixture.h"
 
 namespace {
@@ -441,19 +442,11 @@ TEST_F(ShapeImport, EmptyShapefilesAndShortTables) {
 // stroke, n times in the one text) and a table shorter than its shapefile
 // (1 record under 2 shapes, 2 records under 3).
 TEST_F(ShapeImport, CountsOfOneAreSaidInTheSingular) {
-    struct Case {
-        int32_t language, count;
-        const char* said;  // nullptr: no warning
-    };
-    const Case unheld[] = {
-        {1, 0, nullptr},
-        {1, 1, "Warning: 1 character of the table's texts has no place in the"},
-        {1, 2, "Warning: 2 characters of the table's texts have no place"},
-        {2, 0, nullptr},
-        {2, 1, "Warning: 1 Zeichen der Texte der Tabelle hat keinen Platz in der"},
-        {2, 2, "Warning: 2 Zeichen der Texte der Tabelle haben keinen Platz"},
-    };
-    for (const Case& c : unheld) {
+    const auto unheld = countedwarning::cases("Warning: 1 character of the table's texts has no place in the",
+                                              "Warning: 2 characters of the table's texts have no place",
+                                              "Warning: 1 Zeichen der Texte der Tabelle hat keinen Platz in der",
+                                              "Warning: 2 Zeichen der Texte der Tabelle haben keinen Platz");
+    for (const countedwarning::Case& c : unheld) {
         SCOPED_TRACE(std::to_string(c.language) + ": " + std::to_string(c.count));
         INSTALL.language = c.language;
         Record r = of({{{10, 20}, {30, 40}}});
@@ -465,25 +458,15 @@ TEST_F(ShapeImport, CountsOfOneAreSaidInTheSingular) {
         std::ofstream(stem.string() + ".cpg") << "UTF-8";
         const size_t before = boxTexts().size();
         ASSERT_EQ(import(stem.string() + ".shp", stem.string() + ".lin"), 0) << ::testing::PrintToString(boxTexts());
-        const auto texts = boxTexts();
-        const std::vector<std::string> after(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
-        const bool warned = std::any_of(after.begin(), after.end(), [](const std::string& b) {
-            return b.find("Warning:") != std::string::npos;
-        });
-        EXPECT_EQ(warned, c.said != nullptr) << ::testing::PrintToString(after);
-        if (c.said != nullptr) {
-            EXPECT_TRUE(std::any_of(after.begin(), after.end(),
-                                    [&](const std::string& b) { return b.find(c.said) != std::string::npos; }))
-                << ::testing::PrintToString(after);
-        }
+        countedwarning::expectSaid(boxTexts(), before, c);
     }
-    const Case records[] = {
+    const countedwarning::Case records[] = {
         {1, 1, "Error: The table has 1 record, the shapefile 2 shapes: each"},
         {1, 2, "Error: The table has 2 records, the shapefile 3"},
         {2, 1, "Error: Die Tabelle hat 1 Datensatz, die Shape-Datei 2"},
         {2, 2, "Error: Die Tabelle hat 2 Datens"},
     };
-    for (const Case& c : records) {
+    for (const countedwarning::Case& c : records) {
         SCOPED_TRACE(std::to_string(c.language) + ": " + std::to_string(c.count) + " records");
         INSTALL.language = c.language;
         Record r = of({{{10, 20}, {30, 40}}});
