@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
-#include FT_FREETYPE_H
+#include <freetype/freetype.h>
 
 #include <cmath>
 #include <cstdio>
