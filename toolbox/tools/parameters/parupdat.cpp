@@ -158,11 +158,7 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
     const int32_t covered = updated.ofClass[kCovered], withoutValue = updated.ofClass[kWithoutValue],
                   blanked = updated.ofClass[kBlanked];
     char report[256];
-    if (en)
-        std::snprintf(report, sizeof report, "%d records have been changed", covered);
-    else
-        std::snprintf(report, sizeof report, " In %d Zeilen wurden Werte eingetragen", covered);
-    std::string shown = report;
+    std::string shown = changedRecords(covered);
     if (withoutValue > 0) {
         std::snprintf(report, sizeof report, en ? ", %d of them without a value (w left blank)"
                                                 : ", davon %d ohne Wert (w leer gelassen)",

@@ -11,6 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "contrlfile.h"
 #include "foundation/dbase/dbopen.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/tablelock.h"
@@ -362,12 +363,7 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
     }
     job.finish();
     char report[200];
-    if (en) {
-        std::snprintf(report, sizeof report, "%d records of %s have been changed", count, shownName.c_str());
-    } else {
-        std::snprintf(report, sizeof report, " In %d Zeilen von %s wurden Werte eingetragen", count, shownName.c_str());
-    }
-    std::string shown = report;
+    std::string shown = TLV::changedRecords(count, shownName);
     if (outside > 0) {
         std::snprintf(report, sizeof report,
                       en ? ", %d elements outside the grid passed over"

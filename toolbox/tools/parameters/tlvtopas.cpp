@@ -361,8 +361,7 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
     // a table of none is left as it was.
     if (updated.records == 0) return saidUnchanged(path);
     const int32_t withoutValue = updated.ofClass[0];
-    std::string shown = en ? std::to_string(updated.records) + " records have been changed"
-                           : " In " + std::to_string(updated.records) + " Zeilen wurden Werte eingetragen";
+    std::string shown = TLV::changedRecords(updated.records);
     if (withoutValue > 0)
         shown += en ? ", " + std::to_string(withoutValue) + " of them without a value (w left blank)"
                     : ", davon " + std::to_string(withoutValue) + " ohne Wert (w leer gelassen)";
