@@ -13,6 +13,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/tablelock.h"
 #include "isoparasw.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
@@ -165,12 +166,10 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
                       withoutValue);
         shown += report;
     }
-    if (blanked > 0) {
-        std::snprintf(report, sizeof report, en ? "; %d records not covered were blanked"
-                                                : "; %d nicht bedeckte Zeilen wurden geleert",
-                      blanked);
-        shown += report;
-    }
+    if (blanked > 0)
+        shown += "; " + (en ? countedText(blanked, " record not covered was blanked", " records not covered were blanked")
+                            : countedText(blanked, " nicht bedeckte Zeile wurde geleert",
+                                          " nicht bedeckte Zeilen wurden geleert"));
     DAFFIRM(shown, 1);
 }
 
