@@ -362,15 +362,12 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
         ++count;
     }
     job.finish();
-    char report[200];
     std::string shown = TLV::changedRecords(count, shownName);
-    if (outside > 0) {
-        std::snprintf(report, sizeof report,
-                      en ? ", %d elements outside the grid passed over"
-                         : ", %d Elemente au\xDF" "erhalb des Gitters \xFC" "bergangen",
-                      outside);
-        shown += report;
-    }
+    if (outside > 0)
+        shown += ", " + (en ? TLV::countedText(outside, " element outside the grid passed over",
+                                               " elements outside the grid passed over")
+                            : TLV::countedText(outside, " Element au\xDF" "erhalb des Gitters \xFC" "bergangen",
+                                               " Elemente au\xDF" "erhalb des Gitters \xFC" "bergangen"));
     DAFFIRM(shown, 1);
 }
 

@@ -93,7 +93,7 @@ TEST_F(Ztopara, TheMeanOfTheKeptPointsIntoTheChosenLayers) {
             EXPECT_EQ(r.at("w"), "") << where;
         }
     }
-    EXPECT_TRUE(boxShown("projpar0.dbf saved (1 cells without a value left blank)"));
+    EXPECT_TRUE(boxShown("projpar0.dbf saved (1 cell without a value left blank)"));
     const std::string unchanged =
         "No record of the table changed; it is left as it was, not written: database/projpar0.dbf";
     EXPECT_FALSE(boxSaid(unchanged));
