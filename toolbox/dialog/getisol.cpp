@@ -163,9 +163,12 @@ struct IsolState {
 };
 IsolState g_isol;
 
+// The plot kinds whose dialog refuses a scale below the smallest one: the
+// HP-GL/2 and the shapefiles in both languages, the EPS in German (the
+// English EPS writes it as asked).
 bool minimumScaleKind(std::string_view kind, bool english) {
     const std::string k = trimmed(kind);
-    return k == "gl2" || k == (english ? "shp" : "eps");
+    return k == "gl2" || k == "shp" || (!english && k == "eps");
 }
 
 // The smallest scale and the plot's size, worked out at every showing of
