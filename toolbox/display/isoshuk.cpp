@@ -22,6 +22,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/compose/labelblock.h"
 #include "toolbox/compose/mapframe.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/mappage.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
