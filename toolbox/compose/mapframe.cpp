@@ -68,10 +68,6 @@ bool sideInElementFile(double at, double lo, double hi) {
 
 }  // namespace FRAME
 
-bool elementFile() {
-    const int32_t device = TLV::DRAW.device;
-    return device == TLV::kDeviceDxf || device == TLV::kDeviceDgn || device == TLV::kDeviceArcView;
-}
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/compose/labelblock.h"
 #include "toolbox/compose/mapframe.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/mappage.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
@@ -824,7 +825,10 @@ Step mainWalk(ShukRun& s, int32_t& status) {
                                      (e.np >= 2 || (FIXEDTEXT::isBlank(e.text) && !defined(e.value)));
         if (!continuesRaster) flushRaster(r);
         const std::string text = FIXEDTEXT::trimRight(e.text);
-        if (e.kind != 2 || e.np >= 2) selfLayer(r);
+        // Lines, areas and texts take their layer where they are drawn (a
+        // line drawn in no colour, as a second frame of the plan window,
+        // goes onto no layer and says nothing of one).
+        if (e.kind == 2 && e.np >= 2) selfLayer(r);
         switch (e.kind) {
             case 0: lineElement(r, x, y, e.np, e.pen, e.value, e.colour, e.type, text); break;
             case 1: areaElement(r, x, y, e.np, e.pen, e.value, e.colour, e.type, text); break;

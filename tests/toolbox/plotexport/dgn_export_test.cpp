@@ -409,11 +409,19 @@ TEST_F(DgnExport, OnlyAnElementWithoutLayerIsSaidToGoToTheSelfLevel) {
     struct Case {
         std::string name, frameText;
         bool lineWithoutLayer;
+        bool unseenWithoutLayer = false;
     };
-    for (const Case& c : {Case{"shown", "", false}, Case{"hidden", "i", false}, Case{"self", "", true},
-                          Case{"again", "", true}}) {
+    // "unseen": a line drawn in no colour before the first layer (a second
+    // frame of the plan window, colour 0 and no line type: nothing of it is
+    // written), with the coordinates ticked: tlvself listed, no element on
+    // it, no box.
+    for (const Case& c : {Case{"shown", "", false}, Case{"hidden", "i", false}, Case{"unseen", "", false, true},
+                          Case{"self", "", true}, Case{"again", "", true}}) {
         SCOPED_TRACE(c.name);
         std::vector<Element> elements = {frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, c.frameText)};
+        if (c.unseenWithoutLayer)
+            elements.push_back({5, 1, 0, 0, 0, kNone, "", {X0, X0 + 2500.0, X0 + 2500.0, X0, X0},
+                                {Y0, Y0, Y0 + 1800.0, Y0 + 1800.0, Y0}});
         if (c.lineWithoutLayer) elements.push_back({2, 1, 4, 1, 0, kNone, "", {X0 + 300.0, X0 + 800.0}, {Y0 + 300.0, Y0 + 300.0}});
         elements.push_back({0, 0, 0, 0, -1, kNone, "heads", {}, {}});
         elements.push_back({2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}});
