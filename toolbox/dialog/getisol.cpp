@@ -171,15 +171,20 @@ bool minimumScaleKind(std::string_view kind, bool english) {
     return k == "gl2" || k == "shp" || (!english && k == "eps");
 }
 
-// The smallest scale and the plot's size, worked out at every showing of
-// every plot kind.
-std::string scaleCaption(int32_t minimum) {
+std::string scaleCaption(int32_t minimum, bool refresh) {
+    const std::string k = g_isol.kind;
     const bool en = g_isol.english;
+    if (k == "dxf" || k == "shp") {
+        if (en) return " Scale 1:" + std::string(refresh ? 29 : 16, ' ') + "Character height in mm";
+        return "Ma\xDFstab  1:" + std::string(refresh ? 31 : 25, ' ') + "Schrifth\xF6he in mm";
+    }
     return (en ? "Scale min. 1:" : "Ma\xDFstab min. 1:") + rightJustified(minimum, 7) +
            (en ? ", Character height in mm" : ", Schrifth\xF6he in mm");
 }
 
 std::string frameCaption(int64_t pw, int64_t ph, bool padded) {
+    const std::string k = g_isol.kind;
+    if (k == "dxf" || k == "shp") return "";
     const std::string a = padded ? rightJustified(pw, 4) : std::to_string(pw);
     const std::string b = padded ? rightJustified(ph, 4) : std::to_string(ph);
     return (g_isol.english ? "Cutting frame (Plot dimension:" : "Schneidrahmen (Plotabmessungen:") + a + "x" + b + ")";
@@ -373,7 +378,7 @@ void showSettings(PlotDialogRun& v, PLATFORM::Dialog& d) {
     g_isol.minimum = v.minimum;
     d.setText(1115, std::to_string(q.scale));
     d.setText(1121, TLV::encodeText(q.characterHeight));
-    d.setText(1118, scaleCaption(v.minimum));
+    d.setText(1118, scaleCaption(v.minimum, false));
     d.setText(1131, frameCaption(v.pw, v.ph, true));
     v.frameFields = kind == "gl2" && q.plotter;
     d.setEnabled(1119, v.frameFields);
@@ -677,13 +682,15 @@ void GETISOLB(PLATFORM::Dialog& d, int32_t control) {
     g.scaleShown = s;
     int32_t e = s;
     if (e < minimum && (g.kind == "gl2" || g.kind == "shp")) e = standard;
-    d.setText(1118, scaleCaption(minimum));
+    float pw = 0.0f, ph = 0.0f;
+    plotSize(g.xmin, g.xmax, g.ymin, g.ymax, e, pw, ph);
+    int64_t ipw = nearest(pw), iph = nearest(ph);
+    d.setText(1118, scaleCaption(minimum, true));
     if ((g.kind == "gl2" || g.kind == "eps") && s < minimum) s = e;
     d.setText(1115, std::to_string(s));
-    // The plot's size at the scale the field shows.
-    float pw = 0.0f, ph = 0.0f;
-    plotSize(g.xmin, g.xmax, g.ymin, g.ymax, s, pw, ph);
-    d.setText(1131, frameCaption(nearest(pw), nearest(ph), false));
+    ipw = ipw * e / s;
+    iph = iph * e / s;
+    d.setText(1131, frameCaption(ipw, iph, false));
     d.setText(1124, orientation(plotter, g.rotated));
     if (g.kind == "gl2" && (g.plotter || g.printer)) {
         d.setEnabled(1119, g.plotter);

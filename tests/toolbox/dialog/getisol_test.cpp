@@ -325,11 +325,8 @@ TEST_F(PlotSettings, ControlRoutineAndMedia) {
     EXPECT_TRUE(x.plotter);
     EXPECT_TRUE(x.printer);
     EXPECT_EQ(window().shownDialogs[0].text(1122), "DXF standard layer names");
-    // Upright on A0 (831 x 1155 mm, the run's first dialog was the
-    // HP-GL/2's): max(2000 / 819, 1500 / 1143) = 2.44, 1:2500; proposed
-    // 1:5000, (2000 + 60) / 5 by (1500 + 60) / 5 mm.
-    EXPECT_EQ(window().shownDialogs[0].text(1118), "Scale min. 1:   2500, Character height in mm");
-    EXPECT_EQ(window().shownDialogs[0].text(1131), "Cutting frame (Plot dimension: 412x 312)");
+    EXPECT_EQ(window().shownDialogs[0].text(1118), " Scale 1:" + std::string(16, ' ') + "Character height in mm");
+    EXPECT_EQ(window().shownDialogs[0].text(1131), "");
     // Shapefiles: no medium, no number of plots.
     window().shownDialogs.clear();
     ok();
@@ -622,48 +619,6 @@ TEST_F(PlotSettings, TheOrientationNamedIsThePagesThePlotTakes) {
         EXPECT_EQ(r.rotated, c.rotated);
         EXPECT_EQ(window().shownDialogs[0].text(1124), c.named);
     }
-}
-
-// The DXF and the shapefile dialogs work out the smallest scale and the
-// plot's size as the others do, at the first showing and after a change,
-// in both languages. The run's first dialog turns the plan of 2000 x
-// 1500 m on the printer's A4 (7.98 against 10.64 upright); on A0 turned
-// (1155 x 831 mm) the smallest scale is max(2000 / 1143, 1500 / 819) =
-// 1.83, 1:1900, the proposal 1:2000, the plot (2000 + 2 x 12) / 2 by
-// (1500 + 24) / 2 = 1012 x 762 mm. A4 chosen: max(2000 / 251, 1500 / 188)
-// = 7.98, 1:8000, the plot at the 1:2000 shown still 1012 x 762 mm.
-TEST_F(PlotSettings, TheDxfAndShapefileDialogsShowTheSmallestScaleAndThePlotSize) {
-    for (const int32_t language : {1, 2}) {
-        for (const std::string kind : {"dxf", "shp"}) {
-            SCOPED_TRACE(kind + " " + std::to_string(language));
-            resetOptionDialogs();
-            INSTALL.language = language;
-            window().shownDialogs.clear();
-            const bool en = language == 1;
-            const auto scale = [&](const std::string& n) {
-                return (en ? "Scale min. 1:" : "Ma\xDFstab min. 1:") + n +
-                       (en ? ", Character height in mm" : ", Schrifth\xF6he in mm");
-            };
-            const std::string size = en ? "Cutting frame (Plot dimension:" : "Schneidrahmen (Plotabmessungen:";
-            select(1117, 5);
-            look([&] {
-                EXPECT_EQ(window().openNow->text(1115), "2000");
-                EXPECT_EQ(window().openNow->text(1118), scale("   8000"));
-                EXPECT_EQ(window().openNow->text(1131), size + "1012x762)");
-            });
-            cancel();
-            Result in;
-            in.plotter = false;
-            in.printer = true;
-            const Result r = run(kind, in);
-            EXPECT_EQ(r.status, -1);
-            EXPECT_TRUE(window().scriptDone());
-            ASSERT_EQ(window().shownDialogs.size(), 1u);
-            EXPECT_EQ(window().shownDialogs[0].text(1118), scale("   1900"));
-            EXPECT_EQ(window().shownDialogs[0].text(1131), size + "1012x 762)");
-        }
-    }
-    INSTALL.language = 1;
 }
 
 // A section's shapefile at 1:2000 (the plan of 2000 x 1500 m turned,
