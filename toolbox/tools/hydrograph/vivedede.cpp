@@ -287,9 +287,11 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
     }
     const TimeAxis& axis = g.axis();
     auto at = [&](const Object::Point& p) { return (p.time - axis.origin) / axis.factor; };
+    // Round limits; tiny values keep their own, the frame lies around them.
     float l1 = lo, h1 = hi, l2 = lo, h2 = hi, s1 = 0.0f, s2 = 0.0f;
-    TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
-    if (!(h1 > l1)) {
+    const bool tiny = tinyValues(lo, hi);
+    if (!tiny) TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
+    if (!tiny && !(h1 > l1)) {
         l1 -= 0.5f;
         h1 += 0.5f;
     }
@@ -298,6 +300,12 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
     if (kind == kFlows) axisText = "Q in " + FIXEDTEXT::fit(HYDROUNITS::flow(units.flowCode).text, 8);
     if (kind == kDensities) axisText = "Partialdichte in " + FIXEDTEXT::fit(units.densityText, 8);
     if (!g.frames(axisText, l1, h1)) return false;
+    if (tiny) {
+        double a = l1, b = h1;
+        rangeAroundValues(a, b);
+        l1 = static_cast<float>(a);
+        h1 = static_cast<float>(b);
+    }
     const double x1 = axis.x0 + 0.1, x2 = axis.x1 - 0.1;
     if (!g.headerBlock(header1, header2, x1, x2, axis.x0, l1, h1)) return false;
     auto tooMany = [&](size_t n) {
