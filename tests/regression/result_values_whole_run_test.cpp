@@ -259,6 +259,19 @@ void saveArraysAtTheEnd(Model& m) {
                         {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
 }
 
+// VX of every cell of the run's cell table at label, as ogrinfo reads the
+// field (VX * 1, its number); empty where ogrinfo did not run.
+std::vector<double> velocitiesReadBack(const ModelRun& run, const std::string& label) {
+    const std::filesystem::path cells = run.resultFile(label, "res0");
+    std::vector<double> read;
+    if (!OGRINFO::sql(cells, "SELECT VX * 1 AS V FROM " + cells.stem().string(), run.folder / "ogrinfo_vx.txt"))
+        return read;
+    const std::string listing = FILEBYTES::read(run.folder / "ogrinfo_vx.txt");
+    for (size_t at = listing.find("V (Real) = "); at != std::string::npos; at = listing.find("V (Real) = ", at + 1))
+        read.push_back(std::strtod(listing.c_str() + at + 11, nullptr));
+    return read;
+}
+
 // The store opened for the saved arrays the test reads back.
 class ResultValuesSaved : public StoreFixture {
   protected:
@@ -338,15 +351,9 @@ TEST_F(ResultValuesSaved, ATinyVelocityKeepsItsExponentFormAndADepthToWaterThatR
         }
         EXPECT_EQ(cell.at("GWFA"), "0.00");
     }
-    const std::filesystem::path cells = run.resultFile("202002.01", "res0");
-    ASSERT_TRUE(OGRINFO::sql(cells, "SELECT VX * 1 AS V FROM " + cells.stem().string(), run.folder / "ogrinfo_vx.txt"));
-    const std::string listing = FILEBYTES::read(run.folder / "ogrinfo_vx.txt");
-    int read = 0;
-    for (size_t at = listing.find("V (Real) = "); at != std::string::npos; at = listing.find("V (Real) = ", at + 1)) {
-        ++read;
-        EXPECT_NEAR(std::strtod(listing.c_str() + at + 11, nullptr), -1.08e-12, 1e-14) << listing;
-    }
-    EXPECT_EQ(read, 5) << listing;
+    const std::vector<double> read = velocitiesReadBack(run, "202002.01");
+    EXPECT_EQ(read.size(), 5u);
+    for (const double v : read) EXPECT_NEAR(v, -1.08e-12, 1e-14);
     const std::regex signedZero(R"(^-[0. ]*$)");
     for (const char* table : {"res0", "rand"})
         for (const Record& r : run.results("202002.01", table))
@@ -390,15 +397,9 @@ TEST(ResultValuesWholeRun, ATightStripsVelocityIsItsFlowsDownToTheSmallestConduc
                 EXPECT_NEAR(ModelRun::number(cell, "QXP"), flow, 1e-2 * flow) << cell.at("QXP");
             }
         }
-        const std::filesystem::path cells = run.resultFile("202002.01", "res0");
-        ASSERT_TRUE(OGRINFO::sql(cells, "SELECT VX * 1 AS V FROM " + cells.stem().string(), run.folder / "ogrinfo_vx.txt"));
-        const std::string listing = FILEBYTES::read(run.folder / "ogrinfo_vx.txt");
-        int read = 0;
-        for (size_t at = listing.find("V (Real) = "); at != std::string::npos; at = listing.find("V (Real) = ", at + 1)) {
-            ++read;
-            EXPECT_NEAR(std::strtod(listing.c_str() + at + 11, nullptr), velocity, 1e-2 * velocity) << listing;
-        }
-        EXPECT_EQ(read, 10) << listing;
+        const std::vector<double> read = velocitiesReadBack(run, "202002.01");
+        EXPECT_EQ(read.size(), 10u);
+        for (const double v : read) EXPECT_NEAR(v, velocity, 1e-2 * velocity);
     }
 }
 
