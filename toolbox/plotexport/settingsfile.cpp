@@ -47,8 +47,7 @@ bool createSettingsIfMissing(const std::string& path, const std::string& text, i
         return false;
     }
     if (there) return true;
-    replaceSettings(path, text, status);
-    if (status > 0) return false;
+    if (!SAFEFILE::writeFile(path, text)) return false;
     TLV::DAFFIRM(TLV::shownName(path) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
     return true;
 }
