@@ -22,9 +22,13 @@ namespace PLOTEXPORT {
 std::string settingsPath(std::string_view output, std::string_view name);
 // GRAPHIK number (20 read, 30 write) with the path; a positive status.
 void settingsMessage(int32_t number, const std::string& path, int32_t& status);
+// GRAPHIK 30 with the path and, below it, the system's reason for error
+// (none when error is 0); a positive status.
+void sayNotWritten(const std::string& path, int error, int32_t& status);
 // The lines, each ended by CR LF.
 std::string crlfText(const std::vector<std::string>& lines);
-// Writes the text in place of the file, safely; GRAPHIK 30 on failure.
+// Writes the text in place of the file, safely; GRAPHIK 30 with the
+// reason on failure.
 void replaceSettings(const std::string& path, const std::string& text, int32_t& status);
 // Creates the file with the text when it is missing and shows its path
 // with " saved"; false with GRAPHIK 30 when the file cannot be looked for,
