@@ -31,7 +31,7 @@ constexpr Row kRows[] = {
     {1124, kLabel, 180, 184, 340, 22, "Standard: Hochformat", "Standard: Portrait"},
     {1125, kCheck, 180, 210, 200, 22, "um 90\xB0 drehen", "rotate 90\xB0"},
     {1122, kCheck, 180, 236, 340, 22, "Plotter", "Plotter"},
-    {1123, kCheck, 180, 262, 340, 22, "Printer", "Printer"},
+    {1123, kCheck, 180, 262, 340, 22, "Drucker", "Printer"},
     {1126, kCheck, 10, 298, 250, 22, "Shade", "Shade"},
     {1127, kCheck, 270, 298, 250, 22, "Tiff separat", "Tiff separately"},
     {1128, kGroup, 10, 326, 520, 64, "Datum / Anzahl Plots", "Date / Number of plots"},

@@ -361,6 +361,15 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         });
         return g;
     }
+    int32_t screenWidth() override {
+        int32_t width = 0;
+        call([&] {
+            int x = 0, y = 0, w = 0, h = 0;
+            Fl::screen_work_area(x, y, w, h);
+            width = w;
+        });
+        return width;
+    }
     void maximise() override {
         call([&] {
             maximised_ = true;

@@ -618,6 +618,12 @@ TEST_F(PlotSettings, TheOrientationNamedIsThePagesThePlotTakes) {
         ASSERT_EQ(window().shownDialogs.size(), 1u);
         EXPECT_EQ(r.rotated, c.rotated);
         EXPECT_EQ(window().shownDialogs[0].text(1124), c.named);
+        // The device boxes of the HP-GL/2 in the language's words, as the
+        // orientation names the medium.
+        if (c.kind == "gl2") {
+            EXPECT_EQ(window().shownDialogs[0].text(1122), "Plotter");
+            EXPECT_EQ(window().shownDialogs[0].text(1123), c.language == 1 ? "Printer" : "Drucker");
+        }
     }
 }
 
