@@ -690,11 +690,13 @@ void SOVBIL(const WaterBalanceArrays& arrays, int32_t subLayers, int32_t& status
         const float Ti = x.T(i);
         const double change = std::fabs(x.cellChange[i]);
         if (!(Ti > kThin) || !std::isfinite(change)) continue;
+        // The water between the head's roundings either way, formed as the
+        // change itself is (not as the difference of two stored volumes,
+        // in which the elastic water of a specific storage of 1e-15 1/m
+        // is lost beside the pores' water).
         const double h = arrays.solh[i], u = kSingleRounding * std::max(std::fabs(h), 1.0);
-        const auto volume = [&](double head) {
-            return storedVolume(head, arrays.divz[i], Ti, arrays.divdf[i], arrays.porosity[i], arrays.pavs0[i]);
-        };
-        const double rounding = std::fabs(volume(h + u) - volume(h - u));
+        const double rounding = std::fabs(
+            storedVolumeChange(h - u, h + u, arrays.divz[i], Ti, arrays.divdf[i], arrays.porosity[i], arrays.pavs0[i]));
         changeMagnitude += std::max(0.0, change - rounding);
     }
     // 12. Totals.

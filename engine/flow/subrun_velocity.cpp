@@ -84,11 +84,15 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
             if (darcy) {
                 E = coupling < kfed.size() ? kfed[coupling] : 0.0f;
             } else {
-                const float a = conductivityPerPorosity(i, kf, ne, ns);
-                const float b = conductivityPerPorosity(j, kf, ne, ns);
-                const float wi = i < w.size() ? w[i] : 0.0f, wj = j < w.size() ? w[j] : 0.0f;
-                const float d = wj * a + wi * b;
-                E = d > 0.0f ? 2.0f * a * b / d : 0.0f;
+                // In double: the product of two kf/n of a tight aquifer
+                // (1e-20 m/s over 0.47: 4.5e-40) lies below single
+                // precision's smallest normal number, which the engine
+                // flushes to zero, where their mean (2e-22) does not.
+                const double a = conductivityPerPorosity(i, kf, ne, ns);
+                const double b = conductivityPerPorosity(j, kf, ne, ns);
+                const double wi = i < w.size() ? w[i] : 0.0f, wj = j < w.size() ? w[j] : 0.0f;
+                const double d = wj * a + wi * b;
+                E = d > 0.0 ? static_cast<float>(2.0 * a * b / d) : 0.0f;
             }
             const float L = E * (coupling < fault.size() ? fault[coupling] : 1.0f);
             float u = static_cast<float>((head[i] - head[j]) * L);

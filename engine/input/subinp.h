@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/utilities/time_unit_text.h"
 #include "subinp_reader.h"
 
 // ---------------------------------------------------------------------------
@@ -149,12 +150,6 @@ void TESTREST(int32_t& status);
 // The saved-run folder: the folder of the logical name "geosav" followed by
 // "save". The restart check and the restart load both use it.
 void SAVEDRUNFOLDER(std::string& folder, int32_t& status);
-// Time unit of a unit text among its first `length` characters: a unit word
-// in English or German ("seconds", "min", "Stunden", "days", "Tage", "years",
-// "calendar", also cut to the field) gives its unit; any other text goes by
-// its letters: s, m, h, d, a, k found set 1 to 6 in this order (the last found
-// wins), a "c" sets 6; 0 when none is there.
-int32_t timeUnitOfText(std::string_view unit, size_t length);
 // The time tolerance of a time unit, s: a hundredth of a day in days,
 // years and calendar time, 0.1 s in hours, 0.005 s in seconds and minutes.
 float timeTolerance(int32_t timeUnit);

@@ -40,6 +40,9 @@ bool english() {
 struct Bound {
     bool bounded = false;
     float dt = 0.0f;
+    // The bound with the outflow counted once, which decides the joining
+    // of volumes (the same as with upwind weights).
+    float join = 0.0f;
     float stored = 0.0f;  // Vm Rmin
     float lambda = 0.0f;  // largest decay rate
 };
@@ -69,7 +72,17 @@ Bound boundOf(const StabilityArrays& a, size_t i, size_t n, int32_t components, 
     // dispersion. The dispersion of the faces themselves, transverse and
     // diffusive parts included, when the conductance is given; else the
     // longitudinal dispersion of the volume's own discharges (the outflow
-    // beyond them with the dispersion of the smallest width).
+    // beyond them with the dispersion of the smallest width). With the
+    // gradient-ratio weights a face carries, beside the upstream volume's
+    // concentration, a share of the downstream one's that can reach the
+    // difference to the volume beyond the upstream one: the outflow counts
+    // twice. (Counted once, a sub-step at the bound leaves the swing between
+    // neighbours undamped where the weights fall back to upwind, and the
+    // weights keep it: a strip held at 25 kg/m3 against the flow at cell
+    // Peclet number 0.2 swung as 20.63, 16.57, 14.07, 11.03 from cell to
+    // cell where 20.50, 16.80, 13.77, 11.29 are the steady solution, with
+    // another phase when numbered the other way.)
+    const float advective = std::max(discharge, out);
     float H = 0.0f;
     if (a.conductance.empty()) {
         H = 2.0f * (0.5f * vm * Rmax * lambda + along(a.traqx[i], a.widthX[i], 1.0f) +
@@ -77,7 +90,7 @@ Bound boundOf(const StabilityArrays& a, size_t i, size_t n, int32_t components, 
         const float narrowest = std::min({a.widthX[i], a.widthY[i], a.divdz[i]});
         if (out > discharge) H += 2.0f * along(out - discharge, narrowest, 1.0f);
     } else {
-        H = vm * Rmax * lambda + std::max(discharge, out) + a.conductance[i];
+        H = vm * Rmax * lambda + advective + a.conductance[i];
     }
     b.stored = vm * Rmin;
     b.lambda = lambda;
@@ -85,6 +98,8 @@ Bound boundOf(const StabilityArrays& a, size_t i, size_t n, int32_t components, 
         b.bounded = true;
         b.dt = vm * Rmin / H;
         if (a.conductance.empty()) b.dt *= TRANSPORT_STATE.dischargeBoundFactor;
+        b.join = b.dt;
+        if (a.gradientWeights && !a.conductance.empty()) b.dt = vm * Rmin / (H + advective);
     }
     return b;
 }
@@ -113,13 +128,15 @@ void writeFailed(const std::string& path, int32_t& status) {
 // The header of the report file: the bound that is used. With the faces'
 // dispersive conductances, their sum over the faces of the volume in the
 // denominator (and in the rows in place of the dispersivity); without them
-// the longitudinal dispersion of the volume's own discharges.
-bool writeHeader(std::FILE* f, bool faces) {
+// the longitudinal dispersion of the volume's own discharges. With the
+// gradient-ratio weights the faces' bound counts the outflow twice.
+bool writeHeader(std::FILE* f, bool faces, bool doubled) {
     const char* facesLines[] = {
         english() ? " The stability criteria" : " Das Stabilit\xE4tskriterium",
         "                              nw*R*dV",
         " dt < -------------------------------------------------------------",
-        "      |qx| + |qy| + |qz| + Sum(D*A/l) + lambda*nw*R*dv",
+        doubled ? "      2 (|qx| + |qy| + |qz|) + Sum(D*A/l) + lambda*nw*R*dv"
+                : "      |qx| + |qy| + |qz| + Sum(D*A/l) + lambda*nw*R*dv",
         english() ? "      Sum(D*A/l): over the faces of the volume, D its dispersion and"
                   : "      Sum(D*A/l): \xFC" "ber die Fl\xE4" "chen des Volumens, D deren Dispersion und",
         english() ? "      diffusion coefficient, A its area, l the distance of the centres"
@@ -224,6 +241,7 @@ void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<flo
     for (size_t i = 0; i < n; ++i) {
         const Bound b = boundOf(a, i, n, components, fz);
         bounds[i] = b.bounded ? b.dt : -1.0f;
+        if (bounds.size() >= 2 * n) bounds[n + i] = b.bounded ? b.join : -1.0f;
     }
 }
 
@@ -282,7 +300,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
                     continue;
                 }
                 file = SAFEFILE::begin(path, false, report) ? UNITS::handle(report.unit) : nullptr;
-                if (file == nullptr || !writeHeader(file, !a.conductance.empty())) {
+                if (file == nullptr || !writeHeader(file, !a.conductance.empty(), a.gradientWeights)) {
                     SAFEFILE::discard(report);
                     writeFailed(path, status);
                     return fail();
@@ -344,6 +362,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
         Bound b;
         b.bounded = a.bounds[i] >= 0.0f;
         b.dt = a.bounds[i];
+        b.join = a.bounds.size() >= 2 * n ? a.bounds[n + i] : b.dt;
         return b;
     };
     float Dmin = static_cast<float>(t1 - t0);
@@ -354,7 +373,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
         const Bound b = boundAt(i);
         if (!b.bounded) continue;
         float bound = b.dt;
-        if (bound < threshold && combination[2 * i + 1] == 0 && !boundaryVolume(i)) {
+        if (b.join < threshold && combination[2 * i + 1] == 0 && !boundaryVolume(i)) {
             // A partner takes i when it lies in vertical contact, is free and
             // has a larger bound. A neighbour without bound of its own (no
             // flow, no decay) is no partner.
@@ -370,7 +389,7 @@ void TRADTC(const StabilityArrays& a, int32_t components, std::span<int32_t> com
                                                 : a.divdz[i] + a.divz[i] > a.divz[ff] - 0.1f;
                 if (!touching || combination[2 * ff] == 0 || combination[2 * ff + 1] != 0) return false;
                 const Bound other = boundAt(ff);
-                if (!other.bounded || !(other.dt > bound) || boundaryVolume(ff)) return false;
+                if (!other.bounded || !(other.join > b.join) || boundaryVolume(ff)) return false;
                 combination[2 * i] = 0;
                 combination[2 * ff + 1] = static_cast<int32_t>(i + 1);
                 bound = other.dt;

@@ -332,7 +332,8 @@ void SubStepLoop::stabilityTables() {
     stability.divindex = a.divindex;
     stability.conductance = a.conductance;
     stability.outflow = a.outflow;
-    staticBounds = a.bounds.size() >= n && a.isotherms.empty() && !MIGDATA::lambdac.allocated;
+    stability.gradientWeights = !table.chain.beyond.empty();
+    staticBounds = a.bounds.size() >= 2 * n && a.isotherms.empty() && !MIGDATA::lambdac.allocated;
 }
 
 // 10. - 11. The start of the loop: the first sub-step's length and the

@@ -349,10 +349,15 @@ struct StabilityArrays {
     // empty: the bound takes the discharges alone.
     std::span<const float> outflow;
     // The bound of every volume when it holds for the whole interval (below
-    // 0: none); empty when the bounds are formed at every call.
+    // 0: none), then the bound that decides the joining of every volume
+    // (2 N); empty when the bounds are formed at every call.
     std::span<const float> bounds;
     // The combination list holds no partner yet: every entry is (i, 0).
     bool listClear = false;
+    // The advection takes the gradient-ratio weights: a face may carry up to
+    // the concentration of the volume beyond its upstream one as well, so
+    // that the outflow counts twice in the bound (upwind weights: once).
+    bool gradientWeights = false;
 };
 // The water leaving every volume through its faces towards its neighbours
 // (m3/s): over its couplings, the flow out of it. A volume whose water
@@ -360,7 +365,8 @@ struct StabilityArrays {
 // near 0 along each axis; its explicit sub-step is bound by this outflow.
 void faceOutflow(std::span<const int32_t> divindst, std::span<const int32_t> divindex,
                  std::span<const float> sovrat, std::span<float> outflow);
-// The bound of every volume (below 0 where it has none).
+// The bound of every volume (below 0 where it has none), then the bound
+// that decides its joining (bounds: 2 N).
 void stabilityBounds(const StabilityArrays& a, int32_t components, std::span<float> bounds);
 // The shortest bound of the volumes whose bound counts (those the last
 // sub-step selected, as TRADTC takes them; FLT_MAX where none has one):
@@ -428,7 +434,7 @@ struct StepArrays {
     std::span<float> conductance;        // work N: the dispersive conductance of every volume
     std::span<float> outflow;            // work N: the water leaving every volume through its faces
     CouplingTable couplings;             // work: the coupling table (chain empty with upwind weights)
-    std::span<float> bounds;             // work N: stability bounds that hold for the interval
+    std::span<float> bounds;             // work 2 N: stability bounds that hold for the interval
     std::span<const float> widthX, widthY;
     std::span<const double> solh;
     std::span<const float> transportPorosity;  // empty unless "#ntrans"

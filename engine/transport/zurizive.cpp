@@ -258,7 +258,7 @@ bool substeps(int32_t N, int32_t C, int32_t K, bool& linear, int32_t& status) {
         a.storeBackup = chunk<double>(n * (C + 1));
         a.conductance = chunk<float>(n);
         a.outflow = chunk<float>(n);
-        a.bounds = chunk<float>(n);
+        a.bounds = chunk<float>(2 * n);
         a.couplings.owner = chunk<int32_t>(K);
         a.couplings.neighbour = chunk<int32_t>(K);
         a.couplings.direction = chunk<uint8_t>(K);

@@ -40,10 +40,14 @@ std::string reason(int error) {
 }
 
 void show(std::string_view section, int32_t number, std::string_view file, int error, int32_t& status) {
-    const std::string why = reason(error);
+    show(section, number, file, std::string_view(reason(error)), status);
+}
+
+void show(std::string_view section, int32_t number, std::string_view file, std::string_view why,
+          int32_t& status) {
     CatValues values;
     values.a(FIXEDTEXT::lastCharacters(shownName(file), 64), 64);
-    following() = {why};
+    following() = {std::string(why)};
     status = 0;
     CATMESS(section, number, values, status);
     for (const std::string& line : takeFollowingLines()) ERRORLOGMOD::OUTMESS("  " + line);

@@ -26,6 +26,9 @@ std::string reason(int error);
 // characters, as shownName names it) as its one value and the reason for
 // error on the line below the message's own; status positive.
 void show(std::string_view section, int32_t number, std::string_view file, int error, int32_t& status);
+// The same with the reason as a text (a reader's or writer's own words).
+void show(std::string_view section, int32_t number, std::string_view file, std::string_view why,
+          int32_t& status);
 
 // The lines that the message being shown takes below its own: a program
 // that shows messages its own way (the tool box's boxes) takes them when

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -188,6 +189,141 @@ TEST(HeldConcentration, TheWaterUpstreamOfAHeldCellKeepsTheBalanceOfAdvectionAnd
         }
         EXPECT_NEAR(lastOfTheStep(r.console, "sinks"), kFlux * s.dy * kHeld * kStep, 1e-4 * kFlux * s.dy * kHeld * kStep)
             << r.report();
+    }
+}
+
+// A held cell with the water flowing towards it, the cells upstream held
+// by their dispersion alone, at cell Peclet numbers of 0.2 and 1: one row and one layer of cells dx long, dy wide, 10 m thick, kf
+// 1e-4 m/s, ne 0.19, ns 0.01, given heads of 150 m and 140 m in the end
+// cells (clean water entering at the upper end), a cell held at 25 kg/m3
+// four cells from the lower end, a longitudinal dispersivity of 10 m; flow
+// steps of 10 days for 400 days, steady from the first output time at
+// 300 days on (at Pe 1 on 10 m cells its far cells still rose by 1e-3 of
+// their concentration after 200 days). By hand: at the steady state no
+// solute crosses a face upstream of the held cell, so at each face the advection towards the held cell, Q
+// times the face's concentration, equals the dispersion away from it, Q /
+// Pe times the difference of the two cells (Pe = dx / alpha, the flows
+// and the dispersive conductance share the pore velocity). With the
+// gradient-ratio weights of the face concentration, w = 1 / (1 + r) of the
+// upstream cell and r the ratio of the upstream difference to the face's
+// own, that is one equation per face, solved below cell by cell from the
+// held cell outwards and repeated until the weights stand (a geometric
+// profile 25 rho^n, rho = sqrt(1 + Pe^2) - Pe, away from the upper end).
+// Taken at a sub-step of the bound with the outflow counted once, the
+// profile swung from cell to cell (20.63, 16.57, 14.07, 11.03 at Pe 0.2,
+// the phase of the swing the other way when numbered the other way) where
+// 20.50, 16.80, 13.77, 11.29 are right.
+struct UpstreamStrip {
+    std::string name;
+    double dx = 2.0;          // m
+    double dy = 2.0;          // m
+    std::string unit = "d";   // "d" or "h"
+    bool alongX = false;      // the water flows along the numbering
+    static constexpr int kColumns = 32, kBelow = 4;
+    static constexpr double kDispersivity = 10.0;
+    double day() const { return unit == "h" ? 24.0 : 1.0; }
+    double peclet() const { return dx / kDispersivity; }
+    // The column of the held cell and of the n-th cell upstream of it.
+    int column(int n) const { return alongX ? kColumns - kBelow - n : 1 + kBelow + n; }
+    int upstreamCells() const { return kColumns - 1 - kBelow; }
+    // The steady concentrations from the held cell (n = 0) to the last cell
+    // upstream: the balance of every face, the weight of the face nearest
+    // the upper end upwind (no cell beyond it).
+    std::vector<double> steady() const {
+        const double P = peclet();
+        const int m = upstreamCells();
+        const double rho = std::sqrt(1.0 + P * P) - P;
+        std::vector<double> c(static_cast<size_t>(m) + 1);
+        for (int n = 0; n <= m; ++n) c[static_cast<size_t>(n)] = kHeld * std::pow(rho, n);
+        for (int pass = 0; pass < 200; ++pass) {
+            for (size_t k = 0; k + 1 < c.size(); ++k) {
+                double w = 1.0;
+                if (k + 2 < c.size() && c[k] != c[k + 1]) {
+                    const double r = (c[k + 1] - c[k + 2]) / (c[k] - c[k + 1]);
+                    w = r > 0.0 ? 1.0 / (1.0 + r) : 1.0;
+                }
+                // Q (w c_up + (1 - w) c_down) = Q / P (c_down - c_up).
+                c[k + 1] = c[k] * (1.0 - P * (1.0 - w)) / (1.0 + P * w);
+            }
+        }
+        return c;
+    }
+};
+
+Model upstreamModel(const UpstreamStrip& s) {
+    Model m;
+    m.name = s.name;
+    m.columns = UpstreamStrip::kColumns;
+    m.dx.assign(static_cast<size_t>(m.columns), s.dx);
+    m.dy = {s.dy};
+    const double upper = 150.0, lower = 140.0, length = m.columns * s.dx;
+    m.cell = [&s, upper, lower, length](int is, int, int) {
+        const double x = (is - 0.5) * s.dx, along = s.alongX ? x : length - x;
+        NamedRow r = wholerun::aquifer(100.0, 10.0, "1.00", -4, upper + (lower - upper) * along / length);
+        r["NE"] = "0.19";
+        r["NS"] = "0.01";
+        return r;
+    };
+    const double f = s.day();
+    m.control = wholerun::unitRun(s.unit, 0.0, 400.0 * f, 10.0 * f);
+    m.control.push_back({"#migrat", "", "", "", "1"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", fixed(UpstreamStrip::kDispersivity, 2)});
+    const int first = s.alongX ? 1 : m.columns, last = s.alongX ? m.columns : 1;
+    node(m, "upr", first, 1, 1, "1", {{0.0, upper}}, {0.0});
+    node(m, "lwr", last, 1, 1, "1", {{0.0, lower}}, {0.0});
+    node(m, "hld", s.column(0), 1, 1, "m", {{0.0, 0.0}}, {kHeld});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {300.0 * f, 400.0 * f});
+    resultTimes(m, {300.0 * f, 400.0 * f});
+    return m;
+}
+
+TEST(HeldConcentration, UpstreamOfAHeldCellTheProfileFallsAsTheFacesBalanceWhicheverWayTheCellsAreNumbered) {
+    const std::vector<UpstreamStrip> strips = {
+        {.name = "hupa"},
+        {.name = "hupb", .alongX = true},
+        {.name = "hupc", .dy = 0.5, .unit = "h"},
+        {.name = "hupd", .dy = 0.5, .unit = "h", .alongX = true},
+        {.name = "hupe", .dx = 10.0, .dy = 10.0},
+        {.name = "hupf", .dx = 10.0, .dy = 10.0, .alongX = true},
+    };
+    std::map<std::string, std::vector<double>> seen;
+    for (const UpstreamStrip& s : strips) {
+        SCOPED_TRACE(s.name + ": Pe " + std::to_string(s.peclet()) + " in " + s.unit + ", dy " +
+                     std::to_string(s.dy) + (s.alongX ? ", along x" : ", against x"));
+        const std::vector<double> hand = s.steady();
+        // The hand solution itself: the geometric profile near the held
+        // cell, and within 1.6 % of the continuous 25 exp(-Pe n) over the
+        // first 12 cells at Pe 0.2.
+        const double rho = std::sqrt(1.0 + s.peclet() * s.peclet()) - s.peclet();
+        for (int n = 1; n <= 12; ++n) {
+            EXPECT_NEAR(hand[static_cast<size_t>(n)], kHeld * std::pow(rho, n), 1e-9 * kHeld) << n;
+            if (s.dx == 2.0) {
+                EXPECT_NEAR(hand[static_cast<size_t>(n)], kHeld * std::exp(-0.2 * n), 0.016 * kHeld * std::exp(-0.2 * n))
+                    << n;
+            }
+        }
+        const ModelRun r = wholerun::runModel(upstreamModel(s), "held_" + s.name);
+        ASSERT_EQ(r.status, 0) << r.report();
+        std::vector<double>& profile = seen[s.name];
+        for (double t : {300.0, 400.0}) {
+            const auto c = concentrations(r, fixed(t * s.day(), 0));
+            ASSERT_EQ(c.size(), static_cast<size_t>(UpstreamStrip::kColumns)) << r.report();
+            for (int n = 0; n <= 12; ++n) {
+                const double cn = c.at({1, s.column(n)}), h = hand[static_cast<size_t>(n)];
+                EXPECT_NEAR(cn, h, 2e-4 * h + 1e-6) << "cell " << s.column(n) << ", " << n << " upstream, at " << t;
+                if (t == 400.0) profile.push_back(cn);
+            }
+        }
+    }
+    // Either numbering, the same concentrations cell for cell.
+    for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
+             {"hupa", "hupb"}, {"hupc", "hupd"}, {"hupe", "hupf"}, {"hupa", "hupc"}}) {
+        ASSERT_EQ(seen[a].size(), seen[b].size()) << a << " " << b;
+        for (size_t n = 0; n < seen[a].size(); ++n)
+            EXPECT_NEAR(seen[a][n], seen[b][n], 1e-5 * seen[a][n] + 1e-6) << a << " " << b << " cell " << n;
     }
 }
 

@@ -259,6 +259,19 @@ void saveArraysAtTheEnd(Model& m) {
                         {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
 }
 
+// VX of every cell of the run's cell table at label, as ogrinfo reads the
+// field (VX * 1, its number); empty where ogrinfo did not run.
+std::vector<double> velocitiesReadBack(const ModelRun& run, const std::string& label) {
+    const std::filesystem::path cells = run.resultFile(label, "res0");
+    std::vector<double> read;
+    if (!OGRINFO::sql(cells, "SELECT VX * 1 AS V FROM " + cells.stem().string(), run.folder / "ogrinfo_vx.txt"))
+        return read;
+    const std::string listing = FILEBYTES::read(run.folder / "ogrinfo_vx.txt");
+    for (size_t at = listing.find("V (Real) = "); at != std::string::npos; at = listing.find("V (Real) = ", at + 1))
+        read.push_back(std::strtod(listing.c_str() + at + 11, nullptr));
+    return read;
+}
+
 // The store opened for the saved arrays the test reads back.
 class ResultValuesSaved : public StoreFixture {
   protected:
@@ -338,20 +351,56 @@ TEST_F(ResultValuesSaved, ATinyVelocityKeepsItsExponentFormAndADepthToWaterThatR
         }
         EXPECT_EQ(cell.at("GWFA"), "0.00");
     }
-    const std::filesystem::path cells = run.resultFile("202002.01", "res0");
-    ASSERT_TRUE(OGRINFO::sql(cells, "SELECT VX * 1 AS V FROM " + cells.stem().string(), run.folder / "ogrinfo_vx.txt"));
-    const std::string listing = FILEBYTES::read(run.folder / "ogrinfo_vx.txt");
-    int read = 0;
-    for (size_t at = listing.find("V (Real) = "); at != std::string::npos; at = listing.find("V (Real) = ", at + 1)) {
-        ++read;
-        EXPECT_NEAR(std::strtod(listing.c_str() + at + 11, nullptr), -1.08e-12, 1e-14) << listing;
-    }
-    EXPECT_EQ(read, 5) << listing;
+    const std::vector<double> read = velocitiesReadBack(run, "202002.01");
+    EXPECT_EQ(read.size(), 5u);
+    for (const double v : read) EXPECT_NEAR(v, -1.08e-12, 1e-14);
     const std::regex signedZero(R"(^-[0. ]*$)");
     for (const char* table : {"res0", "rand"})
         for (const Record& r : run.results("202002.01", table))
             for (const auto& [field, text] : r)
                 EXPECT_FALSE(std::regex_match(text, signedZero)) << table << " " << field << " " << text;
+}
+
+// The velocity of a tight strip is its flow's, however small: a strip of
+// ten cells of 100 m between heads of 100 m and 99 m at its outer faces
+// (a gradient of 1e-3; its start heads that line), NE 0.005, carries kf 1e-3 x 100 m x 20 m m3/s and
+// moves at kf x 1e-3 / 0.005 x 86400 m/d: 0.01728 m/d at kf 1e-4 m/s,
+// 1.728E-15 at 1e-19, 1.728E-16 at 1e-20 and 1.728E-26 at 1e-30 (#kfmin
+// at the strip's kf). The pair kf/n of two cells multiplied in single
+// precision fell below its smallest normal number at 1e-20 and was flushed
+// to zero: VX 0.000000 beside the QXP that carried the flow. VX is read
+// back by ogrinfo (VX * 1) against the hand values, QXP against
+// kf x 1e-3 x 2000 m2 x 86400 m3/d, the heads against the straight line.
+TEST(ResultValuesWholeRun, ATightStripsVelocityIsItsFlowsDownToTheSmallestConductivity) {
+    for (const int exponent : {-4, -19, -20, -30}) {
+        SCOPED_TRACE(exponent);
+        const double kf = std::pow(10.0, exponent);
+        Model m = wholerun::steadyStrip(10);
+        const auto head = [](int is) { return 100.0 - 0.1 * (is - 0.5); };
+        m.cell = [exponent, head](int is, int, int) {
+            NamedRow c = wholerun::aquifer(60.0, 20.0, "1.00", exponent, head(is));
+            c["HAN"] = wholerun::fixed(head(is), 4);
+            c["NE"] = "0.005";
+            return c;
+        };
+        m.control.push_back({"#kfmin", "", "", "", "", "1", std::to_string(exponent)});
+        wholerun::faceHeads(m, 100.0, 99.0);
+        const ModelRun run = wholerun::runModel(m, "tight_velocity_" + std::to_string(-exponent));
+        ASSERT_EQ(run.status, 0) << run.report();
+        const double velocity = kf * 1e-3 / 0.005 * 86400.0, flow = kf * 1e-3 * 2000.0 * 86400.0;
+        for (int is = 1; is <= 10; ++is) {
+            SCOPED_TRACE(is);
+            const Record cell = run.cell("202002.01", is, 1, 1);
+            EXPECT_NEAR(ModelRun::number(cell, "H"), head(is), 1e-3);
+            EXPECT_NEAR(ModelRun::number(cell, "VX"), velocity, 1e-2 * velocity) << cell.at("VX");
+            if (is < 10) {
+                EXPECT_NEAR(ModelRun::number(cell, "QXP"), flow, 1e-2 * flow) << cell.at("QXP");
+            }
+        }
+        const std::vector<double> read = velocitiesReadBack(run, "202002.01");
+        EXPECT_EQ(read.size(), 10u);
+        for (const double v : read) EXPECT_NEAR(v, velocity, 1e-2 * velocity);
+    }
 }
 
 }  // namespace

@@ -144,6 +144,19 @@ inline std::vector<std::string> epsStrings(const std::string& eps) {
     }
     return strings;
 }
+// The font size of an EPS page of the tool box set last before the first
+// showing of the text ("... SizeFont" on a line of its own); 0 where the
+// text is not on the page.
+inline double epsFontBefore(const std::string& eps, const std::string& text) {
+    const std::string page = readText(eps);
+    const size_t at = page.find("(" + text + ")");
+    if (at == std::string::npos) return 0.0;
+    const size_t size = page.rfind(" SizeFont", at);
+    if (size == std::string::npos) return 0.0;
+    const size_t line = page.rfind('\n', size);
+    const size_t from = line == std::string::npos ? 0 : line + 1;
+    return std::atof(page.substr(from, size - from).c_str());
+}
 inline std::string epsPageText(const std::string& eps, const std::string& scratch) {
     if (runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dEPSCrop",
                      "-sOutputFile=" + scratch, eps},

@@ -65,6 +65,7 @@
 #include <stdexcept>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -834,6 +835,14 @@ inline ModelRun runModel(const Model& m, const std::string& caseName) {
     fs::remove_all(r.folder, ec);
     runAgain(m, r);
     return r;
+}
+
+// The last time-independent balance error of a steady run (%, VELDRA 70),
+// as its console gives it; NaN where it has none.
+inline double lastSteadyError(const std::string& console) {
+    constexpr std::string_view key = "Time-independent balance:  error";
+    const size_t at = console.rfind(key);
+    return at == std::string::npos ? std::nan("") : std::stod(console.substr(at + key.size()));
 }
 
 }  // namespace wholerun

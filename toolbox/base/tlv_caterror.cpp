@@ -195,6 +195,16 @@ void CATOUT(std::span<const std::string> lines, int32_t count) {
     }
 }
 
+int32_t countedMessage(int32_t number, int64_t count, CatValues& values, int32_t singular) {
+    if (count == 1) return singular;
+    values.i(static_cast<int32_t>(count));
+    return number;
+}
+
+std::string countedText(int64_t count, std::string_view one, std::string_view several) {
+    return std::to_string(count) + std::string(count == 1 ? one : several);
+}
+
 void CATCLS() {
     for (auto& entry : ERRORLOGMOD::state().traceback) entry.assign(8, ' ');
 }

@@ -64,6 +64,23 @@ void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decim
 // as a line led by one blank to standard output.
 void CATOUT(std::span<const std::string> lines, int32_t count);
 
+// A message that counts things says one of them in the singular. The
+// catalog gives a counting message ("[ i8 ] characters ...") its singular
+// form as the message after it ("1 character ..."), which says the 1 in its
+// text and takes no value for it. countedMessage returns the number of the
+// message for the count (`singular` for 1, else `number`) and adds the count
+// to the values where that message shows it, at the count's place among the
+// message's values.
+int32_t countedMessage(int32_t number, int64_t count, CatValues& values, int32_t singular);
+inline int32_t countedMessage(int32_t number, int64_t count, CatValues& values) {
+    return countedMessage(number, count, values, number + 1);
+}
+
+// The same rule for a text composed in the code: the count followed by the
+// words for one thing or for several ("1 isoline map saved", "2 isoline maps
+// saved").
+std::string countedText(int64_t count, std::string_view one, std::string_view several);
+
 // Blank the error-return stack.
 void CATCLS();
 void CATCLR();

@@ -14,6 +14,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/base/geoutil_text.h"
+#include "tlv_caterror.h"
 
 namespace TLV {
 namespace {
@@ -245,6 +246,15 @@ void saidUnchanged(std::string_view table) {
     v.a(FIXEDTEXT::lastCharacters(shownName(FIXEDTEXT::trimRight(table)), 64), 64);
     int32_t status = 0;
     CATMESS("TLVTOOLS", kUnchangedMessage, v, status);
+}
+
+std::string changedRecords(int64_t count, std::string_view table) {
+    const std::string t(table);
+    if (INSTALL.language == 1)
+        return countedText(count, t.empty() ? " record has been changed" : " record of " + t + " has been changed",
+                           t.empty() ? " records have been changed" : " records of " + t + " have been changed");
+    const std::string of = t.empty() ? "" : " von " + t;
+    return " In " + countedText(count, " Zeile" + of + " wurden Werte eingetragen", " Zeilen" + of + " wurden Werte eingetragen");
 }
 
 }  // namespace TLV

@@ -87,6 +87,12 @@ bool saidSaved(std::string_view file, std::string_view english = " saved", std::
 // The closing word of a tool whose update of a table changed no record:
 // TLVTOOLS 806 names the table, which is left as it was and not written.
 void saidUnchanged(std::string_view table);
+// The closing words of an update that changed records, in the
+// installation's language: "N records have been changed" (one: "1 record
+// has been changed"), with the table's name "N records of T have been
+// changed"; German " In N Zeilen (von T) wurden Werte eingetragen" (one:
+// " In 1 Zeile ...").
+std::string changedRecords(int64_t count, std::string_view table = {});
 
 // Forgets the project folder and the ISOFALTER result (tests).
 void resetFiles();

@@ -255,9 +255,7 @@ void GRAPTXT(std::span<const double> x, std::span<const double> y, int32_t n, st
     const double dx = hx - lx, dy = hy - ly;
     const float base = DRAW.labelLetterSize;
     if (!(base > 0.0f) || !(DRAW.charWidth > 0.0f)) return;
-    double r = dx / ((static_cast<double>(DRAW.charHeight) / static_cast<double>(DRAW.charWidth)) * (h + 1)) /
-               static_cast<double>(base);
-    r = std::min(r, 1.0);
+    const double r = TLV::fittedTextShare(dx, h + 1, base);
     TLV::GRATXTH(r < 0.1 ? base : static_cast<float>(r) * base);
     if (dx > h * static_cast<double>(DRAW.charWidth) && dy > static_cast<double>(DRAW.charHeight))
         TLV::GRATXTP(mx, my, 0.0f, 1, text, 1);

@@ -8,6 +8,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "frame_local.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/graphics/graline.h"
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
@@ -67,10 +68,6 @@ bool sideInElementFile(double at, double lo, double hi) {
 
 }  // namespace FRAME
 
-bool elementFile() {
-    const int32_t device = TLV::DRAW.device;
-    return device == TLV::kDeviceDxf || device == TLV::kDeviceDgn || device == TLV::kDeviceArcView;
-}
 
 namespace {
 
@@ -470,9 +467,9 @@ void reportOutside(double xmin, double xmax, double ymin, double ymax) {
     MAPFRAME.reported = true;
     MAPFRAME.reportedWindow = window;
     CatValues values;
-    values.i(MAPFRAME.outside);
+    const int32_t number = TLV::countedMessage(340, MAPFRAME.outside, values);
     int32_t shown = 0;
-    CATMESS("GRAPHIK", 340, values, shown);
+    CATMESS("GRAPHIK", number, values, shown);
 }
 
 // Sets the UTM state up once: the grid-shift file, the zone and the strip

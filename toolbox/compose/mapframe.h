@@ -71,9 +71,6 @@ void GNGSCAS(double lo, double hi, double step, double offset, float factor, std
 // plan window with GRAPHIK 340; status stays 0 then.
 void GRAFRAMS(double xmin, double xmax, double ymin, double ymax, int32_t scale, int32_t& status);
 
-// Whether a file of elements is drawn (DXF, DGN, shapefiles): each line
-// of the frames stands once in it, no line drawn again over another.
-bool elementFile();
 
 // The grid-shift file of the installation ("database/beta2007.gsb" below
 // the installation root).

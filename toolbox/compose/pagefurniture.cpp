@@ -155,6 +155,11 @@ bool drawFileLine(std::string_view line, double x, double y, double xmin, double
     return fits;
 }
 
+bool elementFile() {
+    const int32_t device = DRAW.device;
+    return device == TLV::kDeviceDxf || device == TLV::kDeviceDgn || device == TLV::kDeviceArcView;
+}
+
 void selectCoordinatesLayer() {
     const std::string name = FIXEDTEXT::fit(PLOTDEV::coordinatesLayerName(), 32);
     TLV::PlotLayers& t = DRAW.plotLayers;
@@ -203,6 +208,13 @@ void GRATITLE() {
     const double room = DRAW.fitLetterWidth > 0.0f && DRAW.fitPlanWidth > 0.0 ? DRAW.fitPlanWidth : plan.xmax - plan.xmin;
     const double y = plan.ymin - t + 0.1 * h;
     if (length * fit < room) {
+        // A file of elements ends at its outer frame: a caption longer at
+        // the file's letters than the plan window is written at the height
+        // that fits it there.
+        const double across = plan.xmax - plan.xmin;
+        const double written = length * static_cast<double>(DRAW.charWidth);
+        if (elementFile() && written > across && across > 0.0)
+            TLV::GRATXTH(static_cast<float>(static_cast<double>(DRAW.charHeight) * across / written));
         if (PAGE.bottomTitle)
             TLV::GRATXTP(0.5 * (plan.xmin + plan.xmax), y, 0.0f, 7, title, 1);
         else

@@ -76,6 +76,10 @@ bool drawFileLine(std::string_view line, double x, double y, double xmin, double
 // otherwise the current layer stays.
 void selectCoordinatesLayer();
 
+// Whether a file of elements is drawn (DXF, DGN, shapefiles): each line
+// of the frames stands once in it, no line drawn again over another.
+bool elementFile();
+
 // Writes the graphic title (BLOCK.title, 64 characters, a section's
 // caption up to 71, every character) of the
 // current page: on the object file at the upper left above the page; on

@@ -31,7 +31,7 @@ constexpr Row kRows[] = {
     {1124, kLabel, 180, 184, 340, 22, "Standard: Hochformat", "Standard: Portrait"},
     {1125, kCheck, 180, 210, 200, 22, "um 90\xB0 drehen", "rotate 90\xB0"},
     {1122, kCheck, 180, 236, 340, 22, "Plotter", "Plotter"},
-    {1123, kCheck, 180, 262, 340, 22, "Printer", "Printer"},
+    {1123, kCheck, 180, 262, 340, 22, "Drucker", "Printer"},
     {1126, kCheck, 10, 298, 250, 22, "Shade", "Shade"},
     {1127, kCheck, 270, 298, 250, 22, "Tiff separat", "Tiff separately"},
     {1128, kGroup, 10, 326, 520, 64, "Datum / Anzahl Plots", "Date / Number of plots"},
@@ -163,9 +163,12 @@ struct IsolState {
 };
 IsolState g_isol;
 
+// The plot kinds whose dialog refuses a scale below the smallest one: the
+// HP-GL/2 and the shapefiles in both languages, the EPS in German (the
+// English EPS writes it as asked).
 bool minimumScaleKind(std::string_view kind, bool english) {
     const std::string k = trimmed(kind);
-    return k == "gl2" || k == (english ? "shp" : "eps");
+    return k == "gl2" || k == "shp" || (!english && k == "eps");
 }
 
 std::string scaleCaption(int32_t minimum, bool refresh) {

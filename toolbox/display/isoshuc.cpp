@@ -17,6 +17,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "redraw_symbols.h"
+#include "value_label.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/compose/labelblock.h"
@@ -140,12 +141,11 @@ struct TextBox {
 
 // The height a text element is drawn at: the standard size times its
 // factor; fitted, a value above 1e35 fits the text to the distance by the
-// device's own letters.
+// window's letter shape, on every device.
 float textHeight(double dist, int32_t v, float value, bool fitted) {
     const float t = DRAW.labelLetterSize;
     if (fitted && value > 1.0e35f) {
-        const double w = t * (DRAW.charWidth / DRAW.charHeight);
-        const auto share = static_cast<float>(TLV::fittedShare(dist, v, t, w));
+        const auto share = static_cast<float>(TLV::fittedTextShare(dist, v, t));
         return share > 0.0f ? share * t : t;
     }
     const float factor = value < 0.1f || value > 10.0f ? 1.0f : value;
@@ -242,29 +242,6 @@ int32_t headNoteLine(std::string_view text, bool afterFirst) {
         if (afterFirst && text.starts_with(kHeadNoteSecond[k])) return 2;
     }
     return 0;
-}
-
-void valueLabel(double x, double y, float value, const std::string& name, int32_t colour,
-                std::vector<std::array<double, 2>>& placed) {
-    if (!TLV::takeValueLabelPlace(placed, x, y)) return;
-    const double h = DRAW.charHeight, w = DRAW.charWidth;
-    const double upper = y + 0.75 * h, lower = y - 0.75 * h;
-    const std::string valueText = TLV::valueLabelText(value);
-    const bool hasName = !name.empty(), hasValue = !valueText.empty();
-    if (!hasName && !hasValue) return;
-    const size_t longest = std::max(hasName ? name.size() : 0, hasValue ? valueText.size() : 0);
-    double half = 0.5 * (static_cast<double>(longest) + 1.0) * w;
-    double bottom = lower - 0.5 * h, top = upper + 0.5 * h;
-    if (!hasValue) bottom = upper - 0.5 * h;
-    if (!hasName) top = lower + 0.5 * h;
-    // A label near the frame is moved inside it whole, by the device's own
-    // letters (a DXF's at 1:50000 twice the window's would put a name over
-    // the frame, where the file drops it).
-    const auto [dx, dy] = TLV::valueLabelShift(x - half, x + half, bottom, top);
-    const std::array<double, 2> bx{x + dx - half, x + dx + half}, by{bottom + dy, top + dy};
-    COMPOSE::GRAFIL(bx, by, DRAW.background, 0);
-    if (hasName) TLV::GRATXTP(x + dx, upper + dy, 0.0f, 1, name, colour);
-    if (hasValue) TLV::GRATXTP(x + dx, lower + dy, 0.0f, 1, valueText, colour);
 }
 
 void resetExportAttributes() {
@@ -564,7 +541,7 @@ void drawSymbols(ShucRun& r, std::span<const double> px, std::span<const double>
     if (blankText && !defined(value)) {
         TLV::GRASYMB(x[0], y[0], symbol, size, colour);
     } else if (symbol == -1) {
-        valueLabel(x[0], y[0], value, trimmed, colour, r.valueLabels);
+        drawValueLabel(r.valueLabels, x[0], y[0], value, trimmed, colour);
     } else {
         if (r.device == TLV::kDeviceArcView) {
             if (symbol == 10) TLV::GRASYMB(x[0], y[0], 19, size, colour);

@@ -16,6 +16,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "redraw_symbols.h"
+#include "value_label.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "isoshuk.h"
@@ -191,27 +192,7 @@ class Redraw {
     }
 
     void valueLabel(double x, double y, const Element& e) {
-        const double h = DRAW.charHeight, w = DRAW.charWidth;
-        if (!TLV::takeValueLabelPlace(placed_, x, y)) return;
-        const std::string upper = FIXEDTEXT::trimRight(e.text);
-        const std::string lower = TLV::valueLabelText(e.value);
-        const double yu = y + 0.75 * h, yl = y - 0.75 * h;
-        const auto box = [&](size_t length, double bottom, double top) {
-            const double half = (static_cast<double>(length) + 1.0) * 0.5 * w;
-            const std::array<double, 2> bx{x - half, x + half}, by{bottom, top};
-            COMPOSE::GRAFIL(bx, by, DRAW.background, 0);
-        };
-        if (!upper.empty() && !lower.empty()) {
-            box(std::max(upper.size(), lower.size()), yl - 0.5 * h, yu + 0.5 * h);
-            TLV::GRATXTP(x, yu, 0.0f, 1, upper, e.colour);
-            TLV::GRATXTP(x, yl, 0.0f, 1, lower, e.colour);
-        } else if (!upper.empty()) {
-            box(upper.size(), yu - 0.5 * h, yu + 0.5 * h);
-            TLV::GRATXTP(x, yu, 0.0f, 1, upper, e.colour);
-        } else if (!lower.empty()) {
-            box(lower.size(), yl - 0.5 * h, yl + 0.5 * h);
-            TLV::GRATXTP(x, yl, 0.0f, 1, lower, e.colour);
-        }
+        drawValueLabel(placed_, x, y, e.value, FIXEDTEXT::trimRight(e.text), e.colour);
     }
 
     void point(const Element& e) {

@@ -16,6 +16,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "redraw_symbols.h"
+#include "value_label.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/compose/labelblock.h"
@@ -108,28 +109,7 @@ class Drawer {
     }
 
     void labelBox(double x, double y, const Element& e, int32_t colour) {
-        const double ch = DRAW.charHeight, cw = DRAW.charWidth;
-        if (!TLV::takeValueLabelPlace(labels_, x, y)) return;
-        const std::string upper = FIXEDTEXT::trimRight(e.text);
-        const std::string lower = TLV::valueLabelText(e.value);
-        const double yu = y + 0.75 * ch, yl = y - 0.75 * ch;
-        const auto box = [&](double len, double b, double t) {
-            const double w = 0.5 * (len + 1.0) * cw;
-            const std::array<double, 2> fx{x - w, x + w}, fy{b, t};
-            COMPOSE::GRAFIL(fx, fy, DRAW.background, 0);
-        };
-        const bool hasUpper = !upper.empty(), hasLower = !lower.empty();
-        if (hasUpper && hasLower) {
-            box(std::max(LENGTH_S(upper), LENGTH_S(lower)), yl - 0.5 * ch, yu + 0.5 * ch);
-            TLV::GRATXTP(x, yu, 0.0f, 1, upper, colour);
-            TLV::GRATXTP(x, yl, 0.0f, 1, lower, colour);
-        } else if (hasUpper) {
-            box(LENGTH_S(upper), yu - 0.5 * ch, yu + 0.5 * ch);
-            TLV::GRATXTP(x, yu, 0.0f, 1, upper, colour);
-        } else if (hasLower) {
-            box(LENGTH_S(lower), yl - 0.5 * ch, yl + 0.5 * ch);
-            TLV::GRATXTP(x, yl, 0.0f, 1, lower, colour);
-        }
+        drawValueLabel(labels_, x, y, e.value, FIXEDTEXT::trimRight(e.text), colour);
     }
 
     // Draws one element whose points are in page units.

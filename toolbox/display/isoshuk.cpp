@@ -13,6 +13,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "redraw_symbols.h"
+#include "value_label.h"
 #include "toolbox/plotdev/grdprim.h"
 #include "toolbox/plotdev/grhprim.h"
 #include "toolbox/plotdev/grnprim.h"
@@ -22,6 +23,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/compose/labelblock.h"
 #include "toolbox/compose/mapframe.h"
+#include "toolbox/compose/pagefurniture.h"
 #include "toolbox/compose/mappage.h"
 #include "toolbox/compose/pagestate.h"
 #include "foundation/base/routine.h"
@@ -200,15 +202,13 @@ void fillArcPoint(std::string_view name, double x, double y, double value) {
 
 
 void valueLabel(Redraw& r, double x0, double y0, float value, const std::string& name, int32_t colour) {
-    const double h = DRAW.charHeight, w = DRAW.charWidth;
-    if (!TLV::takeValueLabelPlace(r.valueLabels, x0, y0)) return;
-    const double upper = y0 + 0.75 * h, lower = y0 - 0.75 * h;
     const std::string vt = TLV::valueLabelText(value);
     std::vector<std::string> texts;
     if (!name.empty()) texts.push_back(FIXEDTEXT::fit(name, 32));
     if (!vt.empty()) texts.push_back(FIXEDTEXT::fit(vt, 32));
     const bool arc = r.device == TLV::kDeviceArcView;
     if (arc && MAPREDRAW.extshape) {
+        if (!TLV::takeValueLabelPlace(r.valueLabels, x0, y0)) return;
         clearArcRecord();
         fillArcPoint("*dummy*", x0, y0, value);
         arcRecord().symbol = -1;
@@ -216,35 +216,15 @@ void valueLabel(Redraw& r, double x0, double y0, float value, const std::string&
         PLOTDEV::GRVPP(x0, y0);
         return;
     }
-    if (arc) clearArcRecord();
-    auto setRecord = [&] {
-        if (!arc) return;
-        fillArcPoint("*dummy*", x0, y0, value);
-        arcRecord().attributes = texts;
-    };
-    const double nl = static_cast<double>(name.size()), vl = static_cast<double>(vt.size());
-    if (!name.empty() && !vt.empty()) {
-        const double b = (std::max(nl, vl) + 1.0) * w / 2.0;
-        const double bx[5] = {x0 - b, x0 + b, x0 + b, x0 - b, x0 - b};
-        const double by[5] = {lower - h / 2, lower - h / 2, upper + h / 2, upper + h / 2, lower - h / 2};
-        TLV::GRAPFL(bx, by, 5, DRAW.background, 1, 0);
-        setRecord();
-        TLV::GRATXTP(x0, upper, 0.0f, 1, name, colour);
-        TLV::GRATXTP(x0, lower, 0.0f, 1, vt, colour);
-    } else if (!name.empty()) {
-        const double b = (nl + 1.0) * w / 2.0;
-        const double bx[5] = {x0 - b, x0 + b, x0 + b, x0 - b, x0 - b};
-        const double by[5] = {upper - h / 2, upper - h / 2, upper + h / 2, upper + h / 2, upper - h / 2};
-        TLV::GRAPFL(bx, by, 5, DRAW.background, 1, 0);
-        setRecord();
-        TLV::GRATXTP(x0, upper, 0.0f, 1, name, colour);
-    } else if (!vt.empty()) {
-        const double b = (vl + 1.0) * w / 2.0;
-        const std::array<double, 2> bx{x0 - b, x0 + b}, by{lower - h / 2, lower + h / 2};
-        COMPOSE::GRAFIL(bx, by, DRAW.background, 0);
-        setRecord();
-        TLV::GRATXTP(x0, lower, 0.0f, 1, vt, colour);
+    ValueLabelStyle style{.polygonBox = true, .beforeTexts = nullptr};
+    if (arc) {
+        clearArcRecord();
+        style.beforeTexts = [&] {
+            fillArcPoint("*dummy*", x0, y0, value);
+            arcRecord().attributes = texts;
+        };
     }
+    drawValueLabel(r.valueLabels, x0, y0, value, name, colour, style);
 }
 
 void pointElement(Redraw& r, std::span<const double> x, std::span<const double> y, int32_t np, float value,
@@ -479,8 +459,7 @@ void textElement(Redraw& r, std::span<const double> x, std::span<const double> y
     const double d = std::hypot(x1 - x[0], y1 - y[0]);
     float factor = value;
     if (!labelPass && value > 1.0e35f) {
-        const double fit = d / ((DRAW.charHeight / DRAW.charWidth) * std::max(1, v)) / t;
-        factor = static_cast<float>(std::min(1.0, fit));
+        factor = static_cast<float>(TLV::fittedTextShare(d, v, t));
     }
     const float low = labelPass ? 0.1f : 0.01f;
     if (factor < low || factor > 10.0f) factor = 1.0f;
@@ -846,7 +825,10 @@ Step mainWalk(ShukRun& s, int32_t& status) {
                                      (e.np >= 2 || (FIXEDTEXT::isBlank(e.text) && !defined(e.value)));
         if (!continuesRaster) flushRaster(r);
         const std::string text = FIXEDTEXT::trimRight(e.text);
-        if (e.kind != 2 || e.np >= 2) selfLayer(r);
+        // Lines, areas and texts take their layer where they are drawn (a
+        // line drawn in no colour, as a second frame of the plan window,
+        // goes onto no layer and says nothing of one).
+        if (e.kind == 2 && e.np >= 2) selfLayer(r);
         switch (e.kind) {
             case 0: lineElement(r, x, y, e.np, e.pen, e.value, e.colour, e.type, text); break;
             case 1: areaElement(r, x, y, e.np, e.pen, e.value, e.colour, e.type, text); break;

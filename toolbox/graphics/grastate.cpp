@@ -133,6 +133,12 @@ double fittedShare(double dist, int32_t v, double h, double w) {
     return std::min(1.0, dist / ((h / w) * std::max(1, v)) / h);
 }
 
+double fittedTextShare(double dist, int32_t v, double t) {
+    float h = 0.0f, w = 0.0f;
+    fitLetter(h, w);
+    return fittedShare(dist, v, t, h > 0.0f ? t * static_cast<double>(w / h) : t);
+}
+
 bool textShows(double dist, int32_t v, float value, bool fitted, float lowest, double slack) {
     float h = 0.0f, w = 0.0f;
     fitLetter(h, w);

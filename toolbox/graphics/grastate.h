@@ -442,6 +442,11 @@ void fitLetter(float& height, float& width);
 // The share of a letter of height h and width w at which a text of v
 // letters fits the distance, at most 1.
 double fittedShare(double dist, int32_t v, double h, double w);
+// The share of the standard height t at which a text of v letters fitted
+// to the distance is asked of the device, at most 1: by the window's
+// letter shape (fitLetter) whatever the device's own (the EPS's font is
+// narrower), so that every device asks the height the window asks.
+double fittedTextShare(double dist, int32_t v, double t);
 // Whether a value label at (dx, dy) from an earlier one stands too near
 // it to be drawn: closer than three letters in x and at the same time
 // closer than two in y, by the window's letters at the current text

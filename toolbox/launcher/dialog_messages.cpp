@@ -3,6 +3,7 @@
 
 #include "dialog.h"
 #include "dlgtemplates.h"
+#include "toolbox/platform/plt_window.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_encode.h"
@@ -45,7 +46,7 @@ int32_t choose(int32_t id, int32_t textControl, std::string_view question, std::
     // close box leave the question without one.
     tellButtonTwo(*d);
     d->setText(textControl, shown(question));
-    d->widenToText(textControl);
+    d->widenToText(textControl, PLATFORM::screenWidth());
     if (id == templateForLanguage(112)) {
         d->setText(2, shown(left));
         d->setText(1, shown(right));
@@ -68,7 +69,7 @@ bool affirmDialog(std::string_view text, int32_t mode) {
         auto d = createDialog(templateForLanguage(111));
         if (!d) return false;
         d->setText(10751, shown(text));
-        d->widenToText(10751);
+        d->widenToText(10751, PLATFORM::screenWidth());
         d->setText(1, yes);
         d->setText(2, no);
         tellButtonTwo(*d);
@@ -77,7 +78,7 @@ bool affirmDialog(std::string_view text, int32_t mode) {
     auto d = createDialog(templateForLanguage(112));
     if (!d) return false;
     d->setText(10761, shown(text));
-    d->widenToText(10761);
+    d->widenToText(10761, PLATFORM::screenWidth());
     d->setText(2, yes);
     d->setText(1, no);
     tellButtonTwo(*d);

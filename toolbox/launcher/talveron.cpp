@@ -266,8 +266,12 @@ Pass commandLinePass(int32_t& exitCode) {
         }
         LAUNCH.titleSkipRequest = false;
     }
+    // In the window the traceback's box comes before the run's last lines,
+    // which then end with it as those of the run without a display do.
+    const bool tracebackFirst = status != 0 && !SCREEN::backend().boxesOnStandardOutput();
+    if (tracebackFirst) passFailed();
     exitCode = commandLineExit(status, placedBefore, viewer || measured);
-    if (status != 0) passFailed();
+    if (status != 0 && !tracebackFirst) passFailed();
     return Pass::Ended;
 }
 

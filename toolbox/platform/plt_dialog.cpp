@@ -46,16 +46,63 @@ int32_t dialogTextWidth(std::string_view text) {
     return width;
 }
 
-void Dialog::widenToText(int32_t id) {
+namespace {
+
+bool breaksAfter(char c) {
+    return c == ' ' || c == '/' || c == '\\';
+}
+
+}  // namespace
+
+std::string wrapDialogText(std::string_view text, int32_t room) {
+    std::string wrapped, line;
+    for (const char ch : text) {
+        line.push_back(ch);
+        while (line.size() > 1 && dialogTextWidth(line) > room) {
+            // The line ends after its last separator or blank before the
+            // letter just added, or else before that letter.
+            size_t cut = line.size() - 1;
+            for (size_t k = line.size() - 1; k-- > 0;)
+                if (breaksAfter(line[k])) {
+                    cut = k + 1;
+                    break;
+                }
+            wrapped += line.substr(0, cut) + '\n';
+            line.erase(0, cut);
+        }
+    }
+    return wrapped + line;
+}
+
+void Dialog::widenToText(int32_t id, int32_t screenWidth) {
     Control* text = findControl(id);
     if (text == nullptr) return;
-    const int32_t grow = dialogTextWidth(FIXEDTEXT::trimRight(text->text)) - text->layout.width;
-    if (grow <= 0) return;
+    const std::string words = FIXEDTEXT::trimRight(text->text);
+    const int32_t widest = std::max(width_, screenWidth - 2 * kScreenMargin);
+    const int32_t room = text->layout.width + widest - width_;
+    int32_t lines = 1;
+    if (dialogTextWidth(words) > room) {
+        text->text = wrapDialogText(words, room);
+        lines = static_cast<int32_t>(std::count(text->text.begin(), text->text.end(), '\n')) + 1;
+    }
+    int32_t needed = 0;
+    for (size_t at = 0; at <= text->text.size();) {
+        const size_t end = std::min(text->text.find('\n', at), text->text.size());
+        needed = std::max(needed, dialogTextWidth(FIXEDTEXT::trimRight(text->text.substr(at, end - at))));
+        at = end + 1;
+    }
+    const int32_t grow = std::max(0, needed - text->layout.width);
+    const int32_t down = (lines - 1) * kDialogLineHeight;
     const int32_t bottom = text->layout.y + text->layout.height;
     text->layout.width += grow;
+    text->layout.height += down;
     width_ += grow;
+    height_ += down;
     for (auto& c : controls_)
-        if (c.layout.y >= bottom) c.layout.x += grow / 2;
+        if (c.layout.y >= bottom) {
+            c.layout.x += grow / 2;
+            c.layout.y += down;
+        }
 }
 
 const Dialog::Control* Dialog::find(int32_t id) const {

@@ -55,6 +55,14 @@ struct DialogTemplate {
 // wide as those of the other sans fonts or wider), rounded up to whole
 // pixels, and the 4 pixels of the text's margin.
 int32_t dialogTextWidth(std::string_view text);
+// The room a dialog leaves on either side within the screen, and the height
+// of a line of its text.
+constexpr int32_t kScreenMargin = 10;
+constexpr int32_t kDialogLineHeight = 17;
+// The text in lines (separated by '\n') of dialogTextWidth room at most,
+// each ended after a path separator or a blank where it can be, or cut
+// where its word does not fit; the characters of the text all kept.
+std::string wrapDialogText(std::string_view text, int32_t room);
 
 // The results of the two standard buttons.
 constexpr int32_t kOk = 1;
@@ -117,9 +125,14 @@ class Dialog {
     // Widens a static text (before the dialog is shown) so that its text
     // stands in it on one line (dialogTextWidth), and the dialog by as
     // much; the controls below the text move by half of it, so that they
-    // stay where they were against the dialog's middle. A text that fits
-    // changes nothing.
-    void widenToText(int32_t id);
+    // stay where they were against the dialog's middle. The dialog grows
+    // to screenWidth less a margin of kScreenMargin at most: the text then
+    // goes on as many lines as it needs, broken after a path separator or
+    // a blank (within a word too long for a line, where the line is full),
+    // every character kept, and the text, the dialog and the controls
+    // below grow and move down by kDialogLineHeight a line. A text that
+    // fits changes nothing.
+    void widenToText(int32_t id, int32_t screenWidth);
 
     // Each setter and getter returns false (or an empty value) for a control
     // the dialog does not have. List items are numbered from 1.

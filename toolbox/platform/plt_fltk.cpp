@@ -361,6 +361,15 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         });
         return g;
     }
+    int32_t screenWidth() override {
+        int32_t width = 0;
+        call([&] {
+            int x = 0, y = 0, w = 0, h = 0;
+            Fl::screen_work_area(x, y, w, h);
+            width = w;
+        });
+        return width;
+    }
     void maximise() override {
         call([&] {
             maximised_ = true;
@@ -455,11 +464,14 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         trace([&] { return "box '" + t + "': " + m; });
         call([&] {
             fl_message_title(t.c_str());
+            const BoxButtons words = boxButtons();
+            // FLTK's message and alert boxes take their one button's
+            // label from fl_close.
+            fl_close = words.close;
             if (kind == 1) {
                 fl_alert("%s", m.c_str());
             } else if (kind == 3 || kind == 4) {
-                const bool english = INSTALL.language == 1;
-                answer = fl_choice("%s", english ? "No" : "Nein", english ? "Yes" : "Ja", nullptr, m.c_str()) == 1;
+                answer = fl_choice("%s", words.no, words.yes, nullptr, m.c_str()) == 1;
             } else {
                 fl_message("%s", m.c_str());
             }
@@ -528,9 +540,9 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         auto* w = static_cast<FltkWindow*>(self);
         if (exitQuery()) {
             const bool english = INSTALL.language == 1;
+            const BoxButtons words = boxButtons();
             fl_message_title("talveron");
-            if (fl_choice("%s", english ? "No" : "Nein", english ? "Yes" : "Ja", nullptr,
-                          english ? "Exit the program?" : "Programm beenden?") != 1)
+            if (fl_choice("%s", words.no, words.yes, nullptr, english ? "Exit the program?" : "Programm beenden?") != 1)
                 return;
         }
         windowClosed();
@@ -1064,6 +1076,11 @@ void FltkWindow::closeDialog(Dialog& dialog) {
     });
     delete d;
     dialog.backendData = nullptr;
+}
+
+BoxButtons boxButtons() {
+    if (INSTALL.language == 1) return {"Close", "Yes", "No"};
+    return {"Schlie\xDF" "en", "Ja", "Nein"};
 }
 
 bool displayAvailable() {

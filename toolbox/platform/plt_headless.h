@@ -83,6 +83,7 @@ class HeadlessWindow : public Backend {
     Dialog* openNow = nullptr;
 
     FrameGeometry frame() override;
+    int32_t screenWidth() override { return kScreen.width; }
     void maximise() override;
     void graphicsConfigured(int32_t width, int32_t height) override;
     void titleChanged(std::string_view title) override;

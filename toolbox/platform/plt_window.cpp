@@ -137,6 +137,10 @@ FrameGeometry frameGeometry() {
     return backend().frame();
 }
 
+int32_t screenWidth() {
+    return backend().screenWidth();
+}
+
 void maximiseFrame() {
     backend().maximise();
 }

@@ -52,6 +52,8 @@ struct FrameGeometry {
 constexpr FrameGeometry kDefaultFrame{40, 40, 1032, 784};
 
 FrameGeometry frameGeometry();
+// The screen's width in pixels (its work area, where a dialog can stand).
+int32_t screenWidth();
 // Maximises the frame (it then covers the screen).
 void maximiseFrame();
 // Gives the graphics window a size of width x height pixels; its raster is
@@ -277,6 +279,7 @@ class Backend {
   public:
     virtual ~Backend() = default;
     virtual FrameGeometry frame() = 0;
+    virtual int32_t screenWidth() = 0;
     virtual void maximise() = 0;
     // The graphics window has its new size (the raster has it already).
     virtual void graphicsConfigured(int32_t width, int32_t height) = 0;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -273,7 +274,7 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
     const std::string& list = dgnRun.levelList;
     dgnRun.previousList = fileBytes(list);
     if (!SAFEFILE::writeFile(list, levelListText(EXPORT.scale, labelled))) {
-        settingsMessage(30, list, status);
+        sayNotWritten(list, errno, status);
         return false;
     }
     dgnRun.listWritten = true;

@@ -181,7 +181,7 @@ bool dxfBeforeDraw(const ExportBlock& block, int32_t& status) {
     const std::string heading = FIXEDTEXT::fit("Dataset", 32) + "Layer";
     if (!PLOTDEV::openDxfListing(list, std::vector<std::string>{heading})) {
         PLOTDEV::DXFDEV.listing.discard();
-        settingsMessage(30, list, status);
+        reportSaved(list, true, status);
         return false;
     }
     // The labels of lines follow "label contour lines" on this device.

@@ -1,9 +1,11 @@
 #include "settingsfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
@@ -33,9 +35,15 @@ std::string crlfText(const std::vector<std::string>& lines) {
     return text;
 }
 
+void sayNotWritten(const std::string& path, int error, int32_t& status) {
+    if (error == 0) return settingsMessage(30, path, status);
+    FILEFAILURE::show("GRAPHIK", 30, path, error, status);
+    if (status <= 0) status = 1;
+}
+
 void replaceSettings(const std::string& path, const std::string& text, int32_t& status) {
     status = 0;
-    if (!SAFEFILE::writeFile(path, text)) settingsMessage(30, path, status);
+    if (!SAFEFILE::writeFile(path, text)) sayNotWritten(path, errno, status);
 }
 
 bool createSettingsIfMissing(const std::string& path, const std::string& text, int32_t& status) {
@@ -47,8 +55,7 @@ bool createSettingsIfMissing(const std::string& path, const std::string& text, i
         return false;
     }
     if (there) return true;
-    replaceSettings(path, text, status);
-    if (status > 0) return false;
+    if (!SAFEFILE::writeFile(path, text)) return false;
     TLV::DAFFIRM(TLV::shownName(path) + (INSTALL.language == 1 ? " saved" : " gespeichert"), 1);
     return true;
 }

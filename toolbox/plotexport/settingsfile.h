@@ -22,13 +22,17 @@ namespace PLOTEXPORT {
 std::string settingsPath(std::string_view output, std::string_view name);
 // GRAPHIK number (20 read, 30 write) with the path; a positive status.
 void settingsMessage(int32_t number, const std::string& path, int32_t& status);
+// GRAPHIK 30 with the path and, below it, the system's reason for error
+// (none when error is 0); a positive status.
+void sayNotWritten(const std::string& path, int error, int32_t& status);
 // The lines, each ended by CR LF.
 std::string crlfText(const std::vector<std::string>& lines);
-// Writes the text in place of the file, safely; GRAPHIK 30 on failure.
+// Writes the text in place of the file, safely; GRAPHIK 30 with the
+// reason on failure.
 void replaceSettings(const std::string& path, const std::string& text, int32_t& status);
 // Creates the file with the text when it is missing and shows its path
-// with " saved"; false with GRAPHIK 30 when the file cannot be looked for
-// or created.
+// with " saved"; false with GRAPHIK 30 when the file cannot be looked for,
+// false with status 0 when it cannot be created.
 bool createSettingsIfMissing(const std::string& path, const std::string& text, int32_t& status);
 
 // The value lines of a settings file.
@@ -63,13 +67,16 @@ float firstReal(std::string line, float fallback);
 
 // The settings file of an export: created with the defaults when missing,
 // then read afresh by read; the export's scale and letter height are its.
+// A missing file that its folder does not take leaves the defaults
+// (Settings{}, the values of the default file) unsaved: the plot file
+// goes to the same folder, and its opening says the file and the reason.
 // False after a message.
 template <class Settings>
 bool loadSettings(const std::string& path, const std::string& defaults,
                   void (*read)(const std::string&, Settings&, int32_t&), Settings& settings, int32_t& status) {
-    if (!createSettingsIfMissing(path, defaults, status)) return false;
     settings = Settings{};
-    read(path, settings, status);
+    if (createSettingsIfMissing(path, defaults, status))
+        read(path, settings, status);
     if (status > 0) return false;
     EXPORT.scale = settings.scale;
     EXPORT.letterHeight = drawingUnits(settings.letterMm, settings.scale);

@@ -16,12 +16,15 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/cellkey.h"
 #include "cellattributes.h"
+#include "exportframe.h"
 #include "foundation/dbase/dbfnumbers.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/display/isoshuc.h"
 #include "toolbox/display/isoshuk.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/plotdev/grvprim.h"
+#include "toolbox/plotdev/plot_output.h"
 #include "toolbox/plotdev/plotdev_common.h"
 #include "toolbox/graphics/isoblk.h"
 #include "foundation/store/memory.h"
@@ -220,6 +223,7 @@ class ShapeOutput {
     ShapeOutput& operator=(const ShapeOutput&) = delete;
 
     bool created() const { return created_; }
+    const std::string& reason() const { return reason_; }
     bool addColumns(const std::vector<Column>& columns) {
         for (const Column& c : columns)
             if (DBFAddField(writer_.table(), c.name, c.type, c.width, c.decimals) < 0) return false;
@@ -528,6 +532,29 @@ void failed(int32_t& status) {
     CATERR("arcspool");
 }
 
+// The shapefile created with its columns; false after its message (a file
+// that cannot be created: the file and the system's reason, said once for
+// the export).
+bool readyToWrite(ShapeOutput& out, const std::string& name, const std::vector<Column>& columns,
+                  int32_t& status) {
+    if (!out.created()) {
+        int32_t shown = 0;
+        FILEFAILURE::show("GRAPHIK", 30, FIXEDTEXT::trimRight(name), std::string_view(out.reason()), shown);
+        PLOTDEV::noteRefusalSaid();
+        failed(status);
+        return false;
+    }
+    if (!out.addColumns(columns)) {
+        const std::string n = FIXEDTEXT::trimRight(name);
+        TLV::DAFFIRM((std::string(english() ? "Error during attempt to create " : "Fehler beim Erstellen von ") + n)
+                         .substr(0, 100),
+                     1);
+        failed(status);
+        return false;
+    }
+    return true;
+}
+
 std::string shapeName(const Conversion& c, int32_t kind, int32_t layer) {
     const TLV::PlotLayers& t = TLV::DRAW.plotLayers;
     static constexpr char kSuffix[] = {'l', 'g', 'p'};
@@ -644,14 +671,7 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
 
     ShapeOutput out(name, type);
     out.box(ARCDEV.xmin, ARCDEV.ymin, ARCDEV.xmax, ARCDEV.ymax);
-    if (!out.created() || !out.addColumns(columns)) {
-        const std::string n = FIXEDTEXT::trimRight(name);
-        TLV::DAFFIRM((std::string(english() ? "Error during attempt to create " : "Fehler beim Erstellen von ") + n)
-                         .substr(0, 100),
-                     1);
-        failed(status);
-        return false;
-    }
+    if (!readyToWrite(out, name, columns, status)) return false;
     const CELLKEY::KeyWidths keys = cells || boundaries ? cellKeyWidths(in, cpara, boundaries ? 3 : 22)
                                                         : CELLKEY::KeyWidths{};
     TextObject o;
@@ -956,7 +976,7 @@ bool shpAfterClose(const ExportBlock& block, int32_t& status) {
     if (status <= 0) ARCSPOOL(block.file, block.x, block.y, block.maxPoints, status);
     if (status > 0 || ARCDEV.status != 0) {
         int32_t shown = 0;
-        PLOTEXPORT::settingsMessage(30, FIXEDTEXT::trimRight(block.file), shown);
+        PLOTEXPORT::reportSaved(block.file, true, shown);
         if (status <= 0) status = shown;
         return false;
     }

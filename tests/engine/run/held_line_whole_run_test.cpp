@@ -45,13 +45,6 @@ double largestStepError(const std::string& console) {
     return largest;
 }
 
-// The last time-independent balance error of a steady run (%, VELDRA 70).
-double lastSteadyError(const std::string& console) {
-    constexpr std::string_view key = "Time-independent balance:  error";
-    const size_t at = console.rfind(key);
-    return at == std::string::npos ? std::nan("") : std::stod(console.substr(at + key.size()));
-}
-
 // A model of 10 columns x rows of dx x dy cells (unconfined: bottom
 // 0 m, top 10 m, kf 1e-4 m/s, or 1e-12 m/s in a closed row, porosity 0.2,
 // specific storage 1e-4 1/m, from 2 m) run in the unit ("day", "hour")
@@ -199,7 +192,7 @@ TEST_F(HeldLine, ALineOfHeldGivenFlowsStandsAtItsLimitAndTakesDupuitsFlow) {
             // The repetitions end below the steady tolerance of 0.01 %: what
             // the last one leaves is its storage, some 6e-5 of 9.16 m3/d
             // (0.001 %), where the hold's switching left 25 to 158 %.
-            EXPECT_LT(lastSteadyError(run.console), 0.002) << run.report();
+            EXPECT_LT(wholerun::lastSteadyError(run.console), 0.002) << run.report();
         } else {
             // Each step's water: the storage's change is its sources and
             // sinks (a switch left standing stored a flow no solve took).
@@ -276,7 +269,7 @@ TEST_F(HeldLine, ASingleHeldCellTakesWhatTheGivenHeadsBring) {
     const ModelRun run = wholerun::runModel(m, "single_held_cell");
     ASSERT_EQ(run.status, 0) << run.report();
     EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
-    EXPECT_LT(lastSteadyError(run.console), 0.002) << run.report();
+    EXPECT_LT(wholerun::lastSteadyError(run.console), 0.002) << run.report();
     EXPECT_NEAR(ModelRun::number(run.cell("3650", 5, 2, 1), "H"), 1.5, 1e-3);
     const std::vector<Record> held = run.where("3650", "rand", "NAME", "wel");
     ASSERT_EQ(held.size(), 1u) << run.report();
@@ -334,7 +327,7 @@ TEST_F(HeldLine, AHeldLineOnAMagnifiersLowerSubLayerTakesDupuitsFlowWhateverTheL
         const ModelRun run = wholerun::runModel(m, "held_line_magnifier");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
-        EXPECT_LT(lastSteadyError(run.console), 0.002) << run.report();
+        EXPECT_LT(wholerun::lastSteadyError(run.console), 0.002) << run.report();
         for (int jz = 1; jz <= 3; ++jz) {
             SCOPED_TRACE(jz);
             const std::string j = std::to_string(jz);

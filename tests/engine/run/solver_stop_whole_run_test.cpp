@@ -54,15 +54,6 @@ double storageChange(const ModelRun& run) {
     return std::stod(p.substr(p.find(':', change) + 1));
 }
 
-// The last time-independent balance error of a steady run (%, VELDRA 70);
-// NaN where the console has none.
-double lastSteadyError(const ModelRun& run) {
-    constexpr std::string_view key = "Time-independent balance:  error";
-    const size_t at = run.console.rfind(key);
-    if (at == std::string::npos) return std::nan("");
-    return std::stod(run.console.substr(at + key.size()));
-}
-
 }  // namespace
 
 // A closed box of 5 x 5 cells of 100 m2 (10 m thick, its bottom at 0 m,
@@ -347,7 +338,7 @@ TEST(SolverStop, ASteadyWellBetweenGivenHeadsClosesItsNetFlows) {
         const ModelRun run = wholerun::runModel(m, "steady_well_net_flows");
         ASSERT_EQ(run.status, 0) << run.report();
         EXPECT_EQ(run.console.find("Message   75 in VELDRA"), std::string::npos) << run.report();
-        EXPECT_LT(lastSteadyError(run), 0.01) << run.report();
+        EXPECT_LT(wholerun::lastSteadyError(run.console), 0.01) << run.report();
         double given = 0.0, west = 0.0, well = 0.0;
         for (const char* name : {"spl", "spr"})
             for (const Record& r : run.where(label, "rand", "NAME", name)) {

@@ -152,6 +152,72 @@ TEST_P(TinyConductivity, StripIsLinearAndCarriesItsFlowAtEveryScale) {
 INSTANTIATE_TEST_SUITE_P(Scales, TinyConductivity, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A gentle strip, steady under #epsst 1e-4 (its finest bound, 0.01 %) over
+// one day: ten cells of 100 m x 100 m, one layer from 0 to 15 m (confined
+// under heads near 100 m), NE 0.005, kf = S0 = 10^ke, between 100 m and
+// 99.9 m on its outer faces, started on its line h_i = 100 - 0.01 (i -
+// 0.5), 99.995 m in column 1 to 99.905 m in column 10, which it keeps; it
+// carries kf x 15 m x 100 m x 0.1 m / 1,000 m = kf x 12,960 m3/d. Its
+// acceptance does not depend on the scale of kf: the water a cell's head
+// stores between the roundings of its single precision value (1.5e-5 m
+// either way at 100 m), which the balance does not count as storage, is
+// formed as the change itself is; as the difference of two stored volumes
+// (750 m3 of pore water beside an elastic 1e-15 x 150,000 m3 x 3e-5 m) it
+// was 0 from kf 1e-15 m/s down, and each repetition's head rounding (some
+// 3e-16 m3 a cell) an error of 0.021 % (VELDRA 75, no result tables) while
+// the inflow and the outflow agreed to six digits.
+struct GentleCase {
+    const char* name;
+    int ke;
+    bool lowered;  // #kfmin 1e-30
+};
+
+void PrintTo(const GentleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const GentleCase kGentleCases[] = {
+    {"Ordinary1em4", -4, false},
+    {"AtTheDefaultKfmin1em15", -15, false},
+    {"Lowered1em20", -20, true},
+    {"Lowered1em30", -30, true},
+};
+
+class GentleTightStrip : public ::testing::TestWithParam<GentleCase> {};
+
+TEST_P(GentleTightStrip, IsSteadyWithinTheFinestBoundAtEveryScale) {
+    const GentleCase& c = GetParam();
+    Model m = wholerun::steadyStrip(kColumns);
+    const int ke = c.ke;
+    const auto line = [](int is) { return 100.0 - 0.01 * (is - 0.5); };
+    m.cell = [ke, line](int is, int, int) {
+        wholerun::NamedRow r = wholerun::aquifer(0.0, 15.0, "1.00", ke, line(is));
+        r["HAN"] = wholerun::fixed(line(is), 4);
+        r["NE"] = "0.005";
+        r["S0"] = "1.0";
+        r["S0EXP"] = std::to_string(ke);
+        return r;
+    };
+    // Over one day: a repetition's rounding weighs by the span's length.
+    for (wholerun::ControlRow& r : m.control)
+        if (r.keyword == "#end") r.datum = "20200102";
+    m.tables["rmas"].rows = {{{"DATUM", "20200102"}, {"RESULT", "1"}, {"RAND", "1"}}};
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-4"});
+    if (c.lowered) m.control.push_back({"#kfmin", "", "", "", "", "1", "-30"});
+    wholerun::faceHeads(m, 100.0, 99.9);
+    const ModelRun run = wholerun::runModel(m, std::string("tiny_gentle_") + c.name);
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<double> h = heads(run, "202001.02");
+    for (int is = 1; is <= kColumns; ++is)
+        EXPECT_NEAR(h[static_cast<size_t>(is - 1)], line(is), 1.5e-3) << "column " << is;
+    const double q = std::pow(10.0, ke) * 12960.0;
+    EXPECT_NEAR(lastInflow(run), q, 1e-3 * q) << run.report();
+    EXPECT_LT(wholerun::lastSteadyError(run.console), 0.01) << run.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GentleTightStrip, ::testing::ValuesIn(kGentleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Two layers of 40 m, the upper (40 to 80 m) of 10^keUpper m/s, the lower
 // (0 to 40 m) of 10^keLower, S0 alike, #kfmin 1e-30, steady, the heads of
 // 100 and 99 m on the outer faces of both layers' end cells. The line h_i =

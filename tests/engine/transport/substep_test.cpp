@@ -152,7 +152,7 @@ class Box : public StoreFixture {
         std::vector<float> stagnant(N_), totalPorosity(N_), newRet(N_), pairs(2 * N_), rates(N_);
         std::vector<double> faces(6 * N_), newC(N_), workA(N_), workB(N_), backup(2 * N_), dispersion(K_),
             diffusion(K_), distance(K_);
-        std::vector<float> conductance(N_), bounds(N_);
+        std::vector<float> conductance(N_), bounds(2 * N_);
         std::vector<int32_t> owner(K_), neighbour(K_), beyond(K_);
         std::vector<uint8_t> direction(K_);
         if (faceBound_) a.conductance = conductance;

@@ -7,6 +7,7 @@
 // out rather than drawn unshifted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/numerics/kootrans.h"
@@ -323,6 +324,60 @@ TEST_F(UtmFrame, MissingGridShiftFileEndsTheFrame) {
     EXPECT_FALSE(MAPFRAME.utmReady);
     ASSERT_FALSE(screen().boxes.empty());
     EXPECT_NE(screen().boxes.back().text.find("beta2007.gsb"), std::string::npos);
+}
+
+}  // namespace
+namespace {
+
+// The count of the points of the UTM frame outside the grid-shift file's
+// area says one in the singular, in both languages, on a window of one
+// northing line (5,740,100 to 5,740,800) under three eastings: the grid's
+// western edge west of the window says nothing, a tenth into the window
+// leaves the western label out (1), through its middle the western label
+// and its node (2).
+TEST_F(UtmFrame, TheLabelsOutsideAreCountedOneInTheSingular) {
+    const double x0 = 5450000.0, x1 = 5452000.0, y0 = 5740100.0, y1 = 5740800.0;
+    int32_t records = 0;
+    KOOTRANS::INIT_RECORDS(records);
+    double b = 0.0, lw = 0.0, le = 0.0;
+    KOOTRANS::HR2BL(5741500.0, x0, KOOTRANS::bessel, KOOTRANS::gk5, b, lw);
+    KOOTRANS::HR2BL(5741500.0, x1, KOOTRANS::bessel, KOOTRANS::gk5, b, le);
+    struct Case {
+        int32_t language;
+        double into;  // the grid's western edge: this share of the window east of its west side
+        int32_t outside;
+        const char* said;  // nullptr: nothing said
+    };
+    const Case cases[] = {
+        {1, -0.5, 0, nullptr},
+        {1, 0.1, 1, "Warning: 1 UTM label of the map frame lies outside the area of"},
+        {1, 0.5, 2, "Warning: 2 UTM labels of the map frame lie outside the area"},
+        {2, -0.5, 0, nullptr},
+        {2, 0.1, 1, "Warning: 1 UTM-Beschriftung des Kartenrahmens liegt au"},
+        {2, 0.5, 2, "Warning: 2 UTM-Beschriftungen des Kartenrahmens liegen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + " " + std::to_string(c.into));
+        INSTALL.language = c.language;
+        COMPOSE::resetMapFrame();
+        NTV2FILE::write(gsb(), {NTV2FILE::smoothGrid(std::round((lw + c.into * (le - lw)) * 1000.0) / 1000.0, 3.6)});
+        screen().boxes.clear();
+        int32_t status = -1;
+        frameOnObject(x0, x1, y0, y1, 10000, status);
+        EXPECT_EQ(status, 0);
+        ASSERT_TRUE(MAPFRAME.utmReady);
+        EXPECT_EQ(MAPFRAME.topCount, 3);
+        EXPECT_EQ(MAPFRAME.leftCount, 1);
+        EXPECT_EQ(MAPFRAME.outside, c.outside);
+        const bool warned = std::any_of(screen().boxes.begin(), screen().boxes.end(),
+                                        [](const auto& box) { return box.text.find("Warning:") != std::string::npos; });
+        EXPECT_EQ(warned, c.said != nullptr);
+        if (c.said != nullptr) {
+            EXPECT_TRUE(std::any_of(screen().boxes.begin(), screen().boxes.end(),
+                                    [&](const auto& box) { return box.text.find(c.said) != std::string::npos; }));
+        }
+    }
+    INSTALL.language = 1;
 }
 
 }  // namespace

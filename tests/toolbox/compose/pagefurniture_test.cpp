@@ -297,6 +297,58 @@ TEST_F(PageFurniture, TitleOnEveryDeviceWhereTheWindowsLettersFit) {
     }
 }
 
+// A section's caption of 67 letters in a DXF, the plan window 2000 m wide
+// and the window's letters fitting it (67 x 10 < 2000), read by ezdxf. At
+// 1:5000 the DXF's letters are 8.75 m high and 7.5 wide (6/7): the caption
+// is 502 m long and ends at the plan's right edge, its point at 2000 - 502
+// + 0.05 x 7.5 = 1498.375. At 1:50000 (75 m wide, 5025 m long) it would
+// start 3025 m left of the plan; it is written at the height that fits the
+// plan, 87.5 x 2000 / 5025 = 34.8 m, and starts at the plan's left edge
+// (within the 0.05 letter of 1.5 m and the metre the length is cut to).
+TEST_F(PageFurniture, ADxfCaptionStaysInsideThePlanAtEveryScale) {
+    const std::string caption = "Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00";
+    ASSERT_EQ(caption.size(), 67u);
+    GRWINDOW();
+    for (const int32_t scale : {5000, 50000}) {
+        SCOPED_TRACE(scale);
+        PAGE.screenPageScale = scale;
+        DRAW.plotScale = scale;
+        const std::string name = scale == 5000 ? "captionnear" : "captionfar";
+        setGraphicFileName(file(name + ".tlv"));
+        DRAW.page = WorldWindow{-500.0, 2500.0, -500.0, 1500.0};
+        ASSERT_EQ(openDevice(kDeviceDxf), 0);
+        DRAW.plan = WorldWindow{0.0, 2000.0, 0.0, 1000.0};
+        DRAW.frameMargin = 0.006f * static_cast<float>(scale);
+        DRAW.labelLetterSize = 0.00175f * static_cast<float>(scale);
+        DRAW.fitLetterWidth = 10.0f, DRAW.fitLetterHeight = 10.0f / 0.8571428f;
+        DRAW.fitPlanWidth = 2000.0, DRAW.fitPlanLeft = 0.0;
+        COMPOSE::setGraphicTitle(caption);
+        COMPOSE::GRATITLE();
+        GRASTP();
+        DRAW.device = kDeviceScreen;
+        const std::filesystem::path folder = std::filesystem::path(file(name + ".tlv")).parent_path();
+        std::vector<std::filesystem::path> files;
+        for (const auto& f : std::filesystem::directory_iterator(folder))
+            if (f.path().extension() == ".dxf" && f.path().filename().string().rfind(name, 0) == 0)
+                files.push_back(f.path());
+        ASSERT_FALSE(files.empty());
+        bool tabled = false;
+        int32_t found = 0;
+        for (const SECTIONEXPORTS::DxfEntity& e : SECTIONEXPORTS::dxfEntities(files, folder, tabled)) {
+            if (e.type != "TEXT" || FIXEDTEXT::trimRight(e.text) != caption) continue;
+            ++found;
+            ASSERT_FALSE(e.points.empty());
+            if (scale == 5000) {
+                EXPECT_NEAR(e.points[0].first, 1498.375, 0.01);
+            } else {
+                EXPECT_GE(e.points[0].first, 0.0);
+                EXPECT_LE(e.points[0].first, 2.6);
+            }
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 TEST_F(PageFurniture, FileLineLeftOutWhenWiderThanTheDrawingArea) {
     setGraphicFileName(file("plan.tlv"));
     DRAW.page = WorldWindow{0.0, 1000.0, 0.0, 800.0};

@@ -226,7 +226,14 @@ TEST_F(PlotSettings, APlotLargerThanItsPaperIsSaidBeforeTheDialogEnds) {
          "Warning: At 1:1000 the plot of 2012 x 1512 mm is refused for the 1155 x 831 mm that its paper Format A0 "
          "holds; asked again. The largest scale in hundreds that fits is 1:1900.",
          2000},
+        // The same check in German.
+        {"shp", 2, "1000",
+         "Warning: Im Ma\xDFstab 1:1000 wird der Plot mit 2012 x 1512 mm f\xFCr die 1155 x 831 mm, die sein Papier "
+         "Format A0 fasst, abgelehnt. Gr\xF6\xDFter passender in Hundertern: 1:1900.",
+         2000},
+        {"shp", 2, "1900", "", 1900},
         {"dxf", 1, "5000", "", 5000},
+        {"dxf", 2, "5000", "", 5000},
         // The box ticked in the same showing as the scale typed decides
         // whether the scale fits: unturned, the room is the short side
         // across. German EPS on A4 200 x 263 mm, the largest scale
@@ -611,7 +618,53 @@ TEST_F(PlotSettings, TheOrientationNamedIsThePagesThePlotTakes) {
         ASSERT_EQ(window().shownDialogs.size(), 1u);
         EXPECT_EQ(r.rotated, c.rotated);
         EXPECT_EQ(window().shownDialogs[0].text(1124), c.named);
+        // The device boxes of the HP-GL/2 in the language's words, as the
+        // orientation names the medium.
+        if (c.kind == "gl2") {
+            EXPECT_EQ(window().shownDialogs[0].text(1122), "Plotter");
+            EXPECT_EQ(window().shownDialogs[0].text(1123), c.language == 1 ? "Printer" : "Drucker");
+        }
     }
+}
+
+// A section's shapefile at 1:2000 (the plan of 2000 x 1500 m turned,
+// 1012 x 762 mm) and A4 chosen: the field keeps 1:2000 until OK, which
+// refuses it for the 263 x 200 mm of A4 (the largest scale max(2000 / 251,
+// 1500 / 188) = 7.98, 1:8000) in both languages; the scale in force, 1:2000,
+// does not fit A4 either, so the dialog comes back with the standard scale
+// at or above the smallest, 1:10000, and OK there takes it.
+TEST_F(PlotSettings, AShapefileScaleRefusedForASmallerPaperIsSaidInBothLanguages) {
+    for (const int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        resetOptionDialogs();
+        INSTALL.language = language;
+        window().shownDialogs.clear();
+        const size_t before = boxTexts().size();
+        select(1117, 5);
+        ok();
+        look([&] { EXPECT_EQ(window().openNow->text(1115), "10000"); });
+        ok();
+        Result in;
+        in.plotter = false;
+        in.printer = true;
+        const Result r = run("shp", in);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(window().shownDialogs.size(), 2u);
+        EXPECT_EQ(window().shownDialogs[0].text(1115), "2000");
+        EXPECT_EQ(r.scale, 10000);
+        EXPECT_EQ(r.paper, 4);
+        const std::vector<std::string> boxes = boxTexts();
+        ASSERT_EQ(boxes.size(), before + 1) << ::testing::PrintToString(boxes);
+        EXPECT_TRUE(boxSaid(
+                  language == 1 ? "Warning: At 1:2000 the plot of 1012 x 762 mm is refused for the 263 x 200 mm that its "
+                                  "paper Format A4 holds; asked again. The largest scale in hundreds that fits is 1:8000."
+                                : "Warning: Im Ma\xDFstab 1:2000 wird der Plot mit 1012 x 762 mm f\xFCr die 263 x 200 mm, "
+                                  "die sein Papier Format A4 fasst, abgelehnt. Gr\xF6\xDFter passender in Hundertern: "
+                                  "1:8000."))
+            << boxes.back();
+    }
+    INSTALL.language = 1;
 }
 
 TEST_F(PlotSettings, CuttingFrame) {

@@ -593,6 +593,44 @@ TEST_F(MapRedraw, TheEpsWritesTheTextElementsTheWindowWritesAtTheLimit) {
     EXPECT_EQ(dxfTexts(x0, x0 + 10000.0, y0, y0 + 10000.0), written);
 }
 
+// A text fitted to its line (size value 1e38) is asked of the EPS at the
+// height the window asks: the letters of the window's shape (6/7 as wide
+// as high) along the line. By hand: "Fitted" (6 letters) on a line of
+// 401.79 m (3 window letters of 133.93 m) at 401.79 / (7/6 x 6) = 57.40 m;
+// "Wide" (4 letters) on one of 2000 m would take 428.6 m, more than the
+// standard 156.25 m, and stays at that; an area's name "Lake" across its
+// 300 m, 4 letters and one, at 300 / (7/6 x 5) = 51.43 m. The EPS writes
+// its font 1.4 times the height asked: 80.36, 218.75 and 72.00 m. Before, the EPS fitted the text
+// by its own narrower letters (0.6 as wide as high): 401.79 x 0.6 / 6 =
+// 40.18 m, 0.7 times the window's.
+TEST_F(MapRedraw, TheEpsAsksAFittedTextAtTheWindowsHeight) {
+    if (!onPath("gs")) GTEST_FAIL() << "Ghostscript (gs) is needed to read the EPS";
+    const double x0 = 4500000.0, y0 = 5600000.0;
+    double w = 0.0, h = 0.0;
+    windowLetters(x0, y0, w, h);
+    EXPECT_NEAR(h, 156.25, 1e-3);
+    EXPECT_NEAR(w, 133.93, 1e-2);
+    resetGraphicBlock();
+    const double xa = x0 + 2000.0;
+    build({Element{2, 1, 2, 0, 3, 1.0e38f, "Fitted", {xa, xa + 3.0 * w}, {y0 + 3000.0, y0 + 3000.0}},
+           Element{2, 1, 2, 0, 3, 1.0e38f, "Wide", {xa, xa + 2000.0}, {y0 + 6000.0, y0 + 6000.0}},
+           Element{5, 1, 4, 0, 1, kNone, "Lake", {xa, xa + 300.0, xa + 300.0, xa, xa},
+                   {y0 + 8000.0, y0 + 8000.0, y0 + 8300.0, y0 + 8300.0, y0 + 8000.0}}});
+    int32_t status = -1;
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
+    ASSERT_EQ(status, 0);
+    const auto element = [](const std::string& s) { return s == "Fitted" || s == "Wide" || s == "Lake"; };
+    EXPECT_EQ(epsTexts(x0, x0 + 10000.0, y0, y0 + 10000.0, element),
+              (std::multiset<std::string>{"Fitted", "Wide", "Lake"}));
+    const auto fontBefore = [&](const std::string& text) { return epsFontBefore(file("plan.eps"), text); };
+    EXPECT_NEAR(fontBefore("Fitted"), 1.4 * 3.0 * w / (7.0 / 6.0 * 6.0), 0.01);
+    EXPECT_NEAR(fontBefore("Fitted"), 80.36, 0.01);
+    EXPECT_NEAR(fontBefore("Wide"), 1.4 * 156.25, 0.01);
+    EXPECT_NEAR(fontBefore("Lake"), 1.4 * 300.0 / (7.0 / 6.0 * 5.0), 0.01);
+    EXPECT_NEAR(fontBefore("Lake"), 72.0, 0.01);
+}
+
 // The list of value labels holds 250 positions; the 251st overwrites the
 // last.
 TEST_F(MapRedraw, TheValueLabelListKeepsTwoHundredAndFiftyPositions) {

@@ -402,6 +402,34 @@ TEST_F(SectionRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
     EXPECT_EQ(dxf, kept);
 }
 
+// A text of the section fitted to its line (size value 1e38) is asked of
+// the EPS at the height the window asks, by the window's letter shape (6/7
+// as wide as high). By hand: the window's letters 21.97 m high and 18.83 m
+// wide; "Fitted" (6 letters) on a line of 3 letters, 56.50 m, at 56.50 /
+// (7/6 x 6) = 8.07 m, its EPS font 1.4 times that, 11.30 m; "Wide" on 2000
+// m stays at the standard 21.97 m (font 30.76 m). Before, the EPS's own
+// letters (0.6 as wide as high) gave 56.50 x 0.6 / 6 = 5.65 m, 0.7 times
+// the window's.
+TEST_F(SectionRedraw, TheEpsAsksAFittedTextAtTheWindowsHeight) {
+    build({});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    const double w = DRAW.fitLetterWidth, h = DRAW.fitLetterHeight;
+    EXPECT_NEAR(h, 21.97, 1e-2);
+    EXPECT_NEAR(w, 18.83, 1e-2);
+    resetGraphicBlock();
+    build({{0, 1, 0, 3, 1.0e38f, "Fitted", {600, 600 + 3.0 * w}, {800, 800}},
+           {0, 1, 0, 3, 1.0e38f, "Wide", {300, 2300}, {1200, 1200}}});
+    ASSERT_EQ(redraw(kDeviceScreen), 0);
+    DRAW.page = DRAW.plan;
+    ASSERT_EQ(redraw(kDeviceEps), 0);
+    GRASTP();
+    DRAW.device = kDeviceScreen;
+    const auto fontBefore = [&](const std::string& text) { return epsFontBefore(file("cut.eps"), text); };
+    EXPECT_NEAR(fontBefore("Fitted"), 1.4 * 3.0 * w / (7.0 / 6.0 * 6.0), 0.01);
+    EXPECT_NEAR(fontBefore("Fitted"), 11.30, 0.01);
+    EXPECT_NEAR(fontBefore("Wide"), 1.4 * h, 0.01);
+}
+
 // A section exported at its true heights (exaggeration 1, as the shapefile
 // export proposes) keeps the value labels the window keeps at 10: the pair
 // 2 window letters plus 1 m of stretched height apart (0.1 m of true

@@ -162,6 +162,85 @@ TEST_F(Dialogs, AQuestionsTextFitsItsBox) {
     INSTALL.language = 1;
 }
 
+// A question wider than the screen: the box widens to the screen (1280
+// pixels without a display) less its margins, 1260 pixels, and the text
+// goes on further lines, each broken after a path separator or a blank,
+// each line's width (FreeType's) within the static text, every character
+// kept in its order; the buttons stay below the text, in the middle: the
+// 216-character path on three lines (its folders, its long folder, its
+// file and the question). The question of a 143-character path (1142
+// pixels wide) still stands on one line.
+TEST_F(Dialogs, AQuestionWiderThanTheScreenGoesOnMoreLines) {
+    const std::string path =
+        "/tmp/trialV33/talveron/example/isoline/groundwater_model_exports_for_the_client_report_2027_lower_aquifer_"
+        "sections/row31_section_heads_long.dxl";
+    const std::string longPath =
+        "/tmp/trialV33/talveron/example/isoline/groundwater_model_exports_for_the_client_report_2027_lower_aquifer_"
+        "sections_for_scenarios_of_the_second_and_third_calibration_runs_2027_06_01_finals/"
+        "row31_section_heads_long.dxl";
+    ASSERT_EQ(path.size(), 143u);
+    ASSERT_EQ(longPath.size(), 216u);
+    struct Case {
+        std::string text;
+        size_t lines;
+    };
+    const Case cases[] = {{path + " exists, save anyway?", 1}, {longPath + " exists, save anyway?", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string shown;
+        int32_t textWidth = 0, textX = 0, textBottom = 0, textHeight = 0, dialogWidth = 0, dialogHeight = 0, buttonsTop = 0,
+                buttonsMiddle = 0, buttonsBottom = 0;
+        look([&] {
+            const auto& d = *window().openNow;
+            const auto* t = d.find(10761);
+            shown = t->text;
+            textWidth = t->layout.width;
+            textX = t->layout.x;
+            textBottom = t->layout.y + t->layout.height;
+            textHeight = t->layout.height;
+            dialogWidth = d.width();
+            dialogHeight = d.height();
+            buttonsTop = std::min(d.find(1)->layout.y, d.find(2)->layout.y);
+            buttonsBottom = std::max(d.find(1)->layout.y + d.find(1)->layout.height,
+                                     d.find(2)->layout.y + d.find(2)->layout.height);
+            buttonsMiddle = (d.find(1)->layout.x + d.find(2)->layout.x + d.find(2)->layout.width) / 2;
+        });
+        ok();
+        DAFFIRM(c.text, 3);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_LE(dialogWidth, 1280 - 2 * 10) << "the box within the screen";
+        std::vector<std::string> lines;
+        for (size_t at = 0; at <= shown.size();) {
+            const size_t end = std::min(shown.find('\n', at), shown.size());
+            lines.push_back(shown.substr(at, end - at));
+            at = end + 1;
+        }
+        ASSERT_EQ(lines.size(), c.lines) << shown;
+        std::string joined;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            joined += lines[k];
+            const int32_t measured = measuredWidth(lines[k]);
+            ASSERT_GT(measured, 0) << "the window's sans font, measured by FreeType";
+            EXPECT_LE(measured + 4, textWidth) << lines[k];
+            if (k + 1 < lines.size()) {
+                const char last = lines[k].back();
+                EXPECT_TRUE(last == '/' || last == ' ') << lines[k];
+            }
+        }
+        EXPECT_EQ(joined, c.text) << "every character kept";
+        EXPECT_LE(textX + textWidth + 10, dialogWidth);
+        EXPECT_LE(textBottom, buttonsTop) << "the buttons below the text";
+        EXPECT_LE(buttonsBottom, dialogHeight);
+        EXPECT_GE(textHeight, static_cast<int32_t>(lines.size()) * 17) << "a line of 17 pixels each";
+        EXPECT_NEAR(buttonsMiddle, dialogWidth / 2, 1);
+        if (c.lines == 1) {
+            // As before: one line, the box as wide as the text needs.
+            EXPECT_GT(textWidth, 420);
+            EXPECT_LT(textWidth, 1260 - 20);
+        }
+    }
+}
+
 TEST_F(Dialogs, YesNoQuestionsAnsweredByTheButtonsLabels) {
     struct Case {
         int32_t mode;

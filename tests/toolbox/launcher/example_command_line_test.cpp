@@ -318,7 +318,7 @@ TEST_F(ExampleCommandLine, EveryToolOnAFileOfItsKind) {
     // (The project's contour-output settings add its path lines, .wlk.)
     for (const char* ext : {".lin", ".tlv", ".grd", ".bln", ".peg", ".wlk"})
         fs::remove(project_ / "isoline" / ("h20200701_m01" + std::string(ext)));
-    expectRun({{"Tlvisol", "talveron/example/data/examimas.dbf"}, kDone, {"1 isoline maps saved"},
+    expectRun({{"Tlvisol", "talveron/example/data/examimas.dbf"}, kDone, {"1 isoline map saved"},
                {"isoline/h20200701_m01.bln", "isoline/h20200701_m01.grd", "isoline/h20200701_m01.lay",
                 "isoline/h20200701_m01.lin", "isoline/h20200701_m01.peg", "isoline/h20200701_m01.tlv",
                 "isoline/h20200701_m01.wlk", "tmp/iso.bln", "tmp/iso.lin", "tmp/iso.peg", "tmp/iso.wlk"}});

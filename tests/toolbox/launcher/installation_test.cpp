@@ -150,7 +150,7 @@ TEST_F(Installation, ThePagesSetUpMakesAnInstallationInWhichTheirCommandsWork) {
     const fs::path map = project_ / "isoline" / "h20200701_m01.tlv";
     fs::remove(map);
     run("cd ~/talveron/example/isoline\ntalveron Tlvisol ../talveron/example/data/examimas.dbf\n");
-    EXPECT_NE(session_->output().find("1 isoline maps saved"), std::string::npos) << session_->output();
+    EXPECT_NE(session_->output().find("1 isoline map saved"), std::string::npos) << session_->output();
     EXPECT_TRUE(fs::is_regular_file(map));
     EXPECT_FALSE(fs::exists(project_ / "isoline" / "example"));
 

@@ -5,6 +5,9 @@
 // worker gets the answers and the dialog's values; the status bar and the
 // title follow the program. What a user does in a dialog survives when the
 // program's thread applies an earlier action in the middle of it.
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +144,81 @@ TEST_F(FltkWindow, TheWorkerShowsBoxesAndDialogsInTheWindowsThread) {
     EXPECT_EQ(text, "abc");
     EXPECT_FALSE(checkedAfter);
     EXPECT_EQ(frameTitle, "Project: fltk");
+}
+
+// The labels of the shown buttons of the FLTK window titled so, read in
+// FLTK's lock while the window's thread waits for events.
+std::vector<std::string> buttonLabels(const std::string& title) {
+    std::vector<std::string> labels;
+    Fl::lock();
+    for (Fl_Window* w = Fl::first_window(); w != nullptr; w = Fl::next_window(w)) {
+        if (w->label() == nullptr || title != w->label()) continue;
+        for (int i = 0; i < w->children(); ++i) {
+            const auto* b = dynamic_cast<const Fl_Button*>(w->child(i));
+            if (b != nullptr && b->visible() && b->label() != nullptr) labels.emplace_back(b->label());
+        }
+    }
+    Fl::unlock();
+    return labels;
+}
+
+// The words of the boxes' buttons follow the installation's language
+// (headless): Close, Yes, No; German "Schlie\xDF" "en", Ja, Nein.
+TEST_F(FltkWindow, TheBoxesButtonsSpeakTheInstallationsLanguage) {
+    struct Case {
+        int32_t language;
+        std::string close, yes, no;
+    };
+    const Case cases[] = {{1, "Close", "Yes", "No"}, {2, "Schlie\xDF" "en", "Ja", "Nein"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        const PLATFORM::BoxButtons words = PLATFORM::boxButtons();
+        EXPECT_EQ(words.close, c.close);
+        EXPECT_EQ(words.yes, c.yes);
+        EXPECT_EQ(words.no, c.no);
+    }
+    INSTALL.language = 1;
+}
+
+// In the window: an information box and an error box carry the one button
+// of the language's word (not FLTK's "Close" in a German installation), a
+// question its Yes and No (in the order of the box's buttons); each
+// answered with Return.
+TEST_F(FltkWindow, TheBoxesButtonsInTheWindowSpeakTheInstallationsLanguage) {
+    XServer x(folder_->file("xvfb.txt"));
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
+    const DisplayVariable display(x.name());
+    ASSERT_TRUE(PLATFORM::displayAvailable());
+    struct Case {
+        int32_t language, kind;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {2, 2, {"Schlie\xDF" "en"}}, {2, 1, {"Schlie\xDF" "en"}}, {2, 3, {"Ja", "Nein"}},
+        {1, 2, {"Close"}},            {1, 1, {"Close"}},            {1, 3, {"Yes", "No"}},
+    };
+    std::vector<std::vector<std::string>> seen;
+    PLATFORM::runInWindow([&] {
+        for (const Case& c : cases) {
+            INSTALL.language = c.language;
+            const std::string title = "Box " + std::to_string(c.language) + std::to_string(c.kind);
+            std::thread helper([&] {
+                const Window w = x.waitForWindow(title);
+                if (w == 0) return;
+                seen.push_back(buttonLabels(title));
+                const std::string log = folder_->file("xdotool.txt");
+                x.focus(w, log);
+                EXPECT_TRUE(x.pressAndWaitGone(w, {"Return"}, log)) << title;
+            });
+            SCREEN::backend().messageBox(title, "Text", c.kind);
+            helper.join();
+        }
+        return 0;
+    });
+    INSTALL.language = 1;
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t k = 0; k < seen.size(); ++k) EXPECT_EQ(seen[k], cases[k].labels) << k;
 }
 
 // A message box inside a job: the job's progress window is unmapped before

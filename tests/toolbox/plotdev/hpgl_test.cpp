@@ -83,6 +83,43 @@ TEST_F(HpglTest, SetUpOfAPrinterPlotWorkedByHand) {
     EXPECT_EQ(rec.back(), "PUSP0PGRP0;\x1b" "E");
 }
 
+// The first bytes of a printer's file: on A3 and A4 the PJL job header
+// (paper by its PJL name) before the PCL reset and the entry into HP-GL/2;
+// on A0 to A2, which an office printer has no tray for, the file starts
+// with the PCL reset itself, as a plotter's does. No header names an
+// orientation: the plot turns itself on its page (RO90 when rotated), in
+// both orientations the same header. hp2xx reads each file.
+TEST_F(HpglTest, APrintersFileStartsWithItsJobHeaderOnA3AndA4) {
+    ASSERT_TRUE(onPath("hp2xx"));
+    const std::string pcl = "\x1b" "E\x1b%0BBP1,\"plan.gl2\"";
+    const std::string pjl = "\x1b%-12345X@PJL\r\n@PJL SET PAPERTRAY=AUTO\r\n@PJL SET PAPER=";
+    struct Case {
+        int32_t paper;
+        bool rotate;
+        std::string start;
+    };
+    for (const Case& c : {Case{4, false, pjl + "A4\r\n@PJL ENTER LANGUAGE=PCL\r\n" + pcl},
+                          Case{4, true, pjl + "A4\r\n@PJL ENTER LANGUAGE=PCL\r\n" + pcl},
+                          Case{3, false, pjl + "A3\r\n@PJL ENTER LANGUAGE=PCL\r\n" + pcl},
+                          Case{0, false, pcl}, Case{0, true, pcl}, Case{2, true, pcl}}) {
+        SCOPED_TRACE(std::to_string(c.paper) + (c.rotate ? " rotated" : ""));
+        PLOTDEV::HPGLSET.plotter = false;
+        PLOTDEV::HPGLSET.printer = true;
+        PLOTDEV::HPGLSET.paperFormat = c.paper;
+        PLOTDEV::HPGLSET.rotate = c.rotate;
+        openPlan();
+        const std::string bytes = close();
+        EXPECT_EQ(bytes.substr(0, c.start.size()), c.start);
+        EXPECT_EQ(bytes.find("ORIENTATION"), std::string::npos);
+        EXPECT_EQ(find(parsed(bytes), "RO") != nullptr, c.rotate);
+        const int rc = runCaptured({"hp2xx", "-q", "-m", "eps", "-f", file("plan_hp2xx.eps"), file("plan.gl2")},
+                                   file("hp2xx.txt"));
+        EXPECT_EQ(rc, 0) << readText(file("hp2xx.txt"));
+        EXPECT_GT(std::filesystem::file_size(file("plan_hp2xx.eps")), 0u);
+        std::filesystem::remove(file("plan_hp2xx.eps"));
+    }
+}
+
 TEST_F(HpglTest, PlotterJobHeaderAndCopies) {
     PLOTDEV::HPGLSET.plotter = true;
     PLOTDEV::HPGLSET.printer = false;

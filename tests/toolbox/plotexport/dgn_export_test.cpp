@@ -409,11 +409,19 @@ TEST_F(DgnExport, OnlyAnElementWithoutLayerIsSaidToGoToTheSelfLevel) {
     struct Case {
         std::string name, frameText;
         bool lineWithoutLayer;
+        bool unseenWithoutLayer = false;
     };
-    for (const Case& c : {Case{"shown", "", false}, Case{"hidden", "i", false}, Case{"self", "", true},
-                          Case{"again", "", true}}) {
+    // "unseen": a line drawn in no colour before the first layer (a second
+    // frame of the plan window, colour 0 and no line type: nothing of it is
+    // written), with the coordinates ticked: tlvself listed, no element on
+    // it, no box.
+    for (const Case& c : {Case{"shown", "", false}, Case{"hidden", "i", false}, Case{"unseen", "", false, true},
+                          Case{"self", "", true}, Case{"again", "", true}}) {
         SCOPED_TRACE(c.name);
         std::vector<Element> elements = {frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, c.frameText)};
+        if (c.unseenWithoutLayer)
+            elements.push_back({5, 1, 0, 0, 0, kNone, "", {X0, X0 + 2500.0, X0 + 2500.0, X0, X0},
+                                {Y0, Y0, Y0 + 1800.0, Y0 + 1800.0, Y0}});
         if (c.lineWithoutLayer) elements.push_back({2, 1, 4, 1, 0, kNone, "", {X0 + 300.0, X0 + 800.0}, {Y0 + 300.0, Y0 + 300.0}});
         elements.push_back({0, 0, 0, 0, -1, kNone, "heads", {}, {}});
         elements.push_back({2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}});
@@ -742,6 +750,29 @@ TEST_F(DgnExport, TheLogoStandsAtThePagesPlaceAndScale) {
     std::vector<std::vector<Point>> strokes;
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(strokes), [&](const auto& l) { return !same(l, outline); });
     logo.expectTexts(strokes, 0.05);
+}
+
+// A design file into a folder that is not there is said by its own
+// message: the file with the system's reason; nothing is said saved and
+// nothing is written.
+TEST_F(DgnExport, AFileIntoAMissingFolderIsSaidWithItsReason) {
+    map();
+    ok();  // limits
+    ok();  // the settings as proposed
+    colourQuestion();
+    EXPECT_GT(exportMap(TLV::kDeviceDgn, file("absent/plan.dgn")), 0);
+    const std::vector<std::string> boxes = boxTexts();
+    const auto said = std::find_if(boxes.begin(), boxes.end(), [](const std::string& t) {
+        return t.find("I/O-error during write:") != std::string::npos;
+    });
+    ASSERT_NE(said, boxes.end()) << ::testing::PrintToString(boxes);
+    EXPECT_NE(said->find("absent/plan."), std::string::npos) << *said;
+    EXPECT_NE(said->find("No such file or directory"), std::string::npos) << *said;
+    for (const std::string& t : boxes) {
+        EXPECT_EQ(t.find(".cfg"), std::string::npos) << t;
+        EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+    }
+    EXPECT_FALSE(fs::exists(file("absent")));
 }
 
 }  // namespace

@@ -258,11 +258,20 @@ TEST_F(HpglExport, CancelLeavesTheFolderAndTheScaleAsTheyWere) {
     expectCancelChangesNothing(TLV::kDeviceHpgl, file("plan.gl2"));
 }
 
+// A folder that takes no settings file takes no plot either: the export
+// asks with the defaults and says the plot file with the reason.
 TEST_F(HpglExport, AMissingSettingsFileThatCannotBeCreatedEndsTheExport) {
     map();
+    ok();  // limits
+    ok();  // the settings: the defaults of gl2.cfg
     const std::string folder = file("absent");
     EXPECT_GT(exportMap(TLV::kDeviceHpgl, folder + "/plan.gl2"), 0);
+    EXPECT_TRUE(window().scriptDone());
+    EXPECT_EQ(EXPORT.scale, 10000);
     EXPECT_TRUE(boxShown("I/O-error during write:"));
+    EXPECT_TRUE(boxShown("absent/plan.gl2"));
+    EXPECT_TRUE(boxShown("No such file or directory"));
+    EXPECT_FALSE(boxShown("gl2.cfg"));
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 

@@ -94,4 +94,43 @@ TEST_F(SaveAsExport, OneSessionWritesEpsHpglAndDxf) {
     }
 }
 
+// A map into a folder that is not there is said once, by the plot file's
+// own message: the file's path and the system's reason, never the settings
+// file beside it; nothing is said saved, nothing is written, and the
+// export ends with a positive status.
+TEST_F(SaveAsExport, APlotIntoAMissingFolderSaysItsFileAndTheReason) {
+    build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
+           {2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}}});
+    // The DXF export writes its layer list first, in place of the name typed.
+    struct Case {
+        int32_t device;
+        const char* typed;
+        const char* name;
+    };
+    const Case cases[] = {{TLV::kDeviceEps, "absent/plan.eps", "absent/plan.eps"},
+                          {TLV::kDeviceHpgl, "absent/plan.gl2", "absent/plan.gl2"},
+                          {TLV::kDeviceDxf, "absent/plan.dxf", "absent/plan.dxl"}};
+    for (const auto& [device, typed, name] : cases) {
+        SCOPED_TRACE(name);
+        const size_t before = boxTexts().size();
+        ok();  // limits
+        ok();  // the settings as proposed
+        EXPECT_GT(exportMap(device, file(typed)), 0);
+        EXPECT_TRUE(window().scriptDone());
+        std::vector<std::string> boxes = boxTexts();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(before));
+        const auto said = std::find_if(boxes.begin(), boxes.end(), [](const std::string& t) {
+            return t.find("I/O-error during write:") != std::string::npos;
+        });
+        ASSERT_NE(said, boxes.end()) << ::testing::PrintToString(boxes);
+        EXPECT_NE(said->find(name), std::string::npos) << *said;
+        EXPECT_NE(said->find("No such file or directory"), std::string::npos) << *said;
+        for (const std::string& t : boxes) {
+            EXPECT_EQ(t.find(".cfg"), std::string::npos) << t;
+            EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+        }
+        EXPECT_FALSE(std::filesystem::exists(file("absent")));
+    }
+}
+
 }  // namespace

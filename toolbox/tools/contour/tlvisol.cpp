@@ -34,6 +34,7 @@
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_fields.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvdata.h"
@@ -293,8 +294,9 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
 // The count of the maps saved, and the rows that gave none with their
 // reasons (the first 20; the rest counted).
 void closingBox(bool english) {
-    std::string count = std::to_string(TLVISOLDATA.mapsSaved) +
-                        (english ? " isoline maps saved" : " Isolinienpl\xE4ne wurden gespeichert");
+    std::string count = english ? TLV::countedText(TLVISOLDATA.mapsSaved, " isoline map saved", " isoline maps saved")
+                                : TLV::countedText(TLVISOLDATA.mapsSaved, " Isolinienplan wurde gespeichert",
+                                                   " Isolinienpl\xE4ne wurden gespeichert");
     if (TLVISOLDATA.mapsInCutout > 0)
         count += ", " + std::to_string(TLVISOLDATA.mapsInCutout) +
                  (english ? " in the extent of save/clipsave.dat" : " im Ausschnitt aus save/clipsave.dat");

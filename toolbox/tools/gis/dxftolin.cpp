@@ -24,6 +24,7 @@
 #include "foundation/base/subsystem.h"
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/base/tlv_progress.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_files.h"
 
@@ -773,10 +774,10 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         }
         if (const int32_t unheld = textsInToolboxCodePage(dw.pairs); unheld > 0) {
             CatValues v;
-            v.i(unheld);
+            const int32_t number = TLV::countedMessage(1850, unheld, v);
             v.a(FIXEDTEXT::fit(entry.path, 64), 64);
             int32_t shown = 0;
-            CATMESS("TLVTOOLS", 1850, v, shown);
+            CATMESS("TLVTOOLS", number, v, shown);
         }
         int32_t blocks = 0;
         if (!sections(dw, blocks)) {

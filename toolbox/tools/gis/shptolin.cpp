@@ -30,6 +30,7 @@
 #include "toolbox/util/tlv_coordinates.h"
 #include "toolbox/util/tlv_geometry.h"
 #include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_files.h"
 
@@ -463,10 +464,10 @@ bool chooseAttributeMode(Conversion& c, int32_t base, int32_t count, int32_t& cl
         // Each shape takes the record of its number: a shorter table would
         // leave the last shapes without theirs.
         CatValues v;
-        v.i(DBASE::TABLE.recordCount);
+        const int32_t number = TLV::countedMessage(1820, DBASE::TABLE.recordCount, v);
         v.i(count);
         v.a(FIXEDTEXT::fit(c.dbf, 64), 64);
-        CATMESS("TLVTOOLS", 1820, v, status);
+        CATMESS("TLVTOOLS", number, v, status);
         return false;
     }
     return true;
@@ -675,10 +676,10 @@ void SHPTOLINU(std::string_view shapefile, std::string_view output, std::string_
     if (!put(c.out, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status)) return stop();
     if (c.unheld > 0) {
         CatValues v;
-        v.i(c.unheld);
+        const int32_t number = TLV::countedMessage(1840, c.unheld, v);
         v.a(FIXEDTEXT::fit(c.dbf, 64), 64);
         int32_t shown = 0;
-        CATMESS("TLVTOOLS", 1840, v, shown);
+        CATMESS("TLVTOOLS", number, v, shown);
     }
 }
 
@@ -785,12 +786,10 @@ void SHPTOLIN(std::string_view input, std::string& output, int32_t& status) {
     if (outputs.empty()) return;
     output = FIXEDTEXT::fit("..." + last, std::max<size_t>(output.size(), 3 + last.size()));
     if (!unanswered.empty()) {
-        // One shapefile is said as one (1951), more with their count (1950).
         CatValues v;
-        const bool one = unanswered.size() == 1;
-        if (!one) v.i(static_cast<int32_t>(unanswered.size()));
+        const int32_t number = TLV::countedMessage(1950, static_cast<int64_t>(unanswered.size()), v);
         v.a(FIXEDTEXT::fit(TLV::shownName(unanswered.front()), 64), 64);
-        CATMESS("TLVTOOLS", one ? 1951 : 1950, v, status);
+        CATMESS("TLVTOOLS", number, v, status);
         return stop();
     }
     // The frame list file.

@@ -332,7 +332,7 @@ void showInformation(TifRun& s) {
     const bool en = s.en;
     // The file by its path from the project folder, as the other boxes
     // name it.
-    std::vector<std::string> lines = {"Tiftolin", "Datei: " + TLV::shownName(s.tif)};
+    std::vector<std::string> lines = {"Tiftolin", (en ? "File: " : "Datei: ") + TLV::shownName(s.tif)};
     if (t.xResolution > 0 && t.yResolution > 0 && std::isfinite(t.xResolution) && std::isfinite(t.yResolution)) {
         double xr = t.xResolution, yr = t.yResolution, sx = 0, sy = 0;
         if (t.resolutionUnit == 2) {
@@ -544,7 +544,12 @@ Step writeLines(TifRun& s, int32_t& status) {
     }
     TLV::GEOWORK(s.label, 100.0f);
     if (!out.close()) return Step::fail;
-    TLV::DAFFIRM(TLV::shownName(replaceLast3(s.output, "lin")) + (s.en ? " saved" : " gespeichert"), 1);
+    // A placed TIFF's rows went to the .top beside the frame's .lin: both
+    // are named.
+    const std::string lin = replaceLast3(s.output, "lin");
+    std::string saved = TLV::shownName(lin);
+    if (s.output != lin) saved += (s.en ? " and " : " und ") + TLV::shownName(s.output);
+    TLV::DAFFIRM(saved + (s.en ? " saved" : " gespeichert"), 1);
     return Step::next;
 }
 

@@ -29,6 +29,7 @@
 #include "foundation/base/safefile.h"
 #include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
 #include "tlvother.h"
 #include "toolbox/display/tlvviewu.h"
@@ -195,8 +196,7 @@ void reportOutside(int64_t outside) {
     if (outside <= 0) return;
     int32_t status = 0;
     CatValues v;
-    v.i(static_cast<int32_t>(std::min<int64_t>(outside, 99999999)));
-    CATMESS("TLVTOOLS", 350, v, status);
+    CATMESS("TLVTOOLS", TLV::countedMessage(350, std::min<int64_t>(outside, 99999999), v), v, status);
 }
 
 std::string csvProposal(std::string_view file) {
@@ -281,9 +281,9 @@ void CSVWRTKT(std::string_view input, std::string_view output, int32_t choice, i
         if (lines <= 0) return;
         int32_t shown = 0;
         CatValues v;
-        v.i(static_cast<int32_t>(std::min<int64_t>(lines, 99999999)));
+        const int32_t said = TLV::countedMessage(number, std::min<int64_t>(lines, 99999999), v);
         v.a(FIXEDTEXT::fit(in, 64), 64);
-        CATMESS("TLVTOOLS", number, v, shown);
+        CATMESS("TLVTOOLS", said, v, shown);
     };
     passed(370, passedOver);
     passed(640, beyond);

@@ -26,6 +26,7 @@
 #include "toolbox/util/tlv_cells.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_hydrograph.h"
 #include "toolbox/util/tlv_numbers.h"
@@ -320,10 +321,11 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
     }
     if (passedOver > 0) {
         CatValues v;
-        v.i(passedOver).a(FIXEDTEXT::fit(name, 16), 16);
+        const int32_t number = TLV::countedMessage(610, passedOver, v);
+        v.a(FIXEDTEXT::fit(name, 16), 16);
         v.a(FIXEDTEXT::fit(table.size() > 64 ? table.substr(table.size() - 64) : table, 64), 64);
         int32_t shown = 0;
-        CATMESS("DEDADUR", 610, v, shown);
+        CATMESS("DEDADUR", number, v, shown);
     }
     return true;
 }

@@ -75,6 +75,20 @@ TimeAxis timeAxis(float first, float last, int32_t timeUnit) {
     return a;
 }
 
+bool tinyValues(double lo, double hi) {
+    constexpr double kSmallestStep = 0.00001;
+    const double largest = std::max(std::fabs(lo), std::fabs(hi));
+    return largest > 0.0 && largest < kSmallestStep;
+}
+
+void rangeAroundValues(double& lo, double& hi) {
+    if (hi > lo && !tinyValues(lo, hi)) return;
+    const double largest = std::max(std::fabs(lo), std::fabs(hi));
+    const double d = largest != 0.0 ? largest * 0.1 : 1.0;
+    lo -= d;
+    hi += d;
+}
+
 TimeAxis exactTimeAxis(float first, float last, int32_t timeUnit) {
     TimeAxis a = timeAxis(first, last, timeUnit);
     if (a.dates) {
@@ -338,16 +352,10 @@ bool TimeGraph::frames(std::string_view yText, double yLow, double yHigh, std::s
     if (!zText.empty()) lines.push_back("*zdim: " + std::string(zText));
     TLV::LINEFILES.comments = static_cast<int32_t>(lines.size());
     for (size_t k = 0; k < lines.size(); ++k) TLV::LINEFILES.comment[k] = FIXEDTEXT::fit(lines[k], 72);
-    // 12. The frames. A range without extent (a constant series: a
-    // volume that does not change, flows of 0) is widened around its value
-    // by a tenth of it (by 1 around 0), so that the curve lies inside the
-    // frame and the limits a save proposes are a range.
+    // 12. The frames, a range without extent or of tiny values around its
+    // values.
     auto frame = [&](char axis, double lo, double hi) {
-        if (!(hi > lo)) {
-            const double d = hi != 0.0 ? std::fabs(hi) * 0.1 : 1.0;
-            lo -= d;
-            hi += d;
-        }
+        rangeAroundValues(lo, hi);
         const std::array<double, 5> x = {axis_.x0, axis_.x1, axis_.x1, axis_.x0, axis_.x0};
         const std::array<double, 5> y = {lo, lo, hi, hi, lo};
         if (!tag(axis)) return false;

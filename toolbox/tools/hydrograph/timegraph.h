@@ -67,6 +67,16 @@ bool titleEntry(std::string& title, int32_t& status);
 std::string uniqueBaseName(const std::string& base, std::string_view object);
 void forgetGraphNames();
 
+// The value range of a frame whose values round limits cannot show: a
+// range without extent (a constant series: a volume that does not change,
+// flows of 0) or of tiny values (none as large as the smallest round step,
+// 0.00001, as flows of a tight aquifer) is widened around its values by a
+// tenth of the largest of them (by 1 around 0), so that the curve lies
+// inside the frame, apart from 0, and the limits a save proposes are a
+// range. tinyValues: whether the values are tiny so.
+bool tinyValues(double lo, double hi);
+void rangeAroundValues(double& lo, double& hi);
+
 // The most curves of one graph, the most species of one graph and the
 // most points of one curve.
 inline constexpr int32_t kMostCurves = 8;

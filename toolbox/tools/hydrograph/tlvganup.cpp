@@ -21,6 +21,7 @@
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
 #include "sheet_batch.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_progress.h"
@@ -648,9 +649,9 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     // gave nothing to draw, which is no success.
     if (b.saved == 0 && g_missingRows > 0) {
         CatValues v;
-        v.i(g_missingRows);
+        const int32_t number = TLV::countedMessage(416, g_missingRows, v);
         v.a(FIXEDTEXT::lastCharacters(TLV::shownName(FIXEDTEXT::trimRight(listName)), 64), 64);
-        CATMESS("TLVTOOLS", 416, v, status);
+        CATMESS("TLVTOOLS", number, v, status);
         if (status <= 0) status = 1;
         return fail();
     }

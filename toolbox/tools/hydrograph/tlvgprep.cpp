@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
 #include "foundation/base/caterror.h"
 #include "toolbox/launcher/filesel.h"
@@ -141,7 +142,8 @@ void TLVGPRE(const std::string& input, const std::string& output, int32_t& statu
     if (y.size() < 2) {
         CatValues v;
         int32_t shown = 0;
-        CATMESS("DEDADUR", 150, v.i(static_cast<int32_t>(y.size())).a(FIXEDTEXT::fit(input, 64), 64), shown);
+        const int32_t number = TLV::countedMessage(150, static_cast<int64_t>(y.size()), v);
+        CATMESS("DEDADUR", number, v.a(FIXEDTEXT::fit(input, 64), 64), shown);
         return;
     }
     double yLo = *std::min_element(y.begin(), y.end()), yHi = *std::max_element(y.begin(), y.end()), step = 0.0;

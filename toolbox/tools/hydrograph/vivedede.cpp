@@ -18,6 +18,7 @@
 #include "toolbox/launcher/pickers.h"
 #include "foundation/base/routine.h"
 #include "timegraph.h"
+#include "toolbox/tools/parameters/contrlfile.h"
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/util/tlv_dbase.h"
@@ -67,7 +68,7 @@ struct Object {
     std::string name;  // 16 characters
     std::array<bool, 3> holds{false, false, false};
     struct Point {
-        double time = 0.0;
+        double time = 0.0;  // seconds: of the date calendar, or since the time 0 of a run in a time unit
         bool dated = false;      // datum holds a day
         double modelTime = 0.0;  // the day as the readings table's dates are read
         char mark = ' ';
@@ -115,15 +116,29 @@ double calendarSeconds(const std::string& field) {
     return t;
 }
 
+// The time unit of the run that wrote a table of times (zeit): the unit
+// of the project's control table, code 1 to 5; a project without a unit
+// of its own counts in seconds, as the engine does.
+bool runTimeUnit(int32_t& code, int32_t& status) {
+    std::string letter;
+    CONTRLFILE::TIME_UNIT(code, letter, status);
+    if (status > 0) return false;
+    status = 0;
+    if (code < 1 || code > 5) code = 1;
+    return true;
+}
+
 // Whether the table is a result table of observation points: a name
-// (name, or name_ext), the day (datum) and at least one series of the
-// kinds; another table is refused, DEDADUR 3168 with its name, status
-// positive.
-bool resultTable(const std::string& table, int32_t& status) {
+// (name, or name_ext), the time (datum, the day; or zeit, the time in the
+// run's unit) and at least one series of the kinds; another table is
+// refused, DEDADUR 3168 with its name, status positive. timed: the table
+// holds zeit and no datum.
+bool resultTable(const std::string& table, bool& timed, int32_t& status) {
     TLV::DBOPEN(table, status);
     if (status != 0) return false;
     const bool named = TLV::DBFIELDL("name") > 0 || TLV::DBFIELDL("name_ext") > 0;
-    const bool dated = TLV::DBFIELDL("datum") > 0;
+    timed = TLV::DBFIELDL("datum") <= 0 && TLV::DBFIELDL("zeit") > 0;
+    const bool dated = TLV::DBFIELDL("datum") > 0 || timed;
     bool series = false;
     for (const KindFields& f : kFields) series = series || TLV::DBFIELDL(f.first) > 0 || TLV::DBFIELDL(f.second) > 0;
     TLV::DBCLOS(status);
@@ -136,7 +151,9 @@ bool resultTable(const std::string& table, int32_t& status) {
     return false;
 }
 
-bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& status) {
+// The objects of the table; seconds: the seconds of the run's time unit
+// in a table of times (zeit), 0 in a table of days (datum).
+bool readObjects(const std::string& table, double seconds, std::vector<Object>& out, int32_t& status) {
     out.clear();
     bool full = false;
     const bool read = eachRecord(table, [&](const std::string& text) {
@@ -151,9 +168,13 @@ bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& st
         }
         Object& o = out.back();
         Object::Point p;
-        const std::string datum = fieldText(text, "datum");
-        p.time = calendarSeconds(datum);
-        p.dated = dateExists(datum) && dbaseDate(datum, p.modelTime);
+        if (seconds > 0.0) {
+            p.time = number(text, "zeit") * seconds;
+        } else {
+            const std::string datum = fieldText(text, "datum");
+            p.time = calendarSeconds(datum);
+            p.dated = dateExists(datum) && dbaseDate(datum, p.modelTime);
+        }
         const std::string mark = fieldText(text, "bew");
         p.mark = mark.empty() ? ' ' : mark[0];
         for (size_t k = 0; k < 3; ++k) {
@@ -183,6 +204,7 @@ bool readObjects(const std::string& table, std::vector<Object>& out, int32_t& st
 // flow unit and the density unit the user named for the table.
 struct GraphUnits {
     float offset = 0.0f;
+    int32_t timeCode = 6;  // the time axis: 6 dates, 1 to 5 the run's unit
     int32_t flowCode = 2;
     std::string densityText = "mg/l    ";
 };
@@ -251,17 +273,25 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
         return false;
     if (!g.named(title, file)) return false;
     // The limits in double precision: the dates are seconds of the date
-    // calendar, which single precision would round by minutes.
-    TimeAxis dates = exactTimeAxis(0.0f, 0.0f, 6);
-    std::string y2000 = "01.01.2000";
-    GEODAD(y2000, dates.origin, 1);
-    dates.x0 = t0 - dates.origin;
-    dates.x1 = t1 - dates.origin;
-    g.axis(dates);
+    // calendar, which single precision would round by minutes. A table of
+    // times counts in the run's unit.
+    if (units.timeCode >= 6) {
+        TimeAxis dates = exactTimeAxis(0.0f, 0.0f, 6);
+        std::string y2000 = "01.01.2000";
+        GEODAD(y2000, dates.origin, 1);
+        dates.x0 = t0 - dates.origin;
+        dates.x1 = t1 - dates.origin;
+        g.axis(dates);
+    } else {
+        g.axis(static_cast<float>(t0), static_cast<float>(t1), units.timeCode);
+    }
     const TimeAxis& axis = g.axis();
+    auto at = [&](const Object::Point& p) { return (p.time - axis.origin) / axis.factor; };
+    // Round limits; tiny values keep their own, the frame lies around them.
     float l1 = lo, h1 = hi, l2 = lo, h2 = hi, s1 = 0.0f, s2 = 0.0f;
-    TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
-    if (!(h1 > l1)) {
+    const bool tiny = tinyValues(lo, hi);
+    if (!tiny) TLV::GEOSCAD(lo, hi, lo, hi, l1, h1, l2, h2, s1, s2);
+    if (!tiny && !(h1 > l1)) {
         l1 -= 0.5f;
         h1 += 0.5f;
     }
@@ -270,6 +300,12 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
     if (kind == kFlows) axisText = "Q in " + FIXEDTEXT::fit(HYDROUNITS::flow(units.flowCode).text, 8);
     if (kind == kDensities) axisText = "Partialdichte in " + FIXEDTEXT::fit(units.densityText, 8);
     if (!g.frames(axisText, l1, h1)) return false;
+    if (tiny) {
+        double a = l1, b = h1;
+        rangeAroundValues(a, b);
+        l1 = static_cast<float>(a);
+        h1 = static_cast<float>(b);
+    }
     const double x1 = axis.x0 + 0.1, x2 = axis.x1 - 0.1;
     if (!g.headerBlock(header1, header2, x1, x2, axis.x0, l1, h1)) return false;
     auto tooMany = [&](size_t n) {
@@ -297,7 +333,7 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
                 if (!close()) return false;
                 continue;
             }
-            run.x.push_back(p.time - axis.origin);
+            run.x.push_back(at(p));
             run.y.push_back(v - shift);
             if (tooMany(run.x.size())) return false;
         }
@@ -317,7 +353,7 @@ bool graph(const std::vector<const Object*>& picked, Kind kind, const GraphUnits
             const Object::Point& p = picked[i]->points[k];
             const double v = p.value[kind][1];
             if (!drawn(v)) continue;
-            second.x.push_back(p.time - axis.origin);
+            second.x.push_back(at(p));
             second.y.push_back(v - shift);
             if (!held[k]) continue;
             read.x.push_back(second.x.back());
@@ -414,7 +450,11 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
         }
         std::vector<Object> all;
         const std::string& table = tables[static_cast<size_t>(t - 1)];
-        if (!resultTable(table, status) || !readObjects(table, all, status)) return fail();
+        bool timed = false;
+        int32_t timeCode = 6;
+        if (!resultTable(table, timed, status) || (timed && !runTimeUnit(timeCode, status)) ||
+            !readObjects(table, timed ? HYDROUNITS::time(timeCode).factor : 0.0, all, status))
+            return fail();
         std::array<bool, 3> present{false, false, false};
         for (const Object& o : all)
             for (size_t k = 0; k < 3; ++k) present[k] = present[k] || o.holds[k];
@@ -433,6 +473,7 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
         // answers name them, the values are drawn as they are.
         GraphUnits units;
         units.offset = offset;
+        units.timeCode = timeCode;
         const std::string& entry = shown[static_cast<size_t>(t - 1)];
         if (present[kFlows]) {
             const std::vector<std::string> list = {"m3/s", "m3/min", "m3/h", "m3/d", "m3/a", "l/s"};

@@ -89,7 +89,7 @@ struct Shifted {
     }
 };
 
-void saved(const std::string& path) { announceSaved(path, 0, "", ""); }
+void saved(const std::string& path) { announceSaved(path, 0, {}); }
 
 // The ArcView raster: the dialog (limit 1000 int(capacity / 1000) cells),
 // the counts, the cell sizes from the counts.

@@ -236,7 +236,7 @@ void IPOL3(std::string_view table, std::span<const double> x, std::span<const do
     DBCLOS(status);
     GEOWORK(updating, 100.0f);
     if (status != 0) return void(fail(status));
-    announceSaved(path, without, "records", "Datens\xE4tze");
+    announceSaved(path, without, {"record", "records", "Datensatz", "Datens\xE4tze"});
 }
 
 }  // namespace TLV

@@ -138,7 +138,7 @@ void writeBack(std::string_view table, const ParameterGrid& g, int32_t first, in
     if (status != 0 || failed) return void(fail(routine, status));
     // A table of no changed record is left as it was: not saved.
     if (updated.records == 0) return saidUnchanged(path);
-    announceSaved(path, without, "cells", "Zellen");
+    announceSaved(path, without, {"cell", "cells", "Zelle", "Zellen"});
 }
 
 }  // namespace

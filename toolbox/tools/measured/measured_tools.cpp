@@ -5,6 +5,7 @@
 #include "toolbox/launcher/filesel.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_dbase.h"
@@ -37,13 +38,15 @@ std::string last64(const std::string& path) {
     return FIXEDTEXT::lastCharacters(path, 64);
 }
 
-void announceSaved(const std::string& path, int32_t without, std::string_view englishItems,
-                   std::string_view germanItems) {
+void announceSaved(const std::string& path, int32_t without, const CountedWords& items) {
     const bool en = english();
     std::string report = TLV::shownName(path) + (en ? " saved" : " gespeichert");
+    const std::string_view one = en ? items.englishOne : items.germanOne;
+    const std::string_view several = en ? items.englishSeveral : items.germanSeveral;
+    const std::string_view tail = en ? " without a value" : " ohne Wert";
     if (without > 0)
-        report += ", " + std::to_string(without) + " " + std::string(en ? englishItems : germanItems) +
-                  (en ? " without a value" : " ohne Wert");
+        report += ", " + TLV::countedText(without, " " + std::string(one) + std::string(tail),
+                                          " " + std::string(several) + std::string(tail));
     DAFFIRM(report, 1);
 }
 

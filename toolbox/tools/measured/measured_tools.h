@@ -19,10 +19,15 @@ std::string last64(const std::string& path);
 // value and sets status 1.
 void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status);
 
+// The words for the things counted in a message: one of them and several,
+// in English and in German.
+struct CountedWords {
+    std::string_view englishOne, englishSeveral, germanOne, germanSeveral;
+};
+
 // The message box "<path> saved" (German "gespeichert"), followed by ",
-// <n> <items> without a value" when n is above 0.
-void announceSaved(const std::string& path, int32_t without, std::string_view englishItems,
-                   std::string_view germanItems);
+// <n> <items> without a value" when n is above 0 (one: "1 <item>").
+void announceSaved(const std::string& path, int32_t without, const CountedWords& items);
 
 // Lets the user choose a file with the extension in the folder (the file
 // selector, filesel.h): path receives the chosen file, blank after Cancel

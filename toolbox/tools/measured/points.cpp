@@ -11,6 +11,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/fieldlist.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/util/tlv_coordinates.h"
@@ -165,8 +166,10 @@ bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_v
             v.a(name, 8).a(shown, 64);
             CATMESS("DBOPEN", 60, v, status);
         } else if (r.width > 0 && !r.taken) {
-            v.a(name, 10).i(r.width).a(r.expected, 18).a(shown, 64);
-            CATMESS("ORVANTIE", 45, v, status);
+            v.a(name, 10);
+            const int32_t number = TLV::countedMessage(45, r.width, v);
+            v.a(r.expected, 18).a(shown, 64);
+            CATMESS("ORVANTIE", number, v, status);
         } else {
             continue;
         }

@@ -15,6 +15,7 @@
 #include "toolbox/tools/grid/griddesc.h"
 #include "tgbforts.h"
 #include "foundation/base/routine.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/util/tlv_cells.h"
 #include "toolbox/util/tlv_dates.h"
@@ -153,8 +154,7 @@ void TGBFRABE(std::string_view path, int32_t& count, int32_t& status) {
             if (!c.excavation()) continue;
             if (3 * (groups.size() + 1) > limit) {
                 CatValues v;
-                v.i(pairs);
-                CATMESS("TALVERON", 290, v, status);
+                CATMESS("TALVERON", TLV::countedMessage(290, pairs, v), v, status);
                 if (status <= 0) status = 1;
                 return CATERR("tgbfrabe");
             }

@@ -14,6 +14,7 @@
 #include "toolbox/util/tlv_fields.h"
 #include "toolbox/base/tlv_files.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/utilities/time_unit_text.h"
 
 namespace CONTRLFILE {
 
@@ -74,9 +75,10 @@ void heldTimeUnit(int32_t& code, std::string& letter) {
             continue;
         const std::string unit = FIXEDTEXT::trimLeft(e.unit);
         letter = std::string(1, unit.empty() ? ' ' : unit[0]);
-        constexpr std::string_view kLetters = "smhda";
-        const size_t k = kLetters.find(letter[0]);
-        code = k == std::string_view::npos ? 6 : static_cast<int32_t>(k) + 1;
+        // The unit as the engine reads it: a word ("hour", "Tage", "year")
+        // by its meaning, else by its letters.
+        code = timeUnitOfText(e.unit, 6);
+        if (code < 1 || code > 6) code = 6;
         return;
     }
 }

@@ -52,10 +52,12 @@ void Q_MASS_UNIT(float& factor, std::string& unit, int32_t& status);
 // The EPSG code of the row "#epsgis" (0 without it).
 void GETEPSG(int32_t& code, int32_t& status);
 // The model time unit of the first row "#zeite" or "#time-u": letter the
-// first character of its unit text (blank for a blank unit), code by that
-// letter "s" 1, "m" 2, "h" 3, "d" 4, "a" 5, any other 6 (calendar: times
-// are dates; also "k" and "c"). Without the row letter "k", code 6; status
-// as CONTRLFILE_RD ("time_unit").
+// first character of its unit text (blank for a blank unit), code the unit
+// as the engine reads the text: a unit word ("sec", "hour", "Stunden",
+// "day", "Tage", "year", "calendar", ...) by its meaning, otherwise its
+// letters "s" 1, "m" 2, "h" 3, "d" 4, "a" 5, "k" or "c" 6; a text of none
+// 6 (calendar: times are dates). Without the row letter "k", code 6;
+// status as CONTRLFILE_RD ("time_unit").
 void TIME_UNIT(int32_t& code, std::string& letter, int32_t& status);
 // The simulated period: every row "#beginn" sets begin, every row "#ende"
 // sets end, every row "#restar" whose switch is blank or "j" sets begin,

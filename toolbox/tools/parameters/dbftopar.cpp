@@ -8,6 +8,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
@@ -291,16 +292,14 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
     // as it was.
     if (updated.records == 0) saidUnchanged(table);
     if (updated.records == 0 && outside == 0) return;
-    char report[200];
-    std::snprintf(report, sizeof report, "%s: %d%s", shownName.c_str(), updated.values,
-                  en ? " values have been updated" : " Werte wurden aktualisiert");
-    std::string text2 = report;
-    if (outside > 0) {
-        std::snprintf(report, sizeof report, en ? ", %d records outside the grid passed over"
-                                                : ", %d Datens\xE4tze au\xDF" "erhalb des Gitters \xFC" "bergangen",
-                      outside);
-        text2 += report;
-    }
+    std::string text2 = shownName + ": " +
+                        (en ? TLV::countedText(updated.values, " value has been updated", " values have been updated")
+                            : TLV::countedText(updated.values, " Wert wurde aktualisiert", " Werte wurden aktualisiert"));
+    if (outside > 0)
+        text2 += ", " + (en ? TLV::countedText(outside, " record outside the grid passed over",
+                                               " records outside the grid passed over")
+                            : TLV::countedText(outside, " Datensatz au\xDF" "erhalb des Gitters \xFC" "bergangen",
+                                               " Datens\xE4tze au\xDF" "erhalb des Gitters \xFC" "bergangen"));
     DAFFIRM(text2, 1);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/tablelock.h"
 #include "isoparasw.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
@@ -158,23 +159,17 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
     const int32_t covered = updated.ofClass[kCovered], withoutValue = updated.ofClass[kWithoutValue],
                   blanked = updated.ofClass[kBlanked];
     char report[256];
-    if (en)
-        std::snprintf(report, sizeof report, "%d records have been changed", covered);
-    else
-        std::snprintf(report, sizeof report, " In %d Zeilen wurden Werte eingetragen", covered);
-    std::string shown = report;
+    std::string shown = changedRecords(covered);
     if (withoutValue > 0) {
         std::snprintf(report, sizeof report, en ? ", %d of them without a value (w left blank)"
                                                 : ", davon %d ohne Wert (w leer gelassen)",
                       withoutValue);
         shown += report;
     }
-    if (blanked > 0) {
-        std::snprintf(report, sizeof report, en ? "; %d records not covered were blanked"
-                                                : "; %d nicht bedeckte Zeilen wurden geleert",
-                      blanked);
-        shown += report;
-    }
+    if (blanked > 0)
+        shown += "; " + (en ? countedText(blanked, " record not covered was blanked", " records not covered were blanked")
+                            : countedText(blanked, " nicht bedeckte Zeile wurde geleert",
+                                          " nicht bedeckte Zeilen wurden geleert"));
     DAFFIRM(shown, 1);
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/tablelock.h"
 #include "graphic_elements.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "toolbox/tools/measured/points.h"
@@ -155,8 +156,8 @@ void TLVDELTU(const std::string& table, std::span<double> x, std::span<double> y
                             : "innen: " + std::to_string(inside) + ", rand: " + std::to_string(boundary) +
                                   ", aussen: " + std::to_string(outside) + " markiert";
     if (kept > 0)
-        counts += en ? ", " + std::to_string(kept) + " deleted points kept"
-                     : ", " + std::to_string(kept) + " gel\xF6schte Punkte behalten";
+        counts += ", " + (en ? countedText(kept, " deleted point kept", " deleted points kept")
+                             : countedText(kept, " gel\xF6schter Punkt behalten", " gel\xF6schte Punkte behalten"));
     DAFFIRM(counts, 1);
     if (inside + boundary + outside == 0) return;
 

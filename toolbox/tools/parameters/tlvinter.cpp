@@ -10,6 +10,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/tablelock.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/tools/measured/geodoubl.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "toolbox/tools/measured/points.h"
@@ -209,10 +210,8 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
                 pathMessage("TLVTOOLS", 30, path, status);
                 return fail();
             }
-    char report[160];
     const std::string shown = FIXEDTEXT::trimRight(name.substr(0, std::min<size_t>(name.size(), 15)));
-    std::snprintf(report, sizeof report, "%s%s%d%s", shown.c_str(), en ? ": " : ": In ", count,
-                  en ? " records have been changed" : " Zeilen wurden Werte eingetragen");
+    const std::string report = shown + (en ? ": " : ":") + changedRecords(count);
     if (count == 0) {
         DAFFIRM(report, 1);
         return;

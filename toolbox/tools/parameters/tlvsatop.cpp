@@ -11,6 +11,7 @@
 #include "foundation/base/caterror.h"
 #include "contrlfile.h"
 #include "foundation/dbase/dbopen.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/dbase/tablelock.h"
@@ -361,20 +362,12 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
         ++count;
     }
     job.finish();
-    char report[200];
-    if (en) {
-        std::snprintf(report, sizeof report, "%d records of %s have been changed", count, shownName.c_str());
-    } else {
-        std::snprintf(report, sizeof report, " In %d Zeilen von %s wurden Werte eingetragen", count, shownName.c_str());
-    }
-    std::string shown = report;
-    if (outside > 0) {
-        std::snprintf(report, sizeof report,
-                      en ? ", %d elements outside the grid passed over"
-                         : ", %d Elemente au\xDF" "erhalb des Gitters \xFC" "bergangen",
-                      outside);
-        shown += report;
-    }
+    std::string shown = TLV::changedRecords(count, shownName);
+    if (outside > 0)
+        shown += ", " + (en ? TLV::countedText(outside, " element outside the grid passed over",
+                                               " elements outside the grid passed over")
+                            : TLV::countedText(outside, " Element au\xDF" "erhalb des Gitters \xFC" "bergangen",
+                                               " Elemente au\xDF" "erhalb des Gitters \xFC" "bergangen"));
     DAFFIRM(shown, 1);
 }
 

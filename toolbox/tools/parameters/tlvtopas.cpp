@@ -18,6 +18,7 @@
 #include "parupdat.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_geometry.h"
 #include "toolbox/base/tlv_progress.h"
@@ -124,8 +125,9 @@ struct OutsideRecords {
         if (count == 0) return;
         int32_t shown = 0;
         CatValues v;
-        v.i(count).i(record).i(is).i(jz).i(mg).a(last64(path), 64);
-        CATMESS("TLVTOOLS", 790, v, shown);
+        const int32_t number = TLV::countedMessage(790, count, v);
+        v.i(record).i(is).i(jz).i(mg).a(last64(path), 64);
+        CATMESS("TLVTOOLS", number, v, shown);
     }
 };
 
@@ -147,8 +149,9 @@ void withoutPlace(SectionModel& model, const std::vector<int32_t>& lineLayer, in
     if (count == 0) return;
     int32_t shown = 0;
     CatValues v;
-    v.i(count).i(first).a(last64(path), 64);
-    CATMESS("TLVTOOLS", 800, v, shown);
+    const int32_t number = TLV::countedMessage(800, count, v);
+    v.i(first).a(last64(path), 64);
+    CATMESS("TLVTOOLS", number, v, shown);
 }
 
 // Reads the elements of the section: the records of row 1 (x-section) or
@@ -358,8 +361,7 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
     // a table of none is left as it was.
     if (updated.records == 0) return saidUnchanged(path);
     const int32_t withoutValue = updated.ofClass[0];
-    std::string shown = en ? std::to_string(updated.records) + " records have been changed"
-                           : " In " + std::to_string(updated.records) + " Zeilen wurden Werte eingetragen";
+    std::string shown = TLV::changedRecords(updated.records);
     if (withoutValue > 0)
         shown += en ? ", " + std::to_string(withoutValue) + " of them without a value (w left blank)"
                     : ", davon " + std::to_string(withoutValue) + " ohne Wert (w leer gelassen)";

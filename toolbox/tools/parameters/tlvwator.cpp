@@ -12,6 +12,7 @@
 #include "foundation/dbase/tablelock.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/tools/measured/measured_tools.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
@@ -306,13 +307,7 @@ void TLVWATOR(std::string_view file, int32_t& status) {
     if (!passed) return fail();
     job.finish();
     fileName = FIXEDTEXT::trimRight(fileName.substr(0, std::min<size_t>(fileName.size(), 16)));
-    char report[200];
-    if (en) {
-        std::snprintf(report, sizeof report, "%d records of %s have been changed", updated, fileName.c_str());
-    } else {
-        std::snprintf(report, sizeof report, " In %d Zeilen von %s wurden Werte eingetragen", updated, fileName.c_str());
-    }
-    DAFFIRM(report, 1);
+    DAFFIRM(TLV::changedRecords(updated, fileName), 1);
     deleteArrays();
 }
 

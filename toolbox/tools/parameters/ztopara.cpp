@@ -10,6 +10,7 @@
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/tablefolders.h"
 #include "foundation/dbase/tablelock.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/launcher/dialog.h"
 #include "foundation/base/fixedtext.h"
 #include "ippolz.h"
@@ -186,13 +187,11 @@ void ZTOPARU(const std::string& file, int32_t method, int32_t& status) {
             continue;
         }
         std::string saved = TLV::shownName(path) + (en ? " saved" : " gespeichert");
-        if (grid.empty > 0) {
-            char t[160];
-            std::snprintf(t, sizeof t, en ? " (%d cells without a value left blank)"
-                                          : " (%d Elemente ohne Wert leer gelassen)",
-                          grid.empty);
-            saved += t;
-        }
+        if (grid.empty > 0)
+            saved += " (" +
+                     (en ? countedText(grid.empty, " cell without a value left blank", " cells without a value left blank")
+                         : countedText(grid.empty, " Element ohne Wert leer gelassen", " Elemente ohne Wert leer gelassen")) +
+                     ")";
         DAFFIRM(saved, 1);
     }
 }

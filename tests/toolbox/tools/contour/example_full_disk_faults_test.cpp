@@ -199,7 +199,7 @@ TEST_F(FullDisk, TlvisolOnAFullFileSystemSaysNoSpaceLeftOnDeviceOnce) {
                      {"h20200701_m01.lin", "h20200701_m01.grd", "h20200701_m01.tlv", "h20200701_m01.bln",
                       "h20200701_m01.wlk", "h20200701_m01.peg", "h20200701_m01.lay"},
                      isoline(), before, before, "tmpfs");
-    EXPECT_FALSE(boxShown("isoline maps saved"));
+    EXPECT_FALSE(boxShown("isoline maps saved") || boxShown("isoline map saved"));
     mounts.undo();
 }
 

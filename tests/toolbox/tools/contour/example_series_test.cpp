@@ -9,7 +9,7 @@
 // path lines element by element, labelled with the days from each
 // particle's own start. A difference map of the result against itself is zero at every node. The
 // program started from the command line with its standard input closed
-// ends by itself with exit code 0 and "1 isoline maps saved"; a broken row
+// ends by itself with exit code 0 and "1 isoline map saved"; a broken row
 // makes it end with a failure that names the row; a map name with a path
 // in it is refused.
 #include <fcntl.h>
@@ -328,6 +328,27 @@ class ExampleSeries : public ExampleToolFixture {
     }
 };
 
+// The count of the maps in a German installation: one map of the row is
+// "1 Isolinienplan wurde gespeichert", a list whose rows give none
+// "0 Isolinienpl\xE4ne wurden gespeichert" (the English counts, 0, 1 and 2
+// maps, in the cases of the command line, the folders and the lists).
+TEST_F(ExampleSeries, TheCountOfTheMapsInGerman) {
+    INSTALL.language = 2;
+    int32_t status = -1;
+    runSeries(status);
+    EXPECT_EQ(status, 0) << shown();
+    EXPECT_TRUE(boxShown("1 Isolinienplan wurde gespeichert")) << shown();
+    const fs::path none = project_ / "None" / "examimas.dbf";
+    fs::create_directories(none.parent_path());
+    writeMapList(none, {{"20150315", 1, "", "", ""}}, true, false, {"muster"});
+    cancel();
+    std::vector<double> w1(1500000), w2(1500000);
+    status = -1;
+    GEOISOL::TLVISOL(none.string(), w1, w2, 1500000, status);
+    EXPECT_TRUE(boxShown("0 Isolinienpl\xE4ne wurden gespeichert")) << shown();
+    INSTALL.language = 1;
+}
+
 // A project without the folders isoline and tmp (as a first model that
 // names neither): the series makes them, as the engine makes its output
 // folders, and draws the row's map, its 20 levels from 96.1 m to 99.9 m
@@ -338,7 +359,7 @@ TEST_F(ExampleSeries, AProjectWithoutTheFoldersOfTheMapsGetsThem) {
     int32_t status = -1;
     runSeries(status);
     ASSERT_EQ(status, 0) << shown();
-    EXPECT_TRUE(boxShown("1 isoline maps saved")) << shown();
+    EXPECT_TRUE(boxShown("1 isoline map saved")) << shown();
     const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
     ASSERT_TRUE(fs::exists(lin));
     EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.grd"));
@@ -366,7 +387,7 @@ TEST_F(ExampleSeries, TheMapListGivesTheMapOfTheEngineContourJob) {
     EXPECT_TRUE(GEOISOL::ISOLINE_STATE.lakeMessages) << "and the boxes come back after it";
     bool said = false;
     // One map, whatever files it wrote (its line layer, graphic and grid).
-    for (const std::string& t : boxTexts()) said = said || t.find("1 isoline maps saved") != std::string::npos;
+    for (const std::string& t : boxTexts()) said = said || t.find("1 isoline map saved") != std::string::npos;
     EXPECT_TRUE(said) << "the closing box: " << shown() << GEOISOL::TLVISOLDATA.mapsSaved;
     const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
     const fs::path grd = project_ / "isoline" / "h20200701_m01.grd";
@@ -454,7 +475,7 @@ TEST_F(ExampleSeries, TheMapListsShapefilesHoldTheContoursAndNoLetters) {
     int32_t status = -1;
     runSeries(status);
     ASSERT_EQ(status, 0) << shown();
-    EXPECT_TRUE(boxShown("1 isoline maps saved")) << shown();
+    EXPECT_TRUE(boxShown("1 isoline map saved")) << shown();
     const fs::path shapes = project_ / "isoline" / "shapes";
     ASSERT_TRUE(fs::is_directory(shapes)) << shown();
     const std::vector<Curve> engine = joinedCurves(readLineFile((project_ / "engine.lin").string(), true));
@@ -595,7 +616,7 @@ TEST_F(ExampleSeries, TheMapListsPathLinesAreTheEngineContourJobs) {
 TEST_F(ExampleSeries, TheCommandLineRunEndsByItselfAndABrokenRowFails) {
     std::string output;
     EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", table().string()}, project_, output), 0) << output;
-    EXPECT_NE(output.find("1 isoline maps saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("1 isoline map saved"), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin")) << output;
 
     // The same table with the layer number of its row broken.
@@ -843,13 +864,13 @@ TEST_F(ExampleSeries, AMapWithoutAnExtentOfItsOwnSaysItTookTheCutOut) {
     };
     auto saidCutout = [&] {
         for (const std::string& t : boxTexts())
-            if (t.find("1 isoline maps saved, 1 in the extent of save/clipsave.dat") != std::string::npos) return true;
+            if (t.find("1 isoline map saved, 1 in the extent of save/clipsave.dat") != std::string::npos) return true;
         return false;
     };
     int32_t status = -1;
     runSeries(status);
     ASSERT_EQ(status, 0) << shown();
-    EXPECT_TRUE(boxShown("1 isoline maps saved")) << shown();
+    EXPECT_TRUE(boxShown("1 isoline map saved")) << shown();
     EXPECT_FALSE(saidCutout()) << shown();
     std::array<double, 4> model{};
     frameOf(model);
@@ -897,7 +918,7 @@ TEST_F(ExampleSeries, AMapOfAWindowIsDrawnInItsWindow) {
     int32_t status = -1;
     runSeries(status);
     ASSERT_EQ(status, 0) << shown();
-    EXPECT_TRUE(boxShown("1 isoline maps saved")) << shown();
+    EXPECT_TRUE(boxShown("1 isoline map saved")) << shown();
     EXPECT_FALSE(boxShown("in the extent of save/clipsave.dat")) << shown();
     const LineFile f = readLineFile(lin.string());
     ASSERT_FALSE(f.elements.empty());
@@ -924,7 +945,7 @@ TEST_F(ExampleSeries, AFailingFileCheckEndsTheSeries) {
     EXPECT_TRUE(boxShown("I/O-error during read:")) << shown();
     EXPECT_TRUE(boxShown("h_201503.15")) << shown();
     EXPECT_FALSE(boxShown("is not in the save folder")) << shown();
-    EXPECT_FALSE(boxShown("isoline maps saved")) << shown();
+    EXPECT_FALSE(boxShown("isoline maps saved") || boxShown("isoline map saved")) << shown();
     EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin"));
     EXPECT_FALSE(fs::exists(project_ / "isoline" / "h20200101_m03.lin"));
     const auto names = tracebackNames();
@@ -976,6 +997,7 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
         EXPECT_NE(output.find(field), std::string::npos) << output;
         EXPECT_NE(output.find(c.shown), std::string::npos) << output;
         EXPECT_EQ(output.find("isoline maps saved"), std::string::npos) << output;
+        EXPECT_EQ(output.find("isoline map saved"), std::string::npos) << output;
         EXPECT_TRUE(damage::snapshot(isoline) == before) << "the isoline folder changed";
         EXPECT_TRUE(slurp(list) == listBytes);
     }

@@ -19,6 +19,7 @@
 #include "toolbox/graphics/isoblnwt.h"
 #include "tests/support/line_file_reader.h"
 #include "tests/support/plot_readers.h"
+#include "tests/support/counted_warning.h"
 #include "tests/support/tool_project_fixture.h"
 
 namespace {
@@ -302,7 +303,7 @@ TEST_F(DxfImport, TextsInTheDrawingsCodePage) {
         const auto warnings = [&] {
             const auto t = boxTexts();
             return std::count_if(t.begin(), t.end(), [](const std::string& b) {
-                return b.find("characters of the drawing's texts have no place") != std::string::npos;
+                return b.find("of the drawing's texts ha") != std::string::npos;
             });
         };
         const auto before = warnings();
@@ -322,6 +323,37 @@ TEST_F(DxfImport, TextsInTheDrawingsCodePage) {
         ASSERT_FALSE(layers.empty());
         EXPECT_EQ(layers[0], "Gr\xe4" "ben");
     }
+}
+
+// The letters of a drawing's texts that Windows-1252 has not are counted
+// in the singular for one, in both languages: a text of "aba" and n L with
+// stroke ("\\U+0141" each): 0 no warning, 1 "1 character ... has", 2
+// "2 characters ... have".
+TEST_F(DxfImport, OneLetterWithoutPlaceIsSaidInTheSingular) {
+    const auto cases = countedwarning::cases("Warning: 1 character of the drawing's texts has no place in the",
+                                             "Warning: 2 characters of the drawing's texts have no place",
+                                             "Warning: 1 Zeichen der Texte der Zeichnung hat keinen Platz in",
+                                             "Warning: 2 Zeichen der Texte der Zeichnung haben keinen");
+    for (const countedwarning::Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + ": " + std::to_string(c.count));
+        INSTALL.language = c.language;
+        std::string text = "aba";
+        for (int32_t k = 0; k < c.count; ++k) text += "\\U+0141";
+        const std::string stem = "letters" + std::to_string(c.language) + std::to_string(c.count);
+        const fs::path dxf = folder_ / (stem + ".dxf");
+        std::ofstream(dxf, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nA\n10\n0\n20\n0\n11\n100\n21\n100\n"
+                                             << "0\nTEXT\n8\nA\n10\n10\n20\n10\n40\n2.5\n1\n" << text
+                                             << "\n0\nENDSEC\n0\nEOF\n";
+        const size_t before = boxTexts().size();
+        ASSERT_EQ(import(dxf, folder_ / (stem + ".lin")), 0) << ::testing::PrintToString(boxTexts());
+        countedwarning::expectSaid(boxTexts(), before, c);
+        const LineFile f = readLineFile((folder_ / (stem + ".lin")).string());
+        std::string held;
+        for (const LineElement& e : f.elements)
+            if (e.kind == 3) held = FIXEDTEXT::trimRight(e.text);
+        EXPECT_EQ(held, "aba" + std::string(static_cast<size_t>(c.count), '?'));
+    }
+    INSTALL.language = 1;
 }
 
 TEST_F(DxfImport, LongValuesAreReadWhole) {

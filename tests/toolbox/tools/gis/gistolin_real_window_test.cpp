@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/line_file_reader.h"
 #include "toolbox/platform/plt_raster.h"
@@ -25,7 +26,40 @@ using namespace std::chrono_literals;
 using xtest::Process;
 using xtest::XServer;
 
-class GistolinWindow : public ToolProjectFixture {};
+class GistolinWindow : public ToolProjectFixture {
+  protected:
+    // A polyline shapefile of one record; with the fixed attribute fields
+    // (no further questions) or a name field alone (whose classifying field
+    // and properties the user is asked for).
+    static void writeRivers(const fs::path& stem, bool properties) {
+        SHPHandle shp = SHPCreate(stem.c_str(), SHPT_ARC);
+        DBFHandle dbf = DBFCreate(stem.c_str());
+        ASSERT_NE(shp, nullptr);
+        ASSERT_NE(dbf, nullptr);
+        if (properties) {
+            for (const char* f : {"icol", "ityp", "id", "iart"}) DBFAddField(dbf, f, FTInteger, 3, 0);
+            DBFAddField(dbf, "text", FTString, 20, 0);
+            DBFAddField(dbf, "layer", FTString, 20, 0);
+            DBFAddField(dbf, "lz", FTString, 1, 0);
+        } else {
+            DBFAddField(dbf, "name", FTString, 20, 0);
+        }
+        double px[3] = {4590300.5, 4592000, 4595700}, py[3] = {5715700, 5714200.25, 5711200};
+        SHPObject* o = SHPCreateSimpleObject(SHPT_ARC, 3, px, py, nullptr);
+        SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+        if (properties) {
+            for (int f = 0; f < 4; ++f) DBFWriteIntegerAttribute(dbf, 0, f, 5);
+            DBFWriteStringAttribute(dbf, 0, 4, "Mulde");
+            DBFWriteStringAttribute(dbf, 0, 5, "water");
+            DBFWriteStringAttribute(dbf, 0, 6, "F");
+        } else {
+            DBFWriteStringAttribute(dbf, 0, 0, "Mulde");
+        }
+        SHPClose(shp);
+        DBFClose(dbf);
+    }
+};
 
 TEST_F(GistolinWindow, AShapefileImportedInTheRealWindow) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
@@ -33,24 +67,7 @@ TEST_F(GistolinWindow, AShapefileImportedInTheRealWindow) {
     // A polyline shapefile with the fixed attribute fields: no further
     // questions.
     const fs::path stem = folder_ / "isoline" / "rivers";
-    {
-        SHPHandle shp = SHPCreate(stem.c_str(), SHPT_ARC);
-        DBFHandle dbf = DBFCreate(stem.c_str());
-        for (const char* f : {"icol", "ityp", "id", "iart"}) DBFAddField(dbf, f, FTInteger, 3, 0);
-        DBFAddField(dbf, "text", FTString, 20, 0);
-        DBFAddField(dbf, "layer", FTString, 20, 0);
-        DBFAddField(dbf, "lz", FTString, 1, 0);
-        double px[3] = {4590300.5, 4592000, 4595700}, py[3] = {5715700, 5714200.25, 5711200};
-        SHPObject* o = SHPCreateSimpleObject(SHPT_ARC, 3, px, py, nullptr);
-        SHPWriteObject(shp, -1, o);
-        SHPDestroyObject(o);
-        for (int f = 0; f < 4; ++f) DBFWriteIntegerAttribute(dbf, 0, f, 5);
-        DBFWriteStringAttribute(dbf, 0, 4, "Mulde");
-        DBFWriteStringAttribute(dbf, 0, 5, "water");
-        DBFWriteStringAttribute(dbf, 0, 6, "F");
-        SHPClose(shp);
-        DBFClose(dbf);
-    }
+    writeRivers(stem, true);
     const std::string output = (root_.parent_path() / "talveron.txt").string();
     Process program({TALVERON_PROGRAM, "Gistolin", stem.string() + ".shp"},
                     {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, folder_.string(), output);
@@ -82,6 +99,36 @@ TEST_F(GistolinWindow, AShapefileImportedInTheRealWindow) {
     EXPECT_EQ(f.elements[2].np, 3);
     EXPECT_NEAR(f.elements[2].x[0], 4590300.5, 1e-5);
     EXPECT_EQ(f.elements[2].colour, 5);
+}
+
+// A list whose second shapefile gets no answer to its classifying field (the
+// question cancelled): the first is converted, the error names the second,
+// and standard output ends as in the run without a display, with the error,
+// "Traceback" and the names of the routines (exit code 1).
+TEST_F(GistolinWindow, AListWithAShapefileWithoutAnswerEndsWithTheTraceback) {
+    XServer x((root_.parent_path() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real window is not tested.";
+    writeRivers(folder_ / "isoline" / "wa", true);
+    writeRivers(folder_ / "isoline" / "wb", false);
+    std::ofstream(folder_ / "isoline" / "set.ins", std::ios::binary) << "isoline/wa.shp a\r\nisoline/wb.shp b\r\n";
+    const std::string output = (root_.parent_path() / "talveron.txt").string();
+    Process program({TALVERON_PROGRAM, "Gistolin", "isoline/set.ins"},
+                    {"DISPLAY=" + x.name(), "ASAN_OPTIONS=detect_leaks=0"}, folder_.string(), output);
+    ASSERT_TRUE(program.started());
+    const std::string log = (root_.parent_path() / "xdotool.txt").string();
+    std::string why;
+    const int exitCode = xtest::endAnswering(
+        x, program, 0, {{"Talveron", "Return"}, {"Graphics Properties", "Escape"}, {"Selection", "Return"}, {"Traceback", "Return"}}, log, why);
+    EXPECT_EQ(exitCode, 1) << why << "; windows: " << x.windows() << "; the program wrote: " << fileContent(output);
+    const std::string text = fileContent(output);
+    EXPECT_TRUE(fs::exists(folder_ / "isoline" / "wa.lin"));
+    EXPECT_FALSE(fs::exists(folder_ / "isoline" / "wb.lin"));
+    size_t at = 0;
+    for (const char* words : {"Error: 1 shapefile of the list got no answer to the", "isoline/wb.shp", "Traceback"}) {
+        at = text.find(words, at);
+        ASSERT_NE(at, std::string::npos) << words << " in\n" << text;
+    }
+    EXPECT_EQ(xtest::lastLineOf(text), "SHPTOLIN GISTOLIN TLVTOOLS TALVERON") << text;
 }
 
 }  // namespace

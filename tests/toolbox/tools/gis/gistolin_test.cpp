@@ -329,7 +329,7 @@ TEST_F(Gistolin, ShapefileListsFromTheCommandLine) {
     const auto expected = shapelibLines(iso_ / "u.shp");
     ASSERT_EQ(expected, kRivers);  // as written, read by shapelib
     ASSERT_EQ(shapelibLines(iso_ / "a.shp"), kRivers);
-    const std::string warning = "Warning: 1 characters of the table's texts have no place";
+    const std::string warning = "Warning: 1 character of the table's texts has no place";
     struct Case {
         const char* name;
         std::vector<std::string> listed;  // shapefiles of the list

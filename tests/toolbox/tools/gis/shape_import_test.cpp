@@ -19,6 +19,7 @@
 #include "tests/support/line_file_reader.h"
 #include "tests/support/plot_readers.h"
 #include "toolbox/tools/gis/shptolin.h"
+#include "tests/support/counted_warning.h"
 #include "tests/support/tool_project_fixture.h"
 
 namespace {
@@ -430,9 +431,57 @@ TEST_F(ShapeImport, EmptyShapefilesAndShortTables) {
     fs::copy_file(folder_ / "shorttable.dbf", folder_ / "two.dbf", fs::copy_options::overwrite_existing);
     TLV::CATCLS();
     EXPECT_EQ(import(folder_ / "two.shp", folder_ / "two.lin"), 1);
-    EXPECT_TRUE(boxShown("The table has 1 records, the shapefile 2")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("The table has 1 record, the shapefile 2 shapes")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown((folder_ / "two.dbf").string()));
     EXPECT_FALSE(fs::exists(folder_ / "two.lin"));
+}
+
+// The import's counts say one thing in the singular, in both languages:
+// the letters of a UTF-8 table that Windows-1252 has not (0: no warning,
+// 1 "1 character ... has", 2 "2 characters ... have"; the two-byte L with
+// stroke, n times in the one text) and a table shorter than its shapefile
+// (1 record under 2 shapes, 2 records under 3).
+TEST_F(ShapeImport, CountsOfOneAreSaidInTheSingular) {
+    const auto unheld = countedwarning::cases("Warning: 1 character of the table's texts has no place in the",
+                                              "Warning: 2 characters of the table's texts have no place",
+                                              "Warning: 1 Zeichen der Texte der Tabelle hat keinen Platz in der",
+                                              "Warning: 2 Zeichen der Texte der Tabelle haben keinen Platz");
+    for (const countedwarning::Case& c : unheld) {
+        SCOPED_TRACE(std::to_string(c.language) + ": " + std::to_string(c.count));
+        INSTALL.language = c.language;
+        Record r = of({{{10, 20}, {30, 40}}});
+        r.layer = "a";
+        r.text = "aba";
+        for (int32_t k = 0; k < c.count; ++k) r.text += "\xc5\x81";
+        const fs::path stem = folder_ / ("unheld" + std::to_string(c.language) + std::to_string(c.count));
+        writeShapefile(stem, SHPT_ARC, {r});
+        std::ofstream(stem.string() + ".cpg") << "UTF-8";
+        const size_t before = boxTexts().size();
+        ASSERT_EQ(import(stem.string() + ".shp", stem.string() + ".lin"), 0) << ::testing::PrintToString(boxTexts());
+        countedwarning::expectSaid(boxTexts(), before, c);
+    }
+    const countedwarning::Case records[] = {
+        {1, 1, "Error: The table has 1 record, the shapefile 2 shapes: each"},
+        {1, 2, "Error: The table has 2 records, the shapefile 3"},
+        {2, 1, "Error: Die Tabelle hat 1 Datensatz, die Shape-Datei 2"},
+        {2, 2, "Error: Die Tabelle hat 2 Datens"},
+    };
+    for (const countedwarning::Case& c : records) {
+        SCOPED_TRACE(std::to_string(c.language) + ": " + std::to_string(c.count) + " records");
+        INSTALL.language = c.language;
+        Record r = of({{{10, 20}, {30, 40}}});
+        r.layer = "a";
+        const std::string n = std::to_string(c.language) + std::to_string(c.count);
+        writeShapefile(folder_ / ("table" + n), SHPT_ARC, std::vector<Record>(static_cast<size_t>(c.count), r));
+        writeShapefile(folder_ / ("shapes" + n), SHPT_ARC, std::vector<Record>(static_cast<size_t>(c.count) + 1, r));
+        fs::copy_file(folder_ / ("table" + n + ".dbf"), folder_ / ("shapes" + n + ".dbf"),
+                      fs::copy_options::overwrite_existing);
+        TLV::CATCLS();
+        EXPECT_EQ(import(folder_ / ("shapes" + n + ".shp"), folder_ / ("shapes" + n + ".lin")), 1);
+        EXPECT_TRUE(boxShown(c.said)) << ::testing::PrintToString(boxTexts());
+        EXPECT_FALSE(fs::exists(folder_ / ("shapes" + n + ".lin")));
+    }
+    INSTALL.language = 1;
 }
 
 // A list of which no line gives a shapefile with its element's name (a
@@ -568,7 +617,7 @@ TEST_F(ShapeImport, TextsOfUtf8AndLatin1TablesInTheToolBoxCodePage) {
         const auto warnings = [&] {
             const auto t = boxTexts();
             return std::count_if(t.begin(), t.end(), [](const std::string& b) {
-                return b.find("characters of the table's texts have no place") != std::string::npos;
+                return b.find("of the table's texts ha") != std::string::npos;
             });
         };
         const auto before = warnings();
@@ -590,7 +639,7 @@ TEST_F(ShapeImport, TextsOfUtf8AndLatin1TablesInTheToolBoxCodePage) {
         EXPECT_EQ(layers.back(), "Gr\xe4" "ben");
         EXPECT_EQ(warnings() - before, c.unheld > 0 ? 1 : 0) << ::testing::PrintToString(boxTexts());
         if (c.unheld > 0) {
-            EXPECT_TRUE(boxShown("Warning: 1 characters")) << ::testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxShown("Warning: 1 character of the table's texts has no place")) << ::testing::PrintToString(boxTexts());
         }
     }
 }

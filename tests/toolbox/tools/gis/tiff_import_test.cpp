@@ -196,7 +196,9 @@ TEST_F(TiffImport, EveryInkPixelAtTheCentreGdalReads) {
         const fs::path out = folder_ / (std::string(c.name) + ".lin");
         const size_t boxes = boxTexts().size();
         ASSERT_EQ(import(tif, out), 0);
-        EXPECT_TRUE(boxSays(out.filename().string() + " saved")) << ::testing::PrintToString(boxTexts());
+        // The box names both files written: the frame's and the pixels'.
+        EXPECT_TRUE(boxSays(out.filename().string() + " and " + c.name + ".top saved"))
+            << ::testing::PrintToString(boxTexts());
         // The information box gives the limits of the outline the frame
         // takes: gdalinfo's corners (here 4500000 : 4500075, 5700000 :
         // 5700012.5), not the world file's pixel centres (4500001.25 ...).
@@ -291,8 +293,16 @@ TEST_F(TiffImport, WithoutWorldFileInPixelUnits) {
     EXPECT_EQ(f.elements[2].y, (std::vector<double>{5, 5}));
     EXPECT_FALSE(fs::exists(folder_ / "map.top"));
     // The information box names the TIFF by its path from the project
-    // folder, as the closing box names the line file.
+    // folder, as the closing box names the line file, the one file
+    // written; in either language.
+    EXPECT_TRUE(boxShown("File: plan.tif ")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSays("map.lin saved")) << ::testing::PrintToString(boxTexts());
+    INSTALL.language = 2;
+    ASSERT_EQ(import(tif, folder_ / "karte.lin"), 0);
+    INSTALL.language = 1;
     EXPECT_TRUE(boxShown("Datei: plan.tif ")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSays("karte.lin gespeichert")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(folder_ / "karte.top"));
     for (const std::string& t : boxTexts()) EXPECT_EQ(t.find(folder_.string()), std::string::npos) << t;
 }
 

@@ -5,6 +5,7 @@
 // and reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -188,7 +189,7 @@ TEST_F(Tlktrans, CsvListsOfEveryEntryAgreeWithProjAndComeBack) {
         EXPECT_EQ(lineFileBytes(in.string()), before);
         EXPECT_TRUE(boxSays("isoline/" + out.filename().string() + " saved")) << ::testing::PrintToString(boxTexts());
         // The header line is said to be passed over; the empty lines are not.
-        EXPECT_TRUE(boxShown("Warning: 1 lines without two numbers were passed over")) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown("Warning: 1 line without two numbers was passed over")) << ::testing::PrintToString(boxTexts());
         const auto rows = csvRows(out);
         ASSERT_EQ(rows.size(), 5u);
         EXPECT_EQ(rows[4], rows[1]);
@@ -265,6 +266,60 @@ TEST_F(Tlktrans, PointsOutsideTheGridAreCountedAndReported) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NEAR(rows[1][0], R, 1e-4);
     EXPECT_NEAR(rows[1][1], H, 1e-4);
+}
+
+// The list's counts say one in the singular, in both languages: n header
+// lines ("x y"), n lines of a coordinate no map holds (1e308) and n points
+// outside the grid of the shift (southern Italy) beside one good point:
+// 0 says nothing, 1 "1 line ... was", "1 point lies", 2 the plural.
+TEST_F(Tlktrans, CountsOfOneAreSaidInTheSingular) {
+    double h = 0, r = 0;
+    KOOTRANS::BL2HR(41.0, 12.0, KOOTRANS::bessel, KOOTRANS::gk4, h, r);
+    struct Case {
+        int32_t language, count;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {1, 0, {}},
+        {1, 1,
+         {"Warning: 1 line without two numbers was passed over in", "Warning: 1 line with a coordinate that is no number or",
+          "Warning: 1 point lies outside the grid of the datum shift:", "it was transformed without the shift."}},
+        {1, 2,
+         {"Warning: 2 lines without two numbers were passed over in",
+          "Warning: 2 lines with a coordinate that is no number or",
+          "Warning: 2 points lie outside the grid of the datum shift:"}},
+        {2, 0, {}},
+        {2, 1,
+         {"Warning: 1 Zeile ohne zwei Zahlen wurde ", "Warning: 1 Zeile mit einer Koordinate, die keine Zahl",
+          "Warning: 1 Punkt liegt au", "Datumsverschiebung: er wurde ohne Verschiebung"}},
+        {2, 2,
+         {"Warning: 2 Zeilen ohne zwei Zahlen wurden ", "Warning: 2 Zeilen mit einer Koordinate, die keine Zahl",
+          "Warning: 2 Punkte liegen au"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + ": " + std::to_string(c.count));
+        INSTALL.language = c.language;
+        const std::string stem = "counts" + std::to_string(c.language) + std::to_string(c.count);
+        const fs::path in = folder_ / "isoline" / (stem + ".csv"), out = folder_ / "isoline" / (stem + "_utm33.csv");
+        std::string text = "4590000 5710000\n";
+        for (int32_t k = 0; k < c.count; ++k) {
+            char far[100];
+            std::snprintf(far, sizeof far, "%.3f %.3f\n", r + 10.0 * k, h + 10.0 * k);
+            text += "x y\n1e308 5710000\n" + std::string(far);
+        }
+        writeContent(in, text);
+        screen_->boxes.clear();
+        int32_t status = -1;
+        GIS::CSVWRTKT(in.string(), out.string(), 4, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(csvRows(out).size(), static_cast<size_t>(1 + c.count));
+        const auto boxes = boxTexts();
+        const auto warnings = std::count_if(boxes.begin(), boxes.end(),
+                                            [](const std::string& b) { return b.find("Warning:") != std::string::npos; });
+        EXPECT_EQ(warnings, c.count == 0 ? 0 : 3) << ::testing::PrintToString(boxes);
+        for (const std::string& said : c.said) EXPECT_TRUE(boxShown(said)) << said << "\n" << ::testing::PrintToString(boxes);
+    }
+    INSTALL.language = 1;
 }
 
 // Points that no map holds (1e308, an infinity, a height of 1e308) are

@@ -445,6 +445,108 @@ TEST_F(TlvOther, TlvtogisMapAfterTheTitlePageHoldsItsGridAndAxisNumbers) {
     for (const auto& l : all) EXPECT_EQ(all.count(l), 1u);
 }
 
+// A map's value labels (name over value) at the points given, four of
+// them near the frame of 4500000 to 4502500 m and 5700000 to 5701800 m,
+// one in its middle; all far enough apart for the window to keep them.
+struct MapLabel {
+    std::string name, value;
+    double x, y;
+};
+const std::vector<MapLabel> kMapLabels = {{"NORTH", "+1.5", 4501250, 5701780},
+                                          {"WEST", "-2.0", 4500020, 5700900},
+                                          {"EAST", "+3.25", 4502480, 5700900},
+                                          {"SOUTH", "+4.0", 4501250, 5700020},
+                                          {"MID", "+5.0", 4501250, 5701200}};
+
+// A map's DXF at 1:10000 and 1:50000 holds every value label, name and
+// value inside the frame: each label's box, in the file's letters (1.75
+// mm: 17.5 and 87.5 m high, 0.85 of that wide), is moved inside the frame
+// where it would reach over it. By hand at 1:50000 (letters of 87.5 m and
+// 74.375 m): NORTH's box, 1.25 x 87.5 = 109.4 m up from its centre, would
+// end at 5701889.4, so its centre moves down to 5701800 - 109.4 =
+// 5701690.6; its name, 5 letters of 371.9 m (371 in whole metres), starts
+// at 4501250 - 185.5 + 0.05 x 74.375 = 4501068.2 on the baseline 0.25
+// letter above the centre, 5701712.5; its value 1.5 letters lower,
+// 5701581.3. WEST's box (half of 5 letters, 185.9 m) centred at 4500185.9.
+// MID stands at its point at either scale. Before, the labels stood at
+// their points: NORTH's name on the baseline 5701780 + 0.25 x 87.5 =
+// 5701801.9, over the frame's top, SOUTH's value on 5700020 - 1.25 x 87.5
+// = 5699910.6, below its bottom, and WEST's value began at 4500020 - 148.5
+// + 3.7 = 4499875.2, 124.8 m left of it. Read back by ezdxf.
+TEST_F(TlvOther, TlvtogisMapDxfHoldsTheValueLabelsInsideTheFrame) {
+    const fs::path tlv = dxfMap(4502500, 5701800, false), isoline = tlv.parent_path();
+    constexpr double kX0 = 4500000, kX1 = 4502500, kY0 = 5700000, kY1 = 5701800;
+    {
+        std::vector<double> xs(kSlots, 0.0), ys(kSlots, 0.0);
+        int32_t position = 0, status = 0;
+        const std::vector<double> fx{kX0, kX1, kX1, kX0, kX0}, fy{kY0, kY0, kY1, kY1, kY0};
+        TLV::ISOBLKWT(xs, ys, position, {5, 1, -1.0e38f, 1, 0, 0, ""}, fx, fy, kSlots, status);
+        for (const MapLabel& l : kMapLabels)
+            TLV::ISOBLKWT(xs, ys, position, {1, 1, std::stof(l.value), 0, -1, 2, l.name}, std::vector<double>{l.x},
+                          std::vector<double>{l.y}, kSlots, status);
+        TLV::LINEFILES.comments = 1;
+        TLV::LINEFILES.comment[0] = FIXEDTEXT::fit("*title: Plan", 72);
+        TLV::ISOBLPWT(tlv.string(), xs, ys, position + 4, status);
+        TLV::LINEFILES.comments = 0;
+        ASSERT_EQ(status, 0);
+    }
+    // The centre of a label's box in letters H high and W wide.
+    const auto centre = [&](const MapLabel& l, double H, double W) {
+        const double half = 0.5 * (static_cast<double>(std::max(l.name.size(), l.value.size())) + 1.0) * W;
+        return std::pair{std::clamp(l.x, kX0 + half, kX1 - half), std::clamp(l.y, kY0 + 1.25 * H, kY1 - 1.25 * H)};
+    };
+    for (const std::string scale : {"10000", "50000"}) {
+        SCOPED_TRACE("1:" + scale);
+        type(1052, "m" + scale + ".dxf");
+        ok();  // the save box
+        ok();  // the limits: the whole map
+        type(1115, scale);
+        ok();
+        ok();  // the settings shown again
+        cancel();  // the save box
+        cancel();  // the next file choice
+        runTlvtogis(tlv);
+        const double H = 1.75e-3 * std::stod(scale), W = 0.85 * H;
+        std::multimap<std::string, std::pair<double, double>> texts;
+        bool tabled = false;
+        for (const auto& e :
+             SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline / ("m" + scale + ".dxl")), isoline, tabled))
+            if (e.type == "TEXT" && !e.points.empty())
+                texts.emplace(FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)), e.points[0]);
+        std::multiset<std::string> names, expected;
+        for (const auto& [t, at] : texts) names.insert(t);
+        for (const MapLabel& l : kMapLabels) expected.insert({l.name, l.value});
+        ASSERT_EQ(names, expected);
+        const auto start = [&](const std::string& t, double cx) {
+            return cx - 0.5 * std::trunc(static_cast<double>(t.size()) * W) + 0.05 * W;
+        };
+        for (const MapLabel& l : kMapLabels) {
+            SCOPED_TRACE(l.name);
+            const auto [cx, cy] = centre(l, H, W);
+            const auto name = texts.find(l.name)->second, value = texts.find(l.value)->second;
+            EXPECT_NEAR(name.first, start(l.name, cx), 0.01);
+            EXPECT_NEAR(name.second, cy + 0.25 * H, 0.01);
+            EXPECT_NEAR(value.first, start(l.value, cx), 0.01);
+            EXPECT_NEAR(value.second, cy - 1.25 * H, 0.01);
+        }
+        for (const auto& [t, at] : texts) {
+            SCOPED_TRACE(t);
+            EXPECT_GE(at.first, kX0);
+            EXPECT_LE(at.first + static_cast<double>(t.size()) * W, kX1);
+            EXPECT_GE(at.second, kY0);
+            EXPECT_LE(at.second + H, kY1);
+        }
+        if (scale == "50000") {
+            EXPECT_NEAR(texts.find("NORTH")->second.first, 4501068.22, 0.01);
+            EXPECT_NEAR(texts.find("NORTH")->second.second, 5701712.5, 0.01);
+            EXPECT_NEAR(texts.find("+1.5")->second.second, 5701581.25, 0.01);
+            EXPECT_NEAR(centre(kMapLabels[1], H, W).first, 4500185.94, 0.01);
+        }
+        const auto mid = centre(kMapLabels[4], H, W);
+        EXPECT_EQ(mid, std::pair(4501250.0, 5701200.0));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -493,12 +595,24 @@ std::pair<double, double> labelCentre(const SectionLabel& l, double H, double W)
     return {x, y};
 }
 
+// The distance lines and numbers of a section's DXF or shapefiles.
+struct Distances {
+    std::set<double> lines;
+    std::multiset<std::string> numbers;
+};
+// Each number twice, below and above the frame.
+std::multiset<std::string> twice(std::initializer_list<const char*> l) {
+    std::multiset<std::string> m;
+    for (const char* t : l) m.insert({t, t});
+    return m;
+}
+
 class TlvtogisSection : public TlvOther {
   protected:
     // Tlvtogis on the saved section with its window's letters (text size
     // 20, the headless window), exported as DXF (with the coordinates) and
     // as shapefiles at each scale on A0, every question as proposed.
-    void exportAt(const std::vector<std::string>& scales) {
+    void exportAt(const std::vector<std::string>& scales, double right = kRight) {
         PLOTDEV::install();
         OPTDLG::install();
         COMPOSE::install();
@@ -511,10 +625,11 @@ class TlvtogisSection : public TlvOther {
         {
             std::ofstream out(lin, std::ios::binary);
             char line[128];
-            out << "*title: Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050\n*cut: 10.0\n"
-                   "*Cross section from 4592050.00, 5713050.00 to 4594050.00, 5713050.00\n"
-                   "     5   1 -1.00000E+38   0   0   0     i\n";
-            for (const auto& [x, z] : {std::pair{kLeft, 20.0}, {kRight, 20.0}, {kRight, 100.0}, {kLeft, 100.0},
+            std::snprintf(line, sizeof line, "%.2f", right);
+            out << "*title: Cross section from 4592050.00, 5713050.00 to " << line << ", 5713050\n*cut: 10.0\n"
+                << "*Cross section from 4592050.00, 5713050.00 to " << line << ", 5713050.00\n"
+                << "     5   1 -1.00000E+38   0   0   0     i\n";
+            for (const auto& [x, z] : {std::pair{kLeft, 20.0}, {right, 20.0}, {right, 100.0}, {kLeft, 100.0},
                                        {kLeft, 20.0}}) {
                 std::snprintf(line, sizeof line, "%11.3f %11.3f\n", x, z);
                 out << line;
@@ -541,6 +656,42 @@ class TlvtogisSection : public TlvOther {
         runTlvtogis(lin);
     }
     fs::path isoline() const { return folder_ / "isoline"; }
+    // The section to the frame's right edge exported at each scale: its
+    // DXF and its shapefiles hold the lines and numbers expected there.
+    void expectDistances(double right, const std::map<std::string, Distances>& expected) {
+        std::vector<std::string> scales;
+        for (const auto& [scale, e] : expected) scales.push_back(scale);
+        exportAt(scales, right);
+        // The distances among the coordinates' texts and their vertical
+        // lines from the frame's bottom to its top inside it.
+        const auto distances = [&](const std::vector<std::pair<std::string, SECTIONEXPORTS::Points>>& shapes) {
+            Distances found;
+            for (const auto& [text, p] : shapes) {
+                if (!text.empty() && text.size() == 7 && std::all_of(text.begin(), text.end(), ::isdigit))
+                    found.numbers.insert(text);
+                if (text.empty() && p.size() == 2 && p[0].first == p[1].first && p[0].first > kLeft &&
+                    p[0].first < right && std::fabs(std::fabs(p[1].second - p[0].second) - (kTop - kBottom)) < 1e-3)
+                    found.lines.insert(std::round(p[0].first * 1000.0) / 1000.0);
+            }
+            return found;
+        };
+        for (const std::string& scale : scales) {
+            std::vector<std::pair<std::string, SECTIONEXPORTS::Points>> dxf, shp;
+            bool tabled = false;
+            for (const auto& e : SECTIONEXPORTS::dxfEntities(
+                     SECTIONEXPORTS::dxfLayerFiles(isoline() / ("s" + scale + ".dxl")), isoline(), tabled))
+                if (e.layer == "coordinates" || e.layer.rfind("coordinates_", 0) == 0)
+                    dxf.push_back({e.type == "TEXT" ? FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)) : "", e.points});
+            for (const auto& r : SECTIONEXPORTS::shapefileRecords(isoline() / ("s" + scale + ".shl")))
+                if (r.layer == "coordinates") shp.push_back({r.shapeType == SHPT_POINT ? r.text : "", r.points});
+            for (const auto& [form, shapes] : {std::pair{"DXF", dxf}, {"shapefiles", shp}}) {
+                SCOPED_TRACE(form + (" at 1:" + scale));
+                const Distances f = distances(shapes);
+                EXPECT_EQ(f.lines, expected.at(scale).lines);
+                EXPECT_EQ(f.numbers, expected.at(scale).numbers);
+            }
+        }
+    }
 };
 
 // A DXF at 1:50000 holds every value label the window shows, name and
@@ -674,51 +825,34 @@ TEST_F(TlvtogisSection, TheShapefilesHoldTheWindowsValueLabelsAtEveryScale) {
 // 20 m, under which the window is short, and had a line every 100 m, its
 // numbers 4592200, 4592600, 4593000 and 4593400 m.
 TEST_F(TlvtogisSection, TheDistancesAreTheWindowsAtEveryScale) {
-    const std::vector<std::string> scales = {"5000", "10000", "50000"};
-    exportAt(scales);
-    struct Expected {
-        std::set<double> lines;
-        std::multiset<std::string> numbers;
-    };
-    const auto twice = [](std::initializer_list<const char*> l) {
-        std::multiset<std::string> m;
-        for (const char* t : l) m.insert({t, t});
-        return m;
-    };
-    const Expected kilometres{{4593000, 4594000}, twice({"4593000"})};
-    const std::map<std::string, Expected> expected = {
-        {"5000", {{4592450, 4592850, 4593250, 4593650}, twice({"4592050", "4592450", "4592850", "4593250", "4593650"})}},
-        {"10000", kilometres},
-        {"50000", kilometres}};
-    for (const std::string& scale : scales) {
-        // The distances among the coordinates' texts and their vertical
-        // lines from the frame's bottom to its top inside it.
-        const auto distances = [&](const std::vector<std::pair<std::string, SECTIONEXPORTS::Points>>& shapes) {
-            Expected found;
-            for (const auto& [text, p] : shapes) {
-                if (!text.empty() && text.size() == 7 && std::all_of(text.begin(), text.end(), ::isdigit))
-                    found.numbers.insert(text);
-                if (text.empty() && p.size() == 2 && p[0].first == p[1].first && p[0].first > kLeft &&
-                    p[0].first < kRight && std::fabs(std::fabs(p[1].second - p[0].second) - (kTop - kBottom)) < 1e-3)
-                    found.lines.insert(std::round(p[0].first * 1000.0) / 1000.0);
-            }
-            return found;
-        };
-        std::vector<std::pair<std::string, SECTIONEXPORTS::Points>> dxf, shp;
-        bool tabled = false;
-        for (const auto& e : SECTIONEXPORTS::dxfEntities(SECTIONEXPORTS::dxfLayerFiles(isoline() / ("s" + scale + ".dxl")),
-                                                         isoline(), tabled))
-            if (e.layer == "coordinates" || e.layer.rfind("coordinates_", 0) == 0)
-                dxf.push_back({e.type == "TEXT" ? FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text)) : "", e.points});
-        for (const auto& r : SECTIONEXPORTS::shapefileRecords(isoline() / ("s" + scale + ".shl")))
-            if (r.layer == "coordinates") shp.push_back({r.shapeType == SHPT_POINT ? r.text : "", r.points});
-        for (const auto& [form, shapes] : {std::pair{"DXF", dxf}, {"shapefiles", shp}}) {
-            SCOPED_TRACE(form + (" at 1:" + scale));
-            const Expected f = distances(shapes);
-            EXPECT_EQ(f.lines, expected.at(scale).lines);
-            EXPECT_EQ(f.numbers, expected.at(scale).numbers);
-        }
-    }
+    const Distances kilometres{{4593000, 4594000}, twice({"4593000"})};
+    expectDistances(kRight, {{"5000",
+                              {{4592450, 4592850, 4593250, 4593650},
+                               twice({"4592050", "4592450", "4592850", "4593250", "4593650"})}},
+                             {"10000", kilometres},
+                             {"50000", kilometres}});
+}
+
+// A section of 1800 m, from 4592050 to 4593850 m, shown in a window of
+// 2000 m (4592000 to 4594000 m) at 1:10000: shorter than 300 base steps of
+// 10 m, so the window has a line every 100 m, 4592100 to 4593800 m, and
+// numbers them by its letters of 20 x 0.75 x 2000 m / 1024 = 29.30 m high
+// and 25.11 m wide: a number of 7 digits takes 9 letters, 226.0 m,
+// centred, and keeps a letter clear of the one before, so the first
+// whose start (x - 113.0) lies a letter past the frame's left edge less
+// two letters (4592050 - 50.2) is 4592200, then every 300 m: 4592200,
+// 4592500, 4592800, 4593100, 4593400 and 4593700 (ending at 4593813, inside
+// the frame). The DXF and the shapefiles at 1:10000 and 1:50000 hold the
+// same lines and numbers, but for 4593700 at 1:50000, whose text in the
+// file's letters of 75-76.6 m (9 of them, 689 m, centred) would end past the
+// frame at 4594037 m.
+TEST_F(TlvtogisSection, AShortSectionsDistancesAreTheWindowsAtEveryScale) {
+    std::set<double> hundreds;
+    for (double x = 4592100; x <= 4593800; x += 100) hundreds.insert(x);
+    const auto numbers = twice({"4592200", "4592500", "4592800", "4593100", "4593400", "4593700"});
+    auto inTheFrame = numbers;
+    inTheFrame.erase("4593700");
+    expectDistances(4593850, {{"10000", {hundreds, numbers}}, {"50000", {hundreds, inTheFrame}}});
 }
 
 }  // namespace

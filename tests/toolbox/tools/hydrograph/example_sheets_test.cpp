@@ -1151,8 +1151,8 @@ TEST_F(TlvgangpExample, TheCommandLineSheetsCarryTheScalesOfTheirValueAxes) {
 // defaults, the line layers read back and the EPS pages are one page each
 // inside their box (Ghostscript). The example's run has observation wells,
 // densities at its first output time and no waters: layouts 2, 3 and 4
-// write their sheets, layout 5 finds no water, names its row, writes
-// nothing and says so, which is no success.
+// write their sheets, layout 5 finds no water, names its row (or its two
+// rows), writes nothing and says so, which is no success.
 TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
     using sheetlist::Column;
     ASSERT_EQ(HYDROGRAPH::GNG.gngpnam.size(), 0u) << "no run loaded yet";
@@ -1172,7 +1172,9 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
           Column{"DMIG1", FTDouble, 10, 3, {"0", "0"}}},
          {"both4"}, "ganglinr", "1 file saved"},
         {"waters5.dbf", {Column{"NAME", FTString, 3, 0, {"see"}}}, {}, "gangline",
-         "Error: No sheet was written: 1 rows of the sheet list name", 1},
+         "Error: No sheet was written: 1 row of the sheet list names", 1},
+        {"waters6.dbf", {Column{"NAME", FTString, 3, 0, {"see", "sea"}}}, {}, "gangline",
+         "Error: No sheet was written: 2 rows of the sheet list name", 1},
     };
     std::string save;
     int32_t status = 0;

@@ -526,37 +526,66 @@ namespace {
 // A calendar readings table: a reading dated 31 February (which the
 // engine's input refuses) and one of the head "nan" are passed over and
 // counted in a warning that names the well and the table; the others are
-// the well's readings.
+// the well's readings. One passed over is said in the singular, none not
+// at all, in both languages.
 TEST_F(GaugeReadings, ImpossibleDatesAndHeadsOfNoNumberArePassedOverAndCounted) {
-    const fs::path dated = folder_ / "database" / "projpebd.dbf";
-    {
-        DBFHandle t = DBFCreate(dated.c_str());
-        ASSERT_NE(t, nullptr);
-        DBFAddField(t, "NAME", FTString, 20, 0);
-        DBFAddNativeFieldType(t, "DATUM", 'D', 8, 0);
-        DBFAddField(t, "H", FTDouble, 8, 2);
-        const std::vector<std::array<const char*, 3>> rows = {{"A", "20200115", "   10.00"},
-                                                              {"A", "20200231", "   11.00"},
-                                                              {"A", "20200301", "     nan"},
-                                                              {"A", "20200401", "   12.50"}};
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const int k = static_cast<int>(r);
-            DBFWriteStringAttribute(t, k, 0, rows[r][0]);
-            std::string date = rows[r][1], head = rows[r][2];
-            DBFWriteAttributeDirectly(t, k, 1, date.data());
-            DBFWriteAttributeDirectly(t, k, 2, head.data());
+    struct Case {
+        int32_t language;
+        bool february, nan;  // the rows passed over
+        const char *said, *why;  // nullptr: no warning
+    };
+    const Case cases[] = {
+        {1, true, true, "Warning: 2 readings of the well A passed over:",
+         "a date that does not exist or a head that is no number"},
+        {1, true, false, "Warning: 1 reading of the well A passed over:",
+         "a date that does not exist or a head that is no number"},
+        {1, false, false, nullptr, nullptr},
+        {2, false, true, "Warning: 1 Messwert der Stelle A ausgelassen:",
+         "Datum, das es nicht gibt, oder Stand, der keine Zahl ist"},
+        {2, true, true, "Warning: 2 Messwerte der Stelle A ausgelassen:",
+         "Datum, das es nicht gibt, oder Stand, der keine Zahl ist"},
+    };
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + (c.said != nullptr ? c.said : ": none"));
+        INSTALL.language = c.language;
+        screen_->boxes.clear();
+        const fs::path dated = folder_ / "database" / ("readings" + std::to_string(++n) + ".dbf");
+        {
+            DBFHandle t = DBFCreate(dated.c_str());
+            ASSERT_NE(t, nullptr);
+            DBFAddField(t, "NAME", FTString, 20, 0);
+            DBFAddNativeFieldType(t, "DATUM", 'D', 8, 0);
+            DBFAddField(t, "H", FTDouble, 8, 2);
+            std::vector<std::array<const char*, 3>> rows = {{"A", "20200115", "   10.00"}};
+            if (c.february) rows.push_back({"A", "20200231", "   11.00"});
+            if (c.nan) rows.push_back({"A", "20200301", "     nan"});
+            rows.push_back({"A", "20200401", "   12.50"});
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const int k = static_cast<int>(r);
+                DBFWriteStringAttribute(t, k, 0, rows[r][0]);
+                std::string date = rows[r][1], head = rows[r][2];
+                DBFWriteAttributeDirectly(t, k, 1, date.data());
+                DBFWriteAttributeDirectly(t, k, 2, head.data());
+            }
+            DBFClose(t);
         }
-        DBFClose(t);
+        std::vector<HYDROGRAPH::GaugeReading> r;
+        int32_t status = 0;
+        EXPECT_TRUE(HYDROGRAPH::readingsIndex().readings(dated.string(), "A", true, r, status));
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_DOUBLE_EQ(r[0].head, 10.0);
+        EXPECT_DOUBLE_EQ(r[1].head, 12.5);
+        if (c.said == nullptr) {
+            EXPECT_TRUE(boxTexts().empty()) << testing::PrintToString(boxTexts());
+            continue;
+        }
+        EXPECT_TRUE(boxShown(c.said)) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown(c.why)) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown(dated.filename().string())) << testing::PrintToString(boxTexts());
     }
-    std::vector<HYDROGRAPH::GaugeReading> r;
-    int32_t status = 0;
-    EXPECT_TRUE(HYDROGRAPH::readingsIndex().readings(dated.string(), "A", true, r, status));
-    EXPECT_EQ(status, 0);
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_DOUBLE_EQ(r[0].head, 10.0);
-    EXPECT_DOUBLE_EQ(r[1].head, 12.5);
-    EXPECT_TRUE(boxShown("2 readings of the well A")) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("a date that does not exist or a head that is no number"));
+    INSTALL.language = 1;
 }
 
 // The measured values alone of every kind (PEGGANG): a readings table of

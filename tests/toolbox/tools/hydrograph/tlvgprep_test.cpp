@@ -108,8 +108,8 @@ TEST_F(Tlvgprep, RefusalsWriteNothing) {
         {"stars.txt", "Abstand h\n1 2\n3 ******\n", true, "stars.txt (3)"},
         {"starsfirst.txt", "Abstand h\n1 2\n***** 4\n", true, "starsfirst.txt (3)"},
         {"many.txt", many, true, "points in the file"},
-        {"one.txt", "Datum h\n01.05.2001 1\n", false, "points only"},
-        {"empty.txt", "", false, "points only"},
+        {"one.txt", "Datum h\n01.05.2001 1\n", false, "Information: 1 point only, no graphic file is written:"},
+        {"empty.txt", "", false, "Information: 0 points only, no graphic file is written:"},
         // Its output would be the file itself: refused, as the message says.
         {"graph.lin", "Abstand h\n1 2\n3 4\n", true, "The output file would overwrite its own input"},
     };
@@ -129,6 +129,27 @@ TEST_F(Tlvgprep, RefusalsWriteNothing) {
     EXPECT_EQ(HYDROGRAPH::lineFileName("/p/flow.txt"), "/p/flow.lin");
     EXPECT_EQ(HYDROGRAPH::lineFileName("/p/flow"), "/p/flow.lin");
     EXPECT_EQ(HYDROGRAPH::lineFileName("/p/flow.data"), "/p/flow.data.lin");
+}
+
+// Fewer than two points in a German installation: "Nur 0 Punkte", one
+// point in the singular, "Nur 1 Punkt"; no file written.
+TEST_F(Tlvgprep, FewerThanTwoPointsInGerman) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Information: Nur 0 Punkte, keine Grafikdatei geschrieben:"},
+        {"Datum h\n01.05.2001 1\n", "Information: Nur 1 Punkt, keine Grafikdatei geschrieben:"},
+    };
+    INSTALL.language = 2;
+    for (const auto& [content, said] : cases) {
+        SCOPED_TRACE(said);
+        screen_->boxes.clear();
+        const fs::path in = text("few.txt", content);
+        int32_t status = 0;
+        HYDROGRAPH::TLVGPREP(in.string(), status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(boxShown(said)) << testing::PrintToString(boxTexts());
+        EXPECT_FALSE(fs::exists(HYDROGRAPH::lineFileName(in.string())));
+    }
+    INSTALL.language = 1;
 }
 
 // An existing graphic file: "no" keeps it as it was, "yes" replaces it.

@@ -20,6 +20,7 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -370,6 +371,61 @@ TEST_F(Vivedede, TheGraphAsItsBuilderLaysIt) {
     ASSERT_GT(frame, 0u);
     EXPECT_NEAR(xs[frame], d1, 1.0);
     EXPECT_NEAR(xs[frame + 1], d1 + 3 * day, 1.0);
+}
+
+// Tiny flows, as a well in a tight aquifer draws (-4.3E-15 and -4.32E-07
+// m3/d, constant, and a series of -4.3E-15 to 1.56E-15 m3/d): no round
+// limit shows them (the smallest round step is 0.00001), so the frame lies
+// around the values, a tenth of the largest of them either side:
+// -4.3E-15 in -4.73E-15 to -3.87E-15, -4.32E-07 in -4.752E-07 to
+// -3.888E-07, the series in -4.73E-15 to 1.99E-15; the curve lies inside,
+// and a constant one apart from the 0 line.
+TEST_F(Vivedede, TinyFlowsGetAFrameAroundTheirValues) {
+    struct Case {
+        double first, last, lo, hi;
+    };
+    const Case cases[] = {{-4.3e-15, -4.3e-15, -4.73e-15, -3.87e-15},
+                          {-4.32e-07, -4.32e-07, -4.752e-07, -3.888e-07},
+                          {-4.3e-15, 1.56e-15, -4.73e-15, 1.99e-15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const fs::path table = folder_ / "result" / "projbrun.dbf";
+        SHAPELIBFILES::writeTable(table, {{"NAME_EXT", FTString, 16}, {"DATUM", FTDate, 8}, {"QB", FTDouble, 24, 20}},
+                                  {{"Well", "20200101", c.first}, {"Well", "20200102", c.first}, {"Well", "20200103", c.last}});
+        const fs::path saved = folder_ / "result" / "gangline" / "tiny.lin";
+        fs::remove(saved);
+        timegraphs::answers() = {saved.string(), ""};
+        select(1082, 4);  // the flows in m3/d
+        ok();
+        select(1169, 1);  // the well
+        ok();
+        cancel();  // no further objects: the end of the tool
+        int32_t status = 0;
+        HYDROGRAPH::VIVEDEDE(table.string(), status);
+        ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone());
+        std::vector<double> ys(200000);
+        MEMRDD(MEMNR(ARR::isoygraf), ys, status);
+        ASSERT_EQ(status, 0);
+        const auto frame = static_cast<size_t>(TLV::BLOCK.framePosition);
+        ASSERT_GT(frame, 0u);
+        const double scale = std::fabs(c.lo);
+        EXPECT_NEAR(ys[frame], c.lo, 1e-6 * scale);
+        EXPECT_NEAR(ys[frame + 2], c.hi, 1e-6 * scale);
+        ASSERT_TRUE(fs::exists(saved));
+        const LineFile f = readLineFile(saved.string());
+        const LineElement* curve = nullptr;
+        for (const auto& e : f.elements)
+            if (e.kind == 0 && e.pen == 3 && FIXEDTEXT::isBlank(e.text) && e.np == 3) curve = &e;
+        ASSERT_NE(curve, nullptr);
+        for (const double y : curve->y) {
+            EXPECT_GT(y, ys[frame]);
+            EXPECT_LT(y, ys[frame + 2]);
+        }
+        if (c.first == c.last) {
+            EXPECT_LT(ys[frame + 2], 0.0) << "the 0 line lies outside the frame";
+        }
+    }
 }
 
 }  // namespace

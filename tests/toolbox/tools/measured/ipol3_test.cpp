@@ -81,7 +81,7 @@ TEST_F(PointsTable, ATableOfZerosTakesThePlaneEverywhere) {
     // The record outside: a negative mantissa and a positive exponent.
     EXPECT_EQ(tooltables::trimmed(rows[4].at("z")), "-1.0000");
     EXPECT_EQ(tooltables::trimmed(rows[4].at("zexp")), "+38");
-    EXPECT_TRUE(boxShown("proj1ipol.dbf saved, 1 records without a value")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("proj1ipol.dbf saved, 1 record without a value")) << ::testing::PrintToString(boxTexts());
 }
 
 TEST_F(PointsTable, TheModesOfTheQuestion) {

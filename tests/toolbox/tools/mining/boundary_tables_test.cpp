@@ -133,17 +133,41 @@ TEST_F(BoundaryTables, ABottomAtTheLevelLessHalfAMetreIsPartlyExcavated) {
     EXPECT_DOUBLE_EQ(std::stod(rabe[1].at("randwert")), 19.5);
 }
 
+// A node excavated three times is refused with the limit and the count of
+// the nodes (one; two excavated three times each, whose fifth excavation
+// would pass the 12 records of two nodes), one said in the singular, in
+// both languages (no table of none reaches the limit).
 TEST_F(BoundaryTables, ANodeExcavatedThreeTimesIsRefusedWithTheLimit) {
-    int32_t pairs = 0, records = 0;
-    EXPECT_GT(write({dug("pit", "01.05.2010", 3, 28.0f), dug("pit", "01.05.2011", 3, 26.0f),
-                     dug("pit", "01.05.2012", 3, 24.0f)},
-                    pairs, records),
-              0);
-    EXPECT_EQ(pairs, 1);
-    const std::string shown = ::testing::PrintToString(boxTexts());
-    EXPECT_NE(shown.find("six records"), std::string::npos) << shown;
-    EXPECT_EQ(shown.find("Forbidden path"), std::string::npos) << shown;
-    EXPECT_FALSE(fs::exists(folder_ / "tgbfrabe.dbf"));
+    struct Case {
+        int32_t language;
+        bool second;  // a second node, excavated three times too
+        const char* said;
+    };
+    const Case cases[] = {
+        {1, false, "time series hold six records per node (1 node)."},
+        {1, true, "time series hold six records per node (2 nodes)."},
+        {2, false, "Randzeitreihen fassen sechs S\xE4tze je Knoten (1 Knoten)."},
+        {2, true, "Randzeitreihen fassen sechs S\xE4tze je Knoten (2 Knoten)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        INSTALL.language = c.language;
+        screen_->boxes.clear();
+        std::vector<MINING::CellChange> list = {dug("pit", "01.05.2010", 3, 28.0f), dug("pit", "01.05.2011", 3, 26.0f),
+                                                dug("pit", "01.05.2012", 3, 24.0f)};
+        if (c.second)
+            for (const char* date : {"01.06.2009", "01.06.2010", "01.06.2011"})
+                list.push_back(dug("dmp", date, 4, 15.0f));
+        int32_t pairs = 0, records = 0;
+        EXPECT_GT(write(list, pairs, records), 0);
+        EXPECT_EQ(pairs, c.second ? 2 : 1);
+        const std::string shown = ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown(c.said)) << shown;
+        EXPECT_EQ(shown.find("Forbidden path"), std::string::npos) << shown;
+        EXPECT_FALSE(fs::exists(folder_ / "tgbfrabe.dbf"));
+        TLV::CATCLS();
+    }
+    INSTALL.language = 1;
 }
 
 TEST_F(BoundaryTables, WithoutAnExcavationBothTablesAreEmpty) {

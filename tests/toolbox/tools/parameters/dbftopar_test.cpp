@@ -69,11 +69,50 @@ class Dbftopar : public ToolProjectFixture {
     fs::path parameter_, source_;
 };
 
+// The closing box counts one value and one record passed over in the
+// singular, in both languages: the five records of the source (three in
+// the grid, is 4 outside), with a further record outside (is 5), or the
+// record of cell 1, 1, 1 alone.
+TEST_F(Dbftopar, TheCountsOfTheClosingBoxInBothLanguages) {
+    const std::vector<std::string> outside = {"", "5", "1", "1", "k511", "x"}, alone = {"", "1", "1", "1", "k111", "x"};
+    struct Case {
+        int32_t language;
+        int32_t records;  // 0: the record of cell 1, 1, 1 alone; 1 and 2: records outside
+        const char* said;
+    };
+    const Case cases[] = {
+        {1, 1, "projpar0.dbf: 3 values have been updated, 1 record outside the grid passed over"},
+        {1, 2, "projpar0.dbf: 3 values have been updated, 2 records outside the grid passed over"},
+        {1, 0, "projpar0.dbf: 1 value has been updated"},
+        {2, 1, "projpar0.dbf: 3 Werte wurden aktualisiert, 1 Datensatz au\xDF" "erhalb des Gitters \xFC" "bergangen"},
+        {2, 2, "projpar0.dbf: 3 Werte wurden aktualisiert, 2 Datens\xE4tze au\xDF" "erhalb des Gitters \xFC" "bergangen"},
+        {2, 0, "projpar0.dbf: 1 Wert wurde aktualisiert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        INSTALL.language = c.language;
+        screen().boxes.clear();
+        tooltables::writeTable(parameter_, kParameter, grid(3, 2, 2));
+        std::vector<std::vector<std::string>> rows = {alone};
+        if (c.records > 0) {
+            rows = {alone, {"", "3", "2", "2", "k322", "x"}, {"1", "1", "1", "1", "other", "x"}, {"", "4", "1", "1", "k411", "x"},
+                    {"", "2", "1", "2", "k212", "x"}};
+            if (c.records == 2) rows.push_back(outside);
+        }
+        tooltables::writeTable(source_, kSource, rows);
+        answers(&c == cases);  // the layer dialog only the first time
+        EXPECT_EQ(run(), 0);
+        EXPECT_TRUE(boxShown(c.said)) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(boxShown("1 value has been updated") || boxShown("1 Wert wurde"), c.records == 0);
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(Dbftopar, ChosenFieldsIntoTheAddressedCells) {
     answers(true);
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 records outside the grid passed over"));
+    EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 record outside the grid passed over"));
     ASSERT_TRUE(tooltables::haveGdal());
     for (const auto& rows : {tooltables::readWithShapelib(parameter_), tooltables::readWithGdal(parameter_, folder_)}) {
         ASSERT_EQ(rows.size(), 12u);
@@ -104,7 +143,7 @@ TEST_F(Dbftopar, TheCountIsOfTheValuesWhoseTextChanged) {
         "No record of the table changed; it is left as it was, not written: database/projpar0.dbf";
     answers(true);
     EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 records outside the grid passed over"))
+    EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 record outside the grid passed over"))
         << testing::PrintToString(boxTexts());
     EXPECT_FALSE(boxSaid(unchanged));
 
@@ -114,7 +153,7 @@ TEST_F(Dbftopar, TheCountIsOfTheValuesWhoseTextChanged) {
     answers(false);
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(boxSaid(unchanged)) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("projpar0.dbf: 0 values have been updated, 1 records outside the grid passed over"))
+    EXPECT_TRUE(boxShown("projpar0.dbf: 0 values have been updated, 1 record outside the grid passed over"))
         << testing::PrintToString(boxTexts());
     EXPECT_EQ(fileContent(parameter_), before);
     EXPECT_TRUE(SAFEFILE::placedSince(mark).empty());
@@ -126,7 +165,7 @@ TEST_F(Dbftopar, TheCountIsOfTheValuesWhoseTextChanged) {
     screen().boxes.clear();
     answers(false);
     EXPECT_EQ(run(), 0);
-    EXPECT_TRUE(boxShown("projpar0.dbf: 1 values have been updated")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("projpar0.dbf: 1 value has been updated")) << testing::PrintToString(boxTexts());
     EXPECT_FALSE(boxSaid(unchanged));
     const auto rows = tooltables::readWithShapelib(parameter_);
     ASSERT_EQ(rows.size(), 12u);
@@ -278,7 +317,7 @@ TEST_F(Dbftopar, KeyFieldsOfEveryWidthAddressTheirCells) {
         answers(!DBFTOPAR_LAYERS.layers);
         ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(window().scriptDone());
-        EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 records outside the grid passed over"));
+        EXPECT_TRUE(boxShown("projpar0.dbf: 3 values have been updated, 1 record outside the grid passed over"));
         std::vector<std::string> kf;
         for (const auto& r : tooltables::readWithShapelib(parameter_)) kf.push_back(r.at("kf"));
         EXPECT_EQ(kf, (std::vector<std::string>{"k111", "old", "old", "k212", "old", "old", "old", "old", "old", "old",
@@ -320,7 +359,7 @@ TEST_F(Dbftopar, ARecordOfALayerTheTableHasNotIsCountedOutsideWhateverLayersAreC
         ok();
         ASSERT_EQ(run(), 0) << ::testing::PrintToString(boxTexts());
         EXPECT_TRUE(window().scriptDone());
-        EXPECT_TRUE(boxShown("projpar0.dbf: 1 values have been updated, 1 records outside the grid passed over"))
+        EXPECT_TRUE(boxShown("projpar0.dbf: 1 value has been updated, 1 record outside the grid passed over"))
             << ::testing::PrintToString(boxTexts());
         const auto rows = tooltables::readWithShapelib(parameter_);
         ASSERT_EQ(rows.size(), static_cast<size_t>(12 * c.layers / 2));

@@ -120,7 +120,7 @@ TEST_F(ExampleTableEdits, TlvwatorTakesTheRunsRiverLevelsIntoTheExamplesTable) {
     ASSERT_TRUE(tooltables::haveGdal());
     const auto before = tooltables::readWithGdal(table_, project_);
     ASSERT_EQ(tlvwator(project_ / "result" / "wa202001.01"), 0);
-    EXPECT_TRUE(boxShown("1 records of examrabe.dbf have been changed")) << boxTexts().back();
+    EXPECT_TRUE(boxShown("1 record of examrabe.dbf has been changed")) << boxTexts().back();
     const auto after = tooltables::readWithGdal(table_, project_);
     ASSERT_EQ(after.size(), before.size());
     // The listing's node "fls   3 45 1": its river level, 98.55 m.

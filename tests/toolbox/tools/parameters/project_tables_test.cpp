@@ -369,9 +369,15 @@ TEST_F(ProjectTables, TimeUnitAndSimulatedPeriod) {
         int32_t code;
         const char* letter;
     };
-    const Unit units[] = {{"#ZEITEINHEIT", "Day", 4, "d"},  {"#time-unit", "s", 1, "s"}, {"#time-unit", "min", 2, "m"},
-                          {"#zeiteinheit", "h", 3, "h"},     {"#time-u", "a", 5, "a"},   {"#time-u", "Tag", 6, "t"},
-                          {"#time-u", "", 6, " "},           {"#time-u", "  d", 4, "d"}, {"#zeite", "k", 6, "k"}};
+    // The unit words as the engine reads them (a German "Tag" or "Stunden"
+    // and an English "year" are days, hours and years, not by their first
+    // letters calendar time and seconds).
+    const Unit units[] = {{"#ZEITEINHEIT", "Day", 4, "d"},  {"#time-unit", "s", 1, "s"},   {"#time-unit", "min", 2, "m"},
+                          {"#zeiteinheit", "h", 3, "h"},     {"#time-u", "a", 5, "a"},     {"#time-u", "Tag", 4, "t"},
+                          {"#time-u", "", 6, " "},           {"#time-u", "  d", 4, "d"},   {"#zeite", "k", 6, "k"},
+                          {"#time-u", "year", 5, "y"},       {"#time-u", "Jahre", 5, "j"}, {"#time-u", "Stunden", 3, "s"},
+                          {"#time-u", "tage", 4, "t"},       {"#time-u", "hour", 3, "h"},  {"#time-u", "Sekunden", 1, "s"},
+                          {"#time-u", "calendar", 6, "c"}};
     for (const auto& u : units) {
         tooltables::writeTable(data_ / "proj1.dbf", fields,
                                {{"#epsgis", "", "", "", "25833", "", "", ""},

@@ -49,6 +49,36 @@ class Tlvdelet : public ToolProjectFixture {
     std::vector<double> x_, y_;
 };
 
+// The deleted points kept are counted in the singular for one, in both
+// languages: one point inside the area beside 0, 1 or 2 deleted ones.
+TEST_F(Tlvdelet, OneDeletedPointKeptIsSaidAsOne) {
+    writeLineElements((folder_ / "database" / "tlvdelet.bln").string(), {square(10, 10, 100, 100)});
+    struct Case {
+        int32_t language, kept;
+        const char* said;
+    };
+    const Case cases[] = {
+        {1, 0, "inside: 1, boundary: 0, outside: 0 marked"},
+        {1, 1, "inside: 1, boundary: 0, outside: 0 marked, 1 deleted point kept"},
+        {1, 2, "inside: 1, boundary: 0, outside: 0 marked, 2 deleted points kept"},
+        {2, 0, "innen: 1, rand: 0, aussen: 0 markiert"},
+        {2, 1, "innen: 1, rand: 0, aussen: 0 markiert, 1 gel\xF6schter Punkt behalten"},
+        {2, 2, "innen: 1, rand: 0, aussen: 0 markiert, 2 gel\xF6schte Punkte behalten"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        INSTALL.language = c.language;
+        std::vector<std::vector<std::string>> rows = {{"1", "20", "20", "1.000", "", "p", "", "", "", "", ""}};
+        for (int32_t k = 0; k < c.kept; ++k)
+            rows.push_back({std::to_string(k + 2), "30", "30", "1.000", "", "p", "", "", "", "d", ""});
+        tooltables::writeTable(table_, kPoints, rows);
+        screen().boxes.clear();
+        ASSERT_EQ(run(), 0);
+        EXPECT_TRUE(boxSays(c.said)) << testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(Tlvdelet, PointsMarkedByTheFirstAreaThatHoldsThem) {
     // Area 1: 10..100 x 10..100; area 2: 50..150 x 10..100; an area of
     // two points that is none.

@@ -92,8 +92,8 @@ TEST_F(Tlvinter, GapsFilledByTheNearestPoints) {
         for (size_t k = 0; k < r.size(); ++k)
             EXPECT_NEAR(value(r[k]), c.values[k], std::fabs(c.values[k]) * 1e-3 + 1e-3) << c.what << " row " << k + 1;
         EXPECT_EQ(r.back().at("pname"), c.records.back()[4]) << c.what;
-        EXPECT_TRUE(boxShown("points.dbf: " + std::string(c.filled == 1 ? "1" : "0") +
-                             " records have been changed"))
+        EXPECT_TRUE(boxShown("points.dbf: " + std::string(c.filled == 1 ? "1 record has been changed"
+                                                                        : "0 records have been changed")))
             << c.what << ::testing::PrintToString(boxTexts());
     }
     // The filled 2500 as mantissa and exponent; the rows that had their
@@ -102,6 +102,13 @@ TEST_F(Tlvinter, GapsFilledByTheNearestPoints) {
     EXPECT_EQ(rows()[4].at("zexp"), "+03");
     EXPECT_EQ(rows()[0].at("z"), "2500");
     EXPECT_EQ(rows()[0].at("zexp"), "");
+    // In German the one record filled: "In 1 Zeile".
+    INSTALL.language = 2;
+    tooltables::writeTable(table_, kPoints, cases[0].records);
+    CATCLS();
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(boxShown("points.dbf: In 1 Zeile wurden Werte eingetragen")) << ::testing::PrintToString(boxTexts());
+    INSTALL.language = 1;
 }
 
 // A table without a gap is left as it was, byte for byte (values of more

@@ -87,12 +87,44 @@ const std::vector<Element> kElements = {
     {0, 1, 1, 2, 7.0f},    {0, 3, 1, 1, 99.0f},     {1, 1, 1, 1, 55.0f},
 };
 
+// The elements passed over are counted in the singular for one, in both
+// languages: the saved run's one element outside the project's grid, and
+// with a second one in column 4 (the grid has 3).
+TEST_F(Tlvsatop, OneElementOutsideIsSaidAsOne) {
+    const std::string table = fileContent(parameter_);
+    struct Case {
+        int32_t language;
+        bool second;
+        const char* said;
+    };
+    const Case cases[] = {
+        {1, false, "5 records of projpar0.dbf have been changed, 1 element outside the grid passed over"},
+        {1, true, "5 records of projpar0.dbf have been changed, 2 elements outside the grid passed over"},
+        {2, false, "In 5 Zeilen von projpar0.dbf wurden Werte eingetragen, 1 Element au\xDF" "erhalb des Gitters"},
+        {2, true, "In 5 Zeilen von projpar0.dbf wurden Werte eingetragen, 2 Elemente au\xDF" "erhalb des Gitters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        INSTALL.language = c.language;
+        std::vector<Element> elements = kElements;
+        if (c.second) elements.push_back({0, 4, 1, 1, 56.0f});
+        writeContent(parameter_, table);
+        saveRun("hdrs", save_ / "hd202001.01", save_ / "topology", elements);
+        screen().boxes.clear();
+        answers(&c == cases);
+        EXPECT_EQ(run(save_ / "hd202001.01"), 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_TRUE(boxShown(c.said)) << testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(Tlvsatop, SavedValuesIntoTheCells) {
     saveRun("hdrs", save_ / "hd202001.01", save_ / "topology", kElements);
     answers();
     EXPECT_EQ(run(save_ / "hd202001.01"), 0);
     EXPECT_TRUE(window().scriptDone());
-    EXPECT_TRUE(boxShown("5 records of projpar0.dbf have been changed, 1 elements outside the grid passed over"));
+    EXPECT_TRUE(boxShown("5 records of projpar0.dbf have been changed, 1 element outside the grid passed over"));
     // The texts as written (records: jz, is, mg with mg fastest).
     const auto raw = tooltables::readWithShapelib(parameter_);
     ASSERT_EQ(raw.size(), 18u);

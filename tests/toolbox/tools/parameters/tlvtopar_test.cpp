@@ -144,6 +144,40 @@ TEST_F(AreaAndLineTools, AnAreaOverABlockOfThreeByThreeCellsGivesExactlyThoseNin
     EXPECT_TRUE(boxShown("9 records have been changed; 3 records not covered were blanked"));
 }
 
+// The records blanked are counted in the singular for one, in both
+// languages: areas over 11 of the 12 cells of aquifer 2 (a strip of 4 x 2
+// and 3 cells of the last row) blank 1, over 10 (4 x 2 and 2) blank 2.
+TEST_F(AreaAndLineTools, OneRecordBlankedIsSaidAsOne) {
+    struct Case {
+        int32_t language;
+        double lastRowEnd;  // the x where the area over the last row ends
+        const char* said;
+    };
+    const Case cases[] = {
+        {1, 300, "11 records have been changed; 1 record not covered was blanked"},
+        {1, 200, "10 records have been changed; 2 records not covered were blanked"},
+        {2, 300, "In 11 Zeilen wurden Werte eingetragen; 1 nicht bedeckte Zeile wurde geleert"},
+        {2, 200, "In 10 Zeilen wurden Werte eingetragen; 2 nicht bedeckte Zeilen wurden geleert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        INSTALL.language = c.language;
+        tooltables::writeTable(table_, kTable, gridRows());
+        writeLineElements(graphic_.string(), {rectangle(0, 0, 400, 200, 7, 2.5f, "zone A"),
+                                              rectangle(0, 200, c.lastRowEnd, 300, 7, 2.5f, "zone A")});
+        screen().boxes.clear();
+        TLVTOPAR_CENTRE = CentreRule{};
+        PARUPDAT_LAYERS = LayerRange{};
+        chooseTableAndLayer2(c.language == 1 ? "no" : "nein");
+        int32_t status = -1;
+        TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_TRUE(boxShown(c.said)) << testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
+}
+
 // The box counts the records whose bytes changed. The block of 3 x 3 cells
 // first: 9 changed, the other 3 of aquifer 2 blanked; the same area again
 // changes no byte: the table is left as it was (TLVTOOLS 806, no count, the

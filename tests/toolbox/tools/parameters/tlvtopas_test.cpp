@@ -259,10 +259,10 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
     const Case cases[] = {
         {"the section's own keys", 0, "", ""},
         {"layer 9 of a section of two layers", 3, "9",
-         "1 records outside the section were passed over; first record 4: is 2, jz 1, mg 9:"},
-        {"layer 0", 3, "0", "first record 4: is 2, jz 1, mg 0:"},
-        {"column 7 beyond the closing line 5", 1, "7", "first record 4: is 7, jz 1, mg 2:"},
-        {"row 3 beyond the closing row 2", 2, "3", "first record 4: is 2, jz 3, mg 2:"},
+         "1 record outside the section was passed over; the record 4: is 2, jz 1, mg 9:"},
+        {"layer 0", 3, "0", "the record 4: is 2, jz 1, mg 0:"},
+        {"column 7 beyond the closing line 5", 1, "7", "the record 4: is 7, jz 1, mg 2:"},
+        {"row 3 beyond the closing row 2", 2, "3", "the record 4: is 2, jz 3, mg 2:"},
     };
     // A further record inside a column or ahead of the first: the
     // section's records stand one place further on, and each is written.
@@ -272,9 +272,9 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         const char *is, *mg, *said;
     };
     const Inserted inserted[] = {
-        {"layer 9 within column 3", 6, "3", "9", "first record 7: is 3, jz 1, mg 9:"},
-        {"layer 3 within column 3", 6, "3", "3", "first record 7: is 3, jz 1, mg 3:"},
-        {"column 0 as the first record", 0, "0", "1", "first record 1: is 0, jz 1, mg 1:"},
+        {"layer 9 within column 3", 6, "3", "9", "the record 7: is 3, jz 1, mg 9:"},
+        {"layer 3 within column 3", 6, "3", "3", "the record 7: is 3, jz 1, mg 3:"},
+        {"column 0 as the first record", 0, "0", "1", "the record 1: is 0, jz 1, mg 1:"},
     };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
     const Expected blank{"", "", "", "", "7"};
@@ -294,7 +294,7 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         bool said = false, named = false;
         for (const std::string& t : boxTexts()) {
             const std::string w = words(t);
-            if (w.find("records outside the section were passed over") == std::string::npos) continue;
+            if (w.find("outside the section w") == std::string::npos) continue;
             said = true;
             named = w.find(c.said) != std::string::npos && w.find("database/projpar0.dbf") != std::string::npos;
         }
@@ -323,7 +323,7 @@ TEST_F(Tlvtopas, RecordsOutsideTheSectionArePassedOverAndSaid) {
         ASSERT_EQ(run(), 0);
         bool named = false;
         for (const std::string& t : boxTexts())
-            named = named || words(t).find("1 records outside the section were passed over; " + std::string(c.said)) !=
+            named = named || words(t).find("1 record outside the section was passed over; " + std::string(c.said)) !=
                                  std::string::npos;
         EXPECT_TRUE(named) << testing::PrintToString(boxTexts());
         EXPECT_TRUE(boxShown("8 records have been changed")) << testing::PrintToString(boxTexts());
@@ -364,22 +364,22 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
         const char* said;                                     // blank: nothing said
         const char* changed;
         const char* lineSaid = "";  // TLVTOOLS 800's lines, blank: none
-        int kept = 0;               // a column whose records keep their bytes
+        std::vector<int> kept = {};  // the columns whose records keep their bytes
     };
     const Case cases[] = {
         {"no record outside", {}, "", "8 records have been changed"},
         {"column 2 layer 1 given is 0", {{2, "is=0"}},
-         "1 records outside the section were passed over; first record 3: is 0, jz 1, mg 1:", "7 records have been changed"},
+         "1 record outside the section was passed over; the record 3: is 0, jz 1, mg 1:", "7 records have been changed"},
         {"column 3 layer 1 given is 0", {{4, "is=0"}},
-         "1 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "7 records have been changed"},
+         "1 record outside the section was passed over; the record 5: is 0, jz 1, mg 1:", "7 records have been changed"},
         {"the first record given is 0", {{0, "is=0"}},
-         "1 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "7 records have been changed"},
+         "1 record outside the section was passed over; the record 1: is 0, jz 1, mg 1:", "7 records have been changed"},
         {"the first record given layer 9", {{0, "mg=9"}},
-         "1 records outside the section were passed over; first record 1: is 1, jz 1, mg 9:", "7 records have been changed"},
+         "1 record outside the section was passed over; the record 1: is 1, jz 1, mg 9:", "7 records have been changed"},
         {"the first record given jz 0", {{0, "jz=0"}},
-         "1 records outside the section were passed over; first record 1: is 1, jz 0, mg 1:", "7 records have been changed"},
+         "1 record outside the section was passed over; the record 1: is 1, jz 0, mg 1:", "7 records have been changed"},
         {"the closing line's layer 1 given is 0", {{8, "is=0"}},
-         "1 records outside the section were passed over; first record 9: is 0, jz 1, mg 1:", "8 records have been changed"},
+         "1 record outside the section was passed over; the record 9: is 0, jz 1, mg 1:", "8 records have been changed"},
         {"the first records of columns 1 and 2 given is 0", {{0, "is=0"}, {2, "is=0"}},
          "2 records outside the section were passed over; first record 1: is 0, jz 1, mg 1:", "6 records have been changed"},
         // Grid line 3 (x 1,200) with both its records of row 1 outside:
@@ -392,7 +392,13 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
         // 1's two sand, column 4's clay and its layer 1 blanked).
         {"every record of grid line 3 given is 0", {{4, "is=0"}, {5, "is=0"}, {14, "is=0"}, {15, "is=0"}},
          "4 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "4 records have been changed",
-         "1 grid lines have no record inside the section, the first 3;", 2},
+         "1 grid line has no record inside the section, the line 3;", {2}},
+        // Grid lines 3 and 4 without place: columns 2 to 4 beside them keep
+        // their bytes, column 1's two sand records are written.
+        {"every record of grid lines 3 and 4 given is 0",
+         {{4, "is=0"}, {5, "is=0"}, {6, "is=0"}, {7, "is=0"}, {14, "is=0"}, {15, "is=0"}, {16, "is=0"}, {17, "is=0"}},
+         "8 records outside the section were passed over; first record 5: is 0, jz 1, mg 1:", "2 records have been changed",
+         "2 grid lines have no record inside the section, the first 3;", {2, 3, 4}},
     };
     const Expected sand1{"20.000", "5", "33", "sand", "33"}, sand2{"10.000", "5", "33", "sand", "33"};
     const Expected clay2{"8.000", "5", "2", "clay", "2"}, blank{"", "", "", "", "7"};
@@ -410,19 +416,20 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
             const std::string name(change, 2);
             r[name == "is" ? 1 : name == "jz" ? 2 : 3] = change + 3;
         }
-        for (int mg = 1; mg <= 2; ++mg) elements.erase({c.kept, 1, mg});
+        for (const int column : c.kept)
+            for (int mg = 1; mg <= 2; ++mg) elements.erase({column, 1, mg});
         tooltables::writeTable(table_, kTable, rows);
         writeLineElements(graphic_.string(), {area(1000, 0, 1200, 20, 3, 25, 1.0f, "sand"),
                                               area(1200, 0, 1400, 8, 2, 1, 1.0f, "clay")});
         ASSERT_EQ(run(), 0) << testing::PrintToString(boxTexts());
         bool said = false;
         for (const std::string& t : boxTexts())
-            said = said || (words(t).find("records outside the section were passed over") != std::string::npos &&
+            said = said || (words(t).find("outside the section w") != std::string::npos &&
                             (*c.said == '\0' || words(t).find(c.said) != std::string::npos));
         EXPECT_EQ(said, *c.said != '\0') << testing::PrintToString(boxTexts());
         bool lineSaid = false;
         for (const std::string& t : boxTexts())
-            lineSaid = lineSaid || (words(t).find("grid lines have no record inside the section") != std::string::npos &&
+            lineSaid = lineSaid || (words(t).find("no record inside the section") != std::string::npos &&
                                     words(t).find(c.lineSaid) != std::string::npos &&
                                     words(t).find("projpar0.dbf") != std::string::npos);
         EXPECT_EQ(lineSaid, *c.lineSaid != '\0') << testing::PrintToString(boxTexts());
@@ -431,6 +438,46 @@ TEST_F(Tlvtopas, ARecordOutsideAtTheHeadOfAColumnLeavesTheOthersWritten) {
         // element's: the old values expected).
         expectTable(elements);
     }
+}
+
+// The counts of the records passed over and of the grid lines without
+// place in a German installation: one in the singular ("1 Datensatz",
+// "1 Gitterlinie ... die Linie 3"), two in the plural, none not said.
+TEST_F(Tlvtopas, TheCountsInGerman) {
+    struct Case {
+        std::vector<size_t> outside;  // rows given is 0
+        const char *records, *lines;  // blank: not said
+    };
+    const Case cases[] = {
+        {{}, "", ""},
+        {{2}, "1 Datensatz au\xDF" "erhalb des Schnitts \xFC" "bergangen; der Datensatz 3: is 0 jz 1 mg 1:", ""},
+        {{2, 4}, "2 Datens\xE4tze au\xDF" "erhalb des Schnitts \xFC" "bergangen; erster Datensatz 3: is 0 jz 1 mg 1:", ""},
+        {{4, 5, 14, 15}, "4 Datens\xE4tze", "1 Gitterlinie ohne Datensatz im Schnitt, die Linie 3;"},
+        {{4, 5, 6, 7, 14, 15, 16, 17}, "8 Datens\xE4tze", "2 Gitterlinien ohne Datensatz im Schnitt, die erste 3;"},
+    };
+    INSTALL.language = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        screen().boxes.clear();
+        auto rows = sectionRows(5, 2, 2);
+        for (auto& r : rows) r[4] = std::to_string(1000 + std::stoi(r[4]));
+        for (const size_t row : c.outside) rows[row][1] = "0";
+        tooltables::writeTable(table_, kTable, rows);
+        writeLineElements(graphic_.string(), {area(1000, 0, 1200, 20, 3, 25, 1.0f, "sand"),
+                                              area(1200, 0, 1400, 8, 2, 1, 1.0f, "clay")});
+        ASSERT_EQ(run(), 0) << testing::PrintToString(boxTexts());
+        bool records = false, lines = false, warned = false;
+        for (const std::string& t : boxTexts()) {
+            const std::string w = words(t);
+            warned = warned || w.find("Warning:") != std::string::npos;
+            records = records || (*c.records != '\0' && w.find(c.records) != std::string::npos);
+            lines = lines || (*c.lines != '\0' && w.find(c.lines) != std::string::npos);
+        }
+        EXPECT_EQ(warned, !c.outside.empty()) << testing::PrintToString(boxTexts());
+        EXPECT_EQ(records, *c.records != '\0') << testing::PrintToString(boxTexts());
+        EXPECT_EQ(lines, *c.lines != '\0') << testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
 }
 
 // From the command line: a run that passed a record over (TLVTOOLS 790,
@@ -447,7 +494,7 @@ TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
                                           area(200, 0, 400, 8, 2, 1, 1.0f, "clay")});
     EXPECT_EQ(commandLine(), 0);
     const std::string out = console_.take();
-    EXPECT_TRUE(boxShown("1 records outside the section were passed over")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("1 record outside the section was passed over")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("7 records have been changed")) << testing::PrintToString(boxTexts());
     EXPECT_NE(out.find(" Written: database/projpar0.dbf\n"), std::string::npos) << out;
     // The warning names the table as the line of the files written does.
@@ -473,7 +520,7 @@ TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
     screen().boxes.clear();
     EXPECT_EQ(commandLine(), 1);
     const std::string refused = console_.take();
-    EXPECT_TRUE(boxShown("1 records outside the section were passed over")) << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("1 record outside the section was passed over")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("A value does not fit its field colb")) << testing::PrintToString(boxTexts());
     EXPECT_EQ(refused.find("Written"), std::string::npos) << refused;
     EXPECT_EQ(fileContent(table_), before);

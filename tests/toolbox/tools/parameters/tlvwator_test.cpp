@@ -84,7 +84,7 @@ TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {
          {kHeader, data("riv0 12 34 1", "1055")},
          {{"riv", "", "12", "34", "1", "a", "1"}},
          {"105.500"},
-         "1 records of"},
+         "1 record of projrabe.dbf has been changed"},
         {"the same name twice",
          {kHeader, data("abc0  1  1 1", "1.0"), data("abc0  2  1 1", "2.0"), data("abc0  1  1 1", "3.0")},
          {{"abc", "", "1", "1", "1", "a", ""}, {"abc", "", "2", "1", "1", "a", ""}, {"abc", "", "1", "1", "1", "a", ""}},
@@ -94,7 +94,7 @@ TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {
          {kHeader, data("riv0 12 34 1", "1.0"), data("riv0 13 34 1", "2.0"), kHeader, data("riv0 13 34 1", "7.0")},
          {{"riv", "", "12", "34", "1", "a", "5"}, {"riv", "", "13", "34", "1", "a", "5"}},
          {"5", "7.000"},
-         "1 records of"},
+         "1 record of projrabe.dbf has been changed"},
         // A file without a table of river levels (a listing of a model
         // without rivers, or no listing at all) is refused, naming it; the
         // table stays as it was.
@@ -113,6 +113,27 @@ TEST_F(Tlvwator, LevelsIntoTheBoundaryValues) {
     }
     ASSERT_TRUE(tooltables::haveGdal());
     EXPECT_EQ(std::stod(tooltables::readWithGdal(table_, folder_)[0].at("randwert")), 5.0);
+}
+
+// The closing words in a German installation: one record changed in the
+// singular ("In 1 Zeile von ..."), two in the plural.
+TEST_F(Tlvwator, TheChangedRecordsInGerman) {
+    const std::pair<int32_t, const char*> cases[] = {
+        {1, "In 1 Zeile von projrabe.dbf wurden Werte eingetragen"},
+        {2, "In 2 Zeilen von projrabe.dbf wurden Werte eingetragen"},
+    };
+    INSTALL.language = 2;
+    for (const auto& [count, said] : cases) {
+        SCOPED_TRACE(said);
+        screen().boxes.clear();
+        listing({kHeader, data("riv0 12 34 1", "101.25"), data("riv0 13 34 1", "102.5")});
+        std::vector<std::vector<std::string>> records = {{"riv", "", "12", "34", "1", "a", "1"}};
+        if (count == 2) records.push_back({"riv", "", "13", "34", "1", "a", "1"});
+        tooltables::writeTable(table_, kRabe, records);
+        EXPECT_EQ(run(), 0);
+        EXPECT_TRUE(boxShown(said)) << testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
 }
 
 // A listing whose last line has no end (what is left of a listing cut
@@ -307,7 +328,7 @@ TEST_F(Tlvwator, TheProgramRunsTheToolFromTheCommandLine) {
     int32_t code = -1;
     ASSERT_EQ(runAndWait(arguments, code), 0);
     EXPECT_EQ(code, 0) << fileContent(out);
-    EXPECT_NE(fileContent(out).find("1 records of projrabe.dbf have been changed"), std::string::npos)
+    EXPECT_NE(fileContent(out).find("1 record of projrabe.dbf has been changed"), std::string::npos)
         << fileContent(out);
     ASSERT_TRUE(tooltables::haveGdal());
     EXPECT_EQ(std::stod(tooltables::readWithGdal(table_, folder_)[0].at("randwert")), 99.5);
@@ -364,7 +385,7 @@ TEST_F(TlvwatorFromTheToolList, TheUserChoosesTheToolAndTheListing) {
     EXPECT_EQ(selector.templateId, 208);
     EXPECT_EQ(selector.items(1053), std::vector<std::string>{"wlist"});
     EXPECT_EQ(selector.text(1050).substr(selector.text(1050).size() - 14), "/proj1/result/") << selector.text(1050);
-    EXPECT_TRUE(boxShown("1 records of projrabe.dbf have been changed"));
+    EXPECT_TRUE(boxShown("1 record of projrabe.dbf has been changed"));
     const auto records = tooltables::readWithShapelib(table);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].at("randwert"), "88.250");

@@ -93,7 +93,7 @@ TEST_F(Ztopara, TheMeanOfTheKeptPointsIntoTheChosenLayers) {
             EXPECT_EQ(r.at("w"), "") << where;
         }
     }
-    EXPECT_TRUE(boxShown("projpar0.dbf saved (1 cells without a value left blank)"));
+    EXPECT_TRUE(boxShown("projpar0.dbf saved (1 cell without a value left blank)"));
     const std::string unchanged =
         "No record of the table changed; it is left as it was, not written: database/projpar0.dbf";
     EXPECT_FALSE(boxSaid(unchanged));
@@ -182,16 +182,17 @@ TEST_F(Ztopara, AWrongStructureOrAnUnreadableRowWritesNothing) {
     EXPECT_EQ(fileContent(table_), before);
 }
 
-// The point number is taken 4 or 5 wide, or missing; another width (6,
-// or 9 as ogr2ogr writes an integer) refuses the table naming PUNKT, its
-// width and the widths taken, with nothing written. Where it runs, cell
+// The point number is taken 4 or 5 wide, or missing; another width (1,
+// said "1 character wide", 6, or 9 as ogr2ogr writes an integer) refuses
+// the table naming PUNKT, its width and the widths taken, with nothing
+// written. Where it runs, cell
 // (1,1) holds the mean of its points 2, 4 and 6: 4.000.
 TEST_F(Ztopara, ThePointNumberWidths) {
     struct Case {
         int width;  // 0: no PUNKT field
         bool runs;
     };
-    for (const Case c : {Case{0, true}, Case{4, true}, Case{5, true}, Case{6, false}, Case{9, false}}) {
+    for (const Case c : {Case{0, true}, Case{4, true}, Case{5, true}, Case{1, false}, Case{6, false}, Case{9, false}}) {
         SCOPED_TRACE(c.width);
         tooltables::writeTable(table_, kTable, gridRows());
         const std::string before = fileContent(table_);
@@ -231,7 +232,8 @@ TEST_F(Ztopara, ThePointNumberWidths) {
             EXPECT_TRUE(seen);
         } else {
             EXPECT_EQ(status, 1);
-            const std::string said = "The field PUNKT is " + std::to_string(c.width) + " characters wide, where this";
+            const std::string said =
+                "The field PUNKT is " + std::to_string(c.width) + (c.width == 1 ? " character" : " characters") + " wide, where this";
             EXPECT_TRUE(boxShown(said)) << testing::PrintToString(boxTexts());
             EXPECT_TRUE(boxShown("action takes 4 or 5 characters:")) << testing::PrintToString(boxTexts());
             EXPECT_TRUE(boxShown("survey.dbf")) << testing::PrintToString(boxTexts());
@@ -239,6 +241,25 @@ TEST_F(Ztopara, ThePointNumberWidths) {
             EXPECT_EQ(fileContent(table_), before);
         }
     }
+    // In German: "ist 1 Zeichen breit", "ist 6 Zeichen breit".
+    INSTALL.language = 2;
+    for (const int width : {1, 6}) {
+        SCOPED_TRACE(width);
+        std::vector<dbtest::Field> fields = kPoints;
+        fields[0].width = width;
+        tooltables::writeTable(points_, fields, {{"1", "10", "10", "2.000", "", "a", "", "", "", ""}});
+        screen().boxes.clear();
+        TLV::CATCLS();
+        select(1082, 1);
+        ok();
+        std::string file = points_.string();
+        int32_t status = -1;
+        ZTOPAR(file, status);
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(boxShown("Das Feld PUNKT ist " + std::to_string(width) + " Zeichen breit, diese Aktion"))
+            << testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
 }
 
 }  // namespace
