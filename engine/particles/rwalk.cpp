@@ -305,16 +305,8 @@ void RWALK(int32_t& status) {
             MEMORYMOD::Binding bind(status);
             auto sovh = bind.view<const float>(ARR::sovh);
             auto divz = bind.view<const float>(ARR::divz);
-            // The start values of the first interval come from the initial
-            // concentrations: "trarh1" already holds the interval's end.
-            std::span<const float> initial;
-            if (CURRENT_INTERVAL.row == 1) {
-                const std::string name = ARR::componentName(ARR::FAMILY::pavrh, 1);
-                initial = bind.view<const float>(name);
-                if (bind.ok() && !bind.holds(name, initial, n)) return false;
-            }
             if (!bind.ok()) return false;
-            TRANSPORT::TRAPEG(sovh, divz, status, initial);
+            TRANSPORT::TRAPEG(sovh, divz, status);
             return true;
         }))
         return fail();

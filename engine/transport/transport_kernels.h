@@ -607,11 +607,10 @@ float gaugeValue(const MESSSTELLEN::T_PEGSTAMM& well, int32_t j, int32_t C, std:
 // measured value at the current row (else the no-value mark) and the label
 // texts "masci" of the measurement nearest in time; without measurements
 // the no-value mark. heads and bottoms per volume decide which cells are
-// dry. startValues, when given, are the concentrations of component 1 at
-// the start of the run for the start values (the random walk has written
-// the interval's end into the component array before its gauges).
-void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_t& status,
-            std::span<const float> startValues = {});
+// dry. The start values of a fresh run's first interval are taken from
+// the initial concentrations of the components ("pavrh<j>"), the interval's
+// end being in the component arrays already.
+void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_t& status);
 
 // The geochemistry couplings: the initial state from the geochemistry table
 // at the first interval, and the coupling step after the sub-steps.

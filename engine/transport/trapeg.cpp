@@ -118,8 +118,7 @@ float gaugeValue(const MESSSTELLEN::T_PEGSTAMM& well, int32_t j, int32_t C, std:
     }
 }
 
-void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_t& status,
-            std::span<const float> startValues) {
+void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_t& status) {
     status = 0;
     auto fail = [&]() {
         if (status <= 0) status = 4;
@@ -163,13 +162,23 @@ void TRAPEG(std::span<const float> heads, std::span<const float> bottoms, int32_
                 values[static_cast<size_t>(j - 1)] = tramin.subspan(n * static_cast<size_t>(j - C - 1), n);
         }
     }
+    // The start values of a fresh run's first interval come from the initial
+    // concentrations: the component arrays already hold the interval's end,
+    // which a front may have carried to a gauge within the interval.
+    std::vector<std::span<const float>> initial(JJ);
+    for (int32_t j = 1; start && j <= C && bind.ok(); ++j) {
+        const std::string name = ARR::componentName(ARR::FAMILY::pavrh, j);
+        if (!MEMORYMOD::Binding::present(name)) continue;
+        const std::span<const float> x0 = bind.view<const float>(name);
+        if (x0.size() >= values[static_cast<size_t>(j - 1)].size()) initial[static_cast<size_t>(j - 1)] = x0;
+    }
     if (!bind.ok()) return fail();
     // 1. and 2. Start values and current values.
     for (int32_t j = 1; j <= J; ++j) {
         for (int32_t u = 1; u <= M; ++u) {
             const auto& well = wells[static_cast<size_t>(u - 1)];
             const std::span<const float> x = values[static_cast<size_t>(j - 1)];
-            const std::span<const float> x0 = j == 1 && !startValues.empty() ? startValues : x;
+            const std::span<const float> x0 = initial[static_cast<size_t>(j - 1)].empty() ? x : initial[static_cast<size_t>(j - 1)];
             if (start && planes) pem(u, 1, j, 1) = gaugeValue(well, j, C, x0, heads, bottoms, boundaries, true);
             const float now = gaugeValue(well, j, C, x, heads, bottoms, boundaries, false);
             trapeg[static_cast<size_t>(j - 1) * MM + static_cast<size_t>(u - 1)] = now;
