@@ -434,10 +434,19 @@ Step countLabelledPoints(ShucRun& r, int32_t& status) {
     return Step::next;
 }
 
+// Puts the element onto its own layer of the layered exports (one without
+// a layer where the export list has no "tlvself" for it stays where it was).
+void takeExportLayer(const ShucRun& r) {
+    const int32_t before = DRAW.plotLayers.current;
+    elementExportLayer(r.device);
+    if (DRAW.plotLayers.current == 0) DRAW.plotLayers.current = before;
+}
+
 void drawLine(ShucRun& r, std::span<const double> px, std::span<const double> py) {
     auto& [np, pen, value, colour, style, kind, text] = r.element;
     if (colour < 0) colour = 1;
     if (colour == 0 && style == 0) return;
+    takeExportLayer(r);
     if (colour == 0) colour = 1;
     if (style == 0) style = 1;
     TLV::GRALPW(static_cast<float>(std::clamp(pen, 1, 7)));
@@ -570,14 +579,9 @@ Step mainWalk(ShucRun& r, int32_t& status) {
             }
             resetExportAttributes();
             if (np < 1) break;
-            // Each element on its own layer of the layered exports (one
-            // without a layer where the export list has no "tlvself" for
-            // it stays where it was).
-            {
-                const int32_t before = DRAW.plotLayers.current;
-                elementExportLayer(r.device);
-                if (DRAW.plotLayers.current == 0) DRAW.plotLayers.current = before;
-            }
+            // A line takes its layer where it is drawn (one in no colour
+            // and without line type goes onto none and says nothing of one).
+            if (kind != 0) takeExportLayer(r);
             if (colour > r.colourLimit) colour = 1;
             const std::span<const double> px(x.data(), static_cast<size_t>(np));
             const std::span<const double> py(y.data(), static_cast<size_t>(np));

@@ -410,16 +410,32 @@ TEST_F(DgnExport, OnlyAnElementWithoutLayerIsSaidToGoToTheSelfLevel) {
         std::string name, frameText;
         bool lineWithoutLayer;
         bool unseenWithoutLayer = false;
+        bool section = false;  // a cross section, with the box's memory of the run cleared before the first
     };
     // "unseen": a line drawn in no colour before the first layer (a second
     // frame of the plan window, colour 0 and no line type: nothing of it is
     // written), with the coordinates ticked: tlvself listed, no element on
-    // it, no box.
+    // it, no box. The same in a cross section, whose undrawn line is one of
+    // two points (its redraw passes over frames of the plan window).
+    int64_t saidBefore = 0;  // boxes of the map's run
+    bool selfInRun = false;
     for (const Case& c : {Case{"shown", "", false}, Case{"hidden", "i", false}, Case{"unseen", "", false, true},
-                          Case{"self", "", true}, Case{"again", "", true}}) {
+                          Case{"self", "", true}, Case{"again", "", true},
+                          Case{"section-unseen", "", false, true, true}, Case{"section-self", "", true, false, true}}) {
         SCOPED_TRACE(c.name);
-        std::vector<Element> elements = {frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, c.frameText)};
-        if (c.unseenWithoutLayer)
+        if (c.name == "section-unseen") {
+            const std::vector<std::string> boxes = boxTexts();
+            saidBefore = std::count(boxes.begin(), boxes.end(), said);
+            selfInRun = false;
+            PLOTDEV::resetPlotLayers();
+        }
+        selfInRun = selfInRun || c.lineWithoutLayer;
+        std::vector<Element> elements = {
+            frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0, c.frameText,
+                  c.section ? std::vector<std::string>{"*cut: 1", "*Cross section from A to B"} : std::vector<std::string>{})};
+        if (c.unseenWithoutLayer && c.section)
+            elements.push_back({2, 1, 0, 0, 0, kNone, "", {X0 + 300.0, X0 + 800.0}, {Y0 + 600.0, Y0 + 600.0}});
+        else if (c.unseenWithoutLayer)
             elements.push_back({5, 1, 0, 0, 0, kNone, "", {X0, X0 + 2500.0, X0 + 2500.0, X0, X0},
                                 {Y0, Y0, Y0 + 1800.0, Y0 + 1800.0, Y0}});
         if (c.lineWithoutLayer) elements.push_back({2, 1, 4, 1, 0, kNone, "", {X0 + 300.0, X0 + 800.0}, {Y0 + 300.0, Y0 + 300.0}});
@@ -450,7 +466,7 @@ TEST_F(DgnExport, OnlyAnElementWithoutLayerIsSaidToGoToTheSelfLevel) {
         EXPECT_EQ(std::count_if(f.begin(), f.end(), [](const Feature& e) { return e.level == 2; }),
                   c.lineWithoutLayer || !listed ? 1 : 0);
         const std::vector<std::string> boxes = boxTexts();
-        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), said), c.lineWithoutLayer ? 1 : 0)
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), said), saidBefore + (selfInRun ? 1 : 0))
             << ::testing::PrintToString(boxes);
     }
 }
