@@ -144,6 +144,13 @@ inline std::vector<std::string> epsStrings(const std::string& eps) {
     }
     return strings;
 }
+// The value labels among a page's texts in the label tests: names of two
+// letters starting with a capital other than P (P marks the plotted points),
+// and signed values.
+inline bool isValueLabelText(const std::string& s) {
+    const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
+    return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
+}
 // The font size of an EPS page of the tool box set last before the first
 // showing of the text ("... SizeFont" on a line of its own); 0 where the
 // text is not on the page.

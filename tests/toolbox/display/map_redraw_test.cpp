@@ -542,12 +542,7 @@ TEST_F(MapRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
     EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
     EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
 
-    // The labels among the page's texts (names of two letters, signed
-    // values).
-    const auto label = [](const std::string& s) {
-        const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
-        return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
-    };
+    const auto label = isValueLabelText;
     EXPECT_EQ(epsTexts(x0, x0 + 10000.0, y0, y0 + 10000.0, label), kept);
     std::multiset<std::string> dxf = dxfTexts(x0, x0 + 10000.0, y0, y0 + 10000.0);
     dxf.erase("P");

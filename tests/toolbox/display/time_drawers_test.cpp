@@ -570,10 +570,7 @@ TEST_F(TimeDrawers, TheValueLabelsOfTheWindowOnEveryPlotDevice) {
     EXPECT_TRUE(valueLabelsNear(3.0 * w - 1.0, 0.0));
     EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
     EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
-    const auto label = [](const std::string& s) {
-        const bool name = s.size() == 2 && std::isupper(static_cast<unsigned char>(s[0])) && s[0] != 'P';
-        return name || (!s.empty() && (s[0] == '+' || s[0] == '-'));
-    };
+    const auto label = isValueLabelText;
 
     DRAW.device = kDeviceEps;
     drawPlot(status);
