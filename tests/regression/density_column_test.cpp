@@ -393,14 +393,19 @@ TEST_F(SavedDensities, SeveralComponentsWeighOnTheWaterFromTheStart) {
     // The water of both porosities of the western quarter at the start.
     const double initial = kInitialCells * kWidth * kWidth * kThickness * (0.2 + 0.05) * kInitial;
     const double stored = v.intervals.back().mass;
-    // What left at the eastern end is the foot of the brine front, at a
-    // cell Peclet number of 2.5: Ogata-Banks with the given dispersivity
-    // lets 0.0012 kg out in the 60 days (at the heads' flow without
-    // density), the face weights spread the foot beyond it (0.0072 kg,
-    // 1.05e-6 of the stored mass; sub-steps of a whole day, past the
-    // bound of the gradient-ratio weights, took half the dispersion off
-    // again and let 0.0059 kg out). Either way far below the balance's
-    // tolerance.
+    // What left at the eastern end is the leading edge of component 2,
+    // which starts 50 m ahead of the brine front (cells of Peclet number
+    // 2.5 along the flow): 0.0072 kg, 1.05e-6 of the stored mass, its
+    // 312.5 kg at the start ending as 312.493 kg; the brine's own foot,
+    // by Ogata-Banks with the given dispersivity, lets 0.0012 kg out in
+    // the 60 days (at the heads' flow without density). The edge is
+    // shorter than the dispersion's: the step of 0.5 kg/m3 at 50 m
+    // spread by the given dispersivity (v 1.76 m/d, alpha_L 2 m) would
+    // let some 0.8 kg out through the eastern cell by hand, where the
+    // explicit sub-steps and the face weights keep the foot short
+    // (sub-steps of a whole day, past the bound of the gradient-ratio
+    // weights, took more dispersion off and let 0.0059 kg out). Either
+    // way far below the balance's tolerance.
     EXPECT_LE(std::fabs(out), 1.5e-6 * stored);
     EXPECT_NEAR(stored, initial + in, 2e-4 * stored);
 }
