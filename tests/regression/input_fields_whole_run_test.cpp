@@ -793,7 +793,13 @@ Model stillCells(const std::string& name, double step, bool classOne = false) {
 // initial state table. A row of day 20 gives cell 3 0.25 kg/m3: it holds 1
 // kg/m3 on day 10 and 0.25 on day 40. The start's concentrations are the
 // initial state's: a row at the start giving cell 2 0.5 kg/m3 (mig1 5 x
-// 10^-1) leaves it at 1 kg/m3.
+// 10^-1) leaves it at 1 kg/m3. The solute the later row takes is booked
+// among the sources. Both rows give their cells the porosities of their
+// kf as well (their ns blank: ne 0.20 and ns 0.16 of 1e-4 m/s), so that
+// the start holds (0.40 + 0.36 + 0.40) x 1e5 m3 x 1 kg/m3 = 116,000 kg,
+// and cell 3's 40,000 kg become 0.36 x 1e5 m3 x 0.25 kg/m3 = 9,000 kg:
+// -31,000 kg of sources, and the aquifer ends with 116,000 - 31,000 =
+// 85,000 kg.
 TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
     Model m = stillCells("pzmg", 5.0);
     transportrun::initialConcentrations(m, 1, {{1, 1}, {2, 1}, {3, 1}});
@@ -817,6 +823,10 @@ TEST(InputFields, ALaterRowOfTheTimeDependentTableSetsItsCellsConcentration) {
         for (int is = 1; is <= 3; ++is)
             EXPECT_NEAR(ModelRun::number(run.cell(labels[t], is, 1, 1), "RH1"), expected[t][is - 1], 1e-4)
                 << "day " << labels[t] << " cell " << is << "\n" << run.report();
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    EXPECT_NEAR(b.sources, -31000.0, 1.0) << run.console;
+    EXPECT_NEAR(b.mass, 85000.0, 1.0) << run.console;
+    EXPECT_NEAR(b.sinks, 0.0, 1e-3);
 }
 
 // The three still cells at 1 kg/m3 from the initial state table, with rows
@@ -911,6 +921,40 @@ std::vector<ComponentLine> componentLines(const ModelRun& run, const std::string
         found.push_back({std::stod(fields[1]), std::stod(fields[2])});
     }
     return found;
+}
+
+// A restart at the time of a porosity row: the three still cells of
+// ALaterRowThatEnlargesThePoresBooksItsSoluteAsASource, saved on day 20
+// and continued from there. The row's time is the restart's first row, as
+// a row at a run's start: the restart starts from the row's ne 0.30 of
+// cell 2, so its starting mass holds the row's 10,000 kg and its sources
+// none, where the run through holds 120,000 kg on day 20 and books the
+// 10,000 kg as the sources of the interval that starts there. By hand
+// both end with 130,000 kg, cell 2 at 1 kg/m3 and ne 0.30.
+TEST(InputFields, ARestartAtAPorosityRowsTimeStartsFromTheRowsPores) {
+    Model m = porosityRowCells("pzrs", {{2, "0.30", "0.20"}});
+    m.control.push_back({"#retten", "", "", "", "", "20"});
+    ModelRun run = wholerun::runModel(m, "parz_restart");
+    ASSERT_EQ(run.status, 0) << run.report();
+    std::vector<ComponentLine> at20 = componentLines(run, "20");
+    ASSERT_EQ(at20.size(), 1u) << run.report();
+    EXPECT_NEAR(at20[0].mass, 120000.0, 1.0);
+    EXPECT_NEAR(at20[0].sources, 10000.0, 1.0);
+    EXPECT_NEAR(transportrun::lastBalance(run.console).mass, 130000.0, 1.0) << run.console;
+
+    m.control.push_back({"#restar", "", "", "", "", "20"});
+    wholerun::runAgain(m, run);
+    ASSERT_EQ(run.status, 0) << run.report();
+    at20 = componentLines(run, "20");
+    ASSERT_EQ(at20.size(), 1u) << run.report();
+    EXPECT_NEAR(at20[0].mass, 130000.0, 1.0);
+    EXPECT_NEAR(at20[0].sources, 0.0, 1e-3);
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    EXPECT_NEAR(b.mass, 130000.0, 1.0) << run.console;
+    EXPECT_NEAR(b.sources, 0.0, 1e-3);
+    EXPECT_NEAR(ModelRun::number(run.cell("40", 2, 1, 1), "NE"), 0.30, 1e-6);
+    for (int is = 1; is <= 3; ++is)
+        EXPECT_NEAR(ModelRun::number(run.cell("40", is, 1, 1), "RH1"), 1.0, 1e-6) << "cell " << is;
 }
 
 // Every component is booked for the pore water a later row gives or takes:
