@@ -82,8 +82,10 @@ double densityFactor(int32_t code);
 // ---------------------------------------------------------------------------
 // Model spool (subinp_spool.cpp).
 
-// The first step of the input phase (see above); status 0, or above 0 after
-// an error with "spool" in the traceback.
+// The first step of the input phase (see above); status 0, -1 after
+// warnings about rows of the control data set (the rows are left out, the
+// input goes on and ends after its checks), or above 0 after an error with
+// "spool" in the traceback.
 void SPOOL(int32_t& status);
 // Dimensions from the last record of the global parameter table (is - 1,
 // jz - 1, mg), and the magnifier-code form from the width of its field lupe
@@ -102,7 +104,10 @@ void READURSP(std::string_view path, bool shared, int32_t& status);
 // "r", the run flag of "#run", the density unit of "#rho-mass"; "#lupe"
 // switched "n" removes every magnifier. Then sorts and checks the entries
 // (SPLPROOF), lists them into the protocol and the text array "veldra" and
-// offers the listing in the line editor.
+// offers the listing in the line editor. Rows refused (a switch, a power
+// of ten or a value that no single holds, a keyword given again with other
+// values) and rows the table layer rejected are each told and left out:
+// status -1 then, and the input goes on.
 void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::string_view modelName,
            int32_t& status);
 // Gives every entry before the first "#eof" its order class, sorts them by

@@ -575,8 +575,8 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     };
     SpoolEntry row;  // the current row, kept across the rows to spare its storage
     const size_t jnrWidth = static_cast<size_t>(std::clamp(DBASE::DBFIELDL("jnr"), 1, 100));
-    // Rows refused for their contents (each with its input warning): they
-    // end the reading with INPUT 45 like rows the table layer rejected.
+    // Rows refused for their contents (each with its input warning), like
+    // rows the table layer rejected: the input goes on without them.
     int32_t refused = 0;
     auto refuse = [&](int32_t number, const CatValues& values, std::string_view field = {},
                       std::string_view allowed = {}) {
@@ -714,19 +714,20 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
     eof.record = FIXEDTEXT::fit("#eof", 64);
     SPOOL_TABLE[static_cast<size_t>(++SPOOL_COUNT)] = eof;
 
-    if (t.rejected > 0 || refused > 0) {
-        CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
-        if (status == 0) status = 4;
-        CATERR("splrd");
-        return;
-    }
     SPLPROOF(status);
     if (status > 0) {
         CATERR("splrd");
         return;
     }
     listSpool(status);
-    if (status > 0) CATERR("splrd");
+    if (status > 0) {
+        CATERR("splrd");
+        return;
+    }
+    // The rows refused (each told) are left out; the input goes on without
+    // them, so that every other row and table is checked as well, and ends
+    // after its checks.
+    status = t.rejected > 0 || refused > 0 ? -1 : 0;
 }
 
 void SPLPROOF(int32_t& status) {

@@ -259,7 +259,7 @@ void SUBINP(int32_t& status) {
     const int32_t warningsBefore = endingWarningCount();
 
     SPOOL(status);
-    if (status > 0) return fail();
+    if (readerFailed(status)) return fail();
     setRunDefaults();
     WALK.largestCells = gridCells(0);
     for (int32_t k = 1; k <= MAGNIFIERS.count; ++k)

@@ -162,13 +162,14 @@ void SPOOL(int32_t& status) {
     // Control data set and restart check.
     SPLRD(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, model, status);
     if (status > 0) return fail();
+    const bool warned = status < 0;
     for (int32_t k = 1; k <= kSpoolSlots; ++k) {
         if (SPOOL_TABLE[static_cast<size_t>(k)].keyword.find("#restar") == std::string::npos) continue;
         TESTREST(status);
         if (status > 0) return fail();
         break;
     }
-    status = 0;
+    status = warned ? -1 : 0;
 }
 
 void SPLDIM(std::string_view path, int32_t& status) {

@@ -368,6 +368,13 @@ bool INITVELDRA(bool readspool) {
     int32_t status = 0;
     if (readspool) {
         SPOOL(status);
+        // Rows of the control data set refused (each told): no file of PEST
+        // is written from the rows left.
+        if (status < 0) {
+            status = 0;
+            CATMESS("INPUT", 45, std::span<const int32_t>(), 0, status);
+            if (status <= 0) status = 4;
+        }
         if (status > 0) {
             CATERR("initveldra");
             result = false;

@@ -1,6 +1,7 @@
 // The control data set and the spool table: active rows and their values,
 // switches, the tables of rows switched "r" in the data and the shared
 // database folder, the processing order and the rejected tables.
+#include <algorithm>
 #include <sstream>
 
 #include "foundation/base/fixedtext.h"
@@ -90,12 +91,14 @@ TEST_F(ControlTest, OnlyTheKeywordIsRequired) {
     }
 }
 
-// Rows the reading refuses, each with its warning, ending the reading with
-// INPUT 45: a switch that is none of blank, j, y, n and r; a power of ten
-// beyond those of single precision (in its own field); a value that no
-// single holds (beyond 3.4e38, or 1e-38, below the smallest normal single);
-// a keyword given again (also through its twin) with other values. The
-// same keyword again with the same values is harmless.
+// Rows the reading refuses, each with its warning and left out of the
+// spool, the rows after them read (the input goes on and ends after its
+// checks, status -1): a switch that is none of blank, j, y, n and r; a
+// power of ten beyond those of single precision (in its own field); a value
+// that no single holds (beyond 3.4e38, or 1e-38, below the smallest normal
+// single); a keyword given again (also through its twin) with other values,
+// whose first row stays. The same keyword again with the same values is
+// harmless.
 TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
     struct Case {
         std::vector<ControlRow> rows;
@@ -114,14 +117,24 @@ TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
         {{{"#iterat", "", "", "", "10"}, {"#iterat", "j", "", "", "20"}}, "Message 3041 in INPUT"},
     };
     for (const Case& c : cases) {
-        control(c.rows);
+        std::vector<ControlRow> rows = c.rows;
+        rows.push_back({"#run"});
+        control(rows);
         ERRORLOGMOD::reset();
         console_.clear();
         int32_t status = 0;
         read(status);
-        EXPECT_GT(status, 0) << c.message;
+        EXPECT_EQ(status, -1) << c.message;
         EXPECT_NE(output().find(c.message), std::string::npos) << output();
-        EXPECT_NE(output().find("Message   45 in INPUT"), std::string::npos) << output();
+        EXPECT_EQ(output().find("Message   45 in INPUT"), std::string::npos) << output();
+        // The spool without the refused row (the first of a keyword given
+        // twice kept), in any order of the classes.
+        std::vector<std::string> expected = {"#eof", "#run"};
+        if (c.rows.size() == 2) expected.push_back(c.rows[0].keyword);
+        std::vector<std::string> spool = spoolKeywords();
+        std::sort(expected.begin(), expected.end());
+        std::sort(spool.begin(), spool.end());
+        EXPECT_EQ(spool, expected) << c.message << output();
     }
     control({{"#anisot", "", "", "", "", "0.5"}, {"#anisot", "y", "", "", "", "0.5"}, {"#run"}, {"#run"}});
     int32_t status = 0;

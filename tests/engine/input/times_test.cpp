@@ -391,9 +391,10 @@ TEST_F(TimesTest, CalendarEdgeCases) {
          {{"#zeitei", "", "", "d"}, {"#gangli", "", "", "w"}},
          [] { return MODEL_TIME.hydrographExport == 0 && MODEL_TIME.hydrographInterval == 0; },
          0},
+        // (The first row's list stays; the input goes on and ends after it.)
         {"a second time list of other times is refused, not silently taken",
          {{"#zeit", "", "", "", "", "1"}, {"#time", "", "", "", "", "2"}},
-         [] { return MEMNR("geoout") == 0; },
+         [this] { return array("geoout") == std::vector<float>{1.0f}; },
          1},
         // Its times would count from no date: refused, naming the keyword.
         {"a calendar run without its start is refused",

@@ -25,6 +25,7 @@
 #include "engine/pestlib/modPESTCMD.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/runsettings.h"
+#include "tests/support/project_fixture.h"
 #include "tests/support/store_fixture.h"
 #include "engine/input/zones.h"
 
@@ -481,6 +482,25 @@ TEST_F(PestFiles, ModelCommandRunsTheEngineInAFolderWithShellCharacters) {
     EXPECT_NE(std::system(run.c_str()), 0);
     EXPECT_FALSE(fs::exists(base / "called"));
     EXPECT_TRUE(fs::exists(base / "outside.mes"));
+}
+
+// The PEST files are written from the control data set as a run reads it:
+// a row refused there (a #dhmax of 3.5e38, which no single holds, 510)
+// ends the reading with INPUT 45 and writes nothing, where the run would
+// go on to the end of its input without the row; the largest value a
+// single holds, 3.4e38, is read.
+TEST_F(PestFiles, ARefusedRowOfTheControlDataSetWritesNoFile) {
+    for (const char* mantissa : {"3.4", "3.5"}) {
+        SCOPED_TRACE(mantissa);
+        PESTCOUPLING::reset();
+        clearOutput();
+        projecttest::writeControl(fs::path("data") / "demomode.dbf",
+                                  {{"#run"}, {"#dhmax", "", "", "", "", mantissa, "38"}});
+        const bool refused = std::string(mantissa) == "3.5";
+        EXPECT_EQ(PESTCOUPLING::INITVELDRA(true), !refused) << output();
+        EXPECT_EQ(output().find("Message  510 in INPUT") != std::string::npos, refused) << output();
+        EXPECT_EQ(output().find("Message   45 in INPUT") != std::string::npos, refused) << output();
+    }
 }
 
 TEST_F(PestFiles, TheWrittenModelCommandIsExecutableAndNamesTheProjectFolder) {

@@ -162,6 +162,18 @@ Model magnifiedStrip(int empty = 0) {
     return m;
 }
 
+// What a row on the magnifier's parent cell (cell 3) is refused with, in
+// this order: the table, its record and the cell's fields, 5511 and the
+// magnifier's cells to give it to; then the texts after.
+std::vector<std::string> parentRefusal(const std::string& table, int record, const std::vector<std::string>& after) {
+    std::vector<std::string> said = {
+        "Table " + table + ", record " + std::to_string(record) + ", field IS, JZ, MG:", "Message 5511 in INPUT",
+        "The cell of column    3, row    1, layer    1 of the global", "grid is the parent of magnifier mid      (   1)",
+        "Allowed: lupe 1, is 1 to 3, jz 1, mg 1 (the magnifier's cells of this cell)."};
+    said.insert(said.end(), after.begin(), after.end());
+    return said;
+}
+
 // The texts in the run's console, in their order.
 void saidInOrder(const ModelRun& run, const std::vector<std::string>& said) {
     size_t at = 0;
@@ -181,11 +193,7 @@ void saidInOrder(const ModelRun& run, const std::vector<std::string>& said) {
 // build without a volume (PAVIER 60).
 TEST(ParameterStorage, ARowNamesACellWithAVolume) {
     const CellCase cases[] = {
-        {"the magnifier's parent", "", 3, 1,
-         {"Table wrunparz.dbf, record 1, field IS, JZ, MG:", "Message 5511 in INPUT",
-          "The cell of column    3, row    1, layer    1 of the global",
-          "grid is the parent of magnifier mid      (   1)",
-          "Allowed: lupe 1, is 1 to 3, jz 1, mg 1 (the magnifier's cells of this cell).", "Message   45 in INPUT"}},
+        {"the magnifier's parent", "", 3, 1, parentRefusal("wrunparz.dbf", 1, {"Message   45 in INPUT"})},
         {"a cell of the magnifier", "1", 2, 0, {}},
         {"a cell the parameter table leaves inactive", "", 4, 0, {}},
     };
@@ -217,11 +225,9 @@ TEST(ParameterStorage, ARowNamesACellWithAVolume) {
 TEST(ParameterStorage, ATerrainRowNamesACellWithAVolume) {
     const CellCase cases[] = {
         {"the magnifier's parent", "", 3, 1,
-         {"Table wrunterr.dbf, record 3, field IS, JZ, MG:", "Message 5511 in INPUT",
-          "The cell of column    3, row    1, layer    1 of the global",
-          "grid is the parent of magnifier mid      (   1)",
-          "Allowed: lupe 1, is 1 to 3, jz 1, mg 1 (the magnifier's cells of this cell).",
-          "Table wrunterr.dbf, record 6, field IS, JZ, MG:", "Message 5511 in INPUT", "Message   45 in INPUT"}},
+         parentRefusal("wrunterr.dbf", 3,
+                       {"Table wrunterr.dbf, record 6, field IS, JZ, MG:", "Message 5511 in INPUT",
+                        "Message   45 in INPUT"})},
         {"a cell of the magnifier", "1", 2, 0, {}},
         {"a global cell the magnifier leaves", "", 4, 0, {}},
     };

@@ -74,7 +74,8 @@ Screens handFlows(const Screens& C) {
 // middle ("": blank); without layers the head row alone (its sohle alone,
 // kfk 1e-4 m/s). The layers of 20 m each lie below top (m).
 Model wellStrip(const std::vector<int>& layers, const std::string& middle, const std::string& alone = "-20.00",
-                double top = 40.0, const std::string& headBed = "10.00", const std::string& aloneLength = "") {
+                double top = 40.0, const std::string& headBed = "10.00", const std::string& aloneLength = "",
+                const std::string& screenPower = "-4") {
     Model m = wholerun::steadyStrip(kColumns);
     m.rows = kRows;
     m.layers = kLayers;
@@ -98,7 +99,7 @@ Model wellStrip(const std::vector<int>& layers, const std::string& middle, const
     const std::array<std::string, kLayers> sohle = {"20.00", middle, "-20.00"};
     for (const int mg : layers)
         m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", std::to_string(mg)},
-                                         {"ART", "b"}, {"KFK", kfk[static_cast<size_t>(mg - 1)]}, {"KEK", "-4"},
+                                         {"ART", "b"}, {"KFK", kfk[static_cast<size_t>(mg - 1)]}, {"KEK", screenPower},
                                          {"D_R", "0.10"}, {"FL", "20.00"},
                                          {"SOHLE", sohle[static_cast<size_t>(mg - 1)]}});
     return m;
@@ -156,6 +157,47 @@ TEST(WellScreens, AScreenAtZeroMetresDrawsInEveryOrderOfTheRows) {
         ASSERT_EQ(run.status, 0) << run.report();
         expectFlows(run, hand);
     } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// A screen above the well's level draws through its whole wetted length
+// down to that level, not to its own bottom: screens of 1e-6 m/s in layer 1
+// (from 20 m) and 4e-6 m/s in layer 3 (from -20 m), none in layer 2, C =
+// 2.3750e-5 and 9.5001e-5 m2/s, draw the well's 864 m3/d down to 13.681 m,
+// below layer 1's screen (its cells at 97.974 and 97.870 m, each screen
+// wetted over its whole 20 m by its cell's head): layer 1 gives C (h - HB)
+// = 2.3750e-5 x (97.974 - 13.681) m3/s = 172.97 m3/d, layer 3 691.03 m3/d,
+// together the rate. Drawn only to its bottom, C (h - 20 m), layer 1 would
+// give 160.0 m3/d.
+TEST(WellScreens, AScreenAboveTheWellsLevelDrawsDownToTheLevel) {
+    const Screens C = {screen(1e-6, 20.0), 0.0, screen(4e-6, 20.0)};
+    const wellstrip::LayeredHeads s = wellstrip::layeredHeads(kT, kV, {C.begin(), C.end()}, kRate);
+    const auto cellHead = [&s](int mg) {
+        return s.layers[static_cast<size_t>(mg - 1)][wellstrip::kWellRow - 1][wellstrip::kWellColumn - 1];
+    };
+    EXPECT_NEAR(s.level, 13.681, 5e-4);
+    EXPECT_NEAR(cellHead(1), 97.974, 5e-4);
+    EXPECT_NEAR(cellHead(3), 97.870, 5e-4);
+    const Screens hand = handFlows(C);
+    EXPECT_NEAR(hand[0] * 86400.0, 172.97, 0.005);
+    EXPECT_NEAR(hand[2] * 86400.0, 691.03, 0.005);
+    EXPECT_NEAR(C[0] * (cellHead(1) - 20.0) * 86400.0, 160.0, 0.05);
+    const ModelRun run = wholerun::runModel(wellStrip({1, 3}, "0.00", "-20.00", 40.0, "10.00", "", "-6"),
+                                            "well_screens_above_level");
+    ASSERT_EQ(run.status, 0) << run.report();
+    expectFlows(run, hand);
+    // Each screen's row: its cell's head, the well's level and its flow
+    // C (H - HB) by its own H and HB.
+    for (const wholerun::Record& r : run.where("202002.01", "rbru", "NAME", "bwl")) {
+        if (r.at("MG").empty()) {
+            EXPECT_NEAR(ModelRun::number(r, "HB"), s.level, 0.01);
+            continue;
+        }
+        const int mg = std::stoi(r.at("MG"));
+        const double H = ModelRun::number(r, "H"), HB = ModelRun::number(r, "HB");
+        EXPECT_NEAR(H, cellHead(mg), 0.002) << mg;
+        EXPECT_NEAR(HB, s.level, 0.01) << mg;
+        EXPECT_NEAR(-ModelRun::number(r, "Q"), C[static_cast<size_t>(mg - 1)] * (H - HB) * 86400.0, 0.05) << mg;
+    }
 }
 
 // A blank sohle of layer 2's row is the head row's 10 m, before and after

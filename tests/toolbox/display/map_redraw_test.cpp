@@ -32,6 +32,7 @@
 #include "toolbox/display/label_placement.h"
 #include "tests/support/page_fixture.h"
 #include "tests/support/plot_readers.h"
+#include "tests/support/value_labels.h"
 #include "tests/support/sample_object.h"
 #include "tests/support/screen_recorder.h"
 #include "tests/support/section_exports.h"
@@ -532,15 +533,11 @@ TEST_F(MapRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
         {1, 1, 2, -1, 2, 9.0f, "M1", {xa}, {y0 + 8000.0}},
         {1, 1, 2, -1, 2, 6.0f, "M2", {xa}, {y0 + 8000.0 + 2.0 * h - 1.0}},
     });
-    const std::multiset<std::string> kept = {"H1", "+12.0", "H2", "-3.5", "V1", "+5.0", "V2",
-                                             "-0.5", "N1", "+7.0", "M1", "+9.0"};
+    const std::multiset<std::string>& kept = valuelabels::kKept;
     DRAW.device = kDeviceScreen;
     redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
     ASSERT_EQ(status, 0);
-    EXPECT_FALSE(valueLabelsNear(3.0 * w + 1.0, 0.0));
-    EXPECT_TRUE(valueLabelsNear(3.0 * w - 1.0, 0.0));
-    EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
-    EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
+    valuelabels::expectNearAtTheLetters(w, h);
 
     const auto label = isValueLabelText;
     EXPECT_EQ(epsTexts(x0, x0 + 10000.0, y0, y0 + 10000.0, label), kept);

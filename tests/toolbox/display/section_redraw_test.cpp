@@ -37,6 +37,7 @@
 #include "tests/support/dgn_seed.h"
 #include "tests/support/line_pieces.h"
 #include "tests/support/plot_readers.h"
+#include "tests/support/value_labels.h"
 
 namespace {
 
@@ -375,13 +376,9 @@ TEST_F(SectionRedraw, TheEpsKeepsTheValueLabelsTheWindowKeepsAtTheLimit) {
            {1, 2, -1, 2, 8.0f, "N2", {600 + 3.0 * w - 1.0}, {1200}},
            {1, 2, -1, 2, 9.0f, "M1", {1600}, {1100}},
            {1, 2, -1, 2, 6.0f, "M2", {1600}, {1100 + 2.0 * h - 1.0}}});
-    const std::multiset<std::string> kept = {"H1", "+12.0", "H2", "-3.5", "V1", "+5.0", "V2",
-                                             "-0.5", "N1", "+7.0", "M1", "+9.0"};
+    const std::multiset<std::string>& kept = valuelabels::kKept;
     ASSERT_EQ(redraw(kDeviceScreen), 0);
-    EXPECT_FALSE(valueLabelsNear(3.0 * w + 1.0, 0.0));
-    EXPECT_TRUE(valueLabelsNear(3.0 * w - 1.0, 0.0));
-    EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
-    EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
+    valuelabels::expectNearAtTheLetters(w, h);
     DRAW.page = DRAW.plan;
     ASSERT_EQ(redraw(kDeviceEps), 0);
     EXPECT_NEAR(DRAW.charHeight, 1.4f * DRAW.askedTextHeight, 1e-3 * DRAW.charHeight);

@@ -24,6 +24,7 @@
 #include "tests/support/page_fixture.h"
 #include "toolbox/compose/pagefurniture.h"
 #include "tests/support/plot_readers.h"
+#include "tests/support/value_labels.h"
 #include "toolbox/util/tlv_dates.h"
 
 namespace {
@@ -562,14 +563,10 @@ TEST_F(TimeDrawers, TheValueLabelsOfTheWindowOnEveryPlotDevice) {
     add(1, 1, 8.0f, 0, -1, 2, "N2", {day(x0 + 3.0 * w - 1.0)}, {value(yb)});
     add(1, 1, 9.0f, 0, -1, 2, "M1", {day(x1)}, {value(yb)});
     add(1, 1, 6.0f, 0, -1, 2, "M2", {day(x1)}, {value(yb + 2.0 * h - 1.0)});
-    const std::multiset<std::string> kept = {"H1", "+12.0", "H2", "-3.5", "V1", "+5.0", "V2",
-                                             "-0.5", "N1", "+7.0", "M1", "+9.0"};
+    const std::multiset<std::string>& kept = valuelabels::kKept;
     drawPlot(status);
     ASSERT_EQ(status, 0);
-    EXPECT_FALSE(valueLabelsNear(3.0 * w + 1.0, 0.0));
-    EXPECT_TRUE(valueLabelsNear(3.0 * w - 1.0, 0.0));
-    EXPECT_FALSE(valueLabelsNear(0.0, 2.0 * h + 1.0));
-    EXPECT_TRUE(valueLabelsNear(0.0, 2.0 * h - 1.0));
+    valuelabels::expectNearAtTheLetters(w, h);
     const auto label = isValueLabelText;
 
     DRAW.device = kDeviceEps;

@@ -56,6 +56,18 @@ class Ztopara : public ToolProjectFixture {
                                 {"8", "0", "0", "99.000", "", "h", "", "", "", ""},
                                 {"9", "150", "50", "99.000", "", "i", "", "", "s", ""}});
     }
+    // Chooses the mean of the points (the action Mittelwert) for the run.
+    void chooseMean() {
+        select(1082, 1);
+        ok();
+    }
+    // Runs Ztopara on the point table: its status.
+    int32_t run() {
+        std::string file = points_.string();
+        int32_t status = -1;
+        ZTOPAR(file, status);
+        return status;
+    }
     fs::path points_, table_;
 };
 
@@ -64,18 +76,14 @@ class Ztopara : public ToolProjectFixture {
 TEST_F(Ztopara, TheMeanOfTheKeptPointsIntoTheChosenLayers) {
     auto meanRun = [&] {
         screen().boxes.clear();
-        select(1082, 1);  // Mittelwert
-        ok();
+        chooseMean();
         pressLabelled("yes");  // add to the values there
         select(1169, 1);
         ok();
         select(1106, 1);  // layers 1 to 2
         select(1106, 2);
         ok();
-        std::string file = points_.string();
-        int32_t status = -1;
-        ZTOPAR(file, status);
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(run(), 0);
         EXPECT_TRUE(window().scriptDone());
     };
     meanRun();
@@ -131,13 +139,9 @@ TEST_F(Ztopara, TheTablesOffered) {
     // Nothing to do without any.
     for (const auto& e : fs::directory_iterator(folder_ / "database"))
         if (e.path().filename().string().starts_with("projpar")) fs::remove(e.path());
-    select(1082, 1);
-    ok();
+    chooseMean();
     pressLabelled("yes");
-    std::string file = points_.string();
-    int32_t status = -1;
-    ZTOPAR(file, status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(run(), 0);
     EXPECT_TRUE(boxShown("Nothing to do!"));
 }
 
@@ -147,12 +151,8 @@ TEST_F(Ztopara, AWrongStructureOrAnUnreadableRowWritesNothing) {
     narrow[3].width = 6;  // z 6 wide with a zexp field
     narrow[3].decimals = 2;
     tooltables::writeTable(points_, narrow, {{"1", "10", "10", "2.00", "", "a", "", "", "", ""}});
-    select(1082, 1);
-    ok();
-    std::string file = points_.string();
-    int32_t status = -1;
-    ZTOPAR(file, status);
-    EXPECT_EQ(status, 1);
+    chooseMean();
+    EXPECT_EQ(run(), 1);
     EXPECT_TRUE(boxShown("The field ZEXP is 3 characters wide, where this")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("action takes 3 (with Z of 7)")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("survey.dbf")) << testing::PrintToString(boxTexts());
@@ -164,20 +164,16 @@ TEST_F(Ztopara, AWrongStructureOrAnUnreadableRowWritesNothing) {
     tooltables::writeTable(points_, noZ, {{"1", "10", "10", "", "a", "", "", "", ""}});
     TLV::CATCLS();
     screen().boxes.clear();
-    select(1082, 1);
-    ok();
-    ZTOPAR(file, status);
-    EXPECT_EQ(status, 1);
+    chooseMean();
+    EXPECT_EQ(run(), 1);
     EXPECT_TRUE(boxShown("Field Z is missing, dBASE file:")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("survey.dbf")) << testing::PrintToString(boxTexts());
     EXPECT_EQ(fileContent(table_), before);
 
     tooltables::writeTable(points_, kPoints, {{"1", "10", "1x", "2.000", "", "a", "", "", "", ""}});
     TLV::CATCLS();
-    select(1082, 1);
-    ok();
-    ZTOPAR(file, status);
-    EXPECT_EQ(status, 1);
+    chooseMean();
+    EXPECT_EQ(run(), 1);
     EXPECT_TRUE(boxShown("I/O-error during read:"));
     EXPECT_EQ(fileContent(table_), before);
 }
@@ -209,8 +205,7 @@ TEST_F(Ztopara, ThePointNumberWidths) {
         tooltables::writeTable(points_, fields, rows);
         screen().boxes.clear();
         TLV::CATCLS();
-        select(1082, 1);
-        ok();
+        chooseMean();
         if (c.runs) {
             pressLabelled("yes");
             select(1169, 1);
@@ -218,9 +213,7 @@ TEST_F(Ztopara, ThePointNumberWidths) {
             select(1106, 1);
             ok();
         }
-        std::string file = points_.string();
-        int32_t status = -1;
-        ZTOPAR(file, status);
+        const int32_t status = run();
         if (c.runs) {
             EXPECT_EQ(status, 0);
             bool seen = false;
@@ -250,12 +243,8 @@ TEST_F(Ztopara, ThePointNumberWidths) {
         tooltables::writeTable(points_, fields, {{"1", "10", "10", "2.000", "", "a", "", "", "", ""}});
         screen().boxes.clear();
         TLV::CATCLS();
-        select(1082, 1);
-        ok();
-        std::string file = points_.string();
-        int32_t status = -1;
-        ZTOPAR(file, status);
-        EXPECT_EQ(status, 1);
+        chooseMean();
+        EXPECT_EQ(run(), 1);
         EXPECT_TRUE(boxShown("Das Feld PUNKT ist " + std::to_string(width) + " Zeichen breit, diese Aktion"))
             << testing::PrintToString(boxTexts());
     }
