@@ -951,7 +951,13 @@ void showValues(const Dialog& dialog, DialogWidgets& d, int32_t skip) {
                 break;
             }
             default:
-                if (fresh || c.text != s.text) w->copy_label(c.text.c_str());
+                if (!fresh && c.text == s.text) break;
+                w->copy_label(c.text.c_str());
+                // A group's frame draws no background of its own: the
+                // window draws its place afresh, or the old caption would
+                // stay under the new one until the window is drawn whole.
+                if (!fresh && c.layout.kind == ControlKind::Group && w->window() != nullptr)
+                    w->window()->damage(FL_DAMAGE_ALL, w->x(), w->y(), w->w(), w->h());
                 break;
         }
         was->second = c;

@@ -28,6 +28,7 @@
 #include "toolbox/plotdev/grvprim.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
+#include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/display/isoshuk.h"
 #include "toolbox/display/label_placement.h"
 #include "tests/support/page_fixture.h"
@@ -234,6 +235,36 @@ class MapRedraw : public PageFixture {
         GRAOPIWS(0, status);
         if (status != 0) return;
         redraw(file("plan.tlv"), x0, x1, y0, y1, status);
+        GRASTP();
+    }
+    // The map of the window on a plot file's device (plan.eps, plan.gl2) at
+    // the page's letters.
+    void toPlotFile(int32_t device, double x0, double x1, double y0, double y1, int32_t& status) {
+        DRAW.device = device;
+        DRAW.page = DRAW.plan;
+        setGraphicFileName(file("plan.tlv"));
+        GRAOPIWS(0, status);
+        if (status != 0) return;
+        redraw(file("plan.tlv"), x0, x1, y0, y1, status);
+        GRASTP();
+    }
+    // The map of the window given to the DGN device, into the file dgn:
+    // a seed beside the plot, the results folder for the colour table, its
+    // elements without layer names on the layer tlvself.
+    void toDgn(const std::string& dgn, double x0, double x1, double y0, double y1, int32_t& status) {
+        const std::string folder = std::filesystem::path(file("plan.tlv")).parent_path().string();
+        std::ofstream(file("filname")) << "geoout   " << folder << "\n";
+        resetFilename();
+        writeMetreSeed(file("seed_v7.dgn"));
+        DRAW.device = kDeviceDgn;
+        DRAW.page = DRAW.plan;
+        PLOTDEV::DGNSET.outputName = dgn;
+        PLOTDEV::GRNLAYER(false, withoutLayer(), status);
+        if (status != 0) return;
+        GRAOPIWS(0, status);
+        if (status != 0) return;
+        redraw(file("plan.tlv"), x0, x1, y0, y1, status);
+        EXPECT_EQ(PLOTDEV::DGNDEV.status, 0);
         GRASTP();
     }
     // The map of the window on the EPS at the page's letters (the screen
@@ -621,6 +652,185 @@ TEST_F(MapRedraw, TheEpsAsksAFittedTextAtTheWindowsHeight) {
     EXPECT_NEAR(fontBefore("Wide"), 1.4 * 156.25, 0.01);
     EXPECT_NEAR(fontBefore("Lake"), 1.4 * 300.0 / (7.0 / 6.0 * 5.0), 0.01);
     EXPECT_NEAR(fontBefore("Lake"), 72.0, 0.01);
+}
+
+// A line file's text elements of size value 1e36 are fitted to their line,
+// at most to the standard height (a text of value 1), alike in the window
+// and in every file of the map: the one share of the window's letters
+// (6/7 as wide as high) decides the height each device is asked. By hand,
+// in the window of the map of 6 km square (12 pixels of 6000 / 768 m), the
+// standard letters stand 93.75 m high; "FIT1" (4 letters) over a line of
+// 300 m is fitted to 300 x 6/7 / 4 = 64.29 m; "FIT2" over 1000 m would take
+// 214.3 m and "FIT3" over 3000 m 642.9 m, both more than the standard, and
+// stand at 93.75 m, as "FIX50" of value 50 (a factor above 10 counts as 1)
+// over 2000 m. The window's raster: FIT1 as wide as 64.29 / 93.75 = 0.686
+// of FIT2, FIT2 and FIT3 as wide as each other, FIT2, FIT3 and FIX50 as
+// high. The EPS (read back as the font before each text) at 1.4 times:
+// 90.0 and 131.25 m; the DXF's TEXT heights read by ezdxf, the DGN's text
+// sizes read by GDAL and the HP-GL/2's character heights (SI, cm on the
+// paper of the plot scale) 64.29 and 93.75 m.
+TEST_F(MapRedraw, ALineFilesFittedTextsStandAtTheSameHeightOnEveryDevice) {
+    if (!onPath("gs")) GTEST_FAIL() << "Ghostscript (gs) is needed to read the EPS";
+    if (!onPath("ogrinfo")) GTEST_FAIL() << "GDAL (ogrinfo) is needed to read the DGN";
+    const double x0 = 4590000.0, y0 = 5710000.0;
+    std::ofstream(file("texts.lin"))
+        << "     5   1 -1.00000E+38   0   0   0     i\n"
+           "4590000.00000 5710000.00000\n4596000.00000 5710000.00000\n4596000.00000 5716000.00000\n"
+           "4590000.00000 5716000.00000\n4590000.00000 5710000.00000\n"
+           "     2   1  1.00000E+36   0   0    3   FIT1\n4591350.00000 5712500.00000\n4591650.00000 5712500.00000\n"
+           "     2   1  1.00000E+36   0   0    3   FIT2\n4591000.00000 5713500.00000\n4592000.00000 5713500.00000\n"
+           "     2   1  1.00000E+36   0   0    3   FIT3\n4592000.00000 5714500.00000\n4595000.00000 5714500.00000\n"
+           "     2   1  5.00000E+01   0   0    3   FIX50\n4592500.00000 5711500.00000\n4594500.00000 5711500.00000\n";
+    std::vector<Element> elements;
+    {
+        std::string name = file("texts.lin");
+        std::vector<double> x(10), y(10);
+        for (;;) {
+            Element e{};
+            int32_t status = 0;
+            ISOBLNRD(name, e.np, e.pen, e.value, e.colour, e.type, e.kind, e.text, x, y, status);
+            ASSERT_EQ(status, 0);
+            if (e.np <= 0) break;
+            e.x.assign(x.begin(), x.begin() + e.np);
+            e.y.assign(y.begin(), y.begin() + e.np);
+            elements.push_back(e);
+        }
+        std::string close = "close";
+        int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0, status = 0;
+        float value = 0.0f;
+        std::string text;
+        ISOBLNRD(close, np, pen, value, first, second, kind, text, x, y, status);
+    }
+    ASSERT_EQ(elements.size(), 5u);
+    build(elements);
+    const double t = 93.75, fitted = 300.0 * 6.0 / 7.0 / 4.0;
+    EXPECT_NEAR(fitted, 64.29, 0.01);
+    const std::map<std::string, double> expected = {{"FIT1", fitted}, {"FIT2", t}, {"FIT3", t}, {"FIX50", t}};
+    // The heights a file holds against the hand values, each as the file
+    // writes it (rounded by its form).
+    const auto near = [&](const std::map<std::string, double>& seen, const std::function<double(double)>& form,
+                          const char* what) {
+        for (const auto& [text, height] : expected) {
+            const auto it = seen.find(text);
+            ASSERT_NE(it, seen.end()) << text << " not in the " << what;
+            EXPECT_NEAR(it->second, form(height), 1e-3) << text << " in the " << what;
+        }
+    };
+
+    int32_t status = -1;
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 6000.0, y0, y0 + 6000.0, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(DRAW.labelLetterSize, t, 1e-3);
+    // The drawn pixels of a text: the extent of those within 450 m of its
+    // middle along the line and 120 m across it, clear of the grid lines
+    // (every 1000 m).
+    const PLATFORM::Raster screen = raster();
+    const auto extent = [&](double xm, double y, int32_t& width, int32_t& height) {
+        int32_t ax = 0, ay = 0, bx = 0, by = 0;
+        pixelOf(xm - 450.0, y - 120.0, ax, ay);
+        pixelOf(xm + 450.0, y + 120.0, bx, by);
+        int32_t left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+        for (int32_t j = std::max(0, std::min(ay, by)); j <= std::min(screen.height() - 1, std::max(ay, by)); ++j)
+            for (int32_t i = std::max(0, std::min(ax, bx)); i <= std::min(screen.width() - 1, std::max(ax, bx)); ++i)
+                if (screen.at(i, j) != colour(90)) {
+                    left = std::min(left, i), right = std::max(right, i);
+                    top = std::min(top, j), bottom = std::max(bottom, j);
+                }
+        width = right - left + 1;
+        height = bottom - top + 1;
+    };
+    int32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0, w3 = 0, h3 = 0, w50 = 0, h50 = 0;
+    extent(x0 + 1500.0, y0 + 2500.0, w1, h1);
+    extent(x0 + 1500.0, y0 + 3500.0, w2, h2);
+    extent(x0 + 3500.0, y0 + 4500.0, w3, h3);
+    extent(x0 + 3500.0, y0 + 1500.0, w50, h50);
+    EXPECT_GT(w2, 20) << "FIT2 not drawn in the window";
+    EXPECT_LT(w2, 60) << "more than FIT2 in its place";
+    EXPECT_NEAR(static_cast<double>(w1) / w2, fitted / t, 0.08) << w1 << " and " << w2 << " pixels";
+    EXPECT_NEAR(w3, w2, 1);
+    EXPECT_NEAR(h3, h2, 1);
+    EXPECT_NEAR(h50, h2, 1);
+
+    // The EPS.
+    toPlotFile(kDeviceEps, x0, x0 + 6000.0, y0, y0 + 6000.0, status);
+    ASSERT_EQ(status, 0);
+    std::map<std::string, double> eps;
+    for (const auto& [text, height] : expected) eps[text] = epsFontBefore(file("plan.eps"), text);
+    near(eps, [](double h) { return 1.4 * h; }, "EPS");
+    // Each of them on the page Ghostscript reads.
+    std::vector<std::string> missing;
+    const auto element = [&](const std::string& text) { return expected.count(text) == 1; };
+    EXPECT_EQ(epsTextsRead(file("plan.eps"), file("plan.txt"), element, missing).size(), 4u);
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing) << " not on Ghostscript's page";
+
+    // The DXF: every TEXT of its files with its height.
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 6000.0, y0, y0 + 6000.0, status);
+    toDxf(x0, x0 + 6000.0, y0, y0 + 6000.0, status);
+    ASSERT_EQ(status, 0);
+    std::ofstream(file("heights.py")) << "import sys, ezdxf\n"
+                                         "for f in sys.argv[1:]:\n"
+                                         "    for e in ezdxf.readfile(f).modelspace().query('TEXT'):\n"
+                                         "        print(e.dxf.text.strip(), e.dxf.height)\n";
+    std::vector<std::string> read = {"/usr/bin/python3", file("heights.py")};
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(file("plan.tlv")).parent_path()))
+        if (f.path().extension() == ".dxf") read.push_back(f.path().string());
+    ASSERT_GT(read.size(), 2u);
+    ASSERT_EQ(runCaptured(read, file("heights.txt")), 0) << readText(file("heights.txt"));
+    std::map<std::string, double> dxf;
+    {
+        std::istringstream in(readText(file("heights.txt")));
+        for (std::string l; std::getline(in, l);)
+            if (const size_t blank = l.rfind(' '); blank != std::string::npos)
+                dxf[l.substr(0, blank)] = std::atof(l.c_str() + blank + 1);
+    }
+    // ezdxf gives the height to 3 decimals.
+    near(dxf, [](double h) { return std::round(1000.0 * h) / 1000.0; }, "DXF");
+
+    // The DGN: the size of each text in GDAL's style of its feature.
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 6000.0, y0, y0 + 6000.0, status);
+    toDgn(file("texts.dgn"), x0, x0 + 6000.0, y0, y0 + 6000.0, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("texts.dgn")}, file("texts.dgn.txt")), 0);
+    std::map<std::string, double> dgn;
+    {
+        std::istringstream in(readText(file("texts.dgn.txt")));
+        for (std::string l; std::getline(in, l);) {
+            const size_t label = l.find("LABEL(");
+            const size_t s = l.find(",s:", label);
+            if (label == std::string::npos || s == std::string::npos) continue;
+            const size_t q0 = l.find("t:\"", label), q1 = q0 == std::string::npos ? q0 : l.find('"', q0 + 3);
+            if (q1 == std::string::npos) continue;
+            dgn[FIXEDTEXT::trimRight(l.substr(q0 + 3, q1 - q0 - 3))] = std::atof(l.c_str() + s + 3);
+        }
+    }
+    // GDAL's style gives the size in whole metres, cut.
+    near(dgn, [](double h) { return std::floor(h); }, "DGN");
+
+    // The HP-GL/2: the character size in force at each label.
+    DRAW.device = kDeviceScreen;
+    redraw(file("plan.tlv"), x0, x0 + 6000.0, y0, y0 + 6000.0, status);
+    toPlotFile(kDeviceHpgl, x0, x0 + 6000.0, y0, y0 + 6000.0, status);
+    ASSERT_EQ(status, 0);
+    DRAW.device = kDeviceScreen;
+    std::vector<std::string> problems;
+    std::map<std::string, double> hpgl;
+    double centimetres = 0.0;
+    for (const hpgl::Command& c : hpgl::parse(readText(file("plan.gl2")), &problems)) {
+        if (c.name == "SI") {
+            const std::vector<double> v = hpgl::numbers(c.params);
+            if (v.size() == 2) centimetres = v[1];
+        } else if (c.name == "LB") {
+            hpgl[FIXEDTEXT::trimRight(c.params)] = centimetres * DRAW.plotScale / 100.0;
+        }
+    }
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    // SI gives the height in cm on the paper to 3 decimals: at 1:25000
+    // 0.257 cm (64.25 m) and 0.375 cm.
+    EXPECT_EQ(DRAW.plotScale, 25000);
+    near(hpgl, [](double h) { return std::round(h * 100.0 / 25000.0 * 1000.0) / 1000.0 * 250.0; }, "HP-GL/2");
 }
 
 // The list of value labels holds 250 positions; the 251st overwrites the
@@ -1118,23 +1328,9 @@ TEST_F(MapRedraw, WholeRedrawOnScreenObjectFileEpsAndDxf) {
         EXPECT_TRUE(any);
     }
     if (onPath("ogrinfo")) {
-        // The DGN export: a seed beside the plot, the results folder for
-        // the colour table.
-        const std::string folder = std::filesystem::path(file("plan.tlv")).parent_path().string();
-        std::ofstream(file("filname")) << "geoout   " << folder << "\n";
-        resetFilename();
-        writeMetreSeed(file("seed_v7.dgn"));
-        DRAW.device = kDeviceDgn;
-        DRAW.page = DRAW.plan;
-        PLOTDEV::DGNSET.outputName = file("plan.dgn");
-        PLOTDEV::GRNLAYER(false, withoutLayer(), status);
+        // The DGN export.
+        toDgn(file("plan.dgn"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
         ASSERT_EQ(status, 0);
-        GRAOPIWS(0, status);
-        ASSERT_EQ(status, 0);
-        redraw(file("plan.tlv"), x0, x0 + 10000.0, y0, y0 + 10000.0, status);
-        ASSERT_EQ(status, 0);
-        EXPECT_EQ(PLOTDEV::DGNDEV.status, 0);
-        GRASTP();
         EXPECT_TRUE(sameBlock(before));
         const std::string listing = file("plan.dgn.txt");
         ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", file("plan.dgn")}, listing), 0) << readText(listing);

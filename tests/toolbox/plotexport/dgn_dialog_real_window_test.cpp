@@ -7,18 +7,21 @@
 // The test is skipped only when no X server can be started at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
 #include <thread>
 
 #include "tests/support/plot_export_fixture.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/x_server.h"
 #include "toolbox/plotexport/dgnplot.h"
 #include "toolbox/dialog/getisol.h"
 #include "toolbox/dialog/optdlg_state.h"
 #include "toolbox/platform/plt_fltk.h"
 #include "tests/support/x_leak_suppressions.h"
+#include "toolbox/dialog/optdlg_common.h"
 
 namespace {
 
@@ -122,6 +125,103 @@ TEST_F(DgnDialogRealWindow, ThePlotSettingsOrientationLabelFitsInBothLanguages) 
         cases.push_back({2, {"Eingabe"}, settings(kind, plotter)});
     }
     expectEveryLabelFits(x, folder(), cases);
+}
+
+// The pixels of the scale caption's line in the group box 1118 of the plot
+// settings dialog (x 10, y 10, 520 wide), inside its frame and above the
+// scale and height fields (y 36), of the dialog shown under one of the
+// titles while show runs; act runs on the drawn dialog before the look
+// and is then waited on to change that line. Escape ends the dialog.
+PLATFORM::Raster captionLine(XServer& x, const std::filesystem::path& folder, const std::vector<std::string>& titles,
+                             const std::function<void()>& show, const std::function<void(Window)>& act = {}) {
+    constexpr int kLeft = 13, kTop = 13, kWidth = 514, kHeight = 22;
+    PLATFORM::Raster line;
+    const int result = PLATFORM::runInWindow([&] {
+        std::thread helper([&] {
+            Window w = 0;
+            xtest::waitUntil([&] {
+                for (const std::string& t : titles)
+                    if (w == 0) w = x.find(t);
+                return w != 0 && x.viewable(w);
+            });
+            if (w == 0 || !x.viewable(w)) return;
+            x.waitDrawn(w);
+            const PLATFORM::Raster first = x.capture(w, kLeft, kTop, kWidth, kHeight);
+            if (act) {
+                act(w);
+                x.waitChanged(w, kLeft, kTop, first);
+            }
+            line = x.waitSettled(w, kLeft, kTop, kWidth, kHeight, [](const PLATFORM::Raster&) { return true; });
+            EXPECT_TRUE(x.pressAndWaitGone(w, {"Escape"}, (folder / "xdotool.txt").string()));
+        });
+        show();
+        helper.join();
+        return 3;
+    });
+    EXPECT_EQ(result, 3);
+    return line;
+}
+
+// After a paper is picked from the list (Format A2, the third line, of the
+// list at x 10, y 158) the scale caption is written anew, by hand " Scale
+// 1:", 29 blanks and "Character height in mm" (German "Maßstab  1:", 31
+// blanks, "Schrifthöhe in mm"), where the dialog first showed it with 16
+// (25) blanks. Its line then holds that caption alone, pixel for pixel as
+// a fresh dialog of the template shows it: before, the frame of the group
+// box, which draws no background, kept the first caption under the new one
+// until the window was drawn whole. The line is not blank, and the pick
+// changed it.
+TEST_F(DgnDialogRealWindow, TheScaleCaptionStandsOnceAfterAPaperIsPicked) {
+    XServer x((folder() / "xvfb.txt").string());
+    if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the real dialog is not tested.";
+    const ScopedVariable display("DISPLAY", x.name().c_str());
+    ASSERT_TRUE(PLATFORM::displayAvailable());
+    struct CaptionCase {
+        int32_t language;
+        std::string kind, title, caption;
+    };
+    const std::vector<CaptionCase> cases = {
+        {1, "shp", "Input", " Scale 1:" + std::string(29, ' ') + "Character height in mm"},
+        {2, "shp", "Eingabe", "Ma\xDFstab  1:" + std::string(31, ' ') + "Schrifth\xF6he in mm"},
+        {1, "dxf", "Input", " Scale 1:" + std::string(29, ' ') + "Character height in mm"}};
+    for (const CaptionCase& c : cases) {
+        SCOPED_TRACE(c.kind + (c.language == 1 ? " English" : " German"));
+        INSTALL.language = c.language;
+        PLATFORM::Raster shown;
+        int32_t status = 0;
+        const PLATFORM::Raster picked = captionLine(
+            x, folder(), {c.title},
+            [&] {
+                OPTDLG::resetOptionDialogs();
+                OPTDLG::PlotQuestions q;
+                q.paper = 4;
+                q.characterHeight = 1.75f;
+                OPTDLG::GETISOL(0.0, 2000.0, 0.0, 1000.0, q, c.kind, status);
+            },
+            [&](Window w) {
+                shown = x.capture(w, 13, 13, 514, 22);
+                EXPECT_TRUE(x.clickAndWaitChange(w, 50, 200, (folder() / "xdotool.txt").string()));
+            });
+        EXPECT_EQ(status, -1);
+        const PLATFORM::Raster fresh = captionLine(x, folder(), {c.title}, [&] {
+            auto d = OPTDLG::create(c.language == 1 ? 222 : 122);
+            ASSERT_NE(d, nullptr);
+            d->setText(1118, c.caption);
+            EXPECT_EQ(d->run(), PLATFORM::kCancel);
+        });
+        ASSERT_GT(fresh.width(), 0);
+        ASSERT_GT(picked.width(), 0);
+        const PLATFORM::Pixel ground = fresh.at(0, 0);
+        const auto written = std::count_if(fresh.pixels().begin(), fresh.pixels().end(),
+                                           [&](PLATFORM::Pixel p) { return p != ground; });
+        EXPECT_GT(written, 100) << "the fresh dialog's caption line is blank";
+        EXPECT_NE(shown, picked) << "the pick did not write the caption anew";
+        int64_t differing = 0;
+        for (size_t k = 0; k < fresh.pixels().size(); ++k)
+            if (fresh.pixels()[k] != picked.pixels()[k]) ++differing;
+        EXPECT_EQ(differing, 0) << "pixels of the caption line unlike the fresh dialog's";
+    }
+    INSTALL.language = 1;
 }
 
 }  // namespace

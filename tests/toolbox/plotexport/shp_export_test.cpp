@@ -144,6 +144,51 @@ TEST(ShapeRings, PolygonRingsAreMadeClockwise) {
     EXPECT_EQ(SHAPE::projectionOfEpsg(31468), 0);
 }
 
+// A line file's text elements, fitted to their line (value 1e36: "FIT1"
+// over 300 m, "FIT2" over 1000 m, "FIT3" over 3000 m) or of value 50
+// ("FIX50" over 2000 m), exported at 1:50000: each is one point of the
+// shapefile of points, at the middle of its line (anchor 1), its text in
+// the field TEXT, as GDAL reads it. A point holds no size of its text.
+TEST_F(ShapeExport, ALineFilesTextsAreEachOnePointWithItsText) {
+    if (!onPath("ogrinfo")) GTEST_FAIL() << "GDAL (ogrinfo) is needed to read the shapefiles";
+    const double x0 = 4590000.0, y0 = 5710000.0;
+    const auto along = [&](const char* text, float value, double xa, double xb, double y) {
+        return Element{2, 1, 0, 0, 3, value, text, {x0 + xa, x0 + xb}, {y0 + y, y0 + y}};
+    };
+    build({frame(x0, x0 + 6000.0, y0, y0 + 6000.0), along("FIT1", 1.0e36f, 1350.0, 1650.0, 2500.0),
+           along("FIT2", 1.0e36f, 1000.0, 2000.0, 3500.0), along("FIT3", 1.0e36f, 2000.0, 5000.0, 4500.0),
+           along("FIX50", 50.0f, 2500.0, 4500.0, 1500.0)});
+    ok();
+    type(1115, "50000");
+    check(1127, false);
+    ok();
+    ASSERT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone());
+    const std::string points = shapefileOf("tlvself", 'p');
+    ASSERT_FALSE(points.empty()) << ::testing::PrintToString(folderEntries(folder()));
+    const std::string out = file("points.txt");
+    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", points}, out), 0) << readText(out);
+    // Each text with the point after it.
+    std::map<std::string, std::vector<std::string>> seen;
+    std::istringstream in(readText(out));
+    std::string text;
+    for (std::string l; std::getline(in, l);) {
+        if (const size_t at = l.find("TEXT (String) = "); at != std::string::npos) text = l.substr(at + 16);
+        if (const size_t at = l.find("POINT ("); at != std::string::npos && !text.empty()) {
+            seen[text].push_back(l.substr(at));
+            text.clear();
+        }
+    }
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"FIT1", {"POINT (4591500 5712500)"}},
+        {"FIT2", {"POINT (4591500 5713500)"}},
+        {"FIT3", {"POINT (4593500 5714500)"}},
+        {"FIX50", {"POINT (4593500 5711500)"}}};
+    for (const auto& [t, where] : expected) {
+        EXPECT_EQ(seen[t], where) << t << "\n" << readText(out).substr(0, 4000);
+    }
+}
+
 TEST_F(ShapeExport, TheMapsLayersReadBackByShapelibAndGdal) {
     map();
     answer(false);
