@@ -297,6 +297,10 @@ struct PartBuffers {
     std::vector<DBASE::Request> fields;
     std::vector<char> records;
     int32_t templates = 0;
+    // The entries hold a record that the decoder decoded (the readers see
+    // them only as constant), so that the next decode keeps the cleared
+    // entries of the requests the table has not.
+    bool decoded = false;
 };
 
 }  // namespace
@@ -353,7 +357,10 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
             if (!decoder.read(at, n, b.records.data())) return false;
             for (int32_t r = 0; r < n; ++r) {
                 if (some && !parts.wanted(at + r)) continue;
-                if (!decoder.decode(b.records.data() + static_cast<size_t>(r) * l, b.fields)) return false;
+                if (!decoder.decode(b.records.data() + static_cast<size_t>(r) * l, b.fields, b.decoded))
+                    return false;
+                // (Written once: the parts' buffers lie side by side.)
+                if (!b.decoded) b.decoded = true;
                 const std::span<const DBASE::Request> fields(b.fields);
                 if (TABLETEMPLATE(table, fields)) {
                     if (!some) ++b.templates;
