@@ -278,6 +278,9 @@ struct RowPart {
     std::vector<std::array<char, 4>> fresh;
     std::unordered_set<int32_t> seen;  // the packed names of fresh
     bool flags[3] = {false, false, false};
+    // The packed name a row of the part classified last: in the list or in
+    // seen, so that the next row of the same class looks up neither.
+    int32_t last = 0;
 };
 
 // What a parameter table reader adds to the common reading: the definition
@@ -715,10 +718,13 @@ struct RowTest {
         const int32_t name = BalanceClasses::nameOf(field, high);
         if (high) {
             plain = false;
-        } else if (name != 0 && classes.number(name) < 0 && part.seen.insert(name).second) {
-            std::array<char, 4> four = {' ', ' ', ' ', ' '};
-            std::copy_n(field.data(), std::min<size_t>(field.size(), 4), four.data());
-            part.fresh.push_back(four);
+        } else if (name != 0 && name != part.last) {
+            if (classes.number(name) < 0 && part.seen.insert(name).second) {
+                std::array<char, 4> four = {' ', ' ', ' ', ' '};
+                std::copy_n(field.data(), std::min<size_t>(field.size(), 4), four.data());
+                part.fresh.push_back(four);
+            }
+            part.last = name;
         }
         return name;
     }

@@ -297,6 +297,10 @@ struct PartBuffers {
     std::vector<DBASE::Request> fields;
     std::vector<char> records;
     int32_t templates = 0;
+    // The entries hold a record that the decoder decoded (the readers see
+    // them only as constant), so that the next decode keeps the cleared
+    // entries of the requests the table has not.
+    bool decoded = false;
 };
 
 }  // namespace
@@ -349,11 +353,21 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
     const auto walk = [&](int32_t p, int32_t from, int32_t to, bool some, auto&& take) {
         PartBuffers& b = buffers[static_cast<size_t>(p)];
         for (int32_t at = from; at < to; at += kPartBlock) {
-            const int32_t n = std::min(kPartBlock, to - at);
-            if (!decoder.read(at, n, b.records.data())) return false;
-            for (int32_t r = 0; r < n; ++r) {
-                if (some && !parts.wanted(at + r)) continue;
-                if (!decoder.decode(b.records.data() + static_cast<size_t>(r) * l, b.fields)) return false;
+            int32_t first = 0, n = std::min(kPartBlock, to - at);
+            if (some) {
+                // Only the stretch of the block from its first wanted record
+                // to its last is read.
+                while (first < n && !parts.wanted(at + first)) ++first;
+                while (n > first && !parts.wanted(at + n - 1)) --n;
+                if (first == n) continue;
+            }
+            if (!decoder.read(at + first, n - first, b.records.data())) return false;
+            for (int32_t r = first; r < n; ++r) {
+                if (some && r != first && r != n - 1 && !parts.wanted(at + r)) continue;
+                if (!decoder.decode(b.records.data() + static_cast<size_t>(r - first) * l, b.fields, b.decoded))
+                    return false;
+                // (Written once: the parts' buffers lie side by side.)
+                if (!b.decoded) b.decoded = true;
                 const std::span<const DBASE::Request> fields(b.fields);
                 if (TABLETEMPLATE(table, fields)) {
                     if (!some) ++b.templates;

@@ -7,6 +7,7 @@
 // volume numbers of a global cell at the finest resolution inside it,
 // brought to a common resolution across the shared face.
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -234,61 +235,82 @@ class CouplingMatrix {
 
     // The whole matrix of a model without magnifiers and subdivided cells
     // in parts of consecutive volumes side by side on the cores: each part
-    // counts its volumes' neighbours, the parts' entries and forward
-    // connections are numbered on from where the parts before them end, and
-    // each part then lists its neighbours; the records and the list are
-    // those of the loop over the volumes. False, with nothing done that
-    // the loop does not do again, where the model has other cells, a column
-    // mixes kinds of cells, the list would leave too little head room, or
-    // the model is too small to share.
+    // lists its volumes' neighbours from the list position six times its
+    // first volume on (a volume has six neighbours at most) and counts its
+    // entries and forward connections; the parts' lists are then moved
+    // together in the order of the parts, and each part's records are
+    // numbered on from where the parts before it end: the records and the
+    // list are those of the loop over the volumes. False, with nothing done
+    // that the loop does not do again, where the model has other cells, a
+    // column mixes kinds of cells, the list would leave too little head room,
+    // or the model is too small to share.
     bool coupleInParts() {
         const size_t N = divizu_.size();
         const int32_t parts = PARALLEL::partsFor(N, kVolumesPerPart);
-        if (parts < 2 || nlupe_ != 0 || R_ != 0) return false;
+        if (parts < 2 || nlupe_ != 0 || R_ != 0 || 6 * int64_t{static_cast<int64_t>(N)} > capacity_) return false;
         struct Part {
+            size_t begin = 0;
             int64_t entries = 0, forward = 0;
             bool plain = true;
         };
-        std::vector<Part> counted(static_cast<size_t>(parts));
+        std::vector<Part> listed(static_cast<size_t>(parts));
         try {
             PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
-                Part& p = counted[static_cast<size_t>(part)];
+                Part& p = listed[static_cast<size_t>(part)];
+                p.begin = begin;
+                // Positions and forward connections counted from the part's
+                // own start, numbered on below.
+                int32_t position = static_cast<int32_t>(6 * begin + 1), connection = 0;
                 for (size_t v = begin; v < end && p.plain; ++v) {
                     int32_t* rec = &records_[v * 8];
                     std::fill(rec + 1, rec + 7, 0);
-                    p.plain = plainNeighbours(v, [&](int32_t dir, int32_t) { ++rec[1 + dir]; });
-                    p.entries += rec[1] + rec[2] + rec[3] + rec[4] + rec[5] + rec[6];
-                    p.forward += rec[1] + rec[2] + rec[3];
+                    rec[0] = position;
+                    rec[7] = connection;
+                    p.plain = plainNeighbours(v, [&](int32_t dir, int32_t w) {
+                        ++rec[1 + dir];
+                        list_[static_cast<size_t>(position++ - 1)] = w;
+                    });
+                    connection += rec[1] + rec[2] + rec[3];
                 }
+                p.entries = position - static_cast<int32_t>(6 * begin + 1);
+                p.forward = connection;
             });
         } catch (const std::bad_alloc&) {
             return false;
         }
         int64_t entries = 0, forward = 0;
-        std::vector<std::pair<int32_t, int32_t>> starts;
-        starts.reserve(counted.size());
-        for (const Part& p : counted) {
+        std::vector<std::pair<int32_t, int32_t>> shifts;
+        shifts.reserve(listed.size());
+        for (const Part& p : listed) {
             if (!p.plain) return false;
-            starts.emplace_back(static_cast<int32_t>(1 + entries), static_cast<int32_t>(1 + forward));
+            shifts.emplace_back(static_cast<int32_t>(entries - 6 * static_cast<int64_t>(p.begin)),
+                                static_cast<int32_t>(1 + forward));
             entries += p.entries;
             forward += p.forward;
         }
         if (1 + entries > int64_t{capacity_} - 6144) return false;
+        // Each part's list moves down to where the parts before it end,
+        // below its own and above every earlier part's: in their order.
+        for (size_t p = 1; p < listed.size(); ++p)
+            std::memmove(&list_[6 * listed[p].begin + static_cast<size_t>(shifts[p].first)],
+                         &list_[6 * listed[p].begin], static_cast<size_t>(listed[p].entries) * sizeof(int32_t));
         try {
             PARALLEL::forParts(N, parts, [&](int32_t part, size_t begin, size_t end) {
-                auto [position, connection] = starts[static_cast<size_t>(part)];
+                const auto [position, connection] = shifts[static_cast<size_t>(part)];
                 for (size_t v = begin; v < end; ++v) {
-                    int32_t* rec = &records_[v * 8];
-                    rec[0] = position;
-                    rec[7] = connection;
-                    plainNeighbours(v, [&, &position = position](int32_t, int32_t w) {
-                        list_[static_cast<size_t>(position++ - 1)] = w;
-                    });
-                    connection += rec[1] + rec[2] + rec[3];
+                    records_[v * 8] += position;
+                    records_[v * 8 + 7] += connection;
                 }
             });
         } catch (const std::bad_alloc&) {
-            return false;
+            // The loop's bookkeeping: the records on this thread.
+            for (size_t part = 0; part < listed.size(); ++part) {
+                const size_t end = part + 1 < listed.size() ? listed[part + 1].begin : N;
+                for (size_t v = listed[part].begin; v < end; ++v) {
+                    records_[v * 8] += shifts[part].first;
+                    records_[v * 8 + 7] += shifts[part].second;
+                }
+            }
         }
         pos_ = static_cast<int32_t>(1 + entries);
         forward_ = static_cast<int32_t>(1 + forward);

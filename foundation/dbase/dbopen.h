@@ -192,8 +192,10 @@ class RecordDecoder {
     // Entries 1 to n of out (n + 1 entries, texts of 100 characters) for one
     // record read by read(); false when the typed read would not take the
     // record as it is: it is deleted or not live, or a number field does
-    // not read as a number.
-    bool decode(const char* record, std::span<Request> out) const;
+    // not read as a number. again: out holds what an earlier decode of this
+    // decoder left in it, unchanged since, so that the entries of the
+    // requests the table has not (cleared, texts blank) are left as they are.
+    bool decode(const char* record, std::span<Request> out, bool again = false) const;
     // After the last record of the table was decoded: CURRENT_RECORD and
     // BAD_RECORD as its typed read leaves them.
     void keepAsCurrent(const char* record) const;

@@ -272,9 +272,9 @@ bool RecordDecoder::read(int32_t first, int32_t count, char* bytes) const {
                    header_ + (static_cast<int64_t>(first) - 1) * l);
 }
 
-bool RecordDecoder::decode(const char* record, std::span<Request> out) const {
+bool RecordDecoder::decode(const char* record, std::span<Request> out, bool again) const {
     if (record[0] != ' ' || plan_.n < 0 || out.size() <= static_cast<size_t>(plan_.n)) return false;
-    return assignRecord(plan_, nullptr, record + 1, out, true);
+    return assignRecord(plan_, nullptr, record + 1, out, true, again);
 }
 
 void RecordDecoder::keepAsCurrent(const char* record) const {

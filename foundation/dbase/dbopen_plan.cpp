@@ -187,10 +187,13 @@ bool convertFields(const RecordPlan& plan, const char* text, Converted* out) {
 // false, part done, when one does not read as a number. With ownTypes each
 // entry takes the type of the plan (a request table of the caller's own);
 // else the types are those of the entries, and false, part done, when one
-// is no longer the plan's.
+// is no longer the plan's. With absentKept the entries of the requests the
+// table has not are left as a decode through the same plan left them.
 bool assignRecord(const RecordPlan& plan, const Converted* number, const char* text, std::span<Request> out,
-                  bool ownTypes) {
-    for (const RecordPlan::Field& f : plan.absent) {
+                  bool ownTypes, bool absentKept) {
+    const std::span<const RecordPlan::Field> absent =
+        absentKept ? std::span<const RecordPlan::Field>() : std::span<const RecordPlan::Field>(plan.absent);
+    for (const RecordPlan::Field& f : absent) {
         Request& q = out[static_cast<size_t>(f.k)];
         if (ownTypes) q.type = f.type;
         q.intValue = 0;

@@ -261,7 +261,7 @@ void takeNumber(Request& r, const Converted& number);
 void takeText(Request& r, const char* field, int32_t w);
 bool convertFields(const RecordPlan& plan, const char* text, Converted* out);
 bool assignRecord(const RecordPlan& plan, const Converted* number, const char* text, std::span<Request> out,
-                  bool ownTypes);
+                  bool ownTypes, bool absentKept = false);
 
 // --- reading ahead (dbopen_ahead.cpp) ---------------------------------------
 

@@ -189,6 +189,56 @@ TEST_F(ReaderTest, TheReadingInPartsTestsEveryRecordOnceAndPutsNothingOfARefused
     }
 }
 
+// The reading in parts on 3 CPUs through a request with fields the table
+// lacks (a text and a real) beside its own: every record that the test and
+// put see holds its own values and the lacking fields cleared, the text
+// blank over its 100 characters and typed as a text, the real 0 and not
+// missing, from the first record of each part to the last.
+TEST_F(ReaderTest, TheReadingInPartsLeavesTheFieldsATableLacksClearedInEveryRecord) {
+    constexpr int32_t kRecords = 3000;
+    std::vector<std::vector<std::string>> rows;
+    for (int32_t i = 1; i <= kRecords; ++i)
+        rows.push_back({"r" + std::to_string(i), std::to_string(3 * i), i % 2 == 0 ? "even" : ""});
+    writeTable(data("lacks.dbf"), kFields, rows);
+    std::atomic<int32_t> seen{0}, wrong{0};
+    const auto check = [&](int32_t i, std::span<const DBASE::Request> f) {
+        ++seen;
+        const std::string name = "r" + std::to_string(i);
+        const bool own = f[1].textValue.substr(0, name.size() + 1) == name + " " && f[2].intValue == 3 * i &&
+                         f[4].textValue.substr(0, 5) == (i % 2 == 0 ? "even " : "     ");
+        const bool lacking = f[3].type == kFieldText && f[3].textValue == std::string(100, ' ') &&
+                             !f[3].missing && f[5].type == kFieldReal && f[5].realValue == 0.0 && !f[5].missing;
+        if (!own || !lacking) ++wrong;
+    };
+    TableParts parts;
+    parts.test = [&](int32_t i, std::span<const DBASE::Request> f, int32_t) {
+        check(i, f);
+        return true;
+    };
+    parts.put = [&](int32_t i, std::span<const DBASE::Request> f, int32_t) { check(i, f); };
+    bool taken = false;
+    int32_t status = 0;
+    ASSERT_TRUE(ONECPU::onCpus(3, [&] {
+        InputTable t = tableAt("readtest", data("lacks.dbf").string(), "lacks.dbf", false);
+        t.stream = true;
+        REQUESTFIELDS(t, {{"name", kFieldText, true},
+                          {"value", kFieldInteger, true},
+                          {"kind", kFieldText, false},
+                          {"com", kFieldText, false},
+                          {"depth", kFieldReal, false}});
+        TABLEOPEN(t, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(TABLEROW(t, 1, status), RowKind::Use);
+        taken = TABLEINPARTS(t, 2, parts, status);
+        TABLECLOSE(t, status);
+    }));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(taken);
+    // Records 2 to 3,000, each by the test and by put.
+    EXPECT_EQ(seen.load(), 2 * (kRecords - 1));
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 TEST_F(ReaderTest, WarningShowsTheRecordLineAndCounts) {
     DBASE::CURRENT_RECORD = FIXEDTEXT::fit(std::string(90, 'x'), DBASE::kMaxRecordLength);
     int32_t status = 0;
