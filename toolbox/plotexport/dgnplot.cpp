@@ -420,7 +420,7 @@ void READDGNCFG(int32_t& status) {
 }
 
 void WRITEDGNCFG(int32_t language, int32_t& status) {
-    replaceSettings(dgnCfgPath(), dgnText(DGNSETTINGS.values, language == 1), status);
+    replaceSettings(dgnCfgPath(), dgnText(DGNSETTINGS.values, language == 1), {}, status);
 }
 
 void TXTCHANGED_EVENT(PLATFORM::Dialog& d, int32_t control) {

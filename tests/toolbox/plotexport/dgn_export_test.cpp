@@ -807,27 +807,21 @@ TEST_F(DgnExport, TheLogoStandsAtThePagesPlaceAndScale) {
     logo.expectTexts(strokes, 0.05);
 }
 
-// A design file into a folder that is not there is said by its own
+// A design file into a folder that takes no file is said by its own
 // message: the file with the system's reason; nothing is said saved and
-// nothing is written.
-TEST_F(DgnExport, AFileIntoAMissingFolderIsSaidWithItsReason) {
+// nothing is written (foldersThatTakeNoFile: one not there, one under a
+// regular file).
+TEST_F(DgnExport, AFileIntoAFolderThatTakesNoFileIsSaidWithItsReason) {
     map();
-    ok();  // limits
-    ok();  // the settings as proposed
-    colourQuestion();
-    EXPECT_GT(exportMap(TLV::kDeviceDgn, file("absent/plan.dgn")), 0);
-    const std::vector<std::string> boxes = boxTexts();
-    const auto said = std::find_if(boxes.begin(), boxes.end(), [](const std::string& t) {
-        return t.find("I/O-error during write:") != std::string::npos;
-    });
-    ASSERT_NE(said, boxes.end()) << ::testing::PrintToString(boxes);
-    EXPECT_NE(said->find("absent/plan."), std::string::npos) << *said;
-    EXPECT_NE(said->find("No such file or directory"), std::string::npos) << *said;
-    for (const std::string& t : boxes) {
-        EXPECT_EQ(t.find(".cfg"), std::string::npos) << t;
-        EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+    for (const auto& [folder, reason] : foldersThatTakeNoFile()) {
+        SCOPED_TRACE(folder);
+        const size_t before = boxTexts().size();
+        ok();  // limits
+        ok();  // the settings as proposed (the colour table is not asked: the folder fails first)
+        EXPECT_GT(exportMap(TLV::kDeviceDgn, file(folder + "/plan.dgn")), 0);
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+        expectOnlyTheFileSaid(before, folder + "/plan.", reason);
     }
-    EXPECT_FALSE(fs::exists(file("absent")));
 }
 
 }  // namespace
