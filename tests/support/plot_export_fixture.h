@@ -7,6 +7,7 @@
 // nothing.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,6 +69,35 @@ class PlotExportFixture : public LauncherFixture {
     }
 
     std::string file(const std::string& name) const { return folder_->file(name); }
+    // The folders into which a plot cannot be written, by name, with the
+    // system's reason: one that is not there, and a write-protected one,
+    // made as a path under a regular file ("afile"): the tests run as root,
+    // for whom a folder of mode 0555 takes files.
+    std::vector<std::pair<std::string, std::string>> foldersThatTakeNoFile() {
+        std::ofstream(file("afile"), std::ios::binary) << "a file, no folder\n";
+        return {{"absent", "No such file or directory"}, {"afile", "Not a directory"}};
+    }
+    // The boxes shown since the first before of them: one says the write's
+    // failure ("I/O-error during write:") with the file's name and the
+    // reason, and no box names a settings file (".cfg") or says anything
+    // saved; the folders are as they were.
+    void expectOnlyTheFileSaid(size_t before, const std::string& name, const std::string& reason) {
+        std::vector<std::string> boxes = boxTexts();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(std::min(before, boxes.size())));
+        const auto failed = [](const std::string& t) { return t.find("I/O-error") != std::string::npos; };
+        EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), failed), 1) << ::testing::PrintToString(boxes);
+        const auto said = std::find_if(boxes.begin(), boxes.end(), failed);
+        ASSERT_NE(said, boxes.end()) << ::testing::PrintToString(boxes);
+        EXPECT_NE(said->find("I/O-error during write:"), std::string::npos) << *said;
+        EXPECT_NE(said->find(name), std::string::npos) << *said;
+        EXPECT_NE(said->find(reason), std::string::npos) << *said;
+        for (const std::string& t : boxes) {
+            EXPECT_EQ(t.find(".cfg"), std::string::npos) << t;
+            EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+        }
+        EXPECT_FALSE(std::filesystem::exists(file("absent")));
+        EXPECT_TRUE(std::filesystem::is_regular_file(file("afile")));
+    }
     // A catalogue filname in the test folder whose results (geoout) lie in
     // the folder and whose temporary files (geotmp) in its tmp folder,
     // read anew.

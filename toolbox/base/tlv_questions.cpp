@@ -68,13 +68,16 @@ void reported() {
     g_note.reported = true;
 }
 
-bool named(std::string_view file) {
+bool named(std::string_view file, bool lastOnly) {
     const std::string path = FIXEDTEXT::trimRight(file);
-    if (path.empty()) return false;
+    if (path.empty() || g_note.said.empty()) return false;
     const size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    for (const Note::Said& message : g_note.said)
+    const size_t from = lastOnly ? g_note.said.size() - 1 : 0;
+    for (size_t k = from; k < g_note.said.size(); ++k) {
+        const Note::Said& message = g_note.said[k];
         if (!message.warning && message.text.find(name) != std::string::npos) return true;
+    }
     return false;
 }
 

@@ -70,8 +70,8 @@ void said(std::string_view text, bool warning = false, std::string_view title = 
 // count of maps, for example), so that nobody repeats it.
 void reported();
 // Whether a message shown so far that is no warning names the file (its
-// path or its name).
-bool named(std::string_view file);
+// path or its name); lastOnly: whether the last message shown does.
+bool named(std::string_view file, bool lastOnly = false);
 // The note so far.
 const Note& note();
 // Forgets the questions noted so far (before a tool, and after an error

@@ -16,6 +16,7 @@
 #include "isoothed.h"
 #include "linwrite.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/utilities/geoutil.h"
 #include "toolbox/base/tlv_files.h"
@@ -287,6 +288,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         }
         ++SAVES.confirmedSaves;
         if (!typeSaved(file, false, list)) continue;
+        const int64_t placed = SAFEFILE::placedCount();
         const std::string ext = extensionOf(file);
         for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
             if (ext == fileType("." + extras[static_cast<size_t>(k)])) {
@@ -327,6 +329,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
             continue;
         }
         if (status > 0) return fail();
+        if (SAVES.oneSave && SAFEFILE::placedCount() > placed) return;
     }
 }
 
@@ -360,6 +363,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
         if (box > 0) return fail();
         ++SAVES.confirmedSaves;
         if (!typeSaved(file, true, list)) continue;
+        const int64_t placed = SAFEFILE::placedCount();
         const std::string ext = extensionOf(file);
         if (ext == "lin" && !lineSet(file)) continue;
         graphic = file.substr(folderOf(file).size());
@@ -379,6 +383,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
             LINEFILES.binary = binary;
         }
         if (status > 0) return fail();
+        if (SAVES.oneSave && SAFEFILE::placedCount() > placed) return;
     }
 }
 

@@ -2,7 +2,8 @@
 // the form its extension names: the graphic file ".tlv", line graphics
 // files ".lin", or a plot export (HP-GL/2 ".gl2", EPS, DXF, shapefile,
 // DGN; the object file ".tlo" for diagrams and time graphs). The box comes
-// back after every save until the user cancels. In batch output mode maps
+// back after every save until the user cancels (after the first save that
+// wrote a file where SAVES.oneSave is set). In batch output mode maps
 // of the contour-map series are saved without dialogs into the project's
 // "isoline" folder.
 #pragma once
@@ -33,6 +34,10 @@ struct SaveState {
     // question about gauge label numbers is asked once per series.
     int32_t seriesMaps = 0;
     SeriesEntry series;
+    // Set while graphics are exported one after another (Tlvtogis): the
+    // box ends after the first save that put a file in place, else it
+    // comes back until it is cancelled.
+    bool oneSave = false;
 };
 extern SaveState SAVES;
 void resetSaves();

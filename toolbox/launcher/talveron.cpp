@@ -124,11 +124,14 @@ void mainLoopTool(int32_t number, int32_t& status) {
 
 // Whether the files a tool left are still to be named: it wrote some and
 // said what in none of its own messages that is no warning (nor in its own
-// words, as a tool that counts what it saved).
-bool writtenUnsaid(const std::vector<std::string>& files) {
+// words, as a tool that counts what it saved). lastOnly: only its last
+// message counts, the one that closes a run without a display (a tool
+// that named the table it changed and then the next one it left as it was
+// closes on a message of a file it did not write).
+bool writtenUnsaid(const std::vector<std::string>& files, bool lastOnly = false) {
     if (files.empty() || QUESTIONS::note().reported) return false;
     for (const std::string& f : files)
-        if (QUESTIONS::named(CONSOLE::utf8ToCp1252(f))) return false;  // the messages' code page
+        if (QUESTIONS::named(CONSOLE::utf8ToCp1252(f), lastOnly)) return false;  // the messages' code page
     return true;
 }
 
@@ -196,7 +199,7 @@ int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session) {
         CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
         return session || PLATFORM::displayAvailable() ? 0 : 1;
     }
-    if (writtenUnsaid(files)) {
+    if (writtenUnsaid(files, true)) {
         CONSOLE::writeFree(writtenLine(files));
     } else {
         sayLastBoxOnStandardOutput();

@@ -66,7 +66,7 @@ std::string dxfDefaults() {
 // What one export keeps besides the settings: the settings file, the
 // answer "output coordinates" and the values read.
 struct DxfRun {
-    std::string path;
+    std::string path, plot;  // dxf.cfg and the layer list, the export's first file
     DxfFileSettings read;
     bool outputCoordinates = false;
 };
@@ -89,7 +89,7 @@ std::string dxfLayerList(std::string_view output) {
 }
 
 void writeDxfDefaults(const std::string& path, int32_t& status) {
-    replaceSettings(path, dxfDefaults(), status);
+    replaceSettings(path, dxfDefaults(), {}, status);
 }
 
 void readDxf(const std::string& path, DxfFileSettings& s, int32_t& status) {
@@ -135,13 +135,14 @@ std::string dxfText(const DxfFileSettings& s) {
 }
 
 void writeDxf(const std::string& path, const DxfFileSettings& s, int32_t& status) {
-    replaceSettings(path, dxfText(s), status);
+    replaceSettings(path, dxfText(s), {}, status);
 }
 
 namespace {
 
 bool dxfBeforeQuestions(const ExportBlock& block, int32_t& status) {
     dxfRun.path = dxfPath(block.file);
+    dxfRun.plot = dxfLayerList(block.file);
     DxfFileSettings& g = dxfRun.read;
     if (!loadSettings(dxfRun.path, dxfDefaults(), readDxf, g, status)) return false;
     PlotSettings& s = EXPORT.dxf;
@@ -156,7 +157,8 @@ bool dxfBeforeQuestions(const ExportBlock& block, int32_t& status) {
 }
 
 // After the questions: the device state from the answers, and dxf.cfg
-// rewritten on "Save changes".
+// rewritten on "Save changes" (before the plot, into its folder: a folder
+// that takes no file is said for the layer list).
 bool dxfAfterQuestions(int32_t& status) {
     const PlotSettings& s = EXPORT.dxf;
     PLOTDEV::DxfSettings& d = PLOTDEV::DXFSET;
@@ -172,7 +174,7 @@ bool dxfAfterQuestions(int32_t& status) {
     g.widthFactor = d.widthRatio;
     g.outputCoordinates = dxfRun.outputCoordinates;
     g.labelContours = d.contourLabels;
-    writeDxf(dxfRun.path, g, status);
+    replaceSettings(dxfRun.path, dxfText(g), dxfRun.plot, status);
     return status <= 0;
 }
 

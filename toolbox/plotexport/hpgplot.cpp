@@ -39,7 +39,7 @@ const char* paperName(int32_t format) {
 
 // The values of the last gl2.cfg read, and the path of this export's.
 struct Gl2Run {
-    std::string path;
+    std::string path, plot;
     Gl2Settings read;
 };
 Gl2Run gl2Run;
@@ -81,7 +81,7 @@ std::string gl2Defaults() {
 }
 
 void writeGl2Defaults(const std::string& path, int32_t& status) {
-    replaceSettings(path, gl2Defaults(), status);
+    replaceSettings(path, gl2Defaults(), {}, status);
 }
 
 void readGl2(const std::string& path, Gl2Settings& s, int32_t& status) {
@@ -137,7 +137,7 @@ std::string gl2Text(const Gl2Settings& s) {
 }
 
 void writeGl2(const std::string& path, const Gl2Settings& s, int32_t& status) {
-    replaceSettings(path, gl2Text(s), status);
+    replaceSettings(path, gl2Text(s), {}, status);
 }
 
 namespace {
@@ -146,6 +146,7 @@ namespace {
 // are the starting values of the questions.
 bool hpglBeforeQuestions(const ExportBlock& block, int32_t& status) {
     gl2Run.path = gl2Path(block.file);
+    gl2Run.plot = FIXEDTEXT::trimRight(block.file);
     Gl2Settings& g = gl2Run.read;
     if (!loadSettings(gl2Run.path, gl2Defaults(), readGl2, g, status)) return false;
     PlotSettings& s = EXPORT.hpgl;
@@ -162,7 +163,9 @@ bool hpglBeforeQuestions(const ExportBlock& block, int32_t& status) {
     return true;
 }
 
-// "Save changes": gl2.cfg holds the answers of this export.
+// "Save changes": gl2.cfg holds the answers of this export. It is
+// written before the plot, into the plot's folder: a folder that takes no
+// file is said for the plot file.
 bool hpglAfterQuestions(int32_t& status) {
     const PlotSettings& s = EXPORT.hpgl;
     if (!s.option3) return true;
@@ -175,7 +178,7 @@ bool hpglAfterQuestions(int32_t& status) {
     g.shading = s.option1;
     g.resolution = PLOTDEV::HPGLSET.rasterResolution;
     g.plots = s.copies;
-    writeGl2(gl2Run.path, g, status);
+    replaceSettings(gl2Run.path, gl2Text(g), gl2Run.plot, status);
     return status <= 0;
 }
 

@@ -41,9 +41,13 @@ void sayNotWritten(const std::string& path, int error, int32_t& status) {
     if (status <= 0) status = 1;
 }
 
-void replaceSettings(const std::string& path, const std::string& text, int32_t& status) {
+void replaceSettings(const std::string& path, const std::string& text, std::string_view plot, int32_t& status) {
     status = 0;
-    if (!SAFEFILE::writeFile(path, text)) sayNotWritten(path, errno, status);
+    if (SAFEFILE::writeFile(path, text)) return;
+    const int error = errno;
+    const bool folderTakesNone =
+        error == ENOENT || error == ENOTDIR || error == EACCES || error == EPERM || error == EROFS;
+    sayNotWritten(folderTakesNone && !plot.empty() ? std::string(plot) : path, error, status);
 }
 
 bool createSettingsIfMissing(const std::string& path, const std::string& text, int32_t& status) {

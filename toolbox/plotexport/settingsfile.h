@@ -28,8 +28,11 @@ void sayNotWritten(const std::string& path, int error, int32_t& status);
 // The lines, each ended by CR LF.
 std::string crlfText(const std::vector<std::string>& lines);
 // Writes the text in place of the file, safely; GRAPHIK 30 with the
-// reason on failure.
-void replaceSettings(const std::string& path, const std::string& text, int32_t& status);
+// reason on failure. plot: the plot file the settings are saved beside
+// (empty for none); where the folder takes no file (not there, not a
+// folder, write-protected) the plot cannot be written there either, and
+// the message names the plot file in place of the settings file.
+void replaceSettings(const std::string& path, const std::string& text, std::string_view plot, int32_t& status);
 // Creates the file with the text when it is missing and shows its path
 // with " saved"; false with GRAPHIK 30 when the file cannot be looked for,
 // false with status 0 when it cannot be created.

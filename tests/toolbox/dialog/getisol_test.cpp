@@ -667,6 +667,41 @@ TEST_F(PlotSettings, AShapefileScaleRefusedForASmallerPaperIsSaidInBothLanguages
     INSTALL.language = 1;
 }
 
+// The HP-GL/2 at 1:5000 of 2000 x 1500 m on the printer's A0, turned as
+// it fits best (the long side across): A4 chosen, on whose 263 x 200 mm the
+// smallest scale is max(2000 / 251, 1500 / 188) = 7.98, 1:8000, so the
+// scale in force no longer fits: the field shows the standard scale
+// 1:10000 (the first of 1000, 2000, 5000, 10000, ... at or above 8000) as
+// soon as the paper is picked, the dialog comes back with it after OK,
+// and OK there takes it; no box says so (what the page says).
+TEST_F(PlotSettings, AnHpglScaleThatNoLongerFitsANewPaperComesBackAsTheStandardScale) {
+    resetOptionDialogs();
+    INSTALL.language = 1;
+    window().shownDialogs.clear();
+    const size_t before = boxTexts().size();
+    std::string shown, picked;
+    look([&] { shown = window().openNow->text(1115); });
+    select(1117, 5);
+    look([&] { picked = window().openNow->text(1115); });
+    ok();
+    ok();
+    Result in;
+    in.plotter = false;
+    in.printer = true;
+    in.scale = 5000;
+    in.paper = 0;  // A0: smallest max(2000 / 1143, 1500 / 819) = 1.83, 1:1900
+    const Result r = run("gl2", in);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    EXPECT_EQ(shown, "5000");
+    EXPECT_EQ(picked, "10000");
+    EXPECT_EQ(window().shownDialogs[1].text(1115), "10000");
+    EXPECT_EQ(r.scale, 10000);
+    EXPECT_EQ(r.paper, 4);
+    EXPECT_EQ(boxTexts().size(), before) << ::testing::PrintToString(boxTexts());
+}
+
 TEST_F(PlotSettings, CuttingFrame) {
     INSTALL.language = 1;
     // At 25000 the plot is 92 x 72 mm; a frame 1 mm narrower is refused

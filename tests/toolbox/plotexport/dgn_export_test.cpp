@@ -14,6 +14,7 @@
 
 #include "toolbox/compose/mapframe.h"
 #include "toolbox/plotexport/dgnplot.h"
+#include "toolbox/plotexport/shpsettings.h"
 #include "toolbox/dialog/optdlg_common.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/plotdev/grnprim.h"
@@ -202,6 +203,44 @@ TEST_F(DgnExport, ReadingRulesAtTheirEdges) {
         ASSERT_EQ(status, 0);
         c.check(DGNSETTINGS.values);
     }
+}
+
+// The DGN settings and the map's shapefile settings show the page their
+// plot is measured on, as the other plot dialogs do: the printer's A0
+// (1155 x 831 mm less 12) turned as the drawing fits it best. 2500 x 1800
+// m fits along the long side at 1:2200 (max(2500 / 1143, 1800 / 819) =
+// 2.20) against 1:3100 turned (2500 / 819 = 3.05): "Landscape, printer";
+// 1800 x 2500 m the other way round: "Portrait, printer"; German
+// "Querformat, Drucker" and "Hochformat, Drucker".
+TEST_F(DgnExport, TheSettingsDialogsNameTheirPage) {
+    struct Case {
+        bool dgn;
+        int32_t language;
+        double w, h;
+        const char* named;
+    };
+    const Case cases[] = {
+        {true, 1, 2500, 1800, "Landscape, printer"},  {true, 1, 1800, 2500, "Portrait, printer"},
+        {true, 2, 2500, 1800, "Querformat, Drucker"}, {true, 2, 1800, 2500, "Hochformat, Drucker"},
+        {false, 1, 2500, 1800, "Landscape, printer"}, {false, 1, 1800, 2500, "Portrait, printer"},
+        {false, 2, 2500, 1800, "Querformat, Drucker"}, {false, 2, 1800, 2500, "Hochformat, Drucker"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dgn ? "DGN " : "shapefiles ") + c.named);
+        INSTALL.language = c.language;
+        window().shownDialogs.clear();
+        cancel();
+        OPTDLG::PlotQuestions q;
+        int32_t status = 5;
+        if (c.dgn)
+            DGNEXPSETTINGS(X0, X0 + c.w, Y0, Y0 + c.h, q, "dgn", status);
+        else
+            SHAPE::GETSHPSETTINGS(X0, X0 + c.w, Y0, Y0 + c.h, q, "shp", status);
+        EXPECT_EQ(status, -1);
+        ASSERT_EQ(window().shownDialogs.size(), 1u);
+        EXPECT_EQ(window().shownDialogs[0].text(1124), c.named);
+    }
+    INSTALL.language = 1;
 }
 
 // The dialog's answers: a height outside 0.5 to 5 mm becomes 1.75, the
@@ -768,27 +807,21 @@ TEST_F(DgnExport, TheLogoStandsAtThePagesPlaceAndScale) {
     logo.expectTexts(strokes, 0.05);
 }
 
-// A design file into a folder that is not there is said by its own
+// A design file into a folder that takes no file is said by its own
 // message: the file with the system's reason; nothing is said saved and
-// nothing is written.
-TEST_F(DgnExport, AFileIntoAMissingFolderIsSaidWithItsReason) {
+// nothing is written (foldersThatTakeNoFile: one not there, one under a
+// regular file).
+TEST_F(DgnExport, AFileIntoAFolderThatTakesNoFileIsSaidWithItsReason) {
     map();
-    ok();  // limits
-    ok();  // the settings as proposed
-    colourQuestion();
-    EXPECT_GT(exportMap(TLV::kDeviceDgn, file("absent/plan.dgn")), 0);
-    const std::vector<std::string> boxes = boxTexts();
-    const auto said = std::find_if(boxes.begin(), boxes.end(), [](const std::string& t) {
-        return t.find("I/O-error during write:") != std::string::npos;
-    });
-    ASSERT_NE(said, boxes.end()) << ::testing::PrintToString(boxes);
-    EXPECT_NE(said->find("absent/plan."), std::string::npos) << *said;
-    EXPECT_NE(said->find("No such file or directory"), std::string::npos) << *said;
-    for (const std::string& t : boxes) {
-        EXPECT_EQ(t.find(".cfg"), std::string::npos) << t;
-        EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+    for (const auto& [folder, reason] : foldersThatTakeNoFile()) {
+        SCOPED_TRACE(folder);
+        const size_t before = boxTexts().size();
+        ok();  // limits
+        ok();  // the settings as proposed (the colour table is not asked: the folder fails first)
+        EXPECT_GT(exportMap(TLV::kDeviceDgn, file(folder + "/plan.dgn")), 0);
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+        expectOnlyTheFileSaid(before, folder + "/plan.", reason);
     }
-    EXPECT_FALSE(fs::exists(file("absent")));
 }
 
 }  // namespace

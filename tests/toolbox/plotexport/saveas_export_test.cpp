@@ -94,11 +94,15 @@ TEST_F(SaveAsExport, OneSessionWritesEpsHpglAndDxf) {
     }
 }
 
-// A map into a folder that is not there is said once, by the plot file's
+// A map into a folder that takes no file is said once, by the plot file's
 // own message: the file's path and the system's reason, never the settings
-// file beside it; nothing is said saved, nothing is written, and the
-// export ends with a positive status.
-TEST_F(SaveAsExport, APlotIntoAMissingFolderSaysItsFileAndTheReason) {
+// file beside it, also where "Save changes" has the settings written
+// first into that folder (HP-GL/2, DXF); nothing is said saved, nothing is
+// written, and the export ends with a positive status. The folders: one
+// that is not there, and a write-protected one, made here as a path under
+// a regular file (the tests run as root, for whom a folder of mode 0555
+// takes files): "Not a directory".
+TEST_F(SaveAsExport, APlotIntoAFolderThatTakesNoFileSaysItsFileAndTheReason) {
     build({frame(X0, X0 + 2500.0, Y0, Y0 + 1800.0),
            {2, 1, 4, 1, 0, kNone, "", {X0 + 250.0, X0 + 2250.0}, {Y0 + 900.0, Y0 + 900.0}}});
     // The DXF export writes its layer list first, in place of the name typed.
@@ -106,31 +110,27 @@ TEST_F(SaveAsExport, APlotIntoAMissingFolderSaysItsFileAndTheReason) {
         int32_t device;
         const char* typed;
         const char* name;
+        bool save;  // "Save changes" ticked
     };
-    const Case cases[] = {{TLV::kDeviceEps, "absent/plan.eps", "absent/plan.eps"},
-                          {TLV::kDeviceHpgl, "absent/plan.gl2", "absent/plan.gl2"},
-                          {TLV::kDeviceDxf, "absent/plan.dxf", "absent/plan.dxl"}};
-    for (const auto& [device, typed, name] : cases) {
-        SCOPED_TRACE(name);
-        const size_t before = boxTexts().size();
-        ok();  // limits
-        ok();  // the settings as proposed
-        EXPECT_GT(exportMap(device, file(typed)), 0);
-        EXPECT_TRUE(window().scriptDone());
-        std::vector<std::string> boxes = boxTexts();
-        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(before));
-        const auto said = std::find_if(boxes.begin(), boxes.end(), [](const std::string& t) {
-            return t.find("I/O-error during write:") != std::string::npos;
-        });
-        ASSERT_NE(said, boxes.end()) << ::testing::PrintToString(boxes);
-        EXPECT_NE(said->find(name), std::string::npos) << *said;
-        EXPECT_NE(said->find("No such file or directory"), std::string::npos) << *said;
-        for (const std::string& t : boxes) {
-            EXPECT_EQ(t.find(".cfg"), std::string::npos) << t;
-            EXPECT_EQ(t.find("saved"), std::string::npos) << t;
+    const Case cases[] = {{TLV::kDeviceEps, "plan.eps", "plan.eps", false},
+                          {TLV::kDeviceHpgl, "plan.gl2", "plan.gl2", false},
+                          {TLV::kDeviceDxf, "plan.dxf", "plan.dxl", false},
+                          {TLV::kDeviceHpgl, "plan.gl2", "plan.gl2", true},
+                          {TLV::kDeviceDxf, "plan.dxf", "plan.dxl", true}};
+    for (const auto& [folder, reason] : foldersThatTakeNoFile())
+        for (const auto& [device, typed, name, save] : cases) {
+            SCOPED_TRACE(folder + "/" + name + (save ? ", Save changes" : ""));
+            const size_t before = boxTexts().size();
+            ok();  // limits
+            if (save) {
+                check(1012, true);
+                ok();
+            }
+            ok();  // the settings as proposed
+            EXPECT_GT(exportMap(device, file(folder + "/" + typed)), 0);
+            EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+            expectOnlyTheFileSaid(before, folder + "/" + name, reason);
         }
-        EXPECT_FALSE(std::filesystem::exists(file("absent")));
-    }
 }
 
 }  // namespace

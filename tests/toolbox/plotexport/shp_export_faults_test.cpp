@@ -166,25 +166,23 @@ TEST_F(ShapeExportFaults, AKillAtEveryStepLeavesEveryShapefileWhole) {
         });
 }
 
-// Shapefiles into a folder that is not there are said by the message of
+// Shapefiles into a folder that takes no file are said by the message of
 // the file that could not be written, with the system's reason; nothing is
-// said saved, nothing is written.
-TEST_F(ShapeExportFaults, AMissingFolderIsSaidWithTheFileAndTheReason) {
+// said saved, nothing is written (foldersThatTakeNoFile: one not there,
+// one under a regular file).
+TEST_F(ShapeExportFaults, AFolderThatTakesNoFileIsSaidWithTheFileAndTheReason) {
     map(0.0);
-    ok();
-    type(1115, "10000");
-    check(1127, false);
-    ok();
-    EXPECT_GT(exportMap(TLV::kDeviceArcView, file("absent/plan.shp")), 0);
-    const std::vector<std::string> boxes = boxTexts();
-    const auto said = std::find_if(boxes.begin(), boxes.end(), [](const std::string& t) {
-        return t.find("I/O-error during write:") != std::string::npos;
-    });
-    ASSERT_NE(said, boxes.end()) << ::testing::PrintToString(boxes);
-    EXPECT_NE(said->find("absent/plan"), std::string::npos) << *said;
-    EXPECT_NE(said->find("No such file or directory"), std::string::npos) << ::testing::PrintToString(boxes);
-    for (const std::string& t : boxes) EXPECT_EQ(t.find("saved"), std::string::npos) << t;
-    EXPECT_FALSE(fs::exists(file("absent")));
+    for (const auto& [folder, reason] : foldersThatTakeNoFile()) {
+        SCOPED_TRACE(folder);
+        const size_t before = boxTexts().size();
+        ok();
+        type(1115, "10000");
+        check(1127, false);
+        ok();
+        EXPECT_GT(exportMap(TLV::kDeviceArcView, file(folder + "/plan.shp")), 0);
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+        expectOnlyTheFileSaid(before, folder + "/plan", reason);
+    }
 }
 
 }  // namespace

@@ -324,7 +324,11 @@ void TLVTOGIS(std::string& file, std::span<double> x, std::span<double> y, int32
         }
         GraphicKind kind;
         if (!loadGraphic(name, block, xs, ys, n, kind, status)) return fail();
-        if (!exportKind(kind, name, block.x, block.y, xs, ys, n, status)) return fail();
+        // One export of each graphic, then the next one.
+        TLV::SAVES.oneSave = true;
+        const bool exported = exportKind(kind, name, block.x, block.y, xs, ys, n, status);
+        TLV::SAVES.oneSave = false;
+        if (!exported) return fail();
         file = std::string(file.size(), ' ');
     }
     block.close(status);

@@ -88,16 +88,18 @@ class ExampleGaugeList : public ExampleToolFixture {
 
     // Tlvtogis on the map's line graphics file, chosen through the
     // program's File, Tool...: each export of the whole map at 1:25000 (a
-    // DXF on A0), then the end of the tool and of the program.
+    // DXF on A0), the file chosen again for each, then the end of the tool
+    // and of the program.
     void toolExports(const std::vector<std::string>& names) {
         ASSERT_EQ(startedIn(project_), 0);
         window().menu(TLV::kMenuFile, 1);  // Tool...
         select(1082, TLV::toolNumber("Tlvtogis"));
         ok();
-        type(1052, "isoline/h20200701_m01.lin");
-        ok();
-        for (const std::string& name : names) answerExport(name, "25000");
-        cancel();                          // the save-as box
+        for (const std::string& name : names) {
+            type(1052, (project_ / "isoline" / "h20200701_m01.lin").string());  // the graphic
+            ok();
+            answerExport(name, "25000");
+        }
         cancel();                          // the next graphic: the end
         window().menu(TLV::kMenuFile, 4);  // Exit: the program
         EXPECT_EQ(TLV::MAINLOOP(), 0);

@@ -80,7 +80,6 @@ class ExampleLineTools : public ExampleToolFixture {
         type(1052, "heads.lin");
         ok();
         ok();      // the map's window: the whole map
-        cancel();  // the save dialog again
         cancel();  // the next graphic
         std::string graphic = (project_ / "isoline" / "heads.tlv").string();
         GIS::TLVTOGIS(graphic, w1, w2, status);
@@ -286,7 +285,6 @@ TEST_F(ExampleClipSteps, ThePagesStepsInTheProgramGiveThePagesPicture) {
     type(1052, "heads.lin");  // the save-as box
     ok();
     ok();      // the map's window: the whole map
-    cancel();  // the save dialog again
     cancel();  // the next graphic
     window().menu(TLV::kMenuFile, 1);  // Tool...
     select(1082, TLV::toolNumber("Tlvclip"));

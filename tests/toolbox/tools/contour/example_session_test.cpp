@@ -1203,12 +1203,25 @@ TEST_F(ExampleSession, EveryExportOfTheMapHoldsTheWindowsGaugeTexts) {
     for (const std::string graphic : {"gauges.lin", "gauges.tlv"}) {
         SCOPED_TRACE(graphic);
         const std::string route = graphic == "gauges.lin" ? "fromlin" : "fromtlv";
+        // After each export the file choice of the next graphic: the same
+        // again.
+        bool given = true;
+        const auto chosen = [&] {
+            if (!given) {
+                type(1052, (folder / graphic).string());
+                ok();
+            }
+            given = false;
+        };
         for (const std::string scale : {"25000", "10000"}) {
-            for (const std::string kind : {".dxf", ".dgn"}) exportAs(route + scale + kind, scale, true);
+            for (const std::string kind : {".dxf", ".dgn"}) {
+                chosen();
+                exportAs(route + scale + kind, scale, true);
+            }
             stems.push_back(route + scale);
         }
+        chosen();
         exportAs(route + "25000.shp", "25000", true);
-        cancel();  // the save box
         cancel();  // the next graphic: the end
         std::string file = (folder / graphic).string();
         std::vector<double> w1(1500000), w2(1500000);
@@ -1783,7 +1796,6 @@ TEST_F(ExampleSession, AShapefileAndADrawingOverTheContourMap) {
     type(1052, "heads_export.lin");
     ok();
     ok();      // the map's window: the whole map
-    cancel();  // the save dialog again
     cancel();  // the next graphic
     std::string graphic = (iso / "heads_rivers.tlv").string();
     GIS::TLVTOGIS(graphic, a, b, status);
@@ -2799,9 +2811,13 @@ TEST_P(MapGrid, TheMapsCoordinateGridIsTheSameByEveryRoute) {
     EXPECT_EQ(FIXEDTEXT::trimRight(screenLine), "Datei: modeller/isoline/h2020070103.tlv (01.01.2021)");
     const fs::path folder = project_ / "isoline";
     for (const std::string graphic : {"grid.lin", "grid.tlv"}) {
-        for (const std::string& kind : kinds)
+        for (const std::string& kind : kinds) {
+            if (&kind != &kinds.front()) {  // the file choice after an export: the same graphic again
+                type(1052, (folder / graphic).string());
+                ok();
+            }
             exportAs(graphic == "grid.lin" ? "fromlin" : "fromtlv", kind, false);
-        cancel();  // the save box
+        }
         cancel();  // the next graphic: the end
         std::string file = (folder / graphic).string();
         std::vector<double> w1(1500000), w2(1500000);

@@ -20,6 +20,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/store/memory.h"
+#include "foundation/base/safefile.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/dialog/optdlg_install.h"
@@ -64,13 +65,12 @@ class TlvOther : public ToolProjectFixture {
         TLV::LINEFILES.comments = 0;
     }
     // Tlvtogis on a new graphic file tlv (file: its name), saved as the
-    // line graphics file output in the save dialog; then the save dialog
-    // and the next file choice are cancelled.
+    // line graphics file output in the save dialog; then the next file
+    // choice is cancelled.
     void exportAsLineFile(const fs::path& tlv, const std::string& output, std::string& file, int32_t& status) {
         writeGraphic(tlv, {});
         type(1052, output);
         ok();
-        cancel();  // the save dialog comes back
         cancel();  // the next file choice
         std::vector<double> x(100), y(100);
         GIS::TLVTOGIS(file, x, y, status);
@@ -93,6 +93,11 @@ class TlvOther : public ToolProjectFixture {
     }
     // Tlvtogis on the graphic through the scripted answers: status 0, every
     // answer taken.
+    // The graphic chosen again in the file choice that follows an export.
+    void again(const fs::path& graphic) {
+        type(1052, graphic.string());
+        ok();
+    }
     void runTlvtogis(const fs::path& tlv) {
         std::string file = tlv.string();
         std::vector<double> x(100), y(100);
@@ -189,6 +194,47 @@ TEST_F(TlvOther, TlvtogisExportsUntilTheFileChoiceIsCancelled) {
     GIS::TLVTOGIS(file, x, y, status);
     EXPECT_GT(status, 0);
     EXPECT_EQ(traceback().back(), "tlvtogis");
+}
+
+// Two graphics chosen one after the other, each exported to EPS: one
+// save-as box per graphic (after an export the file choice of the next
+// graphic follows, not the box again with the graphic's name and ".tlv"),
+// the files put in place exactly the two plots (no graphic file), and
+// each "saved" box names its plot.
+TEST_F(TlvOther, TlvtogisExportsEachGraphicOnceThenTheNext) {
+    PLOTDEV::install();
+    OPTDLG::install();
+    COMPOSE::install();
+    DISPLAY::install();
+    PLOTEXPORT::install();
+    const fs::path isoline = folder_ / "isoline";
+    writeGraphic(isoline / "first.tlv", {"*title: First"});
+    writeGraphic(isoline / "second.tlv", {"*title: Second"});
+    for (const char* name : {"first", "second"}) {
+        again(isoline / (std::string(name) + ".tlv"));  // the file choice
+        type(1052, std::string(name) + "_plot.eps");
+        ok();  // the save box
+        ok();  // the limits: the whole map
+        ok();  // the plot settings as proposed
+    }
+    cancel();  // the file choice of a third graphic
+    const int64_t mark = SAFEFILE::placedCount();
+    std::string file;
+    std::vector<double> x(100), y(100);
+    int32_t status = -1;
+    GIS::TLVTOGIS(file, x, y, status);
+    EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    int32_t saveBoxes = 0;
+    for (const auto& d : window().shownDialogs) saveBoxes += d.text(1051) == "File save as:" ? 1 : 0;
+    EXPECT_EQ(saveBoxes, 2);
+    std::set<fs::path> placed;
+    for (const std::string& f : SAFEFILE::placedSince(mark)) placed.insert(fs::weakly_canonical(f));
+    EXPECT_EQ(placed, (std::set<fs::path>{fs::weakly_canonical(isoline / "first_plot.eps"),
+                                          fs::weakly_canonical(isoline / "second_plot.eps")}));
+    EXPECT_FALSE(fs::exists(isoline / "first_plot.tlv"));
+    EXPECT_TRUE(boxShown("isoline/first_plot.eps saved")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("isoline/second_plot.eps saved")) << ::testing::PrintToString(boxTexts());
 }
 
 // A line graphics file that is no graphic (a surveyed cross-section: its
@@ -311,6 +357,7 @@ TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
         {"on_on", {true, true}, false, true}, {"kept_on", {true}, true, true}, {"on_off", {true, false}, true, false}};
     std::vector<bool> shown;
     for (const Export& e : exports) {
+        if (&e != exports.data()) again(tlv);
         type(1052, e.name + ".dxf");
         ok();  // the save box
         ok();  // the limits: the whole map
@@ -319,7 +366,6 @@ TEST_F(TlvOther, TlvtogisOutputCoordinatesAsTicked) {
         ok();  // the settings
         ok();  // shown once more after the ticks
     }
-    cancel();  // the save box
     cancel();  // the next file choice
     runTlvtogis(tlv);
     ASSERT_EQ(shown.size(), exports.size());
@@ -353,6 +399,7 @@ TEST_F(TlvOther, TlvtogisDxfLayerNamesLeaveThePage) {
     ok();  // the limits: the whole map
     page();
     ok();  // the settings as dxf.cfg proposes them
+    again(tlv);
     type(1052, "unticked.dxf");
     ok();
     ok();
@@ -361,7 +408,6 @@ TEST_F(TlvOther, TlvtogisDxfLayerNamesLeaveThePage) {
     ok();
     page();
     ok();  // shown once more after the tick
-    cancel();  // the save box
     cancel();  // the next file choice
     runTlvtogis(tlv);
     EXPECT_EQ(shown, (std::vector<std::string>(3, "Landscape, printer")));
@@ -405,7 +451,6 @@ TEST_F(TlvOther, TlvtogisMapAfterTheTitlePageHoldsItsGridAndAxisNumbers) {
         ok();  // the save box
         ok();  // the limits: the whole map
         ok();  // the settings as dxf.cfg proposes them
-        cancel();  // the save box
         cancel();  // the next file choice
         TLV::LAYERS.gridState = gridState;  // 3: as the title page leaves it
         runTlvtogis(tlv);
@@ -503,7 +548,6 @@ TEST_F(TlvOther, TlvtogisMapDxfHoldsTheValueLabelsInsideTheFrame) {
         type(1115, scale);
         ok();
         ok();  // the settings shown again
-        cancel();  // the save box
         cancel();  // the next file choice
         runTlvtogis(tlv);
         const double H = 1.75e-3 * std::stod(scale), W = 0.85 * H;
@@ -640,8 +684,11 @@ class TlvtogisSection : public TlvOther {
                 out << line;
             }
         }
+        bool first = true;
         for (const std::string& scale : scales)
             for (const std::string ext : {"dxf", "shp"}) {
+                if (!first) again(lin);
+                first = false;
                 type(1052, "s" + scale + "." + ext);
                 ok();  // the save box
                 ok();  // the limits and the exaggeration as proposed
@@ -651,7 +698,6 @@ class TlvtogisSection : public TlvOther {
                 ok();
                 ok();  // the settings shown again
             }
-        cancel();  // the save box
         cancel();  // the next file choice
         runTlvtogis(lin);
     }

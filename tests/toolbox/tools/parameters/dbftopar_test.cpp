@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <regex>
 
+#include "toolbox/launcher/talveron.h"
 #include "toolbox/tools/parameters/dbftopar.h"
+#include "toolbox/tools/parameters/parameters_install.h"
 #include "foundation/base/safefile.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
@@ -172,6 +174,62 @@ TEST_F(Dbftopar, TheCountIsOfTheValuesWhoseTextChanged) {
     EXPECT_EQ(rows[0].at("kf"), "k111");
     EXPECT_EQ(rows[3].at("kf"), "k212");
     EXPECT_EQ(rows[11].at("kf"), "new");
+}
+
+// From the command line with the main grid's table and its magnifier's
+// both chosen, one of them holding the source's value already: the run
+// changes the other (read back by GDAL: cell 1, 1, 1 takes "new"), leaves
+// the first byte for byte, and standard output names the table changed,
+// never the one left as it was (TLVTOOLS 806 of the other is no line of
+// what was written), whether the changed table comes first in the list or
+// second.
+TEST_F(Dbftopar, FromTheCommandLineTheTableChangedIsNamedOfTwo) {
+    const fs::path magnifier = folder_ / "database" / "projpar1.dbf";
+    struct Case {
+        bool mainChanges;  // the main grid's table (first in the list) changes, else the magnifier's
+        const char* said;  // the closing line
+    };
+    const Case cases[] = {{true, " Written: database/projpar0.dbf\n"},
+                          {false, " projpar1.dbf: 1 value has been updated\n"}};
+    ASSERT_TRUE(tooltables::haveGdal());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::vector<std::vector<std::string>> main = grid(3, 2, 2), fine = grid(3, 2, 2);
+        for (auto& row : fine) row[0] = "1";
+        (c.mainChanges ? fine : main)[0][4] = "new";  // holds the source's value already
+        tooltables::writeTable(parameter_, kParameter, main);
+        tooltables::writeTable(magnifier, kParameter, fine);
+        tooltables::writeTable(source_, kSource, {{"", "1", "1", "1", "new", "x"}, {"1", "1", "1", "1", "new", "x"}});
+        const fs::path changed = c.mainChanges ? parameter_ : magnifier, kept = c.mainChanges ? magnifier : parameter_;
+        const std::string keptBytes = fileContent(kept);
+        TLV::CATCLS();
+        DBFTOPAR_LAYERS = LayerRange{};
+        select(1169, 1);  // kf
+        ok();
+        select(1169, 1);  // both tables: a name chosen leaves the list, the next moves up
+        select(1169, 1);
+        ok();
+        select(1106, 1);  // layers 1 to 2, then remembered for the second table
+        select(1106, 2);
+        ok();
+        const std::string file = source_.string();
+        const char* argv[] = {"talveron", "Dbftopar", file.c_str()};
+        int32_t status = -1;
+        STARTUP(3, argv, status);
+        EXPECT_EQ(status, 0);
+        PARAMETERS::install();
+        console_.take();
+        EXPECT_EQ(MAINLOOP(), 0);
+        SHUTDOWN();
+        EXPECT_TRUE(window().scriptDone());
+        const std::string out = console_.take();
+        EXPECT_TRUE(out.ends_with(c.said)) << out;
+        EXPECT_EQ(fileContent(kept), keptBytes);
+        const auto rows = tooltables::readWithGdal(changed, folder_);
+        ASSERT_EQ(rows.size(), 12u);
+        EXPECT_EQ(rows[0].at("kf"), "new");
+        for (size_t k = 1; k < rows.size(); ++k) EXPECT_EQ(rows[k].at("kf"), "old") << k;
+    }
 }
 
 // The tables offered are those the engine reads for each length of model

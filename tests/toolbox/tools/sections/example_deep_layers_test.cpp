@@ -358,13 +358,14 @@ TEST_F(DeepLayers, TheSavedHeadSectionExportedHoldsEveryLayer) {
     type(1115, "500");
     ok();
     ok();  // the settings shown again with the plot's size at that scale
+    type(1052, (project_ / "isoline" / "deep.lin").string());  // the next graphic: the same again
+    ok();
     type(1052, "deep.dgn");
     ok();
     ok();      // the window and exaggeration (1 proposed)
     ok();      // the DGN settings
     ok();      // the levels stay (no)
     cancel();  // dgncolor.tab is not edited (no)
-    cancel();  // the save box
     cancel();  // the next graphic: the end
     const fs::path folder = project_ / "isoline";
     std::string file = (folder / "deep.lin").string();
@@ -434,7 +435,6 @@ TEST_F(DeepLayers, TheLayerLabelsHoldTheWholeLayerNumber) {
     ok();
     ok();      // the window and exaggeration (1 proposed)
     ok();      // the shapefile settings
-    cancel();  // the save box
     cancel();  // the next graphic: the end
     const fs::path folder = project_ / "isoline";
     std::string file = (folder / "labels.lin").string();
@@ -515,7 +515,6 @@ TEST_F(DeepLayers, TheDeepSectionsDxfHoldsTheTextsTheWindowWrites) {
     for (const std::string graphic : {"deep.lin", "deep.tlv"}) {
         const std::string stem = graphic == "deep.lin" ? "fromlin" : "fromtlv";
         dxfAt10000(stem + ".dxf");
-        cancel();  // the save box
         cancel();  // the next graphic: the end
         std::string file = (folder / graphic).string();
         int32_t status = -1;
@@ -578,7 +577,6 @@ TEST_F(DeepLayers, TheExportAfterTheTitlePageHoldsTheAxisNumbers) {
         ok();  // the window and exaggeration
         ok();  // the settings ("Output coordinates" ticked, as proposed)
         ok();  // the settings shown again
-        cancel();  // the save box
         cancel();  // the next graphic: the end
         TLV::LAYERS.gridState = gridState;  // 3: as the title page leaves it
         std::string file = (folder / "frame.lin").string();
@@ -630,7 +628,6 @@ TEST_F(DeepLayers, TheExportAfterTheTitlePageHoldsTheAxisNumbers) {
             cancel();  // dgncolor.tab is not edited (no)
         }
         first = false;
-        cancel();  // the save box
         cancel();  // the next graphic: the end
         TLV::LAYERS.gridState = gridState;
         std::string file = (folder / "frame.lin").string();

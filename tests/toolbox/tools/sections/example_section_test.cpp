@@ -917,6 +917,8 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
         check(1127, coordinates);
         ok();
         ok();  // the settings shown again with the plot's size at that scale
+        type(1052, (folder / graphic).string());  // the next graphic: the same again
+        ok();
         type(1052, stem + ".dgn");
         ok();
         type(1141, "1");  // the true heights, rebuilt from the saved ones
@@ -929,11 +931,12 @@ TEST_F(ExampleSection, TheExportsOfTheSavedSectionHoldWhatTheWindowDraws) {
             cancel();  // dgncolor.tab is not edited (no)
         }
         first = false;
+        type(1052, (folder / graphic).string());
+        ok();
         type(1052, stem + ".shp");
         ok();
         ok();      // the window and exaggeration (the window's 10)
         ok();      // the shapefile settings
-        cancel();  // the save box
         cancel();  // the next graphic: the end
         std::string file = (folder / graphic).string();
         GIS::TLVTOGIS(file, w1, w2, status);
@@ -1124,7 +1127,10 @@ TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
         type(1052, "sec" + size + ".lin");
         ok();
         ok();  // the window and exaggeration as they are
-        const auto exports = [&](const std::string& stem) {
+        // The exports from the window's save box, which comes back until it
+        // is cancelled, or from Tlvtogis, whose file choice follows each
+        // export (the graphic: chosen there again).
+        const auto exports = [&](const std::string& stem, const std::string& graphic) {
             type(1052, stem + ".dxf");
             ok();
             ok();  // the window and exaggeration (10, as it is)
@@ -1133,6 +1139,10 @@ TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
             check(1127, true);  // the coordinates
             ok();
             ok();  // the settings shown again
+            if (!graphic.empty()) {
+                type(1052, graphic);
+                ok();
+            }
             type(1052, stem + ".shp");
             ok();
             ok();  // the window and exaggeration (the window's 10)
@@ -1140,9 +1150,9 @@ TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
             type(1115, "10000");
             ok();
             ok();  // the settings shown again
-            cancel();  // the save box
+            if (graphic.empty()) cancel();  // the save box
         };
-        exports("window" + size);
+        exports("window" + size, "");
         cancel();  // the kind menu: the end
         std::vector<double> w1(1500000), w2(1500000);
         int32_t status = -1;
@@ -1152,7 +1162,7 @@ TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
         EXPECT_EQ(shownGrid, 2);
         EXPECT_NEAR(letter, c.letter, 0.1);
         const fs::path folder = project_ / "isoline";
-        exports("tlvtogis" + size);
+        exports("tlvtogis" + size, (folder / ("sec" + size + ".lin")).string());
         cancel();  // the next graphic: the end
         std::string file = (folder / ("sec" + size + ".lin")).string();
         GIS::TLVTOGIS(file, w1, w2, status);
@@ -1254,11 +1264,12 @@ TEST_F(ExampleSection, TheCaptionTheWindowWritesAtItsLargestLettersIsExported) {
     check(1127, true);  // the coordinates, which carry the caption
     ok();
     ok();  // the settings shown again
+    type(1052, (folder / "big.lin").string());  // the next graphic: the same again
+    ok();
     type(1052, "big.shp");
     ok();
     ok();      // the window and exaggeration (the window's 10)
     ok();      // the shapefile settings
-    cancel();  // the save box
     cancel();  // the next graphic: the end
     std::string file = (folder / "big.lin").string();
     GIS::TLVTOGIS(file, w1, w2, status);
