@@ -195,7 +195,9 @@ std::string frameCaption(int64_t pw, int64_t ph, bool padded) {
 // shapefiles) take the printer's, the DXF the one its first option box
 // holds.
 std::string orientation(bool plotter, bool rotated) {
-    return orientationText(g_isol.english, plotter, rotated);
+    const bool portrait = !alongLongSide(plotter, rotated);
+    if (g_isol.english) return std::string(portrait ? "Portrait" : "Landscape") + (plotter ? ", plotter" : ", printer");
+    return std::string(portrait ? "Hochformat" : "Querformat") + (plotter ? ", Plotter" : ", Drucker");
 }
 
 int32_t paperIndexOfText(std::string_view text) {
@@ -607,25 +609,19 @@ void ISOMASS(std::string_view kind, double xmin, double xmax, double ymin, doubl
     }
 }
 
-bool bestTurn(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated) {
-    int32_t minimum = 0, turned = 0, standard = 0;
-    minimumScale(xmin, xmax, ymin, ymax, paper, rotated, false, true, minimum, standard);
-    minimumScale(xmin, xmax, ymin, ymax, paper, !rotated, false, true, turned, standard);
-    return turned < minimum ? !rotated : rotated;
-}
-
-std::string orientationText(bool english, bool plotter, bool rotated) {
-    const bool portrait = !alongLongSide(plotter, rotated);
-    if (english) return std::string(portrait ? "Portrait" : "Landscape") + (plotter ? ", plotter" : ", printer");
-    return std::string(portrait ? "Hochformat" : "Querformat") + (plotter ? ", Plotter" : ", Drucker");
-}
-
 void tellPlotLargerThanPaper(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated,
                              bool turnable, int32_t scale) {
     if (scale <= 0 || paper < 0 || paper > 6) return;
-    if (turnable) rotated = bestTurn(xmin, xmax, ymin, ymax, paper, rotated);
     int32_t minimum = 0, standard = 0;
     minimumScale(xmin, xmax, ymin, ymax, paper, rotated, false, true, minimum, standard);
+    if (turnable) {
+        int32_t turned = 0;
+        minimumScale(xmin, xmax, ymin, ymax, paper, !rotated, false, true, turned, standard);
+        if (turned < minimum) {
+            rotated = !rotated;
+            minimum = turned;
+        }
+    }
     sayPlotLargerThanPaper(xmin, xmax, ymin, ymax, paper, rotated, false, minimum, scale, false);
 }
 

@@ -83,14 +83,6 @@ void GETISOLE(double xmin, double xmax, double ymin, double ymax, PlotQuestions&
 // the plot is written as asked. Nothing is said of a plot that fits.
 void tellPlotLargerThanPaper(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated,
                              bool turnable, int32_t scale);
-// The turn of the printer's page in which a plot of the plan extent on
-// the paper fits best (the other turn where only that one fits it at a
-// larger scale): the page a turnable plot is measured on.
-bool bestTurn(double xmin, double xmax, double ymin, double ymax, int32_t paper, bool rotated);
-// The orientation of the page a plot takes and the medium whose page it
-// is, as the plot dialogs show it in their static text 1124: "Portrait,
-// printer", "Landscape, plotter" (German "Hochformat, Drucker", ...).
-std::string orientationText(bool english, bool plotter, bool rotated);
 // The control routine of the dialog.
 void GETISOLB(PLATFORM::Dialog& dialog, int32_t control);
 

@@ -64,9 +64,8 @@ constexpr OPTDLG::Row kRows[] = {
     {1121, ControlKind::Edit, 210, 24, 120, 24, "", ""},
     {1117, ControlKind::List, 10, 66, 144, 116, "", ""},
     {1116, ControlKind::Label, 182, 70, 150, 26, "Format", "Format"},
-    {1124, ControlKind::Label, 182, 96, 160, 22, "Standard: Hochformat", "Standard: Portrait"},
-    {1127, ControlKind::CheckBox, 160, 122, 190, 28, "Ausgabe Koordinaten", "Output coordinates"},
-    {1126, ControlKind::CheckBox, 160, 152, 190, 28, "Isolinien beschriften", "Label contour lines"},
+    {1127, ControlKind::CheckBox, 160, 96, 190, 28, "Ausgabe Koordinaten", "Output coordinates"},
+    {1126, ControlKind::CheckBox, 160, 128, 190, 28, "Isolinien beschriften", "Label contour lines"},
     {15007, ControlKind::CheckBox, 10, 190, 334, 26, "Ersetze Umlaute usw.", "Replace German mutated vowels"},
     {15006, ControlKind::Group, 10, 222, 334, 58, "DGN-Seed-Datei", "DGN seed file"},
     {15005, ControlKind::Edit, 22, 244, 256, 24, "", ""},
@@ -513,9 +512,6 @@ void DGNEXPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::
     g.paperText = std::string(kPaperTexts[static_cast<size_t>(std::clamp(paper, 0, 4))]);
     d->setText(1116, g.paperText);
     const bool e = english();
-    // The page the design file is measured on: the printer's, turned as
-    // the drawing fits it best.
-    d->setText(1124, OPTDLG::orientationText(e, false, OPTDLG::bestTurn(xmin, xmax, ymin, ymax, paper, rotate)));
     d->setText(1126, e ? "Label contour lines" : "Isolinien beschriften");
     d->setText(1127, e ? "Output coordinates" : "Koordinaten ausgeben");
     d->setText(15007, e ? "Replace German mutated vowels" : "Umlaute etc. ersetzen");

@@ -212,9 +212,7 @@ void GETSHPSETTINGS(double xmin, double xmax, double ymin, double ymax, OPTDLG::
     d->setChecked(1012, false);
     d->setText(1131, " ");
     d->setText(1128, " ");
-    // The page the shapefiles are measured on: the printer's, turned as
-    // the map fits it best.
-    d->setText(1124, OPTDLG::orientationText(e, false, OPTDLG::bestTurn(xmin, xmax, ymin, ymax, SETTINGS.format, false)));
+    d->setText(1124, " ");
     for (int32_t id : {1119, 1120, 1129, 1130}) d->setEnabled(id, false);
     for (int32_t id : {1122, 1123}) {
         d->setEnabled(id, false);

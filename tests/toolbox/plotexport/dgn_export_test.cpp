@@ -14,7 +14,6 @@
 
 #include "toolbox/compose/mapframe.h"
 #include "toolbox/plotexport/dgnplot.h"
-#include "toolbox/plotexport/shpsettings.h"
 #include "toolbox/dialog/optdlg_common.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/plotdev/grnprim.h"
@@ -203,44 +202,6 @@ TEST_F(DgnExport, ReadingRulesAtTheirEdges) {
         ASSERT_EQ(status, 0);
         c.check(DGNSETTINGS.values);
     }
-}
-
-// The DGN settings and the map's shapefile settings show the page their
-// plot is measured on, as the other plot dialogs do: the printer's A0
-// (1155 x 831 mm less 12) turned as the drawing fits it best. 2500 x 1800
-// m fits along the long side at 1:2200 (max(2500 / 1143, 1800 / 819) =
-// 2.20) against 1:3100 turned (2500 / 819 = 3.05): "Landscape, printer";
-// 1800 x 2500 m the other way round: "Portrait, printer"; German
-// "Querformat, Drucker" and "Hochformat, Drucker".
-TEST_F(DgnExport, TheSettingsDialogsNameTheirPage) {
-    struct Case {
-        bool dgn;
-        int32_t language;
-        double w, h;
-        const char* named;
-    };
-    const Case cases[] = {
-        {true, 1, 2500, 1800, "Landscape, printer"},  {true, 1, 1800, 2500, "Portrait, printer"},
-        {true, 2, 2500, 1800, "Querformat, Drucker"}, {true, 2, 1800, 2500, "Hochformat, Drucker"},
-        {false, 1, 2500, 1800, "Landscape, printer"}, {false, 1, 1800, 2500, "Portrait, printer"},
-        {false, 2, 2500, 1800, "Querformat, Drucker"}, {false, 2, 1800, 2500, "Hochformat, Drucker"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.dgn ? "DGN " : "shapefiles ") + c.named);
-        INSTALL.language = c.language;
-        window().shownDialogs.clear();
-        cancel();
-        OPTDLG::PlotQuestions q;
-        int32_t status = 5;
-        if (c.dgn)
-            DGNEXPSETTINGS(X0, X0 + c.w, Y0, Y0 + c.h, q, "dgn", status);
-        else
-            SHAPE::GETSHPSETTINGS(X0, X0 + c.w, Y0, Y0 + c.h, q, "shp", status);
-        EXPECT_EQ(status, -1);
-        ASSERT_EQ(window().shownDialogs.size(), 1u);
-        EXPECT_EQ(window().shownDialogs[0].text(1124), c.named);
-    }
-    INSTALL.language = 1;
 }
 
 // The dialog's answers: a height outside 0.5 to 5 mm becomes 1.75, the
