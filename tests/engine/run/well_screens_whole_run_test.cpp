@@ -495,7 +495,8 @@ TEST(WellScreens, ARowOfWellsTakesTheCountsItsFactorAllows) {
 // well at 97.051 m, 188.81 and 675.19 m3/d). The well's own record: the
 // place, IS and JZ of its last screen without MG, FL the first screen's 20 m,
 // SOHLE the higher of its head row's sohle and its lowest screen's bottom
-// (the lowest level its control holds it at: 10 m given, -20 m blank), HB
+// (the lowest level its control holds it at: 10 m and -5 m given; -20 m
+// blank and, as the well's record keeps a bottom of 0 for none, 0.00), HB
 // its level, Q and Q_RABE its rate, and no H, KFK, KEK, D_R or IDX. The
 // flows are those of the screens' own bottoms whatever the head row gives.
 TEST(WellScreens, TheWellsTableGivesEachScreenAndTheWellAsGdalReadsIt) {
@@ -511,7 +512,10 @@ TEST(WellScreens, TheWellsTableGivesEachScreenAndTheWellAsGdalReadsIt) {
         std::string headBed;
         const char* sohle;  // of the well's record
     };
-    const Case cases[] = {{"head_row_at_10", "10.00", "10.00"}, {"head_row_blank", "", "-20.00"}};
+    const Case cases[] = {{"head_row_at_10", "10.00", "10.00"},
+                          {"head_row_at_-5", "-5.00", "-5.00"},
+                          {"head_row_blank", "", "-20.00"},
+                          {"head_row_at_0", "0.00", "-20.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const wholerun::Model m = wellStrip({1, 3}, "", "-20.00", 40.0, c.headBed);
