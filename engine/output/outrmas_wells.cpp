@@ -260,7 +260,8 @@ void OUTRBRU(double time, std::string_view table, int32_t& status) {
                 const float fl = bgvbfl[static_cast<size_t>(first)];
                 if (std::fabs(fl) < 1.0e37f) w.real(kFl, fl);
             }
-            // The well's lowest screen bottom; none given leaves the column empty.
+            // The well's bottom: the higher of its head row's and its lowest
+            // screen's; none leaves the column empty.
             const float bottom = BOUNDARY::realWord(georbg[record + 11]);
             if (!horizontal && bottom > kNoValueLimit && bottom < 1.0e37f) w.real(kSohle, bottom);
             if (computed) w.level(kHb, hb);

@@ -35,11 +35,8 @@ int decimalsOf(const std::string& text) {
 // The values GDAL lists for a field, in the order of the features.
 std::vector<double> listed(const std::string& listing, const std::string& field) {
     std::vector<double> values;
-    const std::string key = "  " + field + " (Real) = ";
-    for (size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1)) {
-        const std::string text = listing.substr(at + key.size(), listing.find('\n', at) - at - key.size());
+    for (const std::string& text : OGRINFO::fieldTexts(listing, field))
         values.push_back(text.find_first_of("0123456789") == std::string::npos ? std::nan("") : std::stod(text));
-    }
     return values;
 }
 
@@ -119,6 +116,34 @@ TEST(HorizontalWellTable, LevelsAtAnyHeightFitTheirFieldsAndTheSummaryStandsAtTh
         ASSERT_EQ(given.size(), shapelib.size()) << listing;
         // ogrinfo lists a value at its header's two decimals.
         for (size_t i = 0; i < given.size(); ++i) EXPECT_NEAR(given[i], shapelib[i], 0.005 + 1e-9) << i;
+        // Each element at its cell's centre with its own length of the pipe
+        // and the pipe's bottom, the well's record at its pump end without
+        // a cell, a length or a bottom; the well's flow its rate.
+        const std::vector<double> xm = listed(listing, "XM"), ym = listed(listing, "YM"), fl = listed(listing, "FL"),
+                                  sohle = listed(listing, "SOHLE"), q = listed(listing, "Q"),
+                                  rate = listed(listing, "Q_RABE");
+        const std::vector<std::string> is = OGRINFO::fieldTexts(listing, "IS"), jz = OGRINFO::fieldTexts(listing, "JZ"),
+                                       mg = OGRINFO::fieldTexts(listing, "MG");
+        ASSERT_EQ(fl.size(), rising.size() + 1) << listing;
+        ASSERT_EQ(is.size(), rising.size() + 1) << listing;
+        for (size_t e = 0; e < rising.size(); ++e) {
+            EXPECT_NEAR(xm[e], m.centreX(rising[e].is), 1e-3) << e;
+            EXPECT_NEAR(ym[e], m.centreY(rising[e].jz), 1e-3) << e;
+            EXPECT_EQ(is[e], std::to_string(rising[e].is)) << e;
+            EXPECT_EQ(jz[e], std::to_string(rising[e].jz)) << e;
+            EXPECT_EQ(mg[e], "1") << e;
+            EXPECT_NEAR(fl[e], rising[e].fl, 1e-6) << e;
+            EXPECT_NEAR(sohle[e], rising[e].sohle + raised, 1e-6) << e;
+            EXPECT_TRUE(std::isnan(rate[e])) << e;
+        }
+        const size_t summary = rising.size();
+        EXPECT_NEAR(xm[summary], m.centreX(rising[0].is), 1e-3);
+        EXPECT_NEAR(ym[summary], m.centreY(rising[0].jz), 1e-3);
+        for (const std::vector<std::string>* none : {&is, &jz, &mg}) EXPECT_EQ((*none)[summary], "(null)");
+        EXPECT_TRUE(std::isnan(fl[summary]));
+        EXPECT_TRUE(std::isnan(sohle[summary]));
+        EXPECT_NEAR(q[summary], -600.0, 0.1);
+        EXPECT_NEAR(rate[summary], -600.0, 1e-6);
         const fs::path shapes = table.parent_path() / (table.stem().string() + ".shp");
         const std::string points = OGRINFO::read(shapes, run.folder / "ogrinfo_rbru_shp.txt");
         std::ostringstream point;

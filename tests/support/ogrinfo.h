@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
 #include "file_bytes.h"
 
 extern char** environ;
@@ -66,6 +68,20 @@ inline bool sql(const std::filesystem::path& file, const std::string& statement,
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The texts a listing of "ogrinfo -al" gives a field, one per feature in
+// their order, as it prints them ("(null)" for an empty value).
+inline std::vector<std::string> fieldTexts(const std::string& listing, const std::string& field) {
+    std::vector<std::string> texts;
+    const std::string key = "  " + field + " (";
+    for (size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1)) {
+        const size_t equals = listing.find(") = ", at + key.size());
+        const size_t end = listing.find('\n', at);
+        if (equals == std::string::npos || equals > end) continue;
+        texts.push_back(listing.substr(equals + 4, end - equals - 4));
+    }
+    return texts;
 }
 
 }  // namespace OGRINFO

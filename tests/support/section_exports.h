@@ -152,6 +152,7 @@ inline std::string dxfLayerName(const std::string& layer) {
 struct DxfEntity {
     std::string layer, type, text;
     Points points;
+    double height = std::nan("");  // a text's
 };
 
 // Every entity of the DXF files as ezdxf reads them, and whether each
@@ -180,6 +181,7 @@ inline std::vector<DxfEntity> dxfEntities(const std::vector<std::filesystem::pat
                 double x = 0, y = 0;
                 if (std::sscanf(p.c_str(), "%lf %lf", &x, &y) == 2) e.points.push_back({x, y});
             }
+            if (parts.size() > 5 && !parts[5].empty()) e.height = std::stod(parts[5]);
             if (!table.count(e.layer)) tabled = false;
             out.push_back(e);
         }

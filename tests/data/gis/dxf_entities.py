@@ -2,7 +2,8 @@
 # table ("table<TAB>name") and one line per entity of the model space:
 # "entity<TAB>layer<TAB>type<TAB>text<TAB>points", the points as
 # "x y" pairs separated by ";" (a text its insertion point, a polyline its
-# vertices, a line its two ends, a solid its corners):
+# vertices, a line its two ends, a solid its corners), then a text's height
+# ("height<TAB>h", empty for other entities):
 # python3 dxf_entities.py file.dxf ...
 import sys, ezdxf
 
@@ -31,4 +32,9 @@ for name in sys.argv[1:]:
     for e in doc.modelspace():
         text = e.dxf.text if e.dxftype() in ('TEXT', 'MTEXT') else ''
         pts = ';'.join('%.4f %.4f' % (p[0], p[1]) for p in points(e))
-        print('entity\t%s\t%s\t%s\t%s' % (e.dxf.layer, e.dxftype(), text, pts))
+        height = ''
+        if e.dxftype() == 'TEXT':
+            height = '%.4f' % e.dxf.height
+        elif e.dxftype() == 'MTEXT':
+            height = '%.4f' % e.dxf.char_height
+        print('entity\t%s\t%s\t%s\t%s\t%s' % (e.dxf.layer, e.dxftype(), text, pts, height))

@@ -26,12 +26,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/cell_place.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/support/well_strip_hand.h"
 #include "tests/support/whole_run_model.h"
 
@@ -525,3 +527,82 @@ TEST(WellScreens, ARowOfWellsTakesTheCountsItsFactorAllows) {
 }
 
 }  // namespace
+
+// The wells table of a well of two screens, read back by GDAL: screens of
+// layer 1 from 20 m (1e-4 m/s) and of layer 3 from -20 m (4e-4 m/s), each
+// 20 m filling its cell, layer 2 unscreened. Each screen's record stands at
+// the well's cell centre (column 5, row 2: 450 m, 150 m; the strip has no
+// wells table), FL its 20 m and SOHLE its bottom, H its cell's head, HB the
+// well's level and Q its flow, all of the strip's equations by hand (the
+// well at 97.051 m, 188.81 and 675.19 m3/d). The well's own record: the
+// place, IS and JZ of its last screen without MG, FL the first screen's 20 m,
+// SOHLE the higher of its head row's sohle and its lowest screen's bottom
+// (the lowest level its control holds it at: 10 m and -5 m given; -20 m
+// blank and, as the well's record keeps a bottom of 0 for none, 0.00), HB
+// its level, Q and Q_RABE its rate, and no H, KFK, KEK, D_R or IDX. The
+// flows are those of the screens' own bottoms whatever the head row gives.
+TEST(WellScreens, TheWellsTableGivesEachScreenAndTheWellAsGdalReadsIt) {
+    const Screens C = {screen(1e-4, 20.0), 0.0, screen(4e-4, 20.0)};
+    const wellstrip::LayeredHeads s = wellstrip::layeredHeads(kT, kV, {C.begin(), C.end()}, kRate);
+    const Screens hand = handFlows(C);
+    EXPECT_NEAR(hand[0] * 86400.0, 188.81, 0.005);
+    EXPECT_NEAR(hand[2] * 86400.0, 675.19, 0.005);
+    EXPECT_NEAR(s.level, 97.051, 0.0005);
+    const size_t row = wellstrip::kWellRow - 1, column = wellstrip::kWellColumn - 1;
+    struct Case {
+        const char* name;
+        std::string headBed;
+        const char* sohle;  // of the well's record
+    };
+    const Case cases[] = {{"head_row_at_10", "10.00", "10.00"},
+                          {"head_row_at_-5", "-5.00", "-5.00"},
+                          {"head_row_blank", "", "-20.00"},
+                          {"head_row_at_0", "0.00", "-20.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wholerun::Model m = wellStrip({1, 3}, "", "-20.00", 40.0, c.headBed);
+        const ModelRun run = wholerun::runModel(m, std::string("well_screens_table_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::filesystem::path table = run.resultFile("202002.01", "rbru");
+        const std::string listing = OGRINFO::read(table, run.folder / "ogrinfo_rbru.txt");
+        ASSERT_NE(listing.find("Feature Count: 3"), std::string::npos) << table << "\n" << listing;
+        const auto field = [&](const char* name) { return OGRINFO::fieldTexts(listing, name); };
+        // GDAL prints a number as its field's header's decimals give it.
+        const auto near = [&](const char* name, size_t i, double value, double within) {
+            const std::vector<std::string> texts = field(name);
+            ASSERT_EQ(texts.size(), 3u) << name << "\n" << listing;
+            ASSERT_NE(texts[i].find_first_of("0123456789"), std::string::npos) << name << " " << i;
+            EXPECT_NEAR(std::stod(texts[i]), value, within) << name << " of record " << i + 1;
+        };
+        const auto empty = [&](const char* name, size_t i) {
+            const std::vector<std::string> texts = field(name);
+            ASSERT_EQ(texts.size(), 3u) << name << "\n" << listing;
+            EXPECT_EQ(texts[i], "(null)") << name << " of record " << i + 1;
+        };
+        const double level = 0.005 + 1e-4, flow = 1e-3;
+        for (size_t i = 0; i < 3; ++i) {
+            near("XM", i, m.centreX(wellstrip::kWellColumn), 1e-3);
+            near("YM", i, m.centreY(wellstrip::kWellRow), 1e-3);
+            near("IS", i, wellstrip::kWellColumn, 0.0);
+            near("JZ", i, wellstrip::kWellRow, 0.0);
+            near("FL", i, 20.0, 1e-6);
+            near("HB", i, s.level, level);
+        }
+        const std::array<size_t, 2> layers = {0, 2};
+        const std::array<double, 2> bottoms = {20.0, -20.0};
+        for (size_t i = 0; i < 2; ++i) {
+            near("MG", i, static_cast<double>(layers[i] + 1), 0.0);
+            near("SOHLE", i, bottoms[i], 1e-6);
+            near("H", i, s.layers[layers[i]][row][column], level);
+            near("Q", i, -hand[layers[i]] * 86400.0, flow);
+            near("KFK", i, layers[i] == 0 ? 1.0 : 4.0, 1e-6);
+            near("KEK", i, -4.0, 0.0);
+            near("D_R", i, 0.1, 1e-6);
+            empty("Q_RABE", i);
+        }
+        near("SOHLE", 2, std::stod(c.sohle), 1e-6);
+        near("Q", 2, -864.0, flow);
+        near("Q_RABE", 2, -864.0, 1e-6);
+        for (const char* name : {"MG", "H", "KFK", "KEK", "D_R", "IDX"}) empty(name, 2);
+    }
+}

@@ -345,6 +345,14 @@ class ExampleSection : public ExampleToolFixture {
     // The labelled section with arrows up to File, Save...; shown runs in
     // the window before the menu is chosen.
     void labelledSectionToSave(const std::function<void()>& shown = {});
+    // Geoisol over the scripted session: it ends 0, every event taken.
+    void runSession() {
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        GEOISOL::GEOISOL(w1, w2, 1500000, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    }
     fs::path find(const std::string& name) const {
         for (const auto& e : fs::recursive_directory_iterator(project_))
             if (e.path().filename() == name) return e.path();
@@ -649,11 +657,8 @@ TEST_F(ExampleSection, TheSectionsDgnHoldsItsLabelsAtTrueHeights) {
     cancel();  // dgncolor.tab is not edited (no)
     cancel();  // the save box
     cancel();  // the kind menu: the end
-    std::vector<double> w1(1500000), w2(1500000);
-    int32_t status = -1;
-    GEOISOL::GEOISOL(w1, w2, 1500000, status);
-    ASSERT_EQ(status, 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    runSession();
+    if (HasFatalFailure()) return;
     const fs::path lin = find("sec.lin"), dgn = find("sec.dgn");
     ASSERT_FALSE(lin.empty());
     ASSERT_FALSE(dgn.empty()) << ::testing::PrintToString(boxTexts());
@@ -1224,6 +1229,89 @@ TEST_F(ExampleSection, TheSectionsCoordinateFrameIsTheWindowsByEveryRoute) {
                     << ::testing::PrintToString(texts);
             }
         }
+    }
+}
+
+// One session exports the section as DXF at 1:50000, then at 1:10000 and
+// at 1:50000 again, then as shapefiles in the same order: each file takes
+// the letters of its own scale, 1.75 mm on the paper, 87.5 m high at
+// 1:50000 and 17.5 m at 1:10000 (1.75 x scale / 1000), whatever the export
+// before it asked. Read back by ezdxf, the DXF's column numbers and the
+// coordinates' numbers (the distance 4593000 below and above the frame,
+// the heights 20 to 100 at its sides) stand at that height; the shapefiles
+// hold no height, but the middle of each distance number stands a quarter
+// letter outside the frame (stretched 10 times: 200 to 1000), 195.625 and
+// 1004.375 at 1:10000, 178.125 and 1021.875 at 1:50000, as GDAL reads them.
+TEST_F(ExampleSection, EachExportOfASessionTakesTheLettersOfItsOwnScale) {
+    ASSERT_TRUE(OGRINFO::available());
+    labelledSectionToSave();
+    type(1052, "sec.lin");
+    ok();
+    ok();  // the window and exaggeration as they are
+    const std::vector<std::pair<std::string, int>> exports = {{"a", 50000}, {"b", 10000}, {"c", 50000}};
+    for (const std::string ext : {"dxf", "shp"})
+        for (const auto& [stem, scale] : exports) {
+            type(1052, stem + "." + ext);
+            ok();
+            ok();  // the window and exaggeration (10, as it is)
+            select(1117, 1);  // A0
+            type(1115, std::to_string(scale));
+            if (ext == "dxf") check(1127, true);  // the coordinates
+            ok();
+            ok();  // the settings shown again
+        }
+    cancel();  // the save box
+    cancel();  // the kind menu: the end
+    runSession();
+    if (HasFatalFailure()) return;
+    const fs::path folder = project_ / "isoline";
+    const auto number = [](const std::string& t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char d) { return std::isdigit(static_cast<unsigned char>(d)); });
+    };
+    for (const auto& [stem, scale] : exports) {
+        SCOPED_TRACE(stem + " at 1:" + std::to_string(scale));
+        const double letter = 1.75 * scale / 1000.0;
+        bool tabled = false;
+        size_t columns = 0, numbers = 0;
+        for (const DxfEntity& e : dxfEntities(SECTIONEXPORTS::dxfLayerFiles(folder / (stem + ".dxl")), folder, tabled)) {
+            const std::string text = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
+            if (e.type != "TEXT" || !number(text)) continue;
+            if (e.layer.rfind("Indices", 0) == 0) ++columns;
+            else if (e.layer.rfind("coordinates", 0) == 0) ++numbers;
+            else continue;
+            EXPECT_NEAR(e.height, letter, 1e-3) << e.layer << " " << text;
+        }
+        EXPECT_EQ(columns, 18u);
+        EXPECT_EQ(numbers, 2u + 18u);  // the distance twice, the heights at both sides
+        const fs::path shl = folder / (stem + ".shl");
+        std::vector<double> distances;
+        for (const SECTIONEXPORTS::ShapefileRecord& r : SECTIONEXPORTS::shapefileRecords(shl)) {
+            if (r.layer != "coordinates" || r.shapeType != SHPT_POINT || !r.hasText || r.text != "4593000") continue;
+            ASSERT_FALSE(r.points.empty());
+            distances.push_back(r.points[0].second);
+        }
+        std::sort(distances.begin(), distances.end());
+        ASSERT_EQ(distances.size(), 2u) << shl;
+        EXPECT_NEAR(distances[0], 200.0 - 0.25 * letter, 1e-3);
+        EXPECT_NEAR(distances[1], 1000.0 + 0.25 * letter, 1e-3);
+        // GDAL reads the same points from the coordinates' point shapefile.
+        std::string pointFile;
+        std::istringstream listed(readText(shl.string()));
+        for (std::string line; std::getline(listed, line);)
+            if (line.find(".shp") != std::string::npos && line.find("coordinates") != std::string::npos &&
+                line.find("Point") != std::string::npos)
+                pointFile = FIXEDTEXT::trimRight(line.substr(0, 32));
+        ASSERT_FALSE(pointFile.empty()) << readText(shl.string());
+        const std::string points = OGRINFO::read(folder / pointFile, folder / (pointFile + ".txt"));
+        std::vector<std::pair<double, double>> read;
+        for (size_t at = points.find("POINT ("); at != std::string::npos; at = points.find("POINT (", at + 1)) {
+            double x = 0.0, y = 0.0;
+            if (std::sscanf(points.c_str() + at, "POINT (%lf %lf)", &x, &y) == 2) read.push_back({x, y});
+        }
+        for (const double y : {200.0 - 0.25 * letter, 1000.0 + 0.25 * letter})
+            EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const auto& p) {
+                return std::fabs(p.first - 4593000.0) < 1e-3 && std::fabs(p.second - y) < 1e-3;
+            })) << y << "\n" << points.substr(0, 2000);
     }
 }
 
