@@ -89,8 +89,9 @@ class PathLineRuns : public ::testing::Test {
     // of 1e-9 1/m lets the steady iteration's steps of a day settle the
     // heads completely (the time constant L^2 S / T of the largest model is
     // below a minute), so that the heads are those of the steady state.
-    void layer(int m, int n, double width, double initialHead) {
-        ASSERT_TRUE(writeParameterTable(data("pathpar0.dbf"), "0", m, n, 1, kX0, kY0, width, [&](int, int, int) {
+    // The effective porosity of a column other than 0.25 where ne gives it.
+    void layer(int m, int n, double width, double initialHead, const std::function<double(int is)>& ne = {}) {
+        ASSERT_TRUE(writeParameterTable(data("pathpar0.dbf"), "0", m, n, 1, kX0, kY0, width, [&](int is, int, int) {
             Cell c;
             c.bottom = 0.0;
             c.thickness = 10.0;
@@ -98,7 +99,7 @@ class PathLineRuns : public ::testing::Test {
             c.kfExponent = -4;
             c.head = initialHead;
             c.balance = "all";
-            c.ne = 0.25;
+            c.ne = ne ? ne(is) : 0.25;
             c.ns = 0.1;
             c.s0 = 1.0;
             c.s0Exponent = -9;
@@ -289,6 +290,55 @@ TEST_F(UniformFlow, ForwardPathLinesAreStraightAndTakeNLOverQ) {
     // 200 days at 4e-6 m/s: 69.12 m.
     EXPECT_NEAR(p.x(1, p.marks) - points[0].x, 69.12, 0.014);
     EXPECT_NE(protocol().find("Particle tracking from"), std::string::npos);
+}
+
+// A face's velocity is the Darcy flux through it over the mean of its two
+// cells' ne: column 20 of ne 0.5 in the uniform flow of ne 0.25 (q 1e-6
+// m/s, heads unchanged) has faces of 1e-6 / 0.375 = 2.667e-6 m/s, so that
+// a point crosses it in 10 / 2.667e-6 = 3.75e6 s (43.40 days; at q / ne
+// 5e6 s), and columns 19 and 21, whose velocity runs linearly from 4e-6 to
+// 2.667e-6 m/s and back, each in dx ln(v1 / v2) / (v1 - v2) = 3.0410e6 s
+// (35.20 days, 2.5e6 s at 4e-6). A point from the west face of column 19
+// (x 180 m) is at x1 + v1 (exp(a t) - 1) / a in column 19 (a = (v2 - v1) /
+// dx, -1.333e-7 1/s), at 190 m + 2.667e-6 m/s (t - 3.041e6 s) in column
+// 20, at 200 m + v2 (exp(-a t') - 1) / -a in column 21 and beyond 210 m at
+// 4e-6 m/s after 9.832e6 s: 239.79 m at 200 days (243.12 m by q / ne in
+// every column, 10e6 s over the three). Every mark within 0.03 m: a point
+// steps a hundredth of its cell at the velocity of the step's start, which
+// in columns 19 and 21 puts it ahead by about half a step's share of the
+// change, 0.005 ln 1.5 of the crossing time (6,200 s, 0.016 m; seen 0.017
+// m at most, below 0.001 m beyond 210 m once column 21 took it back).
+TEST_F(UniformFlow, APathLineCrossesACellOfAnotherPorosityAtTheFacesMeanPorosity) {
+    layer(40, 6, 10.0, 102.0, [](int is) { return is == 20 ? 0.5 : 0.25; });
+    std::vector<Node> nodes;
+    for (int jz = 1; jz <= 6; ++jz) {
+        nodes.push_back({"wst", "", 1, jz, "1", 104.0});
+        nodes.push_back({"ost", "", 40, jz, "1", 100.0});
+    }
+    boundaries(nodes);
+    isochroneDays();
+    const std::vector<Start> points = {{kX0 + 180.0, kY0 + 25.0, 1}};
+    starts("stro", points);
+    ASSERT_TRUE(runSteady("#pathli", 10.0));
+    const PathLines p = saved("202001.02");
+    ASSERT_EQ(p.npts, 1);
+    ASSERT_EQ(p.marks, 21);
+    const double v1 = kVelocity, v2 = 1e-6 / 0.375, a = (v2 - v1) / 10.0;
+    const double edge = 10.0 * std::log(v1 / v2) / (v1 - v2), middle = 10.0 / v2;
+    EXPECT_NEAR(edge, 3.0410e6, 1e2);
+    const auto hand = [&](double t) {
+        if (t <= edge) return 180.0 + v1 * (std::exp(a * t) - 1.0) / a;
+        if (t <= edge + middle) return 190.0 + v2 * (t - edge);
+        if (t <= 2.0 * edge + middle) return 200.0 + v2 * (std::exp(-a * (t - edge - middle)) - 1.0) / -a;
+        return 210.0 + v1 * (t - 2.0 * edge - middle);
+    };
+    EXPECT_NEAR(hand(200.0 * kDay), 239.79, 0.01);
+    for (int32_t k = 1; k <= p.marks; ++k) {
+        const double t = p.time(k), expected = hand(t);
+        SCOPED_TRACE(std::to_string(t / kDay) + " d");
+        EXPECT_NEAR(p.x(1, k) - kX0, expected, 0.03);
+        EXPECT_NEAR(p.y(1, k) - kY0, 25.0, 1e-3);
+    }
 }
 
 // #couran is read and kept and changes no step: a point of a path line

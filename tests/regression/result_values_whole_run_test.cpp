@@ -259,10 +259,12 @@ void saveArraysAtTheEnd(Model& m) {
                         {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
 }
 
-// VX of every cell of the run's cell table at label, as ogrinfo reads the
-// field (VX * 1, its number); empty where ogrinfo did not run.
-std::vector<double> velocitiesReadBack(const ModelRun& run, const std::string& label) {
-    const std::filesystem::path cells = run.resultFile(label, "res0");
+// VX of every cell of the run's cell table at label (the global grid's, or
+// table "res1" of the magnifier), as ogrinfo reads the field (VX * 1, its
+// number); empty where ogrinfo did not run.
+std::vector<double> velocitiesReadBack(const ModelRun& run, const std::string& label,
+                                       const std::string& table = "res0") {
+    const std::filesystem::path cells = run.resultFile(label, table);
     std::vector<double> read;
     if (!OGRINFO::sql(cells, "SELECT VX * 1 AS V FROM " + cells.stem().string(), run.folder / "ogrinfo_vx.txt"))
         return read;
@@ -301,6 +303,138 @@ TEST_F(ResultValuesSaved, TheTablesVelocityIsOverNeInMetresADayTheSavedOneOverBo
     const std::vector<double> vx = run.saved("vx202002.01");
     ASSERT_EQ(vx.size(), 5u) << run.report();
     for (const double v : vx) EXPECT_NEAR(v, flux / 0.3, 1e-3 * flux / 0.3);
+}
+
+// The velocity of a face is the Darcy flux through it over the face's
+// porosity, the mean of its two cells' ne + ns weighted by their widths
+// (the head difference over the two half-cells in series, each its
+// half-width times n / kf), and VX the mean over the cell's faces times
+// (ne + ns) / ne. The strip of 20 cells of 2 m (20 m thick, kf 1e-4 m/s)
+// between 150 m and 140 m on its outer faces carries q = 1e-4 x 10 / 40 m/s
+// = 2.16 m/d; ne 0.19 and ns 0.01 (n 0.20), cell 10 ne 0.38 (n 0.39): the
+// faces of cell 10 pass 2.16 / 0.295 = 7.322 m/d, its VX is 7.322 x 0.39 /
+// 0.38 = 7.515 m/d, that of cells 9 and 11 (10.8 + 7.322) / 2 x 0.20 / 0.19
+// = 9.538 m/d, that of every other cell 2.16 / 0.19 = 11.368 m/d. Rows of
+// 5 m change none of these. Cell 10 of 4 m: L = 42 m, q = 2.0571 m/d, its
+// faces' porosity (2 x 0.20 + 4 x 0.39) / 6 = 0.32667, VX 6.2974 x 0.39 /
+// 0.38 = 6.463 m/d, cells 9 and 11 (10.286 + 6.297) / 2 x 0.20 / 0.19 =
+// 8.728 m/d, the others 10.827 m/d. A magnifier halving columns 9 to 11
+// (sub-cells of 1 m, each of its cell's porosity): the faces between the
+// two halves of cell 10 pass 2.16 / 0.39 = 5.538 m/d, so that both halves
+// read (7.322 + 5.538) / 2 x 0.39 / 0.38 = 6.599 m/d, the halves beside
+// cell 10 9.538 m/d, those beside the global grid and the global cells
+// 11.368 m/d (a face of 2 m and 1 m of n 0.20: (2 x 0.20 + 1 x 0.20) / 3 =
+// 0.20). Each cell by its number and every cell of both tables read back
+// by GDAL (VX * 1).
+struct PorosityStrip {
+    const char* name;
+    double middleWidth;  // of cell 10 (m)
+    double rowWidth;     // (m)
+    bool magnified;      // columns 9 to 11 halved
+    // VX of cell 10 (or of both its halves), of its neighbours, of the others
+    double middle, beside, others;
+};
+
+// The columns of the strip in x as the velocities see them, west to east:
+// their widths and ne (ns 0.01 in all), the magnifier's sub-columns in
+// place of their cells.
+struct StripColumns {
+    std::vector<double> width, ne;
+};
+
+StripColumns stripColumns(const PorosityStrip& c) {
+    StripColumns s;
+    for (int is = 1; is <= 20; ++is) {
+        const double w = is == 10 ? c.middleWidth : 2.0, ne = is == 10 ? 0.38 : 0.19;
+        const int parts = c.magnified && is >= 9 && is <= 11 ? 2 : 1;
+        for (int k = 0; k < parts; ++k) {
+            s.width.push_back(w / parts);
+            s.ne.push_back(ne);
+        }
+    }
+    return s;
+}
+
+// VX by hand (m/d) of every column of the strip at the Darcy flux q (m/d).
+std::vector<double> stripVelocities(const StripColumns& s, double q) {
+    const size_t n = s.width.size();
+    std::vector<double> sum(n, 0.0), count(n, 0.0);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double a = s.ne[i] + 0.01, b = s.ne[i + 1] + 0.01;
+        const double face = q * (s.width[i] + s.width[i + 1]) / (s.width[i] * a + s.width[i + 1] * b);
+        for (const size_t k : {i, i + 1}) {
+            sum[k] += face;
+            count[k] += 1.0;
+        }
+    }
+    std::vector<double> vx(n);
+    for (size_t i = 0; i < n; ++i) vx[i] = sum[i] / count[i] * (s.ne[i] + 0.01) / s.ne[i];
+    return vx;
+}
+
+TEST(ResultValuesWholeRun, ACellsVelocityIsTheMeanOfItsFacesOverTheFacesPorosity) {
+    const PorosityStrip cases[] = {
+        {"square", 2.0, 2.0, false, 7.515, 9.538, 11.368},
+        {"rows_of_5m", 2.0, 5.0, false, 7.515, 9.538, 11.368},
+        {"wide_middle", 4.0, 2.0, false, 6.463, 8.728, 10.827},
+        {"magnifier", 2.0, 2.0, true, 6.599, 9.538, 11.368},
+    };
+    for (const PorosityStrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = wholerun::steadyStrip(20);
+        m.dx.assign(20, 2.0);
+        m.dx[9] = c.middleWidth;
+        m.dy = {c.rowWidth};
+        m.cell = [](int is, int, int) {
+            NamedRow cell = wholerun::aquifer(0.0, 20.0, "1.00", -4, 145.0);
+            cell["NE"] = is == 10 ? "0.38" : "0.19";
+            cell["NS"] = "0.01";
+            return cell;
+        };
+        wholerun::faceHeads(m, 150.0, 140.0);
+        if (c.magnified) wholerun::magnifier(m, "mid", 2, 1, 1, 9, 11);
+        const ModelRun run = wholerun::runModel(m, std::string("porosity_faces_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const StripColumns columns = stripColumns(c);
+        double length = 0.0;
+        for (const double w : columns.width) length += w;
+        const double q = 1e-4 * 10.0 / length * 86400.0;
+        const std::vector<double> hand = stripVelocities(columns, q);
+        // The page's rounded values against the hand values of the columns.
+        const size_t middle = c.magnified ? 10 : 9, beside = c.magnified ? 9 : 8;
+        EXPECT_NEAR(hand[middle], c.middle, 1e-3);
+        EXPECT_NEAR(hand[beside], c.beside, 1e-3);
+        EXPECT_NEAR(hand[0], c.others, 1e-3);
+        // The global cells (without those of the magnifier) and the
+        // magnifier's sub-cells, each at its column of the hand values.
+        std::vector<double> global, sub;
+        for (int is = 1, column = 0; is <= 20; ++is) {
+            const bool divided = c.magnified && is >= 9 && is <= 11;
+            if (!divided) {
+                const Record cell = run.cell("202002.01", is, 1, 1);
+                EXPECT_NEAR(ModelRun::number(cell, "VX"), hand[static_cast<size_t>(column)], 2e-4 * hand[0])
+                    << "cell " << is;
+                global.push_back(hand[static_cast<size_t>(column++)]);
+                continue;
+            }
+            for (int k = 0; k < 2; ++k, ++column) {
+                const int subColumn = 2 * (is - 9) + k + 1;
+                const Record cell = run.cell("202002.01", subColumn, 1, 1, "res1");
+                EXPECT_NEAR(ModelRun::number(cell, "VX"), hand[static_cast<size_t>(column)], 2e-4 * hand[0])
+                    << "sub-cell " << subColumn;
+                sub.push_back(hand[static_cast<size_t>(column)]);
+            }
+        }
+        // The global table holds no row of a cell the magnifier divides.
+        const std::vector<double> read = velocitiesReadBack(run, "202002.01");
+        ASSERT_EQ(read.size(), global.size());
+        for (size_t k = 0; k < read.size(); ++k) EXPECT_NEAR(read[k], global[k], 2e-4 * hand[0]) << k;
+        if (c.magnified) {
+            const std::vector<double> readSub = velocitiesReadBack(run, "202002.01", "res1");
+            ASSERT_EQ(readSub.size(), sub.size());
+            for (size_t k = 0; k < readSub.size(); ++k) EXPECT_NEAR(readSub[k], sub[k], 2e-4 * hand[0]) << k;
+        }
+    }
 }
 
 // A velocity far below its field's decimals keeps its digits in its
