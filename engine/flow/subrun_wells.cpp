@@ -284,7 +284,11 @@ bool WellStep::conductances() {
             if (h >= z + d) {
                 if (L < 0.99f * d) P = 1.0f + 0.35f * std::sqrt(1.0f - L / d);
             } else {
-                const float r = std::max(word(12), z);
+                // Each screen's own bottom in its cell (the higher of its
+                // sohle and the cell's bottom); the well's record holds its
+                // lowest screen's, which in a well of several screens lies
+                // in another cell.
+                const float r = std::max(a.bgvefuo[2 * el], z);
                 if (h >= r + 0.001f) P = 1.0f + 0.35f * std::sqrt(1.0f - (h - r) / (h - z));
             }
         }
