@@ -488,7 +488,11 @@ void BRGVIED(std::span<float> bgvefuo, std::span<const float> bgvbso, std::span<
                 }
                 continue;
             }
-            const float bottom = bottomWord > kNoValueLimit && bottomWord > z ? bottomWord : z;
+            // Each screen from its own bottom (its row's sohle, none where
+            // blank: its cell's bottom), as the build placed it; without
+            // screens' bottoms, the well's lowest.
+            const float own = el < bgvbso.size() ? bgvbso[el] : bottomWord;
+            const float bottom = own > kNoValueLimit && own > z ? own : z;
             const float top = std::min(z + d, bottom + bgvbfl[el]);
             bgvefuo[2 * el] = bottom > top ? 0.0f : bottom;
             bgvefuo[2 * el + 1] = bottom > top ? 0.0f : top;

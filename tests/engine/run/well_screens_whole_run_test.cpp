@@ -498,16 +498,21 @@ TEST(WellScreens, APartialScreensFactorTakesItsLengthInItsCell) {
 // add up to the rate, HB = (sum C H - Q) / sum C, and each flow follows
 // from it. At 864 m3/d with the upper cell free: H = 98.804 and 98.555 m,
 // P = 1.12468, C = 2.6711e-5 and 9.5001e-5 m2/s, HB = 16.45 m, 190.07 and
-// 673.93 m3/d (with P = 1: 173.2 and 690.8 m3/d).
+// 673.93 m3/d (with P = 1: 173.2 and 690.8 m3/d). A later row of the
+// time-dependent parameters, which has the screens placed anew in their
+// cells, leaves each its own bottom (not the well's lowest, -20 m, which
+// moved layer 1's screen to 20 m to 40 m and its P to 1): the same heads,
+// P and flows at the end of a transient month.
 TEST(WellScreens, EveryScreenTakesTheFactorOfItsOwnBottomAndCell) {
     const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.1);
     EXPECT_NEAR(1.0 + 0.35 * std::sqrt(1.0 - (98.804 - 30.0) / (98.804 - 20.0)), 1.12468, 5e-5);
     struct Case {
         const char* name;
-        bool free;            // layer 1 from 20 m to 120 m, else to 40 m
+        bool free;  // layer 1 from 20 m to 120 m, else to 40 m
         std::vector<int> layers;
-        double rate;          // m3/d
-        bool belowScreen;     // the well's level below layer 1's screen
+        double rate;            // m3/d
+        bool belowScreen;       // the well's level below layer 1's screen
+        bool laterRow = false;  // a row of the time-dependent parameters on 15 January
     };
     const Case cases[] = {
         {"alone_free", true, {1}, 40.0, false},
@@ -515,6 +520,7 @@ TEST(WellScreens, EveryScreenTakesTheFactorOfItsOwnBottomAndCell) {
         {"two_free", true, {1, 3}, 200.0, false},
         {"two_free_below", true, {1, 3}, 864.0, true},
         {"two_confined_below", false, {1, 3}, 864.0, true},
+        {"two_free_below_after_a_parameter_row", true, {1, 3}, 864.0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -526,6 +532,37 @@ TEST(WellScreens, EveryScreenTakesTheFactorOfItsOwnBottomAndCell) {
             };
         for (auto& r : m.tables["rast"].rows) {
             if (r["NAME"] == "bwl" && r["MG"] == "1") r["SOHLE"] = "30.00";
+        }
+        if (c.laterRow) {
+            // A cell far from the well takes its own values again: the
+            // wells' screens are placed anew in the changed geometry. The
+            // run is transient (a steady one takes no such rows), in steps
+            // of a day, its cells of porosity 0.001 settled to the steady
+            // heads within days.
+            std::erase_if(m.control,
+                          [](const auto& r) { return r.keyword == "#statio" || r.keyword == "#epsst"; });
+            for (auto& r : m.control) {
+                if (r.keyword == "#dtmax") r.real = "1";
+            }
+            const auto cell = m.cell;
+            m.cell = [cell](int is, int jz, int mg) {
+                wholerun::NamedRow r = cell(is, jz, mg);
+                r["NE"] = r["NS"] = "0.001";
+                r["S0EXP"] = "-9";
+                return r;
+            };
+            wholerun::Table parz{
+                WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(), {{"NE", 'N', 5, 2}}),
+                {{{"DATUM", "20200115"},
+                  {"IS", "1"},
+                  {"JZ", "1"},
+                  {"MG", "3"},
+                  {"ZU", "-20.00"},
+                  {"M1", "20.00"},
+                  {"KF1", "1.00"},
+                  {"KE1", "-4"},
+                  {"NE", "0.001"}}}};
+            m.tables["parz"] = parz;
         }
         char rate[32];
         std::snprintf(rate, sizeof rate, "%.3f", -c.rate);
@@ -557,12 +594,17 @@ TEST(WellScreens, EveryScreenTakesTheFactorOfItsOwnBottomAndCell) {
             if (mg == 1) {
                 EXPECT_NEAR(P, c.free ? 1.1245 : 1.2475, c.free ? 5e-4 : 1e-4) << "layer 1's factor";
             }
+            EXPECT_NEAR(ModelRun::number(r, "SOHLE"), zs, 0.005) << "layer " << mg;
+            EXPECT_NEAR(ModelRun::number(r, "FL"), upper - zs, 0.005) << "layer " << mg;
             const double Lw = std::min(std::max(H, HB), upper) - zs;
             EXPECT_NEAR(Lw, upper - zs, 1e-9) << "wetted over its length in the cell, layer " << mg;
             EXPECT_EQ(HB < zs, c.belowScreen && mg == 1) << "layer " << mg;
             seen.push_back({mg, H, HB, -ModelRun::number(r, "Q"), 2.0 * std::numbers::pi * P * kf * Lw / F});
         }
         ASSERT_EQ(seen.size(), c.layers.size()) << run.report();
+        if (c.laterRow) {
+            EXPECT_NE(run.console.find("Message   30 in PTVIER"), std::string::npos) << run.report();
+        }
         // The well's balance: its screens give its rate.
         double sum = 0.0, sumC = 0.0, sumCH = 0.0;
         for (const Seen& s : seen) {
