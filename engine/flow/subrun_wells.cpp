@@ -284,7 +284,11 @@ bool WellStep::conductances() {
             if (h >= z + d) {
                 if (L < 0.99f * d) P = 1.0f + 0.35f * std::sqrt(1.0f - L / d);
             } else {
-                const float r = std::max(word(12), z);
+                // Each screen's own bottom in its cell (the higher of its
+                // sohle and the cell's bottom); the well's record holds its
+                // lowest screen's, which in a well of several screens lies
+                // in another cell.
+                const float r = std::max(a.bgvefuo[2 * el], z);
                 if (h >= r + 0.001f) P = 1.0f + 0.35f * std::sqrt(1.0f - (h - r) / (h - z));
             }
         }
@@ -484,7 +488,11 @@ void BRGVIED(std::span<float> bgvefuo, std::span<const float> bgvbso, std::span<
                 }
                 continue;
             }
-            const float bottom = bottomWord > kNoValueLimit && bottomWord > z ? bottomWord : z;
+            // Each screen from its own bottom (its row's sohle, none where
+            // blank: its cell's bottom), as the build placed it; without
+            // screens' bottoms, the well's lowest.
+            const float own = el < bgvbso.size() ? bgvbso[el] : bottomWord;
+            const float bottom = own > kNoValueLimit && own > z ? own : z;
             const float top = std::min(z + d, bottom + bgvbfl[el]);
             bgvefuo[2 * el] = bottom > top ? 0.0f : bottom;
             bgvefuo[2 * el + 1] = bottom > top ? 0.0f : top;

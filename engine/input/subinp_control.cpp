@@ -464,6 +464,35 @@ std::string listingLine(const SpoolEntry& e) {
 
 // Lists the entries into the protocol and the text array "veldra" and
 // offers the listing in the line editor.
+// What a later row of a keyword given twice is told it may hold: the value
+// of the first row, which stays in force, in the first field (in the
+// table's order) where the two differ: the field's name and the text
+// "value as in the first row of keyword (record n)".
+std::pair<std::string_view, std::string> keptValue(const SpoolEntry& first, const SpoolEntry& later) {
+    std::string_view field = "real";
+    std::string value;
+    if (first.date != later.date) {
+        field = "datum";
+        value = std::string(FIXEDTEXT::trimmedBothView(first.date));
+    } else if (first.unit != later.unit) {
+        field = "unit";
+        value = std::string(FIXEDTEXT::trimmedBothView(first.unit));
+    } else if (first.value != later.value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.7g", first.value);
+        value = text;
+    } else {
+        field = "integer";
+        value = std::to_string(first.intValue);
+    }
+    if (value.empty()) value = INSTALL.language == 1 ? "blank" : "leer";
+    const std::string keyword(FIXEDTEXT::trimmedBothView(std::string_view(first.keyword).substr(0, 7)));
+    const std::string record = std::to_string(first.row);
+    return {field, INSTALL.language == 1
+                       ? value + " as in the first row of " + keyword + " (record " + record + ")"
+                       : value + " wie in der ersten Zeile von " + keyword + " (Satz " + record + ")"};
+}
+
 void listSpool(int32_t& status) {
     int32_t index = 0;
     MEMDEF(ARR::veldra, 1, 80, SPOOL_COUNT, 0, 0, 0, index, status);
@@ -683,7 +712,9 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
             const std::string primary = primaryKeyword(key7);
             const auto [first, added] = firstActive.try_emplace(primary, row);
             if (!added && !sameValues(first->second, row)) {
-                refuse(3041, CatValues().a(key7, 7));
+                const auto [differing, kept] = keptValue(first->second, row);
+                PLACEKEYWORD(keyword, i);
+                refuse(3041, CatValues().a(key7, 7), differing, kept);
                 if (status > 0) return fail();
                 continue;
             }

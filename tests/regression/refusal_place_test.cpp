@@ -619,7 +619,8 @@ void keywordCases(std::vector<PlaceCase>& cases) {
         {"#disper", "REAL", "1.0E+38", "Message 3040 in INPUT", "dispersivity of 1e38"},
         // The row of another keyword turned into a second start, and into a
         // keyword the engine does not know: the control data set's own row.
-        {"#save", "KEYWORD", "#begin", "Message 3041 in INPUT", "a keyword given twice", "example.dbf"},
+        {"#save", "KEYWORD", "#begin", "Message 3041 in INPUT", "a keyword given twice", "example.dbf", true,
+         "DATUM", "01.01.2019 as in the first row of #beginn (record 4)"},
         {"#gangli", "KEYWORD", "#nosuch", "Message   70 in SPOOL", "an unknown keyword", "#nosuch"},
         // Turned into a sub-model without the table of its section.
         {"#couran", "KEYWORD", "#teilmo", "Message  525 in INPUT", "sub-model without its table", "#teilmo",

@@ -31,6 +31,16 @@ class ControlTest : public InputFixture {
         MODEL_SPOOL.codeForm = 1;
     }
     void read(int32_t& status) { SPLRD(MODEL_SPOOL.dataFolder, MODEL_SPOOL.sharedFolder, code_, status); }
+    // Reads the rows followed by #run, from a clean protocol; the status.
+    int32_t readRows(std::vector<ControlRow> rows) {
+        rows.push_back({"#run"});
+        control(rows);
+        ERRORLOGMOD::reset();
+        console_.clear();
+        int32_t status = 0;
+        read(status);
+        return status;
+    }
     // Defines magnifiers 1 and 2.
     static void twoMagnifiers() {
         MAGNIFIERS.count = 2;
@@ -117,14 +127,7 @@ TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
         {{{"#iterat", "", "", "", "10"}, {"#iterat", "j", "", "", "20"}}, "Message 3041 in INPUT"},
     };
     for (const Case& c : cases) {
-        std::vector<ControlRow> rows = c.rows;
-        rows.push_back({"#run"});
-        control(rows);
-        ERRORLOGMOD::reset();
-        console_.clear();
-        int32_t status = 0;
-        read(status);
-        EXPECT_EQ(status, -1) << c.message;
+        EXPECT_EQ(readRows(c.rows), -1) << c.message;
         EXPECT_NE(output().find(c.message), std::string::npos) << output();
         EXPECT_EQ(output().find("Message   45 in INPUT"), std::string::npos) << output();
         // The spool without the refused row (the first of a keyword given
@@ -140,6 +143,73 @@ TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
     int32_t status = 0;
     read(status);
     EXPECT_EQ(status, 0) << output();
+}
+
+// A keyword given again with other values (or through its twin) is refused
+// at its later row, named as the keyword's other refusals are: the keyword
+// and record of that row and the first field (in the table's order datum,
+// unit, real, integer) where it differs, and, as what the row may hold, the
+// first row's value, which stays in force: the spool holds it.
+TEST_F(ControlTest, AKeywordGivenTwiceNamesTheFieldAndTheValueKept) {
+    struct Case {
+        std::vector<ControlRow> rows;
+        int32_t language;
+        const char* place;
+        const char* text;
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {{{"#anisot", "", "", "", "", "0.5"}, {"#anisot", "", "", "", "", "0.6"}},
+         1,
+         "Keyword #anisot (record 2 of demo.dbf), field REAL:",
+         "Warning: Keyword #anisot is given twice with other values; the first holds.",
+         "Allowed: 0.5 as in the first row of #anisot (record 1)."},
+        {{{"#ende", "", "20101231"}, {"#end", "", "20111231"}},
+         1,
+         "Keyword #end (record 2 of demo.dbf), field DATUM:",
+         "Warning: Keyword #end    is given twice with other values; the first holds.",
+         "Allowed: 31.12.2010 as in the first row of #ende (record 1)."},
+        {{{"#iterat", "", "", "", "10"}, {"#iterat", "j", "", "", "20"}},
+         1,
+         "Keyword #iterat (record 2 of demo.dbf), field INTEGER:",
+         "Warning: Keyword #iterat is given twice with other values; the first holds.",
+         "Allowed: 10 as in the first row of #iterat (record 1)."},
+        {{{"#q-unit", "", "", "m3/d"}, {"#q-unit", "", "", "l/s"}},
+         1,
+         "Keyword #q-unit (record 2 of demo.dbf), field UNIT:",
+         "Warning: Keyword #q-unit is given twice with other values; the first holds.",
+         "Allowed: m3/d as in the first row of #q-unit (record 1)."},
+        {{{"#anisot", "", "", "", "", "2", "-1"}, {"#anisot", "", "", "", "", "0.5"}},
+         2,
+         "Schlüsselwort #anisot (Satz 2 von demo.dbf), Feld REAL:",
+         "angegeben; die erste Zeile gilt.",
+         "Zulässig: 0.2 wie in der ersten Zeile von #anisot (Satz 1)."},
+    };
+    const int32_t language = INSTALL.language;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        INSTALL.language = c.language;
+        const int32_t status = readRows(c.rows);
+        INSTALL.language = language;
+        EXPECT_EQ(status, -1);
+        const std::string out = output();
+        const size_t place = out.find(c.place);
+        ASSERT_NE(place, std::string::npos) << out;
+        const size_t message = out.find("Message 3041 in INPUT", place);
+        ASSERT_NE(message, std::string::npos) << out;
+        EXPECT_NE(out.find(c.text, message), std::string::npos) << out;
+        EXPECT_NE(out.find(c.allowed, message), std::string::npos) << out;
+        // The first row in force.
+        bool found = false;
+        for (int32_t k = 1; k <= SPOOL_COUNT; ++k) {
+            const SpoolEntry& e = SPOOL_TABLE[static_cast<size_t>(k)];
+            if (e.keyword.substr(0, 4) != c.rows[0].keyword.substr(0, 4)) continue;
+            EXPECT_FALSE(found) << "one entry of the keyword";
+            found = true;
+            EXPECT_EQ(e.row, 1);
+        }
+        EXPECT_TRUE(found) << out;
+    }
 }
 
 TEST_F(ControlTest, EntriesAreSortedByClassKeepingTheirOrder) {

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numbers>
 #include <regex>
@@ -478,6 +479,154 @@ TEST(WellScreens, APartialScreensFactorTakesItsLengthInItsCell) {
             EXPECT_NEAR(-ModelRun::number(r, "Q"), held * 86400.0, 0.02);
         }
         EXPECT_EQ(screens, 1) << run.report();
+    }
+}
+
+// Each screen's factor P by its own bottom and cell, alone in the well or
+// beside a screen in another layer: layer 1 from 20 m to 120 m (the heads
+// near 99 m stand below its top) or, confined, to 40 m; a screen of 1e-6
+// m/s from 30 m with fl 20 there, and in the wells of two screens one of
+// 4e-6 m/s over layer 3 (-20 m to 0 m, confined and whole, P = 1). In the
+// cell whose head H stands below its top, P = 1 + 0.35 sqrt(1 - (H - zs) /
+// (H - z)) with zs = 30 m the screen's bottom and z = 20 m the cell's (with
+// H near 98.8 m, 1.1247), not that of the well's lowest screen (-20 m,
+// where the factor of a screen that reaches its cell's bottom, 1, was
+// taken); under pressure P = 1 + 0.35 sqrt(1 - 10 / 20) = 1.2475, the screen
+// 10 m long in its cell. Each screen's flow is C (H - HB), C = 2 pi P k Lw /
+// F, Lw its wetted length (its 20 m, or 10 m in the confined cell, whether
+// the well stands above the screen at 40 and 200 m3/d or below its bottom
+// at 864 m3/d: a seepage face), F = 5.2911; with the run's heads of the
+// screens' cells the well's level by hand is the one at which the flows
+// add up to the rate, HB = (sum C H - Q) / sum C, and each flow follows
+// from it. At 864 m3/d with the upper cell free: H = 98.804 and 98.555 m,
+// P = 1.12468, C = 2.6711e-5 and 9.5001e-5 m2/s, HB = 16.45 m, 190.07 and
+// 673.93 m3/d (with P = 1: 173.2 and 690.8 m3/d). A later row of the
+// time-dependent parameters, which has the screens placed anew in their
+// cells, leaves each its own bottom (not the well's lowest, -20 m, which
+// moved layer 1's screen to 20 m to 40 m and its P to 1): the same heads,
+// P and flows at the end of a transient month.
+TEST(WellScreens, EveryScreenTakesTheFactorOfItsOwnBottomAndCell) {
+    const double F = std::log(0.1404 * std::sqrt(2.0) * 100.0 / 0.1);
+    EXPECT_NEAR(1.0 + 0.35 * std::sqrt(1.0 - (98.804 - 30.0) / (98.804 - 20.0)), 1.12468, 5e-5);
+    struct Case {
+        const char* name;
+        bool free;  // layer 1 from 20 m to 120 m, else to 40 m
+        std::vector<int> layers;
+        double rate;            // m3/d
+        bool belowScreen;       // the well's level below layer 1's screen
+        bool laterRow = false;  // a row of the time-dependent parameters on 15 January
+    };
+    const Case cases[] = {
+        {"alone_free", true, {1}, 40.0, false},
+        {"alone_confined", false, {1}, 40.0, false},
+        {"two_free", true, {1, 3}, 200.0, false},
+        {"two_free_below", true, {1, 3}, 864.0, true},
+        {"two_confined_below", false, {1, 3}, 864.0, true},
+        {"two_free_below_after_a_parameter_row", true, {1, 3}, 864.0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = wellStrip(c.layers, "", "-20.00", 40.0, "", "", "-6");
+        if (c.free)
+            m.cell = [](int, int, int mg) {
+                return mg == 1 ? wholerun::aquifer(20.0, 100.0, "1.00", -4, 99.5)
+                               : wholerun::aquifer(20.0 - 20.0 * (mg - 1), 20.0, "1.00", -4, 99.5);
+            };
+        for (auto& r : m.tables["rast"].rows) {
+            if (r["NAME"] == "bwl" && r["MG"] == "1") r["SOHLE"] = "30.00";
+        }
+        if (c.laterRow) {
+            // A cell far from the well takes its own values again: the
+            // wells' screens are placed anew in the changed geometry. The
+            // run is transient (a steady one takes no such rows), in steps
+            // of a day, its cells of porosity 0.001 settled to the steady
+            // heads within days.
+            std::erase_if(m.control,
+                          [](const auto& r) { return r.keyword == "#statio" || r.keyword == "#epsst"; });
+            for (auto& r : m.control) {
+                if (r.keyword == "#dtmax") r.real = "1";
+            }
+            const auto cell = m.cell;
+            m.cell = [cell](int is, int jz, int mg) {
+                wholerun::NamedRow r = cell(is, jz, mg);
+                r["NE"] = r["NS"] = "0.001";
+                r["S0EXP"] = "-9";
+                return r;
+            };
+            wholerun::Table parz{
+                WHOLERUNFIELDS::with(WHOLERUNFIELDS::timeDependentParameters(), {{"NE", 'N', 5, 2}}),
+                {{{"DATUM", "20200115"},
+                  {"IS", "1"},
+                  {"JZ", "1"},
+                  {"MG", "3"},
+                  {"ZU", "-20.00"},
+                  {"M1", "20.00"},
+                  {"KF1", "1.00"},
+                  {"KE1", "-4"},
+                  {"NE", "0.001"}}}};
+            m.tables["parz"] = parz;
+        }
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "%.3f", -c.rate);
+        m.tables["rabe"].rows.back()["RANDWERT"] = rate;
+        const ModelRun run = wholerun::runModel(m, std::string("well_screens_own_factor_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        struct Seen {
+            int mg;
+            double H, HB, q, C;
+        };
+        std::vector<Seen> seen;
+        double wellRate = std::nan(""), wellLevel = std::nan("");
+        for (const wholerun::Record& r : run.where("202002.01", "rbru", "NAME", "bwl")) {
+            if (r.at("MG").empty()) {
+                wellRate = -ModelRun::number(r, "Q");
+                wellLevel = ModelRun::number(r, "HB");
+                continue;
+            }
+            const int mg = std::stoi(r.at("MG"));
+            const double H = ModelRun::number(r, "H"), HB = ModelRun::number(r, "HB");
+            // The screen in its cell: its bottom zs, its top, the cell's
+            // bottom z and top.
+            const double z = mg == 1 ? 20.0 : -20.0, top = mg == 1 ? (c.free ? 120.0 : 40.0) : 0.0;
+            const double zs = mg == 1 ? 30.0 : -20.0, upper = std::min(zs + 20.0, top);
+            const double kf = mg == 1 ? 1e-6 : 4e-6;
+            const double L = upper - zs, d = top - z;
+            const double P = H >= top ? (L < 0.99 * d ? 1.0 + 0.35 * std::sqrt(1.0 - L / d) : 1.0)
+                                      : 1.0 + 0.35 * std::sqrt(1.0 - (H - zs) / (H - z));
+            if (mg == 1) {
+                EXPECT_NEAR(P, c.free ? 1.1245 : 1.2475, c.free ? 5e-4 : 1e-4) << "layer 1's factor";
+            }
+            EXPECT_NEAR(ModelRun::number(r, "SOHLE"), zs, 0.005) << "layer " << mg;
+            EXPECT_NEAR(ModelRun::number(r, "FL"), upper - zs, 0.005) << "layer " << mg;
+            const double Lw = std::min(std::max(H, HB), upper) - zs;
+            EXPECT_NEAR(Lw, upper - zs, 1e-9) << "wetted over its length in the cell, layer " << mg;
+            EXPECT_EQ(HB < zs, c.belowScreen && mg == 1) << "layer " << mg;
+            seen.push_back({mg, H, HB, -ModelRun::number(r, "Q"), 2.0 * std::numbers::pi * P * kf * Lw / F});
+        }
+        ASSERT_EQ(seen.size(), c.layers.size()) << run.report();
+        if (c.laterRow) {
+            EXPECT_NE(run.console.find("Message   30 in PTVIER"), std::string::npos) << run.report();
+        }
+        // The well's balance: its screens give its rate.
+        double sum = 0.0, sumC = 0.0, sumCH = 0.0;
+        for (const Seen& s : seen) {
+            sum += s.q;
+            sumC += s.C;
+            sumCH += s.C * s.H;
+        }
+        EXPECT_NEAR(wellRate, c.rate, 0.01);
+        EXPECT_NEAR(sum, c.rate, 0.01);
+        const double level = (sumCH - c.rate / 86400.0) / sumC;
+        EXPECT_NEAR(wellLevel, level, 0.01);
+        for (const Seen& s : seen) {
+            EXPECT_NEAR(s.HB, level, 0.01) << "layer " << s.mg;
+            EXPECT_NEAR(s.q, s.C * (s.H - level) * 86400.0, 0.05) << "layer " << s.mg;
+        }
+        if (std::string(c.name) == "two_free_below") {
+            EXPECT_NEAR(level, 16.45, 0.05);
+            EXPECT_NEAR(seen[0].q, 190.07, 0.2);
+            EXPECT_NEAR(seen[1].q, 673.93, 0.2);
+        }
     }
 }
 
