@@ -501,7 +501,7 @@ TEST_F(ExampleWindow, TheClippedMapInTheRealWindow) {
         ASSERT_NE(saveAs, 0u) << "the save-as box; the program wrote: " << fileContent(output);
         ASSERT_TRUE(typeAndReturn(x, saveAs, "100", "40", "heads.lin"));
         ASSERT_TRUE(answerBox(x, w, "Return")) << "the whole map";
-        for (const char* question : {"the box of the saved file", "the save box again", "the next graphic"})
+        for (const char* question : {"the box of the saved file", "the next graphic"})
             ASSERT_TRUE(answerBox(x, w, "Escape")) << question;
         ASSERT_TRUE(xtest::waitUntil([&] { return fs::exists(iso / "heads.lin"); }));
         // Tlvclip.
