@@ -818,3 +818,35 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
     }
     GEOTIME(2, "sovlsk");
 }
+
+bool wellStartRows(std::span<const double> solx, std::span<const int32_t> solind, std::span<const double> solad,
+                   std::span<const double> sovrs, std::span<float> H, std::span<float> F, int32_t& status) {
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return false;
+    const int32_t n = c.n, nW = std::min(c.nW, static_cast<int32_t>(std::min(H.size(), F.size())));
+    if (nW < 1 || solx.size() < static_cast<size_t>(n) || sovrs.size() < 3 * static_cast<size_t>(n) ||
+        solad.size() < static_cast<size_t>(c.mW) || solind.size() < 2 * static_cast<size_t>(c.mW))
+        return true;
+    std::vector<int32_t> types(static_cast<size_t>(nW), 1);
+    if (!wellTypes(types, c.nB, status)) return false;
+    const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    std::vector<double> given(static_cast<size_t>(nW), 0.0);
+    for (int32_t k = 0; k < c.mW; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        const int32_t i = solind[2 * kk], v = solind[2 * kk + 1];
+        if (i < 1 || i > nW || v < 1 || v > n) continue;
+        // A connection to a node held at its level holds its conductance
+        // scaled by -1e-20.
+        const double C = solad[kk] < 0.0 ? -1e20 * solad[kk] : solad[kk];
+        given[static_cast<size_t>(i - 1)] += C * (solx[static_cast<size_t>(i - 1)] - solx[static_cast<size_t>(v - 1)]);
+    }
+    for (int32_t i = 1; i <= nW; ++i) {
+        const size_t ii = static_cast<size_t>(i - 1);
+        const int32_t state = ii < states.size() ? states[ii] : 0;
+        H[ii] = F[ii] = 0.0f;
+        if (types[ii] > 2 || (state != 2 && state != 5)) continue;
+        H[ii] = static_cast<float>(solx[ii]);
+        F[ii] = static_cast<float>(state == 5 ? at(sovrs, n, i, 2) : given[ii]);
+    }
+    return true;
+}

@@ -285,9 +285,10 @@ void keepLakeLevels(std::span<float> levels, std::span<const std::string> names,
 void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> raveig, std::span<float> brveig,
             std::span<float> headRow, std::span<float> flowRow, std::span<float> speciesRows, int32_t nb,
             int32_t& status);
-// The rows of the boundary nodes (series 1 .. NN) from the given heads and
-// flows into column 1 of "geoh96", "geoq96" and plane 1 of "geoeig96": the
-// values of the previous hydrograph time, as the run's start gives them.
+// The rows of the boundary nodes and of the wells (series 1 .. NN + NWB, as
+// many as heads and flows hold) from the given heads and flows into column
+// 1 of "geoh96", "geoq96" and plane 1 of "geoeig96": the values of the
+// previous hydrograph time, as the run's start gives them.
 void SOVRST0(std::span<const float> heads, std::span<const float> flows, int32_t& status);
 
 // Volume counters of the boundary nodes of kind 10 after a converged
