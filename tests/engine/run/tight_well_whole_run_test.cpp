@@ -55,6 +55,12 @@ struct WellCase {
     int ke;        // kf = S0 = 10^ke
     bool lowered;  // #kfmin 1e-20
     bool screen;   // a screen of 1e-4 m/s (else the well sees its cell's kf)
+    // A horizontal well of one element (100 m of pipe at 20 m) in the
+    // well's cell, at the same rate, its screen ten times the aquifer's kf
+    // (the element sees their harmonic mean, 2 x 10 kf x kf / (11 kf) =
+    // 1.82 kf: at 1e-20 m/s the product of the two, 1e-39, lies below the
+    // smallest normal single number).
+    bool horizontal = false;
 };
 
 void PrintTo(const WellCase& c, std::ostream* os) {
@@ -67,6 +73,8 @@ const WellCase kCases[] = {
     {"Tight1em15", -15, false, true},
     {"Lowered1em20", -20, true, true},
     {"Lowered1em20OwnScreen", -20, true, false},
+    {"Ordinary1em4Horizontal", -4, false, true, true},
+    {"Lowered1em20Horizontal", -20, true, true, true},
 };
 
 // The strip of the case in one layer of 45 m, or in three of 15 m (the
@@ -108,6 +116,19 @@ Model wellStrip(const WellCase& c, bool steady, bool injection = false, int laye
     std::snprintf(rate, sizeof rate, "%.6E",
                   (injection ? 4.32e-7 : -4.32e-7) * rateFactor * std::pow(10.0, c.ke + 12));
     const std::string is = std::to_string(kWellColumn), jz = std::to_string(kWellRow);
+    if (c.horizontal) {
+        m.tables["rast"].rows.push_back({{"NAME", "hwl"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"},
+                                         {"STEU", "q"}, {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"},
+                                         {"D_R", "0.10"}});
+        m.tables["rast"].rows.push_back({{"NAME", "hwl"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "h"},
+                                         {"KFK", "1.00"}, {"KEK", std::to_string(ke + 1)}, {"D_R", "0.10"},
+                                         {"FL", "100.00"}, {"SOHLE", "20.00"}});
+        m.tables["rabe"].rows.push_back({{"NAME", "hwl"},
+                                         {m.tables["rabe"].fields.at(5).name, "20200101"},
+                                         {"NB", "1"},
+                                         {"RANDWERT", rate}});
+        return m;
+    }
     const std::string kfk = c.screen ? "1.00" : "", kek = c.screen ? "-4" : "";
     m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"},
                                      {"STEU", "q"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"},
