@@ -19,8 +19,10 @@
 //   level the well formula gives, H0 + Q / (C L) = 99 - 0.667 m, with its
 //   rate; at day 10 it stands Q / (C L) below its cell's head of that day.
 // - A well held at a level (98 m) starts at that level with the rate its
-//   cells give there, C L (98 - H0); at day 10 the rate C L (98 - h) of
-//   its cell's head.
+//   cells give there, C L (98 - H0); at day 10 the rate of its series in
+//   the hydrograph files, within 0.5 % of C L (98 - h) of its cell's head
+//   of that day (-1,400.17 against -1,403.64 m3/d: the record of day 10
+//   is not the state of its end).
 // - The observation well at (3, 5) starts at H0; the gauge of the given
 //   head at (1, 5) at 100 m with the flow through its half cell, C (100 -
 //   H0) = 1,728 m3/d; at day 10 at 100 m with C (100 - h) of its cell's
