@@ -5,8 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,12 @@ struct FlowState {
     // Set before the first sub-step of an output interval, cleared after
     // each completed sub-step.
     bool firstSubStep = true;
+    // The interval means of the flows as their sub-steps add to them, in
+    // double, by the name of the array of singles that holds each (SOVVRS):
+    // a partial mean of a tight model's flow (1e-36 m3/s over a hundredth
+    // of its interval) lies below the smallest normal single number, which
+    // the engine flushes to zero.
+    std::map<std::string, std::vector<double>> intervalSums;
     // The storage terms have evaluated the states of the volumes ("sovzus")
     // in a sub-step of the run.
     bool volumeStatesEvaluated = false;

@@ -951,6 +951,16 @@ void SOVLSV(std::span<double> solx, std::span<double> work, double t5, float acc
 // Lake coupling after the solve (block "sovlsk").
 void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
             float accuracy, int32_t& switches, int32_t& code, int32_t& status);
+// The levels and flows of the wells at the start of a sub-step, before its
+// solve, into H and F (one each per well): a well's level of the start
+// vector solx (which the well's control step formed from the heads of the
+// step's start) and its flow there, a well at its rate that rate at the
+// sub-step's start, a well held at a level what its cells give through
+// their connections, sum of C (level - h); a well switched off and a
+// horizontal well (whose pipe levels no solve has yet formed) none (0 and
+// 0). solad, sovrs: the sub-step's terms. False after a failure.
+bool wellStartRows(std::span<const double> solx, std::span<const int32_t> solind, std::span<const double> solad,
+                   std::span<const double> sovrs, std::span<float> H, std::span<float> F, int32_t& status);
 // Overflow between surface waters within a sub-step: lake levels (in/out),
 // net outflows (in/out), states, sub-step length, step code (18 when a lake
 // left its table; 16 when the sweeps did not settle).

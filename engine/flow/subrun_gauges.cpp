@@ -284,18 +284,19 @@ void SOVPEG(int32_t& status) {
     if (!gaugePlanes(peg, np, MESSSTELLEN::ALLOCGEOPEG96, status)) return fail();
     // The first interval of a fresh run starts the hydrographs with the
     // initial state: a well in the cells takes their initial heads, weighted
-    // as at the interval end; a gauge of a boundary condition its head and
-    // flow of the start (the previous plane of the boundary hydrographs,
-    // which the first solve gave); a gauge of another boundary series, of a
-    // river element or of a group, whose start value no step has computed,
-    // the value of the interval end.
+    // as at the interval end; a gauge of a boundary condition or of a well
+    // its head and flow of the start (the previous plane of the boundary
+    // hydrographs, which the first solve gave); a gauge of another series,
+    // of a river element or of a group, whose start value no step has
+    // computed, the value of the interval end.
     std::vector<float> start(heads), startFlows(flows);
-    if (first && c.nn > 0 && exists(ARR::geoh96) && exists(ARR::geoq96) &&
-        static_cast<int64_t>(sovhr.size()) >= c.nn && static_cast<int64_t>(sovvr.size()) >= c.nn) {
-        const size_t nn = static_cast<size_t>(c.nn);
+    const int32_t started = c.nn + c.nwb;
+    if (first && started > 0 && exists(ARR::geoh96) && exists(ARR::geoq96) &&
+        static_cast<int64_t>(sovhr.size()) >= started && static_cast<int64_t>(sovvr.size()) >= started) {
+        const size_t nn = static_cast<size_t>(started);
         std::vector<float> h1(nn), q1(nn);
-        MEMRR2(MEMORYMOD::required(ARR::geoh96, status), h1, 1, c.nn, 1, 1, status);
-        if (status == 0) MEMRR2(MEMORYMOD::required(ARR::geoq96, status), q1, 1, c.nn, 1, 1, status);
+        MEMRR2(MEMORYMOD::required(ARR::geoh96, status), h1, 1, started, 1, 1, status);
+        if (status == 0) MEMRR2(MEMORYMOD::required(ARR::geoq96, status), q1, 1, started, 1, 1, status);
         if (status != 0) return fail();
         std::vector<float> hr(sovhr.begin(), sovhr.end()), vr(sovvr.begin(), sovvr.end());
         for (size_t k = 0; k < nn; ++k) {
@@ -307,7 +308,7 @@ void SOVPEG(int32_t& status) {
         for (int32_t i = 0; i < np; ++i) {
             const T_PEGSTAMM& p = points[static_cast<size_t>(i)];
             const int32_t k = p.kind == 1 || p.kind == 2 ? -p.volumes[0] : 0;
-            if (k < 1 || k > c.nn || !(h1[static_cast<size_t>(k - 1)] > kNoReading) ||
+            if (k < 1 || k > started || !(h1[static_cast<size_t>(k - 1)] > kNoReading) ||
                 std::find(riverNodes.begin(), riverNodes.end(), k) != riverNodes.end())
                 continue;
             gauge(p, i, solh, bottoms, hr, vr, groups, groupCount, riverNodes, riverFlows, cellBottoms,

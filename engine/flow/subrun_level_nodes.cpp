@@ -6,6 +6,8 @@
 // switches between level and flow control.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -18,6 +20,7 @@
 #include "engine/input/water_couplings.h"
 #include "engine/input/waters_list.h"
 #include "engine/solver/solucg.h"
+#include "foundation/numerics/dense_lu.h"
 
 using namespace SUBRUNWORK;
 
@@ -401,6 +404,7 @@ struct LakeCoupling {
     bool carriesResolved(std::span<const size_t> elements, std::span<const double> beyond) const;
     void connectionFlows();
     void rateWellFlows(int32_t i);
+    void shareCommonCells();
     void dryLakes();
     bool overflow(bool& outOfRange);
     void cut(int32_t j);
@@ -448,6 +452,7 @@ void LakeCoupling::connectionFlows() {
         work[ii] += q;
     }
     for (int32_t i = 1; i <= nW; ++i) rateWellFlows(i);
+    shareCommonCells();
 }
 
 // The shares of the wells' connections that the solve took: the rule of
@@ -559,6 +564,80 @@ void LakeCoupling::rateWellFlows(int32_t i) {
         const double q = resolved ? shares[e] + carried[e] : solad[elements[e]] * Q / whole;
         sovvrl[elements[e]] = static_cast<float>(q);
         work[ii] += q;
+    }
+}
+
+// Wells at their rate whose screens share cells (two wells in one cell,
+// each with screens in several layers) divide what each cell gives them by
+// their screens' equations: each element carries C (HB - h) between its
+// well's level HB and its cell's head h, each well's elements add up to its
+// rate and each cell's to what the solve took from it for all of them. The
+// heads of tight cells do not resolve the flow that such wells carry
+// between their cells, and the shares the solve took the screens at (a
+// screen's at its cell's terms) would divide it by the rates: the heads h
+// and levels HB that the whole conductances give for those flows do. A
+// well of one screen, or one that shares no cell, keeps its flows.
+void LakeCoupling::shareCommonCells() {
+    struct Element {
+        size_t k, well, cell;
+    };
+    std::vector<Element> elements;
+    std::vector<int32_t> group(static_cast<size_t>(nW));
+    for (size_t i = 0; i < group.size(); ++i) group[i] = static_cast<int32_t>(i);
+    std::function<int32_t(int32_t)> root = [&](int32_t i) {
+        return group[static_cast<size_t>(i)] == i ? i : group[static_cast<size_t>(i)] = root(group[static_cast<size_t>(i)]);
+    };
+    std::map<int32_t, int32_t> firstWell;  // per cell the first well at it
+    for (int32_t k = 0; k < c.mW; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        const int32_t i = solind[2 * kk], v = solind[2 * kk + 1];
+        if (i < 1 || i > nW || v < 1 || v > n || !(solad[kk] > 0.0)) continue;
+        const size_t ii = static_cast<size_t>(i - 1);
+        if (state(ii) != 5 || (ii < types.size() && types[ii] > 2)) continue;
+        elements.push_back({kk, ii, static_cast<size_t>(v - 1)});
+        const auto [at, fresh] = firstWell.emplace(v, i - 1);
+        if (!fresh) group[static_cast<size_t>(root(at->second))] = root(i - 1);
+    }
+    std::map<int32_t, std::vector<size_t>> groups;
+    for (size_t e = 0; e < elements.size(); ++e) groups[root(static_cast<int32_t>(elements[e].well))].push_back(e);
+    for (const auto& entry : groups) {
+        const std::vector<size_t>& members = entry.second;
+        std::map<size_t, size_t> wells, cells;  // their unknowns: the cells' heads, then the wells' levels
+        for (const size_t e : members) cells.emplace(elements[e].cell, cells.size());
+        for (const size_t e : members) wells.emplace(elements[e].well, 0);
+        if (wells.size() < 2) continue;
+        size_t next = cells.size();
+        for (auto& [well, unknown] : wells) unknown = next++;
+        const size_t N = next;
+        // Rows: each cell's flow, then each well's rate but the last, whose
+        // row holds the first cell's head at 0.
+        std::vector<double> a(N * N, 0.0), b(N, 0.0);
+        auto A = [&](size_t row, size_t column) -> double& { return a[column * N + row]; };
+        for (const size_t e : members) {
+            const Element& x = elements[e];
+            const double C = solad[x.k], q = sovvrl[x.k];
+            const size_t h = cells.at(x.cell), level = wells.at(x.well);
+            A(h, level) += C;
+            A(h, h) -= C;
+            b[h] += q;
+            if (level + 1 < N) {
+                A(level, level) += C;
+                A(level, h) -= C;
+                b[level] += q;
+            }
+        }
+        for (size_t column = 0; column < N; ++column) A(N - 1, column) = column == 0 ? 1.0 : 0.0;
+        b[N - 1] = 0.0;
+        std::vector<double> vv(N);
+        std::vector<int32_t> indx(N);
+        if (!DENSELU::CROUT(a, b, static_cast<int32_t>(N), vv, indx)) continue;
+        for (const auto& [well, unknown] : wells) work[well] = 0.0;
+        for (const size_t e : members) {
+            const Element& x = elements[e];
+            const double q = solad[x.k] * (b[wells.at(x.well)] - b[cells.at(x.cell)]);
+            sovvrl[x.k] = static_cast<float>(q);
+            work[x.well] += q;
+        }
     }
 }
 
@@ -817,4 +896,36 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
         x.sovvr[static_cast<size_t>(nB + j)] = x.W[static_cast<size_t>(j)];
     }
     GEOTIME(2, "sovlsk");
+}
+
+bool wellStartRows(std::span<const double> solx, std::span<const int32_t> solind, std::span<const double> solad,
+                   std::span<const double> sovrs, std::span<float> H, std::span<float> F, int32_t& status) {
+    const FlowCounts c = flowCounts(status);
+    if (status != 0) return false;
+    const int32_t n = c.n, nW = std::min(c.nW, static_cast<int32_t>(std::min(H.size(), F.size())));
+    if (nW < 1 || solx.size() < static_cast<size_t>(n) || sovrs.size() < 3 * static_cast<size_t>(n) ||
+        solad.size() < static_cast<size_t>(c.mW) || solind.size() < 2 * static_cast<size_t>(c.mW))
+        return true;
+    std::vector<int32_t> types(static_cast<size_t>(nW), 1);
+    if (!wellTypes(types, c.nB, status)) return false;
+    const std::vector<int32_t>& states = FLOW_STATE.nodeStates;
+    std::vector<double> given(static_cast<size_t>(nW), 0.0);
+    for (int32_t k = 0; k < c.mW; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        const int32_t i = solind[2 * kk], v = solind[2 * kk + 1];
+        if (i < 1 || i > nW || v < 1 || v > n) continue;
+        // A connection to a node held at its level holds its conductance
+        // scaled by -1e-20.
+        const double C = solad[kk] < 0.0 ? -1e20 * solad[kk] : solad[kk];
+        given[static_cast<size_t>(i - 1)] += C * (solx[static_cast<size_t>(i - 1)] - solx[static_cast<size_t>(v - 1)]);
+    }
+    for (int32_t i = 1; i <= nW; ++i) {
+        const size_t ii = static_cast<size_t>(i - 1);
+        const int32_t state = ii < states.size() ? states[ii] : 0;
+        H[ii] = F[ii] = 0.0f;
+        if (types[ii] > 2 || (state != 2 && state != 5)) continue;
+        H[ii] = static_cast<float>(solx[ii]);
+        F[ii] = static_cast<float>(state == 5 ? at(sovrs, n, i, 2) : given[ii]);
+    }
+    return true;
 }

@@ -174,13 +174,14 @@ void SOVRST0(std::span<const float> heads, std::span<const float> flows, int32_t
     if (!exists(ARR::geoh96) || !exists(ARR::geoq96)) return;
     const StepCounts c = stepCounts(status);
     if (status != 0) return CATERR("sovrst0");
-    const int32_t nb = c.nb(), nn = std::min(c.nn, static_cast<int32_t>(std::min(heads.size(), flows.size())));
-    if (nn < 1) return;
-    const size_t n = static_cast<size_t>(nn), nt = static_cast<size_t>(std::max(c.nt, 1));
+    const int32_t nb = c.nb(),
+                  rows = std::min(c.nn + c.nwb, static_cast<int32_t>(std::min(heads.size(), flows.size())));
+    if (rows < 1) return;
+    const size_t n = static_cast<size_t>(rows), nt = static_cast<size_t>(std::max(c.nt, 1));
     std::vector<float> raveig(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::raveig), 1)));
     std::vector<float> brveig(static_cast<size_t>(std::max<int64_t>(elementCount(ARR::brveig), 1)));
     std::vector<float> headRow(n), flowRow(n), species(n * nt);
-    if (!writeBoundaryRows(heads, flows, raveig, brveig, headRow, flowRow, species, nb, nn, 1, status))
+    if (!writeBoundaryRows(heads, flows, raveig, brveig, headRow, flowRow, species, nb, rows, 1, status))
         CATERR("sovrst0");
 }
 

@@ -195,7 +195,8 @@ bool startBoundaryRows(std::span<const int32_t> solind, std::span<const double> 
         std::vector<float> givenHeads(heads.begin(), heads.end()), givenFlows(flows.begin(), flows.end());
         std::vector<double> sovdCopy(sovd.begin(), sovd.end()), sovrsCopy(sovrs.begin(), sovrs.end());
         std::vector<float> sovhr1Copy(sovhr1.begin(), sovhr1.end());
-        std::vector<float> H(static_cast<size_t>(c.nB)), F(static_cast<size_t>(c.nB));
+        // The boundary nodes' rows, then the wells'.
+        std::vector<float> H(static_cast<size_t>(c.nB + c.nW)), F(static_cast<size_t>(c.nB + c.nW));
         std::vector<double> balance(N);
         a.solx = x;
         a.heads = givenHeads;
@@ -207,10 +208,14 @@ bool startBoundaryRows(std::span<const int32_t> solind, std::span<const double> 
         a.sovd = sovdCopy;
         a.sovrs = sovrsCopy;
         a.sovhr1 = sovhr1Copy;
-        a.H = H;
-        a.F = F;
+        a.H = std::span<float>(H).first(static_cast<size_t>(c.nB));
+        a.F = std::span<float>(F).first(static_cast<size_t>(c.nB));
         a.balance = balance;
         SOVLSR0(a, dt, status);
+        if (status == 0 &&
+            !wellStartRows(x, solind, solad, sovrs, std::span<float>(H).subspan(static_cast<size_t>(c.nB)),
+                           std::span<float>(F).subspan(static_cast<size_t>(c.nB)), status))
+            return false;
         // A river element's stage and exchange come from the river's own
         // routing, which the first sub-step computes: its start stays
         // unrecorded, so that the first record takes the values after the

@@ -205,7 +205,7 @@ bool converged(double t0, double t1, double tc, double dt, bool first, int32_t& 
                 auto mean = bind.view<float>(m.mean);
                 if (!holdsFlowCounts(bind)) return false;
                 const auto count = static_cast<int32_t>(std::min(source.size(), mean.size()));
-                SOVVRS(source, mean, count, dt, T, first, status);
+                SOVVRS(source, mean, count, dt, T, first, FLOW_STATE.intervalSums[m.mean], status);
                 if (status != 0) return false;
             }
             return true;

@@ -201,10 +201,12 @@ void SOVTZT(double t0, double t1, double tc, double& dt, float& limit, float& la
             int32_t& iterations, bool first, CallbackFn callback, int32_t& status);
 
 // Interval mean of a flow: accumulator := w source in the first sub-step
-// of the interval, accumulator + w source afterwards, w = dt / T (formed in
-// double precision, stored as singles). Status always 0.
+// of the interval, accumulator + w source afterwards, w = dt / T, summed in
+// double precision in sums (which the caller keeps from sub-step to
+// sub-step; taken from the accumulator where it holds another count) and
+// stored as singles. Status always 0.
 void SOVVRS(std::span<const float> source, std::span<float> accumulator, int32_t count, double dt, double T,
-            bool first, int32_t& status);
+            bool first, std::vector<double>& sums, int32_t& status);
 
 // The first proposal of an interval of length d (s): the proposal, the cap
 // of its doubling and the growth factor (1.5 in the first interval of a
@@ -285,9 +287,10 @@ void keepLakeLevels(std::span<float> levels, std::span<const std::string> names,
 void SOVRST(std::span<float> heads, std::span<float> flows, std::span<float> raveig, std::span<float> brveig,
             std::span<float> headRow, std::span<float> flowRow, std::span<float> speciesRows, int32_t nb,
             int32_t& status);
-// The rows of the boundary nodes (series 1 .. NN) from the given heads and
-// flows into column 1 of "geoh96", "geoq96" and plane 1 of "geoeig96": the
-// values of the previous hydrograph time, as the run's start gives them.
+// The rows of the boundary nodes and of the wells (series 1 .. NN + NWB, as
+// many as heads and flows hold) from the given heads and flows into column
+// 1 of "geoh96", "geoq96" and plane 1 of "geoeig96": the values of the
+// previous hydrograph time, as the run's start gives them.
 void SOVRST0(std::span<const float> heads, std::span<const float> flows, int32_t& status);
 
 // Volume counters of the boundary nodes of kind 10 after a converged

@@ -346,11 +346,16 @@ void lakeLeakageFactors(int32_t& status) {
 }
 
 void SOVVRS(std::span<const float> source, std::span<float> accumulator, int32_t count, double dt, double T,
-            bool first, int32_t& status) {
+            bool first, std::vector<double>& sums, int32_t& status) {
     status = 0;
     const double w = dt / T;
-    for (size_t k = 0; k < static_cast<size_t>(count); ++k)
-        accumulator[k] = static_cast<float>(first ? w * source[k] : accumulator[k] + w * source[k]);
+    const size_t n = static_cast<size_t>(std::max(count, 0));
+    if (!first && sums.size() != n) sums.assign(accumulator.begin(), accumulator.begin() + static_cast<std::ptrdiff_t>(n));
+    sums.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        sums[k] = (first ? 0.0 : sums[k]) + w * source[k];
+        accumulator[k] = static_cast<float>(sums[k]);
+    }
 }
 
 void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status) {
@@ -361,7 +366,8 @@ void timeWeightedFlows(double dt, double tStart, double tEnd, int32_t& status) {
         auto means = bind.view<float>(ARR::sovvrt);
         if (!holdsFlowCounts(bind)) return false;
         const auto count = static_cast<int32_t>(std::min(flows.size(), means.size()));
-        SOVVRS(flows, means, count, dt, tEnd - tStart, FLOW_STATE.firstSubStep, status);
+        SOVVRS(flows, means, count, dt, tEnd - tStart, FLOW_STATE.firstSubStep, FLOW_STATE.intervalSums[ARR::sovvrt],
+               status);
         return status == 0;
     });
 }

@@ -269,7 +269,14 @@ bool WellStep::conductances() {
         const size_t vv = static_cast<size_t>(v - 1);
         const float K = a.kf[vv], kb = a.bgvkfb[el];
         float k = K;
-        if (kb > 0.0f) k = subkind == 3 && kb + K > 0.0f ? 2.0f * kb * K / (kb + K) : kb;
+        // The harmonic mean in double: the product of a tight screen's and
+        // a tight aquifer's kf (1e-19 x 1e-20 m/s) lies below the smallest
+        // normal single number, which the engine flushes to zero, where
+        // their mean does not.
+        if (kb > 0.0f)
+            k = subkind == 3 && kb + K > 0.0f
+                    ? static_cast<float>(2.0 * kb * static_cast<double>(K) / (static_cast<double>(kb) + K))
+                    : kb;
         const bool section = a.bgvefuo[2 * el] != 0.0f || a.bgvefuo[2 * el + 1] != 0.0f;
         const float d = a.divdz[vv], z = a.divz[vv];
         if (!(subkind == 3 || section) || !(d > kThin)) continue;

@@ -558,7 +558,11 @@ bool MasterReading::rowLimits(RowValues& v, int32_t kind, std::vector<int32_t>& 
     }
     if (kind == 3 || kind == 9 || kind == 12) {
         if (v.dr <= 0.0f) return refuse(583, "d_r");
-        const float leakage = v.kf * v.fl / v.dr;
+        // In double: the product of a bed's smallest conductivity and a
+        // small area (1e-37 m/s x 0.01 m2) lies below the smallest normal
+        // single number, which the engine flushes to zero, where the
+        // leakance (1e-37 m2/s over a bed of 0.01 m) does not.
+        const auto leakage = static_cast<float>(static_cast<double>(v.kf) * v.fl / v.dr);
         if ((kind != 9 && leakage <= 0.0f) || (kind == 9 && leakage < 0.0f))
             return refuse(583, v.kf > 0.0f && v.fl <= 0.0f ? "fl" : "kfk");
         record[10] = BOUNDARY::wordOf(leakage);

@@ -56,19 +56,23 @@ void TRADIS(const DispersionInputs& inputs, std::span<float> workX, std::span<fl
                              const float h = trahmz[static_cast<size_t>(L - 1)];
                              if (traaus[mm] == 0 || !(h > 0.0f)) return;
                              const float q = sovrat[static_cast<size_t>(L - 1)];
+                             // The velocities' squares and products in double:
+                             // those of a tight aquifer's slow flow (5e-20 m/s)
+                             // lie below the smallest normal single number,
+                             // which the engine flushes to zero.
                              if (d == 0 || d == 1) {
                                  const float width = d == 0 ? std::min(widthY[jj], widthY[mm])
                                                             : std::min(widthX[jj], widthX[mm]);
                                  if (!(width > 0.0f)) return;
-                                 const float U = q / (h * width);
-                                 const float S =
-                                     d == 0 ? 0.5f * (workY[jj] + workY[mm]) : 0.5f * (workX[jj] + workX[mm]);
-                                 const float V = vertical ? 0.5f * (workZ[jj] + workZ[mm]) : 0.0f;
-                                 const float W = std::sqrt(U * U + S * S + V * V);
-                                 if (!(W > 1e-20f)) return;
-                                 const float main = alpha * (U * U + rT * (S * S + V * V)) / W;
-                                 const float cross = alpha * (1.0f - rT) * S * U / W;
-                                 const float upward = alpha * (1.0f - rT) * V * U / W;
+                                 const double U = static_cast<double>(q) / (static_cast<double>(h) * width);
+                                 const double S = d == 0 ? 0.5 * (static_cast<double>(workY[jj]) + workY[mm])
+                                                         : 0.5 * (static_cast<double>(workX[jj]) + workX[mm]);
+                                 const double V = vertical ? 0.5 * (static_cast<double>(workZ[jj]) + workZ[mm]) : 0.0;
+                                 const double W = std::sqrt(U * U + S * S + V * V);
+                                 if (!(W > 1e-20)) return;
+                                 const auto main = static_cast<float>(alpha * (U * U + rT * (S * S + V * V)) / W);
+                                 const auto cross = static_cast<float>(alpha * (1.0 - rT) * S * U / W);
+                                 const auto upward = static_cast<float>(alpha * (1.0 - rT) * V * U / W);
                                  if (d == 0) {
                                      put(L, main, cross, upward);
                                  } else {
@@ -78,14 +82,15 @@ void TRADIS(const DispersionInputs& inputs, std::span<float> workX, std::span<fl
                              }
                              const float area = std::min(widthX[jj] * widthY[jj], widthX[mm] * widthY[mm]);
                              if (!(area > 0.0f)) return;
-                             const float S = 0.5f * (workX[jj] + workX[mm]);
-                             const float T = 0.5f * (workY[jj] + workY[mm]);
-                             const float V = q / area;
-                             const float W = std::sqrt(S * S + T * T + V * V);
-                             if (!(W > 1e-20f)) return;
-                             const float a = rV * alpha;
-                             put(L, a * (1.0f - rT) * S * V / W, a * (1.0f - rT) * T * V / W,
-                                 a * (V * V + rT * (S * S + T * T)) / W);
+                             const double S = 0.5 * (static_cast<double>(workX[jj]) + workX[mm]);
+                             const double T = 0.5 * (static_cast<double>(workY[jj]) + workY[mm]);
+                             const double V = static_cast<double>(q) / area;
+                             const double W = std::sqrt(S * S + T * T + V * V);
+                             if (!(W > 1e-20)) return;
+                             const double a = static_cast<double>(rV) * alpha;
+                             put(L, static_cast<float>(a * (1.0 - rT) * S * V / W),
+                                 static_cast<float>(a * (1.0 - rT) * T * V / W),
+                                 static_cast<float>(a * (V * V + rT * (S * S + T * T)) / W));
                          });
     }
 }

@@ -36,15 +36,29 @@ struct LayeredHeads {
     std::vector<double> flows;  // each layer's screen's, into the well
 };
 
-// The strip of screens.size() layers, T and V in any one unit, Q in that
-// unit times metres; a layer of screen 0 is not screened. Solved directly
-// (direct_solve.h), in the screens' flows as well
-// as the heads: each screen's equation h_k - HB - q_k / C_k = 0 stays
-// well posed however far C_k outweighs T and V (a screen of 1e-4 m/s in
-// cells of 1e-20 m/s), where sweeps over the heads alone would stall.
-inline LayeredHeads layeredHeads(double T, double V, const std::vector<double>& screens, double Q) {
-    const int layers = static_cast<int>(screens.size());
-    const int cells = layers * kRows * kColumns, level = cells, n = cells + 1 + layers;
+// A well of the strip: its cell (column and row from 1), the conductance
+// of its screen in each layer (0: none) and its rate.
+struct StripWell {
+    int column = kWellColumn, row = kWellRow;
+    std::vector<double> screens;
+    double Q = 0.0;
+};
+// The heads of every layer and each well's level and screens' flows.
+struct WellsHeads {
+    std::vector<Heads> layers;
+    std::vector<double> levels;
+    std::vector<std::vector<double>> flows;  // per well each layer's screen's, into the well
+};
+
+// The strip of the given layers with its wells, T and V in any one unit,
+// Q in that unit times metres; a layer of screen 0 is not screened. Solved
+// directly (direct_solve.h), in the screens' flows as well as the heads:
+// each screen's equation h_k - HB - q_k / C_k = 0 stays well posed however
+// far C_k outweighs T and V (a screen of 1e-4 m/s in cells of 1e-20 m/s),
+// where sweeps over the heads alone would stall.
+inline WellsHeads wellsHeads(double T, double V, int layers, const std::vector<StripWell>& wells) {
+    const int cells = layers * kRows * kColumns, count = static_cast<int>(wells.size());
+    const int n = cells + count * (1 + layers);
     const auto cell = [](int l, int j, int i) { return (l * kRows + j) * kColumns + i; };
     const auto at = [n](int r, int c) {
         return static_cast<size_t>(r) * static_cast<size_t>(n) + static_cast<size_t>(c);
@@ -67,32 +81,45 @@ inline LayeredHeads layeredHeads(double T, double V, const std::vector<double>& 
                 if (j < kRows - 1) link(p, cell(l, j + 1, i), T);
                 if (l + 1 < layers) link(p, cell(l + 1, j, i), V);
             }
-    for (int l = 0; l < layers; ++l) {
-        const int q = level + 1 + l, p = cell(l, kWellRow - 1, kWellColumn - 1);
-        a[at(p, q)] = 1.0L;      // the cell gives q_k to the well
-        a[at(level, q)] = 1.0L;  // the well's balance: the sum of q_k is Q
-        if (screens[static_cast<size_t>(l)] > 0.0) {
-            a[at(q, p)] = 1.0L;
-            a[at(q, level)] = -1.0L;
-            a[at(q, q)] = -1.0L / screens[static_cast<size_t>(l)];
-        } else {
-            a[at(q, q)] = 1.0L;
+    for (int w = 0; w < count; ++w) {
+        const StripWell& well = wells[static_cast<size_t>(w)];
+        const int level = cells + w * (1 + layers);
+        for (int l = 0; l < layers; ++l) {
+            const int q = level + 1 + l, p = cell(l, well.row - 1, well.column - 1);
+            const double C = static_cast<size_t>(l) < well.screens.size() ? well.screens[static_cast<size_t>(l)] : 0.0;
+            a[at(p, q)] = 1.0L;      // the cell gives q_k to the well
+            a[at(level, q)] = 1.0L;  // the well's balance: the sum of q_k is Q
+            if (C > 0.0) {
+                a[at(q, p)] = 1.0L;
+                a[at(q, level)] = -1.0L;
+                a[at(q, q)] = -1.0L / C;
+            } else {
+                a[at(q, q)] = 1.0L;
+            }
         }
+        b[static_cast<size_t>(level)] = well.Q;
     }
-    b[static_cast<size_t>(level)] = Q;
     const std::vector<long double> x = directsolve::solve(std::move(a), std::move(b));
-    LayeredHeads s;
+    WellsHeads s;
     s.layers.resize(static_cast<size_t>(layers));
     for (int l = 0; l < layers; ++l)
         for (int j = 0; j < kRows; ++j)
             for (int i = 0; i < kColumns; ++i)
                 s.layers[static_cast<size_t>(l)][static_cast<size_t>(j)][static_cast<size_t>(i)] =
                     static_cast<double>(x[static_cast<size_t>(cell(l, j, i))]);
-    s.level = static_cast<double>(x[static_cast<size_t>(level)]);
-    s.flows.resize(static_cast<size_t>(layers));
-    for (int l = 0; l < layers; ++l)
-        s.flows[static_cast<size_t>(l)] = static_cast<double>(x[static_cast<size_t>(level + 1 + l)]);
+    for (int w = 0; w < count; ++w) {
+        const int level = cells + w * (1 + layers);
+        s.levels.push_back(static_cast<double>(x[static_cast<size_t>(level)]));
+        s.flows.emplace_back();
+        for (int l = 0; l < layers; ++l) s.flows.back().push_back(static_cast<double>(x[static_cast<size_t>(level + 1 + l)]));
+    }
     return s;
+}
+
+// The strip with the one well in column 5, row 2, screened as given.
+inline LayeredHeads layeredHeads(double T, double V, const std::vector<double>& screens, double Q) {
+    WellsHeads w = wellsHeads(T, V, static_cast<int>(screens.size()), {{kWellColumn, kWellRow, screens, Q}});
+    return {std::move(w.layers), w.levels.front(), std::move(w.flows.front())};
 }
 
 // The strip of one layer, its heads in units of Q / T (m).

@@ -283,14 +283,23 @@ TEST_F(Step, TheStopTimeEndsUnattendedMode) {
     EXPECT_FALSE(RUN.unattended);
 }
 
+// The means of the sub-steps, summed in double beside the singles, or
+// from the singles where the sums hold another count (a sum kept from
+// another model).
 TEST_F(Step, IntervalMeansOfTheSubSteps) {
-    std::vector<float> source{2.0f, -4.0f}, mean{9.0f, 9.0f};
-    int32_t status = 0;
-    SOVVRS(source, mean, 2, 30.0, 120.0, true, status);
-    EXPECT_EQ(mean, (std::vector<float>{0.5f, -1.0f}));
-    source = {6.0f, 0.0f};
-    SOVVRS(source, mean, 2, 90.0, 120.0, false, status);
-    EXPECT_EQ(mean, (std::vector<float>{5.0f, -1.0f}));
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "sums kept" : "sums from the singles");
+        std::vector<float> source{2.0f, -4.0f}, mean{9.0f, 9.0f};
+        std::vector<double> sums{7.0, 7.0, 7.0};
+        int32_t status = 0;
+        SOVVRS(source, mean, 2, 30.0, 120.0, true, sums, status);
+        EXPECT_EQ(mean, (std::vector<float>{0.5f, -1.0f}));
+        if (!kept) sums.clear();
+        source = {6.0f, 0.0f};
+        SOVVRS(source, mean, 2, 90.0, 120.0, false, sums, status);
+        EXPECT_EQ(mean, (std::vector<float>{5.0f, -1.0f}));
+        EXPECT_EQ(sums, (std::vector<double>{5.0, -1.0}));
+    }
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ struct WellCase {
     int ke;        // kf = S0 = 10^ke
     bool lowered;  // #kfmin 1e-20
     bool screen;   // a screen of 1e-4 m/s (else the well sees its cell's kf)
+    // A horizontal well of one element (100 m of pipe at 20 m) in the
+    // well's cell, at the same rate, its screen ten times the aquifer's kf
+    // (the element sees their harmonic mean, 2 x 10 kf x kf / (11 kf) =
+    // 1.82 kf: at 1e-20 m/s the product of the two, 1e-39, lies below the
+    // smallest normal single number).
+    bool horizontal = false;
 };
 
 void PrintTo(const WellCase& c, std::ostream* os) {
@@ -67,6 +73,8 @@ const WellCase kCases[] = {
     {"Tight1em15", -15, false, true},
     {"Lowered1em20", -20, true, true},
     {"Lowered1em20OwnScreen", -20, true, false},
+    {"Ordinary1em4Horizontal", -4, false, true, true},
+    {"Lowered1em20Horizontal", -20, true, true, true},
 };
 
 // The strip of the case in one layer of 45 m, or in three of 15 m (the
@@ -108,6 +116,19 @@ Model wellStrip(const WellCase& c, bool steady, bool injection = false, int laye
     std::snprintf(rate, sizeof rate, "%.6E",
                   (injection ? 4.32e-7 : -4.32e-7) * rateFactor * std::pow(10.0, c.ke + 12));
     const std::string is = std::to_string(kWellColumn), jz = std::to_string(kWellRow);
+    if (c.horizontal) {
+        m.tables["rast"].rows.push_back({{"NAME", "hwl"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "h"},
+                                         {"STEU", "q"}, {"ZEIT", "k"}, {"KFK", "1.00"}, {"KEK", "-3"},
+                                         {"D_R", "0.10"}});
+        m.tables["rast"].rows.push_back({{"NAME", "hwl"}, {"IS", is}, {"JZ", jz}, {"MG", "1"}, {"ART", "h"},
+                                         {"KFK", "1.00"}, {"KEK", std::to_string(ke + 1)}, {"D_R", "0.10"},
+                                         {"FL", "100.00"}, {"SOHLE", "20.00"}});
+        m.tables["rabe"].rows.push_back({{"NAME", "hwl"},
+                                         {m.tables["rabe"].fields.at(5).name, "20200101"},
+                                         {"NB", "1"},
+                                         {"RANDWERT", rate}});
+        return m;
+    }
     const std::string kfk = c.screen ? "1.00" : "", kek = c.screen ? "-4" : "";
     m.tables["rast"].rows.push_back({{"NAME", "bwl"}, {"IS", is}, {"JZ", jz}, {"MG", "0"}, {"ART", "b"},
                                      {"STEU", "q"}, {"KFK", kfk}, {"KEK", kek}, {"D_R", "0.10"},
@@ -519,6 +540,84 @@ TEST_P(TwoScreens, TheScreensShareTheRateAsTheStripsEquationsGive) {
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndSolvers, TwoScreens, ::testing::ValuesIn(twoScreenCases()),
                          [](const auto& info) { return info.param.name; });
+
+// Two wells each with the screens above (layers 1 and 2), each at its own
+// rate QA and QB (QA + QB = 50 kf m3/s, or QB a hundred-thousandth of QA),
+// both in the well's cell or the second in the cell east of it, their
+// screens in the same layers. In one cell the screens are parallel
+// conductances C between each well's level and the cells' heads, so that
+// well w's screen k takes Qw / 2 and the flow carried from layer to layer,
+// the same through either well: C (hk - (h1 + h2) / 2), which the heads of
+// tight cells do not resolve (at 1e-12 m/s QB's screens carry +-3.94 kf
+// m3/s beside its 2.5e-4). The strip's equations with both wells, solved by
+// hand (wellsHeads), give every screen's flow: each screen's QR in the
+// boundary table is its hand flow to a thousandth of QA + QB, each well's
+// screens take its rate, and the wells' cells their hand heads, at 1e-4
+// and 1e-12 m/s.
+TEST(TwoWells, EachWellsScreensTakeItsOwnRateAndTheFlowTheyCarry) {
+    struct Case {
+        const char* name;
+        WellCase scale;
+        double QA, QB;  // kf m3/s
+        int columnB;    // the second well's column
+    };
+    const Case cases[] = {
+        {"OneCellOrdinary", kCases[0], 40.0, 10.0, kWellColumn},
+        {"OneCellTight", kCases[1], 40.0, 10.0, kWellColumn},
+        {"OneCellTightSmallSecond", kCases[1], 50.0, 5e-4, kWellColumn},
+        {"OneCellOrdinarySmallSecond", kCases[0], 50.0, 5e-4, kWellColumn},
+        {"NeighboursOrdinary", kCases[0], 40.0, 10.0, kWellColumn + 1},
+        {"NeighboursTight", kCases[1], 40.0, 10.0, kWellColumn + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double kf = std::pow(10.0, c.scale.ke), Q = c.QA + c.QB;
+        const double screen = 2.0 * M_PI * 1e-4 * 15.0 / std::log(0.1404 * std::hypot(100.0, 100.0) / 0.1);
+        const double C = screen / kf;
+        const wellstrip::WellsHeads hand =
+            wellstrip::wellsHeads(15.0, 1e4 / 15.0, 3,
+                                  {{kWellColumn, kWellRow, {C, C, 0.0}, c.QA}, {c.columnB, kWellRow, {C, C, 0.0}, c.QB}});
+        Model model = wellStrip(c.scale, true, false, 3, nullptr, 2, c.QA / 5.0);
+        // The second well: the first's rows under its own name, cell and rate.
+        std::vector<wholerun::NamedRow> second;
+        for (const wholerun::NamedRow& r : model.tables["rast"].rows)
+            if (r.at("NAME") == "bwl") second.push_back(r), second.back()["NAME"] = "bw2";
+        for (wholerun::NamedRow& r : second) r["IS"] = std::to_string(c.columnB);
+        for (const wholerun::NamedRow& r : second) model.tables["rast"].rows.push_back(r);
+        wholerun::NamedRow value = model.tables["rabe"].rows.back();
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "%.6E", -c.QB * kf * 86400.0);
+        value["NAME"] = "bw2";
+        value["IS"] = std::to_string(c.columnB);
+        value["RANDWERT"] = rate;
+        model.tables["rabe"].rows.push_back(value);
+        const ModelRun run = wholerun::runModel(model, std::string("two_wells_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const int is : {kWellColumn, c.columnB})
+            for (int mg = 1; mg <= 3; ++mg)
+                EXPECT_NEAR(ModelRun::number(run.cell("202002.01", is, kWellRow, mg), "H"),
+                            hand.layers[static_cast<size_t>(mg - 1)][kWellRow - 1][static_cast<size_t>(is - 1)],
+                            5.01e-4)
+                    << "column " << is << ", layer " << mg;
+        for (const auto& [name, w] : {std::pair{"bwl", 0}, std::pair{"bw2", 1}}) {
+            SCOPED_TRACE(name);
+            double sum = 0.0;
+            int elements = 0;
+            for (const auto& r : run.results("202002.01", "rand")) {
+                if (r.at("NAME").rfind(name, 0) != 0 || r.at("H").empty()) continue;
+                ++elements;
+                const int mg = std::stoi(r.at("MG"));
+                ASSERT_TRUE(mg == 1 || mg == 2) << r.at("MG");
+                const double q = -ModelRun::number(r, "QR") / (kf * 86400.0);
+                EXPECT_NEAR(q, hand.flows[static_cast<size_t>(w)][static_cast<size_t>(mg - 1)], 1e-3 * Q)
+                    << "layer " << mg << ": " << r.at("QR");
+                sum += q;
+            }
+            EXPECT_EQ(elements, 2);
+            EXPECT_NEAR(sum, w == 0 ? c.QA : c.QB, 1e-3 * Q);
+        }
+    }
+}
 
 // The transient run of the two screens above at the default #epsm of 5e-5 m
 // (each day's solves stop at it), under every solver the input can choose:

@@ -2,6 +2,8 @@
 // mean discharges and contact codes, dispersion coefficients, face weights
 // and face values, the boundary source terms.
 #include <gtest/gtest.h>
+#include <pmmintrin.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -359,6 +361,44 @@ TEST_F(Kernels, DispersionCoefficients) {
     EXPECT_FLOAT_EQ(D[x1], 0.0f);                                         // to the inactive volume 2
     EXPECT_FLOAT_EQ(D[static_cast<size_t>(g.coupling(3, 0) - 1)], 0.0f);  // through a dry face
     EXPECT_GT(D[static_cast<size_t>(g.coupling(5, 0) - 1)], 0.0f);
+}
+
+// The engine runs with single numbers below the smallest normal one
+// flushed to zero (veldra's main sets it). A tight aquifer's slow flow
+// still gets its dispersion alpha |U| from 1e-20 m/s on, below which there
+// is none: at U = 5e-20 m/s (its square, 2.5e-39, no normal single number)
+// 4 m x 5e-20 = 2e-19 m2/s along x, and the y coupling beside it the
+// transverse part of the porosity's velocity, 0.1 x 4 m x 0.25 x U
+// (5e-21 m2/s); at 5e-21 m/s none.
+TEST_F(Kernels, DispersionCoefficientsOfATightAquiferWithDenormalsFlushed) {
+    struct Flushed {
+        unsigned int saved = _mm_getcsr();
+        Flushed() {
+            _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+            _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+        }
+        ~Flushed() { _mm_setcsr(saved); }
+    } flushed;
+    const BlockGrid g = blockGrid(2, 2, 2, 10.0f, 10.0f, 5.0f);
+    const size_t N = 8, K = static_cast<size_t>(g.couplings);
+    const std::vector<float> ne(N, 0.2f), ns(N, 0.05f), alpha(N, 4.0f), hmz(K, 5.0f), vz0, vy(N, 0.0f);
+    RUN.control.transport.transversalFactor = 0.1f;
+    RUN.control.transport.verticalFactor = 0.1f;
+    const size_t x1 = static_cast<size_t>(g.coupling(1, 0) - 1), y1 = static_cast<size_t>(g.coupling(1, 1) - 1);
+    for (const double U : {5e-20, 1e-19, 5e-19, 1e-4, 5e-21}) {
+        SCOPED_TRACE(U);
+        std::vector<float> wx(N), wy(N), wz(N), D(3 * K, -1.0f), flow(K, 0.0f), vx(N, static_cast<float>(U));
+        for (int32_t v : {1, 3, 5, 7}) flow[static_cast<size_t>(g.coupling(v, 0) - 1)] = static_cast<float>(U * 50.0);
+        int32_t status = 0;
+        TRADIS(
+            {allActive(g), g.divindst, g.divindex, flow, vx, vy, vz0, ne, ns, {}, alpha, g.widthX, g.widthY, hmz},
+            wx, wy, wz, D, status);
+        ASSERT_EQ(status, 0);
+        const double along = U > 1e-20 ? 4.0 * U : 0.0, S = 0.25 * U, across = S > 1e-20 ? 0.1 * 4.0 * S : 0.0;
+        EXPECT_NEAR(D[x1], along, 1e-6 * along);
+        EXPECT_NEAR(D[K + y1], across, 1e-6 * across);
+        EXPECT_EQ(D[y1], 0.0f);
+    }
 }
 
 // ---------------------------------------------------------------------------
