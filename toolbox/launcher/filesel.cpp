@@ -17,6 +17,7 @@
 #include "foundation/base/routine.h"
 #include "tlvroutine.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 namespace {
@@ -160,9 +161,7 @@ std::string selectedItem(const Dialog& d, int32_t list) {
 bool replaceAnyway(const std::string& file) {
     const std::string question =
         file + (english() ? " exists, save anyway?" : " existiert, trotzdem speichern?");
-    const PLATFORM::DialogTemplate* t = dialogTemplate(templateForLanguage(111));
-    if (t == nullptr) return false;
-    return ALTERL(question, english() ? "yes" : "ja", english() ? "no" : "nein") == 1;
+    return DAFFIRM(question, 2);
 }
 
 // The companion file that an export of a name of type dxf or shp writes

@@ -464,7 +464,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         trace([&] { return "box '" + t + "': " + m; });
         call([&] {
             fl_message_title(t.c_str());
-            const BoxButtons words = boxButtons();
+            const SCREEN::ButtonWords words = SCREEN::buttonWords();
             // FLTK's message and alert boxes take their one button's
             // label from fl_close.
             fl_close = words.close;
@@ -540,7 +540,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         auto* w = static_cast<FltkWindow*>(self);
         if (exitQuery()) {
             const bool english = INSTALL.language == 1;
-            const BoxButtons words = boxButtons();
+            const SCREEN::ButtonWords words = SCREEN::buttonWords();
             fl_message_title("talveron");
             if (fl_choice("%s", words.no, words.yes, nullptr, english ? "Exit the program?" : "Programm beenden?") != 1)
                 return;
@@ -1076,11 +1076,6 @@ void FltkWindow::closeDialog(Dialog& dialog) {
     });
     delete d;
     dialog.backendData = nullptr;
-}
-
-BoxButtons boxButtons() {
-    if (INSTALL.language == 1) return {"Close", "Yes", "No"};
-    return {"Schlie\xDF" "en", "Ja", "Nein"};
 }
 
 bool displayAvailable() {

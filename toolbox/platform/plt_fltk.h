@@ -39,16 +39,6 @@ constexpr int32_t kMenuBarHeight = 25;
 // Height of the status bar while it is shown.
 constexpr int32_t kStatusBarHeight = 22;
 
-// The words of the buttons of the tool box's message boxes and questions
-// in the installation's language (Windows-1252, as the tool box's texts):
-// Close, Yes and No, German "Schlie\xDF" "en", "Ja" and "Nein".
-struct BoxButtons {
-    const char* close;
-    const char* yes;
-    const char* no;
-};
-BoxButtons boxButtons();
-
 // True when an X display can be opened (DISPLAY set and the server
 // answering).
 bool displayAvailable();

@@ -266,9 +266,31 @@ TEST_F(Files, SavingAFile) {
             const std::string stem = c.typed.substr(0, c.typed.find('.'));
             const std::string asked = stem == "map" ? "map.dxl" : stem == "pts" ? "pts.shl" : c.typed + ".dxf";
             EXPECT_EQ(window().shownDialogs[1].text(10751), base_.string() + "/" + asked + " exists, save anyway?");
+            EXPECT_EQ(buttonLabels(window().shownDialogs[1]), "Yes|No|");
         }
         path = base_.string() + "/";
     }
+    // In German the question and its buttons in German: "Nein" shows the
+    // selector again, "Ja" takes the name.
+    INSTALL.language = 2;
+    window().shownDialogs.clear();
+    type(1052, "plan");
+    ok();
+    pressLabelled("Nein");
+    type(1052, "plan");
+    ok();
+    pressLabelled("Ja");
+    EXPECT_EQ(choose(true, path, "", {"dxf"}, full), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(full), base_.string() + "/plan.dxf");
+    size_t german = 0;
+    for (const auto& d : window().shownDialogs) {
+        if (d.templateId != 111) continue;
+        ++german;
+        EXPECT_EQ(d.text(10751), base_.string() + "/plan.dxf existiert, trotzdem speichern?");
+        EXPECT_EQ(buttonLabels(d), "Ja|Nein|");
+    }
+    EXPECT_EQ(german, 2u);
+    INSTALL.language = 1;
     // Blank names and names beginning with "." show the selector again.
     type(1052, ".hidden");
     ok();

@@ -173,7 +173,7 @@ TEST_F(FltkWindow, TheBoxesButtonsSpeakTheInstallationsLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         INSTALL.language = c.language;
-        const PLATFORM::BoxButtons words = PLATFORM::boxButtons();
+        const SCREEN::ButtonWords words = SCREEN::buttonWords();
         EXPECT_EQ(words.close, c.close);
         EXPECT_EQ(words.yes, c.yes);
         EXPECT_EQ(words.no, c.no);

@@ -140,10 +140,10 @@ TEST_F(ExtentPointsFile, AllValuedGivesAnEmptyFileAndAnExistingOneIsReplacedOnly
     // Now with a point without value: No keeps the file as it is.
     z_[7] = 1.0e38f;
     std::ofstream(file()) << "kept\n";
-    pressLabelled("no");  // "... survey.txt exists. Replace it?"
+    pressLabelled("No");  // "... survey.txt exists. Replace it?"
     ASSERT_EQ(run(points), 0);
     EXPECT_EQ(textOf(file()), "kept\n");
-    pressLabelled("yes");
+    pressLabelled("Yes");
     ASSERT_EQ(run(points), 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_EQ(linesOf(file()).size(), points.x.size());

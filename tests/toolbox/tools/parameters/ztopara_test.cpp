@@ -66,7 +66,7 @@ TEST_F(Ztopara, TheMeanOfTheKeptPointsIntoTheChosenLayers) {
         screen().boxes.clear();
         select(1082, 1);  // Mittelwert
         ok();
-        pressLabelled("yes");  // add to the values there
+        pressLabelled("Yes");  // add to the values there
         select(1169, 1);
         ok();
         select(1106, 1);  // layers 1 to 2
@@ -133,7 +133,7 @@ TEST_F(Ztopara, TheTablesOffered) {
         if (e.path().filename().string().starts_with("projpar")) fs::remove(e.path());
     select(1082, 1);
     ok();
-    pressLabelled("yes");
+    pressLabelled("Yes");
     std::string file = points_.string();
     int32_t status = -1;
     ZTOPAR(file, status);
@@ -212,7 +212,7 @@ TEST_F(Ztopara, ThePointNumberWidths) {
         select(1082, 1);
         ok();
         if (c.runs) {
-            pressLabelled("yes");
+            pressLabelled("Yes");
             select(1169, 1);
             ok();
             select(1106, 1);
