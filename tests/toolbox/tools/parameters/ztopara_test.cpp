@@ -241,7 +241,8 @@ TEST_F(Ztopara, ThePointNumberWidths) {
             EXPECT_EQ(fileContent(table_), before);
         }
     }
-    // In German: "ist 1 Zeichen breit", "ist 6 Zeichen breit".
+    // In German: "ist 1 Zeichen breit", "ist 6 Zeichen breit", "nimmt 4
+    // oder 5 Zeichen".
     INSTALL.language = 2;
     for (const int width : {1, 6}) {
         SCOPED_TRACE(width);
@@ -258,6 +259,8 @@ TEST_F(Ztopara, ThePointNumberWidths) {
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(boxShown("Das Feld PUNKT ist " + std::to_string(width) + " Zeichen breit, diese Aktion"))
             << testing::PrintToString(boxTexts());
+        // The widths taken in German words too.
+        EXPECT_TRUE(boxShown("nimmt 4 oder 5 Zeichen:")) << testing::PrintToString(boxTexts());
     }
     INSTALL.language = 1;
 }
