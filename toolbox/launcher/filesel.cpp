@@ -382,6 +382,16 @@ void WOFDIALG(std::string_view folder, std::string& name, std::string_view filte
     PLATFORM::FileRequest request;
     request.title = english() ? "Select file to open" : "Datei zum \xD6" "ffnen ausw\xE4hlen";
     request.folder = FIXEDTEXT::trimRight(folder);
+    // In German the chooser's fields take the words of the German file
+    // selector: the name's and the extension's labels.
+    if (!english()) {
+        if (const PLATFORM::DialogTemplate* t = dialogTemplate(108)) {
+            for (const PLATFORM::ControlTemplate& c : t->controls) {
+                if (c.id == 1051) request.nameLabel = std::string(c.text);
+                if (c.id == 1057) request.typeLabel = std::string(c.text);
+            }
+        }
+    }
     // The first pattern of the filter: the text after its first NUL.
     const size_t nul = filter.find('\0');
     if (nul != std::string_view::npos) {

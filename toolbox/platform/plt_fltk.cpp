@@ -438,6 +438,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         trace([&] { return "file chooser '" + request.title + "'"; });
         bool chosen = false;
         call([&] {
+            chooserLabels(request);
             std::string start = request.folder;
             Fl_File_Chooser chooser(start.empty() ? "." : start.c_str(),
                                     request.pattern.empty() ? "*" : request.pattern.c_str(),
@@ -1076,6 +1077,18 @@ void FltkWindow::closeDialog(Dialog& dialog) {
     });
     delete d;
     dialog.backendData = nullptr;
+}
+
+void chooserLabels(const FileRequest& request) {
+    // FLTK's own words, kept for a request without words of its own; the
+    // chooser reads the labels while it is shown, so the words stay here.
+    static const char* const ownName = Fl_File_Chooser::filename_label;
+    static const char* const ownType = Fl_File_Chooser::show_label;
+    static std::string name, type;
+    name = request.nameLabel;
+    type = request.typeLabel;
+    Fl_File_Chooser::filename_label = name.empty() ? ownName : name.c_str();
+    Fl_File_Chooser::show_label = type.empty() ? ownType : type.c_str();
 }
 
 bool displayAvailable() {

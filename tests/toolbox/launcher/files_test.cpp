@@ -453,8 +453,20 @@ TEST_F(Files, TheWindowSystemsOpenDialog) {
     EXPECT_EQ(name, "t.dbf");
     EXPECT_EQ(full, (base_ / "t.dbf").string());
     EXPECT_EQ(window().fileRequests.back().pattern, "*.dbf");
+    // In English the chooser keeps its own words.
+    EXPECT_EQ(window().fileRequests.back().nameLabel, "");
+    EXPECT_EQ(window().fileRequests.back().typeLabel, "");
     WOFDIALG(base_.string(), name, std::string_view("dBase\0*.dbf\0\0", 13), full, status);
     EXPECT_EQ(status, -1);
+    // In German its name field and type filter take the German file
+    // selector's words, and its title is German.
+    INSTALL.language = 2;
+    WOFDIALG(base_.string(), name, std::string_view("dBase\0*.dbf\0\0", 13), full, status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(window().fileRequests.back().title, "Datei zum \xD6" "ffnen ausw\xE4hlen");
+    EXPECT_EQ(window().fileRequests.back().nameLabel, "Dateiname:");
+    EXPECT_EQ(window().fileRequests.back().typeLabel, "Erweiterung:");
+    INSTALL.language = 1;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // program's thread applies an earlier action in the middle of it.
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,21 @@ TEST_F(FltkWindow, TheBoxesButtonsSpeakTheInstallationsLanguage) {
         EXPECT_EQ(words.no, c.no);
     }
     INSTALL.language = 1;
+}
+
+// FLTK's file chooser takes the words of the request for its name field and
+// its type filter, and its own again for a request without them (headless:
+// the labels are the chooser's static texts).
+TEST_F(FltkWindow, TheFileChoosersLabelsAreTheRequestsWords) {
+    PLATFORM::FileRequest german;
+    german.nameLabel = "Dateiname:";
+    german.typeLabel = "Erweiterung:";
+    PLATFORM::chooserLabels(german);
+    EXPECT_STREQ(Fl_File_Chooser::filename_label, "Dateiname:");
+    EXPECT_STREQ(Fl_File_Chooser::show_label, "Erweiterung:");
+    PLATFORM::chooserLabels(PLATFORM::FileRequest{});
+    EXPECT_STREQ(Fl_File_Chooser::filename_label, "Filename:");
+    EXPECT_STREQ(Fl_File_Chooser::show_label, "Show:");
 }
 
 // In the window: an information box and an error box carry the one button
