@@ -199,8 +199,9 @@ TEST_F(FltkWindow, TheFileChoosersLabelsAreTheRequestsWords) {
 
 // In the window: an information box and an error box carry the one button
 // of the language's word (not FLTK's "Close" in a German installation), a
-// question its Yes and No (in the order of the box's buttons); each
-// answered with Return.
+// question its Yes and No (in the order of the box's buttons), and so does
+// a yes/no question of DAFFIRM asked of the window's own question box
+// (kind 0); each answered with Return.
 TEST_F(FltkWindow, TheBoxesButtonsInTheWindowSpeakTheInstallationsLanguage) {
     XServer x(folder_->file("xvfb.txt"));
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
@@ -213,12 +214,15 @@ TEST_F(FltkWindow, TheBoxesButtonsInTheWindowSpeakTheInstallationsLanguage) {
     const Case cases[] = {
         {2, 2, {"Schlie\xDF" "en"}}, {2, 1, {"Schlie\xDF" "en"}}, {2, 3, {"Ja", "Nein"}},
         {1, 2, {"Close"}},            {1, 1, {"Close"}},            {1, 3, {"Yes", "No"}},
+        {2, 0, {"Ja", "Nein"}},       {1, 0, {"Yes", "No"}},
     };
     std::vector<std::vector<std::string>> seen;
     PLATFORM::runInWindow([&] {
+        // The frame titled otherwise than the question box ("talveron").
+        PLATFORM::setTitle("Project: boxes");
         for (const Case& c : cases) {
             INSTALL.language = c.language;
-            const std::string title = "Box " + std::to_string(c.language) + std::to_string(c.kind);
+            const std::string title = c.kind == 0 ? "talveron" : "Box " + std::to_string(c.language) + std::to_string(c.kind);
             std::thread helper([&] {
                 const Window w = x.waitForWindow(title);
                 if (w == 0) return;
@@ -227,7 +231,11 @@ TEST_F(FltkWindow, TheBoxesButtonsInTheWindowSpeakTheInstallationsLanguage) {
                 x.focus(w, log);
                 EXPECT_TRUE(x.pressAndWaitGone(w, {"Return"}, log)) << title;
             });
-            SCREEN::backend().messageBox(title, "Text", c.kind);
+            if (c.kind == 0) {
+                TLV::DAFFIRM("Replace the table?", 2);
+            } else {
+                SCREEN::backend().messageBox(title, "Text", c.kind);
+            }
             helper.join();
         }
         return 0;
