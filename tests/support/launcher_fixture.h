@@ -7,6 +7,7 @@
 // their catalogue filname.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -54,7 +55,7 @@ class LauncherFixture : public GraphicsFixture {
     void ok() { press(PLATFORM::kOk); }
     void cancel() { press(PLATFORM::kCancel); }
     // Presses the button of the next dialog that carries the label, as the
-    // user reads it ("yes", "no", "ja", "nein"): which button id that is
+    // user reads it ("Yes", "No", "Ja", "Nein"): which button id that is
     // differs between the question dialogs. A dialog without such a button
     // fails the test and is closed.
     void pressLabelled(const std::string& label) {
@@ -80,6 +81,18 @@ class LauncherFixture : public GraphicsFixture {
             close.kind = PLATFORM::Dialog::Action::Close;
             d->userAction(close);
         });
+    }
+    // The labels of a shown dialog's buttons from left to right, as the
+    // user reads them ("Yes|No|" for a yes/no question in English).
+    static std::string buttonLabels(const PLATFORM::HeadlessWindow::ShownDialog& d) {
+        std::vector<const PLATFORM::Dialog::Control*> buttons;
+        for (const auto& c : d.controls)
+            if (c.layout.kind == PLATFORM::ControlKind::Button || c.layout.kind == PLATFORM::ControlKind::DefaultButton)
+                buttons.push_back(&c);
+        std::sort(buttons.begin(), buttons.end(), [](const auto* a, const auto* b) { return a->layout.x < b->layout.x; });
+        std::string labels;
+        for (const auto* c : buttons) labels += c->text + "|";
+        return labels;
     }
     // Escape or the close box.
     void escape() {

@@ -130,6 +130,11 @@ std::string screenState() {
 
 }  // namespace
 
+ButtonWords buttonWords() {
+    if (INSTALL.language == 1) return {"Close", "Yes", "No"};
+    return {"Schlie\xDF" "en", "Ja", "Nein"};
+}
+
 // ---------------------------------------------------------------------------
 // The headless backend
 
@@ -156,9 +161,9 @@ bool HeadlessBackend::yesNoDialog(std::string_view question, std::string_view ye
     std::string prompt(1, ' ');
     prompt += FIXEDTEXT::trimmedView(question);
     prompt += " (";
-    prompt += yes;
+    prompt += FIXEDTEXT::lowerCopy(yes);
     prompt += '/';
-    prompt += no;
+    prompt += FIXEDTEXT::lowerCopy(no);
     prompt += ") ? ";
     CONSOLE::write(prompt);
     std::string line;
@@ -249,8 +254,8 @@ bool windowAffirm(std::string_view text, int32_t mode) {
     }
     putProgressAside();
     if (dialogHooks().affirm != nullptr) return dialogHooks().affirm(text, mode);
-    const bool english = INSTALL.language == 1;
-    return SCREEN::backend().yesNoDialog(text, english ? "yes" : "ja", english ? "no" : "nein");
+    const SCREEN::ButtonWords words = SCREEN::buttonWords();
+    return SCREEN::backend().yesNoDialog(text, words.yes, words.no);
 }
 
 DialogHooks& dialogHooks() {

@@ -58,6 +58,17 @@ struct TextWindow {
     void write(std::string_view text);
 };
 
+// The words of the buttons of the tool box's message boxes and questions
+// in the installation's language (Windows-1252, as the tool box's texts):
+// Close, Yes and No, German "Schlie\xDF" "en", "Ja" and "Nein". Every
+// yes/no question of the tool box is labelled with these.
+struct ButtonWords {
+    const char* close;
+    const char* yes;
+    const char* no;
+};
+ButtonWords buttonWords();
+
 // What stands in for the window.
 class Backend {
   public:
@@ -86,7 +97,8 @@ class Backend {
 
 // Writes to standard output and reads from standard input (through the
 // console layer): a box as its title and lines, a question with its answer
-// hint, a text window as one line of its title and the text of its rows
+// hint (the answers to type, in lower case), a text window as one line of
+// its title and the text of its rows
 // whenever that text changes.
 class HeadlessBackend : public Backend {
   public:
@@ -141,8 +153,9 @@ void GRWFOCUS(int32_t unit);
 // The windows' implementation of DAFFIRM (geoutil_text.h), installed by
 // useToolboxPrompts (tlv_progress.h). Mode 1: an information box with a
 // blank line and the text; true. Mode 2: a yes/no question with "yes" the
-// default, any other mode one with "no" the default (labelled "yes" and
-// "no", in German "ja" and "nein"): true only when "yes" was chosen, so
+// default, any other mode one with "no" the default (labelled with
+// buttonWords: "Yes" and "No", in German "Ja" and "Nein"): true only when
+// "yes" was chosen, so
 // that Escape, the close box and a dialog that cannot be shown answer
 // "no". The questions are the program's own dialogs once they are
 // installed (dialogHooks); until then the backend's yes/no dialog asks.

@@ -12,6 +12,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/tlv_isoblnsp.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace COMPOSE {
 
@@ -74,7 +75,7 @@ bool findFile(const std::string& graphic, std::string_view extension, std::strin
         const bool label = extension == "lab";
         const char* question = english ? (label ? "Do you want to show the label" : "Do you want to show the legend")
                                        : (label ? "Wollen Sie das Label zeigen" : "Wollen Sie die Legende zeigen");
-        take = TLV::ALTERL(FIXEDTEXT::fit(question, 72), english ? "yes" : "ja", english ? "no" : "nein") == 1;
+        take = TLV::DAFFIRM(FIXEDTEXT::fit(question, 72), 2);
     }
     if (take) found = file;
     return true;

@@ -19,7 +19,7 @@ namespace COMPOSE {
 // graphs (plot-kind flag G or P), "result" for diagrams (D), else
 // "isoline", used after the question "Do you want to show the label"
 // (legend: "... the legend"; German "Wollen Sie das Label zeigen", "...
-// die Legende zeigen") with the buttons "yes" and "no" ("ja", "nein"), or
+// die Legende zeigen"), the tool box's yes/no question ("Yes", "No"), or
 // without it while the no-questions flag is set. An object file (a name
 // holding ".tlo") gets neither. With a label or a legend the label block
 // is switched on with size N (side reserve 0.6 N, both corners unset),

@@ -24,6 +24,7 @@
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/util/tlv_dates.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace DISPLAY {
 
@@ -411,9 +412,7 @@ struct Editor {
         takeSnapshot();
         if (memory->confirmEach == 1) {
             const std::string question = english() ? "Execute \"Delete all\"?" : "\"Delete all\" ausf\xFChren?";
-            const int32_t answer =
-                TLV::ALTERL(question, english() ? "yes" : "ja", english() ? "no" : "nein");
-            if (answer != 1) {
+            if (!TLV::DAFFIRM(question, 2)) {
                 TLV::GRAFCT(c.x, c.y, n(), 1, kVertexMarker, 1);
                 setChoice(1);
                 return false;

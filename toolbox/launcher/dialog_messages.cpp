@@ -4,6 +4,7 @@
 #include "dialog.h"
 #include "dlgtemplates.h"
 #include "toolbox/platform/plt_window.h"
+#include "toolbox/base/tlv_screen.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_encode.h"
@@ -21,10 +22,6 @@ using PLATFORM::kOk;
 // the right one of 111/211; Escape and the close box give its id too) was
 // pressed: an answer, not a question closed without one.
 constexpr int32_t kButtonTwoPressed = 3;
-
-bool english() {
-    return INSTALL.language == 1;
-}
 
 std::string shown(std::string_view text) {
     return FIXEDTEXT::isBlank(text) ? std::string(" ") : std::string(text);
@@ -60,8 +57,9 @@ int32_t choose(int32_t id, int32_t textControl, std::string_view question, std::
 }  // namespace
 
 bool affirmDialog(std::string_view text, int32_t mode) {
-    const std::string_view yes = english() ? "yes" : "ja";
-    const std::string_view no = english() ? "no" : "nein";
+    const SCREEN::ButtonWords words = SCREEN::buttonWords();
+    const std::string_view yes = words.yes;
+    const std::string_view no = words.no;
     if (mode == 2) {
         // "yes" is the default; "no" is an answer as "yes" is, while
         // Escape, the close box and a dialog that cannot be shown answer

@@ -50,7 +50,7 @@ constexpr std::array<ControlTemplate, 12> fileSelector(std::string_view name, st
         {1051, kLabel, 10, 8, 200, 20, name},
         {1052, kEdit, 10, 30, 200, 26, ""},
         {1053, kList, 10, 62, 200, 220, ""},
-        {-1, kLabel, 10, 288, 200, 20, extension},
+        {1057, kLabel, 10, 288, 200, 20, extension},
         {1054, kList, 10, 310, 200, 70, ""},
         {-1, kLabel, 226, 8, 200, 20, folder},
         {1050, kLabel, 226, 30, 260, 20, ""},

@@ -9,7 +9,8 @@
 //            edit field 1003, list 1004
 //   108/208  "TALVERON-Dateiauswahlbox"/"TALVERON file selector box": OK 1,
 //            Cancel 2, mode text 1051, name field 1052, files 1053,
-//            extensions 1054, folders 1055, drives 1056, folder text 1050
+//            extensions 1054 under its label 1057, folders 1055, drives
+//            1056, folder text 1050
 //   111/211  "Auswahl"/"Selection": button 1 left (default), button 2
 //            right, question 10751
 //   112/212  "Auswahl"/"Selection": button 2 left, button 1 right

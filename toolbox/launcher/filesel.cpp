@@ -17,6 +17,7 @@
 #include "foundation/base/routine.h"
 #include "tlvroutine.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
 namespace {
@@ -160,9 +161,7 @@ std::string selectedItem(const Dialog& d, int32_t list) {
 bool replaceAnyway(const std::string& file) {
     const std::string question =
         file + (english() ? " exists, save anyway?" : " existiert, trotzdem speichern?");
-    const PLATFORM::DialogTemplate* t = dialogTemplate(templateForLanguage(111));
-    if (t == nullptr) return false;
-    return ALTERL(question, english() ? "yes" : "ja", english() ? "no" : "nein") == 1;
+    return DAFFIRM(question, 2);
 }
 
 // The companion file that an export of a name of type dxf or shp writes
@@ -383,6 +382,16 @@ void WOFDIALG(std::string_view folder, std::string& name, std::string_view filte
     PLATFORM::FileRequest request;
     request.title = english() ? "Select file to open" : "Datei zum \xD6" "ffnen ausw\xE4hlen";
     request.folder = FIXEDTEXT::trimRight(folder);
+    // In German the chooser's fields take the words of the German file
+    // selector: the name's and the extension's labels.
+    if (!english()) {
+        if (const PLATFORM::DialogTemplate* t = dialogTemplate(108)) {
+            for (const PLATFORM::ControlTemplate& c : t->controls) {
+                if (c.id == 1051) request.nameLabel = std::string(c.text);
+                if (c.id == 1057) request.typeLabel = std::string(c.text);
+            }
+        }
+    }
     // The first pattern of the filter: the text after its first NUL.
     const size_t nul = filter.find('\0');
     if (nul != std::string_view::npos) {

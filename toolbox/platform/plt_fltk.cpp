@@ -438,6 +438,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         trace([&] { return "file chooser '" + request.title + "'"; });
         bool chosen = false;
         call([&] {
+            chooserLabels(request);
             std::string start = request.folder;
             Fl_File_Chooser chooser(start.empty() ? "." : start.c_str(),
                                     request.pattern.empty() ? "*" : request.pattern.c_str(),
@@ -464,7 +465,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         trace([&] { return "box '" + t + "': " + m; });
         call([&] {
             fl_message_title(t.c_str());
-            const BoxButtons words = boxButtons();
+            const SCREEN::ButtonWords words = SCREEN::buttonWords();
             // FLTK's message and alert boxes take their one button's
             // label from fl_close.
             fl_close = words.close;
@@ -540,7 +541,7 @@ class FltkWindow final : public Backend, public SCREEN::Backend {
         auto* w = static_cast<FltkWindow*>(self);
         if (exitQuery()) {
             const bool english = INSTALL.language == 1;
-            const BoxButtons words = boxButtons();
+            const SCREEN::ButtonWords words = SCREEN::buttonWords();
             fl_message_title("talveron");
             if (fl_choice("%s", words.no, words.yes, nullptr, english ? "Exit the program?" : "Programm beenden?") != 1)
                 return;
@@ -1084,9 +1085,16 @@ void FltkWindow::closeDialog(Dialog& dialog) {
     dialog.backendData = nullptr;
 }
 
-BoxButtons boxButtons() {
-    if (INSTALL.language == 1) return {"Close", "Yes", "No"};
-    return {"Schlie\xDF" "en", "Ja", "Nein"};
+void chooserLabels(const FileRequest& request) {
+    // FLTK's own words, kept for a request without words of its own; the
+    // chooser reads the labels while it is shown, so the words stay here.
+    static const char* const ownName = Fl_File_Chooser::filename_label;
+    static const char* const ownType = Fl_File_Chooser::show_label;
+    static std::string name, type;
+    name = request.nameLabel;
+    type = request.typeLabel;
+    Fl_File_Chooser::filename_label = name.empty() ? ownName : name.c_str();
+    Fl_File_Chooser::show_label = type.empty() ? ownType : type.c_str();
 }
 
 bool displayAvailable() {

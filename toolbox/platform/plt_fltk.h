@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "plt_dialog.h"
+#include "plt_window.h"
 
 namespace PLATFORM {
 
@@ -39,15 +40,12 @@ constexpr int32_t kMenuBarHeight = 25;
 // Height of the status bar while it is shown.
 constexpr int32_t kStatusBarHeight = 22;
 
-// The words of the buttons of the tool box's message boxes and questions
-// in the installation's language (Windows-1252, as the tool box's texts):
-// Close, Yes and No, German "Schlie\xDF" "en", "Ja" and "Nein".
-struct BoxButtons {
-    const char* close;
-    const char* yes;
-    const char* no;
-};
-BoxButtons boxButtons();
+// Sets the static labels of FLTK's file chooser for the request: its name
+// field and its file type filter take the request's words, or FLTK's own
+// ("Filename:", "Show:") where the request has none. The chooser's other
+// words (its favourites, "New Directory?", Cancel) stay FLTK's: the tool
+// box has no German words for them.
+void chooserLabels(const FileRequest& request);
 
 // True when an X display can be opened (DISPLAY set and the server
 // answering).

@@ -268,6 +268,11 @@ struct FileRequest {
     std::string folder;  // where it starts
     std::string pattern;  // such as "*.dbf"; empty for all files
     bool save = false;    // asks for a file to write
+    // The words of the chooser's name field and file type filter in the
+    // installation's language where the tool box has them (the German file
+    // selector's "Dateiname:" and "Erweiterung:"); empty: the chooser's own.
+    std::string nameLabel;
+    std::string typeLabel;
 };
 // The chosen file's path, or false after Cancel.
 bool chooseFile(const FileRequest& request, std::string& path);

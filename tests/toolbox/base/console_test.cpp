@@ -159,10 +159,10 @@ TEST_F(ConsoleTest, AffirmBoxAndDialog) {
     INSTALL.language = 2;
     EXPECT_FALSE(TLV::DAFFIRM("Tabelle belegt, weiter?", 2));
     ASSERT_EQ(screen().dialogs.size(), 2u);
-    EXPECT_EQ(screen().dialogs[0].yes, "yes");
-    EXPECT_EQ(screen().dialogs[0].no, "no");
-    EXPECT_EQ(screen().dialogs[1].yes, "ja");
-    EXPECT_EQ(screen().dialogs[1].no, "nein");
+    EXPECT_EQ(screen().dialogs[0].yes, "Yes");
+    EXPECT_EQ(screen().dialogs[0].no, "No");
+    EXPECT_EQ(screen().dialogs[1].yes, "Ja");
+    EXPECT_EQ(screen().dialogs[1].no, "Nein");
 }
 
 TEST_F(ConsoleTest, HeadlessWindowWritesAndReadsTheConsole) {

@@ -82,8 +82,8 @@ TEST_F(LabelFiles, ProjectWideFilesByPlotKindAndTheQuestion) {
         const std::string kinds = "KCGPD";
         for (size_t k = 0; k < 5; ++k) TLV::PLOT.plotKind[k] = kinds[k] == c.kind[0] ? 1 : 0;
         PAGE.noQuestions = std::string(c.answer) == "quiet";
-        if (std::string(c.answer) == "yes") press(1);
-        if (std::string(c.answer) == "no") press(2);
+        if (std::string(c.answer) == "yes") pressLabelled("Yes");
+        if (std::string(c.answer) == "no") pressLabelled("No");
         window().shownDialogs.clear();
         int32_t status = -1;
         ISOLAB(path("plan.lin"), 5000, status);
@@ -98,6 +98,7 @@ TEST_F(LabelFiles, ProjectWideFilesByPlotKindAndTheQuestion) {
             std::string all;
             for (const auto& control : window().shownDialogs[0].controls) all += control.text + "|";
             EXPECT_NE(all.find("Do you want to show the label"), std::string::npos) << all;
+            EXPECT_EQ(buttonLabels(window().shownDialogs[0]), "Yes|No|");
         } else {
             EXPECT_TRUE(window().shownDialogs.empty());
         }
@@ -107,7 +108,7 @@ TEST_F(LabelFiles, ProjectWideFilesByPlotKindAndTheQuestion) {
 TEST_F(LabelFiles, TheGermanQuestion) {
     INSTALL.language = 2;
     write("isoline/proj1.leg", "0 1 1 4 1 0 Linie\n");
-    press(1);
+    pressLabelled("Ja");
     window().shownDialogs.clear();
     int32_t status = -1;
     ISOLAB(path("plan.lin"), 5000, status);
@@ -116,8 +117,7 @@ TEST_F(LabelFiles, TheGermanQuestion) {
     std::string all;
     for (const auto& c : window().shownDialogs[0].controls) all += c.text + "|";
     EXPECT_NE(all.find("Wollen Sie die Legende zeigen"), std::string::npos) << all;
-    EXPECT_NE(all.find("ja"), std::string::npos);
-    EXPECT_NE(all.find("nein"), std::string::npos);
+    EXPECT_EQ(buttonLabels(window().shownDialogs[0]), "Ja|Nein|");
     // A legend alone switches the label block on.
     EXPECT_EQ(lines(ARR::isoleg).size(), 1u);
     EXPECT_EQ(TLV::DRAW.labelBlockSize, 5000);

@@ -284,20 +284,38 @@ TEST_F(VertexEditing, ObservationWellsKeepTheirPlacesWhenDeletedAndComeBackByUnd
     EXPECT_EQ(EDITOR.editedClass, 3);
 }
 
+// The question is the tool box's yes/no question: its buttons read "Yes"
+// and "No", in a German installation "Ja" and "Nein".
 TEST_F(VertexEditing, DeleteAllAsksAndNoKeepsThePoints) {
-    setPoints({100.0, 200.0, 300.0}, {100.0, 100.0, 100.0});
-    choose(5);
-    press(2);  // "no"
-    choose(5);
-    press(1);  // "yes"
-    editMap(1);
-    EXPECT_EQ(status_, 0);
-    EXPECT_EQ(result_, 2);
-    ASSERT_EQ(n_, 3);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(x_[static_cast<size_t>(i)], -1.0e38);
-    EXPECT_TRUE(BLOCK.graphicChanged);
-    EXPECT_EQ(EDITOR.lastEditStep, 5);
-    ASSERT_EQ(window().shownDialogs.size(), 2u);
+    struct Case {
+        int32_t language;
+        const char *question, *labels, *yes, *no;
+    };
+    const Case cases[] = {{1, "Execute \"Delete all\"?", "Yes|No|", "Yes", "No"},
+                          {2, "\"Delete all\" ausf\xFChren?", "Ja|Nein|", "Ja", "Nein"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        window().shownDialogs.clear();
+        setPoints({100.0, 200.0, 300.0}, {100.0, 100.0, 100.0});
+        choose(5);
+        pressLabelled(c.no);
+        choose(5);
+        pressLabelled(c.yes);
+        editMap(1);
+        EXPECT_EQ(status_, 0);
+        EXPECT_EQ(result_, 2);
+        ASSERT_EQ(n_, 3);
+        for (int32_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(x_[static_cast<size_t>(i)], -1.0e38);
+        EXPECT_TRUE(BLOCK.graphicChanged);
+        EXPECT_EQ(EDITOR.lastEditStep, 5);
+        ASSERT_EQ(window().shownDialogs.size(), 2u);
+        for (const auto& d : window().shownDialogs) {
+            EXPECT_EQ(d.text(10751), c.question);
+            EXPECT_EQ(buttonLabels(d), c.labels);
+        }
+    }
+    INSTALL.language = 1;
 }
 
 TEST_F(VertexEditing, DeleteAllOfNoPointsStillEndsWithNext) {

@@ -96,8 +96,8 @@ TEST_F(Dialogs, YesNoQuestionsAnswerNoToEscapeAndToADialogThatCannotOpen) {
         EXPECT_EQ(d.templateId, c.shownTemplate);
         EXPECT_EQ(d.text(c.mode == 2 ? 10751 : 10761), "Delete the lines?");
         const bool english = c.language == 1;
-        EXPECT_EQ(d.text(yes), english ? "yes" : "ja");
-        EXPECT_EQ(d.text(no), english ? "no" : "nein");
+        EXPECT_EQ(d.text(yes), english ? "Yes" : "Ja");
+        EXPECT_EQ(d.text(no), english ? "No" : "Nein");
         // Templates 111/211 and 112/212 (the yes button on the left, the
         // default on the right) are titled as the language's other
         // choices: "Selection" in English, "Auswahl" in German.
@@ -251,10 +251,10 @@ TEST_F(Dialogs, YesNoQuestionsAnsweredByTheButtonsLabels) {
         bool secondAnswer;
     };
     const Case cases[] = {
-        {2, 1, "yes", true, "no", false},   {2, 1, "no", false, "yes", true},
-        {2, 2, "ja", true, "nein", false},  {2, 2, "nein", false, "ja", true},
-        {3, 1, "yes", true, "no", false},   {3, 1, "no", false, "yes", true},
-        {3, 2, "ja", true, "nein", false},  {3, 2, "nein", false, "ja", true},
+        {2, 1, "Yes", true, "No", false},   {2, 1, "No", false, "Yes", true},
+        {2, 2, "Ja", true, "Nein", false},  {2, 2, "Nein", false, "Ja", true},
+        {3, 1, "Yes", true, "No", false},   {3, 1, "No", false, "Yes", true},
+        {3, 2, "Ja", true, "Nein", false},  {3, 2, "Nein", false, "Ja", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + c.first + " " + c.second);
@@ -270,10 +270,10 @@ TEST_F(Dialogs, YesNoQuestionsAnsweredByTheButtonsLabels) {
     bool answer = true;
     EXPECT_NONFATAL_FAILURE(
         {
-            pressLabelled("ja");
+            pressLabelled("Ja");
             answer = DAFFIRM("Do you want to see points", 3);
         },
-        "no button \"ja\"");
+        "no button \"Ja\"");
     EXPECT_FALSE(answer);
 }
 
@@ -287,9 +287,9 @@ bool askAtTheTop(std::string_view text, int32_t mode) {
 TEST_F(Dialogs, AQuestionPutOutsideTheToolBoxIsTheLaunchersDialog) {
     INSTALL.language = 1;
     window().shownDialogs.clear();
-    pressLabelled("yes");
+    pressLabelled("Yes");
     EXPECT_TRUE(askAtTheTop("Delete the lines?", 3));
-    pressLabelled("no");
+    pressLabelled("No");
     EXPECT_FALSE(askAtTheTop("Overwrite the table?", 2));
     EXPECT_TRUE(window().scriptDone());
     ASSERT_EQ(window().shownDialogs.size(), 2u);
@@ -374,7 +374,8 @@ TEST_F(Dialogs, AYesNoQuestionIsAnsweredByEitherButton) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + c.step);
         QUESTIONS::clear();
         const std::string s = c.step;
-        if (s == "yes" || s == "no") pressLabelled(s);
+        if (s == "yes") pressLabelled("Yes");
+        if (s == "no") pressLabelled("No");
         if (s == "escape") escape();
         EXPECT_EQ(DAFFIRM("Replace the table?", c.mode), c.answer);
         EXPECT_TRUE(window().scriptDone());

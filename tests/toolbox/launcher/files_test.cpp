@@ -266,9 +266,31 @@ TEST_F(Files, SavingAFile) {
             const std::string stem = c.typed.substr(0, c.typed.find('.'));
             const std::string asked = stem == "map" ? "map.dxl" : stem == "pts" ? "pts.shl" : c.typed + ".dxf";
             EXPECT_EQ(window().shownDialogs[1].text(10751), base_.string() + "/" + asked + " exists, save anyway?");
+            EXPECT_EQ(buttonLabels(window().shownDialogs[1]), "Yes|No|");
         }
         path = base_.string() + "/";
     }
+    // In German the question and its buttons in German: "Nein" shows the
+    // selector again, "Ja" takes the name.
+    INSTALL.language = 2;
+    window().shownDialogs.clear();
+    type(1052, "plan");
+    ok();
+    pressLabelled("Nein");
+    type(1052, "plan");
+    ok();
+    pressLabelled("Ja");
+    EXPECT_EQ(choose(true, path, "", {"dxf"}, full), 0);
+    EXPECT_EQ(FIXEDTEXT::trimRight(full), base_.string() + "/plan.dxf");
+    size_t german = 0;
+    for (const auto& d : window().shownDialogs) {
+        if (d.templateId != 111) continue;
+        ++german;
+        EXPECT_EQ(d.text(10751), base_.string() + "/plan.dxf existiert, trotzdem speichern?");
+        EXPECT_EQ(buttonLabels(d), "Ja|Nein|");
+    }
+    EXPECT_EQ(german, 2u);
+    INSTALL.language = 1;
     // Blank names and names beginning with "." show the selector again.
     type(1052, ".hidden");
     ok();
@@ -431,8 +453,20 @@ TEST_F(Files, TheWindowSystemsOpenDialog) {
     EXPECT_EQ(name, "t.dbf");
     EXPECT_EQ(full, (base_ / "t.dbf").string());
     EXPECT_EQ(window().fileRequests.back().pattern, "*.dbf");
+    // In English the chooser keeps its own words.
+    EXPECT_EQ(window().fileRequests.back().nameLabel, "");
+    EXPECT_EQ(window().fileRequests.back().typeLabel, "");
     WOFDIALG(base_.string(), name, std::string_view("dBase\0*.dbf\0\0", 13), full, status);
     EXPECT_EQ(status, -1);
+    // In German its name field and type filter take the German file
+    // selector's words, and its title is German.
+    INSTALL.language = 2;
+    WOFDIALG(base_.string(), name, std::string_view("dBase\0*.dbf\0\0", 13), full, status);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(window().fileRequests.back().title, "Datei zum \xD6" "ffnen ausw\xE4hlen");
+    EXPECT_EQ(window().fileRequests.back().nameLabel, "Dateiname:");
+    EXPECT_EQ(window().fileRequests.back().typeLabel, "Erweiterung:");
+    INSTALL.language = 1;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // program's thread applies an earlier action in the middle of it.
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Window.H>
 #include <gtest/gtest.h>
 
@@ -173,7 +174,7 @@ TEST_F(FltkWindow, TheBoxesButtonsSpeakTheInstallationsLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         INSTALL.language = c.language;
-        const PLATFORM::BoxButtons words = PLATFORM::boxButtons();
+        const SCREEN::ButtonWords words = SCREEN::buttonWords();
         EXPECT_EQ(words.close, c.close);
         EXPECT_EQ(words.yes, c.yes);
         EXPECT_EQ(words.no, c.no);
@@ -181,10 +182,26 @@ TEST_F(FltkWindow, TheBoxesButtonsSpeakTheInstallationsLanguage) {
     INSTALL.language = 1;
 }
 
+// FLTK's file chooser takes the words of the request for its name field and
+// its type filter, and its own again for a request without them (headless:
+// the labels are the chooser's static texts).
+TEST_F(FltkWindow, TheFileChoosersLabelsAreTheRequestsWords) {
+    PLATFORM::FileRequest german;
+    german.nameLabel = "Dateiname:";
+    german.typeLabel = "Erweiterung:";
+    PLATFORM::chooserLabels(german);
+    EXPECT_STREQ(Fl_File_Chooser::filename_label, "Dateiname:");
+    EXPECT_STREQ(Fl_File_Chooser::show_label, "Erweiterung:");
+    PLATFORM::chooserLabels(PLATFORM::FileRequest{});
+    EXPECT_STREQ(Fl_File_Chooser::filename_label, "Filename:");
+    EXPECT_STREQ(Fl_File_Chooser::show_label, "Show:");
+}
+
 // In the window: an information box and an error box carry the one button
 // of the language's word (not FLTK's "Close" in a German installation), a
-// question its Yes and No (in the order of the box's buttons); each
-// answered with Return.
+// question its Yes and No (in the order of the box's buttons), and so does
+// a yes/no question of DAFFIRM asked of the window's own question box
+// (kind 0); each answered with Return.
 TEST_F(FltkWindow, TheBoxesButtonsInTheWindowSpeakTheInstallationsLanguage) {
     XServer x(folder_->file("xvfb.txt"));
     if (x.display() == nullptr) GTEST_SKIP() << "No X server could be started (Xvfb); the FLTK window is not tested.";
@@ -197,12 +214,15 @@ TEST_F(FltkWindow, TheBoxesButtonsInTheWindowSpeakTheInstallationsLanguage) {
     const Case cases[] = {
         {2, 2, {"Schlie\xDF" "en"}}, {2, 1, {"Schlie\xDF" "en"}}, {2, 3, {"Ja", "Nein"}},
         {1, 2, {"Close"}},            {1, 1, {"Close"}},            {1, 3, {"Yes", "No"}},
+        {2, 0, {"Ja", "Nein"}},       {1, 0, {"Yes", "No"}},
     };
     std::vector<std::vector<std::string>> seen;
     PLATFORM::runInWindow([&] {
+        // The frame titled otherwise than the question box ("talveron").
+        PLATFORM::setTitle("Project: boxes");
         for (const Case& c : cases) {
             INSTALL.language = c.language;
-            const std::string title = "Box " + std::to_string(c.language) + std::to_string(c.kind);
+            const std::string title = c.kind == 0 ? "talveron" : "Box " + std::to_string(c.language) + std::to_string(c.kind);
             std::thread helper([&] {
                 const Window w = x.waitForWindow(title);
                 if (w == 0) return;
@@ -211,7 +231,11 @@ TEST_F(FltkWindow, TheBoxesButtonsInTheWindowSpeakTheInstallationsLanguage) {
                 x.focus(w, log);
                 EXPECT_TRUE(x.pressAndWaitGone(w, {"Return"}, log)) << title;
             });
-            SCREEN::backend().messageBox(title, "Text", c.kind);
+            if (c.kind == 0) {
+                TLV::DAFFIRM("Replace the table?", 2);
+            } else {
+                SCREEN::backend().messageBox(title, "Text", c.kind);
+            }
             helper.join();
         }
         return 0;

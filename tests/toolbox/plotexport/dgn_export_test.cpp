@@ -581,6 +581,45 @@ TEST_F(DgnExport, AnEditedLevelListMovesTheElements) {
     EXPECT_EQ(window().shownDialogs.size(), shown + 2);  // the limits and the settings only
 }
 
+// The level questions are the tool box's yes/no questions: their buttons
+// read "Yes" and "No", in a German installation "Ja" and "Nein", the
+// questions in the installation's language.
+TEST_F(DgnExport, TheLevelQuestionsButtonsSpeakTheInstallationsLanguage) {
+    map();
+    struct Case {
+        int32_t language;
+        const char *yes, *no, *labels, *change, *changed;
+    };
+    const Case cases[] = {
+        {1, "Yes", "No", "Yes|No|", "plan.ind saved, do you want to change the levels?", "plan.ind changed?"},
+        {2, "Ja", "Nein", "Ja|Nein|", "plan.ind gespeichert, wollen Sie die Ebenen \xE4ndern?", "plan.ind ge\xE4ndert?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        DGNSETTINGS.askLevels = true;
+        window().shownDialogs.clear();
+        ok();
+        type(1115, "10000");
+        check(1127, true);
+        ok();
+        pressLabelled(c.yes);  // change the levels
+        pressLabelled(c.no);   // not changed
+        colourQuestion();
+        ASSERT_EQ(exportMap(TLV::kDeviceDgn, file("plan.dgn")), 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+        int32_t asked = 0;
+        for (const auto& d : window().shownDialogs) {
+            const std::string text = d.text(10761);
+            if (text != c.change && text != c.changed) continue;
+            ++asked;
+            EXPECT_EQ(buttonLabels(d), c.labels) << text;
+        }
+        EXPECT_EQ(asked, 2);
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(DgnExport, CancelLeavesEveryOldFileInPlace) {
     map();
     for (const char* old : {"plan.dgn", "plan.ind"}) std::ofstream(file(old), std::ios::binary) << "an older file";

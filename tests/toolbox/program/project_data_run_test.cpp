@@ -278,7 +278,7 @@ const RunCase kCases[] = {
          ASSERT_TRUE(addDisplayFields((t.data() / "exampar0.dbf").string()));
          t.select(1082, 1);  // the mean
          t.ok();
-         t.pressLabelled("yes");
+         t.pressLabelled("Yes");
          t.select(1169, 1);  // exampar0.dbf
          t.ok();
          t.select(1106, 1);  // MGWL 1

@@ -236,7 +236,7 @@ TEST_F(DbaseTest, TablesInUseAreOfferedOnceMore) {
             TLV::DBOPEN(file, status);  // the recorder answers no
             if (status != 1) failures |= 1;
             if (screen().dialogs.size() != 1 || screen().dialogs[0].question != file + " in use, continue?" ||
-                screen().dialogs[0].yes != "yes")
+                screen().dialogs[0].yes != "Yes")
                 failures |= 2;
             // The table named with the reason it cannot be read.
             if (boxLine(0) != messageLine("DBOPEN", 11) || boxLine(1) != "  " + file ||

@@ -301,8 +301,8 @@ bool Placement::ask(int32_t&) {
     if (GAUGELABELS.askAgain) {
         GAUGELABELS.askAgain = false;
         const std::string text = FIXEDTEXT::fit(INSTALL.language == 1
-                                                    ? "Do you want to see the pof-list-number in the isoline map"
-                                                    : "Wollen Sie die Pof-Listennummer in den Isolinienplan aufnehmen",
+                                                    ? "Do you want to see the pof-list-number in the isoline map?"
+                                                    : "Wollen Sie die Pof-Listennummer in den Isolinienplan aufnehmen?",
                                                 72);
         GAUGELABELS.answer = TLV::DAFFIRM(text, 2);
     }

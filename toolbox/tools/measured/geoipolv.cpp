@@ -169,13 +169,13 @@ void GEOIPOLV(std::string_view table, std::span<const double> x, std::span<const
     if (status != 0) return CATERR("geoipolv");
     // The points go into the columns of the table's fields.
     const ExtentLayout& l = layout;
-    if (!fieldWidthsTaken({{"x", l.x, true, true, ""},
-                           {"y", l.y, true, true, ""},
-                           {"z", l.z, true, l.z == 6 || l.z == 7, "6 or 7"},
-                           {"zexp", l.zexp, false, l.zexp == 3 && l.z == 7, "3 (with Z of 7)"},
-                           {"pname", l.pname, true, l.pname <= 16, "1 to 16"},
-                           {"sym", l.sym, true, l.sym <= 2, "1 or 2"},
-                           {"col", l.col, true, l.col <= 2, "1 or 2"}},
+    if (!fieldWidthsTaken({{"x", l.x, true, true, "", ""},
+                           {"y", l.y, true, true, "", ""},
+                           {"z", l.z, true, l.z == 6 || l.z == 7, "6 or 7", "6 oder 7"},
+                           {"zexp", l.zexp, false, l.zexp == 3 && l.z == 7, "3 (with Z of 7)", "3 (bei Z-Breite 7)"},
+                           {"pname", l.pname, true, l.pname <= 16, "1 to 16", "1 bis 16"},
+                           {"sym", l.sym, true, l.sym <= 2, "1 or 2", "1 oder 2"},
+                           {"col", l.col, true, l.col <= 2, "1 or 2", "1 oder 2"}},
                           path, status) ||
         !layout.suitable()) {
         if (status <= 0) pathMessage("ORVANTIE", 40, path, status);

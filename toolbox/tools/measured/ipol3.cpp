@@ -109,8 +109,8 @@ void IPOL3(std::string_view table, std::span<const double> x, std::span<const do
     const PointFields fields = pointFields();
     // The fields at any width (a GIS's as well as the table's own); only
     // the coordinates and the value must be there.
-    if (!fieldWidthsTaken({{"x", fields.x, true, true, ""}, {"y", fields.y, true, true, ""},
-                           {"z", fields.z, true, true, ""}},
+    if (!fieldWidthsTaken({{"x", fields.x, true, true, "", ""}, {"y", fields.y, true, true, "", ""},
+                           {"z", fields.z, true, true, "", ""}},
                           path, status)) {
         DBASE::DBDISCARD();
         return void(fail(status));

@@ -155,7 +155,7 @@ Step openPoints(PointLoad& s, int32_t& status) {
     // N 24.15 or F for a real, C 80 for a text) as well as at the table's
     // own narrow ones: each number is read whole, a name to its 16th
     // character, a mark from its first. Only x, y and z must be there.
-    if (!fieldWidthsTaken({{"x", w.x, true, true, ""}, {"y", w.y, true, true, ""}, {"z", w.z, true, true, ""}},
+    if (!fieldWidthsTaken({{"x", w.x, true, true, "", ""}, {"y", w.y, true, true, "", ""}, {"z", w.z, true, true, "", ""}},
                           run.path, status)) {
         DBASE::DBDISCARD();
         return Step::fail;

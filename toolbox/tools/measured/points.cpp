@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "foundation/base/caterror.h"
+#include "foundation/base/routine.h"
 #include "foundation/dbase/dbopen.h"
 #include "foundation/dbase/fieldlist.h"
 #include "foundation/base/fixedtext.h"
@@ -168,7 +169,8 @@ bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_v
         } else if (r.width > 0 && !r.taken) {
             v.a(name, 10);
             const int32_t number = TLV::countedMessage(45, r.width, v);
-            v.a(r.expected, 18).a(shown, 64);
+            const bool german = INSTALL.language != 1 && !r.expectedGerman.empty();
+            v.a(german ? r.expectedGerman : r.expected, 18).a(shown, 64);
             CATMESS("ORVANTIE", number, v, status);
         } else {
             continue;
@@ -180,19 +182,19 @@ bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_v
 }
 
 bool narrowPointFieldsTaken(const PointFields& w, bool kindAndBoundary, std::string_view table, int32_t& status) {
-    if (!fieldWidthsTaken({{"punkt", w.punkt, false, w.punkt == 4 || w.punkt == 5, "4 or 5"},
-                           {"x", w.x, true, true, ""},
-                           {"y", w.y, true, true, ""},
-                           {"z", w.z, true, w.z == 6 || w.z == 7, "6 or 7"},
-                           {"zexp", w.zexp, false, w.zexp == 3 && w.z == 7, "3 (with Z of 7)"},
-                           {w.pname ? "pname" : "name", w.name, false, w.name <= 16, "1 to 16"},
-                           {"sym", w.sym, false, w.sym <= 2, "1 or 2"},
-                           {"col", w.col, false, w.col <= 2, "1 or 2"},
-                           {"del", w.del, false, w.del <= 1, "1"}},
+    if (!fieldWidthsTaken({{"punkt", w.punkt, false, w.punkt == 4 || w.punkt == 5, "4 or 5", "4 oder 5"},
+                           {"x", w.x, true, true, "", ""},
+                           {"y", w.y, true, true, "", ""},
+                           {"z", w.z, true, w.z == 6 || w.z == 7, "6 or 7", "6 oder 7"},
+                           {"zexp", w.zexp, false, w.zexp == 3 && w.z == 7, "3 (with Z of 7)", "3 (bei Z-Breite 7)"},
+                           {w.pname ? "pname" : "name", w.name, false, w.name <= 16, "1 to 16", "1 bis 16"},
+                           {"sym", w.sym, false, w.sym <= 2, "1 or 2", "1 oder 2"},
+                           {"col", w.col, false, w.col <= 2, "1 or 2", "1 oder 2"},
+                           {"del", w.del, false, w.del <= 1, "1", ""}},
                           table, status))
         return false;
     return !kindAndBoundary ||
-           fieldWidthsTaken({{"art", w.art, false, w.art <= 1, "1"}, {"rand", w.rand, false, w.rand == 4, "4"}},
+           fieldWidthsTaken({{"art", w.art, false, w.art <= 1, "1", ""}, {"rand", w.rand, false, w.rand == 4, "4", ""}},
                             table, status);
 }
 

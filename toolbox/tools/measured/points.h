@@ -69,13 +69,16 @@ bool pointFieldsOfNumberTypes(std::string_view table, int32_t& status);
 
 // One field of a points table as an action takes it: its width in the
 // table (0 when the table lacks it), whether the action needs it, whether
-// the width is one the action takes, and those widths in words ("6 or 7").
+// the width is one the action takes, and those widths in words ("6 or 7",
+// German "6 oder 7"; a German text left empty is the English one, for a
+// number alone).
 struct FieldWidthRule {
     std::string_view name;
     int32_t width = 0;
     bool required = false;
     bool taken = true;
     std::string_view expected;
+    std::string_view expectedGerman;
 };
 // Whether the table's fields are those the action takes: the first rule
 // broken is said naming the field and the table, a required field that is

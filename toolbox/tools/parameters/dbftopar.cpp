@@ -150,7 +150,7 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
     for (int32_t k = 0; k < count; ++k) tableNames.push_back(FIXEDTEXT::fit(list[static_cast<size_t>(k)].name, 12));
     std::vector<std::string> tables(100, std::string(12, ' '));
     int32_t ntables = 0;
-    GETSELDB(en ? "Select from available files" : "Verf\xFC" "gbaren Dateien", tableNames, count, tables, ntables);
+    GETSELDB(en ? "Select from available files" : "Verf\xFCgbare Dateien", tableNames, count, tables, ntables);
     if (ntables <= 0) return;
     for (int32_t k = 0; k < ntables; ++k) {
         const std::string name = FIXEDTEXT::trimRight(tables[static_cast<size_t>(k)]);

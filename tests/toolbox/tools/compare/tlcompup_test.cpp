@@ -322,7 +322,7 @@ TEST_F(FieldComparison, AnExistingTableOfTheMenuIsReplacedOnlyWhenTheUserSaysSo)
         const char* answer;
         bool replaced;
     };
-    for (const Case c : {Case{"no", false}, Case{"yes", true}}) {
+    for (const Case c : {Case{"No", false}, Case{"Yes", true}}) {
         SCOPED_TRACE(c.answer);
         std::string asked;
         look([&] {

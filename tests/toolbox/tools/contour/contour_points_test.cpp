@@ -309,7 +309,7 @@ TEST_F(ContourPoints, AnotherProgramsEditOfTheTableIsWaitedForAndKept) {
     const std::string path = table({{"1050", "2050", "0", "", ""}});
     EditElsewhere other(path, [&] { table({{"1050", "2050", "0", "", ""}, {"1150", "2050", "0", "", ""}}); });
     ASSERT_TRUE(other.held());
-    pressLabelled("yes");
+    pressLabelled("Yes");
     int32_t status = 0;
     run(path, status);
     EXPECT_EQ(other.end(), 0);

@@ -109,15 +109,19 @@ class ExampleGaugeList : public ExampleToolFixture {
 
     // The viewer on the map's graphic file, started with its name as a
     // user types it in the project's folder: each export at its scale
-    // (the questions of the menu's export), then the end.
-    void viewerExports(const std::vector<std::pair<std::string, std::string>>& exports) {
+    // (the questions of the menu's export; answer: the button pressed to
+    // the number question, when it is asked of the dialog), then the end.
+    void viewerExports(const std::vector<std::pair<std::string, std::string>>& exports, const char* answer = nullptr) {
         int32_t status = -1;
         const char* argv[] = {"talveron", "isoline/h20200701_m01.tlv"};
         TLV::STARTUP(2, argv, status);
         ASSERT_EQ(status, 0);
         cancel();  // no topography
         window().menu(TLV::kMenuFile, 2);
-        for (const auto& [name, scale] : exports) answerExport(name, scale);
+        for (const auto& [name, scale] : exports) {
+            answerExport(name, scale);
+            if (answer != nullptr) pressLabelled(answer);
+        }
         cancel();  // the save-as box
         press(1);  // no to "Do you want to see the graphic once more"
         cancel();  // the file selector
@@ -218,6 +222,51 @@ TEST_F(ExampleGaugeList, TheViewersShapefileExportAsksItsLimitsAndSettingsAndSay
             EXPECT_EQ(runCaptured({"ogrinfo", "-ro", "-so", "-al", e.path().string()}, out), 0) << readText(out);
         }
     }
+}
+
+// The number question of an export is the tool box's yes/no question: its
+// buttons read "Yes" and "No" (German "Ja" and "Nein"), the question ends
+// with its question mark, and its Yes numbers the crowded gauges in the
+// list (the example's 75 of 132).
+TEST_F(ExampleGaugeList, TheNumberQuestionIsTheToolBoxsYesNoQuestion) {
+    TLV::dialogHooks().affirm = TLV::affirmDialog;
+    struct Case {
+        int32_t language;
+        const char *yes, *labels, *question;
+    };
+    const Case cases[] = {
+        {1, "Yes", "Yes|No|", "Do you want to see the pof-list-number in the isoline map?"},
+        {2, "Ja", "Ja|Nein|", "Wollen Sie die Pof-Listennummer in den Isolinienplan aufnehmen?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        window().shownDialogs.clear();
+        const std::string stem = "asked" + std::to_string(c.language);
+        // The installation's language is line 15 of the project's settings
+        // file, its other lines kept.
+        const fs::path cfg = project_ / "talveron.cfg";
+        ASSERT_TRUE(fs::exists(cfg));
+        std::istringstream in(readText(cfg.string()));
+        std::string text, line;
+        for (int32_t k = 1; std::getline(in, line); ++k) text += (k == 15 ? (c.language == 1 ? "english" : "german") : line) + "\n";
+        writeContent(cfg, text);
+        resetInstallSettings();
+        enter(project_);
+        viewerExports({{stem + ".dxf", "25000"}}, c.yes);
+        TestFolder::enter(root_);
+        int32_t asked = 0;
+        for (const PLATFORM::HeadlessWindow::ShownDialog& d : window().shownDialogs) {
+            if (FIXEDTEXT::trimRight(d.text(10751)) != c.question) continue;
+            ++asked;
+            EXPECT_EQ(buttonLabels(d), c.labels);
+        }
+        EXPECT_EQ(asked, 1);
+        const std::vector<ListedGauge> gauges = listedGauges(readText((project_ / "isoline" / (stem + ".pof")).string()));
+        EXPECT_EQ(gauges.size(), 132u);
+        EXPECT_EQ(std::count_if(gauges.begin(), gauges.end(), [](const ListedGauge& g) { return g.number > 0; }), 75);
+    }
+    INSTALL.language = 1;
 }
 
 // The number question answered Yes or No.

@@ -520,9 +520,9 @@ TEST_F(TlvClipProgram, EarlierResultsKeptByNoEndTheRunAsAnswered) {
     INSTALL.language = 1;
     select(1053, 2);  // cut.clp, plan.bln, ...
     ok();
-    pressLabelled("no");  // plani.bln exists. Replace it?
-    pressLabelled("no");  // plana.bln exists. Replace it?
-    pressLabelled("no");  // another file in the same cutout?
+    pressLabelled("No");  // plani.bln exists. Replace it?
+    pressLabelled("No");  // plana.bln exists. Replace it?
+    pressLabelled("No");  // another file in the same cutout?
     console_.take();
     EXPECT_EQ(TLV::MAINLOOP(), 0);
     EXPECT_TRUE(window().scriptDone());

@@ -275,7 +275,7 @@ TEST_F(TlvOther, TlvtogisNeverSavesTheGraphicOverItself) {
     std::string file = tlv.string();
     type(1052, "plan.tlv");
     ok();
-    pressLabelled("yes");  // exists, save anyway?
+    pressLabelled("Yes");  // exists, save anyway?
     cancel();              // the save box again
     cancel();              // the next file choice
     std::vector<double> x(100), y(100);

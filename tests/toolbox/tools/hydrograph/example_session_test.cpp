@@ -746,7 +746,7 @@ TEST_F(DedadurExample, TheReadingsOfAWellAlone) {
     timegraphs::answers() = {saved.string(), ""};
     select(1082, 1);  // measured values
     ok();
-    pressLabelled("no");  // the wells of every aquifer unit
+    pressLabelled("No");  // the wells of every aquifer unit
     cancel();             // no height offset
     select(1169, 1);      // GWM 1
     ok();
@@ -816,7 +816,7 @@ TEST_F(DedadurExample, EveryReadingOfTheMeasuredValuesIsDrawn) {
         SCOPED_TRACE(both ? "GWM 1 and GWM 2" : "GWM 1 alone");
         select(1082, 1);  // measured values
         ok();
-        if (!both) pressLabelled("no");  // the wells of every aquifer unit (asked once)
+        if (!both) pressLabelled("No");  // the wells of every aquifer unit (asked once)
         cancel();                         // no height offset
         select(1169, 1);                  // GWM 1
         if (both) select(1169, 1);        // GWM 2, the first of the wells left
@@ -875,7 +875,7 @@ TEST_F(DedadurExample, TheWellsOfAChosenAquiferUnit) {
     std::vector<std::string> offeredUnits, offeredWells, offeredAgain;
     select(1082, 1);  // measured values
     ok();
-    pressLabelled("yes");  // choose the units
+    pressLabelled("Yes");  // choose the units
     look([&] { offeredUnits = window().openNow->items(1169); });
     select(1169, 2);  // the second unit in order
     ok();

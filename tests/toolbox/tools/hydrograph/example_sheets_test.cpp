@@ -1208,6 +1208,26 @@ TEST_F(TlvgangpExample, EveryLayoutFromTheCommandLineEndsByItself) {
         EXPECT_NE(output.find("1 file saved"), std::string::npos) << output;
         EXPECT_EQ(output.find("1 files saved"), std::string::npos) << output;
     }
+    // In a German installation (line 15 of the project's settings file)
+    // the same refusals in German, one row and two (standard output in
+    // UTF-8).
+    const fs::path cfg = project_ / "talveron.cfg";
+    ASSERT_TRUE(fs::exists(cfg));
+    std::istringstream in(readText(cfg.string()));
+    std::string text, line;
+    for (int32_t k = 1; std::getline(in, line); ++k) text += (k == 15 ? std::string("german") : line) + "\n";
+    writeContent(cfg, text);
+    const std::pair<std::string, std::string> german[] = {
+        {"waters5.dbf", "Kein Blatt geschrieben: 1 Zeile der Blattliste nennt"},
+        {"waters6.dbf", "Kein Blatt geschrieben: 2 Zeilen der Blattliste nennen"}};
+    for (const auto& [file, says] : german) {
+        SCOPED_TRACE(file);
+        std::string output;
+        EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvgangp", (project_ / file).string(), "lin"}, project_, output), 1)
+            << output;
+        EXPECT_NE(output.find(says), std::string::npos) << output;
+        EXPECT_NE(output.find("Verl\xC3\xA4ufe, die der Lauf nicht enth\xC3\xA4lt, die \xC3\xBC" "brigen keine:"), std::string::npos) << output;
+    }
 }
 
 // A run of more valid heads than a curve segment holds is written as

@@ -379,8 +379,8 @@ TEST_F(DuriruzuExample, AnExistingTableIsExtendedOrReplacedAndNeverLost) {
         range(1, count);
         saveAs("wells.txt");
         if (existing) {
-            pressLabelled("yes");                 // "... exists, save anyway?"
-            pressLabelled(append ? "yes" : "no");  // the append question
+            pressLabelled("Yes");                 // "... exists, save anyway?"
+            pressLabelled(append ? "Yes" : "No");  // the append question
         }
         if (fails) return;
         cancel();

@@ -330,8 +330,8 @@ class GaugeSelection : public GaugeReadings {
 
 TEST_F(GaugeSelection, DummiesProtectionTargetsAndAquiferUnits) {
     // Dummies hidden, all units: the questions once, then none.
-    pressLabelled("no");  // no dummies
-    pressLabelled("no");  // all units
+    pressLabelled("No");  // no dummies
+    pressLabelled("No");  // all units
     int32_t mode = 0, status = 0;
     HYDROGRAPH::PEGINP(mode, status);
     ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
@@ -348,8 +348,8 @@ TEST_F(GaugeSelection, DummiesProtectionTargetsAndAquiferUnits) {
     // dummies, the protection target and the template are offered.
     HYDROGRAPH::gaugeSelection() = HYDROGRAPH::GaugeSelection{};
     std::vector<std::string> offered;
-    pressLabelled("yes");  // dummies shown
-    pressLabelled("yes");  // choose units
+    pressLabelled("Yes");  // dummies shown
+    pressLabelled("Yes");  // choose units
     look([&] { offered = window().openNow->items(1169); });
     select(1169, 3);  // "sand-1"
     ok();
@@ -767,9 +767,9 @@ TEST_F(MeasuredAlone, EachWellGraphItsOwnQuestionHeaderTextsAndTitle) {
         const char* answer;  // "" for no question
         std::string folder;
     };
-    const std::vector<Case> cases = {{"geografm", "yes", (folder_ / "run" / "gangline" / "").string()},
-                                     {"geografq", "no", (folder_ / "run" / "gangline" / "").string()},
-                                     {"geografn", "yes", (folder_ / "ganglinr" / "").string()},
+    const std::vector<Case> cases = {{"geografm", "Yes", (folder_ / "run" / "gangline" / "").string()},
+                                     {"geografq", "No", (folder_ / "run" / "gangline" / "").string()},
+                                     {"geografn", "Yes", (folder_ / "ganglinr" / "").string()},
                                      {"geografm", "", (folder_ / "run" / "gangline" / "").string()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.builder);

@@ -126,12 +126,12 @@ TEST_F(PolygonsWindow, ThePagesPolygonsInBothWindows) {
             window().click(static_cast<int32_t>(p.first), static_cast<int32_t>(p.second));
         };
         click(outerPixels[0]);
-        pressLabelled("yes");  // Outer contour
+        pressLabelled("Yes");  // Outer contour
         for (size_t k = 1; k < outerPixels.size(); ++k) click(outerPixels[k]);
         click(outerPixels[0]);
         pressLabelled("Next");
         click(innerPixels[0]);
-        pressLabelled("no");  // an inner contour
+        pressLabelled("No");  // an inner contour
         for (size_t k = 1; k < innerPixels.size(); ++k) click(innerPixels[k]);
         click(innerPixels[0]);
         pressLabelled("Save");

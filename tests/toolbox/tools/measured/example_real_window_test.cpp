@@ -51,9 +51,9 @@ class SurveyWindow : public RealSessionFixture {
         select(1079, 8);
         ok();
         cancel();  // Maximum point distance for outer contour: none
-        pressLabelled("yes");  // Do you want to see triangles?
-        pressLabelled("no");   // Do you want to see points
-        pressLabelled("no");   // Do you want to see values
+        pressLabelled("Yes");  // Do you want to see triangles?
+        pressLabelled("No");   // Do you want to see points
+        pressLabelled("No");   // Do you want to see values
     }
     // The files of a triangulation of the survey, removed before a session
     // so that each starts from the table alone.
@@ -185,11 +185,11 @@ TEST_F(SurveyWindow, ThePitLakeEntersTheTriangulationAtItsLevel) {
             select(1082, 1);  // integrated (the first entry ends the list)
             select(1079, 8);  // Triangulation
             ok();
-            pressLabelled("yes");  // Treat open cut mines as inner contours
+            pressLabelled("Yes");  // Treat open cut mines as inner contours
             cancel();              // no distance for an outer contour
-            pressLabelled("yes");  // see the triangles
-            pressLabelled("no");   // points
-            pressLabelled("no");   // values
+            pressLabelled("Yes");  // see the triangles
+            pressLabelled("No");   // points
+            pressLabelled("No");   // values
         },
         title, picture, table_.string());
     ASSERT_FALSE(HasFatalFailure());

@@ -99,7 +99,7 @@ class SurfaceWindow : public RealSessionFixture {
         select(1079, position(TLV::mainMenu({true, true, 7, false, kExampleParameterTables, false, "exam"}), 8));
         ok();
         cancel();              // no distance for an outer contour
-        pressLabelled("no");   // the triangles not seen
+        pressLabelled("No");   // the triangles not seen
         select(1079, actionPosition(code));
         ok();
         rest();

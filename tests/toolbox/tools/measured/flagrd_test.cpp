@@ -198,7 +198,7 @@ TEST_F(MeasuredGrids, CancelAndTheOtherKindOfGridUnderTheSameName) {
     const auto surfer = fs::file_size(grid);
     extent();
     spacing("5");
-    pressLabelled("no");
+    pressLabelled("No");
     FLAGRDAB("survey", surface_, work_, 100000, xmin_, xmax_, ymin_, ymax_, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fs::file_size(grid), surfer);
@@ -208,7 +208,7 @@ TEST_F(MeasuredGrids, CancelAndTheOtherKindOfGridUnderTheSameName) {
     EXPECT_TRUE(asked);
     extent();
     spacing("5");
-    pressLabelled("yes");
+    pressLabelled("Yes");
     FLAGRDAB("survey", surface_, work_, 100000, xmin_, xmax_, ymin_, ymax_, status);
     EXPECT_EQ(fs::file_size(grid), 4u * 112);
     // A work array too small for the raster: its message, nothing written.

@@ -484,6 +484,14 @@ TEST_F(DuplicateDialogue, FailuresLeaveTheTable) {
         << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("action takes 3 (with Z of 7)")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("points.dbf"));
+    // The same in German, the widths taken in German words.
+    INSTALL.language = 2;
+    screen().boxes.clear();
+    TLV::CATCLS();
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(boxShown("Das Feld ZEXP ist 3 Zeichen breit, diese Aktion")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("nimmt 3 (bei Z-Breite 7) Zeichen:")) << ::testing::PrintToString(boxTexts());
+    INSTALL.language = 1;
 }
 
 TEST_F(DuplicateDialogue, ATableChangedDuringTheDialogueIsNotOverwritten) {

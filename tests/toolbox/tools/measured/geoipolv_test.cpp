@@ -140,10 +140,10 @@ TEST_F(ExtentPointsFile, AllValuedGivesAnEmptyFileAndAnExistingOneIsReplacedOnly
     // Now with a point without value: No keeps the file as it is.
     z_[7] = 1.0e38f;
     std::ofstream(file()) << "kept\n";
-    pressLabelled("no");  // "... survey.txt exists. Replace it?"
+    pressLabelled("No");  // "... survey.txt exists. Replace it?"
     ASSERT_EQ(run(points), 0);
     EXPECT_EQ(textOf(file()), "kept\n");
-    pressLabelled("yes");
+    pressLabelled("Yes");
     ASSERT_EQ(run(points), 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_EQ(linesOf(file()).size(), points.x.size());
@@ -182,6 +182,29 @@ TEST_F(ExtentPointsFile, TablesOfAnotherLayoutAreRefused) {
         EXPECT_EQ(textOf(table_), before);
         EXPECT_TRUE(boxShown(c.said)) << ::testing::PrintToString(boxTexts());
     }
+    // The widths taken in the installation's language.
+    struct Words {
+        int32_t language;
+        std::vector<dbtest::Field> fields;
+        const char *field, *taken;
+    };
+    const Words words[] = {
+        {1, cases[1].fields, "The field Z is 8 characters wide, where this", "action takes 6 or 7 characters:"},
+        {2, cases[1].fields, "Das Feld Z ist 8 Zeichen breit, diese Aktion", "nimmt 6 oder 7 Zeichen:"},
+        {1, cases[4].fields, "The field SYM is 3 characters wide, where this", "action takes 1 or 2 characters:"},
+        {2, cases[4].fields, "Das Feld SYM ist 3 Zeichen breit, diese Aktion", "nimmt 1 oder 2 Zeichen:"},
+    };
+    for (const Words& w : words) {
+        SCOPED_TRACE(w.taken);
+        INSTALL.language = w.language;
+        tooltables::writeTable(table_, w.fields, {std::vector<std::string>(w.fields.size(), "1")});
+        ExtentPoints points;
+        screen().boxes.clear();
+        EXPECT_EQ(run(points), 1);
+        EXPECT_TRUE(boxShown(w.field)) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown(w.taken)) << ::testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
 }
 
 // A points table outside the project, by an absolute path or through "..":

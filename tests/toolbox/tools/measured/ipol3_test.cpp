@@ -169,7 +169,7 @@ TEST_F(PointsTable, AnotherProgramsEditOfTheTableIsWaitedForAndKept) {
         tooltables::writeTable(table_, kFields, {{"1", "1.5", "2.5", "0"}, {"2", "29.0", "1.0", "0"}});
     });
     ASSERT_TRUE(other.held());
-    pressLabelled("yes");
+    pressLabelled("Yes");
     const int32_t status = run();
     EXPECT_EQ(other.end(), 0);
     ASSERT_EQ(status, 0);

@@ -103,7 +103,7 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
             select(1079, triangulation());
             ok();
             cancel();             // no distance for an outer contour
-            pressLabelled("no");  // the triangles not seen
+            pressLabelled("No");  // the triangles not seen
             cancel();             // the menu: leave
         });
         if (HasFatalFailure()) return;
@@ -113,7 +113,7 @@ class PitCouplingWindow : public xtest::RealSessionFixture {
             ok();                // the heads file proposed: h_202007.01
             check(15028, true);  // the bed at the cell's centre
             ok();
-            pressLabelled("no");  // the lake not joined into the model's table
+            pressLabelled("No");  // the lake not joined into the model's table
             cancel();             // the menu: leave
         });
     }

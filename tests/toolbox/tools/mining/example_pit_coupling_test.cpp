@@ -519,7 +519,7 @@ TEST_F(ExamplePitCoupling, TheModelsBoundaryTableIsKeptUnlessTheJoinOfTheLakeIsA
                                                b.tri, static_cast<int32_t>(b.tri.size() / 3), status);
     };
     int32_t status = -1;
-    couple("no", status);
+    couple("No", status);
     ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(window().scriptDone()) << "the join was not asked: " << ::testing::PrintToString(boxTexts());
     const auto after = filesOf(data);
@@ -543,7 +543,7 @@ TEST_F(ExamplePitCoupling, TheModelsBoundaryTableIsKeptUnlessTheJoinOfTheLakeIsA
     ASSERT_GT(couplings, 0u);
     for (int pass = 0; pass < 2; ++pass) {
         status = -1;
-        couple("yes", status);
+        couple("Yes", status);
         ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
         const auto rows = rawRecords(rast);
         ASSERT_EQ(rows.size(), modelRows.size() + 1 + couplings) << "pass " << pass;
@@ -582,8 +582,8 @@ TEST_F(ExamplePitCoupling, TheModelsParameterTableUnderTheNameOfThePlainOutputIs
     ok();
     check(15028, true);
     ok();
-    pressLabelled("no");  // the parameter table
-    pressLabelled("no");  // the boundary nodes table
+    pressLabelled("No");  // the parameter table
+    pressLabelled("No");  // the boundary nodes table
     int32_t status = -1;
     TLV::measuredServices().createCoupling("example", "examsurv", b.x, b.y, b.z, static_cast<int32_t>(b.x.size()),
                                            b.tri, static_cast<int32_t>(b.tri.size() / 3), status);
@@ -625,8 +625,8 @@ TEST_F(ExamplePitCoupling, TheJoinWaitsForAnotherProgramsEditOfTheBoundaryTableA
     ok();
     check(15028, true);
     ok();
-    pressLabelled("yes");  // wait for the other program
-    pressLabelled("yes");  // join the lake
+    pressLabelled("Yes");  // wait for the other program
+    pressLabelled("Yes");  // join the lake
     int32_t status = -1;
     TLV::measuredServices().createCoupling("example", "examsurv", b.x, b.y, b.z, static_cast<int32_t>(b.x.size()),
                                            b.tri, static_cast<int32_t>(b.tri.size() / 3), status);

@@ -98,7 +98,7 @@ class TgbfortWindow : public xtest::RealSessionFixture {
         select(1082, tgbfort());
         ok();
         if (earlierTables)
-            for (int k = 0; k < 3; ++k) pressLabelled("yes");  // "File ... exists, overwrite?"
+            for (int k = 0; k < 3; ++k) pressLabelled("Yes");  // "File ... exists, overwrite?"
         cancel();  // no topography layer file
     }
     // The same steps in the real window, from the program's start to the

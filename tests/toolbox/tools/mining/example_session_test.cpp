@@ -296,7 +296,7 @@ TEST_F(TgbfortExample, TheTablesOfAnEarlierRunAreReplacedOnlyWhenTheUserSaysSo) 
     // No keeps the tables: a cancel, not an error, ended at the question
     // (the command line's "Cancelled at:" and exit code 3).
     TLV::QUESTIONS::clear();
-    pressLabelled("no");  // "File tgbfparz.dbf exists, overwrite?"
+    pressLabelled("No");  // "File tgbfparz.dbf exists, overwrite?"
     status = -1;
     MINING::TGBFORTS(status);
     EXPECT_EQ(status, 0) << ::testing::PrintToString(tracebackNames());
@@ -306,7 +306,7 @@ TEST_F(TgbfortExample, TheTablesOfAnEarlierRunAreReplacedOnlyWhenTheUserSaysSo) 
     EXPECT_EQ(TLV::QUESTIONS::cancelledAt(), "File tgbfparz.dbf exists, overwrite?");
     EXPECT_EQ(contents(), before);
 
-    for (int k = 0; k < 3; ++k) pressLabelled("yes");  // the three tables
+    for (int k = 0; k < 3; ++k) pressLabelled("Yes");  // the three tables
     cancel();                                          // no topography layer file
     window().menu(TLV::kMenuFile, 4);                  // Exit
     status = -1;

@@ -103,8 +103,14 @@ TEST_F(Dbftopar, TheCountsOfTheClosingBoxInBothLanguages) {
         }
         tooltables::writeTable(source_, kSource, rows);
         answers(&c == cases);  // the layer dialog only the first time
+        window().shownDialogs.clear();
         EXPECT_EQ(run(), 0);
         EXPECT_TRUE(boxShown(c.said)) << testing::PrintToString(boxTexts());
+        // The parameter tables' choice (after the fields') headed in the
+        // language.
+        ASSERT_GE(window().shownDialogs.size(), 2u);
+        EXPECT_EQ(window().shownDialogs[1].text(1167),
+                  c.language == 1 ? "Select from available files" : "Verf\xFCgbare Dateien");
         EXPECT_EQ(boxShown("1 value has been updated") || boxShown("1 Wert wurde"), c.records == 0);
     }
     INSTALL.language = 1;

@@ -64,7 +64,7 @@ TEST_F(ExampleParameterTools, ZtoparaAveragesTheSurveyIntoTheUpperAquifer) {
     auto script = [&] {
         select(1082, 1);  // Mittelwert
         ok();
-        pressLabelled("yes");  // add to what is there
+        pressLabelled("Yes");  // add to what is there
         select(1169, 1);       // exampar0.dbf
         ok();
         select(1106, 1);  // MGWL 1
@@ -244,7 +244,7 @@ TEST_F(ExampleParameterTools, TlvdeletMarksTheSurveyByAZone) {
     writeLineElements((data_ / "tlvdelet.bln").string(), {zone});
     const std::string before = fileContent(survey);
     expectFailedWriteKeepsFile("Tlvdelet", survey, static_cast<rlim_t>(before.size() / 2), [&] {
-        pressLabelled("yes");  // ART is not empty now
+        pressLabelled("Yes");  // ART is not empty now
         std::string f = survey.string();
         int32_t st = -1;
         TLV::TLVDELET(f, x, y, st);

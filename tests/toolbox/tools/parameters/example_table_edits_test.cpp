@@ -190,7 +190,7 @@ TEST_F(ExampleTableEdits, TwoToolBoxesEditingOneTable) {
         static const SecondProcess* waitedFor = nullptr;
         waitedFor = &other;
         TABLELOCK::testing::waiting = [](const std::string&) { waitedFor->tell('G'); };
-        pressLabelled(wait ? "yes" : "no");
+        pressLabelled(wait ? "Yes" : "No");
         const int32_t status = tlvwator(second);
         if (!wait) other.tell('G');
         EXPECT_EQ(other.end(), 0);

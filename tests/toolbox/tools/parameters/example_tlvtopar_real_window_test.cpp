@@ -196,7 +196,7 @@ class TlvtoparPicture : public xtest::RealSessionFixture {
         ok();
         select(1169, 1);  // exampar0.dbf
         ok();
-        pressLabelled("no");  // not the centre only
+        pressLabelled("No");  // not the centre only
         select(1106, 1);      // MGWL 1
         ok();
         window().menu(TLV::kMenuFile, 1);

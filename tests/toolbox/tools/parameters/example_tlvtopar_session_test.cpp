@@ -139,7 +139,7 @@ TEST_F(TlvtoparSession, AZoneDrawnOnTheMapGoesIntoTheUpperAquifer) {
     // Tlvtopar: the global table, the 64-point rule, the upper aquifer.
     select(1169, 1);
     ok();
-    pressLabelled("no");
+    pressLabelled("No");
     select(1106, 1);
     ok();
     window().shownDialogs.clear();

@@ -104,7 +104,7 @@ class Grdtodbf : public ToolProjectFixture {
     std::vector<tooltables::Row> run(const fs::path& grid, const std::string& table, bool takeNodata) {
         type(1052, table);
         ok();
-        pressLabelled(takeNodata ? "yes" : "no");
+        pressLabelled(takeNodata ? "Yes" : "No");
         int32_t status = -1;
         GRDTODBF(grid.string(), status);
         EXPECT_EQ(status, 0);

@@ -133,14 +133,14 @@ TEST_F(Tlvdelet, AFilledArtAsksAndNoLeavesTheTable) {
     writeLineElements((folder_ / "database" / "tlvdelet.bln").string(), {square(0, 0, 100, 100)});
     tooltables::writeTable(table_, kPoints, {{"1", "20", "20", "1.000", "", "p", "", "", "", "a", ""}});
     const std::string before = fileContent(table_);
-    pressLabelled("no");
+    pressLabelled("No");
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_EQ(fileContent(table_), before);
     // Zero coordinates: the question, "no" leaves the table.
     tooltables::writeTable(table_, kPoints, {{"1", "0", "20", "1.000", "", "p", "", "", "", "", ""}});
     const std::string zero = fileContent(table_);
-    pressLabelled("no");
+    pressLabelled("No");
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(window().scriptDone());
     EXPECT_EQ(fileContent(table_), zero);

@@ -132,7 +132,7 @@ class AreaAndLineTools : public ToolProjectFixture {
 
 TEST_F(AreaAndLineTools, AnAreaOverABlockOfThreeByThreeCellsGivesExactlyThoseNine) {
     writeLineElements(graphic_.string(), {rectangle(0, 0, 300, 300, 7, 2.5f, "zone A")});
-    chooseTableAndLayer2("no");  // the 64-point rule
+    chooseTableAndLayer2("No");  // the 64-point rule
     int32_t status = -1;
     TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
     EXPECT_EQ(status, 0);
@@ -168,7 +168,7 @@ TEST_F(AreaAndLineTools, OneRecordBlankedIsSaidAsOne) {
         screen().boxes.clear();
         TLVTOPAR_CENTRE = CentreRule{};
         PARUPDAT_LAYERS = LayerRange{};
-        chooseTableAndLayer2(c.language == 1 ? "no" : "nein");
+        chooseTableAndLayer2(c.language == 1 ? "No" : "Nein");
         int32_t status = -1;
         TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
         EXPECT_EQ(status, 0);
@@ -191,7 +191,7 @@ TEST_F(AreaAndLineTools, TheBoxCountsTheRecordsWhoseBytesChanged) {
         // Each run as the first: the centre rule and the layers asked.
         TLVTOPAR_CENTRE = CentreRule{};
         PARUPDAT_LAYERS = LayerRange{};
-        chooseTableAndLayer2("no");
+        chooseTableAndLayer2("No");
         int32_t status = -1;
         TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
         EXPECT_TRUE(window().scriptDone());
@@ -233,7 +233,7 @@ TEST_F(AreaAndLineTools, APartlyCoveringAreaFollowsTheCentreOrTheSamplePoints) {
         const char* answer;
         bool secondCovered;
     };
-    for (const Case& c : {Case{"yes", false}, Case{"no", true}}) {
+    for (const Case& c : {Case{"Yes", false}, Case{"No", true}}) {
         SCOPED_TRACE(c.answer);
         tooltables::writeTable(table_, kTable, gridRows());
         TLVTOPAR_CENTRE = CentreRule{};
@@ -255,7 +255,7 @@ TEST_F(AreaAndLineTools, TheLaterAreaTakesTheCentresTheEarlierKeepsTheSamples) {
     writeLineElements(graphic_.string(), {rectangle(0, 0, 200, 100, 1, 1.0f, "first"),
                                           rectangle(80, 0, 400, 100, 2, 2.0f, "second"),
                                           rectangle(140, 100, 400, 160, 3, 3.0f, "third")});
-    chooseTableAndLayer2("no");
+    chooseTableAndLayer2("No");
     int32_t status = -1;
     TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
     ASSERT_EQ(status, 0);
@@ -272,7 +272,7 @@ TEST_F(AreaAndLineTools, TheLaterAreaTakesTheCentresTheEarlierKeepsTheSamples) {
 TEST_F(AreaAndLineTools, ACentreOnTheLeftEdgeCountsAsInside) {
     // The left edge through the centres of column 3 (x = 250).
     writeLineElements(graphic_.string(), {rectangle(250, 0, 500, 300, 4, 4.0f, "edge")});
-    chooseTableAndLayer2("yes");
+    chooseTableAndLayer2("Yes");
     int32_t status = -1;
     TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
     ASSERT_EQ(status, 0);
@@ -294,7 +294,7 @@ TEST_F(AreaAndLineTools, RefusalsLeaveTheTableByteForByte) {
     // A colour that does not fit colb: refused, nothing written.
     TLV::CATCLS();
     writeLineElements(graphic_.string(), {rectangle(0, 0, 300, 300, 100, 1.0f, "wide")});
-    chooseTableAndLayer2("no");
+    chooseTableAndLayer2("No");
     TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(boxShown("A value does not fit its field colb"));
@@ -324,7 +324,7 @@ TEST_F(AreaAndLineTools, AnUpdateThatStopsClosesItsProgressWindow) {
     tooltables::writeTable(table_, kTable, rows);
     const std::string before = fileContent(table_);
     writeLineElements(graphic_.string(), {rectangle(0, 0, 300, 300, 7, 1.0f, "ok")});
-    chooseTableAndLayer2("no");
+    chooseTableAndLayer2("No");
     MovingStopwatch stopwatch;
     int32_t status = -1;
     TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);
@@ -338,7 +338,7 @@ TEST_F(AreaAndLineTools, CancellingTheLayerChoiceLeavesTheTable) {
     const std::string before = fileContent(table_);
     select(1169, 1);
     ok();
-    pressLabelled("no");
+    pressLabelled("No");
     cancel();
     int32_t status = -1;
     TLVTOPAR(graphic_.string(), columns_, rows_, x_, y_, store_, status);

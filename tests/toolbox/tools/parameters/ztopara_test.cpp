@@ -77,7 +77,7 @@ TEST_F(Ztopara, TheMeanOfTheKeptPointsIntoTheChosenLayers) {
     auto meanRun = [&] {
         screen().boxes.clear();
         chooseMean();
-        pressLabelled("yes");  // add to the values there
+        pressLabelled("Yes");  // add to the values there
         select(1169, 1);
         ok();
         select(1106, 1);  // layers 1 to 2
@@ -140,7 +140,7 @@ TEST_F(Ztopara, TheTablesOffered) {
     for (const auto& e : fs::directory_iterator(folder_ / "database"))
         if (e.path().filename().string().starts_with("projpar")) fs::remove(e.path());
     chooseMean();
-    pressLabelled("yes");
+    pressLabelled("Yes");
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(boxShown("Nothing to do!"));
 }
@@ -207,7 +207,7 @@ TEST_F(Ztopara, ThePointNumberWidths) {
         TLV::CATCLS();
         chooseMean();
         if (c.runs) {
-            pressLabelled("yes");
+            pressLabelled("Yes");
             select(1169, 1);
             ok();
             select(1106, 1);
@@ -234,7 +234,8 @@ TEST_F(Ztopara, ThePointNumberWidths) {
             EXPECT_EQ(fileContent(table_), before);
         }
     }
-    // In German: "ist 1 Zeichen breit", "ist 6 Zeichen breit".
+    // In German: "ist 1 Zeichen breit", "ist 6 Zeichen breit", "nimmt 4
+    // oder 5 Zeichen".
     INSTALL.language = 2;
     for (const int width : {1, 6}) {
         SCOPED_TRACE(width);
@@ -247,6 +248,8 @@ TEST_F(Ztopara, ThePointNumberWidths) {
         EXPECT_EQ(run(), 1);
         EXPECT_TRUE(boxShown("Das Feld PUNKT ist " + std::to_string(width) + " Zeichen breit, diese Aktion"))
             << testing::PrintToString(boxTexts());
+        // The widths taken in German words too.
+        EXPECT_TRUE(boxShown("nimmt 4 oder 5 Zeichen:")) << testing::PrintToString(boxTexts());
     }
     INSTALL.language = 1;
 }

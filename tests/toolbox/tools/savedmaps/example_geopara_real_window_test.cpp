@@ -98,7 +98,7 @@ class GeoparaWindow : public xtest::RealSessionFixture {
         select(1169, 23);  // MGWL-extension (the list lost zu)
         select(1169, 23);  // Boundary conditions
         ok();
-        pressLabelled("no");  // no balance classes
+        pressLabelled("No");  // no balance classes
         select(1082, 4);      // the extent: blue
         ok();
         select(1169, 17);  // all boundary conditions

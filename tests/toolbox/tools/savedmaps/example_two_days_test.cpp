@@ -136,7 +136,7 @@ class TwoDays : public StripToolFixture {
         ASSERT_GT(second, 0) << subtrahend;
         select(1053, first);
         ok();
-        pressLabelled("no");  // a model of 200 m: not in centimetres
+        pressLabelled("No");  // a model of 200 m: not in centimetres
         ok();                 // the whole model
         // The second file among the others (the chosen one left out).
         select(1082, second < first ? second : second - 1);

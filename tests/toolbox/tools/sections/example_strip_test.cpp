@@ -82,7 +82,7 @@ TEST_F(StripSection, TheGroundwaterSurfaceOfTheEngineRunFollowsTheClosedForm) {
     ok();
     select(1053, file);
     ok();
-    pressLabelled("no");  // a model of 200 m: not in centimetres
+    pressLabelled("No");  // a model of 200 m: not in centimetres
     ok();                 // the whole model
     cancel();  // no labels
     type(1002, "1");

@@ -206,14 +206,14 @@ TEST_F(UnitTimes, TheSectionsOfEachTimeFollowItsOwnHeads) {
         ok();
         select(1053, position("h", name));
         ok();
-        if (name == kLate) pressLabelled("no");  // a model of 200 m: not in centimetres (asked once)
+        if (name == kLate) pressLabelled("No");  // a model of 200 m: not in centimetres (asked once)
         ok();                                    // the whole model
         cancel();                                // no labels
         type(1002, "1");
         ok();  // one layer: the groundwater surface without a question
         select(1082, 2);  // the velocity arrows of the time in red
         ok();
-        pressLabelled("no");  // the distance velocity
+        pressLabelled("No");  // the distance velocity
         ok();                 // the arrows' distance and length as proposed
         window().menu(TLV::kMenuFile, 2);
         type(1052, "section_" + name + ".lin");
@@ -295,7 +295,7 @@ TEST_F(UnitTimesRows, TheFlowArrowsOfEachMapAreThoseOfItsTime) {
         ok();
         select(1053, position("h", name));
         ok();
-        if (name == kLate) pressLabelled("no");  // not in centimetres (asked once)
+        if (name == kLate) pressLabelled("No");  // not in centimetres (asked once)
         ok();                                    // the whole model
         select(1106, 1);                         // the field: the heads themselves
         ok();

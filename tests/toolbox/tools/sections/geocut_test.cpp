@@ -357,7 +357,7 @@ TEST_F(SectionRun, ADensitySectionScalesItsUnitTakesTheHeadsOfItsTimeAndRemember
     g_viewer.answers = {lin.string()};
     select(1082, 4);  // µg/l
     ok();
-    pressLabelled("no");  // no shading of the soil zone
+    pressLabelled("No");  // no shading of the soil zone
     select(1082, 7);      // "Datenbasis"
     ok();
     type(1002, "1");
@@ -448,7 +448,7 @@ TEST_F(SectionRun, CancelOfTheDensityUnitIsAskedAgainNextTime) {
     EXPECT_EQ(SECTION_OPTIONS.outputUnit, 0);
     g_viewer.save = false;
     select(1082, 3);  // mg/l, the proposed unit: choosing it ends the list
-    pressLabelled("no");
+    pressLabelled("No");
     cancel();  // no labels
     type(1002, "1");
     ok();
@@ -582,7 +582,7 @@ class HeadSections : public SectionRun {
         g_viewer.answers = {lin.string()};
         select(1082, 1);  // kg/m3
         ok();
-        pressLabelled("no");  // no shading of the soil zone
+        pressLabelled("No");  // no shading of the soil zone
         cancel();             // no labels
         type(1002, "1");
         ok();
