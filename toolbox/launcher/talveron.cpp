@@ -175,8 +175,10 @@ void sayLastBoxOnStandardOutput() {
 // shows its pictures has done its work, and so has a session of the viewer
 // or the measured-values tool, which the user ends); kToolNotRunExit for a
 // tool this program does not have, kCancelledExit for a cancelled run, or
-// the tool's own status where it ended a cancelled run with one.
-int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session) {
+// the tool's own status where it ended a cancelled run with one. A
+// session of the viewer or the measured-values tool in which an error
+// message was shown (sessionErrors) and nothing was written is a failure.
+int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session, int32_t sessionErrors) {
     if (LAUNCH.toolUnavailable && status == 0) return kToolNotRunExit;
     const auto& note = QUESTIONS::note();
     const std::vector<std::string> files = filesLeft(placedBefore);
@@ -197,6 +199,7 @@ int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session) {
             return 0;
         }
         CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
+        if (sessionErrors > 0) return 1;
         return session || PLATFORM::displayAvailable() ? 0 : 1;
     }
     if (writtenUnsaid(files, true)) {
@@ -219,6 +222,7 @@ Pass commandLinePass(int32_t& exitCode) {
     const bool viewer = commandLineOpensWindow() && !measured;
     if (tool.empty() && !viewer && !measured) return Pass::Next;
     LAUNCH.toolUnavailable = false;
+    int32_t sessionErrors = 0;
     if (viewer) {
         AREABOPN("tlvviewu", status);
         if (status == 0 && defineToolArrays(LAUNCH.viewerBlockSize, status)) {
@@ -229,7 +233,8 @@ Pass commandLinePass(int32_t& exitCode) {
             // The viewer ends when the user leaves the file box that
             // follows the picture: only a picture that waited in vain (a
             // window without a display, nothing shown) leaves the run
-            // cancelled.
+            // cancelled. The error messages of the session stay counted.
+            sessionErrors = QUESTIONS::note().errors;
             if (QUESTIONS::note().firstWindow.empty()) QUESTIONS::clear();
         }
         if (status == 0) AREABCLS("tlvviewu", status);
@@ -255,6 +260,7 @@ Pass commandLinePass(int32_t& exitCode) {
                 // As the viewer, the measured-values tool ends when the
                 // user leaves it: cancelled only where its picture waited
                 // in vain.
+                sessionErrors = QUESTIONS::note().errors;
                 if (QUESTIONS::note().firstWindow.empty()) QUESTIONS::clear();
                 if (status == 0) AREABCLS("isotiprd", status);
             } else {
@@ -273,7 +279,7 @@ Pass commandLinePass(int32_t& exitCode) {
     // which then end with it as those of the run without a display do.
     const bool tracebackFirst = status != 0 && !SCREEN::backend().boxesOnStandardOutput();
     if (tracebackFirst) passFailed();
-    exitCode = commandLineExit(status, placedBefore, viewer || measured);
+    exitCode = commandLineExit(status, placedBefore, viewer || measured, sessionErrors);
     if (status != 0 && !tracebackFirst) passFailed();
     return Pass::Ended;
 }

@@ -1,11 +1,13 @@
 #include "shpplot.h"
 
 #include <shapefil.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -917,6 +919,20 @@ using PLOTEXPORT::ExportBlock;
 // ".arc"; the device's text files begin with it.
 std::string g_drawFile;
 
+// Why the folder of the file takes no new file (the system's error number),
+// 0 when it does: a folder that is not there, a path under a regular file
+// or a folder without the right to write in it.
+int folderRefusal(const std::string& file) {
+    const size_t cut = file.find_last_of(INSTALL.pathSeparator);
+    const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? file.substr(0, 1)
+                                                                                      : file.substr(0, cut);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return errno != 0 ? errno : ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno != 0 ? errno : EACCES;
+    return 0;
+}
+
 bool shpBeforeDraw(const ExportBlock& block, int32_t& status) {
     const PLOTEXPORT::PlotSettings& s = EXPORT.shp;
     PLOTDEV::ARCSET.labelling = s.option1;
@@ -939,6 +955,13 @@ bool shpBeforeDraw(const ExportBlock& block, int32_t& status) {
                                : "Die Datei " + file + " muss mindestens 1 Layer enthalten!",
                      1);
         status = 0;
+        return false;
+    }
+    // The layers' text files are drawn in the temporary folder first: an
+    // output folder that takes no file is said before any of them is made.
+    if (const int refusal = folderRefusal(file); refusal != 0) {
+        FILEFAILURE::show("GRAPHIK", 30, file, refusal, status);
+        PLOTDEV::noteRefusalSaid();
         return false;
     }
     std::string folder;

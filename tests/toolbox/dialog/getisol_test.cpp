@@ -520,16 +520,18 @@ TEST_F(PlotSettings, AScriptedTickSetsTheBoxAndTheRunKeepsIt) {
 // long over heights 100 to 110 m at 1:5000: 1000 / 5 = 200 mm across and
 // 10 x e / 5 mm up, each with 2 x 6 mm of margin: 212 x 14 mm at e = 1,
 // 212 x 32 mm at e = 10 (the heights 1000 to 1100), in the layout and in
-// the caption the dialog shows (taken twice, 212 mm up at e = 10).
+// the caption the dialog shows (taken twice, 212 mm up at e = 10): at a
+// showing each number in four places, after a paper is picked in the
+// dialog written anew with each number in as many places as it needs.
 TEST_F(PlotSettings, ASectionsPlotSizeTakesItsExaggerationOnce) {
     struct Case {
         float exaggeration;
         int32_t width, height;
-        std::string caption;
+        std::string caption, picked;
     };
     const std::vector<Case> cases = {
-        {1.0f, 212, 14, "Cutting frame (Plot dimension: 212x  14)"},
-        {10.0f, 212, 32, "Cutting frame (Plot dimension: 212x  32)"},
+        {1.0f, 212, 14, "Cutting frame (Plot dimension: 212x  14)", "Cutting frame (Plot dimension:212x14)"},
+        {10.0f, 212, 32, "Cutting frame (Plot dimension: 212x  32)", "Cutting frame (Plot dimension:212x32)"},
     };
     INSTALL.language = 1;
     for (const auto& c : cases) {
@@ -546,6 +548,8 @@ TEST_F(PlotSettings, ASectionsPlotSizeTakesItsExaggerationOnce) {
         resetOptionDialogs();
         window().shownDialogs.clear();
         type(1115, "5000");
+        select(1117, 4);
+        look([&] { EXPECT_EQ(window().openNow->text(1131), c.picked); });
         ok();
         ok();
         Result in;

@@ -7,8 +7,10 @@
 // loop; the sizes of the graphic block.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "foundation/base/filefailure.h"
 #include "foundation/base/safefile.h"
 #include "foundation/register/arrays.h"
 #include "tests/support/picture_check.h"
@@ -543,6 +545,70 @@ TEST_F(MainLoop, AToolOfTheToolListSaysWhatItWroteInABox) {
             ASSERT_EQ(written.size(), 1u);
             EXPECT_EQ(written.front(), c.box);
         }
+        SHUTDOWN();
+    }
+}
+
+// A viewer session on the command line, which the user ends: the plots
+// that failed (each said by its error message, the save box then left) and
+// wrote nothing make the session a failure, "Nothing was written." and exit
+// code 1; a plot written beside a failed one is named alone, exit code 0;
+// a session that only looked at the graphic is done, exit code 0.
+enum class Session { EveryPlotFails, OneGoodOneFailing, OnlyLooks };
+Session g_session = Session::OnlyLooks;
+
+void scriptedViewer(const ToolArguments&, int32_t& status) {
+    status = 0;
+    const auto plotFails = [](const std::string& name) {
+        int32_t shown = 0;
+        FILEFAILURE::show("GRAPHIK", 30, g_folder + "nodir/" + name, ENOENT, shown);
+        PLATFORM::FileRequest request;
+        request.title = "File save as:";
+        std::string path;
+        EXPECT_FALSE(PLATFORM::chooseFile(request, path));
+    };
+    if (g_session == Session::OneGoodOneFailing) {
+        EXPECT_TRUE(SAFEFILE::writeFile(g_folder + "good.eps", "x\n"));
+    }
+    if (g_session != Session::OnlyLooks)
+        for (const char* name : {"plan.eps", "plan.dxl", "plan.gl2", "plan.ind", "plan.shp"}) {
+            plotFails(name);
+            if (g_session == Session::OneGoodOneFailing) break;
+        }
+    // The file selector that follows the picture, left: the session ends.
+    PLATFORM::FileRequest request;
+    request.title = "File open:";
+    std::string path;
+    EXPECT_FALSE(PLATFORM::chooseFile(request, path));
+}
+
+TEST_F(MainLoop, AViewerSessionWhosePlotsFailedIsNoSuccess) {
+    g_folder = (root_ / "proj1").string() + "/";
+    struct Case {
+        Session session;
+        int32_t exitCode;
+        std::string said;     // a line of the console
+        std::string notSaid;  // a text the console does not hold
+    };
+    const Case cases[] = {
+        {Session::EveryPlotFails, 1, "Nothing was written.", "Written"},
+        {Session::OneGoodOneFailing, 0, "Written: good.eps", "nodir"},
+        {Session::OnlyLooks, 0, "Nothing was written.", "Written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.session));
+        fs::remove(g_folder + "good.eps");
+        resetLauncherData();
+        g_session = c.session;
+        start({"/x/plan.lin"});
+        registerTool("Tlvview", scriptedViewer);
+        console_.take();
+        EXPECT_EQ(run(), c.exitCode);
+        const std::string out = console_.take();
+        EXPECT_NE(out.find(" " + c.said + "\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find(c.said), out.rfind(c.said)) << out;
+        EXPECT_EQ(out.find(c.notSaid), std::string::npos) << out;
+        EXPECT_EQ(out.find("Cancelled"), std::string::npos) << out;
         SHUTDOWN();
     }
 }

@@ -169,7 +169,8 @@ TEST_F(ShapeExportFaults, AKillAtEveryStepLeavesEveryShapefileWhole) {
 // Shapefiles into a folder that takes no file are said by the message of
 // the file that could not be written, with the system's reason; nothing is
 // said saved, nothing is written (foldersThatTakeNoFile: one not there,
-// one under a regular file).
+// one under a regular file), and no text file of the layers is left in
+// the temporary folder: the folder is refused before they are drawn.
 TEST_F(ShapeExportFaults, AFolderThatTakesNoFileIsSaidWithTheFileAndTheReason) {
     map(0.0);
     for (const auto& [folder, reason] : foldersThatTakeNoFile()) {
@@ -182,7 +183,18 @@ TEST_F(ShapeExportFaults, AFolderThatTakesNoFileIsSaidWithTheFileAndTheReason) {
         EXPECT_GT(exportMap(TLV::kDeviceArcView, file(folder + "/plan.shp")), 0);
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
         expectOnlyTheFileSaid(before, folder + "/plan", reason);
+        EXPECT_TRUE(fs::is_empty(this->folder() / "tmp"));
     }
+    // The same map into the folder that is there: its shapefiles, and the
+    // temporary folder again empty (its text files converted).
+    ok();
+    type(1115, "10000");
+    check(1127, false);
+    ok();
+    EXPECT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0);
+    EXPECT_TRUE(fs::is_regular_file(file("plan01g.shp")));
+    EXPECT_TRUE(fs::is_regular_file(file("plan02l.shp")));
+    EXPECT_TRUE(fs::is_empty(folder() / "tmp"));
 }
 
 }  // namespace
