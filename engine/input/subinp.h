@@ -50,6 +50,8 @@ struct SpoolEntry {
     int32_t intValue = 0;
     int32_t orderClass = 0;                     // processing order class
     double value = 0.0;                         // real value (density tables: the unit factor)
+    double real = 0.0;                          // the row's fields real and exp as written
+    double exponent = 0.0;
     std::string table = std::string(12, ' ');   // file name of a table entry
     std::string record = std::string(64, ' ');  // first 64 characters of the row
     // The whole row as the table holds it, for the record line of a refusal

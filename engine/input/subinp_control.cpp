@@ -465,8 +465,8 @@ std::string listingLine(const SpoolEntry& e) {
 // Lists the entries into the protocol and the text array "veldra" and
 // offers the listing in the line editor.
 // What a later row of a keyword given twice is told it may hold: the value
-// of the first row, which stays in force, in the first field (in the
-// table's order) where the two differ: the field's name and the text
+// of the first row, which stays in force, in the first field (datum, unit,
+// real, exp, integer) where the two differ: the field's name and the text
 // "value as in the first row of keyword (record n)".
 std::pair<std::string_view, std::string> keptValue(const SpoolEntry& first, const SpoolEntry& later) {
     std::string_view field = "real";
@@ -478,8 +478,15 @@ std::pair<std::string_view, std::string> keptValue(const SpoolEntry& first, cons
         field = "unit";
         value = std::string(FIXEDTEXT::trimmedBothView(first.unit));
     } else if (first.value != later.value) {
+        // Rows of the same real that differ in their power of ten differ in
+        // exp, which the first row's power holds.
         char text[32];
-        std::snprintf(text, sizeof text, "%.7g", first.value);
+        if (first.real == later.real && first.exponent != later.exponent) {
+            field = "exp";
+            std::snprintf(text, sizeof text, "%.7g", first.exponent);
+        } else {
+            std::snprintf(text, sizeof text, "%.7g", first.value);
+        }
         value = text;
     } else {
         field = "integer";
@@ -675,7 +682,9 @@ void SPLRD(std::string_view dataFolder, std::string_view sharedFolder, std::stri
         row.keyword = keyword;
         row.unit.assign(field(kUnit).textValue, 0, 10);
         const double exponent = field(kExponent).realValue;
-        row.value = rowValue(field(kRealField).realValue, exponent);
+        row.real = field(kRealField).realValue;
+        row.exponent = exponent;
+        row.value = rowValue(row.real, exponent);
         row.shown = FIXEDTEXT::trimRight(SHOWNRECORD(DBASE::CURRENT_RECORD));
         row.record.assign(row.shown, 0, 64);
         row.record.resize(64, ' ');

@@ -147,8 +147,8 @@ TEST_F(ControlTest, RowsThatWouldMisleadAreRefused) {
 
 // A keyword given again with other values (or through its twin) is refused
 // at its later row, named as the keyword's other refusals are: the keyword
-// and record of that row and the first field (in the table's order datum,
-// unit, real, integer) where it differs, and, as what the row may hold, the
+// and record of that row and the first field (datum, unit, real, exp,
+// integer) where it differs, and, as what the row may hold, the
 // first row's value, which stays in force: the spool holds it.
 TEST_F(ControlTest, AKeywordGivenTwiceNamesTheFieldAndTheValueKept) {
     struct Case {
@@ -184,6 +184,20 @@ TEST_F(ControlTest, AKeywordGivenTwiceNamesTheFieldAndTheValueKept) {
          "Schlüsselwort #anisot (Satz 2 von demo.dbf), Feld REAL:",
          "angegeben; die erste Zeile gilt.",
          "Zulässig: 0.2 wie in der ersten Zeile von #anisot (Satz 1)."},
+        // The same real with another power of ten differs in exp: 1e-6 then
+        // 1e-4 keeps the first row's power, -6.
+        {{{"#epsst", "", "", "", "", "1", "-6"}, {"#epsst", "", "", "", "", "1", "-4"}},
+         1,
+         "Keyword #epsst (record 2 of demo.dbf), field EXP:",
+         "Warning: Keyword #epsst  is given twice with other values; the first holds.",
+         "Allowed: -6 as in the first row of #epsst (record 1)."},
+        // Another real and another power: the real, the earlier field, is
+        // named with the first row's value, 2 x 10^-6.
+        {{{"#epsst", "", "", "", "", "2", "-6"}, {"#epsst", "", "", "", "", "1", "-4"}},
+         1,
+         "Keyword #epsst (record 2 of demo.dbf), field REAL:",
+         "Warning: Keyword #epsst  is given twice with other values; the first holds.",
+         "Allowed: 2e-06 as in the first row of #epsst (record 1)."},
     };
     const int32_t language = INSTALL.language;
     for (const Case& c : cases) {
