@@ -447,6 +447,24 @@ struct Walk {
 // end, when it is removed.
 constexpr int32_t kLeft = -1;
 
+// The longest move a changing dispersion's drift allows, as a share of B /
+// d^2 (B the jump's dispersion along an axis, m2/s, d the drift along it,
+// m/s): along the flow 0.02, where the drift carries the particle a tenth
+// of its jump's spread at most (d t <= 0.1 sqrt(2 B t)), across it 0.002,
+// 3 % of the spread (d t <= 0.032 sqrt(2 B t)), and between them by the
+// share of the axis in the flow's direction, (v_a / v)^2. Where the water
+// turns between rows, the dispersion across the rows (mostly the
+// transverse one) changes with the water turning across them while the
+// particle moves along them: held at 0.02 on every axis, a well-mixed strip
+// read up to 2.8 % off its concentration in the rows the water turns
+// towards and from (twelve seeds), at 0.005 still 1.7 %; with these shares
+// 1.4 % at most (3.1 of its particles' standard errors), in 1.16 times the
+// moves. Along the flow 0.02 keeps a strip draining to both ends well mixed
+// where its water parts (the drift d Dxx / dx along the strip), and 0.002
+// there took 2.5 times its moves.
+constexpr double kAlongDriftTimeShare = 0.02;
+constexpr double kAcrossDriftTimeShare = 0.002;
+
 // A moving particle: its volume (0-based), place and path length.
 struct Walker {
     size_t i = 0;
@@ -735,14 +753,15 @@ std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, co
 // such a face took the solute out at the velocity plus the drift (a strip
 // draining to both ends lost 0.4 % more solute than its water carried at
 // a dispersivity of 1 m). The move's time is held so that the drift carries
-// the particle a tenth at most of its jump's spread along each axis, d t <=
-// 0.1 sqrt(2 B t): the dispersion the jump is drawn at holds over the move
-// only where the drift moves the particle little against its spread. Where
-// the water parts (a divide, the dispersion aL |v| vanishing there and its
-// drift not) the moves ran as long as the slow water let them, the drift
-// carried the particles in them several times their spread, and a
-// well-mixed strip draining to both ends at a dispersivity of twice its
-// cells' width read up to 3 % more beside the divide.
+// the particle a small share at most of its jump's spread along each axis
+// (kAlongDriftTimeShare, kAcrossDriftTimeShare): the dispersion the jump is
+// drawn at, and the drift itself, hold over the move only where the drift
+// moves the particle little against its spread. Where the water
+// parts (a divide, the dispersion aL |v| vanishing there and its drift not)
+// the moves ran as long as the slow water let them, the drift carried the
+// particles in them several times their spread, and a well-mixed strip
+// draining to both ends at a dispersivity of twice its cells' width read up
+// to 3 % more beside the divide.
 void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     const double aL = dispersivityAt(walk, p.i, p.path);
     if (!(aL > 0.0)) return;
@@ -777,8 +796,14 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     }
     m.drift = {drift[0] * inverse(m.dx), drift[1] * inverse(m.dy), drift[2] * inverse(m.dz)};
     const std::array<double, 3> rates = jumpRates(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2]);
-    for (size_t a = 0; a < 3; ++a)
-        if (drift[a] != 0.0) m.t = std::min(m.t, 0.02 * rates[a] / (drift[a] * drift[a]));
+    const double* u = m.drawnAt.data();
+    const double v2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
+    for (size_t a = 0; a < 3; ++a) {
+        if (drift[a] == 0.0) continue;
+        const double along = v2 > 0.0 ? u[a] * u[a] / v2 : 0.0;
+        const double share = kAlongDriftTimeShare * along + kAcrossDriftTimeShare * (1.0 - along);
+        m.t = std::min(m.t, share * rates[a] / (drift[a] * drift[a]));
+    }
 }
 
 // A jump that would carry the particle out through a face beyond which no

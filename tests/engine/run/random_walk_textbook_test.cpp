@@ -676,10 +676,16 @@ TEST_F(RandomWalkColumn, AUniformConcentrationStaysUniform) {
 //     in the row withdrawn least, whose first cell read 1.19 to 1.21);
 //   - fed and withdrawn, the first cell of each row over the three seeds
 //     (the cell of the given flow, beside the closed edge) is 1 within
-//     four times the standard error of their particles, 4 sqrt(m / (3 V))
-//     = 0.037, and 0.005 (where every jump that reached a face between
-//     cells whose dispersions differ was decided anew by the face's odds,
-//     these read 1.05 in the row fed least and 0.98 in the row fed most);
+//     three times the standard error of their particles: a cell at 1
+//     kg/m3 holds 250 kg / 0.0625 kg = 4,000 particles, one cell's count
+//     scatters by sqrt(4,000) / 4,000 = 0.0158 and three seeds' mean by
+//     0.0158 / sqrt(3) = 0.00913, 3 x 0.00913 = 0.0274 (where every jump
+//     that reached a face between cells whose dispersions differ was
+//     decided anew by the face's odds, these read 1.05 in the row fed
+//     least and 0.98 in the row fed most; where a move ran until the
+//     drift of the changing dispersion carried the particle a tenth of
+//     its jump's spread across the flow as along it, twelve seeds read
+//     1.028 in the second row withdrawn and 0.977 in the first row fed);
 //   - the initial mass is the cells' 250 m3 x 1 kg/m3 each (5,000 kg) and
 //     the mass entering 60 m3/d x 1 kg/m3 over the days (1,200 kg), by
 //     hand, to the rounding of the particle mass; the mass at the end is
@@ -755,11 +761,12 @@ TEST_F(RandomWalkColumn, WaterTurningBetweenRowsKeepsAUniformConcentration) {
     const double seeds = static_cast<double>(std::size(fed));
     const double pooled = std::sqrt(fed[0].particleMass / (seeds * 250.0));
     EXPECT_NEAR(pooled, 0.00913, 1e-5);
+    EXPECT_NEAR(3.0 * pooled, 0.0274, 1e-4);
     for (size_t row = 0; row < first.size(); ++row) {
-        EXPECT_NEAR(first[row] / seeds, 1.0, 4.0 * pooled + 0.005) << "the first cell of row " << row + 1
-                                                                  << " over the fed seeds";
-        EXPECT_NEAR(drained[row] / seeds, 1.0, 4.0 * pooled + 0.005) << "the first cell of row " << row + 1
-                                                                    << " over the withdrawn seeds";
+        EXPECT_NEAR(first[row] / seeds, 1.0, 3.0 * pooled) << "the first cell of row " << row + 1
+                                                          << " over the fed seeds";
+        EXPECT_NEAR(drained[row] / seeds, 1.0, 3.0 * pooled) << "the first cell of row " << row + 1
+                                                            << " over the withdrawn seeds";
     }
 }
 
