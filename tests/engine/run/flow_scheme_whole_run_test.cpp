@@ -600,6 +600,25 @@ TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
             return head(x <= xs ? Pw + (Pl - Pw) * x / xs : Pl + (Pe - Pl) * (x - xt) / (L - xt));
         };
         const Heads heads(run, label);
+        // The rows' line flows are alike up to what the solve resolves: the
+        // line takes its row's flow through faces of conductance C = T dy /
+        // dx (T = K b, unconfined at most K hw), two per held cell or sub-cell
+        // (n of them in a row: the magnifier's sub-columns, #lokale's
+        // sub-cells), and the solver leaves each head beside it within its
+        // tolerance #epsm (5e-5 m) of the solution, so that two rows differ
+        // by up to 2 n C x 2 #epsm; each row's mean is then kept as a single
+        // (m3/s), which may round two such flows to neighbouring singles.
+        // Confined, heads: C = 1e-4 x 20 x 100 / 100 m2/s = 172.8 m2/d, 4 C
+        // #epsm = 0.0346 m3/d, one single at 174.5 m3/d 2^-32 m3/s = 2.0e-5
+        // m3/d (the rows ended one single apart: a spread of the heads beside
+        // the line of at most 1.2e-7 m through C).
+        auto rowsAlike = [&](double flow) {
+            const double T = K * (c.confined ? b : c.hw), eps = 5e-5;
+            const int n = c.iteil > 0 ? c.iteil : std::max(1, c.lokale);
+            const float single = static_cast<float>(std::abs(flow) / kDay);
+            const double spacing = (std::nextafter(single, 2.0F * single + 1.0F) - single) * kDay;
+            return 2.0 * n * T * c.dy / c.dx * 2.0 * eps * kDay + spacing;
+        };
         std::map<int, double> line;  // the line's flow of each row
         double west2 = 0.0;
         for (const Record& r : run.results(label, "rand")) {
@@ -611,6 +630,7 @@ TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
             }
             if (name == "w2") west2 = number(r, "QR");
         }
+        const double alike = rowsAlike(line[2]);
         for (int j = 1; j <= across; ++j) {
             const std::string jz = std::to_string(j);
             const std::vector<Record> w = run.where(label, "rand", "NAME", "w" + jz);
@@ -623,7 +643,7 @@ TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
                 EXPECT_NEAR(number(e.front(), "QR"), -out, 1e-3 * std::abs(out)) << "row " << j;
             }
             EXPECT_NEAR(line[j], out - in, 1e-3 * std::abs(out - in) + 1e-4) << "row " << j;
-            EXPECT_NEAR(line[j], line[2], 1e-5) << "row " << j;
+            EXPECT_NEAR(line[j], line[2], alike) << "row " << j;
             for (int is = 1; is <= along; ++is) {
                 if (is == c.line && c.iteil > 0) continue;
                 EXPECT_NEAR(heads(is, j, 1), heads(is, 2, 1), 1e-6) << "cell " << is << " of row " << j;
