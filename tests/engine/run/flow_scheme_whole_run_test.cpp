@@ -604,20 +604,20 @@ TEST(FlowScheme, ALineOfHeadsAcrossTheStripLeavesEveryRowTheSame) {
         // line takes its row's flow through faces of conductance C = T dy /
         // dx (T = K b, unconfined at most K hw), two per held cell or sub-cell
         // (n of them in a row: the magnifier's sub-columns, #lokale's
-        // sub-cells), and the solver leaves each head beside it within its
-        // tolerance #epsm (5e-5 m) of the solution, so that two rows differ
-        // by up to 2 n C x 2 #epsm; each row's mean is then kept as a single
+        // sub-cells), and the heads beside it are checked below to agree
+        // with row 2's within 1e-6 m, so that two rows' line flows differ by
+        // up to 2 n C x 1e-6 m; each row's mean is then kept as a single
         // (m3/s), which may round two such flows to neighbouring singles.
-        // Confined, heads: C = 1e-4 x 20 x 100 / 100 m2/s = 172.8 m2/d, 4 C
-        // #epsm = 0.0346 m3/d, one single at 174.5 m3/d 2^-32 m3/s = 2.0e-5
+        // Confined, heads: C = 1e-4 x 20 x 100 / 100 m2/s = 172.8 m2/d, 2 C
+        // x 1e-6 m = 3.5e-4 m3/d, one single at 174.5 m3/d 2^-32 m3/s = 2.0e-5
         // m3/d (the rows ended one single apart: a spread of the heads beside
         // the line of at most 1.2e-7 m through C).
         auto rowsAlike = [&](double flow) {
-            const double T = K * (c.confined ? b : c.hw), eps = 5e-5;
+            const double T = K * (c.confined ? b : c.hw), headsAlike = 1e-6;
             const int n = c.iteil > 0 ? c.iteil : std::max(1, c.lokale);
             const float single = static_cast<float>(std::abs(flow) / kDay);
             const double spacing = (std::nextafter(single, 2.0F * single + 1.0F) - single) * kDay;
-            return 2.0 * n * T * c.dy / c.dx * 2.0 * eps * kDay + spacing;
+            return 2.0 * n * T * c.dy / c.dx * headsAlike * kDay + spacing;
         };
         std::map<int, double> line;  // the line's flow of each row
         double west2 = 0.0;
