@@ -479,11 +479,15 @@ std::pair<std::string_view, std::string> keptValue(const SpoolEntry& first, cons
         value = std::string(FIXEDTEXT::trimmedBothView(first.unit));
     } else if (first.value != later.value) {
         // Rows of the same real that differ in their power of ten differ in
-        // exp, which the first row's power holds.
+        // exp, which the first row's power holds; rows of the same power
+        // differ in the real, which the first row's real holds as written;
+        // rows differing in both are told the first row's whole value.
         char text[32];
         if (first.real == later.real && first.exponent != later.exponent) {
             field = "exp";
             std::snprintf(text, sizeof text, "%.7g", first.exponent);
+        } else if (first.exponent == later.exponent) {
+            std::snprintf(text, sizeof text, "%.7g", first.real);
         } else {
             std::snprintf(text, sizeof text, "%.7g", first.value);
         }

@@ -198,6 +198,13 @@ TEST_F(ControlTest, AKeywordGivenTwiceNamesTheFieldAndTheValueKept) {
          "Keyword #epsst (record 2 of demo.dbf), field REAL:",
          "Warning: Keyword #epsst  is given twice with other values; the first holds.",
          "Allowed: 2e-06 as in the first row of #epsst (record 1)."},
+        // Another real of the same power: the real is named with the first
+        // row's real as written, 1 (1 x 10^-4 in force), not its whole value.
+        {{{"#epsst", "", "", "", "", "1", "-4"}, {"#epsst", "", "", "", "", "2", "-4"}},
+         1,
+         "Keyword #epsst (record 2 of demo.dbf), field REAL:",
+         "Warning: Keyword #epsst  is given twice with other values; the first holds.",
+         "Allowed: 1 as in the first row of #epsst (record 1)."},
     };
     const int32_t language = INSTALL.language;
     for (const Case& c : cases) {
