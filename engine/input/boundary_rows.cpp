@@ -20,6 +20,10 @@ BoundaryRow countRow(int32_t j, int32_t nb) {
     return it == BOUNDARY_ROWS.counts.end() ? BoundaryRow{} : it->second;
 }
 
+bool headRowGivesBottom(int32_t w) {
+    return BOUNDARY_ROWS.headBottoms.contains(w);
+}
+
 void resetBoundaryRows() {
     BOUNDARY_ROWS = BoundaryRows{};
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,10 @@ struct BoundaryRows {
     // The first row of the values table that gives a well (boundary j of
     // "georbn") the operating count nb, by (j, nb).
     std::map<std::pair<int32_t, int32_t>, BoundaryRow> counts;
+    // The wells (1-based among the wells) whose head row gives its sohle,
+    // 0.00 included. The well's record keeps a blank sohle as 0, so that
+    // only this tells the build a bottom at 0 m from none.
+    std::set<int32_t> headBottoms;
 };
 extern BoundaryRows BOUNDARY_ROWS;
 
@@ -53,6 +58,10 @@ BoundaryRow screenRow(int32_t w, int32_t s, std::string_view field, int32_t ns);
 // The first row of the values table that gives boundary j (a well) the
 // operating count nb, an empty one when none is known.
 BoundaryRow countRow(int32_t j, int32_t nb);
+
+// Whether the head row of well w (1-based among the wells) gives its sohle,
+// 0.00 included.
+bool headRowGivesBottom(int32_t w);
 
 // Returns the records of this header to their start state (registered with
 // the subsystem registry).

@@ -655,8 +655,8 @@ bool MasterReading::riverElement(const RowValues& v, int32_t j, int32_t& rs) {
 
 // The filter elements of the head row of well j: one per layer of its cell
 // for a well in a cell, else the head's values in every slot. A sohle the
-// head row gives (0.00 included) is the bottom of these screens; a blank one
-// is none, so that each reaches down to its cell's bottom.
+// head row gives (0.00 included) is the bottom of these screens and of the
+// well; a blank one is none, so that each reaches down to its cell's bottom.
 void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
     const int32_t w = j - bc.ns;
     if (w >= 1 && w <= wells) {
@@ -664,6 +664,13 @@ void MasterReading::headFilterElements(const RowValues& v, int32_t j) {
         const float area = v.fl <= 0.0f ? kBig : v.fl;
         perLayer[static_cast<size_t>(w - 1)] = 0;
         elementSeen[static_cast<size_t>(w - 1)] = 0;
+        // The record keeps a blank sohle as 0: the build learns here
+        // whether 0 is a bottom at 0 m (a later head row of the same well
+        // replaces an earlier one's).
+        if (v.sohleGiven)
+            BOUNDARY_ROWS.headBottoms.insert(w);
+        else
+            BOUNDARY_ROWS.headBottoms.erase(w);
         // The head's values in slot s, in the cell of key.
         auto slot = [&](int32_t s, int32_t key) {
             const size_t at = slotAt(w, s);

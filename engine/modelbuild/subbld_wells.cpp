@@ -374,9 +374,11 @@ void BGVIED(std::span<const int32_t> divizu, const WellScratch& s, int32_t d1, i
             }
         }
         s.counts[static_cast<size_t>(w - 1)] = elements.size() - first;
-        // Lowest screen bottom and lowest admissible level of the well.
+        // Lowest screen bottom and lowest admissible level of the well: the
+        // higher of its head row's sohle and its lowest screen's bottom, the
+        // latter alone where the head row leaves sohle blank (kept as 0).
         const float word12 = realWord(record[11]);
-        if (word12 == 0.0f) {
+        if (word12 == 0.0f && !headRowGivesBottom(w)) {
             record[11] = wordOf(lowest);
         } else if (lowest < 5e37f) {
             record[11] = wordOf(std::max(word12, lowest));

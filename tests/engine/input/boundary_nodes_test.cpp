@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/boundary_coordinates.h"
+#include "engine/input/boundary_rows.h"
 #include "foundation/register/boundary_counts.h"
 #include "tests/support/boundary_fixture.h"
 #include "engine/input/ae_record.h"
@@ -477,7 +478,9 @@ TEST_F(BoundaryNodesTest, AScreensBottomIsItsOwnOrItsHeadRowsInEveryOrderOfTheRo
 // A head row alone is screened in every layer of its column (cell 8, 6 of
 // three layers): down to its sohle where it gives one, 0.00 a bottom at
 // 0 m, and with a blank sohle (or a table without the field) without a
-// bottom of its own, so that each screen reaches its cell's bottom.
+// bottom of its own, so that each screen reaches its cell's bottom. The
+// well's record keeps a blank sohle as 0, and the reader tells the build
+// which head rows gave one (0.00 among them).
 TEST_F(BoundaryNodesTest, AHeadRowAlonesScreensEndAtItsSohleOrHaveNoBottom) {
     struct Case {
         const char* sohle;
@@ -492,6 +495,7 @@ TEST_F(BoundaryNodesTest, AHeadRowAlonesScreensEndAtItsSohleOrHaveNoBottom) {
                              .kek = "-4", .d_r = "0.1", .sohle = c.sohle}}),
                   0)
             << output();
+        EXPECT_EQ(headRowGivesBottom(1), c.bottom);
         const std::vector<float> pin = reals("geopin"), bso = reals("geobso");
         ASSERT_EQ(pin.size(), 3u);
         for (size_t s = 0; s < 3; ++s) {

@@ -203,6 +203,63 @@ TEST(WellScreens, AScreenAboveTheWellsLevelDrawsDownToTheLevel) {
     }
 }
 
+// A well asked for more than its screens give above its lowest level is
+// held there: its bottom, the higher of its head row's sohle and its lowest
+// screen's bottom. Screens of 1e-6 m/s in layer 1 (from 20 m) and 4e-6 m/s
+// in layer 3 (from -20 m), C = 2.3750e-5 and 9.5001e-5 m2/s as above, asked
+// for 2,000 m3/d: the strip's equations are linear in the rate, the level
+// falling from 99.55 m at no rate (the cell's on the line of the given
+// heads) to 13.681 m at 864 m3/d, so that the level b is reached at the
+// rate 864 (99.55 - b) / (99.55 - 13.681) m3/d. Under a head row's sohle of
+// 0.00 the well is held at 0 m and takes 1,001.65 m3/d (200.53 from layer 1,
+// 801.13 from layer 3), where it was held at -20 m as under a blank one;
+// blank, at the lowest screen's bottom, -20 m, 1,202.89 m3/d (240.82 and
+// 962.07); at -5.00, 1,051.96 m3/d; at 0.01 m, 1,001.55 m3/d. The wells
+// table's SOHLE and HB of the well are that bottom, and BRVIER 111 names it.
+TEST(WellScreens, AWellIsHeldAtItsHeadRowsSohleZeroIncluded) {
+    const Screens C = {screen(1e-6, 20.0), 0.0, screen(4e-6, 20.0)};
+    const std::vector<double> screens(C.begin(), C.end());
+    const double idle = wellstrip::layeredHeads(kT, kV, screens, 0.0).level,
+                 drawn = wellstrip::layeredHeads(kT, kV, screens, kRate).level;
+    EXPECT_NEAR(idle, 99.55, 1e-9);
+    EXPECT_NEAR(drawn, 13.681, 5e-4);
+    struct Case {
+        const char* name;
+        std::string headBed;
+        double bottom, take;  // m, m3/d
+    };
+    const Case cases[] = {{"head_row_at_0", "0.00", 0.0, 1001.65},
+                          {"head_row_blank", "", -20.0, 1202.89},
+                          {"head_row_at_-5", "-5.00", -5.0, 1051.96},
+                          {"head_row_at_0.01", "0.01", 0.01, 1001.55}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double rate = kRate * (idle - c.bottom) / (idle - drawn);
+        const wellstrip::LayeredHeads s = wellstrip::layeredHeads(kT, kV, screens, rate);
+        ASSERT_NEAR(s.level, c.bottom, 1e-9);
+        const Screens hand = {C[0] * (s.layers[0][kWellRow - 1][kWellColumn - 1] - c.bottom), 0.0,
+                              C[2] * (s.layers[2][kWellRow - 1][kWellColumn - 1] - c.bottom)};
+        EXPECT_NEAR((hand[0] + hand[2]) * 86400.0, c.take, 0.005);
+        EXPECT_NEAR(rate * 86400.0, c.take, 0.005);
+        wholerun::Model m = wellStrip({1, 3}, "", "-20.00", 40.0, c.headBed, "", "-6");
+        m.tables["rabe"].rows.back()["RANDWERT"] = "-2000.000";
+        const ModelRun run = wholerun::runModel(m, std::string("well_screens_held_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NE(run.report().find("Message  111 in BRVIER"), std::string::npos) << run.report();
+        for (const wholerun::Record& r : run.where("202002.01", "rbru", "NAME", "bwl")) {
+            EXPECT_NEAR(ModelRun::number(r, "HB"), c.bottom, 0.005);
+            if (r.at("MG").empty()) {
+                EXPECT_NEAR(ModelRun::number(r, "SOHLE"), c.bottom, 0.005) << "the well's bottom";
+                EXPECT_NEAR(-ModelRun::number(r, "Q"), rate * 86400.0, 0.05) << "what it takes there";
+                continue;
+            }
+            const int mg = std::stoi(r.at("MG"));
+            ASSERT_TRUE(mg == 1 || mg == 3) << r.at("MG");
+            EXPECT_NEAR(-ModelRun::number(r, "Q"), hand[static_cast<size_t>(mg - 1)] * 86400.0, 0.05) << mg;
+        }
+    }
+}
+
 // A blank sohle of layer 2's row is the head row's 10 m, before and after
 // the other rows: its screen from 10 m to its cell's top, half of it wetted
 // and half through its cell, P = 1 + 0.35 sqrt(1 - 10 / 20) = 1.2475
@@ -255,6 +312,11 @@ TEST(WellScreens, ABlankSohleIsTheHeadRowsWhereverItsRowStands) {
 // top at most: layer 1 from 20 m to 40 m (20 m, the whole cell), layer 2
 // from 10 m to 20 m (10 m, P = 1 + 0.35 sqrt(1 - 10 / 20) = 1.2475), 30 m
 // in all, not one screen from 10 m to 30 m (10 m in each of the two).
+// The strip raised by 10 m, its layer 2 from -10 m to 10 m spanning 0 m:
+// sohle 0.00 screens layer 1 whole and layer 2 from 0 m to its top, 10 m
+// of its 20 under pressure (P = 1.2475, the flows of sohle 10 with fl 20
+// above), and layer 3 not at all, its lowest screen bottom 0 m; blank, the
+// three layers whole, 288 m3/d each, down to -30 m.
 TEST(WellScreens, TheHeadRowAloneIsScreenedDownToItsSohleOrEveryCellsBottom) {
     const double C = screen(1e-4, 20.0);
     const Screens all = handFlows({C, C, C}), above = handFlows({C, C, 0.0});
@@ -277,6 +339,8 @@ TEST(WellScreens, TheHeadRowAloneIsScreenedDownToItsSohleOrEveryCellsBottom) {
         {"at_0.00", "0.00", 40.0, 0.0, above},
         {"blank_below_0", "", -40.0, -100.0, all},
         {"at_10_fl_20", "10.00", 40.0, 10.0, thirty, "20.00"},
+        {"at_0.00_spanning", "0.00", 30.0, 0.0, thirty},
+        {"blank_spanning", "", 30.0, -30.0, all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -686,8 +750,8 @@ TEST(WellScreens, ARowOfWellsTakesTheCountsItsFactorAllows) {
 // well at 97.051 m, 188.81 and 675.19 m3/d). The well's own record: the
 // place, IS and JZ of its last screen without MG, FL the first screen's 20 m,
 // SOHLE the higher of its head row's sohle and its lowest screen's bottom
-// (the lowest level its control holds it at: 10 m and -5 m given; -20 m
-// blank and, as the well's record keeps a bottom of 0 for none, 0.00), HB
+// (the lowest level its control holds it at: 10 m, -5 m and 0.00 m given,
+// -20 m blank), HB
 // its level, Q and Q_RABE its rate, and no H, KFK, KEK, D_R or IDX. The
 // flows are those of the screens' own bottoms whatever the head row gives.
 TEST(WellScreens, TheWellsTableGivesEachScreenAndTheWellAsGdalReadsIt) {
@@ -706,7 +770,7 @@ TEST(WellScreens, TheWellsTableGivesEachScreenAndTheWellAsGdalReadsIt) {
     const Case cases[] = {{"head_row_at_10", "10.00", "10.00"},
                           {"head_row_at_-5", "-5.00", "-5.00"},
                           {"head_row_blank", "", "-20.00"},
-                          {"head_row_at_0", "0.00", "-20.00"}};
+                          {"head_row_at_0", "0.00", "0.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const wholerun::Model m = wellStrip({1, 3}, "", "-20.00", 40.0, c.headBed);
