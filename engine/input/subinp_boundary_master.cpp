@@ -809,6 +809,14 @@ int32_t MasterReading::balanceClass() {
     return classNumber;
 }
 
+// The conductance kfk x fl / d_r of a contact through its bed, formed in
+// double and rounded once: the single product of a bed's smallest
+// conductivity and a small area (1e-37 m/s x 0.01 m2) lies below the
+// smallest normal single number, which the engine flushes to zero.
+float bedConductance(float kf, float area, float thickness) {
+    return static_cast<float>(static_cast<double>(kf) * area / (thickness + 1e-20f));
+}
+
 // A contact of water j with the cell of key: a new entry of the coupling
 // list, or the second row of a contact merged into its first.
 void MasterReading::waterContact(RowValues& v, int32_t j, int32_t key) {
@@ -831,7 +839,7 @@ void MasterReading::waterContact(RowValues& v, int32_t j, int32_t key) {
                 store = false;
             } else {
                 wc.bed[e] = packTenths(nearest(wc.bed[e] * 10.0), nearest(v.sohle * 10.0));
-                wc.conductance[e] = v.kf * v.fl / (v.dr + 1e-20f);
+                wc.conductance[e] = bedConductance(v.kf, v.fl, v.dr);
                 merged[e] = 1;
                 store = false;
             }
@@ -842,7 +850,7 @@ void MasterReading::waterContact(RowValues& v, int32_t j, int32_t key) {
                 store = false;
             } else {
                 wc.bed[e] = packTenths(nearest(v.sohle * 10.0), nearest(wc.bed[e] * 10.0));
-                wc.conductance[e] = wc.kf[e] * wc.area[e] / (wc.thickness[e] + 1e-20f);
+                wc.conductance[e] = bedConductance(wc.kf[e], wc.area[e], wc.thickness[e]);
                 merged[e] = 1;
                 target = i;
             }

@@ -4,6 +4,7 @@
 // every message that a bad table gives.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/input/boundary_rows.h"
 #include "foundation/register/boundary_counts.h"
 #include "tests/support/boundary_fixture.h"
+#include "tests/support/flushed_denormals.h"
 #include "engine/input/ae_record.h"
 #include "engine/input/egmoinp.h"
 #include "foundation/utilities/geoutil.h"
@@ -342,6 +344,51 @@ TEST_F(BoundaryNodesTest, VerticalContactThenHorizontalOneRewritesTheEntry) {
     EXPECT_FLOAT_EQ(w.kf[0], 1e-5f);
     EXPECT_EQ(realAsBits(w.bed[0]), 123 | (117 << 16));
     EXPECT_NEAR(w.conductance[0], 2e-5f * 8.0f / 2.0f, 1e-12);
+}
+
+// The merged contact's conductance through the bed, kfk x fl / d_r of its
+// bed row, is formed in double and rounded once, in either order of the
+// two rows, with single numbers below the smallest normal one flushed to
+// zero as the engine runs: a bed of 1e-37 m/s over 0.01 m2 under 0.01 m
+// has 1e-37 m2/s, where the single product 1e-39 was flushed to 0 and the
+// contact sealed; a bed of 3e-4 m/s over 3,333.3 m2 under 3 m has the
+// correctly rounded 0.33333 (0x3EAAAA3C), where the single product and its
+// quotient, two roundings, gave the number beside it (0x3EAAAA3B); the
+// ordinary 2e-5 x 8 / 2 = 8e-5 as before.
+TEST_F(BoundaryNodesTest, AMergedContactsBedConductanceIsTheProductRoundedOnce) {
+    struct Case {
+        const char* name;
+        const char *kfk, *kek, *fl, *dr;
+    };
+    const Case cases[] = {{"tiny_bed_small_area", "1", "-37", "0.01", "0.01"},
+                          {"large_area", "3", "-4", "3333.3", "3"},
+                          {"ordinary", "2", "-5", "8", "2"}};
+    const flushed::Denormals flushed;
+    for (const Case& c : cases) {
+        const float kf = static_cast<float>(std::stod(c.kfk) * std::pow(10.0, std::stoi(c.kek)));
+        const float fl = std::stof(c.fl), dr = std::stof(c.dr);
+        const float hand = static_cast<float>(static_cast<double>(kf) * fl / dr);
+        ASSERT_GT(hand, 0.0f) << c.name;
+        for (const bool sideFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (sideFirst ? ", side row first" : ", bed row first"));
+            const RastRow side{.name = "see", .is = "2", .jz = "2", .mg = "1", .art = "s", .la = "10", .kfk = "1",
+                               .kek = "-5", .d_r = "1", .fl = "5", .sohle = "12.3"};
+            const RastRow bed{.name = "see", .is = "2", .jz = "2", .mg = "1", .art = "s", .kfk = c.kfk,
+                              .kek = c.kek, .d_r = c.dr, .fl = c.fl, .sohle = "11.7"};
+            std::vector<RastRow> rows = {{.name = "see", .mg = "0", .art = "s", .steu = "h"}};
+            rows.push_back(sideFirst ? side : bed);
+            rows.push_back(sideFirst ? bed : side);
+            restart();
+            ASSERT_EQ(readRast(rows), 0) << output();
+            const WaterCouplingList& w = WATER_COUPLINGS;
+            ASSERT_EQ(w.count, 1);
+            EXPECT_EQ(realAsBits(w.conductance[0]), realAsBits(hand))
+                << w.conductance[0] << " where " << hand;
+        }
+    }
+    EXPECT_EQ(realAsBits(static_cast<float>(static_cast<double>(3e-4f) * 3333.3f / 3.0f)), 0x3EAAAA3C);
+    EXPECT_EQ(realAsBits(3e-4f * 3333.3f / 3.0f), 0x3EAAAA3B);
+    EXPECT_NEAR(static_cast<float>(static_cast<double>(1e-37f) * 0.01f / 0.01f), 1e-37f, 1e-43f);
 }
 
 TEST_F(BoundaryNodesTest, BalanceClassesAreSortedAndCodesRenumbered) {

@@ -2,8 +2,6 @@
 // mean discharges and contact codes, dispersion coefficients, face weights
 // and face values, the boundary source terms.
 #include <gtest/gtest.h>
-#include <pmmintrin.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +13,7 @@
 #include "foundation/register/model_spool.h"
 #include "foundation/base/runsettings.h"
 #include "foundation/base/subsystem.h"
+#include "tests/support/flushed_denormals.h"
 #include "tests/support/transport_grid.h"
 #include "engine/transport/transport_kernels.h"
 
@@ -371,14 +370,7 @@ TEST_F(Kernels, DispersionCoefficients) {
 // transverse part of the porosity's velocity, 0.1 x 4 m x 0.25 x U
 // (5e-21 m2/s); at 5e-21 m/s none.
 TEST_F(Kernels, DispersionCoefficientsOfATightAquiferWithDenormalsFlushed) {
-    struct Flushed {
-        unsigned int saved = _mm_getcsr();
-        Flushed() {
-            _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
-            _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
-        }
-        ~Flushed() { _mm_setcsr(saved); }
-    } flushed;
+    const flushed::Denormals flushed;
     const BlockGrid g = blockGrid(2, 2, 2, 10.0f, 10.0f, 5.0f);
     const size_t N = 8, K = static_cast<size_t>(g.couplings);
     const std::vector<float> ne(N, 0.2f), ns(N, 0.05f), alpha(N, 4.0f), hmz(K, 5.0f), vz0, vy(N, 0.0f);
