@@ -582,7 +582,7 @@ const WarnedCase kWarnedCases[] = {
      },
      {"Message 3660 in INPUT"}, EXAMPLE_PROJECT,
      [](const fs::path&) {
-         return std::vector<std::string>{"Keyword #kfmax : the value  5.00000E-01 lies outside the",
+         return std::vector<std::string>{"Keyword #kfmax: the value  5.00000E-01 lies outside the",
                                          "the run takes it."};
      },
      {"Decode real is impossible"}},

@@ -167,7 +167,7 @@ TEST_F(ControlTest, AKeywordGivenTwiceNamesTheFieldAndTheValueKept) {
         {{{"#ende", "", "20101231"}, {"#end", "", "20111231"}},
          1,
          "Keyword #end (record 2 of demo.dbf), field DATUM:",
-         "Warning: Keyword #end    is given twice with other values; the first holds.",
+         "Warning: Keyword #end is given twice with other values; the first holds.",
          "Allowed: 31.12.2010 as in the first row of #ende (record 1)."},
         {{{"#iterat", "", "", "", "10"}, {"#iterat", "j", "", "", "20"}},
          1,
@@ -184,26 +184,33 @@ TEST_F(ControlTest, AKeywordGivenTwiceNamesTheFieldAndTheValueKept) {
          "Schlüsselwort #anisot (Satz 2 von demo.dbf), Feld REAL:",
          "angegeben; die erste Zeile gilt.",
          "Zulässig: 0.2 wie in der ersten Zeile von #anisot (Satz 1)."},
+        // A keyword shorter than its field is named as written, in both
+        // languages ("#end", not "#end" padded to seven places).
+        {{{"#ende", "", "20101231"}, {"#end", "", "20111231"}},
+         2,
+         "Schlüsselwort #end (Satz 2 von demo.dbf), Feld DATUM:",
+         "Warning: Schlüsselwort #end ist zweimal mit verschiedenen Werten",
+         "Zulässig: 31.12.2010 wie in der ersten Zeile von #ende (Satz 1)."},
         // The same real with another power of ten differs in exp: 1e-6 then
         // 1e-4 keeps the first row's power, -6.
         {{{"#epsst", "", "", "", "", "1", "-6"}, {"#epsst", "", "", "", "", "1", "-4"}},
          1,
          "Keyword #epsst (record 2 of demo.dbf), field EXP:",
-         "Warning: Keyword #epsst  is given twice with other values; the first holds.",
+         "Warning: Keyword #epsst is given twice with other values; the first holds.",
          "Allowed: -6 as in the first row of #epsst (record 1)."},
         // Another real and another power: the real, the earlier field, is
         // named with the first row's value, 2 x 10^-6.
         {{{"#epsst", "", "", "", "", "2", "-6"}, {"#epsst", "", "", "", "", "1", "-4"}},
          1,
          "Keyword #epsst (record 2 of demo.dbf), field REAL:",
-         "Warning: Keyword #epsst  is given twice with other values; the first holds.",
+         "Warning: Keyword #epsst is given twice with other values; the first holds.",
          "Allowed: 2e-06 as in the first row of #epsst (record 1)."},
         // Another real of the same power: the real is named with the first
         // row's real as written, 1 (1 x 10^-4 in force), not its whole value.
         {{{"#epsst", "", "", "", "", "1", "-4"}, {"#epsst", "", "", "", "", "2", "-4"}},
          1,
          "Keyword #epsst (record 2 of demo.dbf), field REAL:",
-         "Warning: Keyword #epsst  is given twice with other values; the first holds.",
+         "Warning: Keyword #epsst is given twice with other values; the first holds.",
          "Allowed: 1 as in the first row of #epsst (record 1)."},
     };
     const int32_t language = INSTALL.language;

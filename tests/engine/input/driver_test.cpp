@@ -230,13 +230,14 @@ TEST_F(DriverTest, EntriesPassedOverWithoutAMessage) {
 
 // A table that names boundaries of the boundary nodes table, in a control
 // data set without "#rast-d" (or its twin): it is not read, and refused by
-// its keyword, naming the keyword it needs. With "#boundm" it is read.
+// its keyword, naming the keyword it needs (each name without the blanks
+// that pad it to its field). With "#boundm" it is read.
 TEST_F(DriverTest, BoundaryTablesWithoutTheBoundaryNodesAreRefused) {
     for (const char* keyword : {"#rabe-d", "#bounds", "#schlue", "#key-cu", "#brunne", "#well", "#gruppe", "#group"}) {
         EXPECT_EQ(dispatch(keyword, "r ", [] { BOUNDARY_COUNTS.nw = 1; }), 0) << keyword;
         EXPECT_TRUE(WALK.warning) << keyword;
         EXPECT_EQ(occurrences("Message 3451 in INPUT"), 1u) << keyword << output();
-        EXPECT_NE(output().find("The table demox.dbf    of keyword " + FIXEDTEXT::fit(keyword, 7) + " is not read"),
+        EXPECT_NE(output().find(std::string("The table demox.dbf of keyword ") + keyword + " is not read"),
                   std::string::npos)
             << keyword << output();
         EXPECT_NE(output().find("needs the keyword #rast-d"), std::string::npos) << keyword;
@@ -246,7 +247,7 @@ TEST_F(DriverTest, BoundaryTablesWithoutTheBoundaryNodesAreRefused) {
     // name is refused naming #gwfi; with the lysimeters it is read.
     EXPECT_EQ(dispatch("#terrai", "r "), 0);
     EXPECT_TRUE(WALK.warning);
-    EXPECT_NE(output().find("The table demox.dbf    of keyword #terrai is not read"), std::string::npos) << output();
+    EXPECT_NE(output().find("The table demox.dbf of keyword #terrai is not read"), std::string::npos) << output();
     EXPECT_NE(output().find("needs the keyword #gwfi"), std::string::npos) << output();
     EXPECT_EQ(occurrences(" Read demox.dbf"), 0u) << output();
     dispatch("#terrai", "r ", [] {
