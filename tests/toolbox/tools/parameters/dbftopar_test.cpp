@@ -14,6 +14,7 @@
 #include "toolbox/tools/parameters/dbftopar.h"
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "foundation/base/safefile.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/whole_run_model.h"
@@ -193,10 +194,10 @@ TEST_F(Dbftopar, FromTheCommandLineTheTableChangedIsNamedOfTwo) {
     const fs::path magnifier = folder_ / "database" / "projpar1.dbf";
     struct Case {
         bool mainChanges;  // the main grid's table (first in the list) changes, else the magnifier's
-        const char* said;  // the closing line
+        const char* said;  // the closing line, whole
     };
-    const Case cases[] = {{true, " Written: database/projpar0.dbf\n"},
-                          {false, " projpar1.dbf: 1 value has been updated\n"}};
+    const Case cases[] = {{true, "Written: database/projpar0.dbf"},
+                          {false, " projpar1.dbf: 1 value has been updated"}};
     ASSERT_TRUE(tooltables::haveGdal());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
@@ -229,7 +230,7 @@ TEST_F(Dbftopar, FromTheCommandLineTheTableChangedIsNamedOfTwo) {
         SHUTDOWN();
         EXPECT_TRUE(window().scriptDone());
         const std::string out = console_.take();
-        EXPECT_TRUE(out.ends_with(c.said)) << out;
+        EXPECT_TRUE(holdsLine(out, c.said) && out.ends_with(std::string(c.said) + "\n")) << out;
         EXPECT_EQ(fileContent(kept), keptBytes);
         const auto rows = tooltables::readWithGdal(changed, folder_);
         ASSERT_EQ(rows.size(), 12u);
