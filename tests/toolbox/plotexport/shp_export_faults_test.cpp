@@ -185,7 +185,7 @@ TEST_F(ShapeExportFaults, AFolderThatTakesNoFileIsSaidWithTheFileAndTheReason) {
         EXPECT_GT(exportMap(TLV::kDeviceArcView, file(folder + "/plan.shp")), 0);
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
         EXPECT_TRUE(window().shownDialogs.empty()) << window().shownDialogs.size();
-        expectOnlyTheFileSaid(before, folder + "/plan", reason);
+        expectOnlyTheFileSaid(before, file(folder + "/plan.shp"), reason);  // as given, whole
         for (size_t k = before; k < boxTexts().size(); ++k)
             EXPECT_EQ(boxTexts()[k].find(asAsked), std::string::npos) << boxTexts()[k];
         EXPECT_TRUE(fs::is_empty(this->folder() / "tmp"));
