@@ -44,3 +44,9 @@ class ConsoleCapture {
     std::istringstream in_;
     std::ostringstream out_;
 };
+
+// Whether the output holds the line whole: from the start of a line to its
+// end, blanks included.
+inline bool holdsLine(const std::string& output, const std::string& line) {
+    return output.starts_with(line + "\n") || output.find("\n" + line + "\n") != std::string::npos;
+}

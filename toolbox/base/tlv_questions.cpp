@@ -68,6 +68,10 @@ void reported() {
     g_note.reported = true;
 }
 
+void lastSaidNoAccount() {
+    if (!g_note.said.empty()) g_note.said.back().warning = true;
+}
+
 bool named(std::string_view file, bool lastOnly) {
     const std::string path = FIXEDTEXT::trimRight(file);
     if (path.empty() || g_note.said.empty()) return false;

@@ -37,7 +37,8 @@ struct Note {
     std::string firstWindow;
     int32_t errors = 0;    // error messages shown since the note was cleared
     bool reported = false;  // a tool said itself what it wrote (reported())
-    // A message shown: its text, and whether it is a warning.
+    // A message shown: its text, and whether it is a warning (or another
+    // message that is no account of what was written).
     struct Said {
         std::string text;
         bool warning = false;
@@ -69,6 +70,10 @@ void said(std::string_view text, bool warning = false, std::string_view title = 
 // Notes that the running tool has said in its own words what it wrote (a
 // count of maps, for example), so that nobody repeats it.
 void reported();
+// Notes that the last message shown, though it may name a file, is no
+// account of what was written (the count of the values a table took, by
+// the table's name): the files written are still named after it.
+void lastSaidNoAccount();
 // Whether a message shown so far that is no warning names the file (its
 // path or its name); lastOnly: whether the last message shown does.
 bool named(std::string_view file, bool lastOnly = false);

@@ -47,6 +47,23 @@ std::string currentFolder() {
     return folder;
 }
 
+// The folder a box opens in: the folder given where it is one, else the
+// nearest folder above it that is (the box after a plot that failed into a
+// folder that is not there, or whose name is a file's, opens where the
+// user can go on), else the current folder, the project's (a relative
+// path none of whose folders is there).
+std::string existingFolder(std::string folder) {
+    std::error_code ec;
+    while (!folder.empty()) {
+        if (fs::is_directory(folder, ec)) return folder;
+        folder.pop_back();
+        const size_t cut = folder.rfind(kSep);
+        if (cut == std::string::npos) break;
+        folder.resize(cut + 1);
+    }
+    return currentFolder();
+}
+
 // The places to start from: the root of the file system and the
 // installation root.
 std::vector<std::string> places() {
@@ -229,9 +246,9 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
     const std::string p = FIXEDTEXT::trimRight(path);
     const size_t last = p.rfind(kSep);
     if (last != std::string::npos) {
-        s.folder = p.substr(0, last + 1);
-    } else if (s.folder.empty()) {
-        s.folder = currentFolder();
+        s.folder = existingFolder(p.substr(0, last + 1));
+    } else {
+        s.folder = existingFolder(s.folder);
     }
     s.extensions.clear();
     const auto n = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), extensions.size());

@@ -17,7 +17,9 @@
 namespace TLV {
 
 // Lets the user choose a file to open (save false) or to write (save
-// true). path: a folder or file path to start in (in), the chosen file's
+// true). path: a folder or file path to start in (in; where its folder is
+// not there, or is a file, the box starts in the nearest folder above it
+// that is, or in the current folder), the chosen file's
 // full path (out, after a choice); name: the default name without folder
 // (in), the chosen name (out); extensions: the first count ones offered,
 // the first the current one ("*" all files). fullName: folder and name of

@@ -198,12 +198,14 @@ int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session, int3
             sayLastBoxOnStandardOutput();
             return 0;
         }
-        CONSOLE::writeFree(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
+        // The closing lines of the run stand at the start of their line,
+        // as scripts read them (no blank of a free-format line).
+        CONSOLE::writeLine(INSTALL.language == 1 ? "Nothing was written." : "Es wurde nichts geschrieben.");
         if (sessionErrors > 0) return 1;
         return session || PLATFORM::displayAvailable() ? 0 : 1;
     }
     if (writtenUnsaid(files, true)) {
-        CONSOLE::writeFree(writtenLine(files));
+        CONSOLE::writeLine(writtenLine(files));
     } else {
         sayLastBoxOnStandardOutput();
     }

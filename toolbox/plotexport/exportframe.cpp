@@ -229,24 +229,18 @@ std::string listedFiles(const std::string& list, const std::vector<std::string>&
 }
 
 void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed, std::string_view after) {
-    const std::string name = formed ? FIXEDTEXT::trimRight(file) : TLV::shownName(file);
     if (failed && PLOTDEV::refusalSaid()) {
         // The device said why it gave the plot up.
         if (status <= 0) status = 1;
         return;
     }
-    if (failed && PLOTDEV::lastWriteError() != 0) {
-        // The plot file could not be written: the file and the reason.
-        FILEFAILURE::show("GRAPHIK", 30, name, PLOTDEV::lastWriteError(), status);
-        return;
-    }
     if (failed) {
-        CatValues v;
-        v.a(name.substr(0, std::min<size_t>(name.size(), 64)), 64);
-        CATMESS("GRAPHIK", 30, v, status);
-        if (status <= 0) status = 1;
+        // The plot file could not be written: the file as it was given, as
+        // every writer's failure names it, and the reason.
+        FILEFAILURE::show("GRAPHIK", 30, file, PLOTDEV::lastWriteError(), status);
         return;
     }
+    const std::string name = formed ? FIXEDTEXT::trimRight(file) : TLV::shownName(file);
     TLV::DAFFIRM(name + (INSTALL.language == 1 ? " saved" : " gespeichert") + std::string(after), 1);
 }
 
@@ -392,8 +386,7 @@ void exportMap(const MapExportDevice& d, const ExportBlock& block, float& exagge
     std::string unplaced;
     if (!failed && files && !files->place(&unplaced)) {
         const int error = errno != 0 ? errno : EIO;
-        FILEFAILURE::show("GRAPHIK", 30, TLV::shownName(unplaced.empty() ? std::string(block.file) : unplaced), error,
-                          status);
+        FILEFAILURE::show("GRAPHIK", 30, unplaced.empty() ? std::string(block.file) : unplaced, error, status);
         restore(status);
         return fail();
     }

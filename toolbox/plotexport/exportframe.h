@@ -124,10 +124,12 @@ class ExportPage {
 // as the section's redraw does (its frames are drawn by no element).
 PLOTDEV::BlockWalk blockLayers(const ExportBlock& block, bool withoutFrames = false);
 
-// "name saved" / "name gespeichert", or GRAPHIK 30 with the name; the
-// file by its name as the boxes show it (TLV::shownName), a text that
-// listedFiles formed as it stands; after follows "saved" (a map's gauge
-// label list: ", with the gauge list plan.pof").
+// "name saved" / "name gespeichert", the file by its name as the boxes
+// show it (TLV::shownName), a text that listedFiles formed as it stands;
+// after follows "saved" (a map's gauge label list: ", with the gauge list
+// plan.pof"). A failed plot: GRAPHIK 30 with the file as it was given and
+// the system's reason (FILEFAILURE::show, as every writer's failure says
+// it), unless the device said itself why it gave the plot up.
 void reportSaved(std::string_view file, bool failed, int32_t& status, bool formed = false,
                  std::string_view after = {});
 

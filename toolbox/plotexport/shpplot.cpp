@@ -919,18 +919,38 @@ using PLOTEXPORT::ExportBlock;
 // ".arc"; the device's text files begin with it.
 std::string g_drawFile;
 
-// Why the folder of the file takes no new file (the system's error number),
-// 0 when it does: a folder that is not there, a path under a regular file
-// or a folder without the right to write in it.
-int folderRefusal(const std::string& file) {
+// The output file's folder ("." for a bare name) and its name.
+struct FileParts {
+    std::string folder, name;
+};
+FileParts partsOf(const std::string& file) {
     const size_t cut = file.find_last_of(INSTALL.pathSeparator);
-    const std::string folder = cut == std::string::npos ? std::string(".") : cut == 0 ? file.substr(0, 1)
-                                                                                      : file.substr(0, cut);
+    if (cut == std::string::npos) return {".", file};
+    return {cut == 0 ? file.substr(0, 1) : file.substr(0, cut), file.substr(cut + 1)};
+}
+
+// Why the folder takes no new file (the system's error number), 0 when it
+// does: a folder that is not there, a path under a regular file or a
+// folder without the right to write in it.
+int folderRefusal(const std::string& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return errno != 0 ? errno : ENOENT;
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno != 0 ? errno : EACCES;
     return 0;
+}
+
+// Before the questions: an output folder that takes no file is said, with
+// the file and the reason, and nothing is asked (no scale is said written
+// as asked of a file that will not be written), nothing drawn.
+bool shpBeforeQuestions(const ExportBlock& block, int32_t& status) {
+    const std::string file = FIXEDTEXT::trimRight(block.file);
+    if (const int refusal = folderRefusal(partsOf(file).folder); refusal != 0) {
+        FILEFAILURE::show("GRAPHIK", 30, file, refusal, status);
+        PLOTDEV::noteRefusalSaid();
+        return false;
+    }
+    return true;
 }
 
 bool shpBeforeDraw(const ExportBlock& block, int32_t& status) {
@@ -957,17 +977,11 @@ bool shpBeforeDraw(const ExportBlock& block, int32_t& status) {
         status = 0;
         return false;
     }
-    // The layers' text files are drawn in the temporary folder first: an
-    // output folder that takes no file is said before any of them is made.
-    if (const int refusal = folderRefusal(file); refusal != 0) {
-        FILEFAILURE::show("GRAPHIK", 30, file, refusal, status);
-        PLOTDEV::noteRefusalSaid();
-        return false;
-    }
+    // The layers' text files are drawn in the temporary folder first (the
+    // output folder was found to take files before the questions).
     std::string folder;
     if (!TLV::folderOf("geotmp", folder, status)) return false;
-    const size_t cut = file.find_last_of(INSTALL.pathSeparator);
-    std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+    std::string name = partsOf(file).name;
     name = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
     g_drawFile = folder + FIXEDTEXT::trimRight(name.substr(0, 32)) + ".arc";
     return true;
@@ -1017,7 +1031,7 @@ std::string shpSavedFiles(const ExportBlock& block) {
 const PLOTEXPORT::MapExportDevice& shapeDevice() {
     static const PLOTEXPORT::MapExportDevice d = [] {
         PLOTEXPORT::MapExportDevice m{
-            TLV::kDeviceArcView, "arcplot", &EXPORT.shp, nullptr, nullptr, shpBeforeDraw, shpAbandon, shpFailed,
+            TLV::kDeviceArcView, "arcplot", &EXPORT.shp, shpBeforeQuestions, nullptr, shpBeforeDraw, shpAbandon, shpFailed,
             shpAfterClose,       false,     shpDrawFile};
         m.savedFiles = shpSavedFiles;
         return m;

@@ -35,7 +35,7 @@ using PROJECTFILES::listing;
 // count of the others after " and ").
 std::vector<std::string> namedAsWritten(const std::string& output) {
     std::vector<std::string> names;
-    const std::string key = "\n Written: ";
+    const std::string key = "\nWritten: ";
     for (size_t at = output.find(key); at != std::string::npos; at = output.find(key, at + 1)) {
         const size_t from = at + key.size();
         std::string line = output.substr(from, output.find('\n', from) - from);

@@ -385,6 +385,40 @@ TEST_F(Files, TypedNamesInTheSaveBox) {
     EXPECT_EQ(window().shownDialogs[1].text(10751), o + "/old.tlv exists, save anyway?");
 }
 
+// The box after a file chosen in a folder that is not there (a plot that
+// failed into it) opens in the nearest folder of that path that is: a name
+// typed then lands there. A folder whose name is a file's counts as not
+// there; a relative path none of whose folders is there starts in the
+// current folder, the project's; a folder that is there stays.
+TEST_F(Files, TheBoxAfterAMissingFolderOpensInTheNearestFolderThatIsThere) {
+    const fs::path start = base_ / "p1";
+    fs::create_directories(start / "sub");
+    writeContent(start / "afile", "a file, no folder");
+    const std::string s = start.string(), b = base_.string();
+    struct Case {
+        std::string path;    // the file chosen before
+        std::string folder;  // where the next box opens
+    };
+    const Case cases[] = {
+        {s + "/nodir/plan.eps", s + "/"},
+        {s + "/nodir/deeper/plan.eps", s + "/"},
+        {s + "/sub/nodir/plan.eps", s + "/sub/"},
+        {s + "/afile/plan.dxl", s + "/"},
+        {s + "/sub/plan.eps", s + "/sub/"},
+        {"p1/nodir/plan.eps", "p1/"},
+        {"nodir/plan.eps", b + "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string path = c.path, full;
+        type(1052, "next");
+        ok();
+        EXPECT_EQ(choose(true, path, "", {"eps"}, full), 0);
+        EXPECT_EQ(FIXEDTEXT::trimRight(full), c.folder + "next.eps");
+    }
+    EXPECT_FALSE(fs::exists(start / "nodir"));
+}
+
 // The save-as dispatcher with the real box: a graphic saved under an
 // absolute name lands there; a refused name and then Cancel write nothing.
 TEST_F(Files, AGraphicSavedUnderATypedName) {

@@ -13,6 +13,7 @@
 #include "foundation/base/filefailure.h"
 #include "foundation/base/safefile.h"
 #include "foundation/register/arrays.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/picture_check.h"
 #include "tests/support/launcher_fixture.h"
 #include "toolbox/launcher/modsubclass.h"
@@ -447,7 +448,7 @@ TEST_F(MainLoop, ACommandLineToolSaysWhatItWroteOrWhereItWasCancelled) {
         Does does;
         int32_t language;
         int32_t exitCode;
-        std::string said;     // a line of the console ("" none)
+        std::string said;     // a whole line of the console, as written ("" none)
         std::string notSaid;  // a text the console does not hold
     };
     const Case cases[] = {
@@ -455,15 +456,15 @@ TEST_F(MainLoop, ACommandLineToolSaysWhatItWroteOrWhereItWasCancelled) {
         {Does::WritesOne, 2, 0, "Geschrieben: clipped.lin", "Written"},
         {Does::WritesSix, 1, 0, "Written: a.shp, a.shx, a.dbf, a.prj and 2 more files", "b.shp"},
         {Does::WritesAndNamesIt, 1, 0, "", "Written"},
-        {Does::CancelsAFileBox, 1, 3, "Cancelled at: Output file of the clip", "Clip another"},
-        {Does::CancelsAFileBox, 2, 3, "Abgebrochen bei: Output file of the clip", "Cancelled"},
-        {Does::CancelsWithItsStatus, 1, 5, "Cancelled at: Output file of the clip", "Traceback"},
+        {Does::CancelsAFileBox, 1, 3, " Cancelled at: Output file of the clip", "Clip another"},
+        {Does::CancelsAFileBox, 2, 3, " Abgebrochen bei: Output file of the clip", "Cancelled"},
+        {Does::CancelsWithItsStatus, 1, 5, " Cancelled at: Output file of the clip", "Traceback"},
         {Does::ErrorWithoutStatus, 1, 1, "", "Cancelled"},
         {Does::Nothing, 1, 1, "Nothing was written.", "Written"},
         {Does::Nothing, 2, 1, "Es wurde nichts geschrieben.", "Written"},
         {Does::AsksAtTheConsoleThenWrites, 1, 0, "Written: clipped.lin", "Cancelled"},
         {Does::WritesScratchFirst, 1, 0, "Written: clipped.lin, tmp/iso.lin, tmp/iso.bln", "gone"},
-        {Does::WritesAndRemovesThenCancels, 1, 3, "Cancelled at: Output file of the clip", "tmp.part"},
+        {Does::WritesAndRemovesThenCancels, 1, 3, " Cancelled at: Output file of the clip", "tmp.part"},
         {Does::WritesTwiceAndElsewhere, 1, 0, "Written: clipped.lin, ../elsewhere.lin", "Cancelled"},
         {Does::WarnsNamingItThenWrites, 1, 0, "Written: clipped.lin", "Nothing was written"},
         {Does::WarnsNamingItThenWrites, 2, 0, "Geschrieben: clipped.lin", "Es wurde nichts"},
@@ -483,7 +484,7 @@ TEST_F(MainLoop, ACommandLineToolSaysWhatItWroteOrWhereItWasCancelled) {
         EXPECT_EQ(run(), c.exitCode);
         const std::string out = console_.take();
         if (!c.said.empty()) {
-            EXPECT_NE(out.find(" " + c.said + "\n"), std::string::npos) << out;
+            EXPECT_TRUE(holdsLine(out, c.said)) << out;
             // Said once.
             EXPECT_EQ(out.find(c.said), out.rfind(c.said)) << out;
         } else {
@@ -587,7 +588,7 @@ TEST_F(MainLoop, AViewerSessionWhosePlotsFailedIsNoSuccess) {
     struct Case {
         Session session;
         int32_t exitCode;
-        std::string said;     // a line of the console
+        std::string said;     // a whole line of the console, as written
         std::string notSaid;  // a text the console does not hold
     };
     const Case cases[] = {
@@ -605,7 +606,7 @@ TEST_F(MainLoop, AViewerSessionWhosePlotsFailedIsNoSuccess) {
         console_.take();
         EXPECT_EQ(run(), c.exitCode);
         const std::string out = console_.take();
-        EXPECT_NE(out.find(" " + c.said + "\n"), std::string::npos) << out;
+        EXPECT_TRUE(holdsLine(out, c.said)) << out;
         EXPECT_EQ(out.find(c.said), out.rfind(c.said)) << out;
         EXPECT_EQ(out.find(c.notSaid), std::string::npos) << out;
         EXPECT_EQ(out.find("Cancelled"), std::string::npos) << out;

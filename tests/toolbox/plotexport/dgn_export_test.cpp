@@ -820,7 +820,8 @@ TEST_F(DgnExport, AFileIntoAFolderThatTakesNoFileIsSaidWithItsReason) {
         ok();  // the settings as proposed (the colour table is not asked: the folder fails first)
         EXPECT_GT(exportMap(TLV::kDeviceDgn, file(folder + "/plan.dgn")), 0);
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
-        expectOnlyTheFileSaid(before, folder + "/plan.", reason);
+        // The file as it was given, its whole path (its level list).
+        expectOnlyTheFileSaid(before, file(folder + "/plan.ind"), reason);
     }
 }
 

@@ -129,7 +129,8 @@ TEST_F(SaveAsExport, APlotIntoAFolderThatTakesNoFileSaysItsFileAndTheReason) {
             ok();  // the settings as proposed
             EXPECT_GT(exportMap(device, file(folder + "/" + typed)), 0);
             EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
-            expectOnlyTheFileSaid(before, folder + "/" + name, reason);
+            // The file as it was given, its whole path.
+            expectOnlyTheFileSaid(before, file(folder + "/" + name), reason);
         }
 }
 

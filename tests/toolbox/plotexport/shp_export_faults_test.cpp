@@ -167,31 +167,43 @@ TEST_F(ShapeExportFaults, AKillAtEveryStepLeavesEveryShapefileWhole) {
 }
 
 // Shapefiles into a folder that takes no file are said by the message of
-// the file that could not be written, with the system's reason; nothing is
-// said saved, nothing is written (foldersThatTakeNoFile: one not there,
-// one under a regular file), and no text file of the layers is left in
-// the temporary folder: the folder is refused before they are drawn.
+// the file that could not be written, with the system's reason, before
+// any question: nothing asked (so no scale said written as asked of files
+// that will not be written), nothing said saved, nothing written
+// (foldersThatTakeNoFile: one not there, one under a regular file), and no
+// text file of the layers left in the temporary folder. Into the folder
+// that is there, the questions, a scale at which the map is larger than
+// its paper said (2500 x 1800 m at 1:5000 on A4: 500 + 12 x 360 + 12 mm),
+// and the shapefiles.
 TEST_F(ShapeExportFaults, AFolderThatTakesNoFileIsSaidWithTheFileAndTheReason) {
     map(0.0);
+    const std::string asAsked = "written as asked";
     for (const auto& [folder, reason] : foldersThatTakeNoFile()) {
         SCOPED_TRACE(folder);
         const size_t before = boxTexts().size();
-        ok();
-        type(1115, "10000");
-        check(1127, false);
-        ok();
+        window().shownDialogs.clear();
         EXPECT_GT(exportMap(TLV::kDeviceArcView, file(folder + "/plan.shp")), 0);
         EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
-        expectOnlyTheFileSaid(before, folder + "/plan", reason);
+        EXPECT_TRUE(window().shownDialogs.empty()) << window().shownDialogs.size();
+        expectOnlyTheFileSaid(before, file(folder + "/plan.shp"), reason);  // as given, whole
+        for (size_t k = before; k < boxTexts().size(); ++k)
+            EXPECT_EQ(boxTexts()[k].find(asAsked), std::string::npos) << boxTexts()[k];
         EXPECT_TRUE(fs::is_empty(this->folder() / "tmp"));
     }
     // The same map into the folder that is there: its shapefiles, and the
     // temporary folder again empty (its text files converted).
+    const size_t before = boxTexts().size();
     ok();
-    type(1115, "10000");
+    select(1117, 5);  // A4
+    type(1115, "5000");
     check(1127, false);
     ok();
     EXPECT_EQ(exportMap(TLV::kDeviceArcView, file("plan.shp")), 0);
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+    bool said = false;
+    for (size_t k = before; k < boxTexts().size(); ++k)
+        said = said || boxTexts()[k].find("At 1:5000 the plot of 512 x 372 mm") != std::string::npos;
+    EXPECT_TRUE(said) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(fs::is_regular_file(file("plan01g.shp")));
     EXPECT_TRUE(fs::is_regular_file(file("plan02l.shp")));
     EXPECT_TRUE(fs::is_empty(folder() / "tmp"));

@@ -22,6 +22,7 @@
 #include "foundation/base/subsystem.h"
 #include "foundation/register/arrays.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "toolbox/base/tlv_questions.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "foundation/base/utilit90.h"
@@ -301,6 +302,9 @@ void PUPDAT(std::string_view source, std::string_view table, int32_t ni1, int32_
                             : TLV::countedText(outside, " Datensatz au\xDF" "erhalb des Gitters \xFC" "bergangen",
                                                " Datens\xE4tze au\xDF" "erhalb des Gitters \xFC" "bergangen"));
     DAFFIRM(text2, 1);
+    // A count, by the table's name: the table written is named by its path
+    // after the last table, as every file a tool wrote without naming it.
+    TLV::QUESTIONS::lastSaidNoAccount();
 }
 
 void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<const std::string> fields,

@@ -14,6 +14,7 @@
 #include "toolbox/tools/parameters/dbftopar.h"
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "foundation/base/safefile.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/tool_project_fixture.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/whole_run_model.h"
@@ -182,24 +183,31 @@ TEST_F(Dbftopar, TheCountIsOfTheValuesWhoseTextChanged) {
     EXPECT_EQ(rows[11].at("kf"), "new");
 }
 
-// From the command line with the main grid's table and its magnifier's
-// both chosen, one of them holding the source's value already: the run
-// changes the other (read back by GDAL: cell 1, 1, 1 takes "new"), leaves
-// the first byte for byte, and standard output names the table changed,
-// never the one left as it was (TLVTOOLS 806 of the other is no line of
-// what was written), whether the changed table comes first in the list or
-// second.
+// From the command line and from the tool list, with the main grid's
+// table and its magnifier's both chosen, one of them holding the source's
+// value already: the run changes the other (read back by GDAL: cell 1, 1,
+// 1 takes "new"), leaves the first byte for byte, and its count box (by
+// the table's name) is followed by the line, or in the window the box,
+// that names the table written by its path, never the one left as it was
+// (TLVTOOLS 806 of the other names no file written), whether the changed
+// table comes first in the list or second.
 TEST_F(Dbftopar, FromTheCommandLineTheTableChangedIsNamedOfTwo) {
     const fs::path magnifier = folder_ / "database" / "projpar1.dbf";
     struct Case {
         bool mainChanges;  // the main grid's table (first in the list) changes, else the magnifier's
-        const char* said;  // the closing line
+        bool toolList;     // started from the tool list, else from the command line
+        const char* said;  // the closing line, whole, or the last box
+        const char* count;
     };
-    const Case cases[] = {{true, " Written: database/projpar0.dbf\n"},
-                          {false, " projpar1.dbf: 1 value has been updated\n"}};
+    const Case cases[] = {
+        {true, false, "Written: database/projpar0.dbf", "projpar0.dbf: 1 value has been updated"},
+        {false, false, "Written: database/projpar1.dbf", "projpar1.dbf: 1 value has been updated"},
+        {true, true, "Written: database/projpar0.dbf", "projpar0.dbf: 1 value has been updated"},
+        {false, true, "Written: database/projpar1.dbf", "projpar1.dbf: 1 value has been updated"},
+    };
     ASSERT_TRUE(tooltables::haveGdal());
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.said);
+        SCOPED_TRACE(std::string(c.said) + (c.toolList ? " (tool list)" : ""));
         std::vector<std::vector<std::string>> main = grid(3, 2, 2), fine = grid(3, 2, 2);
         for (auto& row : fine) row[0] = "1";
         (c.mainChanges ? fine : main)[0][4] = "new";  // holds the source's value already
@@ -210,6 +218,15 @@ TEST_F(Dbftopar, FromTheCommandLineTheTableChangedIsNamedOfTwo) {
         const std::string keptBytes = fileContent(kept);
         TLV::CATCLS();
         DBFTOPAR_LAYERS = LayerRange{};
+        screen().boxes.clear();
+        const std::string file = source_.string();
+        if (c.toolList) {
+            window().menu(TLV::kMenuFile, 1);  // Tool...
+            select(1082, shownPlace("Dbftopar"));
+            ok();
+            type(1052, file);  // the source table
+            ok();
+        }
         select(1169, 1);  // kf
         ok();
         select(1169, 1);  // both tables: a name chosen leaves the list, the next moves up
@@ -218,18 +235,24 @@ TEST_F(Dbftopar, FromTheCommandLineTheTableChangedIsNamedOfTwo) {
         select(1106, 1);  // layers 1 to 2, then remembered for the second table
         select(1106, 2);
         ok();
-        const std::string file = source_.string();
+        if (c.toolList) window().menu(TLV::kMenuFile, 4);  // Exit
         const char* argv[] = {"talveron", "Dbftopar", file.c_str()};
         int32_t status = -1;
-        STARTUP(3, argv, status);
+        STARTUP(c.toolList ? 1 : 3, argv, status);
         EXPECT_EQ(status, 0);
         PARAMETERS::install();
         console_.take();
         EXPECT_EQ(MAINLOOP(), 0);
         SHUTDOWN();
-        EXPECT_TRUE(window().scriptDone());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
         const std::string out = console_.take();
-        EXPECT_TRUE(out.ends_with(c.said)) << out;
+        EXPECT_TRUE(boxShown(c.count)) << testing::PrintToString(boxTexts());
+        if (c.toolList) {
+            ASSERT_FALSE(boxTexts().empty());
+            EXPECT_EQ(boxTexts().back(), c.said) << testing::PrintToString(boxTexts());
+        } else {
+            EXPECT_TRUE(holdsLine(out, c.said) && out.ends_with(std::string(c.said) + "\n")) << out;
+        }
         EXPECT_EQ(fileContent(kept), keptBytes);
         const auto rows = tooltables::readWithGdal(changed, folder_);
         ASSERT_EQ(rows.size(), 12u);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/support/console_capture.h"
 #include "tests/support/failed_write.h"
 #include "toolbox/launcher/talveron.h"
 #include "toolbox/tools/parameters/parameters_install.h"
@@ -496,7 +497,7 @@ TEST_F(Tlvtopas, FromTheCommandLineTheWarnedTableIsNamedAsWritten) {
     const std::string out = console_.take();
     EXPECT_TRUE(boxShown("1 record outside the section was passed over")) << testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxShown("7 records have been changed")) << testing::PrintToString(boxTexts());
-    EXPECT_NE(out.find(" Written: database/projpar0.dbf\n"), std::string::npos) << out;
+    EXPECT_TRUE(holdsLine(out, "Written: database/projpar0.dbf")) << out;
     // The warning names the table as the line of the files written does.
     bool sameName = false;
     for (const std::string& t : boxTexts()) sameName = sameName || words(t).ends_with("mg 9: database/projpar0.dbf");
