@@ -183,7 +183,8 @@ int32_t commandLineExit(int32_t status, int64_t placedBefore, bool session, int3
     const auto& note = QUESTIONS::note();
     const std::vector<std::string> files = filesLeft(placedBefore);
     if (files.empty() && note.count > 0) {
-        CONSOLE::writeFree((INSTALL.language == 1 ? "Cancelled at: " : "Abgebrochen bei: ") + QUESTIONS::cancelledAt());
+        // At the start of its line, as every closing line of the run.
+        CONSOLE::writeLine((INSTALL.language == 1 ? "Cancelled at: " : "Abgebrochen bei: ") + QUESTIONS::cancelledAt());
         return status == 0 ? kCancelledExit : std::clamp(status, 1, 125);
     }
     if (status != 0 || (files.empty() && note.errors > 0)) {
