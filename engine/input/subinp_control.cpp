@@ -116,8 +116,12 @@ const ClassGroup kClassTable[] = {
     {25,
      {"#zeit", "#time", "#pmask", "#pmaske", "#smask", "#smaske", "#rmask", "#rmaske", "#imask", "#imaske",
       "#gmask", "#gmaske", "#amask", "#amaske"}},
+    // The parameter tables before the single quantities, wherever their
+    // row stands: the tables define the cells' arrays anew, and a
+    // quantity's row or table read before them would be lost.
+    {29, {"#parame"}},
     {30,
-     {"#dx",  "#dy",  "#dummy", "#parame", "#stoeru", "#pertur", "#z",      "#zu",  "#zo",  "#gwn", "#m",
+     {"#dx",  "#dy",  "#dummy", "#stoeru", "#pertur", "#z",      "#zu",  "#zo",  "#gwn", "#m",
       "#m1",  "#m2",  "#m3",    "#kf",     "#kf1",    "#kf2",    "#kf3",    "#ne",  "#s0",  "#h",   "#p",
       "#rh1", "#rh2", "#rh3",   "#rh4",    "#rh5",    "#rh6",    "#rh7",    "#rh8", "#rh9", "#rha", "#rhb",
       "#rhc", "#rhd", "#rhe",   "#rhf",    "#rho",    "#ns",     "#leakag", "#stx", "#sty", "#stz"}},

@@ -285,7 +285,11 @@ void PAVBODNE(std::span<const int32_t> classes, std::span<float> ne, int32_t& st
 // the time list, checked against the volume tops and passed down.
 void PAVGEL(std::span<float> ground, std::span<const float> z, std::span<const float> dz,
             std::span<const int32_t> divindst, std::span<const int32_t> divindex, int32_t& status);
-// Vertical contact check of the leakage factors.
+// Vertical contact check of the leakage factors: a factor of a volume
+// without a gap below becomes 0; with the limit on (no #advanc) one whose
+// conductance across the gap exceeds a tenth of the larger transmissivity
+// is cut to a twentieth of it, PAVIER 75 naming the count and the first
+// volume with its factor before and after.
 void PAVTKL(std::span<float> leak, std::span<const int32_t> divindst, std::span<const int32_t> divindex,
             std::span<const float> z, std::span<const float> dz, std::span<const float> df,
             std::span<const float> kf, int32_t& status);

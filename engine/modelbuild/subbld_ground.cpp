@@ -313,6 +313,10 @@ void PAVTKL(std::span<float> leak, std::span<const int32_t> divindst, std::span<
     status = 0;
     const int32_t N = static_cast<int32_t>(leak.size());
     int32_t tooLarge = 0, tooClose = 0;
+    // The first volume whose factor is cut, with the factor as given and as
+    // cut (m/s), for the warning.
+    int32_t firstCut = 0;
+    float given = 0.0f, cut = 0.0f;
     for (int32_t k = 1; k <= N; ++k) {
         const size_t i = static_cast<size_t>(k - 1);
         // 1. The first volume below with a gap of more than 0.01 m.
@@ -330,7 +334,9 @@ void PAVTKL(std::span<float> leak, std::span<const int32_t> divindst, std::span<
             leak[i] = 0.0f;
             continue;
         }
-        // 3. Limited to a twentieth of the larger transmissivity.
+        // 3. The conductance across the gap (factor x area / gap, m2/s)
+        // above a tenth of the larger transmissivity of the two volumes
+        // takes a twentieth of it.
         if (!RUN.control.advanc || !(leak[i] > 0.0f)) continue;
         const size_t j = static_cast<size_t>(below - 1);
         const float d = z[i] - z[j] - dz[j];
@@ -342,11 +348,21 @@ void PAVTKL(std::span<float> leak, std::span<const int32_t> divindst, std::span<
         }
         const float T = std::max(kf[i] * dz[i], kf[j] * dz[j]);
         if (leak[i] * df[i] / d > 0.1f * T) {
-            ++tooLarge;
+            const float before = leak[i];
             leak[i] = 0.05f * d * T / df[i];
+            if (tooLarge++ == 0) {
+                firstCut = k;
+                given = before;
+                cut = leak[i];
+            }
         }
     }
-    // 4.
-    if (tooLarge != 0) showCount("PAVIER", 75, tooLarge);
+    // 4. The count, the first volume cut and its factor before and after.
+    if (tooLarge != 0) {
+        CatValues values;
+        volumePlace(values.i(tooLarge), firstCut).r(given).r(cut);
+        int32_t shown = 0;
+        CATMESS("PAVIER", 75, values, shown);
+    }
     if (tooClose != 0) showCount("PAVIER", 76, tooClose);
 }

@@ -160,7 +160,9 @@ TEST_F(Ground, BlankSoilCodesGiveNoClasses) {
 TEST_F(Ground, VerticalContactsAcrossAGap) {
     // Layer 2 stands 0.5 m above layer 1; its leakage factor is too large
     // for the transmissivities and is cut to a twentieth of the larger one
-    // over the gap.
+    // over the gap: 1e-9 m/s x 100 m2 / 0.5 m = 2e-7 m2/s against a tenth
+    // of T = 1e-9 m/s x 10 m, 1e-9 m2/s, cut to 0.05 x 0.5 m x 1e-8 m2/s /
+    // 100 m2 = 2.5e-12 m/s; the warning names the cell with both factors.
     grid(1, 1, 2);
     setBottom(0, 1, 1, 2, 10.5f);
     writeReals("geokf", {1e-9f, 1e-9f});
@@ -169,7 +171,11 @@ TEST_F(Ground, VerticalContactsAcrossAGap) {
     const auto leak = reals("pavleak");
     EXPECT_EQ(leak[0], 0.0f);  // nothing below
     EXPECT_NEAR(leak[1], 0.05f * 0.5f * 1e-8f / 100.0f, 1e-18f);
-    EXPECT_NE(output().find("Warning:     1 leakage factors are too large."), std::string::npos) << output();
+    const std::string out = output();
+    EXPECT_NE(out.find("Warning:       1 leakage factors are too large for their cells: a"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("the cell of column    1, row    1, layer    2 of magnifier"), std::string::npos) << out;
+    EXPECT_NE(out.find("whole cell),  1.00000E-09 m/s cut to  2.50000E-12 m/s."), std::string::npos) << out;
     EXPECT_NE(output().find("Warning:     1 leakage factors are incorrect because the distance"),
               std::string::npos);
     EXPECT_EQ(reals("paraleak"), (std::vector<float>{1e-9f, 1e-9f}));

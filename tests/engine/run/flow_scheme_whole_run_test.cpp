@@ -123,6 +123,117 @@ TEST(FlowScheme, HantushLeakyWellUnderAThinAquitardOverAThickAquifer) {
         EXPECT_NEAR(drawdowns[0][k], drawdowns[1][k], 2e-3 * drawdowns[1][k] + 1.5e-3) << "cell " << k;
 }
 
+// A leakage factor across a gap, and the limit that cuts it without
+// #advanc. A column of one cell of 250 m x 250 m (A = 62,500 m2): a layer of
+// 10 m over 15 m held at 100 m, a gap of d = 5 m, a layer of 10 m of 1e-4
+// m/s below (T = 1e-3 m2/s) held at 90 m. The gap passes L A 10 m / d, 108.0
+// m3/d at L = 1e-8 m/s (with #advanc in series with the lower layer's half,
+// 5 m / 1e-4 m/s against 5e8 s: 1e-4 less). Without #advanc a factor whose
+// conductance L A / d lies above a tenth of T (1e-4 m2/s: above 8e-9 m/s
+// here) is cut to a twentieth of T, L = 0.05 d T / A = 4e-9 m/s, 43.2
+// m3/d, and PAVIER 75 names the cell and both factors; 7.9e-9 m/s stays
+// (85.32 m3/d), 8.1e-9 m/s falls to 4e-9 as well. On cells of 100 m (1e4
+// m2: 2e-5 m2/s at 1e-8 m/s) nothing is cut: 17.28 m3/d.
+TEST(FlowScheme, ALeakageFactorAcrossAGapIsCutOnlyWhereItsConductanceExceedsTheLimit) {
+    struct Case {
+        const char* what;
+        double width;       // m
+        std::string leak;   // #leakag, m/s, real and exp
+        int exp;
+        bool advanc;
+        double taken;       // L after the build, m/s
+        const char* given;  // the warning's factors, or none
+    };
+    const Case cases[] = {
+        {"250 m, 1e-8", 250.0, "1", -8, false, 4e-9, " 1.00000E-08 m/s cut to  4.00000E-09 m/s."},
+        {"250 m, 1e-8, #advanc", 250.0, "1", -8, true, 1e-8, nullptr},
+        {"250 m, 8.1e-9", 250.0, "8.1", -9, false, 4e-9, " 8.10000E-09 m/s cut to  4.00000E-09 m/s."},
+        {"250 m, 7.9e-9", 250.0, "7.9", -9, false, 7.9e-9, nullptr},
+        {"100 m, 1e-8", 100.0, "1", -8, false, 1e-8, nullptr},
+    };
+    const double d = 5.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double A = c.width * c.width;
+        Model m = wholerun::steadyStrip(1);
+        m.layers = 2;
+        m.dx = {c.width};
+        m.dy = {c.width};
+        m.cell = [](int, int, int mg) {
+            NamedRow cell = wholerun::aquifer(mg == 1 ? 15.0 : 0.0, 10.0, "1.00", -4, 95.0);
+            cell["S0EXP"] = "-9";
+            return cell;
+        };
+        // The steady step repeated until it settles: without #advanc the
+        // gap passes its water once a step, from the heads before it.
+        m.control.push_back({"#epsst", "", "", "", "", "1", "-7"});
+        m.control.push_back({"#leakag", "", "", "", "", c.leak, std::to_string(c.exp)});
+        if (c.advanc) m.control.push_back({"#advanc"});
+        wholerun::cellBoundary(m, "top", 1, 1, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "bot", 1, 1, 2, "1", 90.0);
+        const ModelRun run = wholerun::runModel(m, "gap_leakage");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string& out = run.console;
+        if (c.given != nullptr) {
+            EXPECT_NE(out.find("Warning:       1 leakage factors are too large for their cells: a"), std::string::npos)
+                << out;
+            EXPECT_NE(out.find("the cell of column    1, row    1, layer    1 of magnifier"), std::string::npos) << out;
+            EXPECT_NE(out.find(std::string("whole cell), ") + c.given), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out.find("leakage factors are too large"), std::string::npos) << out;
+        }
+        const double series = c.advanc ? 5.0 / 1e-4 : 0.0;
+        const double q = A * (headOf(run, 1, 1, 1) - headOf(run, 1, 1, 2)) / (d / c.taken + series) * kDay;
+        EXPECT_NEAR(flow(run, "top"), q, 1e-3 * q) << run.report();
+        EXPECT_NEAR(flow(run, "bot"), -q, 1e-3 * q);
+    }
+}
+
+// The cut in a well's drawdown: Hantush's leaky aquifer, steady (de Glee),
+// s(r) = Q / (2 pi T) K0(r / B), B = sqrt(T d / L), on 41 x 41 cells of 250
+// m: a source layer of 10 m over 15 m held at 100 m in every cell, a gap of
+// d = 5 m with L = 1e-8 m/s, the pumped layer of 10 m of 1e-4 m/s below (T
+// = 1e-3 m2/s), 864 m3/d from its centre cell. With #advanc the factor is
+// taken whole, B = 707 m; without it every cell's factor is cut to 4e-9
+// m/s (PAVIER 75, 1,681 factors), B = 1,118 m. Along the well's row from
+// 500 m to 1,750 m the drawdowns lie within 3 % (and 2 mm) of de Glee's for
+// the factor the run takes, the error of cells of 250 m about a radial flow
+// (a finite-difference solution of the same grid lies 1 % to 2.7 % above
+// K0 there); the well's cell is drawn down 4.36 m by the whole factor and
+// 5.12 m by the cut one in that solution.
+TEST(FlowScheme, AHantushWellUnderAGapFollowsTheLeakageFactorTheRunTakes) {
+    constexpr int n = 41, well = 21;
+    const double T = 1e-3, d = 5.0, Q = 864.0 / kDay;
+    for (bool advanc : {true, false}) {
+        SCOPED_TRACE(advanc ? "#advanc" : "without #advanc");
+        const double L = advanc ? 1e-8 : 4e-9, B = std::sqrt(T * d / L);
+        Model m = wholerun::steadyStrip(n);
+        m.rows = n;
+        m.layers = 2;
+        m.dx = std::vector<double>(n, 250.0);
+        m.dy = std::vector<double>(n, 250.0);
+        m.cell = [](int, int, int mg) { return wholerun::aquifer(mg == 1 ? 15.0 : 0.0, 10.0, "1.00", -4, 100.0); };
+        m.control.push_back({"#epsst", "", "", "", "", "1", "-7"});
+        m.control.push_back({"#leakag", "", "", "", "", "1", "-8"});
+        if (advanc) m.control.push_back({"#advanc"});
+        for (int jz = 1; jz <= n; ++jz)
+            for (int is = 1; is <= n; ++is)
+                wholerun::cellBoundary(m, "src", is, jz, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "wel", well, well, 2, "2", -864.0);
+        const ModelRun run = wholerun::runModel(m, "gap_hantush");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_EQ(run.console.find("Warning:    1681 leakage factors are too large") == std::string::npos, advanc)
+            << run.console;
+        EXPECT_NEAR(flow(run, "wel"), -864.0, 0.01);
+        const Heads heads(run);
+        for (int k = 2; k <= 7; ++k) {
+            const double r = 250.0 * k, s = 100.0 - heads(well + k, well, 2);
+            const double exact = Q / (2.0 * std::numbers::pi * T) * std::cyl_bessel_k(0.0, r / B);
+            EXPECT_NEAR(s, exact, 0.03 * exact + 2e-3) << "at " << r << " m";
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -35,11 +35,14 @@ using namespace keywordstest;
 TEST_F(Keywords, InitialHeadsFromTheRowOrAnotherField) {
     Model m = reservoir();
     m.tables["rabe"].rows.front()["RANDWERT"] = "0.001";
-    Model h = m;
-    h.control.push_back({"#h", "", "", "", "", "90"});
-    const ModelRun run = wholerun::runModel(h, "initial_h");
-    ASSERT_EQ(run.status, 0) << run.report();
-    for (double x : heads(run, "202001.11")) EXPECT_NEAR(x, 90.0, 2e-3);
+    for (bool before : {false, true}) {
+        SCOPED_TRACE(order(before));
+        Model h = m;
+        addRows(h, {{"#h", "", "", "", "", "90"}}, before);
+        const ModelRun run = wholerun::runModel(h, "initial_h");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (double x : heads(run, "202001.11")) EXPECT_NEAR(x, 90.0, 2e-3);
+    }
 
     Model alt = m;
     alt.parameterFields = WHOLERUNFIELDS::with(alt.parameterFields, {{"HAN2", 'N', 8, 2}});
@@ -79,33 +82,35 @@ TEST_F(Keywords, InitialHeadsFromThePressures) {
 // storage of the unconfined reservoir (bottom 80 m, 20 m thick, heads 90
 // m, specific storage 1e-9 1/m): 864 m3 over 0.1 x 50,000 m2.
 TEST_F(Keywords, StorageRowsGiveTheReservoirsRise) {
-    Model confined = reservoir();
-    confined.control.push_back({"#s0", "", "", "", "", "2", "-4"});
-    confined.cell = [](int, int, int) {
-        NamedRow c = cell(-4);
-        c["S0"] = "0.0";
-        return c;
-    };
-    const ModelRun run = wholerun::runModel(confined, "s0_row");
-    ASSERT_EQ(run.status, 0) << run.report();
-    EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 864.0 / (4e-3 * 50000.0), 2e-3);
+    for (bool before : {false, true}) {
+        SCOPED_TRACE(order(before));
+        Model confined = reservoir();
+        addRows(confined, {{"#s0", "", "", "", "", "2", "-4"}}, before);
+        confined.cell = [](int, int, int) {
+            NamedRow c = cell(-4);
+            c["S0"] = "0.0";
+            return c;
+        };
+        const ModelRun run = wholerun::runModel(confined, "s0_row");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NEAR(mean(heads(run, "202001.11")) - 98.0, 864.0 / (4e-3 * 50000.0), 2e-3);
 
-    Model open = reservoir();
-    open.cell = [](int, int, int) {
-        NamedRow c = wholerun::aquifer(80.0, 20.0, "1.00", -4, 90.0);
-        c["S0EXP"] = "-9";
-        c["NE"] = "0.00";
-        c["NS"] = "0.00";
-        return c;
-    };
-    open.control.push_back({"#ne", "", "", "", "", "0.1"});
-    open.control.push_back({"#ns", "", "", "", "", "0.15"});
-    const ModelRun drained = wholerun::runModel(open, "ne_row");
-    ASSERT_EQ(drained.status, 0) << drained.report();
-    EXPECT_NEAR(mean(heads(drained, "202001.11")) - 90.0, 864.0 / (0.1 * 50000.0), 2e-3);
-    const Record c = drained.cell("202001.11", 2, 1, 1);
-    EXPECT_NEAR(number(c, "NE"), 0.1, 1e-6);
-    EXPECT_NEAR(number(c, "NS"), 0.15, 1e-6);
+        Model open = reservoir();
+        open.cell = [](int, int, int) {
+            NamedRow c = wholerun::aquifer(80.0, 20.0, "1.00", -4, 90.0);
+            c["S0EXP"] = "-9";
+            c["NE"] = "0.00";
+            c["NS"] = "0.00";
+            return c;
+        };
+        addRows(open, {{"#ne", "", "", "", "", "0.1"}, {"#ns", "", "", "", "", "0.15"}}, before);
+        const ModelRun drained = wholerun::runModel(open, "ne_row");
+        ASSERT_EQ(drained.status, 0) << drained.report();
+        EXPECT_NEAR(mean(heads(drained, "202001.11")) - 90.0, 864.0 / (0.1 * 50000.0), 2e-3);
+        const Record c = drained.cell("202001.11", 2, 1, 1);
+        EXPECT_NEAR(number(c, "NE"), 0.1, 1e-6);
+        EXPECT_NEAR(number(c, "NS"), 0.15, 1e-6);
+    }
 }
 
 // The time-dependent parameter table (<prefix>parz.dbf, read with the
@@ -197,20 +202,24 @@ TEST_F(Keywords, TheTimeDependentTableChangesTheReservoirFromItsDay) {
 // #gwn: recharge of 1e-8 m/s on every cell of the strip closed in the east:
 // it leaves through the western face, 1e-8 x 50,000 m2; the heads rise from
 // it by the flux of the cells east of each face, (5 - k) 1e-8 x 10,000 m2
-// over 500 s/m2 between cells (250 at the face).
+// over 500 s/m2 between cells (250 at the face). The row before the
+// parameter tables' (#parame) gives the same recharge: 43.2 m3/d.
 TEST_F(Keywords, RechargeForEveryCellLeavesThroughTheFace) {
-    Model m = strip();
-    m.tables["rast"].rows.pop_back();
-    m.tables["rabe"].rows.pop_back();
-    m.control.push_back({"#gwn", "", "", "", "", "1", "-8"});
-    const ModelRun run = wholerun::runModel(m, "gwn_row");
-    ASSERT_EQ(run.status, 0) << run.report();
-    EXPECT_NEAR(flow(run, "spl"), -1e-8 * 50000.0 * kDay, 1e-3 * 1e-8 * 50000.0 * kDay);
-    double h = 100.0 + 5e-8 * 1e4 * 250.0;
-    const std::vector<double> got = heads(run, "202002.01");
-    for (int k = 1; k <= 5; ++k) {
-        EXPECT_NEAR(got[static_cast<size_t>(k - 1)], h, 2e-3) << k;
-        h += (5 - k) * 1e-8 * 1e4 * 500.0;
+    for (bool before : {false, true}) {
+        SCOPED_TRACE(order(before));
+        Model m = strip();
+        m.tables["rast"].rows.pop_back();
+        m.tables["rabe"].rows.pop_back();
+        addRows(m, {{"#gwn", "", "", "", "", "1", "-8"}}, before);
+        const ModelRun run = wholerun::runModel(m, "gwn_row");
+        ASSERT_EQ(run.status, 0) << run.report();
+        EXPECT_NEAR(flow(run, "spl"), -1e-8 * 50000.0 * kDay, 1e-3 * 1e-8 * 50000.0 * kDay);
+        double h = 100.0 + 5e-8 * 1e4 * 250.0;
+        const std::vector<double> got = heads(run, "202002.01");
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_NEAR(got[static_cast<size_t>(k - 1)], h, 2e-3) << k;
+            h += (5 - k) * 1e-8 * 1e4 * 500.0;
+        }
     }
 }
 

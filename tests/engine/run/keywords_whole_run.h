@@ -60,6 +60,20 @@ inline void drop(Model& m, const std::string& keyword) {
     std::erase_if(m.control, [&](const ControlRow& r) { return r.keyword == keyword; });
 }
 
+// The rows of single quantities where a user may write them: after the
+// parameter tables' row (#parame), as the models have it, or before it.
+// The run reads the parameter tables first either way, and the rows then
+// give their values over the tables'.
+inline void addRows(Model& m, const std::vector<ControlRow>& rows, bool beforeTables) {
+    auto at = m.control.end();
+    if (beforeTables)
+        at = std::find_if(m.control.begin(), m.control.end(), [](const ControlRow& r) { return r.keyword == "#parame"; });
+    m.control.insert(at, rows.begin(), rows.end());
+}
+inline const char* order(bool beforeTables) {
+    return beforeTables ? "rows before #parame" : "rows after #parame";
+}
+
 inline NamedRow cell(double s0exp) {
     NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -4, 98.0);
     c["S0EXP"] = std::to_string(static_cast<int>(s0exp));

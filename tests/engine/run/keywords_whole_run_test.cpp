@@ -241,7 +241,8 @@ TEST_F(Keywords, ABoxOfKfAndAFaultMakeTheStripAChainOfResistances) {
 }
 
 // Keywords that scale every conductance of the strip: its heads stay on the
-// line and its flow scales with them.
+// line and its flow scales with them, their rows before or after the
+// parameter tables' (#parame), whose own values they replace.
 TEST_F(Keywords, ConductivitiesThicknessesAndWidthsScaleTheStripsFlow) {
     struct Case {
         const char* name;
@@ -271,15 +272,16 @@ TEST_F(Keywords, ConductivitiesThicknessesAndWidthsScaleTheStripsFlow) {
          2.0},
         {"dy_row", {{"#dy", "", "", "", "", "300"}}, 3.0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Model m = strip();
-        for (const ControlRow& r : c.rows) m.control.push_back(r);
-        const ModelRun run = wholerun::runModel(m, c.name);
-        ASSERT_EQ(run.status, 0) << run.report();
-        onTheLine(run);
-        EXPECT_NEAR(flow(run, "spl"), c.factor * kStripFlow, 2e-3 * c.factor * kStripFlow);
-    }
+    for (const Case& c : cases)
+        for (bool before : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + order(before));
+            Model m = strip();
+            addRows(m, c.rows, before);
+            const ModelRun run = wholerun::runModel(m, c.name);
+            ASSERT_EQ(run.status, 0) << run.report();
+            onTheLine(run);
+            EXPECT_NEAR(flow(run, "spl"), c.factor * kStripFlow, 2e-3 * c.factor * kStripFlow);
+        }
 }
 
 // The sub-layers of the parameter table's own fields (m2, kf2, ke2, m3,

@@ -41,7 +41,7 @@ constexpr SectionSize kSections[] = {
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 41, 17, 43},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
     {"GEOISOL", 26, 51, 26, 54},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 337, 608, 336, 620},
-    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 60, 28, 62},
+    {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 66, 28, 69},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 11, 33, 11, 34},     {"RAVIER", 14, 35, 14, 35},
     {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 886 && total(&SectionSize::englishLines) == 1924);
-static_assert(total(&SectionSize::germanMessages) == 873 && total(&SectionSize::germanLines) == 1957);
+static_assert(total(&SectionSize::englishMessages) == 886 && total(&SectionSize::englishLines) == 1930);
+static_assert(total(&SectionSize::germanMessages) == 873 && total(&SectionSize::germanLines) == 1964);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -239,7 +239,7 @@ TEST(CatalogData, TotalsOverAllSections) {
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
         EXPECT_EQ(messages, english ? 886u : 873u) << language(english);
-        EXPECT_EQ(lines, english ? 1924u : 1957u) << language(english);
+        EXPECT_EQ(lines, english ? 1930u : 1964u) << language(english);
     }
 }
 
