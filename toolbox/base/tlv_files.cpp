@@ -88,11 +88,16 @@ bool folderOf(std::string_view key, std::string& folder, int32_t& status) {
     const char sep = INSTALL.pathSeparator;
     while (folder.size() > 1 && folder.back() == sep) folder.pop_back();
     if (folder.empty() || folder.back() != sep) folder += sep;
-    if (key == "geotmp") {
-        std::error_code made;
-        std::filesystem::create_directories(folder, made);
-    }
+    if (key == "geotmp") makeFolder(folder);
     return true;
+}
+
+void makeFolder(std::string_view folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    const std::filesystem::path path(folder);
+    if (std::filesystem::exists(path, ec) || ec) return;
+    std::filesystem::create_directories(path, ec);
 }
 
 bool tableFolders(std::string& data, std::string& shared, int32_t& status) {

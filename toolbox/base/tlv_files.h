@@ -41,6 +41,12 @@ void FILENAME(std::string_view key, std::string& value, int32_t& sp, int32_t& bl
 // has none yet, as the engine makes its folders; one that cannot be made
 // says so at the first file written into it.
 bool folderOf(std::string_view key, std::string& folder, int32_t& status);
+// Makes a folder an output goes to (with its parents) where the project has
+// none yet, as the engine makes its output folders: a tool's fixed folder
+// (isoline/, ganglinb/, tmp/ ...) is never required to be there before its
+// first file. A folder that cannot be made is left to the write that fails
+// in it, which names the file and the reason.
+void makeFolder(std::string_view folder);
 // The two folders of the project's tables: the data folder of geodbs and
 // the shared database folder of its line's path( item (blank when the
 // line has none), each ending with its separator. False with a positive

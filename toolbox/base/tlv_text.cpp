@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 #include "foundation/base/utilit90.h"
 
 namespace TLV {
+
+std::string layerListEntry(int32_t layer, size_t width) {
+    char t[16];
+    std::snprintf(t, sizeof t, "MGWL%3d", std::clamp(layer, 0, 999));
+    return FIXEDTEXT::fit(t, width);
+}
 
 std::string ENCODE(int32_t word, int32_t kind, int32_t& width, int32_t decimals) {
     if (width > 20) width = 20;

@@ -38,6 +38,10 @@ void MOVATB4T8(std::span<const float> reals, std::span<double> doubles, int32_t 
 void ISOKLAM(std::string_view text, std::string& clean);
 // True when numbers are stored least significant byte first.
 bool LINTEL();
+// The entry of a layer in the tools' layer lists ("Select MGWL"): "MGWL"
+// and the layer right-aligned in three characters (4X, I3 reads it back:
+// "MGWL  1", "MGWL 12", "MGWL100"), blank-padded to the list's width.
+std::string layerListEntry(int32_t layer, size_t width = 10);
 
 // Windows letters to DOS letters, and a slash to a backslash.
 void GEOANTOAS(std::string_view source, std::string& target);

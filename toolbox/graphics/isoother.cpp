@@ -187,14 +187,8 @@ void batch(std::string& file, std::span<double> x, std::span<double> y, int32_t 
     }
     file = (p == std::string::npos ? folderOf(file) : file.substr(0, p)) + "isoline" + INSTALL.pathSeparator +
            FIXEDTEXT::trimRight(map) + ".lin";
-    // The project's folder of the maps is made where it has none, as the
-    // engine makes its output folders (a folder that cannot be made is
-    // named by the write that fails).
-    {
-        std::error_code ec;
-        const std::string maps = folderOf(file);
-        if (!maps.empty() && !fs::exists(maps, ec) && !ec) fs::create_directories(maps, ec);
-    }
+    // The project's folder of the maps is made where it has none.
+    makeFolder(folderOf(file));
     auto fail = [&] { CATERR("isoother"); };
     if (s.lineFile == 1) {
         chosen = 0;
@@ -288,6 +282,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         }
         ++SAVES.confirmedSaves;
         if (!typeSaved(file, false, list)) continue;
+        makeFolder(folderOf(file));  // the proposed folder (isoline/, section/ ...) where the project has none
         const int64_t placed = SAFEFILE::placedCount();
         const std::string ext = extensionOf(file);
         for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
@@ -363,6 +358,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
         if (box > 0) return fail();
         ++SAVES.confirmedSaves;
         if (!typeSaved(file, true, list)) continue;
+        makeFolder(folderOf(file));  // the proposed folder (ganglinb/, gangline/ ...) where the project has none
         const int64_t placed = SAFEFILE::placedCount();
         const std::string ext = extensionOf(file);
         if (ext == "lin" && !lineSet(file)) continue;

@@ -167,6 +167,20 @@ TEST(NumberTexts, MessageFieldsAndLabels) {
     }
 }
 
+// The layer lists' entry: "MGWL" and the layer in three places, read back
+// as 4X, I3 (the number in characters 5 to 7), blank-padded to the list's
+// width; the first and last layers of one, two and three digits and the
+// deepest layer of the cell index, 127.
+TEST(TextHelpers, TheLayerListEntry) {
+    const std::string entries[] = {"MGWL  1   ", "MGWL  9   ", "MGWL 10   ", "MGWL 99   ", "MGWL100   "};
+    const int32_t layers[] = {1, 9, 10, 99, 100};
+    for (size_t k = 0; k < std::size(layers); ++k) {
+        EXPECT_EQ(TLV::layerListEntry(layers[k]), entries[k]);
+        EXPECT_EQ(std::stoi(entries[k].substr(4, 3)), layers[k]);
+    }
+    EXPECT_EQ(TLV::layerListEntry(127, 15), "MGWL127        ");
+}
+
 TEST(TextHelpers, LabelsJoinsAndWords) {
     EXPECT_EQ(LENGTH_S("m{3} "), 2);
     EXPECT_EQ(ISOKET4("LB", "abcdefg   ", "x", "y").substr(0, 14), "LBabcdefg   xy");

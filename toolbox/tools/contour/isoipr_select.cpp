@@ -27,6 +27,7 @@
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_cells.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_text.h"
 
 namespace GEOISOL::PIPE {
 
@@ -204,7 +205,7 @@ bool layers(Call& c, bool& cancelled) {
     const auto& row = ISOLINE_STATE.seriesRow;
     const int32_t count = std::max(c.mainLayers, 1);
     std::vector<std::string> entries;
-    for (int32_t i = 1; i <= count; ++i) entries.push_back(entry("MGWL", i));
+    for (int32_t i = 1; i <= count; ++i) entries.push_back(TLV::layerListEntry(i));
     int32_t first = 0, second = 0;
     if (count == 1) {
         first = second = 1;
@@ -251,7 +252,7 @@ bool layers(Call& c, bool& cancelled) {
             int32_t lo = a + 1, hi = a + fz;
             if (!unattended) {
                 std::vector<std::string> own;
-                for (int32_t m = a + 1; m <= a + fz; ++m) own.push_back(entry("MGWL", m));
+                for (int32_t m = a + 1; m <= a + fz; ++m) own.push_back(TLV::layerListEntry(m));
                 std::string prompt = english ? "MGWL   : Select MGWL for local grid refinement" : "MGWL   : MGWL f\xFCr Lupe";
                 // The layer in 2 places, a layer from 100 on whole.
                 prompt.replace(5, 2, NUMBERFIT::integer(L, 2).text);

@@ -628,6 +628,9 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     // 5. The levels.
     if (!levels(r, status)) return fail();
     if (r.o.contourLines && r.tables.levels.empty()) {
+        ISOLINE_STATE.noLevels = true;
+        CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), ISOLINE_STATE.noLevelLowest,
+                                  ISOLINE_STATE.noLevelHighest);
         status = -1;
         return;
     }

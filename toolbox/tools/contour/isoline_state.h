@@ -64,6 +64,11 @@ struct IsolineState {
     // Grid files written in command-line mode (instead of a message box);
     // the contour map series reads it.
     int32_t writtenFiles = 0;
+    // The last map that had no contour level to draw, and the range of its
+    // field (the same value twice for a field constant everywhere): the
+    // contour map series names it as the reason a row wrote no file.
+    bool noLevels = false;
+    float noLevelLowest = 0.0f, noLevelHighest = 0.0f;
     // The number of stored path-line times of the loaded run (0: the run
     // stored random-walk particles, or none); set by the tool's entry.
     int32_t pathTimeCount = 0;

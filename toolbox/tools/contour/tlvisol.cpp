@@ -1,6 +1,7 @@
 #include "tlvisol.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -236,6 +237,36 @@ bool inPeriod(float time) {
     return t >= TLVISOLDATA.simulationBegin && t <= TLVISOLDATA.simulationEnd;
 }
 
+// A row whose map wrote no file: the map (a difference map with its
+// reference) and, where the map had no contour level, why: its field is
+// one value everywhere (a difference of two equal results is 0), or no
+// level lies in its range.
+void noFileWritten(const MapEntry& e, const std::string& name, bool difference) {
+    const std::string reference = FIXEDTEXT::trimRight(e.referenceName);
+    std::string en = difference ? "the difference map of " + name + " and its reference " + reference
+                                : "the map of " + name;
+    std::string de = difference ? "die Differenzenkarte von " + name + " und der Referenz " + reference
+                                : "die Karte von " + name;
+    en += " wrote no file";
+    de += " schrieb keine Datei";
+    if (ISOLINE_STATE.noLevels) {
+        auto number = [](float v) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%g", static_cast<double>(v));
+            return std::string(t);
+        };
+        const float low = ISOLINE_STATE.noLevelLowest, high = ISOLINE_STATE.noLevelHighest;
+        if (low == high) {
+            en += ": no contour line, the field is " + number(low) + " everywhere";
+            de += ": keine Isolinie, das Feld ist ü" "berall " + number(low);
+        } else {
+            en += ": no contour level lies between " + number(low) + " and " + number(high);
+            de += ": keine Isolinienstufe liegt zwischen " + number(low) + " und " + number(high);
+        }
+    }
+    skippedRow(e.firstRow, en, de);
+}
+
 // The maps of one kind: plain maps (difference false) or difference maps.
 bool maps(bool difference, std::span<double> work1, std::span<double> work2, int32_t n, int32_t& status) {
     for (const MapEntry& e : TLVISOLDATA.entries) {
@@ -275,6 +306,7 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
         m.referenceName = difference ? FIXEDTEXT::fit(e.referenceName, 12) : std::string(12, ' ');
         const int32_t filesBefore = TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles;
         EXTENT.mapFromCutout = false;
+        ISOLINE_STATE.noLevels = false;
         GEOISOLSERIES(m, work1, work2, n, status);
         if (status > 0) return false;
         ++TLV::SAVES.seriesMaps;
@@ -284,8 +316,7 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
             ++TLVISOLDATA.mapsSaved;
             if (EXTENT.mapFromCutout) ++TLVISOLDATA.mapsInCutout;
         } else {
-            skippedRow(e.firstRow, "the map of " + name + " wrote no file",
-                       "die Karte von " + name + " schrieb keine Datei");
+            noFileWritten(e, name, difference);
         }
     }
     return true;

@@ -88,19 +88,36 @@ std::string listDate(const std::string& d) {
     return s.substr(6, 2) + "." + s.substr(4, 2) + "." + s.substr(0, 4);
 }
 
-// The failing row: its text on the console, its number and text in the
-// message.
+// The failing row: its number and its fields in the message, once.
 namespace {
 
-// The row's text on the console and the message of the row (and of its
-// column when one is named) with the row's number and text.
+// The row as a message shows it: the values of its fields in the list's
+// order, each without its padding, two blanks apart (a blank field shows
+// nothing), so that no two fields run into one another as in the record.
+std::string shownRow(const SheetList& list, size_t record) {
+    std::vector<SheetList::Field> fields;
+    for (const auto& [name, f] : list.fields)
+        if (f.width > 0) fields.push_back(f);
+    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+    const std::string& r = list.records[record];
+    std::string shown;
+    for (const SheetList::Field& f : fields) {
+        const size_t at = static_cast<size_t>(std::max(f.position - 1, 0));
+        if (at >= r.size()) break;
+        const std::string value = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(r.substr(at, static_cast<size_t>(f.width))));
+        if (value.empty()) continue;
+        shown += (shown.empty() ? "" : "  ") + value;
+    }
+    return shown;
+}
+
+// The message of the row (and of its column when one is named) with the
+// row's number and fields.
 void reportRow(const SheetList& list, size_t record, std::string_view column, int32_t& status) {
-    const std::string row = FIXEDTEXT::trimRight(list.records[record]);
-    CONSOLE::writeLine(" " + row);
     CatValues v;
     v.i(static_cast<int32_t>(record + 1));
     if (!column.empty()) v.a(FIXEDTEXT::fit(column, 10), 10);
-    v.a(FIXEDTEXT::fit(row, 64), 64);
+    v.a(FIXEDTEXT::fit(shownRow(list, record), 64), 64);
     CATMESS("TLVTOOLS", column.empty() ? 400 : 410, v, status);
 }
 
@@ -121,7 +138,7 @@ void seriesMissing(const SheetList& list, size_t record) {
     ++g_missingRows;
     CatValues v;
     v.i(static_cast<int32_t>(record + 1));
-    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(list.records[record]), 64), 64);
+    v.a(FIXEDTEXT::fit(shownRow(list, record), 64), 64);
     int32_t information = 0;  // the other rows go on
     CATMESS("TLVTOOLS", 415, v, information);
 }

@@ -26,6 +26,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_text.h"
 
 namespace TLV {
 
@@ -61,13 +62,7 @@ bool chooseLayers(int32_t nl, std::string_view title, LayerRange& remembered, in
         return true;
     }
     std::vector<std::string> items;
-    char text[16];
-    for (int32_t k = 1; k <= nl; ++k) {
-        // At least one blank between the word and the layer: "MGWL  1",
-        // "MGWL 100".
-        std::snprintf(text, sizeof text, "MGWL %2d", k);
-        items.push_back(FIXEDTEXT::fit(text, 10));
-    }
+    for (int32_t k = 1; k <= nl; ++k) items.push_back(layerListEntry(k));
     std::string caption(title);
     if (caption.size() > 32) caption.resize(32);
     int32_t second = 0;

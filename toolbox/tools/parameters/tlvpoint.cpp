@@ -111,11 +111,22 @@ bool walkStart(const WALKLAYOUT::Walk& w, int32_t particle, int32_t& f, bool& th
     return three || layer != 0 || magnifier < 0;
 }
 
-// The last step at which the particle has a position (0: none).
-int32_t lastPosition(const WALKLAYOUT::Walk& w, int32_t particle, int32_t steps) {
-    for (int32_t j = steps; j >= 1; --j)
-        if (w.positioned(particle, j)) return j;
-    return 0;
+// The mark of the particle's last step: the first mark that holds it where
+// it ends (its arrival, as the marks resolve it), not the last mark of the
+// file, at which a particle that arrived long before still rests there;
+// the mark it starts from when it never moves.
+int32_t lastMove(const WALKLAYOUT::Walk& w, int32_t particle, int32_t from, int32_t steps) {
+    int32_t last = from, before = from;
+    for (int32_t j = from + 1; j <= steps; ++j) {
+        if (!w.positioned(particle, j)) continue;
+        for (int32_t c = 2; c <= std::min(w.nv, 4); ++c)
+            if (w.value(c, particle, j) != w.value(c, particle, before)) {
+                last = j;
+                break;
+            }
+        before = j;
+    }
+    return last;
 }
 
 // Ends the points table of the text table's stem: put in place as one set
@@ -222,7 +233,7 @@ bool writeSegments(const WALKLAYOUT::Walk& walk, const WalkOutput& out, SHPHandl
         int32_t f = 0, layer = 0, magnifier = 0;
         bool three = false;
         if (!walkStart(walk, p, f, three, layer, magnifier)) continue;
-        const int32_t last = lastPosition(walk, p, walk.ns);
+        const int32_t last = lastMove(walk, p, f, walk.ns);
         int32_t start = stamp(walk.timeAt(p, f));
         const double T0 = roundHalfAway(walk.timeAt(p, f) / F);
         double s = 0.0;
@@ -360,7 +371,7 @@ void TLVWALK(const WALKLAYOUT::Walk& walk, const WalkOutput& out, int32_t& statu
         int32_t f = 0, layer = 0, magnifier = 0;
         bool three = false;
         if (!walkStart(walk, p, f, three, layer, magnifier)) continue;
-        const int32_t last = lastPosition(walk, p, NT);
+        const int32_t last = lastMove(walk, p, f, NT);
         double s = 0.0;
         double lx = walk.value(2, p, f), ly = walk.value(3, p, f), lz = three ? walk.value(4, p, f) : 0.0;
         for (int32_t j = f; j <= NT; ++j) {

@@ -26,6 +26,7 @@
 #include "toolbox/graphics/tlv_isoblnsp.h"
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_text.h"
 
 namespace SAVEDMAPS {
 
@@ -39,9 +40,7 @@ bool english() {
 
 // "MGWL" and the position right-aligned in three characters, 10 wide.
 std::string layerEntry(int32_t p) {
-    char t[16];
-    std::snprintf(t, sizeof t, "MGWL%3d", std::clamp(p, 0, 999));
-    return FIXEDTEXT::fit(t, 10);
+    return TLV::layerListEntry(p);
 }
 
 // The position of a chosen entry (4X, I3); 0 when it does not read.

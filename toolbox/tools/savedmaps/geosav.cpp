@@ -35,6 +35,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_text.h"
 
 namespace SAVEDMAPS {
 
@@ -213,11 +214,7 @@ bool chooseLayers(LayerFlags& flags, int32_t& first) {
         b = second > 0 ? std::max(k, second) : k;
         return true;
     };
-    auto item = [](int32_t layer) {
-        char t[16];
-        std::snprintf(t, sizeof t, "MGWL%3d", std::clamp(layer, 0, 999));
-        return FIXEDTEXT::fit(t, 10);
-    };
+    auto item = [](int32_t layer) { return TLV::layerListEntry(layer); };
     for (;;) {
         int32_t a = 1, b = 1;
         if (ask) {

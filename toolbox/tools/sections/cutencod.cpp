@@ -107,6 +107,7 @@ bool writeTable(const std::string& file, bool classes, std::span<const Encoding>
     for (size_t k = 0; k < std::min(table.size(), wanted.size()); ++k)
         if (wanted[k]) out << row(static_cast<int32_t>(k) + 1, table[k]) << "\n";
     out << kRule << "\n";
+    TLV::makeFolder(SAFEFILE::folderOf(file));  // the project's isoline folder where it has none
     return SAFEFILE::writeFile(file, out.str());
 }
 

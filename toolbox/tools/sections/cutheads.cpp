@@ -14,6 +14,7 @@
 #include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
+#include "toolbox/base/tlv_text.h"
 
 namespace SECTIONS {
 
@@ -34,9 +35,7 @@ bool english() {
 }
 
 std::string entry(int32_t layer) {
-    char t[32];
-    std::snprintf(t, sizeof t, "MGWL%3d", layer);
-    return FIXEDTEXT::fit(t, 15);
+    return TLV::layerListEntry(layer, 15);
 }
 
 // Writes a line in pieces of at most kLinePoints points, each piece

@@ -755,6 +755,23 @@ TEST_F(ExampleSeries, ADifferenceMapIsTheDifferenceOfTheTwoHeadArrays) {
     EXPECT_TRUE(written) << "the difference map's line layer";
 }
 
+// A difference map of a result against itself (the heads of 1 July 2020
+// minus the same heads: 0 in every cell) has no contour line and writes no
+// file: the closing box names its row, the map and its reference, and the
+// reason, the field 0 everywhere; the other row's map (the difference of
+// July and January, which varies) is saved.
+TEST_F(ExampleSeries, AZeroDifferenceMapNamesItsReferenceAndWhyItWroteNoFile) {
+    writeMapList(table(), {{"20200701", 1, "20200701", "", ""}, {"20200701", 1, "20200101", "", ""}});
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_TRUE(boxShown("1 isoline map saved")) << shown();
+    EXPECT_TRUE(boxShown("Row 1: the difference map of h_202007.01 and its reference h_202007.01 wrote no file: "
+                         "no contour line, the field is 0 everywhere"))
+        << shown();
+    EXPECT_FALSE(boxShown("Row 2:")) << shown();
+}
+
 // Only results inside the simulated period, when the user asks for that:
 // the run's highest heads (hmax, a result named by the row instead of a
 // date, whose time is 0, long before the run's period, which begins on 1

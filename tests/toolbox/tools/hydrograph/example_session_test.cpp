@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <utility>
 #include <string>
 #include <vector>
@@ -216,6 +217,15 @@ class DedadurExample : public LauncherFixture {
         DBFClose(t);
         return ranges;
     }
+    // The balances, the last area (over all), no further balances, leave
+    // the kinds.
+    void balanceOverAllAlone(const std::string& header, int32_t areas) {
+        CHOOSE(1082, kindsOfRun(header).balances);
+        select(1165, areas);
+        ok();
+        cancel();
+        cancel();
+    }
     // The filter wells, "h and Q", the range of the last two (found by the
     // mask "brn*" of the run's wells), then back to the kinds.
     void pickWells(const Kinds& kinds) {
@@ -348,6 +358,67 @@ TEST_F(DedadurExample, TheBalanceOverAllIsTheEnginesGraphOfTheRun) {
     }
 }
 
+
+// A project without the balance graphs' folder (one written as the first
+// model's page says; the run's own ganglinb/ removed here): the balance over
+// all is saved at the name the box proposes, as a line file and as a
+// graphic file, into ganglinb/ made by the save. The line file, read back by
+// the independent reader, holds the model's volume |V| / 10^6 of
+// gangline.bil at every output time.
+TEST_F(DedadurExample, TheBalanceGraphIsSavedWhereTheProjectHasNoBalanceFolder) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t areas = wordAt(header, 24), T = wordAt(header, 12);
+    ASSERT_GE(areas, 1);
+    for (const fs::path& f : {project_ / "ganglinb", project_ / "result" / "ganglinb"}) fs::remove_all(f);
+    // The box accepts its proposal, first as a line file, then as a graphic
+    // file; then it is cancelled.
+    static std::vector<std::string> written;
+    written.clear();
+    TLV::graphicsServices().saveFile = [](std::string& folder, std::string& name, std::span<const std::string>,
+                                          std::string& full, int32_t& result) {
+        timegraphs::proposed().push_back({folder, name});
+        result = 1;
+        if (written.size() >= 2) return;
+        std::string stem = FIXEDTEXT::trimRight(name);
+        if (const size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+        full = FIXEDTEXT::trimRight(folder) + stem + (written.empty() ? ".lin" : ".tlv");
+        written.push_back(full);
+        result = 0;
+    };
+    int32_t status = 0;
+    results(header);
+    balanceOverAllAlone(header, areas);
+    HYDROGRAPH::DEDADUR(status);
+    ASSERT_EQ(written.size(), 2u) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(window().scriptDone());
+    ASSERT_FALSE(timegraphs::proposed().empty());
+    EXPECT_EQ(fs::path(FIXEDTEXT::trimRight(timegraphs::proposed().front().folder)).parent_path().filename(),
+              "ganglinb");
+    for (const std::string& f : written) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(fs::exists(f));
+        EXPECT_GT(fs::file_size(f), 0u);
+        EXPECT_EQ(fs::path(f).parent_path().filename(), "ganglinb");
+    }
+    const LineFile f = readLineFile(written[0]);
+    const LineElement* volume = nullptr;
+    for (const auto& e : f.elements)
+        if (e.kind == 0 && e.pen == 4 && volume == nullptr) volume = &e;
+    ASSERT_NE(volume, nullptr);
+    ASSERT_EQ(volume->y.size(), static_cast<size_t>(T));
+    const std::string bil = wholerun::readFile(project_ / "save" / "gangline.bil");
+    const size_t record = 6 * static_cast<size_t>(areas) * 8;
+    ASSERT_EQ(bil.size(), record * static_cast<size_t>(T));
+    for (int32_t t = 1; t <= T; ++t) {
+        double v = 0.0;
+        std::memcpy(&v, bil.data() + record * static_cast<size_t>(t - 1) + 6 * 8 * static_cast<size_t>(areas - 1), 8);
+        const double expected = std::fabs(v) / 1.0e6;
+        if (t == 1 && expected == 0.0) continue;  // a first volume of 0 takes the second's height
+        EXPECT_NEAR(volume->y[static_cast<size_t>(t - 1)], expected, 1e-6 * std::max(1.0, expected)) << t;
+    }
+}
 
 // Cancel in the first question, "Hydrographs from", is no end of the tool:
 // like "Results" it loads the saved run's hydrographs, asks their units

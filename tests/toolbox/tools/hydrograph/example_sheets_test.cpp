@@ -411,11 +411,23 @@ TEST_F(TlvgangpExample, AFailingRowIsNamed) {
     // The batch's progress window, in sight when the row's message came,
     // is out of sight after it.
     MovingStopwatch stopwatch;
-    EXPECT_GT(run(list, ".lin"), 0);
+    std::string console;
+    {
+        ConsoleCapture capture;
+        EXPECT_GT(run(list, ".lin"), 0);
+        console = capture.output();
+    }
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(rows.size()));
     EXPECT_TRUE(boxShown(std::string("Row ") + number + " of the sheet list cannot be read:")) << testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxShown("1x110")) << "the row's text";
+    // The row's fields apart (the name, the magnifier 1, the damaged column
+    // IS "x110", the row JZ 12, ...), not its record with the fields run
+    // together ("1x110"), and not echoed on the console beside the message.
+    EXPECT_TRUE(boxShown("read:   brn  1  x110  12  ")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(boxShown("1x110")) << testing::PrintToString(boxTexts());
+    EXPECT_EQ(console.find("1x110"), std::string::npos) << console;
+    const size_t first = console.find("x110");
+    EXPECT_TRUE(first == std::string::npos || console.find("x110", first + 1) == std::string::npos) << console;
     expectProgressGoneAfter(screen(), " of the sheet list cannot be read:");
 }
 

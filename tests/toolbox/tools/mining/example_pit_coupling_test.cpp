@@ -326,6 +326,38 @@ TEST_F(ExamplePitCoupling, WithoutPointsEveryElementIsDroppedAndTheTablesAreEmpt
     DBFClose(h);
 }
 
+// The heads file of the coupling: the selector lists the files of save/
+// whose names begin with h in ascending order, and its name field holds
+// the first of them, which in the example is the start heads h0202001.01
+// that the transport keeps ('0' sorts before '_'), not the heads of a time:
+// the page's step chooses h_202007.01 in the list.
+TEST_F(ExamplePitCoupling, TheSelectorListsTheHeadsFilesInOrderTheFirstInItsNameField) {
+    std::vector<std::string> expected;
+    for (const auto& e : fs::directory_iterator(project_ / "save")) {
+        const std::string n = e.path().filename().string();
+        if (n.starts_with("h") && e.is_regular_file() && fs::file_size(e.path()) > 0) expected.push_back(n);
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(expected.front(), "h0202001.01");
+    ASSERT_NE(std::find(expected.begin(), expected.end(), "h_202007.01"), expected.end());
+    std::vector<std::string> listed;
+    std::string proposed;
+    look([&] {
+        listed = window().openNow->items(1053);
+        proposed = window().openNow->text(1052);
+    });
+    cancel();
+    const Bed b = pitBed();
+    int32_t status = 0;
+    TLV::measuredServices().createCoupling("example", "pit", b.x, b.y, b.z, static_cast<int32_t>(b.x.size()), b.tri,
+                                           static_cast<int32_t>(b.tri.size() / 3), status);
+    EXPECT_EQ(status, -1);
+    for (std::string& n : listed) n = FIXEDTEXT::trimRight(n);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(FIXEDTEXT::trimRight(proposed), "h0202001.01");
+}
+
 TEST_F(ExamplePitCoupling, CancellingTheSelectionOrTheDialogWritesNothing) {
     const Bed b = pitBed();
     cancel();

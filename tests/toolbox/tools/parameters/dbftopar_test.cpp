@@ -417,14 +417,15 @@ TEST_F(Dbftopar, KeyFieldsOfEveryWidthAddressTheirCells) {
 // are chosen: counted with the records outside; a record of a layer the
 // table has but not chosen is passed over silently. Layer 1 alone chosen:
 // cell (1, 1, 1) takes k111 (record 1), cell (2, 1, 2) keeps "old". The
-// layer list shows every layer's number apart from the word, "MGWL 100".
+// layer list shows every layer as the other tools' layer lists do, "MGWL"
+// and the number right-aligned in three places: "MGWL  1", "MGWL100".
 TEST_F(Dbftopar, ARecordOfALayerTheTableHasNotIsCountedOutsideWhateverLayersAreChosen) {
     struct Case {
         int layers;
         const char* beyond;
         const char* lastItem;
     };
-    const Case cases[] = {{2, "3", "MGWL  2   "}, {101, "102", "MGWL 101  "}};
+    const Case cases[] = {{2, "3", "MGWL  2   "}, {101, "102", "MGWL101   "}};
     std::vector<dbtest::Field> parameter = kParameter, source = kSource;
     parameter[3].width = 3;
     source[3].width = 3;
@@ -465,7 +466,8 @@ TEST_F(Dbftopar, ARecordOfALayerTheTableHasNotIsCountedOutsideWhateverLayersAreC
         EXPECT_EQ(items.front(), "MGWL  1   ");
         EXPECT_EQ(items.back(), c.lastItem);
         if (c.layers > 99) {
-            EXPECT_EQ(items[99], "MGWL 100  ");
+            EXPECT_EQ(items[98], "MGWL 99   ");
+            EXPECT_EQ(items[99], "MGWL100   ");
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <shapefil.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/register/arrays.h"
@@ -466,6 +467,52 @@ TEST_F(Tlvwalk, AParticleThatNeverMovesListsItsStartAlone) {
     ASSERT_EQ(DBFGetRecordCount(dbf), 4);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(DBFReadIntegerAttribute(dbf, k, DBFGetFieldIndex(dbf, "PNUMBER")), 2);
     EXPECT_NEAR(DBFReadDoubleAttribute(dbf, 3, DBFGetFieldIndex(dbf, "S")), 8.0, 5e-4);
+    DBFClose(dbf);
+}
+
+// A particle that arrives at the model's edge between two marks and rests
+// there to the file's last mark: 1.25 m a day from x = 394.95 (x = 394.95 +
+// 1.25 t), at 399.95 at day 4 and, 0.05 m on, at the edge x = 400 at
+// 4 + 0.05 / 1.25 = 4.04 d, held there at the marks of days 5 to 10. Its last
+// row, the last step of 0.05 m kept, is at day 5, the first mark that holds
+// it at the edge (its arrival as the marks resolve it), with the path
+// length 5.05 m, not at the last mark (day 10); so is the end of its last
+// segment in the shapefile (T 5 days, DELTAS 0.05, S 5.05). A particle
+// beside it, 2 m a day to the last mark, keeps its last row there.
+TEST_F(Tlvwalk, TheLastStepEndsAtTheArrivalNotAtTheLastMark) {
+    std::vector<Position> arriving, moving;
+    for (int j = 0; j <= 10; ++j) {
+        times_.push_back(86400.0 * j);
+        arriving.push_back({1, std::min(394.95 + 1.25 * j, 400.0), 5.0, -1e38});
+        moving.push_back({1, 10.0 + 2.0 * j, 20.0, -1e38});
+    }
+    int32_t status = -1;
+    TLVWALK(timedWalk(valuesOf({arriving, moving}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const auto text = lines(out_.text);
+    ASSERT_EQ(text.size(), size_t{1 + 6 + 11});
+    EXPECT_EQ(text[5], "      1      4.00000     399.950       5.000       5.000      1");
+    EXPECT_EQ(text[6], "      1      5.00000     400.000       5.000       5.050      1");
+    EXPECT_EQ(text[17], "      2     10.00000      30.000      20.000      20.000      1");
+    const auto rows = tooltables::readWithShapelib(folder_ / "save" / "wascii.dbf");
+    ASSERT_EQ(rows.size(), size_t{17});
+    EXPECT_EQ(rows[5].at("zeit"), "5.0000");
+    EXPECT_EQ(rows[5].at("x"), "400.000");
+    EXPECT_EQ(rows[5].at("s"), "5.050");
+
+    out_.shapefile = true;
+    TLVWALK(timedWalk(valuesOf({arriving, moving}), 4, 2), out_, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    const std::string base = (folder_ / "save" / "wascii").string();
+    DBFHandle dbf = DBFOpen(base.c_str(), "rb");
+    ASSERT_NE(dbf, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(dbf), 5 + 10);
+    const int last = 4;  // particle 1's fifth segment
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, last, DBFGetFieldIndex(dbf, "PNUMBER")), 1);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, last, DBFGetFieldIndex(dbf, "T")), 5);
+    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, last, DBFGetFieldIndex(dbf, "DELTAS")), 0.05, 5e-4);
+    EXPECT_NEAR(DBFReadDoubleAttribute(dbf, last, DBFGetFieldIndex(dbf, "S")), 5.05, 5e-4);
+    EXPECT_EQ(DBFReadIntegerAttribute(dbf, 14, DBFGetFieldIndex(dbf, "T")), 10);
     DBFClose(dbf);
 }
 

@@ -240,9 +240,18 @@ TEST_F(Encodings, TheLimits) {
     layerEncodings(iso_, "proj2", 128, grid, 1, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(shown("at most 127 layers"));
-    // No isoline folder: the file cannot be written.
+    // No isoline folder (a project written as the first model's page
+    // says): the folder is made and the file written with its defaults.
+    status = -1;
+    const std::string none = folder_->path().string() + "/none/";
+    layerEncodings(none, "proj1", 2, grid, 1, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(text(none + "proj1.mg"), defaultLayerFile(2));
+    // A folder that cannot be made (a file of its name in the way): the
+    // file cannot be written, which is said.
+    write(folder_->path().string() + "/blocked", {"a file"});
     status = 0;
-    layerEncodings(folder_->path().string() + "/none/", "proj1", 2, grid, 1, status);
+    layerEncodings(folder_->path().string() + "/blocked/", "proj1", 2, grid, 1, status);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(shown("I/O-error during write"));
 }
