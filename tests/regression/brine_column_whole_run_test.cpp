@@ -26,6 +26,7 @@
 // does the unrefined section's cell at its elevation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -48,19 +49,22 @@ constexpr double kVelocityBound = 4e-5;                 // m/d, the rounding's (
 constexpr double kConcentrationBound = 1e-4;            // kg/m3
 
 // The section, its layers 9 to 12 of columns 8 to 12 divided kteil times
-// (none where kteil is 1).
-Model section(int kteil) {
+// (none where kteil is 1); with a layer thickness of less than 1 m the
+// layers of that thickness from 20 m down, the heads 95 m at the start
+// (which the first step settles), in steps of dt.
+Model section(int kteil, double thickness = 1.0, double dt = 0.02) {
     Model m;
     m.name = "brin";
     m.columns = kColumns;
     m.rows = 1;
-    m.layers = kLayers;
+    m.layers = static_cast<int>(std::lround(kLayers / thickness));
     m.width = 1.0;
-    m.cell = [](int, int, int mg) {
-        const double bottom = kLayers - mg;
-        return wholerun::aquifer(bottom, 1.0, "1.00", -4, bottom < kInterface ? kBrineHead : kFreshHead);
+    m.cell = [thickness](int, int, int mg) {
+        const double bottom = kLayers - mg * thickness;
+        const double head = thickness < 1.0 ? 95.0 : bottom < kInterface ? kBrineHead : kFreshHead;
+        return wholerun::aquifer(bottom, thickness, "1.00", -4, head);
     };
-    m.control = wholerun::unitRun("day", 0.0, 5.0, 0.02);
+    m.control = wholerun::unitRun("day", 0.0, 5.0, dt);
     m.control.push_back({"#migrat", "", "", "", "1"});
     m.control.push_back({"#disper", "", "", "", "", "0.01"});
     m.control.push_back({"#epsm", "", "", "", "", "1", "-9"});
@@ -70,8 +74,8 @@ Model section(int kteil) {
                          {"I2", std::to_string(kColumns)},
                          {"J1", "1"},
                          {"J2", "1"},
-                         {"K1", "11"},
-                         {"K2", std::to_string(kLayers)},
+                         {"K1", std::to_string(m.layers / 2 + 1)},
+                         {"K2", std::to_string(m.layers)},
                          {"W", "100.0000"},
                          {"WEXP", "0"}}}};
     // A well of no rate in the corner cell: a boundary that takes nothing.
@@ -130,6 +134,30 @@ TEST(BrineColumn, AStratifiedSectionAtRestStaysAtRestUnderAMagnifierThatDividesT
                     }
                 }
             }
+        }
+    }
+}
+
+// The section of layers of 0.5 m, started at heads of 95 m, in steps
+// either side of the limit of the density's coupling to the flow: in steps
+// of 0.04 d it settles and stays at rest (its velocities below 0.01 m/d,
+// the fresh water beside the interface below 5 kg/m3 after 5 days), in
+// steps of 0.1 d a swing from cell to cell grows (above 0.1 m/d).
+TEST(BrineColumn, ThinLayersStayAtRestOnlyInStepsBelowTheCouplingsLimit) {
+    for (const double dt : {0.04, 0.1}) {
+        SCOPED_TRACE("steps of " + std::to_string(dt) + " d");
+        const ModelRun run = wholerun::runModel(section(1, 0.5, dt), "brine_steps");
+        ASSERT_EQ(run.status, 0) << run.report();
+        double fastest = 0.0, fresh = 0.0;
+        for (const Record& r : run.results("5", "res0")) {
+            fastest = std::max({fastest, std::fabs(ModelRun::number(r, "VX")), std::fabs(ModelRun::number(r, "VZ"))});
+            if (ModelRun::number(r, "ZU") >= kInterface) fresh = std::max(fresh, ModelRun::number(r, "RH1"));
+        }
+        if (dt < 0.05) {
+            EXPECT_LT(fastest, 0.01);
+            EXPECT_LT(fresh, 5.0);
+        } else {
+            EXPECT_GT(fastest, 0.1);
         }
     }
 }
