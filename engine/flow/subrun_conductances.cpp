@@ -515,9 +515,31 @@ void SOVTKL(std::span<const float> leak, std::span<const int32_t> indst, std::sp
     }
 }
 
+namespace {
+
+// The pressure head at the centre of the saturated part of a volume whose
+// water stands a above its bottom in a thickness T: a - T / 2 where it is
+// full, a / 2 where its water table lies in it.
+double centrePressureHead(double a, double T) {
+    return a - (T > 0.0 && T < a ? T : a) / 2.0;
+}
+
+}  // namespace
+
+// Darcy's law between the centres of two volumes, each head that of its own
+// water (p = rho g (h - z) at the centre z): C ((pi - pj) / (rho g) + zi - zj)
+// with the mean density rho of the two is C (hi - hj) plus C times this
+// drive, (ri - rj) (psi + psj) / (ri + rj) with psi, psj the pressure heads
+// at the centres. Water at rest in layers of density is so at rest between
+// any two volumes, whatever their thicknesses and elevations.
+double densityDrive(double ri, double rj, double ai, double Ti, double aj, double Tj) {
+    return (ri - rj) * (centrePressureHead(ai, Ti) + centrePressureHead(aj, Tj)) / (ri + rj);
+}
+
 void SOVRHO(std::span<const int32_t> connections, std::span<const double> conductance,
             std::span<const float> density, std::span<const double> density8, std::span<const double> head,
-            std::span<const float> bottom, std::span<float> flow, int32_t& status) {
+            std::span<const float> bottom, std::span<const float> thickness, std::span<float> flow,
+            int32_t& status) {
     status = 0;
     int32_t countStatus = 0;
     const FlowCounts c = flowCounts(countStatus);
@@ -533,7 +555,8 @@ void SOVRHO(std::span<const int32_t> connections, std::span<const double> conduc
         if (!(ai > 0.0 && aj > 0.0)) continue;
         const double ri = density8.empty() ? density[i] : density8[i];
         const double rj = density8.empty() ? density[j] : density8[j];
-        if (std::fabs(ri - rj) > 0.001) flow[kk] = static_cast<float>((ri - rj) * C * (ai + aj) / (ri + rj));
+        if (std::fabs(ri - rj) > 0.001)
+            flow[kk] = static_cast<float>(C * densityDrive(ri, rj, ai, thickness[i], aj, thickness[j]));
     }
 }
 
@@ -549,9 +572,10 @@ void runDensityFlows(int32_t& status) {
         auto rho = rho8.empty() ? bind.view<const float>(ARR::pavrho) : std::span<const float>{};
         auto head = bind.view<const double>(ARR::solh);
         auto bottom = bind.view<const float>(ARR::divz);
+        auto thickness = bind.view<const float>(ARR::divdz);
         auto flow = bind.view<float>(ARR::sovrho);
         if (!holdsFlowCounts(bind)) return false;
-        SOVRHO(solind, solad, rho, rho8, head, bottom, flow, status);
+        SOVRHO(solind, solad, rho, rho8, head, bottom, thickness, flow, status);
         return true;
     });
 }

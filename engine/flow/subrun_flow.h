@@ -176,11 +176,19 @@ void SOVTKL(std::span<const float> leak, std::span<const int32_t> indst, std::sp
             std::span<const float> area, std::span<const float> ne, std::span<float> flow, double dt,
             int32_t& status);
 
+// The flow that the densities ri, rj of two volumes drive between their
+// centres beside the difference of their heads, per unit of conductance:
+// (ri - rj) (psi + psj) / (ri + rj), psi the pressure head at the centre of
+// the saturated part of volume i (water a above its bottom, thickness T).
+double densityDrive(double ri, double rj, double ai, double Ti, double aj, double Tj);
 // Density-driven flow of every grid connection from its first to its second
-// node ("sovrho"); density8 ("trarho8") may be empty.
+// node ("sovrho") over the elevations of the centres of the two volumes'
+// saturated parts (bottom and thickness "divz", "divdz"); density8
+// ("trarho8") may be empty.
 void SOVRHO(std::span<const int32_t> connections, std::span<const double> conductance,
             std::span<const float> density, std::span<const double> density8, std::span<const double> head,
-            std::span<const float> bottom, std::span<float> flow, int32_t& status);
+            std::span<const float> bottom, std::span<const float> thickness, std::span<float> flow,
+            int32_t& status);
 // The density step in its block "sovrho" (when "sovrho" exists and m >= 1).
 void runDensityFlows(int32_t& status);
 

@@ -331,6 +331,7 @@ bool velocities(const StepCounts& c, int32_t& status) {
         auto ns = bind.view<const float>(ARR::pavns);
         auto head = bind.view<const double>(ARR::solh);
         auto z = bind.view<const float>(ARR::divz);
+        auto thickness = bind.view<const float>(ARR::divdz);
         auto fault = bind.view<const float>(ARR::pavsto);
         auto density = bind.optional<const float>(exists(ARR::trarho) ? ARR::trarho : ARR::pavrho);
         auto records = bind.view<const int32_t>(ARR::divindst);
@@ -345,6 +346,7 @@ bool velocities(const StepCounts& c, int32_t& status) {
                 .ns = ns,
                 .head = head,
                 .z = z,
+                .thickness = thickness,
                 .fault = fault,
                 .density = density,
                 .divindst = records,

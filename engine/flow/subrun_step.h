@@ -368,8 +368,8 @@ void SOVVERD(const CompactionArrays& arrays, int32_t& status);
 // ===========================================================================
 
 // The arrays of SOVVXY below: conductivities, non-Darcy factors, porosities,
-// heads, bottoms, faults, densities, the neighbour lists, and the velocities
-// and their counts written.
+// heads, bottoms, thicknesses, faults, densities, the neighbour lists, and
+// the velocities and their counts written.
 struct VelocityArrays {
     std::span<const float> kf;
     std::span<const float> kfed;
@@ -377,6 +377,7 @@ struct VelocityArrays {
     std::span<const float> ns;
     std::span<const double> head;
     std::span<const float> z;
+    std::span<const float> thickness;
     std::span<const float> fault;
     std::span<const float> density;
     std::span<const int32_t> divindst;

@@ -41,8 +41,8 @@ void addTerm(std::span<float> v, std::span<float> c, size_t i, size_t j, float u
 }  // namespace
 
 void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
-    const auto& [kf, kfed, ne, ns, head, z, fault, density, divindst, divindex, vx, vy, xCount, yCount, floor,
-                 dryHeight] =
+    const auto& [kf, kfed, ne, ns, head, z, thickness, fault, density, divindst, divindex, vx, vy, xCount, yCount,
+                 floor, dryHeight] =
         arrays;
     status = 0;
     const size_t nv = vx.size();
@@ -61,7 +61,7 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
     // count n, widths w, components v and counts c; only the volumes of
     // [low, high] (0-based) take their terms.
     auto group = [&, &density = density, &divindex = divindex, &fault = fault, &head = head, &kf = kf,
-                  &kfed = kfed, &ne = ne, &ns = ns, &z = z](size_t i, int32_t s, int32_t n, size_t C,
+                  &kfed = kfed, &ne = ne, &ns = ns, &z = z, &thickness = thickness](size_t i, int32_t s, int32_t n, size_t C,
                                                             const std::vector<float>& w, std::span<float> v,
                                                             std::span<float> c, size_t low, size_t high) {
         const bool ownI = i >= low && i <= high;
@@ -98,9 +98,10 @@ void SOVVXY(const VelocityArrays& arrays, int32_t& status) {
             float u = static_cast<float>((head[i] - head[j]) * L);
             if (densities && wet(j)) {
                 const double ri = density[i], rj = density[j];
-                u = static_cast<float>(L * ((ri + rj) * (head[i] - head[j]) +
-                                            (ri - rj) * ((head[i] - z[i]) + (head[j] - z[j]))) /
-                                       2000.0);
+                const double Ti = i < thickness.size() ? thickness[i] : 0.0;
+                const double Tj = j < thickness.size() ? thickness[j] : 0.0;
+                const double drive = densityDrive(ri, rj, head[i] - z[i], Ti, head[j] - z[j], Tj);
+                u = static_cast<float>(L * (ri + rj) * (head[i] - head[j] + drive) / 2000.0);
             }
             addTerm(v, c, i, j, u, ownI, ownJ);
         }

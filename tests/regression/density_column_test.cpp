@@ -42,6 +42,7 @@ const std::string kCase = DENSITY_COLUMN_CASE;
 
 constexpr int kCells = 40;
 constexpr double kWidth = 5.0, kThickness = 10.0, kKf = 5e-4;
+constexpr double kCentre = kThickness / 2.0;  // m, the cells' centres (bottom 0 m)
 constexpr double kRecharge = 1e-8;  // m/s on every cell
 constexpr double kBrine = 5.0;      // kg/m3 of the western fixed head
 constexpr double kDay = 86400.0;
@@ -176,23 +177,27 @@ TEST(DensityColumnReference, TheResultTablesByHand) {
         // over the width and the cells' distance (conductance C) times the
         // difference of the heads, plus the flow the density drives,
         // (r1 - r2) C (h1 + h2 - 2 z) / (r1 + r2) with the densities r of
-        // 1000 kg/m3 plus the concentrations (bottom z = 0); the inflow at the
+        // 1000 kg/m3 plus the concentrations and z the elevation of the
+        // cells' centres (5 m: the pressure acts over the layer's
+        // thickness, on average at its middle); the inflow at the
         // west is what the 39 couplings carry on average less the recharge of
         // the cells: T w ((h1 - h40) + density term) / (39 dx) - N w dx 40 / 2.
         const double C = kKf * kThickness * kWidth / kWidth;
         double drive = column.front().h - column.back().h, densityDrive = 0.0;
         for (size_t k = 0; k + 1 < column.size(); ++k) {
             const double r1 = 1000.0 + column[k].c, r2 = 1000.0 + column[k + 1].c;
-            densityDrive += (r1 - r2) * (column[k].h + column[k + 1].h) / (r1 + r2);
+            densityDrive += (r1 - r2) * (column[k].h + column[k + 1].h - 2.0 * kCentre) / (r1 + r2);
         }
         const double rechargeShare = kRecharge * kWidth * kWidth * kCells / 2.0;
         const double constantDensity = C * drive / (kCells - 1) - rechargeShare;
         const double withDensity = C * (drive + densityDrive) / (kCells - 1) - rechargeShare;
         const double inflow = westernInflow(end);
         EXPECT_NEAR(inflow, withDensity, 5e-3 * inflow);
-        // The brine front pushes the water east: about 3 % more than the
-        // same heads carry without it.
-        EXPECT_GT(inflow, 1.02 * constantDensity);
+        // The brine front pushes the water east: beside the heads' drop of
+        // 2 m the 5 kg/m3 of the brine drive 5 / 2005 x 2 x (11 - 5) m,
+        // 0.03 m (the pressure head of some 6 m at the centres), 1.5 % more
+        // than the same heads carry without it.
+        EXPECT_GT(inflow, 1.015 * constantDensity);
     }
 }
 
@@ -256,8 +261,9 @@ TEST(DensityColumnRuns, ATracerChangesNoDensity) {
         // The tracer still comes in with the water of the western fixed head.
         EXPECT_NEAR(tracer[k].sources, westernInflow(tracer[k]) * kBrine * kDay, 2e-4 * tracer[k].sources);
     }
-    // Once the brine fills a third of the column, its density drives 2 % more.
-    EXPECT_GT(westernInflow(density.back()), 1.02 * westernInflow(tracer.back()));
+    // Once the brine fills a third of the column, its density drives 1.5 %
+    // more (above).
+    EXPECT_GT(westernInflow(density.back()), 1.015 * westernInflow(tracer.back()));
 }
 
 // ---------------------------------------------------------------------------

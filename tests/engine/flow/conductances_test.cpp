@@ -6,6 +6,7 @@
 // layers and the density-driven flows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "flow_fixture.h"
@@ -230,7 +231,7 @@ TEST_F(Conductances, NonDarcyFlowReducesTheConductance) {
     expectClose(conductance(a, b), plain / F);
 }
 
-TEST_F(Conductances, DensityFlowsRunFromTheDenserVolume) {
+TEST_F(Conductances, DensityFlowsRunFromTheDenserVolumeOverThePressureHeadsAtTheCentres) {
     define("sovrho", kReal, 4, counts().m);
     define("trarho8", kDouble, 8, counts().ngrid);
     std::vector<double> rho(static_cast<size_t>(counts().ngrid), 1000.0);
@@ -241,11 +242,18 @@ TEST_F(Conductances, DensityFlowsRunFromTheDenserVolume) {
     runDensityFlows(status);
     ASSERT_EQ(status, 0);
     const std::vector<int32_t> pairs = ints("divind");
-    const std::vector<float> flows = reals("sovrho"), z = reals("divz");
+    const std::vector<float> flows = reals("sovrho"), z = reals("divz"), T = reals("divdz");
+    // The pressure heads at the centres of the saturated parts: the water
+    // stands 30 m - z above a volume's bottom, the centre lies half its
+    // thickness (or half its water, where that is less) above it.
+    auto centre = [&](int32_t v) {
+        const double a = 30.0 - z[static_cast<size_t>(v - 1)], t = T[static_cast<size_t>(v - 1)];
+        return a - std::min(a, t) / 2.0;
+    };
     for (size_t k = 0; k < flows.size(); ++k) {
         const int32_t i = pairs[2 * k], j = pairs[2 * k + 1];
         const double C = conductance(i, j);
-        const double wet = (30.0 - z[static_cast<size_t>(i - 1)]) + (30.0 - z[static_cast<size_t>(j - 1)]);
+        const double wet = centre(i) + centre(j);
         const double expected = i == a ? 10.0 * C * wet / 2010.0 : 0.0;
         expectClose(flows[k], expected);
     }

@@ -26,6 +26,7 @@ class ResultsTest : public StepFixture {
                           std::vector<float> density = {}) {
         const size_t n = heads.size();
         std::vector<float> k(n, kf), ne(n, 0.2f), ns(n, 0.05f), z(n, 0.0f);
+        thickness_.assign(n, 5.0f);
         if (fault.empty()) fault.assign(16, 1.0f);
         Velocities v{std::vector<float>(n), std::vector<float>(n)};
         std::vector<float> cx(n), cy(n);
@@ -44,6 +45,7 @@ class ResultsTest : public StepFixture {
                 .ns = ns,
                 .head = heads,
                 .z = z,
+                .thickness = thickness_,
                 .fault = fault,
                 .density = density,
                 .divindst = records_,
@@ -55,6 +57,8 @@ class ResultsTest : public StepFixture {
                status);
         return status;
     }
+    // The volumes' thicknesses: 5 m, below the heads (confined).
+    std::vector<float> thickness_;
 };
 
 TEST_F(ResultsTest, HorizontalVelocityIsTheMeanOverTheCouplingsOfAVolume) {
@@ -91,7 +95,9 @@ TEST_F(ResultsTest, DensitiesAddTheirTermWithoutTracerMode) {
     RUN.control.transport.tracer = 0;
     auto v = horizontal({10.0, 9.0}, 1e-4f, {}, {1000.0f, 1025.0f});
     const double L = 1e-4 / 0.25 / 10.0;
-    const double expected = L * (2025.0 * 1.0 - 25.0 * (10.0 + 9.0)) / 2000.0;
+    // The densities drive over the pressure heads at the centres, 2.5 m
+    // above the bottoms of the 5 m thick volumes.
+    const double expected = L * (2025.0 * 1.0 - 25.0 * ((10.0 - 2.5) + (9.0 - 2.5))) / 2000.0;
     EXPECT_NEAR(v.vx[0], expected, 1e-12);
     RUN.control.transport.tracer = 1;
     v = horizontal({10.0, 9.0}, 1e-4f, {}, {1000.0f, 1025.0f});
