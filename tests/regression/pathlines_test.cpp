@@ -1074,26 +1074,43 @@ TEST_F(PathLineRuns, AlongANoFlowEdgeEveryParticleReachesTheWell) {
 // closed form in x. The steps follow the velocity explicitly over a
 // hundredth of the cell each, behind the exponential motion by about half
 // a step's share: tolerance 1 % of the exit time and 0.05 m.
-TEST_F(PathLineRuns, BesideADryCellAPointMovesWithTheFlowsOfItsOwnCell) {
-    constexpr int kColumns = 20, kRows = 3;
-    constexpr double kWidth = 10.0, kPorosity = 0.19, kK = 1e-4;
-    layer(kColumns, kRows, kWidth, 106.0, [](int) { return kPorosity; }, [](int is, int jz, Cell& c) {
-        if (is == 10 && jz == 2) {
-            c.bottom = 109.0;
-            c.thickness = 1.0;
-        }
-    });
-    std::vector<Node> nodes;
-    for (int jz = 1; jz <= kRows; ++jz) {
-        nodes.push_back({"wst", "", 1, jz, "1", 108.0});
-        nodes.push_back({"ost", "", kColumns, jz, "1", 104.0});
+class BesideADryCell : public PathLineRuns {
+  protected:
+    static constexpr int kColumns = 20, kRows = 3;
+    static constexpr double kWidth = 10.0, kPorosity = 0.19, kK = 1e-4;
+    static Cell dry(Cell c) {
+        c.bottom = 109.0;
+        c.thickness = 1.0;
+        return c;
     }
-    boundaries(nodes);
+    // The model, its start points and the run: the path lines recorded
+    // every 0.05 day up to 30 days.
+    void run(const std::vector<Start>& points, bool magnifier = false) {
+        layer(kColumns, kRows, kWidth, 106.0, [](int) { return kPorosity; }, [](int is, int jz, Cell& c) {
+            if (is == 10 && jz == 2) c = dry(c);
+        });
+        std::vector<Node> nodes;
+        for (int jz = 1; jz <= kRows; ++jz) {
+            nodes.push_back({"wst", "", 1, jz, "1", 108.0});
+            nodes.push_back({"ost", "", kColumns, jz, "1", 104.0});
+        }
+        boundaries(nodes);
+        starts("stro", points);
+        isochrones({"20200131"});
+        std::vector<Row> extra = {{"#q-unit", "", "", "m3/d", "", "", "", ""}};
+        if (magnifier) extra.push_back({"#lupe", "r", "", "", "", "", "", ""});
+        ASSERT_TRUE(runSteady("#pathli", 0.05, extra));
+    }
+    // Whether mark k of point i lies in the dry cell (10, 2).
+    static bool inDryCell(const PathLines& p, int32_t i, int32_t k) {
+        const double x = p.x(i, k) - kX0, y = p.y(i, k) - kY0;
+        return x > 90.0 && x < 100.0 && y > 10.0 && y < 20.0;
+    }
+};
+
+TEST_F(BesideADryCell, APointMovesWithTheFlowsOfItsOwnCell) {
     const std::vector<Start> points = {{kX0 + 85.0, kY0 + 12.0, 1}, {kX0 + 85.0, kY0 + 15.0, 1}};
-    starts("stro", points);
-    // Recorded every 0.05 day up to 30 days.
-    isochrones({"20200131"});
-    ASSERT_TRUE(runSteady("#pathli", 0.05, {{"#q-unit", "", "", "m3/d", "", "", "", ""}}));
+    run(points);
     const PathLines p = saved("202001.02");
     ASSERT_EQ(p.npts, 2);
 
@@ -1122,10 +1139,6 @@ TEST_F(PathLineRuns, BesideADryCellAPointMovesWithTheFlowsOfItsOwnCell) {
     std::printf("cell (9, 2): vW %.4f m/d, vS %.4f m/d, vN %.4f m/d; exit towards row 1 after %.3f d at x %.3f m\n",
                 vW * kDay, vS * kDay, vN * kDay, exit / kDay, xExit);
 
-    auto inDryCell = [&](int32_t i, int32_t k) {
-        const double x = p.x(i, k) - kX0, y = p.y(i, k) - kY0;
-        return x > 90.0 && x < 100.0 && y > 10.0 && y < 20.0;
-    };
     // The point from (85, 12): the first mark beyond the face y 10 m, the
     // crossing interpolated from the mark before.
     int32_t k = 1;
@@ -1139,8 +1152,8 @@ TEST_F(PathLineRuns, BesideADryCellAPointMovesWithTheFlowsOfItsOwnCell) {
     EXPECT_NEAR(crossing, exit, 0.01 * exit) << crossing / kDay << " d against " << exit / kDay << " d";
     EXPECT_NEAR(p.x(1, k - 1) - kX0, xExit, 0.05);
     for (int32_t m = 1; m <= p.marks; ++m) {
-        EXPECT_FALSE(inDryCell(1, m)) << "mark " << m << " at " << p.time(m) / kDay << " d";
-        EXPECT_FALSE(inDryCell(2, m)) << "mark " << m << " at " << p.time(m) / kDay << " d";
+        EXPECT_FALSE(inDryCell(p, 1, m)) << "mark " << m << " at " << p.time(m) / kDay << " d";
+        EXPECT_FALSE(inDryCell(p, 2, m)) << "mark " << m << " at " << p.time(m) / kDay << " d";
     }
     // The dead end: on the closed form in x, at y 15 m, in cell (9, 2).
     for (int32_t m = 1; m <= p.marks; ++m) {
@@ -1149,6 +1162,52 @@ TEST_F(PathLineRuns, BesideADryCellAPointMovesWithTheFlowsOfItsOwnCell) {
         EXPECT_NEAR(p.y(2, m) - kY0, 15.0, 1e-3);
         EXPECT_LT(p.x(2, m) - kX0, 90.0);
     }
+}
+
+// The same under a magnifier that halves columns 8 to 10 of every row
+// (sub-cells of 5 m, those of cell (10, 2) dry): the linear velocities of
+// the sub-cells are another field, but what the page promises holds in it
+// as well. The points from (85, 12) and (82.5, 17.5) turn with the flows
+// into rows 1 and 3 before x 90 m and go on east there; none enters a dry
+// sub-cell; the one from (85, 15), between the flows to either side, stays
+// west of the dry cell.
+TEST_F(BesideADryCell, UnderAMagnifierTheSubCellsTurnThePointsAlike) {
+    ASSERT_TRUE(writeTable(data("pathlupe.dbf"), magnifierFields(),
+                           {{"1", "fine", "2", "2", "", "8", "10", "1", "3", "", "", "dry cell"}}));
+    ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 6, 6, 1, kX0 + 70.0,
+                                    kY0, 5.0, [](int is, int jz, int) {
+                                        Cell c;
+                                        c.bottom = 100.0;
+                                        c.thickness = 10.0;
+                                        c.kf = 1.0;
+                                        c.kfExponent = -4;
+                                        c.head = 106.0;
+                                        c.balance = "all";
+                                        c.ne = kPorosity;
+                                        c.ns = 0.1;
+                                        c.s0 = 1.0;
+                                        c.s0Exponent = -9;
+                                        return is >= 5 && jz >= 3 && jz <= 4 ? dry(c) : c;
+                                    }));
+    const std::vector<Start> points = {
+        {kX0 + 85.0, kY0 + 12.0, 1}, {kX0 + 82.5, kY0 + 17.5, 1}, {kX0 + 85.0, kY0 + 15.0, 1}};
+    run(points, true);
+    const PathLines p = saved("202001.02");
+    ASSERT_EQ(p.npts, 3);
+    EXPECT_EQ(p.code(1, 1), 101);  // in the magnifier's layer 1
+    for (int32_t i = 1; i <= 3; ++i)
+        for (int32_t m = 1; m <= p.marks; ++m)
+            EXPECT_FALSE(inDryCell(p, i, m)) << "point " << i << " at " << p.time(m) / kDay << " d";
+    // Out of row 2 before x 90 m, and on east of the dry cell in 30 days.
+    for (int32_t i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        int32_t k = 1;
+        while (k <= p.marks && p.y(i, k) - kY0 > 10.0 && p.y(i, k) - kY0 < 20.0) ++k;
+        ASSERT_LE(k, p.marks) << "the point stayed in row 2 at " << p.x(i, p.marks) - kX0;
+        EXPECT_LT(p.x(i, k) - kX0, 90.0);
+        EXPECT_GT(p.x(i, p.marks) - kX0, 100.0);
+    }
+    for (int32_t m = 1; m <= p.marks; ++m) EXPECT_LT(p.x(3, m) - kX0, 90.0) << p.time(m) / kDay << " d";
 }
 
 }  // namespace
