@@ -94,20 +94,36 @@ class PathLineRuns : public ::testing::Test {
     void layer(int m, int n, double width, double initialHead, const std::function<double(int is)>& ne = {},
                const std::function<void(int is, int jz, Cell&)>& adjust = {}) {
         ASSERT_TRUE(writeParameterTable(data("pathpar0.dbf"), "0", m, n, 1, kX0, kY0, width, [&](int is, int jz, int) {
-            Cell c;
-            c.bottom = 0.0;
-            c.thickness = 10.0;
-            c.kf = 1.0;
-            c.kfExponent = -4;
-            c.head = initialHead;
-            c.balance = "all";
-            c.ne = ne ? ne(is) : 0.25;
-            c.ns = 0.1;
-            c.s0 = 1.0;
-            c.s0Exponent = -9;
+            Cell c = aquiferCell(initialHead, ne ? ne(is) : 0.25);
             if (adjust) adjust(is, jz, c);
             return c;
         }));
+    }
+    // A cell of that layer.
+    static Cell aquiferCell(double initialHead, double ne) {
+        Cell c;
+        c.bottom = 0.0;
+        c.thickness = 10.0;
+        c.kf = 1.0;
+        c.kfExponent = -4;
+        c.head = initialHead;
+        c.balance = "all";
+        c.ne = ne;
+        c.ns = 0.1;
+        c.s0 = 1.0;
+        c.s0Exponent = -9;
+        return c;
+    }
+    // The heads saved at the label (volumes in their order), count of them.
+    std::vector<float> savedHeads(const std::string& label, size_t count) {
+        std::string name;
+        int32_t status = 0;
+        MEMIN(name, (project_ / "save" / ("h_" + label)).string(), status);
+        EXPECT_EQ(status, 0);
+        std::vector<float> heads(count);
+        MEMRDR(MEMNR(name), heads, status);
+        EXPECT_EQ(status, 0);
+        return heads;
     }
     // Boundary nodes with constant values: name stem, magnifier, cell, kind
     // ("1" fixed head, "2" given flow), value (m or m3/d).
@@ -964,13 +980,7 @@ TEST_F(PathLineRuns, TravelTimeToAWellInASteadyThiemModel) {
 
     // The grid's field along the row of the well, east of it: the heads of
     // the run (one layer, volumes numbered by rows).
-    std::string name;
-    int32_t status = 0;
-    MEMIN(name, (project_ / "save" / "h_202001.02").string(), status);
-    ASSERT_EQ(status, 0);
-    std::vector<float> heads(static_cast<size_t>(kSide) * kSide);
-    MEMRDR(MEMNR(name), heads, status);
-    ASSERT_EQ(status, 0);
+    const std::vector<float> heads = savedHeads("202001.02", static_cast<size_t>(kSide) * kSide);
     auto head = [&](int is) { return static_cast<double>(heads[static_cast<size_t>((kWell - 1) * kSide + is - 1)]); };
     // Speed towards the well at the west face of cell is.
     auto speed = [&](int is) { return kK * (head(is) - head(is - 1)) / (kPorosity * kWidth); };
@@ -1066,7 +1076,7 @@ TEST_F(PathLineRuns, AlongANoFlowEdgeEveryParticleReachesTheWell) {
 // comes nearer to the east face, 90 - x = (90 - x0) exp(-vW t / 10)) and
 // ln(vS / vy0) / A in y (A = (vN - vS) / 10, vy0 the start's vy), through
 // the face towards row 1. A point from (85, 12) leaves the cell there at that
-// time (7.55 days with vW 0.677 m/d and vS -0.338 m/d, at x 87.0 m) and
+// time (8.43 days with vW 0.597 m/d and vS -0.303 m/d, at x 87.0 m) and
 // never enters the dry cell; the face's velocity taken from the west face carried it
 // into the dry cell at 90.01 m, where it stayed. A point from (85, 15), on
 // the line where vy is 0 (rows 1 and 3 alike), runs straight at the dry
@@ -1078,17 +1088,18 @@ class BesideADryCell : public PathLineRuns {
   protected:
     static constexpr int kColumns = 20, kRows = 3;
     static constexpr double kWidth = 10.0, kPorosity = 0.19, kK = 1e-4;
-    static Cell dry(Cell c) {
-        c.bottom = 109.0;
-        c.thickness = 1.0;
+    // A cell of the model, bottom 100 m, unconfined; one of the dry cell
+    // with its bottom at 109 m.
+    static Cell cell(bool dry) {
+        Cell c = aquiferCell(106.0, kPorosity);
+        c.bottom = dry ? 109.0 : 100.0;
+        c.thickness = dry ? 1.0 : 10.0;
         return c;
     }
     // The model, its start points and the run: the path lines recorded
     // every 0.05 day up to 30 days.
     void run(const std::vector<Start>& points, bool magnifier = false) {
-        layer(kColumns, kRows, kWidth, 106.0, [](int) { return kPorosity; }, [](int is, int jz, Cell& c) {
-            if (is == 10 && jz == 2) c = dry(c);
-        });
+        layer(kColumns, kRows, kWidth, 106.0, {}, [](int is, int jz, Cell& c) { c = cell(is == 10 && jz == 2); });
         std::vector<Node> nodes;
         for (int jz = 1; jz <= kRows; ++jz) {
             nodes.push_back({"wst", "", 1, jz, "1", 108.0});
@@ -1116,13 +1127,7 @@ TEST_F(BesideADryCell, APointMovesWithTheFlowsOfItsOwnCell) {
 
     // The run's heads (volumes by rows) and the face velocities of cell
     // (9, 2), m/s.
-    std::string name;
-    int32_t status = 0;
-    MEMIN(name, (project_ / "save" / "h_202001.02").string(), status);
-    ASSERT_EQ(status, 0);
-    std::vector<float> heads(static_cast<size_t>(kColumns) * kRows);
-    MEMRDR(MEMNR(name), heads, status);
-    ASSERT_EQ(status, 0);
+    const std::vector<float> heads = savedHeads("202001.02", static_cast<size_t>(kColumns) * kRows);
     auto head = [&](int is, int jz) { return static_cast<double>(heads[static_cast<size_t>((jz - 1) * kColumns + is - 1)]); };
     EXPECT_LE(head(10, 2), 109.0);  // dry
     const double speed = kK / (kPorosity * kWidth);
@@ -1175,20 +1180,8 @@ TEST_F(BesideADryCell, UnderAMagnifierTheSubCellsTurnThePointsAlike) {
     ASSERT_TRUE(writeTable(data("pathlupe.dbf"), magnifierFields(),
                            {{"1", "fine", "2", "2", "", "8", "10", "1", "3", "", "", "dry cell"}}));
     ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 6, 6, 1, kX0 + 70.0,
-                                    kY0, 5.0, [](int is, int jz, int) {
-                                        Cell c;
-                                        c.bottom = 100.0;
-                                        c.thickness = 10.0;
-                                        c.kf = 1.0;
-                                        c.kfExponent = -4;
-                                        c.head = 106.0;
-                                        c.balance = "all";
-                                        c.ne = kPorosity;
-                                        c.ns = 0.1;
-                                        c.s0 = 1.0;
-                                        c.s0Exponent = -9;
-                                        return is >= 5 && jz >= 3 && jz <= 4 ? dry(c) : c;
-                                    }));
+                                    kY0, 5.0,
+                                    [](int is, int jz, int) { return cell(is >= 5 && jz >= 3 && jz <= 4); }));
     const std::vector<Start> points = {
         {kX0 + 85.0, kY0 + 12.0, 1}, {kX0 + 82.5, kY0 + 17.5, 1}, {kX0 + 85.0, kY0 + 15.0, 1}};
     run(points, true);
