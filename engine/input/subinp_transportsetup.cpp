@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -110,24 +112,33 @@ bool runnable(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// The message of the PHREEQC looked for, with its path.
+// The message of the PHREEQC looked for, with its path (its last 64
+// characters where it is longer).
 bool phreeqcMissing(int32_t number, const std::string& path, int32_t& status) {
-    CATMESS("INPUT", number, CatValues().a(path, 64), status);
+    CATMESS("INPUT", number, CatValues().a(FIXEDTEXT::lastCharacters(path, 64), 64), status);
     if (status <= 0) status = 4;
     return false;
 }
 
 // PHREEQC where the coupling will start it, looked for at its row: the file
-// exchange starts "phreeqc" of the output folder; the table coupling that
-// one where it is there, else a program "phreeqc" on the search path.
-// INPUT 3175 or 3177 when it is not found, 3176 when the file found cannot
-// be run.
+// exchange starts "phreeqc" of the output folder (the folder that holds
+// result/: the project folder where "geoout" is ./result); the table
+// coupling that one where it is there, else a program "phreeqc" on the
+// search path. INPUT 3175 or 3177 when it is not found, 3176 when the file
+// found cannot be run, each naming the file looked for by its absolute
+// path, so that the folder searched is plain whatever the project's
+// catalogue says.
 bool phreeqcProgram(bool table, int32_t& status) {
     int32_t sp = 0, blk = 0;
     std::string output;
     FILENAME("geoout", output, sp, blk, status);
     if (status > 0) return false;
-    const std::string command = FIXEDTEXT::trimRight(output) + INSTALL.pathSeparator + "phreeqc";
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(FIXEDTEXT::trimRight(output), error);
+    const std::string searched = error ? FIXEDTEXT::trimRight(output) : folder.lexically_normal().string();
+    std::string command = searched;
+    if (command.empty() || command.back() != INSTALL.pathSeparator) command += INSTALL.pathSeparator;
+    command += "phreeqc";
     if (found(command) || !table) {
         if (!found(command)) return phreeqcMissing(3175, command, status);
         if (!runnable(command)) return phreeqcMissing(3176, command, status);

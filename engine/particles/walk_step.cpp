@@ -352,8 +352,8 @@ class Mover {
             double t = courantStep();
             // Face limits in x, y and z.
             const auto faceLimits = [&]() {
-                limit(U, vx, t, near_.count(w, kMinusX), near_.count(w, kPlusX));
-                limit(V, vy, t, near_.count(w, kMinusY), near_.count(w, kPlusY));
+                limit(U, vx, t, closed(w, kMinusX), closed(w, kPlusX));
+                limit(V, vy, t, closed(w, kMinusY), closed(w, kPlusY));
                 if (vz == 0.0) return;
                 double s = S + vz * t;
                 if (s < 0.0) {
@@ -436,17 +436,35 @@ class Mover {
         return (ahead ? rise : -rise) * 2.0 / sum;
     }
 
+    // Whether the point stays in volume w at the x or y face of the group:
+    // no volume lies behind it (the edge of the model), or the face's
+    // velocity carries no water out of the volume (a face towards a dry
+    // volume, whose velocity is 0). In the linear velocities a point comes
+    // to such a face at most; the explicit steps would carry it across.
+    bool closed(int32_t w, int32_t group) const {
+        if (near_.count(w, group) <= 0) return true;
+        const size_t v = static_cast<size_t>(w - 1);
+        switch (group) {
+            case kPlusX: return !(faces_.x[2 * v + 1] > 0.0f);
+            case kMinusX: return !(faces_.x[2 * v] < 0.0f);
+            case kPlusY: return !(faces_.y[2 * v + 1] > 0.0f);
+            case kMinusY: return !(faces_.y[2 * v] < 0.0f);
+            default: return false;
+        }
+    }
+
     // Shortens the step t so that the relative coordinate a ends just beyond
-    // the face it runs towards; against a face without neighbours it stops.
-    static void limit(double a, double& v, double& t, int32_t lowCount, int32_t highCount) {
+    // the face it runs towards; against a face that keeps the point
+    // (closedLow, closedHigh) it stops.
+    static void limit(double a, double& v, double& t, bool closedLow, bool closedHigh) {
         if (a + v * t < 0.0) {
-            if (a <= 0.0 && lowCount == 0)
+            if (a <= 0.0 && closedLow)
                 v = 0.0;
             else if (v != 0.0)
                 t = std::min(t, (kLowBeyond - a) / v);
         }
         if (a + v * t > 1.0) {
-            if (a >= 1.0 && highCount == 0)
+            if (a >= 1.0 && closedHigh)
                 v = 0.0;
             else if (v != 0.0)
                 t = std::min(t, (kHighBeyond - a) / v);
@@ -478,13 +496,14 @@ class Mover {
     }
 
     // Crossing of an x face (xAxis) or a y face. Without a volume behind
-    // the face (also at an edge of the model) the point stays on the face
-    // and moves on along it with the velocity parallel to it; its path ends
+    // the face (also at an edge of the model), or at a face that passes no
+    // water out (towards a dry volume), the point stays on the face and
+    // moves on along it with the velocity parallel to it; its path ends
     // only where the water leaves, in a volume whose inflowing faces bring
     // it to rest (a well, a given head, a river).
     void crossHorizontal(int32_t i, int32_t& w, double& code, double& x, double& y, double z, double& U, double& V,
                          double& S, bool elevation, int32_t group, bool xAxis) {
-        const int32_t n = neighbour(w, group, x, y, z);
+        const int32_t n = closed(w, group) ? 0 : neighbour(w, group, x, y, z);
         if (n != 0) {
             enter(i, n, w, code, x, y, z, U, V, S, elevation);
             return;

@@ -25,6 +25,41 @@ double poreConductivity(float kf, float ne) {
     return ne > 0.0f ? static_cast<double>(kf) / static_cast<double>(ne) : 0.0;
 }
 
+// The state of each face along x and y: kUnlinked (the edge of the model,
+// or only links that a fault factor of 0 closes), kOpen (a link that water
+// may pass) or kDry (a link to or from a dry volume).
+enum FaceState : uint8_t { kUnlinked = 0, kOpen = 1, kDry = 2 };
+
+// Step 3 of WALKV: the sums of the x and y faces become the means of their
+// links relative to the width. A face without a link (the edge of the
+// model, a fault factor of 0) takes the opposite face's value; one towards
+// a dry volume keeps 0, and so does a linked face through which no water
+// passes: at a divide the water of the volume drains through its other
+// faces only, and copying theirs would carry its particles away as if the
+// divide passed that water too.
+void horizontalMeans(std::span<const float> h, std::span<const float> zb, const VolumeGeometry& geometry,
+                     FaceVelocities faces, const LinkCounts& links, const std::vector<uint8_t>& openX,
+                     const std::vector<uint8_t>& openY, float sigma, size_t nvol) {
+    for (size_t i = 0; i < nvol; ++i) {
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            const std::span<float> face = axis == 0 ? faces.x : faces.y;
+            const std::span<const int32_t> counts = axis == 0 ? links.x : links.y;
+            const double width = axis == 0 ? geometry.dx[i] : geometry.dy[i];
+            float& low = face[2 * i];
+            float& high = face[2 * i + 1];
+            if (!(h[i] > zb[i]) || !(width > 0.0)) {
+                low = high = 0.0f;
+                continue;
+            }
+            low = counts[2 * i] > 0 ? finite(sigma * low / (counts[2 * i] * width)) : 0.0f;
+            high = counts[2 * i + 1] > 0 ? finite(sigma * high / (counts[2 * i + 1] * width)) : 0.0f;
+            const std::vector<uint8_t>& open = axis == 0 ? openX : openY;
+            if (open[2 * i] == kUnlinked) low = high;
+            if (open[2 * i + 1] == kUnlinked) high = low;
+        }
+    }
+}
+
 }  // namespace
 
 void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
@@ -75,17 +110,12 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
     std::fill(vy.begin(), vy.begin() + 2 * nvol, 0.0f);
     std::fill(countsX.begin(), countsX.begin() + 2 * nvol, 0);
     std::fill(countsY.begin(), countsY.begin() + 2 * nvol, 0);
-    // The faces with a link that water may pass (not blocked by a fault
-    // factor of 0), along x and y.
-    std::vector<uint8_t> openX(2 * nvol, 0), openY(2 * nvol, 0);
+    std::vector<uint8_t> openX(2 * nvol, kUnlinked), openY(2 * nvol, kUnlinked);
     int64_t t = 1;
     for (size_t i = 0; i < nvol; ++i) {
         const int32_t* rec = &divindst[8 * i];
         const int32_t nxp = std::max(rec[1], 0), nyp = std::max(rec[2], 0), nup = std::max(rec[3], 0);
-        if (!(h[i] > zb[i])) {
-            t += nxp + nyp + nup;
-            continue;
-        }
+        const bool wet = h[i] > zb[i];
         const double ri = eachSide ? kf[i] : poreConductivity(kf[i], ne[i]);
         int64_t p = rec[0];
         // The flow position of the link, advanced over the entries that
@@ -102,10 +132,20 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                 const int64_t link = n > 0 ? q++ : 0;
                 if (!volume(n)) continue;
                 const size_t nv = static_cast<size_t>(n - 1);
-                // A dry neighbour passes no water (its head is its bottom,
-                // no level of its water): the link gives neither face a
-                // velocity, and the face takes that of its opposite face.
-                if (!(h[nv] > zb[nv])) continue;
+                // A link to or from a dry volume (its head is its bottom, no
+                // level of its water) passes no water: its faces keep a
+                // velocity of 0 (counted in their mean), so that a point
+                // beside the dry volume moves with the flows of its own
+                // volume and turns with them; the opposite face's velocity
+                // carried it into the dry volume.
+                if (!wet || !(h[nv] > zb[nv])) {
+                    std::vector<uint8_t>& state = axis == 0 ? openX : openY;
+                    for (const size_t f : {2 * i + 1, 2 * nv}) {
+                        ++counts[f];
+                        if (state[f] == kUnlinked) state[f] = kDry;
+                    }
+                    continue;
+                }
                 const double rn = eachSide ? kf[nv] : poreConductivity(kf[nv], ne[nv]);
                 const double denominator = ri * width[nv] + rn * width[i];
                 const double C = denominator > 0.0 ? 2.0 * ri * rn / denominator : 0.0;
@@ -135,38 +175,15 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                 ++counts[2 * nv];
                 if (fault != 0.0) {
                     std::vector<uint8_t>& open = axis == 0 ? openX : openY;
-                    open[2 * i + 1] = open[2 * nv] = 1;
+                    open[2 * i + 1] = open[2 * nv] = kOpen;
                 }
             }
         }
         t += nup;
     }
 
-    // 3. Means per face, relative to the width; a face without a link (the
-    // edge of the model, a dry neighbour, a fault factor of 0) takes the
-    // opposite face's value.
-    // A linked face through which no water passes keeps its velocity of 0:
-    // at a divide the water of the volume drains through its other faces
-    // only, and copying theirs would carry its particles away as if the
-    // divide passed that water too.
-    for (size_t i = 0; i < nvol; ++i) {
-        for (int32_t axis = 0; axis < 2; ++axis) {
-            const std::span<float> face = axis == 0 ? vx : vy;
-            const std::span<const int32_t> counts = axis == 0 ? countsX : countsY;
-            const double width = axis == 0 ? dx[i] : dy[i];
-            float& low = face[2 * i];
-            float& high = face[2 * i + 1];
-            if (!(h[i] > zb[i]) || !(width > 0.0)) {
-                low = high = 0.0f;
-                continue;
-            }
-            low = counts[2 * i] > 0 ? finite(sigma * low / (counts[2 * i] * width)) : 0.0f;
-            high = counts[2 * i + 1] > 0 ? finite(sigma * high / (counts[2 * i + 1] * width)) : 0.0f;
-            const std::vector<uint8_t>& open = axis == 0 ? openX : openY;
-            if (open[2 * i] == 0) low = high;
-            if (open[2 * i + 1] == 0) high = low;
-        }
-    }
+    // 3. Means per face, relative to the width.
+    horizontalMeans(h, zb, geometry, {vx, vy, vz}, counts, openX, openY, sigma, nvol);
 
     // 4. - 5. Vertical links of the fully saturated volumes, at the flow
     // positions of their upward entries that name volumes.

@@ -90,21 +90,40 @@ class PathLineRuns : public ::testing::Test {
     // heads completely (the time constant L^2 S / T of the largest model is
     // below a minute), so that the heads are those of the steady state.
     // The effective porosity of a column other than 0.25 where ne gives it.
-    void layer(int m, int n, double width, double initialHead, const std::function<double(int is)>& ne = {}) {
-        ASSERT_TRUE(writeParameterTable(data("pathpar0.dbf"), "0", m, n, 1, kX0, kY0, width, [&](int is, int, int) {
-            Cell c;
-            c.bottom = 0.0;
-            c.thickness = 10.0;
-            c.kf = 1.0;
-            c.kfExponent = -4;
-            c.head = initialHead;
-            c.balance = "all";
-            c.ne = ne ? ne(is) : 0.25;
-            c.ns = 0.1;
-            c.s0 = 1.0;
-            c.s0Exponent = -9;
+    // adjust, where given, changes the cell (is, jz) after that.
+    void layer(int m, int n, double width, double initialHead, const std::function<double(int is)>& ne = {},
+               const std::function<void(int is, int jz, Cell&)>& adjust = {}) {
+        ASSERT_TRUE(writeParameterTable(data("pathpar0.dbf"), "0", m, n, 1, kX0, kY0, width, [&](int is, int jz, int) {
+            Cell c = aquiferCell(initialHead, ne ? ne(is) : 0.25);
+            if (adjust) adjust(is, jz, c);
             return c;
         }));
+    }
+    // A cell of that layer.
+    static Cell aquiferCell(double initialHead, double ne) {
+        Cell c;
+        c.bottom = 0.0;
+        c.thickness = 10.0;
+        c.kf = 1.0;
+        c.kfExponent = -4;
+        c.head = initialHead;
+        c.balance = "all";
+        c.ne = ne;
+        c.ns = 0.1;
+        c.s0 = 1.0;
+        c.s0Exponent = -9;
+        return c;
+    }
+    // The heads saved at the label (volumes in their order), count of them.
+    std::vector<float> savedHeads(const std::string& label, size_t count) {
+        std::string name;
+        int32_t status = 0;
+        MEMIN(name, (project_ / "save" / ("h_" + label)).string(), status);
+        EXPECT_EQ(status, 0);
+        std::vector<float> heads(count);
+        MEMRDR(MEMNR(name), heads, status);
+        EXPECT_EQ(status, 0);
+        return heads;
     }
     // Boundary nodes with constant values: name stem, magnifier, cell, kind
     // ("1" fixed head, "2" given flow), value (m or m3/d).
@@ -961,13 +980,7 @@ TEST_F(PathLineRuns, TravelTimeToAWellInASteadyThiemModel) {
 
     // The grid's field along the row of the well, east of it: the heads of
     // the run (one layer, volumes numbered by rows).
-    std::string name;
-    int32_t status = 0;
-    MEMIN(name, (project_ / "save" / "h_202001.02").string(), status);
-    ASSERT_EQ(status, 0);
-    std::vector<float> heads(static_cast<size_t>(kSide) * kSide);
-    MEMRDR(MEMNR(name), heads, status);
-    ASSERT_EQ(status, 0);
+    const std::vector<float> heads = savedHeads("202001.02", static_cast<size_t>(kSide) * kSide);
     auto head = [&](int is) { return static_cast<double>(heads[static_cast<size_t>((kWell - 1) * kSide + is - 1)]); };
     // Speed towards the well at the west face of cell is.
     auto speed = [&](int is) { return kK * (head(is) - head(is - 1)) / (kPorosity * kWidth); };
@@ -1046,6 +1059,148 @@ TEST_F(PathLineRuns, AlongANoFlowEdgeEveryParticleReachesTheWell) {
         EXPECT_LE(p.y(i, p.marks), wellFace);
         EXPECT_GE(p.y(i, p.marks), kY0 - 1e-3);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Beside a dry cell.
+//
+// 20 x 3 cells of 10 m, bottom 100 m, 10 m thick, 1e-4 m/s, porosity 0.19,
+// unconfined between fixed heads of 108 m (column 1) and 104 m (column 20)
+// in every row; cell (10, 2) has its bottom at 109 m, above every head, and
+// stays dry. Cell (9, 2) before it takes its water from the west and gives
+// it to rows 1 and 3; its east face, towards the dry cell, passes none and
+// has the velocity 0. Its linear velocities, from the run's heads by the
+// page's rule (kf (h - h') / (ne dx) at each face between cells alike), are
+// vx = vW (1 - (x - 80) / 10) and vy = vS + (vN - vS) (y - 10) / 10, vS < 0
+// towards row 1: Pollock's exit times are infinite in x (the point only
+// comes nearer to the east face, 90 - x = (90 - x0) exp(-vW t / 10)) and
+// ln(vS / vy0) / A in y (A = (vN - vS) / 10, vy0 the start's vy), through
+// the face towards row 1. A point from (85, 12) leaves the cell there at that
+// time (8.43 days with vW 0.597 m/d and vS -0.303 m/d, at x 87.0 m) and
+// never enters the dry cell; the face's velocity taken from the west face carried it
+// into the dry cell at 90.01 m, where it stayed. A point from (85, 15), on
+// the line where vy is 0 (rows 1 and 3 alike), runs straight at the dry
+// cell, a dead end: it slows down as vx and stays in cell (9, 2), on the
+// closed form in x. The steps follow the velocity explicitly over a
+// hundredth of the cell each, behind the exponential motion by about half
+// a step's share: tolerance 1 % of the exit time and 0.05 m.
+class BesideADryCell : public PathLineRuns {
+  protected:
+    static constexpr int kColumns = 20, kRows = 3;
+    static constexpr double kWidth = 10.0, kPorosity = 0.19, kK = 1e-4;
+    // A cell of the model, bottom 100 m, unconfined; one of the dry cell
+    // with its bottom at 109 m.
+    static Cell cell(bool dry) {
+        Cell c = aquiferCell(106.0, kPorosity);
+        c.bottom = dry ? 109.0 : 100.0;
+        c.thickness = dry ? 1.0 : 10.0;
+        return c;
+    }
+    // The model, its start points and the run: the path lines recorded
+    // every 0.05 day up to 30 days.
+    void run(const std::vector<Start>& points, bool magnifier = false) {
+        layer(kColumns, kRows, kWidth, 106.0, {}, [](int is, int jz, Cell& c) { c = cell(is == 10 && jz == 2); });
+        std::vector<Node> nodes;
+        for (int jz = 1; jz <= kRows; ++jz) {
+            nodes.push_back({"wst", "", 1, jz, "1", 108.0});
+            nodes.push_back({"ost", "", kColumns, jz, "1", 104.0});
+        }
+        boundaries(nodes);
+        starts("stro", points);
+        isochrones({"20200131"});
+        std::vector<Row> extra = {{"#q-unit", "", "", "m3/d", "", "", "", ""}};
+        if (magnifier) extra.push_back({"#lupe", "r", "", "", "", "", "", ""});
+        ASSERT_TRUE(runSteady("#pathli", 0.05, extra));
+    }
+    // Whether mark k of point i lies in the dry cell (10, 2).
+    static bool inDryCell(const PathLines& p, int32_t i, int32_t k) {
+        const double x = p.x(i, k) - kX0, y = p.y(i, k) - kY0;
+        return x > 90.0 && x < 100.0 && y > 10.0 && y < 20.0;
+    }
+};
+
+TEST_F(BesideADryCell, APointMovesWithTheFlowsOfItsOwnCell) {
+    const std::vector<Start> points = {{kX0 + 85.0, kY0 + 12.0, 1}, {kX0 + 85.0, kY0 + 15.0, 1}};
+    run(points);
+    const PathLines p = saved("202001.02");
+    ASSERT_EQ(p.npts, 2);
+
+    // The run's heads (volumes by rows) and the face velocities of cell
+    // (9, 2), m/s.
+    const std::vector<float> heads = savedHeads("202001.02", static_cast<size_t>(kColumns) * kRows);
+    auto head = [&](int is, int jz) { return static_cast<double>(heads[static_cast<size_t>((jz - 1) * kColumns + is - 1)]); };
+    EXPECT_LE(head(10, 2), 109.0);  // dry
+    const double speed = kK / (kPorosity * kWidth);
+    const double vW = speed * (head(8, 2) - head(9, 2));
+    const double vS = -speed * (head(9, 2) - head(9, 1));
+    const double vN = speed * (head(9, 2) - head(9, 3));
+    ASSERT_GT(vW, 0.0);
+    ASSERT_LT(vS, 0.0);
+    ASSERT_GT(vN, 0.0);
+    const double A = (vN - vS) / kWidth;
+    const double vy0 = vS + A * 2.0;
+    const double exit = std::log(vS / vy0) / A;
+    const double xExit = 90.0 - 5.0 * std::exp(-vW / kWidth * exit);
+    std::printf("cell (9, 2): vW %.4f m/d, vS %.4f m/d, vN %.4f m/d; exit towards row 1 after %.3f d at x %.3f m\n",
+                vW * kDay, vS * kDay, vN * kDay, exit / kDay, xExit);
+
+    // The point from (85, 12): the first mark beyond the face y 10 m, the
+    // crossing interpolated from the mark before.
+    int32_t k = 1;
+    while (k <= p.marks && p.y(1, k) - kY0 >= 10.0) ++k;
+    ASSERT_LE(k, p.marks) << "the point did not leave towards row 1; it ended at " << p.x(1, p.marks) - kX0 << ", "
+                          << p.y(1, p.marks) - kY0;
+    ASSERT_GT(k, 1);
+    const double y1 = p.y(1, k - 1) - kY0, y2 = p.y(1, k) - kY0;
+    const double crossing = p.time(k - 1) + (p.time(k) - p.time(k - 1)) * (y1 - 10.0) / (y1 - y2);
+    std::printf("seen: towards row 1 after %.3f d at x %.3f m\n", crossing / kDay, p.x(1, k - 1) - kX0);
+    EXPECT_NEAR(crossing, exit, 0.01 * exit) << crossing / kDay << " d against " << exit / kDay << " d";
+    EXPECT_NEAR(p.x(1, k - 1) - kX0, xExit, 0.05);
+    for (int32_t m = 1; m <= p.marks; ++m) {
+        EXPECT_FALSE(inDryCell(p, 1, m)) << "mark " << m << " at " << p.time(m) / kDay << " d";
+        EXPECT_FALSE(inDryCell(p, 2, m)) << "mark " << m << " at " << p.time(m) / kDay << " d";
+    }
+    // The dead end: on the closed form in x, at y 15 m, in cell (9, 2).
+    for (int32_t m = 1; m <= p.marks; ++m) {
+        const double t = p.time(m);
+        EXPECT_NEAR(p.x(2, m) - kX0, 90.0 - 5.0 * std::exp(-vW / kWidth * t), 0.05) << t / kDay << " d";
+        EXPECT_NEAR(p.y(2, m) - kY0, 15.0, 1e-3);
+        EXPECT_LT(p.x(2, m) - kX0, 90.0);
+    }
+}
+
+// The same under a magnifier that halves columns 8 to 10 of every row
+// (sub-cells of 5 m, those of cell (10, 2) dry): the linear velocities of
+// the sub-cells are another field, but what the page promises holds in it
+// as well. The points from (85, 12) and (82.5, 17.5) turn with the flows
+// into rows 1 and 3 before x 90 m and go on east there; none enters a dry
+// sub-cell; the one from (85, 15), between the flows to either side, stays
+// west of the dry cell.
+TEST_F(BesideADryCell, UnderAMagnifierTheSubCellsTurnThePointsAlike) {
+    ASSERT_TRUE(writeTable(data("pathlupe.dbf"), magnifierFields(),
+                           {{"1", "fine", "2", "2", "", "8", "10", "1", "3", "", "", "dry cell"}}));
+    ASSERT_TRUE(writeParameterTable(project_ / "talveron" / "database" / "pathpar1.dbf", "1", 6, 6, 1, kX0 + 70.0,
+                                    kY0, 5.0,
+                                    [](int is, int jz, int) { return cell(is >= 5 && jz >= 3 && jz <= 4); }));
+    const std::vector<Start> points = {
+        {kX0 + 85.0, kY0 + 12.0, 1}, {kX0 + 82.5, kY0 + 17.5, 1}, {kX0 + 85.0, kY0 + 15.0, 1}};
+    run(points, true);
+    const PathLines p = saved("202001.02");
+    ASSERT_EQ(p.npts, 3);
+    EXPECT_EQ(p.code(1, 1), 101);  // in the magnifier's layer 1
+    for (int32_t i = 1; i <= 3; ++i)
+        for (int32_t m = 1; m <= p.marks; ++m)
+            EXPECT_FALSE(inDryCell(p, i, m)) << "point " << i << " at " << p.time(m) / kDay << " d";
+    // Out of row 2 before x 90 m, and on east of the dry cell in 30 days.
+    for (int32_t i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        int32_t k = 1;
+        while (k <= p.marks && p.y(i, k) - kY0 > 10.0 && p.y(i, k) - kY0 < 20.0) ++k;
+        ASSERT_LE(k, p.marks) << "the point stayed in row 2 at " << p.x(i, p.marks) - kX0;
+        EXPECT_LT(p.x(i, k) - kX0, 90.0);
+        EXPECT_GT(p.x(i, p.marks) - kX0, 100.0);
+    }
+    for (int32_t m = 1; m <= p.marks; ++m) EXPECT_LT(p.x(3, m) - kX0, 90.0) << p.time(m) / kDay << " d";
 }
 
 }  // namespace

@@ -582,16 +582,23 @@ void phreeqcFailures() {
         const char* number;   // of the message
         const char* text;     // its first line
         const char* names;    // the program or the file on its second line
-                              // ("<prefix>": the model's table prefix)
+                              // ("<prefix>": the model's table prefix;
+                              // "<folder>": the project folder's absolute
+                              // path, the last 64 characters of the whole)
     };
     const Failure cases[] = {
         // Looked for at the row #phreeq: the run ends at its input.
+        // The output folder is the folder that holds result/: with geoout
+        // ./result the project folder, which the message names in full, and
+        // a phreeqc in result/ itself is none.
         {"no command file for the file exchange", false, "", "", false, "Message 3175 in INPUT",
-         "Error: PHREEQC (row #phreeq) is not found: the file exchange starts", "./phreeqc"},
+         "Error: PHREEQC (row #phreeq) is not found: the file exchange starts", "<folder>/phreeqc"},
+        {"the exchange's command file in result/", false, "inresult", "", false, "Message 3175 in INPUT",
+         "Error: PHREEQC (row #phreeq) is not found: the file exchange starts", "<folder>/phreeqc"},
         {"neither a command file nor PHREEQC on the search path", true, "", "", true, "Message 3177 in INPUT",
-         "Error: PHREEQC (row #phreeq) is not found: there is neither a program", "./phreeqc"},
+         "Error: PHREEQC (row #phreeq) is not found: there is neither a program", "<folder>/phreeqc"},
         {"a command file that cannot be run", false, "unrunnable", "", false, "Message 3176 in INPUT",
-         "Error: PHREEQC (row #phreeq) cannot be started: the file", "./phreeqc"},
+         "Error: PHREEQC (row #phreeq) cannot be started: the file", "<folder>/phreeqc"},
         {"the exchange's partner fails", false, "exit", "", false, "Message  180 in TRANS",
          "Error: The program ended with the exit status     3:", "./phreeqc"},
         {"PHREEQC fails", true, "exit", "", false, "Message  180 in TRANS",
@@ -619,6 +626,10 @@ void phreeqcFailures() {
         const std::string name = "fai" + std::to_string(n++);
         Model m = c.table ? tableStrip(name, c.mode) : exchangeStrip(name, c.mode);
         if (*c.mode == '\0') m.programs.clear();
+        if (std::string(c.mode) == "inresult") {
+            m.programs.clear();
+            m.programs["result/phreeqc"] = PHREEQC_STANDIN;
+        }
         if (std::string(c.mode) == "unrunnable") {
             m.programs.clear();
             m.files["phreeqc"] = "#!/bin/sh\nexit 0\n";  // without the mode that runs it
@@ -633,14 +644,30 @@ void phreeqcFailures() {
         const size_t at = run.console.find(c.number);
         ASSERT_NE(at, std::string::npos) << run.console;
         std::istringstream after(run.console.substr(at));
-        std::string heading, first, second;
+        std::string heading, first, second, third;
         std::getline(after, heading);
         std::getline(after, first);
         std::getline(after, second);
+        std::getline(after, third);
+        // The folder looked in, in words.
+        const auto trimmed = [](const std::string& line) {
+            const size_t a = line.find_first_not_of(' '), b = line.find_last_not_of(' ');
+            return a == std::string::npos ? std::string() : line.substr(a, b - a + 1);
+        };
+        if (std::string(c.number) == "Message 3175 in INPUT") {
+            EXPECT_EQ(trimmed(third), "(phreeqc of the folder that holds result/): there is none.") << run.console;
+        }
+        if (std::string(c.number) == "Message 3177 in INPUT") {
+            EXPECT_EQ(trimmed(third), "(of the folder that holds result/) nor one named phreeqc on") << run.console;
+        }
         EXPECT_EQ(first.substr(0, std::string(c.text).size() + 1), std::string(" ") + c.text) << run.console;
         const size_t from = second.find_first_not_of(' '), to = second.find_last_not_of(' ');
         std::string names = c.names;
         if (const size_t p = names.find("<prefix>"); p != std::string::npos) names.replace(p, 8, m.prefix());
+        if (names.starts_with("<folder>")) {
+            names = fs::weakly_canonical(run.folder).string() + names.substr(8);
+            if (names.size() > 64) names = names.substr(names.size() - 64);
+        }
         EXPECT_EQ(from == std::string::npos ? "" : second.substr(from, to - from + 1), names) << run.console;
         EXPECT_FALSE(fs::exists(run.resultFile("10", "res0")));
         if (atInput) {

@@ -114,6 +114,37 @@ TEST(WalkVelocities, DryVolumeHasNoVelocityAndOwnsNoLink) {
     EXPECT_EQ(in.face(3, 0, 1), 0.0f);
 }
 
+// The face of a wet volume towards a dry one passes no water and keeps a
+// velocity of 0, in x and in y, whichever of the two owns the link: heads
+// 10.0, 9.9, dry, 9.0 m along x (and the same along y). Volume 2 takes
+// 5e-7 1/s at its face from volume 1 (as above) and 0 at its face towards
+// the dry volume 3, so that its velocity falls linearly to 0 there; the
+// copy of the opposite face's 5e-7 carried a point into the dry volume.
+// Volume 1's outer face, at the edge of the model, takes its opposite
+// face's; volume 4, beside the dry volume on its other side, has 0 on both.
+TEST(WalkVelocities, AFaceTowardsADryVolumeKeepsNoVelocity) {
+    for (const int axis : {0, 1}) {
+        SCOPED_TRACE(axis);
+        Grid g;
+        if (axis == 0)
+            g.build(4, 1, 1);
+        else
+            g.build(1, 4, 1);
+        g.head = {10.0f, 9.9f, -1.0f, 9.0f};
+        Inputs in(g);
+        in.run();
+        EXPECT_NEAR(in.face(1, axis, 0), 5e-7f, 5e-12f);
+        EXPECT_NEAR(in.face(1, axis, 1), 5e-7f, 5e-12f);
+        EXPECT_NEAR(in.face(2, axis, 0), 5e-7f, 5e-12f);
+        EXPECT_EQ(in.face(2, axis, 1), 0.0f);
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(in.face(3, axis, side), 0.0f);
+            EXPECT_EQ(in.face(4, axis, side), 0.0f);
+            EXPECT_EQ(in.face(2, 1 - axis, side), 0.0f);
+        }
+    }
+}
+
 // Two +x neighbours behind one face (a refined neighbour of half the width
 // in y): the face takes the mean of the two link velocities divided by the
 // volume's width.
