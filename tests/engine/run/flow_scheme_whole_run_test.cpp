@@ -883,14 +883,22 @@ TEST(FlowScheme, ALineOfHeadsGivenByDividedCellsAcrossTheStripIsHeldInEveryRow) 
 // two grids' levels within 0.05 m (0.02 m met, the 5 m narrower square
 // among it). (The isotropic well term put the level 2.18 m high on 10 m
 // cells and 1.59 m on 5 m cells under #sty 0.25, the two grids 0.53 m
-// apart.)
+// apart.) A screen given its own kf, the cell's 1e-4 m/s, carries the
+// cell's factors and stands where the screen without one stands (its term
+// isotropic, the level stood 2.1 m high on 10 m cells). Each grid's drop
+// from the well's cell to its level is Q ln(re / rw) / (2 pi b sqrt(kx
+// ky)) by hand, re = 0.28 sqrt(sqrt(ky / kx) dx^2 + sqrt(kx / ky) dy^2) /
+// ((ky / kx)^(1/4) + (kx / ky)^(1/4)) (4.190 m and 3.087 m under #sty 0.25
+// on 10 m and 5 m cells), 0.1404 sqrt(dx^2 + dy^2) isotropic.
 TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, double>> rows;  // keyword, factor
         double kx, ky;
+        bool screen = false;  // the screen's own kf given, the cell's 1e-4 m/s
     };
     const Case cases[] = {{"#sty 0.25", {{"#sty", 0.25}}, 1e-4, 2.5e-5},
+                          {"#sty 0.25, a screen of the cell's kf", {{"#sty", 0.25}}, 1e-4, 2.5e-5, true},
                           {"#stx 4", {{"#stx", 4.0}}, 4e-4, 1e-4},
                           {"#stx and #sty 0.5", {{"#stx", 0.5}, {"#sty", 0.5}}, 5e-5, 5e-5}};
     const double Q = 0.01, b = 20.0, rw = 0.15;
@@ -917,6 +925,10 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
                                              {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.15"}});
             m.tables["rast"].rows.push_back(
                 {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
+            if (c.screen) {
+                m.tables["rast"].rows.back()["KFK"] = "1.00";
+                m.tables["rast"].rows.back()["KEK"] = "-4";
+            }
             for (const char* date : {"20200101", "20200201"})
                 m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
                                                  {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
@@ -944,6 +956,13 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
             EXPECT_NEAR(heads(well, well + cells, 1) - hw, north, 0.01 * north);
             EXPECT_NEAR(heads(well - cells, well, 1) - hw, east, 0.01 * east);
             EXPECT_NEAR(heads(well, well - cells, 1) - hw, north, 0.01 * north);
+            // The well's term by hand on the run's own head of its cell.
+            const double sq = std::sqrt(c.ky / c.kx);
+            const double re = c.kx == c.ky ? 0.1404 * std::sqrt(2.0) * width
+                                           : 0.28 * std::sqrt(sq * width * width + width * width / sq) / (q + 1.0 / q);
+            const double drop = Q * std::log(re / rw) / (2.0 * std::numbers::pi * mean * b);
+            // The heads as the result table gives them, to 1e-3 m.
+            EXPECT_NEAR(heads(well, well, 1) - hw, drop, 1e-3) << "drop " << drop;
         }
         ASSERT_EQ(levels.size(), 2u);
         EXPECT_NEAR(levels[0], levels[1], 0.05) << c.what;
