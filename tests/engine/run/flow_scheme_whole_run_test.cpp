@@ -969,6 +969,90 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
     }
 }
 
+// A well on a graded grid. A well of 0.1 m radius (kind b, screened over
+// the whole 20 m of kf 1e-4 m/s, T = 2e-3 m2/s) pumping 864 m3/d from a
+// centre cell of 10 m, heads of 100 m given in the outer cells all round a
+// square of 810 m: on 81 x 81 cells of 10 m, and on grids whose cells grow
+// outward from the well's by 1.2, 1.5, 2, 3 and 10 each, the last of each
+// side taking what is left of its 400 m. The uniform grid's well stands
+// Thiem's Q / (2 pi T) ln(r / rw) = 4.77 m below the heads 40 m out (1 %,
+// the lattice's deviation four cells out) and at 93.329 m. The graded grids'
+// cells about the well are too coarse for the flow converging on it, and
+// the well's cell, and with it its level, stands below the uniform grid's
+// by the figures grid.md and boundaries.md give (0.01 m; by hand the well's
+// drop from its cell is the same 2.378 m, ln(0.1404 sqrt(200) / 0.1) /
+// (2 pi T) times Q, on every grid): 0.08, 0.21, 0.46, 1.06 and 4.48 m, 1.1,
+// 3.2, 6.9, 15.8 and 67 % of the uniform well's 6.67 m of drawdown.
+TEST(FlowScheme, AWellOnAGradedGridStandsLowByTheErrorOfTheGrowth) {
+    struct Growth {
+        double factor, below;  // the growth, the well below the uniform grid's (m)
+    };
+    const Growth growths[] = {{1.0, 0.0}, {1.2, 0.08}, {1.5, 0.21}, {2.0, 0.46}, {3.0, 1.06}, {10.0, 4.48}};
+    const double Q = 0.01, T = 2e-3, rw = 0.1;
+    double uniform = std::nan("");
+    for (const Growth& g : growths) {
+        SCOPED_TRACE("growth " + wholerun::fixed(g.factor, 1));
+        std::vector<double> side;
+        if (g.factor == 1.0) {
+            side.assign(40, 10.0);
+        } else {
+            double w = 10.0, sum = 0.0;
+            while (sum + 1.5 * w * g.factor <= 400.0) {
+                side.push_back(w *= g.factor);
+                sum += w;
+            }
+            side.push_back(400.0 - sum);
+        }
+        std::vector<double> widths(side.rbegin(), side.rend());
+        widths.push_back(10.0);
+        widths.insert(widths.end(), side.begin(), side.end());
+        const int n = static_cast<int>(widths.size()), well = n / 2 + 1;
+        Model m = wholerun::steadyStrip(n);
+        m.rows = n;
+        m.dx = widths;
+        m.dy = widths;
+        m.control.push_back({"#brunne", "r"});
+        for (int k = 1; k <= n; ++k) {
+            wholerun::cellBoundary(m, "w", 1, k, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "e", n, k, 1, "1", 100.0);
+            if (k == 1 || k == n) continue;
+            wholerun::cellBoundary(m, "s", k, 1, 1, "1", 100.0);
+            wholerun::cellBoundary(m, "n", k, n, 1, "1", 100.0);
+        }
+        const std::string at = std::to_string(well);
+        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},
+                                         {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.10"}});
+        m.tables["rast"].rows.push_back(
+            {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
+        for (const char* date : {"20200101", "20200201"})
+            m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
+                                             {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
+        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                            {{{"NAME", "brn"},
+                              {"IS", at},
+                              {"JZ", at},
+                              {"X", wholerun::fixed(m.centreX(well), 2)},
+                              {"Y", wholerun::fixed(m.centreY(well), 2)},
+                              {"NAME_EXT", "well"}}}};
+        const ModelRun run = wholerun::runModel(m, "graded_well");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
+        ASSERT_FALSE(rows.empty()) << run.report();
+        EXPECT_NEAR(number(rows.front(), "QR"), -864.0, 1e-3);
+        const double hw = number(rows.front(), "HR");
+        const Heads heads(run);
+        const double drop = Q * std::log(0.1404 * std::sqrt(200.0) / rw) / (2.0 * std::numbers::pi * T);
+        EXPECT_NEAR(heads(well, well, 1) - hw, drop, 1e-3);
+        if (g.factor == 1.0) {
+            const double thiem = Q / (2.0 * std::numbers::pi * T) * std::log(40.0 / rw);
+            EXPECT_NEAR(heads(well + 4, well, 1) - hw, thiem, 0.01 * thiem);
+            EXPECT_NEAR(heads(well, well - 4, 1) - hw, thiem, 0.01 * thiem);
+            uniform = hw;
+        }
+        EXPECT_NEAR(uniform - hw, g.below, 0.01);
+    }
+}
+
 // An unconfined strip of 1,000 m (one row of 100 m, K 1e-4 m/s) whose
 // bottom steps from 0 to 6 m, undivided and with a magnifier 1 x 1 x 2
 // over the column west of the step, on columns of 100, 50, 25 and 12.5 m.
