@@ -866,6 +866,44 @@ TEST(FlowScheme, ALineOfHeadsGivenByDividedCellsAcrossTheStripIsHeldInEveryRow) 
 // ---------------------------------------------------------------------------
 // A well in an anisotropic aquifer
 
+namespace {
+
+// Heads of 100 m given in the outer cells all round a square of n x n
+// cells, and a well "brn" of kind b (its radius, screened over its cell's
+// layer, the screen's own kf where given) pumping 864 m3/d from the cell
+// (well, well).
+void pumpedSquare(Model& m, int n, int well, const std::string& radius, const std::string& kfk = "") {
+    m.control.push_back({"#brunne", "r"});
+    for (int k = 1; k <= n; ++k) {
+        wholerun::cellBoundary(m, "w", 1, k, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "e", n, k, 1, "1", 100.0);
+        if (k == 1 || k == n) continue;
+        wholerun::cellBoundary(m, "s", k, 1, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "n", k, n, 1, "1", 100.0);
+    }
+    const std::string at = std::to_string(well);
+    m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},
+                                     {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", radius}});
+    m.tables["rast"].rows.push_back(
+        {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
+    if (!kfk.empty()) {
+        m.tables["rast"].rows.back()["KFK"] = kfk;
+        m.tables["rast"].rows.back()["KEK"] = "-4";
+    }
+    for (const char* date : {"20200101", "20200201"})
+        m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
+                                         {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
+    m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                        {{{"NAME", "brn"},
+                          {"IS", at},
+                          {"JZ", at},
+                          {"X", wholerun::fixed(m.centreX(well), 2)},
+                          {"Y", wholerun::fixed(m.centreY(well), 2)},
+                          {"NAME_EXT", "well"}}}};
+}
+
+}  // namespace
+
 // A well of 0.15 m radius (kind b, screened over the whole 20 m of kf 1e-4
 // m/s) pumping 864 m3/d (0.01 m3/s) from the middle cell of a square of
 // 410 m (41 x 41 cells of 10 m, and 81 x 81 cells of 5 m over 405 m),
@@ -912,33 +950,7 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
             m.width = width;
             for (const auto& [keyword, factor] : c.rows)
                 m.control.push_back({keyword, "", "", "", "", wholerun::fixed(factor, 2)});
-            m.control.push_back({"#brunne", "r"});
-            for (int k = 1; k <= n; ++k) {
-                wholerun::cellBoundary(m, "w", 1, k, 1, "1", 100.0);
-                wholerun::cellBoundary(m, "e", n, k, 1, "1", 100.0);
-                if (k == 1 || k == n) continue;
-                wholerun::cellBoundary(m, "s", k, 1, 1, "1", 100.0);
-                wholerun::cellBoundary(m, "n", k, n, 1, "1", 100.0);
-            }
-            const std::string at = std::to_string(well);
-            m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},
-                                             {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.15"}});
-            m.tables["rast"].rows.push_back(
-                {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
-            if (c.screen) {
-                m.tables["rast"].rows.back()["KFK"] = "1.00";
-                m.tables["rast"].rows.back()["KEK"] = "-4";
-            }
-            for (const char* date : {"20200101", "20200201"})
-                m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
-                                                 {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
-            m.tables["brun"] = {WHOLERUNFIELDS::wells(),
-                                {{{"NAME", "brn"},
-                                  {"IS", at},
-                                  {"JZ", at},
-                                  {"X", wholerun::fixed(m.centreX(well), 2)},
-                                  {"Y", wholerun::fixed(m.centreY(well), 2)},
-                                  {"NAME_EXT", "well"}}}};
+            pumpedSquare(m, n, well, "0.15", c.screen ? "1.00" : "");
             const ModelRun run = wholerun::runModel(m, "anisotropic_well");
             ASSERT_EQ(run.status, 0) << run.report();
             const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
@@ -1011,29 +1023,7 @@ TEST(FlowScheme, AWellOnAGradedGridStandsLowByTheErrorOfTheGrowth) {
         m.rows = n;
         m.dx = widths;
         m.dy = widths;
-        m.control.push_back({"#brunne", "r"});
-        for (int k = 1; k <= n; ++k) {
-            wholerun::cellBoundary(m, "w", 1, k, 1, "1", 100.0);
-            wholerun::cellBoundary(m, "e", n, k, 1, "1", 100.0);
-            if (k == 1 || k == n) continue;
-            wholerun::cellBoundary(m, "s", k, 1, 1, "1", 100.0);
-            wholerun::cellBoundary(m, "n", k, n, 1, "1", 100.0);
-        }
-        const std::string at = std::to_string(well);
-        m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},
-                                         {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.10"}});
-        m.tables["rast"].rows.push_back(
-            {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
-        for (const char* date : {"20200101", "20200201"})
-            m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
-                                             {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
-        m.tables["brun"] = {WHOLERUNFIELDS::wells(),
-                            {{{"NAME", "brn"},
-                              {"IS", at},
-                              {"JZ", at},
-                              {"X", wholerun::fixed(m.centreX(well), 2)},
-                              {"Y", wholerun::fixed(m.centreY(well), 2)},
-                              {"NAME_EXT", "well"}}}};
+        pumpedSquare(m, n, well, "0.10");
         const ModelRun run = wholerun::runModel(m, "graded_well");
         ASSERT_EQ(run.status, 0) << run.report();
         const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
