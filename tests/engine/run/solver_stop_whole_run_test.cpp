@@ -414,3 +414,52 @@ TEST_F(SolverStopSaved, ALargeSteadyStripLiesOnItsLineWithinTheHeadTolerance) {
     }
     EXPECT_LT(worst, 5e-5);
 }
+
+// A steady strip of 700 cells of 10 m in one row of 10 m (10 m of kf 1e-4
+// m/s, T = 1e-3 m2/s, a specific storage of 1e-4 1/m: S = 1e-3) between
+// heads of 100 m and 90 m on its outer faces, from heads of 95 m, #epsst
+// 1e-6 (0.01 %, the finest the balance resolves), over a span of one day
+// against the 57 days, S L^2 / (pi^2 T) with L = 7,000 m, in which its
+// slowest way to rest falls by e: each repetition settles it by some 7 %,
+// and once each cell's change in a repetition lies below what its single
+// precision head shows, its inflow still falls by some 2e-5 m3/d a
+// repetition. It carries T W dh / L = 1e-3 x 10 x 10 / 7,000 m3/s =
+// 1.234286 m3/d, which its repetitions bring within 0.01 % (0.005 % met,
+// its cells within 8.6e-5 m of their line), where they had ended as
+// steady 0.021 % high, its cells 3.4e-4 m from their line; a span of 100
+// days settles it in three repetitions, within 1e-5 m of the line 100 - 10
+// (i - 1/2) / 700 m and 1e-5 of its flow.
+TEST_F(SolverStopSaved, ASteadyRunGoesOnWhileItsInflowStillDrifts) {
+    constexpr int kAlong = 700;
+    const double flow = 1e-3 * 10.0 * 10.0 / 7000.0 * kDay;
+    for (const bool longSpan : {false, true}) {
+        SCOPED_TRACE(longSpan ? "a span of 100 days" : "a span of a day");
+        const std::string end = longSpan ? "20200410" : "20200102";
+        Model m = wholerun::steadyStrip(kAlong);
+        m.width = 10.0;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 95.0); };
+        m.control = wholerun::calendarRun("20200101", end);
+        for (const char* keyword : {"#statio", "#rmaske", "#rast-d", "#rabe-d", "#retten", "#smaske"})
+            m.control.push_back({keyword, std::string(keyword) == "#statio" ? "" : "r"});
+        m.control.push_back({"#epsst", "", "", "", "", "1.0000", "-6"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", end}}}};
+        m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                            {{{"DATUM", end}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+        wholerun::cellBoundary(m, "spl", 1, 1, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "spr", kAlong, 1, 1, "1", 90.0);
+        const ModelRun run = wholerun::runModel(m, "drifting_steady_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string label = end.substr(0, 6) + "." + end.substr(6);
+        const std::vector<Record> west = run.where(label, "rand", "NAME", "spl");
+        const std::vector<Record> east = run.where(label, "rand", "NAME", "spr");
+        ASSERT_FALSE(west.empty() || east.empty()) << run.report();
+        EXPECT_NEAR(number(west.front(), "QR"), flow, (longSpan ? 1e-5 : 1e-4) * flow) << run.report();
+        EXPECT_NEAR(number(east.front(), "QR"), -flow, (longSpan ? 1e-5 : 1e-4) * flow) << run.report();
+        if (!longSpan) continue;
+        const std::vector<double> h = run.saved("h_" + label);
+        ASSERT_EQ(h.size(), static_cast<size_t>(kAlong)) << run.report();
+        for (size_t v = 0; v < h.size(); ++v)
+            EXPECT_NEAR(h[v], 100.0 - 10.0 * (static_cast<double>(v) + 0.5) / kAlong, 1e-5) << "cell " << v + 1;
+    }
+}
