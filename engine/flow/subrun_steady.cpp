@@ -228,6 +228,19 @@ bool SteadyEnd::atRest(float tolerance) const {
     return share >= 0.0f && share < tolerance;
 }
 
+bool SteadyEnd::flowsDrifting(float tolerance) const {
+    if (repetitions < static_cast<int32_t>(inflows.size()) || oneSided || dry.withdrawals != 0 || dry.resting != 0)
+        return false;
+    const double first = inflows.front(), middle = inflows[inflows.size() / 2], last = inflows.back();
+    const double before = middle - first, change = last - middle;
+    const double digits = kErrorDigits * last;
+    if (!(last > 0.0) || !(std::fabs(before) > digits) || !(std::fabs(change) > digits)) return false;
+    if ((before > 0.0) != (change > 0.0)) return false;
+    const double r = change / before;
+    if (!(r < 1.0)) return false;
+    return 100.0 * std::fabs(change) * r / (1.0 - r) >= 0.5 * tolerance * last;
+}
+
 float steadyTolerance(float epsst) {
     return epsst < 1e37f ? std::max(epsst, kFinestSteadyError) : kSteadyTolerance;
 }
@@ -339,8 +352,12 @@ bool STEADYREPEATS(CallbackFn callback, float t1, float t2, SteadyEnd& end, int3
         // the tolerance's share of its way to rest.
         end.errorFell = errorFellItself(stop.previous, end.error, end.previousImbalance, end.lastImbalance);
         const bool settling = repeated && end.stillSettling();
-        if (stop.after(error, control.epsst, settling) ||
-            (repeated && end.atRest(steadyTolerance(control.epsst))))
+        std::rotate(end.inflows.begin(), end.inflows.begin() + 1, end.inflows.end());
+        end.inflows.back() = STEADY_INFLOW;
+        const bool drifting = repeated && end.flowsDrifting(steadyTolerance(control.epsst));
+        if ((stop.after(error, control.epsst, settling) ||
+             (repeated && end.atRest(steadyTolerance(control.epsst)))) &&
+            !drifting)
             end.ranOut = false;
         // A well held short of its withdrawal is named with what it takes
         // in the last repetition, the take of the steady state.

@@ -5,6 +5,7 @@
 // identification fits are those the run with the same factors computes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "foundation/base/runsettings.h"
@@ -109,6 +110,20 @@ struct SteadyEnd {
     // True when a one-sided model has come to rest within the tolerance
     // (%): what it has still to give up is less than that share of its way.
     bool atRest(float tolerance) const;
+    // The model's inflow from outside (m3/s) in the last 17 repetitions,
+    // the latest last.
+    std::array<float, 17> inflows{};
+    // True when the inflow still drifts one way by more than half the
+    // tolerance (%) of itself: its changes over the last eight repetitions
+    // and over the eight before of one sign, the latter the smaller by the
+    // ratio r and beyond the sums' last digits, leave last r / (1 - r)
+    // still to come (over eight repetitions, so that what each solve leaves
+    // of its flows, which moves a single repetition's change either way,
+    // does not judge). Over a span short against the time a large model
+    // takes to settle, each cell's change in a repetition lies below what
+    // its single precision head shows while their sum still moves the
+    // model's flows.
+    bool flowsDrifting(float tolerance) const;
 };
 
 // The repetitions over the span t1 to t2 as row 1 of the time list: the flow

@@ -311,9 +311,11 @@ bool WellStep::conductances() {
             // re = 0.28 sqrt(sqrt(ky / kx) dx^2 + sqrt(kx / ky) dy^2) /
             // ((ky / kx)^(1/4) + (kx / ky)^(1/4)); isotropic, 0.1404
             // sqrt(dx^2 + dy^2), the radius term's own. A filter's own kf
-            // is what the well sees.
+            // takes the cell's place and carries the cell's factors alike:
+            // the cell's head is that of the anisotropic grid whatever the
+            // screen, so a screen of its cell's kf sees what the cell sees.
             float Fa = F, mean = 1.0f;
-            const auto [sx, sy] = kb > 0.0f ? std::pair{1.0, 1.0} : planFactors(a, v);
+            const auto [sx, sy] = planFactors(a, v);
             if (sx > 0.0 && sy > 0.0) mean = static_cast<float>(std::sqrt(sx * sy));
             if (sx != sy && mean > 0.0f && vv < DIVIERDATA.dxfv.size() && vv < DIVIERDATA.dyfv.size() &&
                 el < a.radii.size() && a.radii[el] > 0.0f) {

@@ -977,6 +977,44 @@ TEST(FlowScheme, ALineOfHeadsGivenByDividedCellsAcrossTheStripIsHeldInEveryRow) 
 // ---------------------------------------------------------------------------
 // A well in an anisotropic aquifer
 
+namespace {
+
+// Heads of 100 m given in the outer cells all round a square of n x n
+// cells, and a well "brn" of kind b (its radius, screened over its cell's
+// layer, the screen's own kf where given) pumping 864 m3/d from the cell
+// (well, well).
+void pumpedSquare(Model& m, int n, int well, const std::string& radius, const std::string& kfk = "") {
+    m.control.push_back({"#brunne", "r"});
+    for (int k = 1; k <= n; ++k) {
+        wholerun::cellBoundary(m, "w", 1, k, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "e", n, k, 1, "1", 100.0);
+        if (k == 1 || k == n) continue;
+        wholerun::cellBoundary(m, "s", k, 1, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "n", k, n, 1, "1", 100.0);
+    }
+    const std::string at = std::to_string(well);
+    m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},
+                                     {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", radius}});
+    m.tables["rast"].rows.push_back(
+        {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
+    if (!kfk.empty()) {
+        m.tables["rast"].rows.back()["KFK"] = kfk;
+        m.tables["rast"].rows.back()["KEK"] = "-4";
+    }
+    for (const char* date : {"20200101", "20200201"})
+        m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
+                                         {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
+    m.tables["brun"] = {WHOLERUNFIELDS::wells(),
+                        {{{"NAME", "brn"},
+                          {"IS", at},
+                          {"JZ", at},
+                          {"X", wholerun::fixed(m.centreX(well), 2)},
+                          {"Y", wholerun::fixed(m.centreY(well), 2)},
+                          {"NAME_EXT", "well"}}}};
+}
+
+}  // namespace
+
 // A well of 0.15 m radius (kind b, screened over the whole 20 m of kf 1e-4
 // m/s) pumping 864 m3/d (0.01 m3/s) from the middle cell of a square of
 // 410 m (41 x 41 cells of 10 m, and 81 x 81 cells of 5 m over 405 m),
@@ -994,14 +1032,22 @@ TEST(FlowScheme, ALineOfHeadsGivenByDividedCellsAcrossTheStripIsHeldInEveryRow) 
 // two grids' levels within 0.05 m (0.02 m met, the 5 m narrower square
 // among it). (The isotropic well term put the level 2.18 m high on 10 m
 // cells and 1.59 m on 5 m cells under #sty 0.25, the two grids 0.53 m
-// apart.)
+// apart.) A screen given its own kf, the cell's 1e-4 m/s, carries the
+// cell's factors and stands where the screen without one stands (its term
+// isotropic, the level stood 2.1 m high on 10 m cells). Each grid's drop
+// from the well's cell to its level is Q ln(re / rw) / (2 pi b sqrt(kx
+// ky)) by hand, re = 0.28 sqrt(sqrt(ky / kx) dx^2 + sqrt(kx / ky) dy^2) /
+// ((ky / kx)^(1/4) + (kx / ky)^(1/4)) (4.190 m and 3.087 m under #sty 0.25
+// on 10 m and 5 m cells), 0.1404 sqrt(dx^2 + dy^2) isotropic.
 TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, double>> rows;  // keyword, factor
         double kx, ky;
+        bool screen = false;  // the screen's own kf given, the cell's 1e-4 m/s
     };
     const Case cases[] = {{"#sty 0.25", {{"#sty", 0.25}}, 1e-4, 2.5e-5},
+                          {"#sty 0.25, a screen of the cell's kf", {{"#sty", 0.25}}, 1e-4, 2.5e-5, true},
                           {"#stx 4", {{"#stx", 4.0}}, 4e-4, 1e-4},
                           {"#stx and #sty 0.5", {{"#stx", 0.5}, {"#sty", 0.5}}, 5e-5, 5e-5}};
     const double Q = 0.01, b = 20.0, rw = 0.15;
@@ -1015,29 +1061,7 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
             m.width = width;
             for (const auto& [keyword, factor] : c.rows)
                 m.control.push_back({keyword, "", "", "", "", wholerun::fixed(factor, 2)});
-            m.control.push_back({"#brunne", "r"});
-            for (int k = 1; k <= n; ++k) {
-                wholerun::cellBoundary(m, "w", 1, k, 1, "1", 100.0);
-                wholerun::cellBoundary(m, "e", n, k, 1, "1", 100.0);
-                if (k == 1 || k == n) continue;
-                wholerun::cellBoundary(m, "s", k, 1, 1, "1", 100.0);
-                wholerun::cellBoundary(m, "n", k, n, 1, "1", 100.0);
-            }
-            const std::string at = std::to_string(well);
-            m.tables["rast"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "0"}, {"ART", "b"},
-                                             {"STEU", "q"}, {"ZEIT", "s"}, {"D_R", "0.15"}});
-            m.tables["rast"].rows.push_back(
-                {{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"MG", "1"}, {"ART", "b"}, {"STEU", "q"}, {"ZEIT", "s"}});
-            for (const char* date : {"20200101", "20200201"})
-                m.tables["rabe"].rows.push_back({{"NAME", "brn"}, {"IS", at}, {"JZ", at}, {"DATUM", date},
-                                                 {"NB", "1"}, {"HZ", "q"}, {"RANDWERT", "-864.0"}});
-            m.tables["brun"] = {WHOLERUNFIELDS::wells(),
-                                {{{"NAME", "brn"},
-                                  {"IS", at},
-                                  {"JZ", at},
-                                  {"X", wholerun::fixed(m.centreX(well), 2)},
-                                  {"Y", wholerun::fixed(m.centreY(well), 2)},
-                                  {"NAME_EXT", "well"}}}};
+            pumpedSquare(m, n, well, "0.15", c.screen ? "1.00" : "");
             const ModelRun run = wholerun::runModel(m, "anisotropic_well");
             ASSERT_EQ(run.status, 0) << run.report();
             const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
@@ -1055,9 +1079,78 @@ TEST(FlowScheme, AWellInAnAnisotropicAquiferFollowsThiemInItsOwnCoordinates) {
             EXPECT_NEAR(heads(well, well + cells, 1) - hw, north, 0.01 * north);
             EXPECT_NEAR(heads(well - cells, well, 1) - hw, east, 0.01 * east);
             EXPECT_NEAR(heads(well, well - cells, 1) - hw, north, 0.01 * north);
+            // The well's term by hand on the run's own head of its cell.
+            const double sq = std::sqrt(c.ky / c.kx);
+            const double re = c.kx == c.ky ? 0.1404 * std::sqrt(2.0) * width
+                                           : 0.28 * std::sqrt(sq * width * width + width * width / sq) / (q + 1.0 / q);
+            const double drop = Q * std::log(re / rw) / (2.0 * std::numbers::pi * mean * b);
+            // The heads as the result table gives them, to 1e-3 m.
+            EXPECT_NEAR(heads(well, well, 1) - hw, drop, 1e-3) << "drop " << drop;
         }
         ASSERT_EQ(levels.size(), 2u);
         EXPECT_NEAR(levels[0], levels[1], 0.05) << c.what;
+    }
+}
+
+// A well on a graded grid. A well of 0.1 m radius (kind b, screened over
+// the whole 20 m of kf 1e-4 m/s, T = 2e-3 m2/s) pumping 864 m3/d from a
+// centre cell of 10 m, heads of 100 m given in the outer cells all round a
+// square of 810 m: on 81 x 81 cells of 10 m, and on grids whose cells grow
+// outward from the well's by 1.2, 1.5, 2, 3 and 10 each, the last of each
+// side taking what is left of its 400 m. The uniform grid's well stands
+// Thiem's Q / (2 pi T) ln(r / rw) = 4.77 m below the heads 40 m out (1 %,
+// the lattice's deviation four cells out) and at 93.329 m. The graded grids'
+// cells about the well are too coarse for the flow converging on it, and
+// the well's cell, and with it its level, stands below the uniform grid's
+// by the figures grid.md and boundaries.md give (0.01 m; by hand the well's
+// drop from its cell is the same 2.378 m, ln(0.1404 sqrt(200) / 0.1) /
+// (2 pi T) times Q, on every grid): 0.08, 0.21, 0.46, 1.06 and 4.48 m, 1.1,
+// 3.2, 6.9, 15.8 and 67 % of the uniform well's 6.67 m of drawdown.
+TEST(FlowScheme, AWellOnAGradedGridStandsLowByTheErrorOfTheGrowth) {
+    struct Growth {
+        double factor, below;  // the growth, the well below the uniform grid's (m)
+    };
+    const Growth growths[] = {{1.0, 0.0}, {1.2, 0.08}, {1.5, 0.21}, {2.0, 0.46}, {3.0, 1.06}, {10.0, 4.48}};
+    const double Q = 0.01, T = 2e-3, rw = 0.1;
+    double uniform = std::nan("");
+    for (const Growth& g : growths) {
+        SCOPED_TRACE("growth " + wholerun::fixed(g.factor, 1));
+        std::vector<double> side;
+        if (g.factor == 1.0) {
+            side.assign(40, 10.0);
+        } else {
+            double w = 10.0, sum = 0.0;
+            while (sum + 1.5 * w * g.factor <= 400.0) {
+                side.push_back(w *= g.factor);
+                sum += w;
+            }
+            side.push_back(400.0 - sum);
+        }
+        std::vector<double> widths(side.rbegin(), side.rend());
+        widths.push_back(10.0);
+        widths.insert(widths.end(), side.begin(), side.end());
+        const int n = static_cast<int>(widths.size()), well = n / 2 + 1;
+        Model m = wholerun::steadyStrip(n);
+        m.rows = n;
+        m.dx = widths;
+        m.dy = widths;
+        pumpedSquare(m, n, well, "0.10");
+        const ModelRun run = wholerun::runModel(m, "graded_well");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> rows = run.where(kEnd, "rand", "NAME", "brn");
+        ASSERT_FALSE(rows.empty()) << run.report();
+        EXPECT_NEAR(number(rows.front(), "QR"), -864.0, 1e-3);
+        const double hw = number(rows.front(), "HR");
+        const Heads heads(run);
+        const double drop = Q * std::log(0.1404 * std::sqrt(200.0) / rw) / (2.0 * std::numbers::pi * T);
+        EXPECT_NEAR(heads(well, well, 1) - hw, drop, 1e-3);
+        if (g.factor == 1.0) {
+            const double thiem = Q / (2.0 * std::numbers::pi * T) * std::log(40.0 / rw);
+            EXPECT_NEAR(heads(well + 4, well, 1) - hw, thiem, 0.01 * thiem);
+            EXPECT_NEAR(heads(well, well - 4, 1) - hw, thiem, 0.01 * thiem);
+            uniform = hw;
+        }
+        EXPECT_NEAR(uniform - hw, g.below, 0.01);
     }
 }
 

@@ -6,6 +6,7 @@
 // that divides a layer into sub-layers too thin for the flow says so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/ogrinfo.h"
+#include "tests/support/store_fixture.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -354,5 +356,110 @@ TEST(SolverStop, ASteadyWellBetweenGivenHeadsClosesItsNetFlows) {
             EXPECT_NEAR(west, c.west, c.share * Q);
             EXPECT_NEAR(given - west, c.east, c.share * Q);
         }
+    }
+}
+
+namespace {
+
+class SolverStopSaved : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore();
+    }
+};
+
+}  // namespace
+
+// A steady strip of 300 x 300 cells of 10 m (10 m of kf 1e-4 m/s, T = 1e-3
+// m2/s, a specific storage of 1e-4 1/m: S = 1e-3) between heads of 100 m
+// and 90 m on the outer faces of its end columns, from heads of 95 m, at
+// the default #epsm and #epsst 0.01 %, over a span of 31 days, three times
+// the time S L^2 / (pi^2 T) = 10.6 days in which its slowest way to rest
+// falls by e (L = 3,000 m): it carries T W dh / L = 1e-3 x 3,000 x 10 /
+// 3,000 m3/s = 864.000 m3/d (0.01 %), and its saved heads, read at their
+// full single precision, lie on the line 100 - 10 (i - 1/2) / 300 m in the
+// i-th column within #epsm (5e-5 m; 1e-5 m met). The conjugate gradients
+// solve every step of it (below the multigrid's 700,000 unknowns).
+TEST_F(SolverStopSaved, ALargeSteadyStripLiesOnItsLineWithinTheHeadTolerance) {
+    constexpr int kSide = 300;
+    Model m = wholerun::steadyStrip(kSide);
+    m.rows = kSide;
+    m.width = 10.0;
+    m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 95.0); };
+    m.control.push_back({"#epsst", "", "", "", "", "1.0000", "-2"});
+    m.control.push_back({"#retten", "r"});
+    m.control.push_back({"#smaske", "r"});
+    m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", "20200201"}}}};
+    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                        {{{"DATUM", "20200201"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    for (int jz = 1; jz <= kSide; ++jz) {
+        wholerun::cellBoundary(m, "spl", 1, jz, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "spr", kSide, jz, 1, "1", 90.0);
+    }
+    const ModelRun run = wholerun::runModel(m, "large_steady_strip");
+    ASSERT_EQ(run.status, 0) << run.report();
+    EXPECT_NE(run.console.find("conjugate gradients"), std::string::npos) << run.report();
+    double west = 0.0, east = 0.0;
+    for (const Record& r : run.where("202002.01", "rand", "NAME", "spl")) west += number(r, "QR");
+    for (const Record& r : run.where("202002.01", "rand", "NAME", "spr")) east += number(r, "QR");
+    EXPECT_NEAR(west, 864.0, 1e-4 * 864.0);
+    EXPECT_NEAR(east, -864.0, 1e-4 * 864.0);
+    const std::vector<double> h = run.saved("h_202002.01");
+    ASSERT_EQ(h.size(), static_cast<size_t>(kSide * kSide)) << run.report();
+    double worst = 0.0;
+    for (size_t v = 0; v < h.size(); ++v) {
+        const double i = static_cast<double>(v % kSide) + 1.0;
+        worst = std::max(worst, std::fabs(h[v] - (100.0 - 10.0 * (i - 0.5) / kSide)));
+    }
+    EXPECT_LT(worst, 5e-5);
+}
+
+// A steady strip of 700 cells of 10 m in one row of 10 m (10 m of kf 1e-4
+// m/s, T = 1e-3 m2/s, a specific storage of 1e-4 1/m: S = 1e-3) between
+// heads of 100 m and 90 m on its outer faces, from heads of 95 m, #epsst
+// 1e-6 (0.01 %, the finest the balance resolves), over a span of one day
+// against the 57 days, S L^2 / (pi^2 T) with L = 7,000 m, in which its
+// slowest way to rest falls by e: each repetition settles it by some 7 %,
+// and once each cell's change in a repetition lies below what its single
+// precision head shows, its inflow still falls by some 2e-5 m3/d a
+// repetition. It carries T W dh / L = 1e-3 x 10 x 10 / 7,000 m3/s =
+// 1.234286 m3/d, which its repetitions bring within 0.01 % (0.005 % met,
+// its cells within 8.6e-5 m of their line), where they had ended as
+// steady 0.021 % high, its cells 3.4e-4 m from their line; a span of 100
+// days settles it in three repetitions, within 1e-5 m of the line 100 - 10
+// (i - 1/2) / 700 m and 1e-5 of its flow.
+TEST_F(SolverStopSaved, ASteadyRunGoesOnWhileItsInflowStillDrifts) {
+    constexpr int kAlong = 700;
+    const double flow = 1e-3 * 10.0 * 10.0 / 7000.0 * kDay;
+    for (const bool longSpan : {false, true}) {
+        SCOPED_TRACE(longSpan ? "a span of 100 days" : "a span of a day");
+        const std::string end = longSpan ? "20200410" : "20200102";
+        Model m = wholerun::steadyStrip(kAlong);
+        m.width = 10.0;
+        m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 10.0, "1.00", -4, 95.0); };
+        m.control = wholerun::calendarRun("20200101", end);
+        for (const char* keyword : {"#statio", "#rmaske", "#rast-d", "#rabe-d", "#retten", "#smaske"})
+            m.control.push_back({keyword, std::string(keyword) == "#statio" ? "" : "r"});
+        m.control.push_back({"#epsst", "", "", "", "", "1.0000", "-6"});
+        m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(), {{{"DATUM", end}, {"RESULT", "1"}, {"RAND", "1"}}}};
+        m.tables["rett"] = {WHOLERUNFIELDS::dateList(), {{{"DATUM1", end}}}};
+        m.tables["smas"] = {WHOLERUNFIELDS::saveMask(),
+                            {{{"DATUM", end}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+        wholerun::cellBoundary(m, "spl", 1, 1, 1, "1", 100.0);
+        wholerun::cellBoundary(m, "spr", kAlong, 1, 1, "1", 90.0);
+        const ModelRun run = wholerun::runModel(m, "drifting_steady_strip");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::string label = end.substr(0, 6) + "." + end.substr(6);
+        const std::vector<Record> west = run.where(label, "rand", "NAME", "spl");
+        const std::vector<Record> east = run.where(label, "rand", "NAME", "spr");
+        ASSERT_FALSE(west.empty() || east.empty()) << run.report();
+        EXPECT_NEAR(number(west.front(), "QR"), flow, (longSpan ? 1e-5 : 1e-4) * flow) << run.report();
+        EXPECT_NEAR(number(east.front(), "QR"), -flow, (longSpan ? 1e-5 : 1e-4) * flow) << run.report();
+        if (!longSpan) continue;
+        const std::vector<double> h = run.saved("h_" + label);
+        ASSERT_EQ(h.size(), static_cast<size_t>(kAlong)) << run.report();
+        for (size_t v = 0; v < h.size(); ++v)
+            EXPECT_NEAR(h[v], 100.0 - 10.0 * (static_cast<double>(v) + 0.5) / kAlong, 1e-5) << "cell " << v + 1;
     }
 }
