@@ -54,6 +54,34 @@ class EpsTest : public PlotFixture {
         EXPECT_EQ(PLOTDEV::EPSDEV.status, 0);
         return fileLines(file(name));
     }
+    // The box plan.eps declares (its lines) and the one Ghostscript's
+    // bounding-box device measures, to its hundredths of a point.
+    struct MeasuredBox {
+        std::array<int, 4> declared{};
+        std::array<double, 4> marks{};
+        std::string measured;  // Ghostscript's output
+    };
+    void measureBox(const std::vector<std::string>& lines, MeasuredBox& box) {
+        std::array<int, 4>& declared = box.declared;
+        std::array<double, 4>& marks = box.marks;
+        std::string& measured = box.measured;
+        ASSERT_GT(lines.size(), 1u);
+        ASSERT_EQ(std::sscanf(lines[1].c_str(), "%%%%BoundingBox: %d %d %d %d", &declared[0], &declared[1],
+                              &declared[2], &declared[3]),
+                  4)
+            << lines[1];
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
+                              file("bbox.txt")),
+                  0)
+            << readText(file("bbox.txt"));
+        measured = readText(file("bbox.txt"));
+        const size_t at = measured.find("%%HiResBoundingBox:");
+        ASSERT_NE(at, std::string::npos) << measured;
+        ASSERT_EQ(std::sscanf(measured.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &marks[0], &marks[1],
+                              &marks[2], &marks[3]),
+                  4)
+            << measured;
+    }
 };
 
 TEST_F(EpsTest, PageOfThePlanWorkedByHand) {
@@ -464,33 +492,19 @@ TEST_F(EpsTest, TheBoundingBoxHoldsTheWidestLinesOnTheEdges) {
         const std::array<double, 5> fx{-6, 106, 106, -6, -6}, fy{-6, -6, 56, 56, -6};
         TLV::GRAPL(5, fx, fy);
         const auto lines = closeAndRead();
-        std::array<int, 4> declared{};
-        ASSERT_EQ(std::sscanf(lines[1].c_str(), "%%%%BoundingBox: %d %d %d %d", &declared[0], &declared[1],
-                              &declared[2], &declared[3]),
-                  4)
-            << lines[1];
-        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
-                              file("bbox.txt")),
-                  0)
-            << readText(file("bbox.txt"));
-        const std::string measured = readText(file("bbox.txt"));
-        std::array<double, 4> marks{};
-        const size_t at = measured.find("%%HiResBoundingBox:");
-        ASSERT_NE(at, std::string::npos) << measured;
-        ASSERT_EQ(std::sscanf(measured.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &marks[0], &marks[1],
-                              &marks[2], &marks[3]),
-                  4)
-            << measured;
-        EXPECT_LE(declared[0], marks[0]) << measured;
-        EXPECT_LE(declared[1], marks[1]) << measured;
-        EXPECT_GE(declared[2], marks[2]) << measured;
-        EXPECT_GE(declared[3], marks[3]) << measured;
+        MeasuredBox m;
+        measureBox(lines, m);
+        if (HasFatalFailure()) return;
+        EXPECT_LE(m.declared[0], m.marks[0]) << m.measured;
+        EXPECT_LE(m.declared[1], m.marks[1]) << m.measured;
+        EXPECT_GE(m.declared[2], m.marks[2]) << m.measured;
+        EXPECT_GE(m.declared[3], m.marks[3]) << m.measured;
         // Upright the frame's line lies on the drawing's own left and lower
         // edge (48.19 points) and reaches out by half of 2 mm, 2.83 points,
         // beyond the box before widening.
         if (!rotate) {
-            EXPECT_NEAR(marks[0], 48.19 - 2.83, 0.1) << measured;
-            EXPECT_NEAR(marks[1], 48.19 - 2.83, 0.1) << measured;
+            EXPECT_NEAR(m.marks[0], 48.19 - 2.83, 0.1) << m.measured;
+            EXPECT_NEAR(m.marks[1], 48.19 - 2.83, 0.1) << m.measured;
         }
     }
     PLOTDEV::EPSSET.rotate = false;
@@ -547,44 +561,30 @@ TEST_F(EpsTest, TheBoundingBoxIsTheFrameAsGhostscriptMeasuresIt) {
             TLV::GRATXTP(-16.0, 0.0, 90.0f, 8, "Datei: plan.tlv", 1);
         }
         const auto lines = closeAndRead();
-        std::array<int, 4> declared{};
-        ASSERT_EQ(std::sscanf(lines[1].c_str(), "%%%%BoundingBox: %d %d %d %d", &declared[0], &declared[1],
-                              &declared[2], &declared[3]),
-                  4)
-            << lines[1];
-        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
-                              file("bbox.txt")),
-                  0)
-            << readText(file("bbox.txt"));
-        const std::string measured = readText(file("bbox.txt"));
-        std::array<double, 4> marks{};
-        const size_t at = measured.find("%%HiResBoundingBox:");
-        ASSERT_NE(at, std::string::npos) << measured;
-        ASSERT_EQ(std::sscanf(measured.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &marks[0], &marks[1],
-                              &marks[2], &marks[3]),
-                  4)
-            << measured;
+        MeasuredBox m;
+        measureBox(lines, m);
+        if (HasFatalFailure()) return;
         // A text's box is taken from the font's widest letters: beyond the
         // glyphs drawn by up to a quarter of the letter size (2.1 points).
         const double slack = c.fileLine ? 1.0 + 0.25 * 3.0 * 2.835 : 1.0;
         for (int i : {0, 1}) {
-            EXPECT_LE(declared[i], marks[i]) << lines[1] << " / " << measured;
-            EXPECT_GT(declared[i], marks[i] - slack) << lines[1] << " / " << measured;
+            EXPECT_LE(m.declared[i], m.marks[i]) << lines[1] << " / " << m.measured;
+            EXPECT_GT(m.declared[i], m.marks[i] - slack) << lines[1] << " / " << m.measured;
         }
         for (int i : {2, 3}) {
-            EXPECT_GE(declared[i], marks[i]) << lines[1] << " / " << measured;
-            EXPECT_LT(declared[i], marks[i] + slack) << lines[1] << " / " << measured;
+            EXPECT_GE(m.declared[i], m.marks[i]) << lines[1] << " / " << m.measured;
+            EXPECT_LT(m.declared[i], m.marks[i] + slack) << lines[1] << " / " << m.measured;
         }
         // The text reaches beyond the frame's left edge (upright) or its
         // lower edge (turned: the plot's left lies at the page's bottom).
         if (c.fileLine && !c.rotate) {
-            EXPECT_LT(marks[0], 48.187 - 10.0 * 2.835 + 8.5) << measured;
+            EXPECT_LT(m.marks[0], 48.187 - 10.0 * 2.835 + 8.5) << m.measured;
         }
         // The free upright page by hand: the frame's left and lower edge at
         // 48.187 points, its line reaching 0.255 points beyond.
         if (!c.fixedPaper && !c.rotate && !c.frameFlag && !c.fileLine) {
-            EXPECT_NEAR(marks[0], 48.187 - 0.255, 0.05) << measured;
-            EXPECT_NEAR(marks[1], 48.187 - 0.255, 0.05) << measured;
+            EXPECT_NEAR(m.marks[0], 48.187 - 0.255, 0.05) << m.measured;
+            EXPECT_NEAR(m.marks[1], 48.187 - 0.255, 0.05) << m.measured;
         }
     }
     PLOTDEV::EPSSET = PLOTDEV::EpsSettings{};
