@@ -244,6 +244,14 @@ std::string seriesMapName(std::string_view mapName, std::string_view resultKey, 
     return "h" + time + (first ? "_m" : "_i") + number;
 }
 
+bool keptGraphic(const std::string& file) {
+    if (SAVES.keptFile.empty() || !SAMEFILE(file, SAVES.keptFile)) return false;
+    DAFFIRM(file + (INSTALL.language == 1 ? " is the graphic exported, unchanged: not saved over it"
+                                          : " ist die exportierte Grafik, unver\xE4ndert: nicht \xFC" "berschrieben"),
+            1);
+    return true;
+}
+
 void ISOOTHER(std::string_view graphic, std::string_view source, std::string& file,
               std::span<const std::string> extras, int32_t count, int32_t& chosen,
               const BlockBuffers& buffers, int32_t& status) {
@@ -258,7 +266,13 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
     std::string folder = folderOf(file);
     const std::string name = FIXEDTEXT::trimRight(graphic);
     auto fail = [&] { CATERR("isoother"); };
+    // The graphic's own file, while unchanged, is kept from its export as
+    // long as its box is open.
+    struct Kept {
+        ~Kept() { SAVES.keptFile.clear(); }
+    } kept;
     for (;;) {
+        SAVES.keptFile = BLOCK.graphicChanged ? std::string() : FIXEDTEXT::trimRight(source);
         int32_t box = fileBox(folder, offered(name, false), list, file, status);
         if (box < 0) {
             if (!BLOCK.graphicChanged) return;
@@ -272,14 +286,9 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         if (box > 0) return fail();
         // The file the graphic was read from, unchanged, is never written
         // over by its own export (a Return at the proposed name): said, and
-        // the box again.
-        const std::string from = FIXEDTEXT::trimRight(source);
-        if (!BLOCK.graphicChanged && !from.empty() && SAMEFILE(file, from)) {
-            DAFFIRM(file + (INSTALL.language == 1 ? " is the graphic exported, unchanged: not saved over it"
-                                                  : " ist die exportierte Grafik, unver\xE4ndert: nicht \xFC" "berschrieben"),
-                    1);
-            continue;
-        }
+        // the box again (the box says it before it would ask to replace
+        // the file).
+        if (keptGraphic(file)) continue;
         ++SAVES.confirmedSaves;
         if (!typeSaved(file, false, list)) continue;
         makeFolder(folderOf(file));  // the proposed folder (isoline/, section/ ...) where the project has none

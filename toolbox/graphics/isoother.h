@@ -38,9 +38,16 @@ struct SaveState {
     // box ends after the first save that put a file in place, else it
     // comes back until it is cancelled.
     bool oneSave = false;
+    // The file an export of the unchanged graphic never writes over: the
+    // graphic's own file, while its save box is open ("" none). The box
+    // refuses it before it asks whether an existing file is replaced.
+    std::string keptFile;
 };
 extern SaveState SAVES;
 void resetSaves();
+// Whether the file is the one kept (SAVES.keptFile): said then, "... is the
+// graphic exported, unchanged: not saved over it", and true.
+bool keptGraphic(const std::string& file);
 
 // The name of a map of the series without extension: the entry's map name
 // when it is not blank, else "h", characters 3 to 8 and 10 to 11 of the

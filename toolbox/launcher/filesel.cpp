@@ -13,6 +13,7 @@
 #include "dlgtemplates.h"
 #include "foundation/base/fixedtext.h"
 #include "toolbox/graphics/graprim.h"
+#include "toolbox/graphics/isoother.h"
 #include "toolbox/platform/plt_window.h"
 #include "foundation/base/routine.h"
 #include "tlvroutine.h"
@@ -299,6 +300,9 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
             missingFile(full);
             continue;
         }
+        // The graphic's own file, which its export keeps: refused before
+        // any question, and the box again.
+        if (s.saveMode && TLV::keptGraphic(full)) continue;
         if (s.saveMode) {
             std::string asked;
             if (exists(full)) {

@@ -1,8 +1,9 @@
 // The EPS device (device number 4 of the drawing interface): one
 // Encapsulated PostScript file per plot.
 //
-// The file holds the header comments with the bounding box (and, when the
-// page-setup flag is on, a page-size request), a prolog of named
+// The file holds the header comments with the bounding box (the frame and
+// all that is drawn beyond it, in whole points rounded outward; and, when
+// the page-setup flag is on, the paper's comment), a prolog of named
 // procedures (units, the ISO Latin-1 Courier font, the colours Color0 to
 // Color89 in CMYK, operator abbreviations, markers, map symbols and six
 // hatch patterns), the page set-up that makes the user space world units
@@ -13,6 +14,7 @@
 // leaves no file behind (and an older file of the name as it was).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,11 +36,23 @@ struct EpsSettings {
     float rasterCell = 0.0f;          // one raster dot in world units
 };
 
-// The EPS device's state between GREOPIWS and GRESTP.
+// The EPS device's state between GREOPIWS and GRESTP. The file's lines are
+// kept until the page ends, when the declared box is known: the frame and
+// everything drawn, wherever it lies (a sheet's file line and axis titles
+// stand beside its frame).
 struct EpsDevice {
     std::string outputName;   // the plot file name with the extension eps
     int32_t status = 0;       // 0, or 20 after a failed open or write
     PlotOutput file;
+    std::string text;         // the lines written so far, each with its CR LF
+    size_t boxAt = 0;         // where the box line goes in text
+    size_t mediaAt = 0;       // where the paper's comment goes (with the page set-up)
+    std::string origin;       // the page's translation and scale as written
+    std::string scale;
+    bool turned = false;
+    // The frame, and then all that is drawn, in the plot's units: left,
+    // bottom, right, top.
+    std::array<double, 4> drawn{0.0, 0.0, 0.0, 0.0};
 };
 
 extern EpsSettings EPSSET;
@@ -55,6 +69,9 @@ void GRESTP();
 void GREWRITEHEADER();
 // One line, unless a write failed before.
 void GREWRITE(std::string_view text);
+// What a drawing operation marks, a box in world units, joins the drawn
+// extent that the declared box holds.
+void GREINKED(double left, double bottom, double right, double top);
 void GRESETCL();
 // A text for a PostScript string: DOS letters to Windows letters, and "(",
 // ")" and "\" escaped with a backslash, so that they print as themselves.

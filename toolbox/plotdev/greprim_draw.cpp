@@ -42,11 +42,74 @@ std::string clipRectangle() {
     return "gs 0 0 " + xy(p.xmax, p.ymax) + " rc";
 }
 
+// Half the current line's width in world units: a line reaches out by it.
+double reach() {
+    static constexpr double kWidths[8] = {0.13, 0.18, 0.25, 0.35, 0.5, 1.0, 1.5, 2.0};  // mm, lw0 .. lw7
+    const int32_t n = std::clamp(TLV::DRAW.lineWidth, 0, 7);
+    return 0.5 * kWidths[n] * TLV::DRAW.plotScale / 1000.0;
+}
+
+// What an operation marks joins the drawn extent: a box in world units,
+// cut to the plan window where the operation is clipped to it.
+void inked(double left, double bottom, double right, double top, bool clipped) {
+    const TLV::WorldWindow& p = TLV::DRAW.plan;
+    if (clipped) {
+        left = std::max(left, p.xmin);
+        bottom = std::max(bottom, p.ymin);
+        right = std::min(right, p.xmax);
+        top = std::min(top, p.ymax);
+        if (left > right || bottom > top) return;
+    }
+    GREINKED(left, bottom, right, top);
+}
+
 // The path of a polygon: "np" with the first point, "lt" for the others.
-void path(std::span<const double> x, std::span<const double> y, int32_t n) {
+// Its points, widened by the line's reach, join the drawn extent.
+void path(std::span<const double> x, std::span<const double> y, int32_t n, bool clipped = false) {
     put("np " + xy(x[0], y[0]) + " mt");
     for (int32_t i = 1; i < n && !failed(); ++i)
         put(xy(x[static_cast<size_t>(i)], y[static_cast<size_t>(i)]) + " lt");
+    const auto [xl, xh] = std::minmax_element(x.begin(), x.begin() + n);
+    const auto [yl, yh] = std::minmax_element(y.begin(), y.begin() + n);
+    const double r = reach();
+    inked(*xl - r, *yl - r, *xh + r, *yh + r, clipped);
+}
+
+// The letters of a text as the prolog places them: the box of the
+// Courier glyphs (from -0.03 to 0.6 per letter and 0.12 beyond the last,
+// from -0.25 to 0.81 of the size up), moved by the anchor's offsets along
+// and across (0: centred on the box, 1: the box after the offset, -1: the
+// box before it), turned by the angle about the text's point.
+void textInked(double x, double y, double size, double letters, int along, double alongOffset, int across,
+               double acrossOffset, double degrees, bool clipped) {
+    const double wide = letters * 0.6 * size + 0.12 * size, high = 0.81 * size;
+    const double low = -0.03 * size, under = -0.25 * size;
+    const auto span = [](int kind, double offset, double extent, double least, double& from, double& to) {
+        if (kind == 0) {
+            from = -0.5 * extent + least;
+            to = 0.5 * extent;
+        } else if (kind > 0) {
+            from = offset + least;
+            to = offset + extent;
+        } else {
+            from = -extent - offset + least;
+            to = -offset;
+        }
+    };
+    double a0 = 0, a1 = 0, c0 = 0, c1 = 0;
+    span(along, alongOffset, wide, low, a0, a1);
+    span(across, acrossOffset, high, under, c0, c1);
+    const double t = degrees * 3.14159265358979 / 180.0, c = std::cos(t), s = std::sin(t);
+    double l = x, b = y, r = x, top = y;
+    for (const double p : {a0, a1})
+        for (const double q : {c0, c1}) {
+            const double px = x + p * c - q * s, py = y + p * s + q * c;
+            l = std::min(l, px);
+            r = std::max(r, px);
+            b = std::min(b, py);
+            top = std::max(top, py);
+        }
+    inked(l, b, r, top, clipped);
 }
 
 int32_t count(std::span<const double> x, std::span<const double> y, int32_t n) {
@@ -99,7 +162,7 @@ void GREPFL(std::span<const double> x, std::span<const double> y, int32_t n, int
     GRECOL(colour);
     const bool clip = TLV::DRAW.clipping;
     if (clip) put(clipRectangle());
-    path(x, y, n);
+    path(x, y, n, clip);
     if (failed()) return;
     // A pattern the prolog does not hold fills solidly.
     if (knownPattern(pattern)) {
@@ -135,6 +198,7 @@ void GREFILI(std::span<const double, 2> x, std::span<const double, 2> y, int32_t
     if (failed()) return;
     GRECOL(colour);
     const std::string r = xy(x[0], y[0]) + " " + num(x[1] - x[0]) + " " + num(y[1] - y[0]);
+    inked(std::min(x[0], x[1]), std::min(y[0], y[1]), std::max(x[0], x[1]), std::max(y[0], y[1]), false);
     if (knownPattern(pattern)) {
         put("gs");
         put(r + " rf");
@@ -157,6 +221,8 @@ void GREMAR(double x, double y, int32_t kind, int32_t colour) {
         kind = 5;
     }
     put(xy(x, y) + " " + num(r) + " Marker" + GREINT2STR(kind));
+    const double m = r + reach();
+    inked(x - m, y - m, x + m, y + m, false);
     width(1);
 }
 
@@ -165,6 +231,9 @@ void GRESYMB(double x, double y, int32_t kind, float size, int32_t colour) {
     if (failed()) return;
     if (d.clipping && !(x > d.plan.xmin && x < d.plan.xmax && y >= d.plan.ymin && y <= d.plan.ymax)) return;
     const std::string at = xy(x, y) + " " + num(size);
+    // The prolog's symbols reach up to twice their size from their point.
+    const double m = 2.0 * size + reach();
+    inked(x - m, y - m, x + m, y + m, false);
     const auto baseLine = [&] {
         const std::array<double, 2> bx{x - 0.886 * size, x + 0.886 * size}, by{y - size, y - size};
         GREPL(2, bx, by);
@@ -220,6 +289,9 @@ void GRETXT(double x, double y, float height, float w, float angle, char c, int3
     put("4 div neg exch");
     put(xy(x, y) + " mt " + num(180.0 * angle / 3.14159) + " rotate rmoveto pop pop show");
     put("gr");
+    // Moved back by a quarter of the letter's box along, by dy across.
+    const double wide = 0.72 * height;
+    textInked(x, y, height, 1.0, 1, -0.25 * wide, 1, 0.25 * w, 180.0 * angle / 3.14159, TLV::DRAW.clipping);
 }
 
 void GRETXTP(double x, double y, float angle, int32_t anchor, std::string_view text, int32_t colour) {
@@ -259,8 +331,7 @@ void GRETXTP(double x, double y, float angle, int32_t anchor, std::string_view t
         bx[4] = bx[0];
         by[4] = by[0];
         GRECOL(d.background);
-        put("np " + xy(bx[0], by[0]) + " mt");
-        for (size_t k = 1; k < 5; ++k) put(xy(bx[k], by[k]) + " lt");
+        path(bx, by, 5);
         put("cp fl");
     }
     put("/dx " + num(0.25 * d.charHeight) + " def");
@@ -295,6 +366,12 @@ void GRETXTP(double x, double y, float angle, int32_t anchor, std::string_view t
     put(kSecond[a]);
     put(xy(x, y) + " mt " + num(angle) + " rotate rmoveto pop pop show");
     put("gr");
+    // Along: centred (1, 3, 7), after dx (2, 8, 9) or before it (4, 5, 6);
+    // across: centred (1, 5, 9), below dy (2, 3, 4) or above it (6, 7, 8).
+    static constexpr int kAlongKind[10] = {0, 0, 1, 0, -1, -1, -1, 0, 1, 1};
+    static constexpr int kAcrossKind[10] = {0, 0, -1, -1, -1, 0, 1, 1, 1, 0};
+    textInked(x, y, d.charHeight, static_cast<double>(LENGTH_S(t) - (quoted ? 2 : 0)), kAlongKind[a],
+              0.25 * d.charHeight, kAcrossKind[a], 0.25 * d.charWidth, angle, d.clipping);
 }
 
 namespace {
@@ -338,6 +415,8 @@ void writePixels(std::span<double> x, std::span<double> y, int32_t n, int32_t co
     if (kept.empty()) return;
     GRECOL(colour);
     width(0);
+    // A dot is a cross of 0.1 units each way.
+    for (const auto& [px, py] : kept) inked(px - 0.1 - reach(), py - 0.1 - reach(), px + 0.1 + reach(), py + 0.1 + reach(), false);
     std::string line;
     char buffer[64];
     for (size_t k = 0; k < kept.size(); ++k) {

@@ -1,8 +1,10 @@
 // The EPS device: opening, header, prolog, page set-up, number texts and
 // the page end.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
@@ -181,20 +183,49 @@ void writePatterns() {
 // never sets the page device itself: a document that places it keeps its
 // own page, and Ghostscript takes the page from the box (-dEPSCrop) or
 // from the comment.
-void writePageMedia(int32_t urx, int32_t ury) {
+// The paper's comment: the fixed paper upright, else a page of the box and
+// 32 points (none for a paper of no known format).
+std::string pageMedia(int32_t urx, int32_t ury) {
     const auto media = [](const std::string& name, int32_t w, int32_t h) {
-        put("%%DocumentMedia: " + name + " " + GREINT2STR(w) + " " + GREINT2STR(h) + " 0 () ()");
+        return "%%DocumentMedia: " + name + " " + GREINT2STR(w) + " " + GREINT2STR(h) + " 0 () ()";
     };
     if (EPSSET.fixedPaper) {
         static constexpr const char* kNames[] = {"A0", "A1", "A2", "A3", "A4", "Maximum"};
         static constexpr int32_t kSizes[][2] = {{2384, 3370}, {1684, 2384}, {1191, 1684},
                                                 {842, 1191},  {595, 842},   {2568, 3801}};
         const int32_t f = EPSSET.paperFormat;
-        if (f < 0 || f > 5) return;
-        media(kNames[f], kSizes[f][0], kSizes[f][1]);
-        return;
+        if (f < 0 || f > 5) return {};
+        return media(kNames[f], kSizes[f][0], kSizes[f][1]);
     }
-    media("Plot", urx + 32, ury + 32);
+    return media("Plot", urx + 32, ury + 32);
+}
+
+// The box on the page of a frame given in the plot's own units (left,
+// bottom, right, top) once the page is moved to its origin, scaled and, for
+// a turned plot, turned by 90 degrees, all by the numbers the file writes:
+// the frame's line (lw1, 0.18 mm) reaches out by half its width, and the
+// box is rounded outward to whole points.
+struct PageBox {
+    int32_t llx = 0, lly = 0, urx = 0, ury = 0;
+};
+PageBox frameOnThePage(const std::string& origin, const std::string& scale, bool turned,
+                       const std::array<double, 4>& frame) {
+    char* end = nullptr;
+    const double ox = std::strtod(origin.c_str(), &end);
+    const double oy = std::strtod(end, nullptr);
+    const double s = std::strtod(scale.c_str(), nullptr);
+    // x' = ox + s x, y' = oy + s y; turned x' = ox - s y, y' = oy + s x.
+    const double x1 = turned ? ox - s * frame[3] : ox + s * frame[0];
+    const double x2 = turned ? ox - s * frame[1] : ox + s * frame[2];
+    const double y1 = turned ? oy + s * frame[0] : oy + s * frame[1];
+    const double y2 = turned ? oy + s * frame[2] : oy + s * frame[3];
+    constexpr double kReach = 0.5 * 0.18 * 72.0 / 25.4;
+    PageBox b;
+    b.llx = static_cast<int32_t>(std::floor(std::min(x1, x2) - kReach));
+    b.lly = static_cast<int32_t>(std::floor(std::min(y1, y2) - kReach));
+    b.urx = static_cast<int32_t>(std::ceil(std::max(x1, x2) + kReach));
+    b.ury = static_cast<int32_t>(std::ceil(std::max(y1, y2) + kReach));
+    return b;
 }
 
 }  // namespace
@@ -232,7 +263,17 @@ void GRETXTDT(std::string_view in, std::string& out) {
 
 void GREWRITE(std::string_view text) {
     if (EPSDEV.status != 0) return;
-    if (!EPSDEV.file.line(text)) EPSDEV.status = 20;
+    EPSDEV.text += trimmed(text);
+    EPSDEV.text += "\r\n";
+}
+
+void GREINKED(double left, double bottom, double right, double top) {
+    const TLV::WorldWindow& p = TLV::DRAW.plan;
+    std::array<double, 4>& d = EPSDEV.drawn;
+    d[0] = std::min(d[0], left - p.xmin);
+    d[1] = std::min(d[1], bottom - p.ymin);
+    d[2] = std::max(d[2], right - p.xmin);
+    d[3] = std::max(d[3], top - p.ymin);
 }
 
 void GRESETCL() {
@@ -300,41 +341,6 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
             y0 = u + 0.017f * M;
         }
         const float k = 1000.0f / M * 72.0f / 25.4f;
-        // A line on the edge of the drawing reaches out by half its width,
-        // a mitred corner by up to 0.71 of it: the box is widened by the
-        // widest line of the prolog (lw7, 2 mm on the paper) and rounded
-        // outward, so that no reader clips the drawing.
-        constexpr float kReach = 2.0f * 72.0f / 25.4f;
-        const auto low = [](float v) { return static_cast<int32_t>(std::floor(v - kReach)); };
-        const auto high = [](float v) { return static_cast<int32_t>(std::ceil(v + kReach)); };
-        int32_t llx = 0, lly = 0, urx = 0, ury = 0;
-        if (P && R) {
-            // The sheet-centred turned plot: the frame -u .. E - u by
-            // -u .. F - u turned about the translation (tx, ty) below.
-            const float tx = pg.frameFlag ? x0 + h + F : x0 + F;
-            const float ty = pg.frameFlag ? y0 + u + g : y0 + u;
-            // The unturned drawing reaches from -h - f to E - f across and
-            // from -u to F up (the box of the unturned plot less its
-            // translation; the frame starts at -u, the wider margins of the
-            // frame flag lie at its top), the axis titles of a diagram up to
-            // one margin u beyond; turned, its margins lie on the other
-            // sides, so the box takes in both and cuts off neither a page
-            // frame nor a title.
-            llx = low((std::min(tx - F + u, tx - F) - u) * k);
-            lly = low((std::min(ty - u, ty - h - f) - u) * k);
-            urx = high((tx + u + u) * k);
-            ury = high((std::max(ty + E - u, ty + E - f) + u) * k);
-        } else if (R) {
-            llx = low((x0 - u) * k);
-            lly = low((y0 - f) * k);
-            urx = high((x0 + F) * k);
-            ury = high((y0 + E) * k);
-        } else {
-            llx = low((x0 - h) * k);
-            lly = low((y0 - g) * k);
-            urx = high((x0 + E) * k);
-            ury = high((y0 + F) * k);
-        }
         float tx = x0, ty = y0;
         if (P && R) {
             tx = pg.frameFlag ? x0 + h + F : x0 + F;
@@ -345,10 +351,23 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
             tx = x0 + F - f;
         }
         const float rscale = 1000.0f / M * 2.8346457f;
+        const std::string origin =
+            std::string(trimmed(GREREAL4STR(tx * k))) + " " + std::string(trimmed(GREREAL4STR(ty * k)));
+        const std::string scale(trimmed(GREREAL4STR(rscale)));
+        // The frame: from (-u, -u), E wide and F high; with the frame flag
+        // the wider margins of a page of one value axis lie inside it, from
+        // -3u (the value labels, the axis title and the file line stand
+        // left of -u) to 0.5u beyond the plan, as the page's outer box.
+        const float left = pg.frameFlag ? -(f + 0.5f * u) : -u;
+        const float width = pg.frameFlag ? E + 0.5f * u : E;
+        EPSDEV.origin = origin;
+        EPSDEV.scale = scale;
+        EPSDEV.turned = R;
+        EPSDEV.drawn = {left, -u, left + width, F - u};
 
+        EPSDEV.text.clear();
         put("%!PS-Adobe-3.0 EPSF-3.0");
-        put("%%BoundingBox: " + GREINT2STR(llx) + " " + GREINT2STR(lly) + " " + GREINT2STR(urx) + " " +
-            GREINT2STR(ury));
+        EPSDEV.boxAt = EPSDEV.text.size();
         put("%%Creator: (TALVERON\\trademark)");
         std::string title;
         GRETXTDT(EPSDEV.outputName, title);
@@ -357,11 +376,11 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
         int32_t dateStatus = 0;
         TLV::GRADAT(date, dateStatus);
         put("%%CreationDate: " + date);
-        if (pg.pageSetup) writePageMedia(urx, ury);
+        EPSDEV.mediaAt = pg.pageSetup ? EPSDEV.text.size() : std::string::npos;
         put("%%LanguageLevel: 2");
         put("%%EndComments");
         GREWRITEHEADER();
-        put("/RScaleF " + std::string(trimmed(GREREAL4STR(rscale))) + " def");
+        put("/RScaleF " + scale + " def");
         writeLines({"%Linienstaerken", "/lw0 {0.13 mm RScaleF div setlinewidth} bind def",
                     "/lw1 {0.18 mm RScaleF div setlinewidth} bind def",
                     "/lw2 {0.25 mm RScaleF div setlinewidth} bind def",
@@ -370,8 +389,7 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
                     "/lw5 {1    mm RScaleF div setlinewidth} bind def",
                     "/lw6 {1.5  mm RScaleF div setlinewidth} bind def",
                     "/lw7 {2    mm RScaleF div setlinewidth} bind def"});
-        put(std::string(trimmed(GREREAL4STR(tx * k))) + " " + std::string(trimmed(GREREAL4STR(ty * k))) +
-            "  translate");
+        put(origin + "  translate");
         put("RScaleF dup scale");
         if (R) put("90 rotate");
         put("lw1");
@@ -379,12 +397,6 @@ void GREOPIWS(int32_t /*flag*/, int32_t& status) {
         // which nothing would show: the frame is drawn in black.
         put("Color1 sc");
         d.currentColour = 1;
-        // The frame: from (-u, -u), E wide and F high; with the frame flag
-        // the wider margins of a page of one value axis lie inside it, from
-        // -3u (the value labels, the axis title and the file line stand
-        // left of -u) to 0.5u beyond the plan, as the page's outer box.
-        const float left = pg.frameFlag ? -(f + 0.5f * u) : -u;
-        const float width = pg.frameFlag ? E + 0.5f * u : E;
         if (pg.frameFlag) {
             put(std::string(trimmed(GREREAL4STR(left))) + " " + std::string(trimmed(GREREAL4STR(-u))) + " " +
                 std::string(trimmed(GREREAL4STR(width))) + " " + std::string(trimmed(GREREAL4STR(F))) + " rs");
@@ -410,15 +422,21 @@ void GRESTP() {
         // An encapsulated page is one page: it never copies itself, whatever
         // the copies asked (a printer that wants copies makes them).
         put("showpage");
+        const PageBox box = frameOnThePage(EPSDEV.origin, EPSDEV.scale, EPSDEV.turned, EPSDEV.drawn);
+        const std::string media = EPSDEV.mediaAt != std::string::npos ? pageMedia(box.urx, box.ury) : "";
+        if (!media.empty()) EPSDEV.text.insert(EPSDEV.mediaAt, media + "\r\n");
+        EPSDEV.text.insert(EPSDEV.boxAt, "%%BoundingBox: " + GREINT2STR(box.llx) + " " + GREINT2STR(box.lly) + " " +
+                                             GREINT2STR(box.urx) + " " + GREINT2STR(box.ury) + "\r\n");
     }
     if (EPSDEV.status == 0) {
-        if (!EPSDEV.file.commit()) EPSDEV.status = 20;
-    } else {
-        EPSDEV.file.discard();
+        if (!EPSDEV.file.bytes(EPSDEV.text) || !EPSDEV.file.commit()) EPSDEV.status = 20;
     }
+    if (EPSDEV.status != 0) EPSDEV.file.discard();
+    EPSDEV.text.clear();
 }
 
 void resetEps() {
+    EPSDEV.text.clear();
     EPSDEV.file.discard();
     EPSDEV.outputName.clear();
     EPSDEV.status = 0;

@@ -463,6 +463,10 @@ struct Conversion {
     // written with their area (by their place among the line objects).
     std::vector<std::vector<Ring>> holesOfArea;
     std::vector<bool> holeTaken;
+    // The outer ring and the text of each area with holes (by the same
+    // place), for the area's label point.
+    std::vector<Ring> outerOfArea;
+    std::vector<std::string> textOfArea;
 };
 
 double ringArea(const std::vector<double>& x, const std::vector<double>& y) {
@@ -494,7 +498,8 @@ void matchHoles(Conversion& c, const PLOTDEV::ArcViewDevice::LayerFiles& f) {
     c.holeTaken.clear();
     const size_t areas = PLOTDEV::kArcAreas - 1, lines = PLOTDEV::kArcLines - 1;
     if (!f.inUse[areas] || !f.inUse[lines]) return;
-    const auto readRings = [](const std::string& path, std::vector<Ring>& rings, std::vector<bool>* holes) {
+    const auto readRings = [](const std::string& path, std::vector<Ring>& rings, std::vector<bool>* holes,
+                              std::vector<std::string>* texts) {
         std::ifstream in(path, std::ios::binary);
         TextObject o;
         bool bad = false;
@@ -503,13 +508,16 @@ void matchHoles(Conversion& c, const PLOTDEV::ArcViewDevice::LayerFiles& f) {
             const bool hole = FIXEDTEXT::trimRight(o.text) == TLV::kHoleText && o.points >= 4 &&
                               o.x.front() == o.x.back() && o.y.front() == o.y.back();
             if (holes != nullptr) holes->push_back(hole);
+            if (texts != nullptr) texts->push_back(FIXEDTEXT::trimRight(o.text));
             rings.push_back(holes == nullptr || hole ? Ring{o.x, o.y} : Ring{});
         }
     };
     std::vector<Ring> outer, lineRings;
     std::vector<bool> isHole;
-    readRings(f.paths[areas], outer, nullptr);
-    readRings(f.paths[lines], lineRings, &isHole);
+    c.textOfArea.clear();
+    readRings(f.paths[areas], outer, nullptr, &c.textOfArea);
+    readRings(f.paths[lines], lineRings, &isHole, nullptr);
+    c.outerOfArea = outer;
     c.holesOfArea.assign(outer.size(), {});
     c.holeTaken.assign(lineRings.size(), false);
     std::vector<double> size(outer.size());
@@ -524,6 +532,56 @@ void matchHoles(Conversion& c, const PLOTDEV::ArcViewDevice::LayerFiles& f) {
         if (best == outer.size()) continue;
         c.holesOfArea[best].push_back(lineRings[h]);
         c.holeTaken[h] = true;
+    }
+}
+
+// A point inside an area at the height y: the middle of the widest piece
+// of the line across the area at that height (between the crossings of its
+// outer ring and its holes, taken in pairs from the left); false when the
+// line misses the area.
+bool pointAcross(double y, const Ring& outer, const std::vector<Ring>& holes, double& px) {
+    std::vector<double> cuts;
+    const auto cross = [&](const Ring& r) {
+        for (size_t k = 0; k + 1 < r.x.size(); ++k) {
+            const double y0 = r.y[k], y1 = r.y[k + 1];
+            if ((y0 <= y) == (y1 <= y)) continue;
+            cuts.push_back(r.x[k] + (y - y0) / (y1 - y0) * (r.x[k + 1] - r.x[k]));
+        }
+    };
+    cross(outer);
+    for (const Ring& h : holes) cross(h);
+    std::sort(cuts.begin(), cuts.end());
+    double widest = 0.0;
+    for (size_t k = 0; k + 1 < cuts.size(); k += 2) {
+        if (cuts[k + 1] - cuts[k] <= widest) continue;
+        widest = cuts[k + 1] - cuts[k];
+        px = 0.5 * (cuts[k] + cuts[k + 1]);
+    }
+    return widest > 0.0;
+}
+
+// The label point of an area with holes: the area's text stands at the
+// mean of its outer ring's vertices, which may lie in one of its holes (a
+// lake's island in its middle); such a point moves across, at its height,
+// into the area (else to the height of the ring's middle), so that a GIS
+// finds the label in its area.
+void labelInArea(const Conversion& c, const std::string& text, double& x, double& y) {
+    const auto in = [&](const Ring& r) { return TLV::INPOLYN(x, y, r.x, r.y, static_cast<int32_t>(r.x.size())); };
+    for (size_t a = 0; a < c.holesOfArea.size() && a < c.outerOfArea.size() && a < c.textOfArea.size(); ++a) {
+        const Ring& outer = c.outerOfArea[a];
+        const std::vector<Ring>& holes = c.holesOfArea[a];
+        if (holes.empty() || c.textOfArea[a] != text || outer.x.empty() || !in(outer)) continue;
+        if (std::none_of(holes.begin(), holes.end(), in)) return;
+        double px = x;
+        const auto [low, high] = std::minmax_element(outer.y.begin(), outer.y.end());
+        const double middle = 0.5 * (*low + *high);
+        if (pointAcross(y, outer, holes, px)) {
+            x = px;
+        } else if (pointAcross(middle, outer, holes, px)) {
+            x = px;
+            y = middle;
+        }
+        return;
     }
 }
 
@@ -760,7 +818,9 @@ bool convertFile(Conversion& c, int32_t kind, int32_t layer, int32_t& status) {
         if (points) {
             // One point shape (and row) a coordinate pair.
             for (size_t p = 0; p < o.x.size(); ++p) {
-                if (!out.shape(SHPT_POINT, {o.x[p]}, {o.y[p]})) {
+                double px = o.x[p], py = o.y[p];
+                labelInArea(c, FIXEDTEXT::trimRight(o.text), px, py);
+                if (!out.shape(SHPT_POINT, {px}, {py})) {
                     PLOTEXPORT::settingsMessage(30, name, status);
                     failed(status);
                     return false;

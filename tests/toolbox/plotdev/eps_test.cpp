@@ -54,6 +54,34 @@ class EpsTest : public PlotFixture {
         EXPECT_EQ(PLOTDEV::EPSDEV.status, 0);
         return fileLines(file(name));
     }
+    // The box plan.eps declares (its lines) and the one Ghostscript's
+    // bounding-box device measures, to its hundredths of a point.
+    struct MeasuredBox {
+        std::array<int, 4> declared{};
+        std::array<double, 4> marks{};
+        std::string measured;  // Ghostscript's output
+    };
+    void measureBox(const std::vector<std::string>& lines, MeasuredBox& box) {
+        std::array<int, 4>& declared = box.declared;
+        std::array<double, 4>& marks = box.marks;
+        std::string& measured = box.measured;
+        ASSERT_GT(lines.size(), 1u);
+        ASSERT_EQ(std::sscanf(lines[1].c_str(), "%%%%BoundingBox: %d %d %d %d", &declared[0], &declared[1],
+                              &declared[2], &declared[3]),
+                  4)
+            << lines[1];
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
+                              file("bbox.txt")),
+                  0)
+            << readText(file("bbox.txt"));
+        measured = readText(file("bbox.txt"));
+        const size_t at = measured.find("%%HiResBoundingBox:");
+        ASSERT_NE(at, std::string::npos) << measured;
+        ASSERT_EQ(std::sscanf(measured.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &marks[0], &marks[1],
+                              &marks[2], &marks[3]),
+                  4)
+            << measured;
+    }
 };
 
 TEST_F(EpsTest, PageOfThePlanWorkedByHand) {
@@ -61,9 +89,11 @@ TEST_F(EpsTest, PageOfThePlanWorkedByHand) {
     const auto lines = closeAndRead();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "%!PS-Adobe-3.0 EPSF-3.0");
-    // The drawing from 48.19 to 382.68 and from 48.19 to 240.94 points,
-    // widened by the widest line (2 mm = 5.67 points) and rounded outward.
-    EXPECT_EQ(lines[1], "%%BoundingBox: 42 42 389 247");
+    // The frame from -6 to 106 and from -6 to 56 m, moved to 65.197 and
+    // scaled by 2.835 points a metre: 48.187 to 365.707 and 48.187 to
+    // 223.957 points, with half the frame's line (0.09 mm, 0.255 points)
+    // rounded outward.
+    EXPECT_EQ(lines[1], "%%BoundingBox: 47 47 366 225");
     EXPECT_EQ(lines[2], "%%Creator: (TALVERON\\trademark)");
     EXPECT_EQ(lines[3], "%%Title: (" + file("plan.eps") + ")");
     EXPECT_EQ(lines[4], "%%CreationDate: 16.12.2026");
@@ -89,9 +119,9 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
     TLV::DRAW.plotPage.pageSetup = true;
     openPlan();
     auto lines = closeAndRead();
-    // The page of the box (389 x 247) and 32 points: a comment for the
+    // The page of the box (366 x 225) and 32 points: a comment for the
     // spooler, no page device operator.
-    EXPECT_EQ(lines[5], "%%DocumentMedia: Plot 421 279 0 () ()");
+    EXPECT_EQ(lines[5], "%%DocumentMedia: Plot 398 257 0 () ()");
     EXPECT_EQ(lines[6], "%%LanguageLevel: 2");
     EXPECT_EQ(lines[7], "%%EndComments");
     for (const std::string& line : lines) EXPECT_EQ(line.find("setpagedevice"), std::string::npos) << line;
@@ -100,7 +130,11 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
     PLOTDEV::EPSSET.rotate = true;
     openPlan();
     lines = closeAndRead();
-    EXPECT_EQ(lines[1], "%%BoundingBox: 42 42 247 389");
+    // Turned about (223.937, 65.197): the frame's -6 .. 56 m up the plan
+    // lie from 223.937 - 56 x 2.835 = 65.177 to 223.937 + 6 x 2.835 =
+    // 240.947 across the page, its -6 .. 106 m across from 48.187 to 365.707
+    // up it.
+    EXPECT_EQ(lines[1], "%%BoundingBox: 64 47 242 366");
     EXPECT_TRUE(holds(lines, "223.937 65.197  translate"));
     EXPECT_EQ(indexOf(lines, "RScaleF dup scale") + 1, indexOf(lines, "90 rotate"));
 
@@ -108,10 +142,14 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
     // 62 mm is wider than the 210 mm of the upright sheet. Upright it is
     // centred on that sheet and reaches past both its sides; turned it
     // stands on it (62 mm across, 262 up). Both name the upright A4 of
-    // 595 x 842 points that the file draws on, and the box's middle is the
-    // sheet's (297.5, 421 points) within 12 points, the margins and the
-    // line's reach that the box takes on one side more than on the other
-    // (the landscape sheet's would be 421, 297.5).
+    // 595 x 842 points that the file draws on, and the box is the frame's:
+    // upright moved to (-56.693, 333.071), the frame's -6 .. 256 m across
+    // and -6 .. 56 m up from -73.703 to 669.067 and from 316.061 to 491.831
+    // points (its middle across the sheet's 297.5, up one frame margin of
+    // 6 mm below the sheet's 421); turned about (385.512, 66.614), from
+    // 226.752 to 402.522 across and 49.604 to 792.374 up (its middle up the
+    // sheet's 421). Each with half the frame's line, 0.255 points, rounded
+    // outward.
     for (const bool turned : {false, true}) {
         SCOPED_TRACE(turned ? "turned" : "upright");
         TLV::DRAW.plotPage.pageSetup = true;
@@ -132,8 +170,7 @@ TEST_F(EpsTest, PageSetupRotationAndFixedPaper) {
         EXPECT_GT(turned ? up : across, 262.0) << lines[1];
         EXPECT_GT(turned ? across : up, 62.0) << lines[1];
         EXPECT_LT(turned ? across : up, 100.0) << lines[1];
-        EXPECT_NEAR(0.5 * (box[0] + box[2]), 297.5, 12.0) << lines[1];
-        EXPECT_NEAR(0.5 * (box[1] + box[3]), 421.0, 12.0) << lines[1];
+        EXPECT_EQ(lines[1], turned ? "%%BoundingBox: 226 49 403 793" : "%%BoundingBox: -74 315 670 493");
     }
 }
 
@@ -317,12 +354,12 @@ TEST_F(EpsTest, GhostscriptRendersThePlot) {
     EXPECT_EQ(readText(file("gs.txt")), "");
     RgbPicture p;
     ASSERT_TRUE(p.read(picture));
-    // 2 pixels a point, the page from the bounding box (42 42 389 247).
-    EXPECT_EQ(p.width, 694);
-    EXPECT_EQ(p.height, 410);
+    // 2 pixels a point, the page from the bounding box (47 47 366 225).
+    EXPECT_EQ(p.width, 638);
+    EXPECT_EQ(p.height, 356);
     const auto pixel = [&](double x, double y, int& r, int& g, int& b) {
         const double px = 65.197 + x * 2.835, py = 65.197 + y * 2.835;
-        p.at(static_cast<int>((px - 42.0) * 2.0), static_cast<int>((247.0 - py) * 2.0), r, g, b);
+        p.at(static_cast<int>((px - 47.0) * 2.0), static_cast<int>((225.0 - py) * 2.0), r, g, b);
     };
     int r = 0, g = 0, b = 0;
     for (double x : {12.0, 20.0, 28.0})
@@ -420,6 +457,21 @@ TEST_F(EpsTest, APlacedPlotKeepsTheHostsPage) {
     EXPECT_GT(red, 2900);
     EXPECT_LT(red, 3400);
     EXPECT_EQ(outside, 0);
+    // The frame's line, across the middle of the placed plot, is the first
+    // and the last ink of its row: on the declared box's left and right
+    // edge within the point of the box's rounding and the pixel of the
+    // raster, as a document that places the plot by its box finds the
+    // drawing.
+    const int row = 842 - (300 + (boxes.declared[1] + boxes.declared[3]) / 2);
+    int first = -1, last = -1;
+    for (int x = 0; x < p.width; ++x) {
+        p.at(x, row, r, g, b);
+        if (r > 240 && g > 240 && b > 240) continue;
+        if (first < 0) first = x;
+        last = x;
+    }
+    EXPECT_NEAR(first, 200 + boxes.declared[0], 2) << boxes.found;
+    EXPECT_NEAR(last, 200 + boxes.declared[2], 2) << boxes.found;
     // Outside the plot and the texts the host's page stays white.
     p.at(500, 600, r, g, b);
     EXPECT_TRUE(r > 240 && g > 240 && b > 240);
@@ -440,36 +492,104 @@ TEST_F(EpsTest, TheBoundingBoxHoldsTheWidestLinesOnTheEdges) {
         const std::array<double, 5> fx{-6, 106, 106, -6, -6}, fy{-6, -6, 56, 56, -6};
         TLV::GRAPL(5, fx, fy);
         const auto lines = closeAndRead();
-        std::array<int, 4> declared{};
-        ASSERT_EQ(std::sscanf(lines[1].c_str(), "%%%%BoundingBox: %d %d %d %d", &declared[0], &declared[1],
-                              &declared[2], &declared[3]),
-                  4)
-            << lines[1];
-        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=bbox", file("plan.eps")},
-                              file("bbox.txt")),
-                  0)
-            << readText(file("bbox.txt"));
-        const std::string measured = readText(file("bbox.txt"));
-        std::array<double, 4> marks{};
-        const size_t at = measured.find("%%HiResBoundingBox:");
-        ASSERT_NE(at, std::string::npos) << measured;
-        ASSERT_EQ(std::sscanf(measured.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &marks[0], &marks[1],
-                              &marks[2], &marks[3]),
-                  4)
-            << measured;
-        EXPECT_LE(declared[0], marks[0]) << measured;
-        EXPECT_LE(declared[1], marks[1]) << measured;
-        EXPECT_GE(declared[2], marks[2]) << measured;
-        EXPECT_GE(declared[3], marks[3]) << measured;
+        MeasuredBox m;
+        measureBox(lines, m);
+        if (HasFatalFailure()) return;
+        EXPECT_LE(m.declared[0], m.marks[0]) << m.measured;
+        EXPECT_LE(m.declared[1], m.marks[1]) << m.measured;
+        EXPECT_GE(m.declared[2], m.marks[2]) << m.measured;
+        EXPECT_GE(m.declared[3], m.marks[3]) << m.measured;
         // Upright the frame's line lies on the drawing's own left and lower
         // edge (48.19 points) and reaches out by half of 2 mm, 2.83 points,
         // beyond the box before widening.
         if (!rotate) {
-            EXPECT_NEAR(marks[0], 48.19 - 2.83, 0.1) << measured;
-            EXPECT_NEAR(marks[1], 48.19 - 2.83, 0.1) << measured;
+            EXPECT_NEAR(m.marks[0], 48.19 - 2.83, 0.1) << m.measured;
+            EXPECT_NEAR(m.marks[1], 48.19 - 2.83, 0.1) << m.measured;
         }
     }
     PLOTDEV::EPSSET.rotate = false;
+}
+
+// The declared box is the frame as the page draws it, for every paper and
+// orientation: Ghostscript's bounding-box device measures the ink of a plot
+// whose widest lines (2 mm) run along the plan's edge, 6 mm inside the
+// frame, and finds the frame's line (half of 0.18 mm beyond it) on every
+// side within the one point that the rounding to whole points takes. A
+// text drawn beside the frame (a sheet's file line) widens the box to hold
+// it.
+TEST_F(EpsTest, TheBoundingBoxIsTheFrameAsGhostscriptMeasuresIt) {
+    if (!onPath("gs")) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+    struct Case {
+        const char* name;
+        bool rotate, fixedPaper;
+        int32_t paperFormat;
+        float length, width;  // usable paper in mm
+        bool frameFlag, labelBlock;
+        bool fileLine = false;  // a text turned upright left of the frame, as a sheet's file line
+    };
+    const Case cases[] = {
+        {"free page upright", false, false, 0, 0.0f, 0.0f, false, false},
+        {"free page turned", true, false, 0, 0.0f, 0.0f, false, false},
+        {"A4 upright", false, true, 4, 263.0f, 200.0f, false, false},
+        {"A4 turned", true, true, 4, 263.0f, 200.0f, false, false},
+        {"A4 upright with the label block", false, true, 4, 263.0f, 200.0f, false, true},
+        {"A4 turned with the label block", true, true, 4, 263.0f, 200.0f, false, true},
+        {"A0 upright", false, true, 0, 1155.0f, 831.0f, false, false},
+        {"A0 turned", true, true, 0, 1155.0f, 831.0f, false, false},
+        {"A4 turned, one value axis", true, true, 4, 263.0f, 200.0f, true, false},
+        {"free page upright, one value axis", false, false, 0, 0.0f, 0.0f, true, false},
+        {"free page upright, a text beside the frame", false, false, 0, 0.0f, 0.0f, false, false, true},
+        {"A4 turned, a text beside the frame", true, true, 4, 263.0f, 200.0f, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLOTDEV::EPSSET.rotate = c.rotate;
+        PLOTDEV::EPSSET.fixedPaper = c.fixedPaper;
+        PLOTDEV::EPSSET.paperFormat = c.paperFormat;
+        TLV::DRAW.plotPage.paperLength = c.length;
+        TLV::DRAW.plotPage.paperWidth = c.width;
+        TLV::DRAW.plotPage.frameFlag = c.frameFlag;
+        TLV::DRAW.labelBlockSize = c.labelBlock ? 1 : 0;
+        openPlan();
+        TLV::GRALPW(7.0f);
+        const std::array<double, 5> px{0, 100, 100, 0, 0}, py{0, 0, 50, 50, 0};
+        TLV::GRAPL(5, px, py);
+        if (c.fileLine) {
+            // Letters of 3 m (8.5 points at 1:1000), the text's foot 10 m
+            // left of the frame: all of it lies outside the frame.
+            TLV::GRATXTH(3.0f / 1.4f);
+            TLV::GRATXTP(-16.0, 0.0, 90.0f, 8, "Datei: plan.tlv", 1);
+        }
+        const auto lines = closeAndRead();
+        MeasuredBox m;
+        measureBox(lines, m);
+        if (HasFatalFailure()) return;
+        // A text's box is taken from the font's widest letters: beyond the
+        // glyphs drawn by up to a quarter of the letter size (2.1 points).
+        const double slack = c.fileLine ? 1.0 + 0.25 * 3.0 * 2.835 : 1.0;
+        for (int i : {0, 1}) {
+            EXPECT_LE(m.declared[i], m.marks[i]) << lines[1] << " / " << m.measured;
+            EXPECT_GT(m.declared[i], m.marks[i] - slack) << lines[1] << " / " << m.measured;
+        }
+        for (int i : {2, 3}) {
+            EXPECT_GE(m.declared[i], m.marks[i]) << lines[1] << " / " << m.measured;
+            EXPECT_LT(m.declared[i], m.marks[i] + slack) << lines[1] << " / " << m.measured;
+        }
+        // The text reaches beyond the frame's left edge (upright) or its
+        // lower edge (turned: the plot's left lies at the page's bottom).
+        if (c.fileLine && !c.rotate) {
+            EXPECT_LT(m.marks[0], 48.187 - 10.0 * 2.835 + 8.5) << m.measured;
+        }
+        // The free upright page by hand: the frame's left and lower edge at
+        // 48.187 points, its line reaching 0.255 points beyond.
+        if (!c.fixedPaper && !c.rotate && !c.frameFlag && !c.fileLine) {
+            EXPECT_NEAR(m.marks[0], 48.187 - 0.255, 0.05) << m.measured;
+            EXPECT_NEAR(m.marks[1], 48.187 - 0.255, 0.05) << m.measured;
+        }
+    }
+    PLOTDEV::EPSSET = PLOTDEV::EpsSettings{};
+    TLV::DRAW.plotPage.frameFlag = false;
+    TLV::DRAW.labelBlockSize = 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <cstring>
 
@@ -440,6 +441,31 @@ TEST_F(ShapeExport, AnAreaWithItsHoleIsOnePolygonAndALabelledLineOneRecord) {
     // umlaut (0xE4 of Windows-1252) as it is.
     EXPECT_EQ(readText(lake.substr(0, lake.size() - 3) + "cpg"), "1252");
     EXPECT_NE(readText(out).find("TEXT (String) = See LG\xc3\xa4\n"), std::string::npos) << readText(out);
+
+    // The lake's label point, as GDAL reads it, lies in the lake: inside
+    // its outer ring, outside the island. The mean of the ring's corners
+    // (600, 600 from the origin) is the island's middle; across the lake
+    // at that height the water reaches from 100 to 500 and from 700 to
+    // 1100, and the label stands in the middle of the first of the two
+    // equal pieces, at (300, 600).
+    const std::string labels = shapefileOf("lake", 'p');
+    ASSERT_FALSE(labels.empty()) << ::testing::PrintToString(folderEntries(folder()));
+    const std::string points = file("lake_p.ogr.txt");
+    ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", labels}, points), 0) << readText(points);
+    const std::string listed = readText(points);
+    const size_t text = listed.find("TEXT (String) = See LG\xc3\xa4\n");
+    ASSERT_NE(text, std::string::npos) << listed;
+    const size_t at = listed.find("POINT (", text);
+    ASSERT_NE(at, std::string::npos) << listed;
+    double lx = 0.0, ly = 0.0;
+    ASSERT_EQ(std::sscanf(listed.c_str() + at, "POINT (%lf %lf)", &lx, &ly), 2) << listed.substr(at, 60);
+    const auto within = [](double x, double y, double left, double bottom, double right, double top) {
+        return x > left && x < right && y > bottom && y < top;
+    };
+    EXPECT_TRUE(within(lx, ly, X0 + 100, Y0 + 100, X0 + 1100, Y0 + 1100)) << lx << " " << ly;
+    EXPECT_FALSE(within(lx, ly, X0 + 500, Y0 + 500, X0 + 700, Y0 + 700)) << lx << " " << ly;
+    EXPECT_NEAR(lx, X0 + 300, 0.01);
+    EXPECT_NEAR(ly, Y0 + 600, 0.01);
 }
 
 // "Label contour lines", ticked as without a shp.cfg: each line of the

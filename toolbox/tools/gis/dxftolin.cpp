@@ -871,6 +871,9 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         TLV::ISOBLNWT(out, 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
         if (status > 0) return fail();
         TLV::GEOWORK(label, 100.0f);
+        // Each drawing's line file is said saved by its whole name, that of
+        // a list's drawing too.
+        TLV::DAFFIRM(TLV::shownName(out) + (en ? " saved" : " gespeichert"), 1);
         lastOut = out;
         last[0] = xmin;
         last[1] = xmax;
@@ -878,7 +881,6 @@ void DXFTOLIN(std::string& source, std::string& output, int32_t& status) {
         last[3] = ymax;
     }
     output = list.size() > 1 ? "..." + lastOut : lastOut;
-    TLV::DAFFIRM(TLV::shownName(output) + (en ? " saved" : " gespeichert"), 1);
     if (list.size() > 1) {
         std::string folder = src, full;
         const std::array<std::string, 1> ext = {"liv"};

@@ -22,6 +22,7 @@
 #include "toolbox/graphics/linwrite.h"
 #include "foundation/base/routine.h"
 #include "shptolin.h"
+#include "tiff.h"
 #include "tiftolin.h"
 #include "toolbox/util/file_type.h"
 
@@ -124,6 +125,9 @@ void GISTOLIN(std::string& source, std::span<double> a, std::span<double> b, int
             CATMESS("TLVTOOLS", 1910, v, status);
             return fail();
         }
+        // A TIFF the import cannot read (compressed, not black and white)
+        // is refused before the output, form and colour are asked.
+        if (ext == "tif" && !TIFFMOD::TIFFTAKEN(name, status)) return fail();
         std::string output;
         const bool asksOutput = ext == "dgn" || ext == "dxf" || ext == "tlv" || ext == "shp" || ext == "tif";
         if (asksOutput) {

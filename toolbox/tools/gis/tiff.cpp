@@ -151,6 +151,14 @@ void READ_TIF(std::string_view file, T_TIFF& tiff, int32_t& status) {
     tiff.fileSize = static_cast<int32_t>(std::min<uintmax_t>(size, INT32_MAX));
 }
 
+bool TIFFTAKEN(std::string_view file, int32_t& status) {
+    T_TIFF t;
+    t.name = std::string(file);
+    READ_TIF(file, t, status);
+    if (status <= 0) READ_IFD(t, status);
+    return status <= 0;
+}
+
 void READ_IFD(T_TIFF& t, int32_t& status) {
     status = 0;
     const auto& b = t.bytes;

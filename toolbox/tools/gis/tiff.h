@@ -63,6 +63,10 @@ struct T_TIFF {
 void READ_TIF(std::string_view file, T_TIFF& tiff, int32_t& status);
 // Checks the header and decodes the first directory and its raster.
 void READ_IFD(T_TIFF& tiff, int32_t& status);
+// Whether the file is a TIFF the import takes (READ_TIF and READ_IFD):
+// false after their message, so that a file the import cannot read is
+// refused before any question is asked about its conversion.
+bool TIFFTAKEN(std::string_view file, int32_t& status);
 // The placement a GeoTIFF's own tags give its first image, as the six
 // values of a world file (A, D, B, E, C, F: the centre of the first
 // pixel), from its ModelTransformationTag or else its ModelPixelScaleTag

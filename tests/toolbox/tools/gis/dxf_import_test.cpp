@@ -423,9 +423,17 @@ TEST_F(DxfImport, ListFileConvertsEachDrawing) {
         ok();
         std::string src = (folder_ / "maps.inf").string(), out(256, ' ');
         int32_t status = -1;
+        const size_t seen = boxTexts().size();
         DXFTOLIN(src, out, status);
         ASSERT_EQ(status, 0) << testing::PrintToString(boxTexts());
         EXPECT_EQ(out, "..." + (folder_ / "b.lin").string());
+        // Every line file written is said saved by its whole name, each in
+        // its own box, and the frame list after them.
+        // (The list lies in the project folder: the names stand alone.)
+        std::vector<std::string> boxes = boxTexts();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(seen));
+        EXPECT_EQ(boxes, (std::vector<std::string>{"a.lin saved", "b.lin saved", "maps.liv saved"}));
+        for (const std::string& box : boxes) EXPECT_EQ(box.find("..."), std::string::npos) << box;
         EXPECT_TRUE(fs::exists(folder_ / "a.lin"));
         EXPECT_FALSE(fs::exists(folder_ / "c.lin"));
         // The text of height 7 at the list's scale 1:2000: 7 / (2000 x

@@ -513,6 +513,58 @@ TEST_F(TiffImport, ResampledInTheProgramWithTheConverterSwitch) {
 // "scan.tif" is, placed by the world file GDAL writes beside it
 // ("scan.tfw"), in the files the answer names; the frame at the world
 // file's corners and every ink pixel once.
+// A TIFF the import cannot read is refused by Gistolin before it asks the
+// line file, the form and the colour: the answers scripted for those
+// questions are all left, and nothing is written. The readable TIFF beside
+// them takes the same answers and converts.
+TEST_F(TiffImport, ATiffTheImportCannotReadIsRefusedBeforeAnyQuestion) {
+    const fs::path iso = folder_ / "isoline";
+    fs::create_directories(iso);
+    const fs::path asc = grid("src", 0);
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", "-co", "NBITS=1", "-co", "TFW=YES", asc.string(),
+         (iso / "good.tif").string()});
+    run({"tiffcp", "-c", "lzw", (iso / "good.tif").string(), (iso / "lzw.tif").string()});
+    run({"tiffcp", "-c", "packbits", (iso / "good.tif").string(), (iso / "packed.tif").string()});
+    run({"gdal_translate", "-q", "-of", "GTiff", "-ot", "Byte", asc.string(), (iso / "gray.tif").string()});
+    type(1052, "scan");  // the line file
+    ok();
+    ok();  // ASCII
+    type(1002, "5");
+    ok();
+    const std::string script = window().scriptLeft();
+    const std::pair<const char*, const char*> refused[] = {
+        {"lzw.tif", "The TIFF is compressed (compression 5)"},
+        {"packed.tif", "The TIFF is compressed (compression 32773)"},
+        {"gray.tif", "The TIFF is no black and white image (8 bits, 1"},
+    };
+    for (const auto& [name, message] : refused) {
+        SCOPED_TRACE(name);
+        const size_t seen = boxTexts().size();
+        std::vector<double> a(1000), b(1000);
+        int32_t status = -1;
+        std::string source = (iso / name).string();
+        GIS::GISTOLIN(source, a, b, status);
+        EXPECT_EQ(status, 1);
+        std::vector<std::string> boxes = boxTexts();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(seen));
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_NE(boxes[0].find(message), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(name), std::string::npos) << boxes[0];
+        EXPECT_EQ(traceback().back(), "gistolin");
+        EXPECT_EQ(window().scriptLeft(), script);
+        EXPECT_FALSE(fs::exists(iso / "scan.lin"));
+        EXPECT_FALSE(fs::exists(iso / "scan.top"));
+    }
+    answerHalving(false);
+    std::vector<double> a(1000), b(1000);
+    int32_t status = -1;
+    std::string source = (iso / "good.tif").string();
+    GIS::GISTOLIN(source, a, b, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+    EXPECT_TRUE(fs::exists(iso / "scan.top"));
+}
+
 TEST_F(TiffImport, ATiffNamedDotTiffIsImportedWithItsWorldFile) {
     const fs::path iso = folder_ / "isoline";
     fs::create_directories(iso);

@@ -265,29 +265,45 @@ TEST_F(TlvOther, TlvtogisRefusesALineFileWithoutAFrame) {
 }
 
 // Return at the name the save box proposes, the graphic's own: its file is
-// not written over (the answer "yes" to "exists, save anyway?" too), the
-// box says so and comes back; the graphic keeps its bytes.
+// not written over, the box says so before it would ask whether to replace
+// the file ("exists, save anyway?" is not asked) and comes back; the
+// graphic keeps its bytes. Another file that exists is still asked about
+// (No: the box again, that file unchanged too).
 TEST_F(TlvOther, TlvtogisNeverSavesTheGraphicOverItself) {
     const fs::path tlv = folder_ / "isoline" / "plan.tlv";
+    const fs::path other = folder_ / "isoline" / "other.tlv";
     writeGraphic(tlv, {"*title: Plan"});
-    std::string before;
+    writeGraphic(other, {"*title: Other"});
+    std::string before, otherBefore;
     ASSERT_TRUE(FILEBYTES::read(tlv, before));
+    ASSERT_TRUE(FILEBYTES::read(other, otherBefore));
     std::string file = tlv.string();
     type(1052, "plan.tlv");
+    ok();                  // refused at once, the save box again
+    type(1052, "other.tlv");
     ok();
-    pressLabelled("Yes");  // exists, save anyway?
+    pressLabelled("No");   // other.tlv exists, save anyway?
     cancel();              // the save box again
     cancel();              // the next file choice
     std::vector<double> x(100), y(100);
     int32_t status = -1;
     GIS::TLVTOGIS(file, x, y, status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(window().scriptDone());
-    std::string after;
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+    std::string after, otherAfter;
     ASSERT_TRUE(FILEBYTES::read(tlv, after));
+    ASSERT_TRUE(FILEBYTES::read(other, otherAfter));
     EXPECT_TRUE(after == before) << "the graphic's " << before.size() << " bytes became " << after.size();
+    EXPECT_TRUE(otherAfter == otherBefore);
     EXPECT_TRUE(boxShown("plan.tlv is the graphic exported, unchanged: not saved over it"))
         << ::testing::PrintToString(boxTexts());
+    // The questions the dialogs asked: only the other file's.
+    std::vector<std::string> questions;
+    for (const auto& d : window().shownDialogs)
+        if (const std::string q = d.text(10751); q.find("exists, save anyway?") != std::string::npos)
+            questions.push_back(q);
+    ASSERT_EQ(questions.size(), 1u) << ::testing::PrintToString(questions);
+    EXPECT_EQ(questions[0], other.string() + " exists, save anyway?");
 }
 
 // The export's name outside the project, as an absolute path elsewhere or
