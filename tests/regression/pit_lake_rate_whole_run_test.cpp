@@ -154,3 +154,43 @@ TEST(PitLakeRateWholeRun, ALakeAtItsRateTakesThatRateAndItsVolumeChangesByItsCol
 }
 
 }  // namespace
+
+namespace {
+
+// A lake whose rate series begins after the run's start (rows at day 5 and
+// day 10) holds nothing before its first row: its row of the lakes table
+// holds its time and name alone (no level, volume or flow), its element
+// exchanges nothing with the aquifer (its records of the boundary table
+// show level and flow 0), and no note of the protocol names it
+// (a well's series gets BGVIER 3561, a head's RAVIER 121). In the interval
+// of its first row it starts at its start level of 95 m: on day 6 its
+// volume has grown from 20000 m2 x (95 m - 80.025 m) by its columns times
+// the day, and its Q is its rate of 0.
+TEST(PitLakeRateWholeRun, ALakeWhoseSeriesBeginsLateHoldsNothingUntilItsFirstRow) {
+    wholerun::Model m = rateLake("s", {{"5", "0.000"}, {"10", "0.000"}}, 1.0);
+    const ModelRun run = wholerun::runModel(m, "pit_lake_late");
+    ASSERT_EQ(run.status, 0) << run.report();
+    for (int day = 1; day <= 5; ++day) {
+        SCOPED_TRACE(day);
+        const Record r = lakeRow(run, day);
+        for (const char* field : {"H", "VOLUMEN", "Q", "NIEDERSCHL", "EVAP", "QZUGWL", "QABGWL"})
+            EXPECT_EQ(r.at(field), "") << field;
+        // Its element's record and its own: level and flow 0.
+        const std::vector<Record> rows = run.where(std::to_string(day), "rand", "NAME", "lak");
+        EXPECT_EQ(rows.size(), 2u);
+        for (const Record& e : rows) {
+            EXPECT_EQ(ModelRun::number(e, "HR"), 0.0);
+            EXPECT_EQ(ModelRun::number(e, "QR"), 0.0);
+        }
+    }
+    for (const char* note : {"3561", "Message  121 in RAVIER", "lak  "})
+        EXPECT_EQ(run.protocol().find(note), std::string::npos) << note << "\n" << run.protocol();
+    const Record r = lakeRow(run, 6);
+    EXPECT_EQ(r.at("Q"), "0.000000");
+    const double sum = ModelRun::number(r, "OBZUFLUSS") + ModelRun::number(r, "NIEDERSCHL") -
+                       ModelRun::number(r, "EVAP") + ModelRun::number(r, "QZUGWL") - ModelRun::number(r, "QABGWL");
+    EXPECT_GT(ModelRun::number(r, "QZUGWL"), 1000.0);
+    EXPECT_NEAR(ModelRun::number(r, "VOLUMEN") - kArea * (95.0 - 80.025), sum * 1.0, 0.1);
+}
+
+}  // namespace
