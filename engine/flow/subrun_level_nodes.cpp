@@ -410,6 +410,7 @@ struct LakeCoupling {
     void cut(int32_t j);
     void switched() { code = std::max(code, kConditionSwitched); }
     void switchControl(int32_t j);
+    void lakeAtItsRate(int32_t j);
 };
 
 // 3. - 4. Connection flows.
@@ -814,6 +815,19 @@ void LakeCoupling::switchControl(int32_t j) {
     if (lake) ws.lakeLevels[jj - static_cast<size_t>(nW)] = U[jj];
 }
 
+// A lake at its rate takes that rate, the one its equation was solved
+// with (the rate of the sub-step's end, as a well's): what the solve leaves
+// beside it in the lake's equation (its volume at a level of single
+// precision against the storage the solve took, some hundredths of a m3/d)
+// is no water of the lake's own. The lake balance gives it to the flows of
+// the lake's elements, which it scales to the lake's side.
+void LakeCoupling::lakeAtItsRate(int32_t j) {
+    const size_t jj = static_cast<size_t>(j - 1);
+    if (state(jj) != 5) return;
+    const double rate = at(sovrs, n, j, 2) - lakeBalance(j - nW)[1] + dt * at(sovrs, n, j, 3);
+    W[jj] = static_cast<float>(rate);
+}
+
 }  // namespace
 
 void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, std::span<double> work,
@@ -890,6 +904,7 @@ void SOVLSK(double t5, std::span<double> solx, std::span<const int32_t> solind, 
     // 7.
     for (int32_t j = 0; j < nWL; ++j) x.W[static_cast<size_t>(j)] = static_cast<float>(work[static_cast<size_t>(j)]);
     for (int32_t j = 1; j <= nWL; ++j) x.switchControl(j);
+    for (int32_t j = nW + 1; j <= nWL; ++j) x.lakeAtItsRate(j);
     // 9.
     for (int32_t j = 0; j < nWL; ++j) {
         x.sovhr[static_cast<size_t>(nB + j)] = x.U[static_cast<size_t>(j)];
