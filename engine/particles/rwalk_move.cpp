@@ -702,48 +702,56 @@ Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, doubl
 }
 
 // The part of the drift that the cross terms of the dispersion tensor
-// (Dxy, Dyx) add where they change from a volume to its neighbour across
-// an x or a y face (m/s). The velocity along the face's axis passes the
-// face unchanged, the one along the face does not (each volume has its
-// own), so that where the water turns between rows the cross terms step
-// at the faces: the step's divergence lies on the face, and half of it is
-// given to each of the two volumes, spread over its width. The step of a
-// term along its own axis (Dxx at an x face) is the passage rule's
-// (passFace). Without it the particles gathered in the rows the water
-// turns towards: five rows of 10 m cells at 1 kg/m3 fed by water of 1
-// kg/m3 at 1 to 5 times one inflow, dispersivity 10 m, read 1.08 over the
-// four cells at the inflow of the row fed least and 0.91 over those of
-// the row fed most, where they hold 1.
+// (Dxy, Dxz, Dyz and their mirrors) add where they change from a volume
+// to its neighbour across an x, a y or a z face (m/s). The velocity along
+// the face's axis passes the face unchanged, those along the face do not
+// (each volume has its own), so that where the water turns between rows
+// or layers the cross terms step at the faces: the step's divergence lies
+// on the face, and half of it is given to each of the two volumes, spread
+// over its width. The step of a term along its own axis (Dxx at an x face)
+// is the passage rule's (passFace). Without it the particles gathered in
+// the rows the water turns towards: five rows of 10 m cells at 1 kg/m3 fed
+// by water of 1 kg/m3 at 1 to 5 times one inflow, dispersivity 10 m, read
+// 1.08 over the four cells at the inflow of the row fed least and 0.91
+// over those of the row fed most, where they hold 1; and five layers fed
+// so, without the steps at their z faces, 1.04 to 1.07 in the layer fed
+// least and 0.93 to 0.98 in the one fed most. A face of several
+// neighbours (a magnifier's border) takes no step.
 std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, const Move& m, double aL) {
     std::array<double, 3> drift{};
     const VolumeGrid& grid = walk.grid;
     const auto& g = grid.geometry;
     const size_t i = p.i;
     const auto& u = walk.in.faces;
-    // Whether the water of volume v moves along y (x) anywhere in it: the
-    // cross terms vanish in a volume that passes the water along one axis.
+    // Whether the water of volume v moves along an axis other than c
+    // anywhere in it: the cross terms vanish in a volume that passes the
+    // water along one axis.
     auto across = [&](size_t v, size_t c) {
-        const auto& f = c == 0 ? u.y : u.x;
-        return f[2 * v] != 0.0f || f[2 * v + 1] != 0.0f;
+        for (size_t r = 0; r < 3; ++r) {
+            const auto& f = r == 0 ? u.x : (r == 1 ? u.y : u.z);
+            if (r != c && (f[2 * v] != 0.0f || f[2 * v + 1] != 0.0f)) return true;
+        }
+        return false;
     };
-    const double width[2] = {m.dx, m.dy};
-    for (size_t c = 0; c < 2; ++c) {
+    const double width[3] = {m.dx, m.dy, m.dz};
+    for (size_t c = 0; c < 3; ++c) {
         if (!(width[c] > 0.0)) continue;
         for (bool high : {false, true}) {
-            const int32_t d = c == 0 ? (high ? kXp : kXm) : (high ? kYp : kYm);
+            const int32_t d = static_cast<int32_t>(c) + (high ? 0 : 3);
             const auto e = neighbours(grid, i, d);
             if (e.size() != 1 || e[0] < 1 || static_cast<size_t>(e[0]) > walk.n) continue;
             const size_t k = static_cast<size_t>(e[0] - 1);
             if (!(walk.in.head[k] > grid.zb[k]) || (!across(i, c) && !across(k, c))) continue;
             const double aK = dispersivityAt(walk, k, p.path);
-            double x = p.x, y = p.y;
-            const double face = (c == 0 ? g.xc[i] : g.yc[i]) + (high ? 0.5 : -0.5) * width[c];
-            (c == 0 ? x : y) = face;
-            const Move self = velocities(walk, Walker{i, x, y, p.z, p.path}, 1.0);
-            const Move other = velocities(walk, Walker{k, x, y, p.z, p.path}, 1.0);
+            double at[3] = {p.x, p.y, p.z};
+            at[c] = c == 0   ? g.xc[i] + (high ? 0.5 : -0.5) * width[c]
+                    : c == 1 ? g.yc[i] + (high ? 0.5 : -0.5) * width[c]
+                             : m.zb + (high ? width[c] : 0.0);
+            const Move self = velocities(walk, Walker{i, at[0], at[1], at[2], p.path}, 1.0);
+            const Move other = velocities(walk, Walker{k, at[0], at[1], at[2], p.path}, 1.0);
             const Tensor a = dispersionTensor(walk, aL, self.ux * self.dx, self.uy * self.dy, self.uz * self.dz);
             const Tensor b = dispersionTensor(walk, aK, other.ux * other.dx, other.uy * other.dy, other.uz * other.dz);
-            for (size_t r = 0; r < 2; ++r)
+            for (size_t r = 0; r < 3; ++r)
                 if (r != c) drift[r] += (high ? b[r][c] - a[r][c] : a[r][c] - b[r][c]) / (2.0 * width[c]);
         }
     }
@@ -827,14 +835,16 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
 // that disperses against it (no dispersive flux through it) without
 // heaping the particles on the face: a volume at an inflow edge holds the
 // concentration that enters. Where the jumps along the axes are
-// correlated (a flow oblique to the axes in plan), the jump is reflected
-// at an x or y edge in the measure of the horizontal dispersion: its part
-// across the edge turns back and its part along the edge changes by the
-// correlation, d' = d - 2 (d_a - edge) D e_a / D_aa (x and y parts), which
-// draws the reflected jump as likely as the one it replaces. Turning back only the part across the edge would gather the
-// particles in the corners between two edges where the flow runs
-// diagonally (three times the concentration at a correlation of 0.8) and
-// thin them out in the other corners.
+// correlated (a flow oblique to the axes), the jump is reflected at every
+// edge, x, y, top and bottom, in the measure of the dispersion: its part
+// across the edge turns back and its parts along the edge change by the
+// correlation, d' = d - 2 (d_a - edge) D e_a / D_aa, which draws the
+// reflected jump as likely as the one it replaces. Turning back only the
+// part across the edge would gather the particles in the corners between
+// two edges where the flow runs diagonally (three times the concentration
+// at a correlation of 0.8 in plan) and thin them out in the other corners;
+// at the top and bottom, turned alone, the corner cells of a section whose
+// water rises between its layers read 0.85 and 1.08 where they hold 1.
 void reflectAtEdges(const Walk& walk, Move& m) {
     const double start[3] = {m.xi, m.eta, m.zeta};
     const double width[3] = {m.dx, m.dy, m.dz};
@@ -854,19 +864,20 @@ void reflectAtEdges(const Walk& walk, Move& m) {
                 formed = true;
             }
             reflected = true;
-            // A vertical edge turns the vertical part alone, as does a
-            // horizontal one where the horizontal jumps are (nearly) one
-            // (no transverse dispersion): the parts of one jump are then
-            // turned together and the particle could never leave the line
-            // it started on. In local coordinates the tensor is D_rc /
+            // The part across the edge turns back, and each other part
+            // changes by its correlation with it, except where the two
+            // parts are (nearly) one (no transverse dispersion): they are
+            // then turned together and the particle could never leave the
+            // line it started on. In local coordinates the tensor is D_rc /
             // (w_r w_c).
-            const double det = D[0][0] * D[1][1] - D[0][1] * D[0][1], trace = D[0][0] + D[1][1];
-            if (a == 2 || !(D[ua][ua] > 0.0) || !(det > 1e-6 * trace * trace)) {
-                m.jump[ua] -= 2.0 * over;
-                continue;
+            m.jump[ua] -= 2.0 * over;
+            if (!(D[ua][ua] > 0.0)) continue;
+            for (size_t r = 0; r < 3; ++r) {
+                if (r == ua || !(width[r] > 0.0)) continue;
+                const double det = D[ua][ua] * D[r][r] - D[r][ua] * D[r][ua], trace = D[ua][ua] + D[r][r];
+                if (det > 1e-6 * trace * trace)
+                    m.jump[r] -= 2.0 * over * D[r][ua] * width[ua] / (D[ua][ua] * width[r]);
             }
-            for (size_t r = 0; r < 2; ++r)
-                if (width[r] > 0.0) m.jump[r] -= 2.0 * over * D[r][ua] * width[ua] / (D[ua][ua] * width[r]);
         }
         if (!reflected) break;
     }

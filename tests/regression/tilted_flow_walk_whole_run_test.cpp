@@ -62,6 +62,28 @@ constexpr int kStartColumn = 12, kStartRow = 6, kStartLayer = 12;
 double bottom(int mg) { return kWidth * (kLayers - mg); }
 double head(double x, double z) { return kHead - kGx * x - kGz * z; }
 
+// A confined cell of the box: kf 1e-3 m/s, ne 0.20, ns 0.05, s0 1e-6 1/m.
+NamedRow boxCell(double bottom, double thickness, double head) {
+    NamedRow r = wholerun::aquifer(bottom, thickness, "1.00", -3, head);
+    r["NE"] = "0.20";
+    r["NS"] = "0.05";
+    r["S0EXP"] = "-6";
+    return r;
+}
+
+// A steady run of days in days, a tracer carried by the walk, its
+// dispersivity aL with the transverse factor given and the vertical
+// factor 1 (without the field ftransh, flongv is the vertical factor and
+// ftrans the transverse one).
+void steadyWalk(Model& m, double days, double aL, double transverse) {
+    m.control = wholerun::unitRun("d", 0.0, days, 1.0);
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "r"});
+    m.tables["disp"] = {{{"DLONG", 'N', 8, 2}, {"FLONGV", 'N', 6, 3}, {"FTRANS", 'N', 6, 3}, {"COM", 'C', 20}},
+                        {{{"DLONG", fixed(aL, 2)}, {"FLONGV", "1.000"}, {"FTRANS", fixed(transverse, 3)}}}};
+}
+
 Model tiltedBox(bool magnified) {
     Model m;
     m.name = "tilt";
@@ -72,21 +94,10 @@ Model tiltedBox(bool magnified) {
     m.x0 = 0.0;
     m.y0 = 0.0;
     m.cell = [](int is, int, int mg) {
-        NamedRow r = wholerun::aquifer(bottom(mg), kWidth, "1.00", -3, head(kWidth * (is - 0.5), bottom(mg) + 1.0));
-        r["NE"] = "0.20";
-        r["NS"] = "0.05";
-        r["S0EXP"] = "-6";
-        return r;
+        return boxCell(bottom(mg), kWidth, head(kWidth * (is - 0.5), bottom(mg) + 1.0));
     };
-    m.control = wholerun::unitRun("d", 0.0, kDays, 1.0);
-    m.control.push_back({"#statio"});
+    steadyWalk(m, kDays, kAlpha, kTransverse);
     m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
-    m.control.push_back({"#tracer"});
-    m.control.push_back({"#disper", "r"});
-    // Without the field ftransh, flongv is the vertical factor and ftrans
-    // the transverse one.
-    m.tables["disp"] = {{{"DLONG", 'N', 8, 2}, {"FLONGV", 'N', 6, 3}, {"FTRANS", 'N', 6, 3}, {"COM", 'C', 20}},
-                        {{{"DLONG", fixed(kAlpha, 2)}, {"FLONGV", "1.000"}, {"FTRANS", fixed(kTransverse, 3)}}}};
     m.control.push_back({"#random", "", "", "", "40", fixed(kParticleMass, 6)});
     initialConcentrations(m, 1, {});
     m.tables["anfa"].rows.push_back({{"IS", std::to_string(kStartColumn)},
@@ -202,6 +213,53 @@ TEST_F(TiltedFlowWalk, ACloudSpreadsSoThroughAMagnifierDividingTheLayers) {
     const ModelRun run = wholerun::runModel(tiltedBox(true), "tilted_walk_magnified");
     ASSERT_EQ(run.status, 0) << run.report();
     expectTheClosedForm(run);
+}
+
+// Water turning between layers: a section of 4 columns of 10 m, one row
+// of 10 m and 5 layers of 10 m (from 0 to 50 m, confined under heads near
+// 100 m), kf 1e-3 m/s, ne 0.20 and ns 0.05 (250 m3 of the walk's water a
+// cell), the dispersivity 10 m with the transverse factor 0.1 and the
+// vertical factor 1, every cell at 1 kg/m3 at the start. The layers are fed
+// in their first column by water of 1 kg/m3 at 4, 8, 12, 16 and 20 m3/d
+// from the top down, and the heads of their last column are all 100 m at
+// its outer face: the water turns between the layers on its way. After 20
+// days every cell holds 1 within four standard errors of its particle
+// count, sqrt(m / 250 m3) at particles of 0.0625 kg (4,000 a cell at 1
+// kg/m3), and 0.01, and the balance takes in the 60 m3/d x 20 days x 1
+// kg/m3 = 1,200 kg by hand.
+TEST_F(TiltedFlowWalk, WaterTurningBetweenLayersKeepsAUniformConcentration) {
+    constexpr int columns = 4, layers = 5;
+    constexpr double mass = 0.0625, days = 20.0;
+    Model m;
+    m.name = "turn";
+    m.columns = columns;
+    m.rows = 1;
+    m.layers = layers;
+    m.width = 10.0;
+    m.cell = [](int, int, int mg) { return boxCell(10.0 * (layers - mg), 10.0, kHead); };
+    steadyWalk(m, days, 10.0, 0.1);
+    m.control.push_back({"#random", "", "", "", "150", fixed(mass, 6)});
+    std::vector<std::pair<int, int>> cells;
+    for (int mg = 1; mg <= layers; ++mg)
+        for (int is = 1; is <= columns; ++is) cells.push_back({is, mg});
+    initialConcentrations(m, 1, cells);
+    for (int mg = 1; mg <= layers; ++mg) {
+        node(m, "in" + std::to_string(mg), 1, 1, mg, "2", {{0.0, 4.0 * mg}}, {1.0});
+        node(m, "out" + std::to_string(mg), columns, 1, mg, "1", {{0.0, kHead}}, {0.0});
+    }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {days});
+    transportrun::resultTimes(m, {days});
+    const ModelRun run = wholerun::runModel(m, "turning_layers");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const auto c = transportrun::concentrations(run, fixed(days, 0));
+    ASSERT_EQ(c.size(), static_cast<size_t>(columns * layers)) << run.report();
+    const double sigma = std::sqrt(mass / 250.0);
+    for (const auto& [cell, value] : c)
+        EXPECT_NEAR(value, 1.0, 4.0 * sigma + 0.01) << "layer " << cell.first << ", column " << cell.second;
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    EXPECT_NEAR(b.sources, 1200.0, 1e-3 * 1200.0 + mass) << run.report();
 }
 
 }  // namespace
