@@ -26,13 +26,7 @@ enum Direction : int32_t { kXp = 0, kYp = 1, kZp = 2, kXm = 3, kYm = 4, kZm = 5 
 
 // The neighbour entries of volume i (0-based) towards direction d.
 inline std::span<const int32_t> neighbours(const VolumeGrid& g, size_t i, int32_t d) {
-    const int32_t* rec = &g.divindst[8 * i];
-    const int32_t count = rec[1 + d];
-    if (count <= 0) return {};
-    int64_t p = rec[0];
-    for (int32_t e = 0; e < d; ++e) p += std::max(rec[1 + e], 0);
-    if (p < 1 || static_cast<size_t>(p - 1) + static_cast<size_t>(count) > g.divindex.size()) return {};
-    return g.divindex.subspan(static_cast<size_t>(p - 1), static_cast<size_t>(count));
+    return g.neighbours(i, d);
 }
 
 // 1 / w, or 0 for a width that is not positive (such a volume moves
@@ -531,16 +525,48 @@ double dispersivityAt(const Walk& walk, size_t i, double path) {
     return aL < 0.1 ? aL * path : aL;
 }
 
+// The directions of a jump drawn at the velocity (ax, ay, az) m/s: along
+// the flow (e) and the two across it, the horizontal one (t1) and the one
+// in the vertical plane of the flow (t2), each unit long and each drawn by
+// its own number, so that the spread across the flow is the same in every
+// direction across it and uncorrelated between them. Along a vertical flow
+// the two across it are x and y. Drawn by one number for both, the jump
+// across a horizontal flow along x moved y and z together (their
+// correlation 1), and a cloud in a flow rising by half its speed along x
+// spread with covariances xy and yz of -aT vz 2t and aT vx 2t where there
+// are none.
+struct FlowFrame {
+    double v = 0.0;  // the speed, m/s
+    std::array<double, 3> e{}, t1{}, t2{};
+};
+FlowFrame flowFrame(double ax, double ay, double az) {
+    FlowFrame f;
+    const double vh = std::sqrt(ax * ax + ay * ay);
+    f.v = std::sqrt(vh * vh + az * az);
+    if (!(f.v > 0.0)) return f;
+    if (vh > 1e-20) {
+        f.e = {ax / f.v, ay / f.v, az / f.v};
+        f.t1 = {-ay / vh, ax / vh, 0.0};
+        f.t2 = {-ax * az / (vh * f.v), -ay * az / (vh * f.v), vh / f.v};
+    } else {
+        f.e = {0.0, 0.0, 1.0};
+        f.t1 = {1.0, 0.0, 0.0};
+        f.t2 = {0.0, 1.0, 0.0};
+    }
+    return f;
+}
+
 // Half the variance per second of the jumps along x, y and z (m2/s) at the
-// velocity (ax, ay, az) m/s, as the jumps of the move draw them.
+// velocity (ax, ay, az) m/s, as the jumps of the move draw them: the
+// diagonal of the dispersion tensor (below).
 std::array<double, 3> jumpRates(const Walk& walk, double aL, double ax, double ay, double az) {
-    const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
-    if (!(aL > 0.0) || !(v > 0.0)) return {};
-    const double fT = walk.fT, fV = walk.sqrtFV * walk.sqrtFV;
-    if (!(vh > 1e-20)) return {aL * v * fT, aL * v * fT, aL * v * fV};
-    const double tx = -ay / vh - ax * az / (vh * v), ty = ax / vh - ay * az / (vh * v);
-    return {aL * v * ((ax / v) * (ax / v) + fT * tx * tx), aL * v * ((ay / v) * (ay / v) + fT * ty * ty),
-            aL * v * fV * ((az / v) * (az / v) + fT * (vh / v) * (vh / v))};
+    const FlowFrame f = flowFrame(ax, ay, az);
+    if (!(aL > 0.0) || !(f.v > 0.0)) return {};
+    const double s2[3] = {1.0, 1.0, walk.sqrtFV * walk.sqrtFV};
+    std::array<double, 3> rates{};
+    for (size_t r = 0; r < 3; ++r)
+        rates[r] = aL * f.v * (f.e[r] * f.e[r] + walk.fT * (f.t1[r] * f.t1[r] + f.t2[r] * f.t2[r])) * s2[r];
+    return rates;
 }
 
 // 1. - 4. The particle's local coordinates, the bottom slopes towards the
@@ -616,20 +642,17 @@ void dispersiveJump(const Walk& walk, const Walker& p, Move& m) {
     const double ax = m.ux * m.dx, ay = m.uy * m.dy, az = m.uz * m.dz;
     const std::array<double, 3> rates = jumpRates(walk, aL, ax, ay, az);
     if (!walk.in.porosity.empty()) m.B = rates;
-    const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
+    const FlowFrame f = flowFrame(ax, ay, az);
     m.aL = aL;
     m.drawnAt = {ax, ay, az};
-    const double N1 = RANNOR(), N2 = RANNOR();
-    const double a = N1 * std::sqrt(2.0 * aL * v), b = N2 * std::sqrt(2.0 * aL * v * walk.fT);
-    if (vh > 1e-20) {
-        m.Jx = a * ax / v + b * (-ay / vh - ax * az / (vh * v));
-        m.Jy = a * ay / v + b * (ax / vh - ay * az / (vh * v));
-        m.Jz = (a * az / v + b * vh / v) * walk.sqrtFV;
-    } else {
-        m.Jx = b;
-        m.Jy = b;
-        m.Jz = a * walk.sqrtFV;
-    }
+    const double N1 = RANNOR(), N2 = RANNOR(), N3 = RANNOR();
+    const double a = N1 * std::sqrt(2.0 * aL * f.v), b1 = N2 * std::sqrt(2.0 * aL * f.v * walk.fT),
+                 b2 = N3 * std::sqrt(2.0 * aL * f.v * walk.fT);
+    double J[3];
+    for (size_t r = 0; r < 3; ++r) J[r] = a * f.e[r] + b1 * f.t1[r] + b2 * f.t2[r];
+    m.Jx = J[0];
+    m.Jy = J[1];
+    m.Jz = J[2] * walk.sqrtFV;
     const float* smax = &walk.in.smin[3 * p.i];
     double& t = m.t;
     for (size_t axis = 0; axis < 3; ++axis)
@@ -664,72 +687,71 @@ bool anyOutflowEdge(const Walk& walk, size_t i) {
 
 // The dispersion tensor (m2/s) of the jumps drawn at the velocity (ax, ay,
 // az) m/s: half the covariance of the jump per second, the jump along the
-// flow and the one across it (the vertical part scaled as the jump scales
+// flow and the two across it (the vertical part scaled as the jump scales
 // it).
 using Tensor = std::array<std::array<double, 3>, 3>;
 Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, double az) {
     Tensor D{};
-    const double vh = std::sqrt(ax * ax + ay * ay), v = std::sqrt(vh * vh + az * az);
-    if (!(aL > 0.0) || !(v > 0.0)) return D;
-    std::array<double, 3> e{}, t{};
-    if (vh > 1e-20) {
-        e = {ax / v, ay / v, az / v};
-        t = {-ay / vh - ax * az / (vh * v), ax / vh - ay * az / (vh * v), vh / v};
-    } else {
-        // Along the vertical flow, the two horizontal jumps are one.
-        e = {0.0, 0.0, 1.0};
-        t = {1.0, 1.0, 0.0};
-    }
+    const FlowFrame f = flowFrame(ax, ay, az);
+    if (!(aL > 0.0) || !(f.v > 0.0)) return D;
     const double s[3] = {1.0, 1.0, walk.sqrtFV};
     for (size_t r = 0; r < 3; ++r)
         for (size_t c = 0; c < 3; ++c)
-            D[r][c] = aL * v * (e[r] * e[c] + walk.fT * t[r] * t[c]) * s[r] * s[c];
+            D[r][c] = aL * f.v * (f.e[r] * f.e[c] + walk.fT * (f.t1[r] * f.t1[c] + f.t2[r] * f.t2[c])) * s[r] * s[c];
     return D;
 }
 
 // The part of the drift that the cross terms of the dispersion tensor
-// (Dxy, Dyx) add where they change from a volume to its neighbour across
-// an x or a y face (m/s). The velocity along the face's axis passes the
-// face unchanged, the one along the face does not (each volume has its
-// own), so that where the water turns between rows the cross terms step
-// at the faces: the step's divergence lies on the face, and half of it is
-// given to each of the two volumes, spread over its width. The step of a
-// term along its own axis (Dxx at an x face) is the passage rule's
-// (passFace). Without it the particles gathered in the rows the water
-// turns towards: five rows of 10 m cells at 1 kg/m3 fed by water of 1
-// kg/m3 at 1 to 5 times one inflow, dispersivity 10 m, read 1.08 over the
-// four cells at the inflow of the row fed least and 0.91 over those of
-// the row fed most, where they hold 1.
+// (Dxy, Dxz, Dyz and their mirrors) add where they change from a volume
+// to its neighbour across an x, a y or a z face (m/s). The velocity along
+// the face's axis passes the face unchanged, those along the face do not
+// (each volume has its own), so that where the water turns between rows
+// or layers the cross terms step at the faces: the step's divergence lies
+// on the face, and half of it is given to each of the two volumes, spread
+// over its width. The step of a term along its own axis (Dxx at an x face)
+// is the passage rule's (passFace). Without it the particles gathered in
+// the rows the water turns towards: five rows of 10 m cells at 1 kg/m3 fed
+// by water of 1 kg/m3 at 1 to 5 times one inflow, dispersivity 10 m, read
+// 1.08 over the four cells at the inflow of the row fed least and 0.91
+// over those of the row fed most, where they hold 1; and five layers fed
+// so, without the steps at their z faces, 1.04 to 1.07 in the layer fed
+// least and 0.93 to 0.98 in the one fed most. A face of several
+// neighbours (a magnifier's border) takes no step.
 std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, const Move& m, double aL) {
     std::array<double, 3> drift{};
     const VolumeGrid& grid = walk.grid;
     const auto& g = grid.geometry;
     const size_t i = p.i;
     const auto& u = walk.in.faces;
-    // Whether the water of volume v moves along y (x) anywhere in it: the
-    // cross terms vanish in a volume that passes the water along one axis.
+    // Whether the water of volume v moves along an axis other than c
+    // anywhere in it: the cross terms vanish in a volume that passes the
+    // water along one axis.
     auto across = [&](size_t v, size_t c) {
-        const auto& f = c == 0 ? u.y : u.x;
-        return f[2 * v] != 0.0f || f[2 * v + 1] != 0.0f;
+        for (size_t r = 0; r < 3; ++r) {
+            const auto& f = r == 0 ? u.x : (r == 1 ? u.y : u.z);
+            if (r != c && (f[2 * v] != 0.0f || f[2 * v + 1] != 0.0f)) return true;
+        }
+        return false;
     };
-    const double width[2] = {m.dx, m.dy};
-    for (size_t c = 0; c < 2; ++c) {
+    const double width[3] = {m.dx, m.dy, m.dz};
+    for (size_t c = 0; c < 3; ++c) {
         if (!(width[c] > 0.0)) continue;
         for (bool high : {false, true}) {
-            const int32_t d = c == 0 ? (high ? kXp : kXm) : (high ? kYp : kYm);
+            const int32_t d = static_cast<int32_t>(c) + (high ? 0 : 3);
             const auto e = neighbours(grid, i, d);
             if (e.size() != 1 || e[0] < 1 || static_cast<size_t>(e[0]) > walk.n) continue;
             const size_t k = static_cast<size_t>(e[0] - 1);
             if (!(walk.in.head[k] > grid.zb[k]) || (!across(i, c) && !across(k, c))) continue;
             const double aK = dispersivityAt(walk, k, p.path);
-            double x = p.x, y = p.y;
-            const double face = (c == 0 ? g.xc[i] : g.yc[i]) + (high ? 0.5 : -0.5) * width[c];
-            (c == 0 ? x : y) = face;
-            const Move self = velocities(walk, Walker{i, x, y, p.z, p.path}, 1.0);
-            const Move other = velocities(walk, Walker{k, x, y, p.z, p.path}, 1.0);
+            double at[3] = {p.x, p.y, p.z};
+            at[c] = c == 0   ? g.xc[i] + (high ? 0.5 : -0.5) * width[c]
+                    : c == 1 ? g.yc[i] + (high ? 0.5 : -0.5) * width[c]
+                             : m.zb + (high ? width[c] : 0.0);
+            const Move self = velocities(walk, Walker{i, at[0], at[1], at[2], p.path}, 1.0);
+            const Move other = velocities(walk, Walker{k, at[0], at[1], at[2], p.path}, 1.0);
             const Tensor a = dispersionTensor(walk, aL, self.ux * self.dx, self.uy * self.dy, self.uz * self.dz);
             const Tensor b = dispersionTensor(walk, aK, other.ux * other.dx, other.uy * other.dy, other.uz * other.dz);
-            for (size_t r = 0; r < 2; ++r)
+            for (size_t r = 0; r < 3; ++r)
                 if (r != c) drift[r] += (high ? b[r][c] - a[r][c] : a[r][c] - b[r][c]) / (2.0 * width[c]);
         }
     }
@@ -813,14 +835,16 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
 // that disperses against it (no dispersive flux through it) without
 // heaping the particles on the face: a volume at an inflow edge holds the
 // concentration that enters. Where the jumps along the axes are
-// correlated (a flow oblique to the axes in plan), the jump is reflected
-// at an x or y edge in the measure of the horizontal dispersion: its part
-// across the edge turns back and its part along the edge changes by the
-// correlation, d' = d - 2 (d_a - edge) D e_a / D_aa (x and y parts), which
-// draws the reflected jump as likely as the one it replaces. Turning back only the part across the edge would gather the
-// particles in the corners between two edges where the flow runs
-// diagonally (three times the concentration at a correlation of 0.8) and
-// thin them out in the other corners.
+// correlated (a flow oblique to the axes), the jump is reflected at every
+// edge, x, y, top and bottom, in the measure of the dispersion: its part
+// across the edge turns back and its parts along the edge change by the
+// correlation, d' = d - 2 (d_a - edge) D e_a / D_aa, which draws the
+// reflected jump as likely as the one it replaces. Turning back only the
+// part across the edge would gather the particles in the corners between
+// two edges where the flow runs diagonally (three times the concentration
+// at a correlation of 0.8 in plan) and thin them out in the other corners;
+// at the top and bottom, turned alone, the corner cells of a section whose
+// water rises between its layers read 0.85 and 1.08 where they hold 1.
 void reflectAtEdges(const Walk& walk, Move& m) {
     const double start[3] = {m.xi, m.eta, m.zeta};
     const double width[3] = {m.dx, m.dy, m.dz};
@@ -840,19 +864,20 @@ void reflectAtEdges(const Walk& walk, Move& m) {
                 formed = true;
             }
             reflected = true;
-            // A vertical edge turns the vertical part alone, as does a
-            // horizontal one where the horizontal jumps are (nearly) one
-            // (along a vertical flow): the parts of one jump are then
-            // turned together and the particle could never leave the line
-            // it started on. In local coordinates the tensor is D_rc /
+            // The part across the edge turns back, and each other part
+            // changes by its correlation with it, except where the two
+            // parts are (nearly) one (no transverse dispersion): they are
+            // then turned together and the particle could never leave the
+            // line it started on. In local coordinates the tensor is D_rc /
             // (w_r w_c).
-            const double det = D[0][0] * D[1][1] - D[0][1] * D[0][1], trace = D[0][0] + D[1][1];
-            if (a == 2 || !(D[ua][ua] > 0.0) || !(det > 1e-6 * trace * trace)) {
-                m.jump[ua] -= 2.0 * over;
-                continue;
+            m.jump[ua] -= 2.0 * over;
+            if (!(D[ua][ua] > 0.0)) continue;
+            for (size_t r = 0; r < 3; ++r) {
+                if (r == ua || !(width[r] > 0.0)) continue;
+                const double det = D[ua][ua] * D[r][r] - D[r][ua] * D[r][ua], trace = D[ua][ua] + D[r][r];
+                if (det > 1e-6 * trace * trace)
+                    m.jump[r] -= 2.0 * over * D[r][ua] * width[ua] / (D[ua][ua] * width[r]);
             }
-            for (size_t r = 0; r < 2; ++r)
-                if (width[r] > 0.0) m.jump[r] -= 2.0 * over * D[r][ua] * width[ua] / (D[ua][ua] * width[r]);
         }
         if (!reflected) break;
     }
@@ -968,9 +993,13 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
 }
 
 // The capacity of volume i for solute across a face along axis a (0 x, 1
-// y, 2 z): retardation times ne + ns, and along x and y times the
-// volume's saturated height, the particles of a layer lying below its
-// table. Beside a face whose volumes stand at different heights a jump
+// y, 2 z) towards d, where the volume beyond lies: retardation times ne +
+// ns, and along x and y times the volume's saturated height, the particles
+// of a layer lying below its table, and of that the share the face's link
+// to beyond covers where its links divide its thickness (stackedShare: a
+// cell beside a magnifier of two sub-layers held back a jump towards
+// either of them as if it faced a cell of half its water, and gathered
+// half as much again as its neighbours). Beside a face whose volumes stand at different heights a jump
 // then passes in the share of the water on either side: with the porosity
 // alone the lower volume took the higher one's particles by dispersion, a
 // well draining its own cell from 9 m to 3 m (dispersivity 1 m) drawing
@@ -985,10 +1014,11 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
 // and leaves apart from the flow (ownWaterExchange), and the end's
 // capacity stays.
 double substepWater(const MoveInputs& in, size_t i, int32_t s, int32_t substeps);
-double capacity(const Walk& walk, size_t i, int32_t a) {
+double capacity(const Walk& walk, size_t i, int32_t a, int32_t d, size_t beyond) {
     const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
     const double m = walk.grid.m[i];
-    const double height = std::clamp(static_cast<double>(walk.in.head[i]) - walk.grid.zb[i], 0.0, m);
+    const double height = std::clamp(static_cast<double>(walk.in.head[i]) - walk.grid.zb[i], 0.0, m) *
+                          (a == 2 ? 1.0 : stackedShare(walk.grid, walk.in.head.first(walk.n), i, d, beyond));
     const double W = substepWater(walk.in, i, walk.substep, walk.substeps);
     const double share = W > 0.0 && walk.in.ownWater.empty() ? W / walk.in.water[i] : 1.0;
     if (a == 2) return R * walk.in.porosity[i] * share;
@@ -1050,7 +1080,9 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
                          at.uz * at.dz)[static_cast<size_t>(a)];
     };
     const double B2 = faceRate(k), F1 = faceRate(i);
-    const double k1 = capacity(walk, i, a) * std::sqrt(F1), k2 = capacity(walk, k, a) * std::sqrt(B2);
+    const int32_t towards = a + (down ? 3 : 0), back = a + (down ? 0 : 3);
+    const double k1 = capacity(walk, i, a, towards, k) * std::sqrt(F1),
+                 k2 = capacity(walk, k, a, back, i) * std::sqrt(B2);
     // Where both sides hold and spread solute alike the jump passes as it
     // falls.
     if (!(std::fabs(k1 - k2) > 1e-6 * std::max(k1, k2))) return crossed;

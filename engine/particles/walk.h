@@ -105,7 +105,41 @@ struct VolumeGrid {
     std::span<const int32_t> divindst;  // 8 per volume
     std::span<const int32_t> divindex;
     size_t volumes() const { return zb.size(); }
+    // The neighbour entries of volume i (0-based) towards d (0 +x, 1 +y, 2
+    // upward, 3 -x, 4 -y, 5 downward); empty where it has none.
+    std::span<const int32_t> neighbours(size_t i, int32_t d) const {
+        const int32_t* rec = &divindst[8 * i];
+        const int32_t count = rec[1 + d];
+        if (count <= 0) return {};
+        int64_t p = rec[0];
+        for (int32_t e = 0; e < d; ++e) p += rec[1 + e] > 0 ? rec[1 + e] : 0;
+        if (p < 1 || static_cast<size_t>(p - 1) + static_cast<size_t>(count) > divindex.size()) return {};
+        return divindex.subspan(static_cast<size_t>(p - 1), static_cast<size_t>(count));
+    }
 };
+
+// The share of the thickness of volume x's face towards d (0 +x, 1 +y, 3
+// -x, 4 -y) that its link to volume j (0-based) covers: j's thickness over
+// that of the wet neighbours (head h above the bottom) stacked with j in
+// the same band across the face; 1 where j is alone in its band (a face of
+// one link, or links that divide only its width). A face whose links
+// divide its thickness (a magnifier of layers) so passes the water and
+// the particles of each link through the part of its height beside it.
+inline double stackedShare(const VolumeGrid& g, std::span<const float> h, size_t x, int32_t d, size_t j) {
+    const bool alongX = d % 3 == 0;
+    const std::span<const float> across = alongX ? g.geometry.dy : g.geometry.dx;
+    const std::span<const double> centre = alongX ? g.geometry.yc : g.geometry.xc;
+    double band = 0.0;
+    for (int32_t f : g.neighbours(x, d)) {
+        if (f < 1 || static_cast<size_t>(f) > h.size()) continue;
+        const size_t k = static_cast<size_t>(f - 1);
+        if (!(h[k] > g.zb[k])) continue;
+        if (across[k] == across[j] && centre[k] - centre[j] < 1e-6 * across[j] &&
+            centre[j] - centre[k] < 1e-6 * across[j])
+            band += g.m[k];
+    }
+    return band > 0.0 ? g.m[j] / band : 1.0;
+}
 
 // Scratch of two integers per volume for each axis.
 struct LinkCounts {

@@ -60,6 +60,33 @@ void horizontalMeans(std::span<const float> h, std::span<const float> zb, const 
     }
 }
 
+// The mean share of a link in the face of volume x towards d (0 +x, 1 +y,
+// 3 -x, 4 -y) over the face's links to wet volumes (head h above the
+// bottom): each link's width across over x's (the narrower of the two),
+// times the share of the face's thickness beside it (stackedShare; one
+// link: 1). A face whose links divide its width (a magnifier of rows) so
+// shares them by their widths, and one whose links divide its thickness
+// (a magnifier of layers) by their thicknesses; the face passes the sum of
+// its links' flows over x's water, and each side of a single link takes
+// the flow over its own water. Shared by their count alone, the links of a
+// cell beside a magnifier of two sub-layers moved its particles at half
+// the flow, and a cloud crossing into it lagged 1.6 m behind the water's
+// 8 m.
+double linkShare(const VolumeGrid& grid, std::span<const float> h, size_t x, int32_t d) {
+    const std::span<const float> across = d % 3 == 0 ? grid.geometry.dy : grid.geometry.dx;
+    double covered = 0.0;
+    int32_t count = 0;
+    for (int32_t e : grid.neighbours(x, d)) {
+        if (e < 1 || static_cast<size_t>(e) > h.size()) continue;
+        const size_t j = static_cast<size_t>(e - 1);
+        if (!(h[j] > grid.zb[j])) continue;
+        const double width = across[x] > 0.0f ? std::min(across[x], across[j]) / across[x] : 0.0;
+        covered += width * stackedShare(grid, h, x, d, j);
+        ++count;
+    }
+    return count > 0 ? covered / count : 0.0;
+}
+
 }  // namespace
 
 void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const float> h,
@@ -97,7 +124,7 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
     // With the volumes' water given, a side's velocity (m/s along the axis)
     // is the flow of the link over the water of the side's volume per unit
     // of its length along the axis, through the link's width across
-    // (`share`, the narrower side's width over the volume's own): Q dx dy
+    // (`share`, the link's share of the face, linkShare): Q dx dy
     // / (W share) over the volume's width along the axis. 0 without water.
     auto overWater = [&](size_t j, double flow, double along, double share, double& v) {
         if (j >= water.size() || !(water[j] > 0.0) || !(share > 0.0)) return false;
@@ -160,9 +187,8 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                 double vi = eachSide ? v * pores(i) : v, vn = eachSide ? v * pores(nv) : v;
                 double flow = 0.0;
                 if (eachSide && !water.empty() && linkFlow(link, flow)) {
-                    const double w = std::min(across[i], across[nv]);
-                    const double si = across[i] > 0.0f ? w / across[i] : 0.0;
-                    const double sn = across[nv] > 0.0f ? w / across[nv] : 0.0;
+                    const double si = linkShare(grid, h.first(nvol), i, axis),
+                                 sn = linkShare(grid, h.first(nvol), nv, axis + 3);
                     double a = 0.0, b = 0.0;
                     if (overWater(i, flow, width[i], si, a) && overWater(nv, flow, width[nv], sn, b)) {
                         vi = a;

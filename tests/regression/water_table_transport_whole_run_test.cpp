@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -655,6 +658,90 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"RisingAndFallingOnCellsOf20x5m", risingAndFalling("d", 20.0, 5.0)},
                       StripCase{"ConfinedInDays", confined()}),
     [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.what); });
+
+// The walk's store filling with the volumes' own water of #ntrans: the
+// strip at 0.5 kg/m3 rising from 3 m to 9 m with nt 0.3 beside ne 0.2
+// starts with 0.3 x 2,000 m2 x 3 m x 0.5 = 900 kg, 45,000 particles of
+// 0.02 kg, in a store of 50,000; it ends with 0.3 x 2,000 m2 x its
+// saturated height (about 9 m) x 0.5, about 2,700 kg, which at 0.02 kg
+// would take 135,000 particles. The own water enters in every sub-step as
+// particles, half of it after the particles moved, at the step's end, and
+// whenever the particles entering would overfill the store a third of
+// every volume's particles go and the others carry their mass: each time
+// RWALK 20 names the particle mass before and after and the particles
+// left, at most the store's 50,000, the mass per particle growing by
+// about half. The run goes on to its end, each thinning keeps the mass of
+// the particles (their number times their mass, as RWALK 20 gives them,
+// is the mass in the aquifer of the balance of its interval, which the
+// sources and sinks alone change, its error at rounding), no particle
+// goes without a word (the mass in the aquifer is the count times the
+// mass per particle of the balance at every output time), and the strip
+// holds 0.5 x nt x its saturated volume by hand from its heads, every
+// cell 0.5 within five standard errors of the count of the final mass per
+// particle.
+TEST_F(WaterTableTransport, TheStoreFilledByTheOwnWaterIsThinnedKeepingItsMass) {
+    Strip s = movingTable(true, 3.0, 9.0);
+    s.nt = 0.3;
+    s.store = 50;
+    const ModelRun run = wholerun::runModel(stripModel(s, "fill"), "water_table_store");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::string text = run.console;
+    // Every thinning: the mass before and after, the particles left.
+    const std::regex changed(
+        R"(Particle mass has been changed from\s+(\S+) to\s+(\S+) kg, the actual particle number is\s+(\d+))");
+    std::vector<std::array<double, 3>> thinnings;
+    for (std::sregex_iterator m(text.begin(), text.end(), changed), end; m != end; ++m)
+        thinnings.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])});
+    ASSERT_GE(thinnings.size(), 2u) << run.report();
+    EXPECT_NEAR(thinnings.front()[0], s.particleMass, 1e-9);
+    for (size_t k = 0; k < thinnings.size(); ++k) {
+        const auto& [before, after, left] = thinnings[k];
+        EXPECT_LE(left, 1000.0 * s.store) << "thinning " << k;
+        EXPECT_GT(left, 0.6 * 1000.0 * s.store) << "thinning " << k;
+        EXPECT_NEAR(after / before, 1.5, 0.01) << "thinning " << k;
+        if (k > 0) {
+            EXPECT_NEAR(before, thinnings[k - 1][1], 1e-5 * before) << "thinning " << k;
+        }
+    }
+    // The balance of every interval: its particles times their mass are
+    // its mass in the aquifer, and the mass changes by the sources and
+    // sinks alone.
+    const std::regex count(R"(number of particles at\s+\S+ \S+\s+:\s*(\d+))"),
+        each(R"(mass per particle\s+:\s*(\S+) kg)"), total(R"(total mass in aquifer\s+:\s*(\S+) kg)"),
+        error(R"(mass balance error\s+:\s*(\S+) kg)");
+    std::vector<double> counts, masses, totals;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, count)) counts.push_back(std::stod(m[1]));
+        if (std::regex_search(line, m, each)) masses.push_back(std::stod(m[1]));
+        if (std::regex_search(line, m, total)) totals.push_back(std::stod(m[1]));
+        if (std::regex_search(line, m, error)) {
+            EXPECT_NEAR(std::stod(m[1]), 0.0, 1e-6 * 2700.0) << line;
+        }
+    }
+    ASSERT_EQ(counts.size(), static_cast<size_t>(kDays / s.step)) << run.report();
+    ASSERT_EQ(masses.size(), counts.size());
+    ASSERT_EQ(totals.size(), counts.size());
+    for (size_t k = 0; k < counts.size(); ++k) {
+        EXPECT_LE(counts[k], 1000.0 * s.store);
+        EXPECT_NEAR(counts[k] * masses[k], totals[k], 1e-5 * totals[k]) << "interval " << k;
+    }
+    EXPECT_GT(masses.back(), 2.0 * s.particleMass);
+    // The strip's mass by hand: 0.5 x nt x the saturated volume of every
+    // cell at its head of 40 days, within four standard errors of the
+    // particles of its end.
+    double water = 0.0;
+    for (const Record& r : run.results(label(s, kDays))) water += s.cellWater(ModelRun::number(r, "H"));
+    EXPECT_GT(water, s.nt * 2000.0 * 8.0);
+    const MassBalance b = lastBalance(text);
+    EXPECT_NEAR(b.mass, kC * water, 4.0 * std::sqrt(kC * water * masses.back())) << run.report();
+    EXPECT_NEAR(b.mass, totals.back(), 1e-5 * b.mass);
+    for (const Record& r : run.results(label(s, kDays))) {
+        const double bound = kWalkErrors * std::sqrt(masses.back() * kC / s.cellWater(ModelRun::number(r, "H")));
+        EXPECT_NEAR(ModelRun::number(r, "RH1"), kC, bound) << "cell " << ModelRun::whole(r, "IS");
+    }
+}
 
 // A restart half way through the rising strip, in days and in hours, ends
 // at 40 days with the concentrations of the run through (the walk's at 0.5
