@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/flow/subrun_flow.h"
 #include "foundation/base/caterror.h"
 #include "walk.h"
 
@@ -178,12 +179,12 @@ void WALKV(std::span<const float> kf, std::span<const float> ne, std::span<const
                 const double C = denominator > 0.0 ? 2.0 * ri * rn / denominator : 0.0;
                 const double fault = static_cast<size_t>(t) <= F.size() ? F[static_cast<size_t>(t - 1)] : 1.0;
                 double v = fault * (static_cast<double>(h[i]) - h[nv]) * C;
-                if (densities && h[nv] > zb[nv]) {
-                    const double sum = static_cast<double>(rho[i]) + rho[nv];
-                    if (sum != 0.0)
-                        v += (static_cast<double>(rho[i]) - rho[nv]) * fault *
-                             ((static_cast<double>(h[i]) - zb[i]) + (static_cast<double>(h[nv]) - zb[nv])) * C / sum;
-                }
+                // The density drive of the flow step: the pressure heads at
+                // the centres of the two volumes' water.
+                if (densities && h[nv] > zb[nv] && static_cast<double>(rho[i]) + rho[nv] != 0.0)
+                    v += fault * C *
+                         densityDrive(rho[i], rho[nv], static_cast<double>(h[i]) - zb[i], m[i],
+                                            static_cast<double>(h[nv]) - zb[nv], m[nv]);
                 double vi = eachSide ? v * pores(i) : v, vn = eachSide ? v * pores(nv) : v;
                 double flow = 0.0;
                 if (eachSide && !water.empty() && linkFlow(link, flow)) {
