@@ -67,10 +67,11 @@ bool copy(std::string_view from, std::string_view to, int32_t& status) {
     MEMCOP(MEMORYMOD::required(from, status), MEMORYMOD::required(to, status), status);
     return status == 0;
 }
-bool zero(std::string_view name, int32_t& status) {
+// Sets every element of a real named array to value (0 unless given).
+bool zero(std::string_view name, int32_t& status, float value = 0.0f) {
     const int32_t index = MEMORYMOD::required(name, status);
-    std::vector<float> zeros(static_cast<size_t>(elementCount(name)), 0.0f);
-    MEMWTR(index, zeros, status);
+    std::vector<float> values(static_cast<size_t>(elementCount(name)), value);
+    MEMWTR(index, values, status);
     return status == 0;
 }
 
@@ -106,13 +107,16 @@ bool initialise(const StepCounts& c, int32_t& status) {
     const bool couplings = exists(ARR::solind);
     if (!define(ARR::solind, kInteger, 4, 2, std::max(nk, 1), status)) return false;
     if (!couplings && nw == 0 && nk > 0 && !copy(ARR::divind, ARR::solind, status)) return false;
+    // No node's head is given until a boundary gives it: a closed system,
+    // whose boundary terms never run, keeps every node free.
     if (!defineDouble(ARR::solad, nk, status) || !defineReal(ARR::sovrat, c.nr, status) ||
         !defineReal(ARR::sovratq, 4, status, nv) || !defineReal(ARR::sovq, nv, status) ||
         !defineDouble(ARR::sovqnach, nv, status) || !defineDouble(ARR::sovqvol, nv, status) ||
         !defineReal(ARR::sovqgw, nv, status) || !defineDouble(ARR::solh0, nv, status) || !defineDouble(ARR::solx, ne, status) ||
         !defineDouble(ARR::sovd, ne, status, 2) || !defineDouble(ARR::sovdm, ne, status) ||
         !defineDouble(ARR::sovrs, ne, status, 3) || !defineDouble(ARR::sovrsm, ne, status) ||
-        !defineReal(ARR::sovhr1, ne, status, 2) || !define(ARR::sovzus, kInteger, 4, 2, nv, status) ||
+        !defineReal(ARR::sovhr1, ne, status, 2) || !zero(ARR::sovhr1, status, kNone) ||
+        !define(ARR::sovzus, kInteger, 4, 2, nv, status) ||
         !defineReal(ARR::sovqt, nv, status) || !defineReal(ARR::sovvx, nv, status) || !defineReal(ARR::sovvy, nv, status))
         return false;
     if (c.nlay >= 2 && !defineReal(ARR::sovvz, nv, status)) return false;

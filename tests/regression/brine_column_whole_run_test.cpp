@@ -52,7 +52,7 @@ constexpr double kConcentrationBound = 1e-4;            // kg/m3
 // (none where kteil is 1); with a layer thickness of less than 1 m the
 // layers of that thickness from 20 m down, the heads 95 m at the start
 // (which the first step settles), in steps of dt.
-Model section(int kteil, double thickness = 1.0, double dt = 0.02) {
+Model section(int kteil, double thickness = 1.0, double dt = 0.02, bool idleWell = true) {
     Model m;
     m.name = "brin";
     m.columns = kColumns;
@@ -78,12 +78,15 @@ Model section(int kteil, double thickness = 1.0, double dt = 0.02) {
                          {"K2", std::to_string(m.layers)},
                          {"W", "100.0000"},
                          {"WEXP", "0"}}}};
-    // A well of no rate in the corner cell: a boundary that takes nothing.
-    m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
-    m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-    wholerun::addBoundary(m, {{"NAME", "q0"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "0.000", "0");
-    m.control.push_back({"#rast-d", "r"});
-    m.control.push_back({"#rabe-d", "r"});
+    // A well of no rate in the corner cell: a boundary that takes nothing
+    // (or no boundary at all: a closed system of grid volumes only).
+    if (idleWell) {
+        m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
+        m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
+        wholerun::addBoundary(m, {{"NAME", "q0"}, {"IS", "1"}, {"JZ", "1"}, {"MG", "1"}, {"ART", "2"}}, "0.000", "0");
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+    }
     if (kteil > 1) {
         m.tables["lupe"] = {WHOLERUNFIELDS::magnifiers(), {deepsection::magnifierRow(1, 1, kteil, 8, 12, 1, 1, 9, 12)}};
         m.control.push_back({"#lupe", "r"});
@@ -134,6 +137,60 @@ TEST(BrineColumn, AStratifiedSectionAtRestStaysAtRestUnderAMagnifierThatDividesT
                     }
                 }
             }
+        }
+    }
+}
+
+// The closed section without any boundary stays at rest as the one whose
+// only boundary is the idle well: every head its hydrostatic start (to the
+// tables' 1 mm) after 5 days, every velocity within the rounding's bound.
+TEST(BrineColumn, AClosedSectionWithoutAnyBoundaryStaysAtRestAsWithAnIdleWell) {
+    for (const bool idleWell : {true, false}) {
+        SCOPED_TRACE(idleWell ? "idle well" : "no boundary");
+        const ModelRun run = wholerun::runModel(section(1, 1.0, 0.02, idleWell), idleWell ? "brine_idle_well" : "brine_closed");
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<Record> cells = run.results("5", "res0");
+        ASSERT_EQ(cells.size(), static_cast<size_t>(kColumns * kLayers));
+        for (const Record& r : cells) {
+            const double centre = ModelRun::number(r, "ZU") + ModelRun::number(r, "M1") / 2.0;
+            SCOPED_TRACE("cell at " + std::to_string(centre) + " m, x " + r.at("XM"));
+            EXPECT_NEAR(ModelRun::number(r, "H"), centre < kInterface ? kBrineHead : kFreshHead, 1e-3);
+            EXPECT_LE(std::fabs(ModelRun::number(r, "VZ")), kVelocityBound);
+            EXPECT_LE(std::fabs(ModelRun::number(r, "VX")), kVelocityBound);
+        }
+    }
+}
+
+// A closed box without density and without any boundary: 3 x 2 cells of
+// 100 m, confined (heads of 98 m over a top of 20 m), specific storage
+// 1e-4 1/m, a storage coefficient of 1e-4 x 20 m = 2e-3; in steps of 0.25
+// d for 5 days. At rest every head stays; under a recharge of 10e-9 m/s on
+// every cell, with no outlet, each cell stores what it receives, and the
+// heads rise together by 10e-9 x 86,400 s / 2e-3 = 0.432 m a day: 98.432
+// m after 1 day, 100.160 m after 5 days.
+TEST(ClosedSystem, ABoxWithoutBoundariesKeepsItsHeadsAndStoresItsRecharge) {
+    for (const double gwr : {0.0, 10.0}) {
+        SCOPED_TRACE("recharge " + std::to_string(gwr) + "e-9 m/s");
+        Model m;
+        m.name = "clbx";
+        m.columns = 3;
+        m.rows = 2;
+        m.cell = [gwr](int, int, int) {
+            NamedRow c = wholerun::aquifer(0.0, 20.0, "1.00", -4, kFreshHead);
+            c["GWR"] = wholerun::fixed(gwr, 1);
+            return c;
+        };
+        m.control = wholerun::unitRun("day", 0.0, 5.0, 0.25);
+        transportrun::outputTimes(m, {1.0, 5.0});
+        transportrun::resultTimes(m, {1.0, 5.0});
+        const ModelRun run = wholerun::runModel(m, gwr > 0.0 ? "closed_box_recharged" : "closed_box");
+        ASSERT_EQ(run.status, 0) << run.report();
+        for (const auto& [label, days] : {std::pair<std::string, double>{"1", 1.0}, {"5", 5.0}}) {
+            SCOPED_TRACE("day " + label);
+            const std::vector<Record> cells = run.results(label, "res0");
+            ASSERT_EQ(cells.size(), 6u);
+            const double rise = gwr * 1e-9 * 86400.0 * days / (1e-4 * 20.0);
+            for (const Record& r : cells) EXPECT_NEAR(ModelRun::number(r, "H"), kFreshHead + rise, 1e-3);
         }
     }
 }
