@@ -58,7 +58,9 @@ struct GridDescription {
     int32_t magnifierCount = 0;
     std::array<Magnifier, kMagnifiers + 1> magnifier{};  // 1..99; entry 0 unused
     int32_t mx = 0, ny = 0, nz = 0;                     // m + 1, n + 1, l
-    std::array<int32_t, kLines + 1> gx{}, gy{};          // lines 1..mx, 1..ny
+    // Lines 1..mx, 1..ny in centimetres; 64 bits, as a map in centimetres
+    // holds them times 100 again (a line at 4600000 m is 4.6e10 there).
+    std::array<int64_t, kLines + 1> gx{}, gy{};
 };
 GridDescription& gridDescription();
 void resetGridDescription();

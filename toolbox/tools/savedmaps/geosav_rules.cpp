@@ -279,7 +279,7 @@ bool cellOfRow(std::span<const float> topology, size_t row, int32_t& grid, int32
 
 bool cellRectangle(int32_t grid, int32_t column, int32_t row, double& x0, double& x1, double& y0, double& y1) {
     const GRID::GridDescription& g = GRID::gridDescription();
-    auto line = [](const std::array<int32_t, GRID::kLines + 1>& a, int32_t i) {
+    auto line = [](const std::array<int64_t, GRID::kLines + 1>& a, int32_t i) {
         return i >= 1 && i <= GRID::kLines ? a[static_cast<size_t>(i)] / 100.0 : 0.0;
     };
     if (grid == 0) {

@@ -71,6 +71,38 @@ TEST_F(PlanExtent, SmallModelsInCentimetresOnce) {
     EXPECT_DOUBLE_EQ(x1, 60.0);
 }
 
+// Centimetres at real coordinates: a model of 40 m x 10 m at x 4600000 m,
+// y 5700000 m proposes x 460000000 to 460004000 cm, y 570000000 to
+// 570001000 cm (by hand: metres times 100), the lines times 10000 beyond 32
+// bits; from the origin the same model proposes 0 to 4000 and 0 to 1000.
+TEST_F(PlanExtent, CentimetresAtRealCoordinates) {
+    struct Case {
+        double x0, y0;
+        std::array<double, 4> proposed;
+    };
+    const Case cases[] = {{4600000.0, 5700000.0, {460000000.0, 460004000.0, 570000000.0, 570001000.0}},
+                          {0.0, 0.0, {0.0, 4000.0, 0.0, 1000.0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x0);
+        GRID::resetPlanExtent();
+        int32_t index = MEMNR(ARR::limits), status = 0;
+        if (index != 0) MEMDEL(index, status);
+        fs::remove(clip());
+        window().shownDialogs.clear();
+        grid(4, 1, 10.0, c.x0, c.y0);
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        press(2);  // in centimetres: yes
+        ok();      // the limits dialog takes what it proposes
+        ASSERT_EQ(run(x0, x1, y0, y1), 0);
+        EXPECT_EQ(GRID::planExtentState().planUnit, 2);
+        EXPECT_EQ(GRID::gridDescription().gx[1], static_cast<int64_t>(c.proposed[0]) * 100);
+        EXPECT_DOUBLE_EQ(x0, c.proposed[0]);
+        EXPECT_DOUBLE_EQ(x1, c.proposed[1]);
+        EXPECT_DOUBLE_EQ(y0, c.proposed[2]);
+        EXPECT_DOUBLE_EQ(y1, c.proposed[3]);
+    }
+}
+
 // Coordinates of eight digits: the old fields of eight columns ran the two
 // numbers of a line together; free-format they stay apart and read back
 // whole, decimals (and a decimal comma) included.
