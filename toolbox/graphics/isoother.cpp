@@ -147,15 +147,48 @@ void mapExport(int32_t device, const char* routine, std::string_view source, con
     graphicsServices().mapExport(exportCall(device, source, file, b), exaggeration, status);
 }
 
+// The same folder, however written (relative or absolute, "./", "..").
+bool sameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    auto whole = [&](const std::string& f) {
+        return fs::absolute(fs::path(f.empty() ? std::string(".") : f) / ".", ec).lexically_normal();
+    };
+    return whole(a) == whole(b);
+}
+
+// The folder the tool proposes (the project's ganglinb/, isoline/ ...)
+// where the project has none yet: the box opens in the nearest folder of
+// it that is there and proposes the name with the folders still missing
+// (ganglinb/over_all.tlv), which the save then makes.
+void proposalWhereMissing(std::string& folder, std::string& name) {
+    const char sep = INSTALL.pathSeparator;
+    std::error_code ec;
+    std::string there = folder, missing;
+    while (!there.empty() && there.back() == sep && !fs::is_directory(there, ec)) {
+        there.pop_back();
+        const size_t cut = there.rfind(sep);
+        const size_t start = cut == std::string::npos ? 0 : cut + 1;
+        missing = there.substr(start) + sep + missing;
+        there.resize(start);
+    }
+    if (missing.empty() || name.find(sep) != std::string::npos) return;
+    folder = there.empty() ? std::string(".") + sep : there;
+    name = missing + name;
+}
+
 // The file box: 0 confirmed, below 0 cancelled; a box that fails counts
 // as a cancel, so that nothing is saved under a name nobody chose. 1 after
 // FILNAM 50, status positive: the name chosen lies outside the project.
-int32_t fileBox(std::string& folder, const std::string& name, std::span<const std::string> list, std::string& file,
-                int32_t& status) {
+// proposed: the folder the tool proposes.
+int32_t fileBox(std::string& folder, const std::string& proposed, const std::string& name,
+                std::span<const std::string> list, std::string& file, int32_t& status) {
     if (graphicsServices().saveFile == nullptr) return -1;
-    std::string n = name, full;
+    std::string n = name, full, opened = folder;
+    if (folder == proposed) proposalWhereMissing(opened, n);
+    const std::string shown = opened;
     int32_t result = -1;
-    graphicsServices().saveFile(folder, n, list, full, result);
+    graphicsServices().saveFile(opened, n, list, full, result);
+    if (opened != shown) folder = opened;  // the box moved on: the file chosen
     if (result != 0) return -1;
     file = FIXEDTEXT::trimRight(full);
     return TLV::outputInProject(file, status) ? 0 : 1;
@@ -264,6 +297,7 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
     for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
         list.push_back(extras[static_cast<size_t>(k)]);
     std::string folder = folderOf(file);
+    const std::string proposed = folder;
     const std::string name = FIXEDTEXT::trimRight(graphic);
     auto fail = [&] { CATERR("isoother"); };
     // The graphic's own file, while unchanged, is kept from its export as
@@ -273,14 +307,14 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
     } kept;
     for (;;) {
         SAVES.keptFile = BLOCK.graphicChanged ? std::string() : FIXEDTEXT::trimRight(source);
-        int32_t box = fileBox(folder, offered(name, false), list, file, status);
+        int32_t box = fileBox(folder, proposed, offered(name, false), list, file, status);
         if (box < 0) {
             if (!BLOCK.graphicChanged) return;
             if (!DAFFIRM(INSTALL.language == 1 ? "Do you want to save the changed graphic?"
                                                : "Wollen Sie die redigierte Grafik sichern?",
                          2))
                 return;
-            box = fileBox(folder, offered(name, true), list, file, status);
+            box = fileBox(folder, proposed, offered(name, true), list, file, status);
             if (box < 0) return;
         }
         if (box > 0) return fail();
@@ -291,7 +325,10 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         if (keptGraphic(file)) continue;
         ++SAVES.confirmedSaves;
         if (!typeSaved(file, false, list)) continue;
-        makeFolder(folderOf(file));  // the proposed folder (isoline/, section/ ...) where the project has none
+        // The proposed folder (isoline/, section/ ...) where the project has
+        // none; a folder typed that is not there stays so, and the write
+        // says so.
+        if (sameFolder(folderOf(file), proposed)) makeFolder(proposed);
         const int64_t placed = SAFEFILE::placedCount();
         const std::string ext = extensionOf(file);
         for (int32_t k = 1; k <= count && static_cast<size_t>(k) < extras.size(); ++k)
@@ -343,6 +380,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
     const char* routine = time ? "isootheg" : "isoothed";
     const std::vector<std::string> list = saveTypes(true);
     std::string folder = folderOf(file);
+    const std::string proposed = folder;
     auto fail = [&] { CATERR(routine); };
     auto diagram = [&](int32_t device, const char* name) {
         exportState(device);
@@ -354,20 +392,20 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
     SAVES.confirmedSaves = 0;
     for (;;) {
         const std::string name = offered(FIXEDTEXT::trimRight(graphic), true);
-        int32_t box = fileBox(folder, name, list, file, status);
+        int32_t box = fileBox(folder, proposed, name, list, file, status);
         if (box < 0) {
             if (!BLOCK.graphicChanged) return;
             if (!DAFFIRM(INSTALL.language == 1 ? "Do you want to save the changed graphics"
                                                : "Wollen Sie die ge\xE4nderte Grafik nicht doch sichern",
                          2))
                 return;
-            box = fileBox(folder, name, list, file, status);
+            box = fileBox(folder, proposed, name, list, file, status);
             if (box < 0) return;
         }
         if (box > 0) return fail();
         ++SAVES.confirmedSaves;
         if (!typeSaved(file, true, list)) continue;
-        makeFolder(folderOf(file));  // the proposed folder (ganglinb/, gangline/ ...) where the project has none
+        if (sameFolder(folderOf(file), proposed)) makeFolder(proposed);  // ganglinb/, gangline/ ... where missing
         const int64_t placed = SAFEFILE::placedCount();
         const std::string ext = extensionOf(file);
         if (ext == "lin" && !lineSet(file)) continue;

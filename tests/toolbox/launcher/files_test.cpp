@@ -460,6 +460,59 @@ TEST_F(Files, AGraphicSavedUnderATypedName) {
     EXPECT_TRUE(fs::is_empty(start));
 }
 
+// The folder a save proposes that the project does not have yet (a balance
+// graph's ganglinb/, the folder below it too): the box opens in the
+// nearest folder that is there, proposes the name with the missing folders
+// (ganglinb/over_all.tlv), and the save makes them. A folder the user types
+// that is not there is not made: the write fails naming the file and "No
+// such file or directory", and nothing is written.
+TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
+    openStore();
+    const fs::path start = base_ / "p2";
+    fs::create_directories(start);
+    std::vector<double> xs(500, 0.0), ys(500, 0.0), x(50), y(50);
+    int32_t p = 0, status = 0;
+    ISOBLKWT(xs, ys, p, {5, 1, -1e38f, 0, 0, 0, ""}, std::vector<double>{0, 10, 10, 0, 0},
+             std::vector<double>{0, 0, 5, 5, 0}, 500, status);
+    ASSERT_EQ(status, 0);
+    BLOCK.blockLength = p;
+    auto save = [&](const fs::path& proposal) {
+        BLOCK.graphicChanged = false;
+        std::string file = proposal.string(), graphic = proposal.stem().string();  // as the plot names it
+        int32_t result = -1;
+        ISOOTHEDSAVE(true, graphic, file, x, y, 50, xs, ys, 500, result);
+        return result;
+    };
+    struct Case {
+        fs::path proposal;     // the file the tool proposes
+        std::string nameField; // what the box proposes, in the folder shown
+    };
+    const Case cases[] = {{start / "ganglinb" / "over_all.tlv", "ganglinb/over_all.tlv"},
+                          {start / "result" / "ganglinb" / "over_all.tlv", "result/ganglinb/over_all.tlv"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameField);
+        window().shownDialogs.clear();
+        ok();      // the proposal as it is
+        cancel();  // the box again after the save
+        EXPECT_EQ(save(c.proposal), 0);
+        ASSERT_FALSE(window().shownDialogs.empty());
+        EXPECT_EQ(FIXEDTEXT::trimRight(window().shownDialogs[0].text(1052)), c.nameField);
+        EXPECT_EQ(window().shownDialogs[0].text(1051), "File save as:");
+        EXPECT_TRUE(fs::is_regular_file(c.proposal));
+        EXPECT_GT(fs::file_size(c.proposal), 0u);
+    }
+    // Typed into a folder that is not there, in a box whose folder is.
+    screen().boxes.clear();
+    type(1052, "nodir/a.tlv");
+    ok();
+    cancel();
+    EXPECT_NE(save(start / "ganglinb" / "over_all.tlv"), 0);
+    EXPECT_TRUE(boxShown("nodir/a.tlv"));
+    EXPECT_TRUE(boxShown("No such file or directory"));
+    EXPECT_FALSE(fs::exists(start / "ganglinb" / "nodir"));
+    EXPECT_FALSE(fs::exists(start / "nodir"));
+}
+
 TEST_F(Files, PrefixedListsAndLongFolders) {
     const fs::path deep = base_ / "a_rather_long_folder_name" / "and_another_one";
     fs::create_directories(deep);

@@ -394,7 +394,11 @@ TEST_F(DedadurExample, TheBalanceGraphIsSavedWhereTheProjectHasNoBalanceFolder) 
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(window().scriptDone());
     ASSERT_FALSE(timegraphs::proposed().empty());
-    EXPECT_EQ(fs::path(FIXEDTEXT::trimRight(timegraphs::proposed().front().folder)).parent_path().filename(),
+    // The box opens in the project's folder and proposes ganglinb/ with the name.
+    EXPECT_EQ(fs::path(FIXEDTEXT::trimRight(timegraphs::proposed().front().folder) +
+                       FIXEDTEXT::trimRight(timegraphs::proposed().front().name))
+                  .parent_path()
+                  .filename(),
               "ganglinb");
     for (const std::string& f : written) {
         SCOPED_TRACE(f);
