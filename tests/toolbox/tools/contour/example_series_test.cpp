@@ -706,6 +706,54 @@ TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
     EXPECT_EQ(GEOISOL::TLVISOLDATA.entries[1].layers, std::vector<int32_t>{2});
 }
 
+// A map list of a project counted in time units: a reference time
+// (refzeit) above 0 makes a difference map against the result of that
+// time (h_3600 for 3600); a refzeit of 0 (as a blank one) or below 0 names
+// no reference: the row draws the plain map of its time, no row is
+// reported.
+TEST_F(ExampleSeries, ARefzeitOfZeroOrBelowDrawsThePlainMap) {
+    const fs::path list = project_ / "times.dbf";
+    DBFHandle h = DBFCreate(list.c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "ZEIT", FTDouble, 12, 2);
+    DBFAddField(h, "MGWL", FTInteger, 3, 0);
+    DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
+    DBFAddField(h, "LIN", FTInteger, 1, 0);
+    DBFAddField(h, "TLV", FTInteger, 1, 0);
+    DBFAddField(h, "REFZEIT", FTDouble, 12, 2);
+    DBFAddField(h, "FNAME", FTString, 32, 0);
+    struct Case {
+        double reference;
+        const char* map;
+        const char* referenceName;  // blank: a plain map
+        float referenceTime;
+    };
+    const Case cases[] = {{0.0, "zero", "", -1.0e38f}, {-5.0, "below", "", -1.0e38f}, {3600.0, "diff", "h_3600", 3600.0f}};
+    for (int r = 0; r < 3; ++r) {
+        DBFWriteDoubleAttribute(h, r, 0, 86400.0);
+        DBFWriteIntegerAttribute(h, r, 1, 1);
+        DBFWriteIntegerAttribute(h, r, 2, 0);
+        DBFWriteIntegerAttribute(h, r, 3, 1);
+        DBFWriteIntegerAttribute(h, r, 4, 0);
+        DBFWriteDoubleAttribute(h, r, 5, cases[r].reference);
+        DBFWriteStringAttribute(h, r, 6, cases[r].map);
+    }
+    DBFClose(h);
+    int32_t status = -1;
+    GEOISOL::readMapList(list.string(), false, status);
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 3u);
+    EXPECT_TRUE(GEOISOL::TLVISOLDATA.skipped.empty());
+    for (size_t k = 0; k < 3; ++k) {
+        const auto& e = GEOISOL::TLVISOLDATA.entries[k];
+        SCOPED_TRACE(cases[k].map);
+        EXPECT_EQ(FIXEDTEXT::trimRight(e.mapName), cases[k].map);
+        EXPECT_EQ(FIXEDTEXT::trimRight(e.name), "h_86400");
+        EXPECT_EQ(FIXEDTEXT::trimRight(e.referenceName), cases[k].referenceName);
+        EXPECT_EQ(e.referenceTime, cases[k].referenceTime);
+    }
+}
+
 // A difference map: the heads of 1 July 2020 minus those of 1 January
 // 2020. The pipeline contours, element by element, the difference of the
 // two head arrays that the series loaded from their files (which are read
