@@ -419,19 +419,24 @@ TEST_F(Files, TheBoxAfterAMissingFolderOpensInTheNearestFolderThatIsThere) {
     EXPECT_FALSE(fs::exists(start / "nodir"));
 }
 
-// The save-as dispatcher with the real box: a graphic saved under an
-// absolute name lands there; a refused name and then Cancel write nothing.
-TEST_F(Files, AGraphicSavedUnderATypedName) {
-    openStore();
-    const fs::path start = base_ / "p1", other = base_ / "tmp" / "out";
-    fs::create_directories(start);
-    fs::create_directories(other);
-    std::vector<double> xs(500, 0.0), ys(500, 0.0), x(50), y(50);
+// A graphic block of one rectangle, 10 by 5, in xs, ys.
+void rectangleBlock(std::vector<double>& xs, std::vector<double>& ys) {
     int32_t p = 0, status = 0;
     ISOBLKWT(xs, ys, p, {5, 1, -1e38f, 0, 0, 0, ""}, std::vector<double>{0, 10, 10, 0, 0},
              std::vector<double>{0, 0, 5, 5, 0}, 500, status);
     ASSERT_EQ(status, 0);
     BLOCK.blockLength = p;
+}
+
+// The save-as dispatcher with the real box: a graphic saved under an
+// absolute name lands there; a refused name and then Cancel write nothing.
+TEST_F(Files, AGraphicSavedUnderATypedName) {
+    const fs::path start = base_ / "p1", other = base_ / "tmp" / "out";
+    fs::create_directories(start);
+    fs::create_directories(other);
+    std::vector<double> xs(500, 0.0), ys(500, 0.0), x(50), y(50);
+    openStore();
+    ASSERT_NO_FATAL_FAILURE(rectangleBlock(xs, ys));
     BLOCK.graphicChanged = false;
     auto save = [&] {
         std::string file = (start / "plan.tlv").string();
@@ -467,15 +472,11 @@ TEST_F(Files, AGraphicSavedUnderATypedName) {
 // that is not there is not made: the write fails naming the file and "No
 // such file or directory", and nothing is written.
 TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
-    openStore();
     const fs::path start = base_ / "p2";
     fs::create_directories(start);
     std::vector<double> xs(500, 0.0), ys(500, 0.0), x(50), y(50);
-    int32_t p = 0, status = 0;
-    ISOBLKWT(xs, ys, p, {5, 1, -1e38f, 0, 0, 0, ""}, std::vector<double>{0, 10, 10, 0, 0},
-             std::vector<double>{0, 0, 5, 5, 0}, 500, status);
-    ASSERT_EQ(status, 0);
-    BLOCK.blockLength = p;
+    openStore();
+    ASSERT_NO_FATAL_FAILURE(rectangleBlock(xs, ys));
     auto save = [&](const fs::path& proposal) {
         BLOCK.graphicChanged = false;
         std::string file = proposal.string(), graphic = proposal.stem().string();  // as the plot names it
