@@ -828,8 +828,14 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     }
 }
 
+// Whether volume k holds water (its head above its bottom).
+bool holdsWater(const Walk& walk, size_t k) { return walk.in.head[k] > walk.grid.zb[k]; }
+
+size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, double y, double z);
+
 // A jump that would carry the particle out through a face beyond which no
-// volume lies (the edge of the model) is reflected there: it ends as far
+// volume holds water where the jump reaches it (the edge of the model, or a
+// dry volume: its bottom at or above its head) is reflected there: it ends as far
 // inside as it would have ended outside, measured from where it began,
 // and the advection is added after it. The edge holds back the solute
 // that disperses against it (no dispersive flux through it) without
@@ -845,9 +851,24 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
 // at a correlation of 0.8 in plan) and thin them out in the other corners;
 // at the top and bottom, turned alone, the corner cells of a section whose
 // water rises between its layers read 0.85 and 1.08 where they hold 1.
-void reflectAtEdges(const Walk& walk, Move& m) {
+// A dry volume has no water to take the solute and no flow to carry it
+// out: entered by the jumps, the dry cell of a strip gathered 1,190 kg and
+// the cells downstream of it read 0.38 to 0.77 where the water holds 1.
+void reflectAtEdges(const Walk& walk, size_t i, Move& m) {
     const double start[3] = {m.xi, m.eta, m.zeta};
     const double width[3] = {m.dx, m.dy, m.dz};
+    const auto& g = walk.grid.geometry;
+    // Whether the face the jump reaches along axis a (the low face when
+    // down) opens on no volume that holds water at the point it reaches.
+    auto edge = [&](int32_t a, bool down) {
+        const size_t ua = static_cast<size_t>(a);
+        const double f = ((down ? 0.0 : 1.0) - start[a]) / m.jump[ua];
+        double at[3];
+        for (size_t r = 0; r < 3; ++r) at[r] = std::clamp(start[r] + f * m.jump[r], 0.0, 1.0);
+        at[ua] = down ? 0.0 : 1.0;
+        return beyondFace(walk, i, a, down, m.dx * (at[0] - 0.5) + g.xc[i], m.dy * (at[1] - 0.5) + g.yc[i],
+                          m.dz * at[2] + m.zb) >= walk.n;
+    };
     Tensor D{};
     bool formed = false;
     for (int32_t pass = 0; pass < 4; ++pass) {
@@ -856,8 +877,8 @@ void reflectAtEdges(const Walk& walk, Move& m) {
             const size_t ua = static_cast<size_t>(a);
             const double end = start[a] + m.jump[ua];
             double over = 0.0;
-            if (end < 0.0 && m.rec[1 + a + 3] < 1) over = end;
-            else if (end > 1.0 && m.rec[1 + a] < 1 && !(a == 2 && m.w < 1.0)) over = end - 1.0;
+            if (end < 0.0 && edge(a, true)) over = end;
+            else if (end > 1.0 && !(a == 2 && m.w < 1.0) && edge(a, false)) over = end - 1.0;
             if (over == 0.0) continue;
             if (!formed) {
                 D = dispersionTensor(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2]);
@@ -967,7 +988,7 @@ double advance(const Walk& walk, Walker& p, Move& m, double T, double shortest =
     const double root = std::sqrt(tau);
     m.jump = {m.Jx * root * inverse(m.dx) + m.drift[0] * tau, m.Jy * root * inverse(m.dy) + m.drift[1] * tau,
               m.Jz * root * inverse(m.dz) + m.drift[2] * tau};
-    reflectAtEdges(walk, m);
+    reflectAtEdges(walk, i, m);
     // The water carries the particle on from where its jump ended (within
     // the volume): in plan the velocity there, not at the move's start. A
     // particle that ends a move beside an edge face came from further
@@ -1060,8 +1081,6 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     // A jump that stays far from the face has not touched it (the odds of
     // the bridge below, exp(-d e / (B tau)), are then below 1e-9).
     if (!crossed && d * e > 20.0 * B1 * tau) return false;
-    const auto entries = neighbours(grid, p.i, a + (down ? 3 : 0));
-    if (entries.empty()) return crossed;
     // The point on the face where the jump passes it.
     const double face = down ? 0.0 : 1.0;
     const double fx = a == 0 ? face : m.xi + m.advection[0], fy = a == 1 ? face : m.eta + m.advection[1],
@@ -1069,10 +1088,8 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     const auto& g = grid.geometry;
     const size_t i = p.i;
     const double px = m.dx * (fx - 0.5) + g.xc[i], py = m.dy * (fy - 0.5) + g.yc[i], pz = m.dz * fz + m.zb;
-    const int32_t j = entries.size() == 1 ? entries[0] : RWALKXYZ(px, py, pz, entries, grid);
-    if (j < 1 || static_cast<size_t>(j) > walk.n) return crossed;
-    const size_t k = static_cast<size_t>(j - 1);
-    if (!(walk.in.head[k] > grid.zb[k])) return crossed;
+    const size_t k = beyondFace(walk, i, a, down, px, py, pz);
+    if (k >= walk.n) return crossed;
     // The jump's rates on either side of the face, at the velocities there.
     auto faceRate = [&](size_t v) {
         const Move at = velocities(walk, Walker{v, px, py, pz, p.path}, 1.0);
@@ -1103,13 +1120,13 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     // kg/m3 at 4 to 20 m3/d by row read 1.05 in the row fed least and 0.98
     // in the row fed most, the walk's scatter 0.007 there.
     const double reached = std::fabs(e);
-    double beyondFace = -1.0;  // the distance beyond the face, m; below 0: it stays
+    double passedBy = -1.0;  // the distance beyond the face, m; below 0: it stays
     const double q = k2 / (k1 + k2);
     if (RANGL() < (crossed ? std::min(1.0, 2.0 * q) : std::max(0.0, 2.0 * q - 1.0))) {
         const double Wj = a == 0 ? g.dx[k] : (a == 1 ? g.dy[k] : grid.m[k]);
-        beyondFace = std::min(reached * std::sqrt(B2 / (F1 > 0.0 ? F1 : B1)), 0.999 * Wj);
+        passedBy = std::min(reached * std::sqrt(B2 / (F1 > 0.0 ? F1 : B1)), 0.999 * Wj);
     }
-    const double offset = (beyondFace >= 0.0 ? -beyondFace : reached) / W;
+    const double offset = (passedBy >= 0.0 ? -passedBy : reached) / W;
     s = down ? offset : 1.0 - offset;
     if (a == 0) p.x = m.dx * (s - 0.5) + g.xc[i];
     else if (a == 1) p.y = m.dy * (s - 0.5) + g.yc[i];
@@ -1139,7 +1156,9 @@ bool crossFaces(const Walk& walk, Walker& p, Move& m) {
         const auto e = neighbours(grid, p.i, d);
         if (e.empty()) return 0;
         const int32_t j = e.size() == 1 && !search ? e[0] : RWALKXYZ(p.x, p.y, p.z, e, grid);
-        return j >= 1 && static_cast<size_t>(j) <= n ? j : 0;
+        // A dry volume is no neighbour: a particle whose move passes the
+        // corner beside it stops on its face.
+        return j >= 1 && static_cast<size_t>(j) <= n && holdsWater(walk, static_cast<size_t>(j - 1)) ? j : 0;
     };
     auto out = [&](int32_t d) {
         return walk.grid.divindst[8 * p.i + 1 + static_cast<size_t>(d)] < 1 && outflowEdge(walk, p.i, d);
@@ -1271,7 +1290,7 @@ size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, do
     const int32_t j = entries.size() == 1 ? entries[0] : RWALKXYZ(x, y, z, entries, walk.grid);
     if (j < 1 || static_cast<size_t>(j) > walk.n) return walk.n;
     const size_t k = static_cast<size_t>(j - 1);
-    return walk.in.head[k] > walk.grid.zb[k] ? k : walk.n;
+    return holdsWater(walk, k) ? k : walk.n;
 }
 
 // The face of a held volume is the boundary of the volumes beside it,

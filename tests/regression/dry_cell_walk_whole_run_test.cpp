@@ -1,0 +1,112 @@
+// The random walk beside a dry cell, through a whole run of the built
+// engine: a strip of 20 x 3 cells of 10 m, bottom 100 m, 10 m thick,
+// kf 1e-4 m/s, ne 0.20, ns 0.05 (the walk's water 0.25 of
+// the saturated volume), unconfined and steady between the heads 108
+// m (column 1) and 104 m (column 20) held in every row; cell (10, 2) has
+// its bottom at 109 m, above every head, and stays dry. Every wet cell
+// starts at 1 kg/m3 and the water entering at column 1 carries 1 kg/m3, so
+// that the solute stays at 1 everywhere the water is: the dry cell has no
+// water to take any, and no flow to carry it out again. The dispersivity
+// (1 m longitudinal) makes jumps towards the dry cell from the cells
+// around it, which must turn back at its faces as at the model's edge.
+// After 15 days no particle lies in the dry cell (its concentration 0),
+// the aquifer holds the wet cells' water times 1 kg/m3, the sum of
+// (ne + ns) dx dy (h - 100 m) over them by hand from the run's heads, within
+// 1 %, and every wet cell, those east of the dry cell in row 2 too, reads
+// 1 within four standard errors of its particle count, sqrt(m / W) at
+// particles of m = 0.1 kg in a cell's water W (about 140 m3), and 0.01.
+// Entered by the jumps, the dry cell gathered up to 9.5 kg/m3 in 100 days
+// and the cells east of it in row 2 fell to 0.38.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/store/memory.h"
+#include "tests/support/store_fixture.h"
+#include "tests/support/transport_run_model.h"
+#include "tests/support/whole_run_model.h"
+
+namespace {
+
+using transportrun::node;
+using transportrun::outputTimes;
+using wholerun::fixed;
+using wholerun::Model;
+using wholerun::ModelRun;
+using projecttest::NamedRow;
+
+constexpr int kColumns = 20, kRows = 3, kDryColumn = 10, kDryRow = 2;
+constexpr double kWidth = 10.0, kNe = 0.20, kNs = 0.05, kBottom = 100.0, kDays = 15.0, kParticleMass = 0.1;
+
+class RandomWalkBesideADryCell : public StoreFixture {
+  protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        openStore(-1, 64);
+    }
+};
+
+TEST_F(RandomWalkBesideADryCell, NoParticleEntersTheDryCell) {
+    Model m;
+    m.name = "dryw";
+    m.columns = kColumns;
+    m.rows = kRows;
+    m.width = kWidth;
+    m.cell = [](int is, int jz, int) {
+        const bool dry = is == kDryColumn && jz == kDryRow;
+        NamedRow r = dry ? wholerun::aquifer(109.0, 1.0, "1.00", -4, 106.0)
+                         : wholerun::aquifer(kBottom, 10.0, "1.00", -4, 106.0);
+        r["NE"] = fixed(kNe, 2);
+        r["NS"] = fixed(kNs, 2);
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, kDays, 1.0);
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "1.0"});
+    m.control.push_back({"#random", "", "", "", "150", fixed(kParticleMass, 6)});
+    wholerun::Table& a = m.tables["anfa"];
+    a.fields = transportrun::initialState(1);
+    for (int jz = 1; jz <= kRows; ++jz)
+        for (int is = 1; is <= kColumns; ++is)
+            if (!(is == kDryColumn && jz == kDryRow))
+                a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"MIG1", "1.0000"}});
+    m.control.push_back({"#anfang", "r"});
+    for (int jz = 1; jz <= kRows; ++jz) {
+        node(m, "w" + std::to_string(jz), 1, jz, 1, "1", {{0.0, 108.0}}, {1.0});
+        node(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", {{0.0, 104.0}}, {1.0});
+    }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {kDays});
+    transportrun::resultTimes(m, {kDays});
+    const ModelRun run = wholerun::runModel(m, "dry_cell_walk");
+    ASSERT_EQ(run.status, 0) << run.report();
+
+    const std::string label = fixed(kDays, 0);
+    const std::vector<wholerun::Record> cells = run.results(label);
+    ASSERT_GE(cells.size(), static_cast<size_t>(kColumns * kRows - 1)) << run.report();
+    double water = 0.0;
+    for (const auto& r : cells) {
+        const int is = ModelRun::whole(r, "IS"), jz = ModelRun::whole(r, "JZ");
+        const double h = ModelRun::number(r, "H"), c = ModelRun::number(r, "RH1");
+        if (is == kDryColumn && jz == kDryRow) {
+            EXPECT_LE(h, 109.0 + 1e-3) << "the cell is dry";
+            EXPECT_EQ(c, 0.0) << "solute in the dry cell";
+            continue;
+        }
+        const double W = (kNe + kNs) * kWidth * kWidth * (h - kBottom);
+        ASSERT_GT(W, 10.0) << "cell (" << is << ", " << jz << ")";
+        water += W;
+        EXPECT_NEAR(c, 1.0, 4.0 * std::sqrt(kParticleMass / W) + 0.01) << "cell (" << is << ", " << jz << ")";
+    }
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    std::printf("the wet cells' water %.1f m3; the aquifer's mass %.1f kg\n", water, b.mass);
+    EXPECT_NEAR(b.mass, water, 0.01 * water) << run.report();
+}
+
+}  // namespace
