@@ -42,9 +42,19 @@ inline std::vector<Proposal>& proposed() {
     return list;
 }
 
+// A proposal as the file it names: the folder that holds it and its own
+// name. Where the folder a tool proposes is not there yet, the box opens
+// in the folder above it with the missing folders in front of the name
+// (ganglinb/over_all); the file proposed is the same.
+inline Proposal asFile(const std::string& folder, const std::string& name) {
+    const size_t cut = name.rfind('/');
+    if (cut == std::string::npos) return {folder, name};
+    return {folder + name.substr(0, cut + 1), name.substr(cut + 1)};
+}
+
 inline void answerFileBox(std::string& folder, std::string& name, std::span<const std::string>, std::string& full,
                           int32_t& result) {
-    proposed().push_back({folder, name});
+    proposed().push_back(asFile(folder, name));
     result = 1;
     if (answers().empty()) return;
     full = answers().front();

@@ -43,7 +43,7 @@ std::vector<std::string> g_offered;
 
 void offeringFileBox(std::string& folder, std::string& name, std::span<const std::string> types, std::string& full,
                      int32_t& result) {
-    g_offered.push_back(FIXEDTEXT::trimRight(name));
+    g_offered.push_back(FIXEDTEXT::trimRight(timegraphs::asFile(folder, name).name));
     timegraphs::answerFileBox(folder, name, types, full, result);
 }
 
