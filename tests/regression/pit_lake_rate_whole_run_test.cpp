@@ -55,8 +55,9 @@ wholerun::Model strip() {
 
 // The fields of the pit lake table.
 std::vector<dbtest::Field> lakeFields() {
-    return {{"NAME", 'C', 12}, {"HRES", 'N', 8, 2}, {"FLAECHE", 'N', 10, 2}, {"FEXP", 'N', 3},   {"ZEHR", 'N', 8, 3},
-            {"RLA", 'N', 5, 1}, {"FEVAP", 'N', 5, 2}, {"IKLIM", 'N', 4},     {"COM", 'C', 20}};
+    return {{"NAME", 'C', 12},    {"HRES", 'N', 8, 2}, {"FLAECHE", 'N', 10, 2},
+            {"FEXP", 'N', 3},     {"ZEHR", 'N', 8, 3}, {"RLA", 'N', 5, 1},
+            {"FEVAP", 'N', 5, 2}, {"IKLIM", 'N', 4},   {"COM", 'C', 20}};
 }
 
 // The strip and its lake: the rows of the lake's rate ("q" rows of its
