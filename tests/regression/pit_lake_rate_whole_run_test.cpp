@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pipe_well_strip.h"
 #include "tests/support/whole_run_model.h"
 
 namespace {
@@ -32,38 +33,50 @@ using wholerun::Record;
 
 constexpr double kArea = 20000.0;
 
-// The strip and its lake: the rows of the lake's rate ("q" rows of its
-// values, time and rate in m3/d) and the kind of its time (k or s); a run of
-// ten days in steps of at most dt days, the result tables at every day.
-wholerun::Model rateLake(const char* zeit, const std::vector<std::pair<std::string, std::string>>& rates, double dt) {
+// The strip between its given heads, without its lake.
+wholerun::Model strip() {
     wholerun::Model m;
     m.name = "lake";
     m.columns = 10;
     m.rows = 3;
     m.cell = [](int, int, int) { return wholerun::aquifer(0.0, 120.0, "1.00", -4, 99.5); };
-    m.control = wholerun::unitRun("day", 0.0, 10.0, dt);
-    for (const char* keyword : {"#rast-d", "#rabe-d", "#restlo", "#klima", "#evapor", "#rmaske"})
-        m.control.push_back({keyword, "r"});
     m.tables["rast"] = {WHOLERUNFIELDS::boundaryNodes(), {}};
     m.tables["rabe"] = {WHOLERUNFIELDS::boundaryValues(false), {}};
-    std::vector<NamedRow>& rast = m.tables["rast"].rows;
-    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
     for (int jz = 1; jz <= 3; ++jz)
         for (const auto& [is, head] : {std::pair{"1", "100.0"}, std::pair{"10", "99.0"}}) {
             const std::string row = std::to_string(jz);
-            rast.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", row}, {"MG", "1"}, {"ART", "1"}, {"STEU", "h"},
-                            {"ZEIT", "k"}});
-            rabe.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", row}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", head}});
+            m.tables["rast"].rows.push_back({{"NAME", "rnd"}, {"IS", is}, {"JZ", row}, {"MG", "1"}, {"ART", "1"},
+                                             {"STEU", "h"}, {"ZEIT", "k"}});
+            m.tables["rabe"].rows.push_back(
+                {{"NAME", "rnd"}, {"IS", is}, {"JZ", row}, {"MG", "1"}, {"ZEIT", "0"}, {"RANDWERT", head}});
         }
+    return m;
+}
+
+// The fields of the pit lake table.
+std::vector<dbtest::Field> lakeFields() {
+    return {{"NAME", 'C', 12},    {"HRES", 'N', 8, 2}, {"FLAECHE", 'N', 10, 2},
+            {"FEXP", 'N', 3},     {"ZEHR", 'N', 8, 3}, {"RLA", 'N', 5, 1},
+            {"FEVAP", 'N', 5, 2}, {"IKLIM", 'N', 4},   {"COM", 'C', 20}};
+}
+
+// The strip and its lake: the rows of the lake's rate ("q" rows of its
+// values, time and rate in m3/d) and the kind of its time (k or s); a run of
+// ten days in steps of at most dt days, the result tables at every day.
+wholerun::Model rateLake(const char* zeit, const std::vector<std::pair<std::string, std::string>>& rates, double dt) {
+    wholerun::Model m = strip();
+    m.control = wholerun::unitRun("day", 0.0, 10.0, dt);
+    for (const char* keyword : {"#rast-d", "#rabe-d", "#restlo", "#klima", "#evapor", "#rmaske"})
+        m.control.push_back({keyword, "r"});
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
     rast.push_back({{"NAME", "lak"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "q"}, {"ZEIT", zeit}});
     rast.push_back({{"NAME", "lak"}, {"IS", "5"}, {"JZ", "2"}, {"MG", "1"}, {"ART", "s"}, {"LA", "0.00"},
                     {"KFK", "1.00"}, {"KEK", "-6"}, {"D_R", "1.00"}, {"FL", "10000.00"}, {"SOHLE", "80.00"}});
     rabe.push_back({{"NAME", "lak"}, {"ZEIT", "0"}, {"HZ", "a"}, {"RANDWERT", "95.000"}});
     for (const auto& [time, rate] : rates)
         rabe.push_back({{"NAME", "lak"}, {"ZEIT", time}, {"HZ", "q"}, {"RANDWERT", rate}});
-    m.tables["rest"] = {{{"NAME", 'C', 12}, {"HRES", 'N', 8, 2}, {"FLAECHE", 'N', 10, 2}, {"FEXP", 'N', 3},
-                         {"ZEHR", 'N', 8, 3}, {"RLA", 'N', 5, 1}, {"FEVAP", 'N', 5, 2}, {"IKLIM", 'N', 4},
-                         {"COM", 'C', 20}},
+    m.tables["rest"] = {lakeFields(),
                         {{{"NAME", "lak"}, {"HRES", "0.00"}, {"FLAECHE", "40000.00"}, {"ZEHR", "1.000"},
                           {"RLA", "50.0"}, {"FEVAP", "1.00"}, {"IKLIM", "1"}},
                          {{"NAME", "lak"}, {"HRES", "80.00"}, {"FLAECHE", "20000.00"}},
@@ -191,6 +204,62 @@ TEST(PitLakeRateWholeRun, ALakeWhoseSeriesBeginsLateHoldsNothingUntilItsFirstRow
                        ModelRun::number(r, "EVAP") + ModelRun::number(r, "QZUGWL") - ModelRun::number(r, "QABGWL");
     EXPECT_GT(ModelRun::number(r, "QZUGWL"), 1000.0);
     EXPECT_NEAR(ModelRun::number(r, "VOLUMEN") - kArea * (95.0 - 80.025), sum * 1.0, 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// A steady run of the strip with a lake of no given flow (rate 0) over the
+// cells (4, 2), (5, 2) and (6, 2), each element through a bed of 10000 m2,
+// 1 m thick, 1e-6 m/s. Its level-area table holds 30000 m2 from 80 m to
+// 110 m; its row of losses, without the evaporation table, a catchment of
+// 100 x 10^4 m2 whose land gives zehr 10 (1e-8 m/s), its level rows no gain
+// or loss of their own. By the page it takes from its catchment's land
+//   1e-8 m/s x (1,000,000 - 30,000) m2 x 86400 s/d = 838.08 m3/d,
+// and in the steady state gives all of it to the aquifer through its
+// elements: their QR sum to 838.08 m3/d. Its own record of the boundary
+// table (the one without a cell) holds the lake's own flow, its given rate
+// of 0, as the Q of the lakes table, and not what its elements exchange.
+TEST(PitLakeRateWholeRun, ALakesOwnBoundaryRecordHoldsItsOwnFlowAndItsElementsItsExchange) {
+    wholerun::Model m = strip();
+    std::vector<NamedRow>& rast = m.tables["rast"].rows;
+    std::vector<NamedRow>& rabe = m.tables["rabe"].rows;
+    rast.push_back({{"NAME", "lak"}, {"IS", "0"}, {"JZ", "0"}, {"MG", "0"}, {"ART", "s"}, {"STEU", "q"}, {"ZEIT", "k"}});
+    for (const char* is : {"4", "5", "6"})
+        rast.push_back({{"NAME", "lak"}, {"IS", is}, {"JZ", "2"}, {"MG", "1"}, {"ART", "s"}, {"LA", "0.00"},
+                        {"KFK", "1.00"}, {"KEK", "-6"}, {"D_R", "1.00"}, {"FL", "10000.00"}, {"SOHLE", "80.00"}});
+    rabe.push_back({{"NAME", "lak"}, {"ZEIT", "0"}, {"HZ", "a"}, {"RANDWERT", "99.500"}});
+    rabe.push_back({{"NAME", "lak"}, {"ZEIT", "0"}, {"HZ", "q"}, {"RANDWERT", "0.000"}});
+    m.tables["rest"] = {lakeFields(),
+                        {{{"NAME", "lak"}, {"HRES", "0.00"}, {"FLAECHE", "100.00"}, {"FEXP", "4"}, {"ZEHR", "10.000"}},
+                         {{"NAME", "lak"}, {"HRES", "80.00"}, {"FLAECHE", "30000.00"}},
+                         {{"NAME", "lak"}, {"HRES", "110.00"}, {"FLAECHE", "30000.00"}}}};
+    wholerun::steadyRun(m, "-5", "5000");
+    const ModelRun run = wholerun::runModel(m, "pit_lake_fed");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const double fed = 1e-8 * (1e6 - 30000.0) * 86400.0;
+    const std::vector<Record> lake = run.where("10000000", "rsee", "NAME", "lak");
+    ASSERT_EQ(lake.size(), 1u) << run.report();
+    EXPECT_NEAR(ModelRun::number(lake[0], "OBZUFLUSS"), fed, 1e-3);
+    EXPECT_EQ(lake[0].at("Q"), "0.000000");
+    double elements = 0.0;
+    int summaries = 0;
+    for (const Record& r : run.where("10000000", "rand", "NAME", "lak")) {
+        if (ModelRun::whole(r, "IS") != 0) {
+            elements += ModelRun::number(r, "QR");
+            continue;
+        }
+        ++summaries;
+        EXPECT_EQ(r.at("QR"), "0.000000");
+        // Its level, which the lakes table gives to two decimals.
+        EXPECT_NEAR(ModelRun::number(r, "HR"), ModelRun::number(lake[0], "H"), 0.005);
+    }
+    EXPECT_EQ(summaries, 1);
+    // What the steady state leaves of the lake's volume change: its level
+    // moves by less than 1e-5 m a repetition, 0.3 m3 of 30000 m2 in 1e7 s.
+    EXPECT_NEAR(elements, fed, 0.01) << run.report();
+    EXPECT_NEAR(ModelRun::number(lake[0], "QABGWL") - ModelRun::number(lake[0], "QZUGWL"), elements, 0.01);
 }
 
 }  // namespace

@@ -131,6 +131,52 @@ TEST_F(Lakes, TheLevelRelationOfAPitLake) {
     EXPECT_EQ(exchange, 0.0f);
 }
 
+// A lake whose first row gives an area above 0: the rows (80 m, 1,000 m2),
+// (90, 40,000), (100, 120,000), (110, 1,000,000) of the boundaries page's
+// example, as the table reader keeps them, with the zero-area point at 80 m
+// and the first row's area 0.05 m above it. By hand, the area linear
+// between the points and the volume their trapezoids: 25 m3 up to 80.05 m,
+// 25 + 0.5 x 41,000 x 9.95 = 204,000 m3 up to 90 m and 204,000 + 800,000 up
+// to 100 m; the rows alone would give 1,000 m3 (0.025 m x 40,000 m2) more
+// from 90 m on (205,000 and 1,005,000 m3), and at 85 m 20,500 m2 and
+// 53,750 m3. The hand values are of the decimal levels; single precision
+// moves 80.05 m by 3e-6 m (0.06 m3 of the volumes above it) and 99.6311 m
+// by 3.5e-6 m (0.4 m3 at 117,049 m2).
+TEST_F(Lakes, AFirstRowsAreaIsReachedFiveCentimetresAboveItsLevel) {
+    Lake l;
+    l.table = {{80.0f, 0.0f, 0.0f},
+               {80.05f, 1000.0f, 0.0f},
+               {90.0f, 40000.0f, 0.0f},
+               {100.0f, 120000.0f, 0.0f},
+               {110.0f, 1000000.0f, 0.0f}};
+    l.level = 95.0f;
+    lakes_ = {l};
+    buildWaters();
+    struct Case {
+        float H;
+        double area, volume, tolerance;
+    };
+    for (const Case& c : {
+             Case{80.03f, 1000.0, 0.03 * 1000.0, 0.01},  // a prism of the first row's area over 80 m
+             Case{80.05f, 1000.0, 0.5 * 1000.0 * 0.05, 0.01},  // the ramp's trapezoid
+             Case{85.0f, 1000.0 + 39000.0 * 4.95 / 9.95, 25.0 + 0.5 * 4.95 * (2000.0 + 39000.0 * 4.95 / 9.95), 0.1},
+             Case{90.0f, 40000.0, 25.0 + 0.5 * 41000.0 * 9.95, 0.1},
+             Case{99.6311f, 40000.0 + 80000.0 * 0.96311,
+                  25.0 + 0.5 * 41000.0 * 9.95 + 0.5 * 9.6311 * (80000.0 + 80000.0 * 0.96311), 1.0},
+             Case{100.0f, 120000.0, 204000.0 + 0.5 * 160000.0 * 10.0, 0.1},
+             Case{105.0f, 560000.0, 1004000.0 + 0.5 * 680000.0 * 5.0, 0.1},
+         }) {
+        double A = 0.0, V = 0.0;
+        float inflow = 0.0f, exchange = 0.0f, low = 0.0f, high = 0.0f;
+        int32_t code = 0, status = 0;
+        SOVRES(1, c.H, A, V, inflow, exchange, low, high, code, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(A, c.area, 0.05) << c.H;
+        EXPECT_NEAR(V, c.volume, c.tolerance) << c.H;
+        EXPECT_EQ(code, 0) << c.H;
+    }
+}
+
 // The same lake under the climate of its station once the evaporation
 // table is read: precipitation 1e-8 m/s up to 100 s and 3e-8 m/s after,
 // so 2e-8 m/s over the interval [0, 200 s]; a runoff fraction of 50 %;

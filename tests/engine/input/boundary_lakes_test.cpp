@@ -102,6 +102,25 @@ TEST_F(LakesTest, RelationsGlobalRowsAndLakeRecords) {
     EXPECT_EQ(LAKES[1].evaporation, (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
 }
 
+// The boundaries page's example: a row of losses (100 x 10^4 m2, zehr 0)
+// before the rows (80, 10 x 10^2), (90, 400 x 10^2), (100, 1200 x 10^2),
+// (110, 10000 x 10^2): the first row's level gets a point of area 0 and
+// its area lies 0.05 m higher; the other rows are points as they are.
+TEST_F(LakesTest, AFirstAreaAfterTheRowOfLossesLiesFiveCentimetresAboveAZeroPoint) {
+    readRest({{"see", "0", "100", "4", "0", "", "", "", ""},
+              {"see", "80", "10", "2", "", "", "", "", ""},
+              {"see", "90", "400", "2", "", "", "", "", ""},
+              {"see", "100", "1200", "2", "", "", "", "", ""},
+              {"see", "110", "10000", "2", "", "", "", "", ""}});
+    EXPECT_EQ(reals("geofst"), (std::vector<float>{80.0f, 80.05f, 90.0f, 100.0f, 110.0f}));
+    EXPECT_EQ(reals("geofre"), (std::vector<float>{0.0f, 1000.0f, 40000.0f, 120000.0f, 1000000.0f}));
+    EXPECT_EQ(word(2, 11), 5);
+    EXPECT_EQ(word(2, 12), 1);
+    EXPECT_FLOAT_EQ(LAKES[0].fixedArea, 1e6f);
+    EXPECT_TRUE(LAKES[0].noLoss);
+    EXPECT_FLOAT_EQ(LAKES[0].lowestLevel, 80.0f);
+}
+
 TEST_F(LakesTest, InitialLevelRisesToTheLimit) {
     int32_t status = 0;
     MEMWTR(MEMNR("geobgh"), std::vector<float>{0.0f, 3.0f, -1e38f}, status);
