@@ -161,18 +161,11 @@ bool sameFolder(const std::string& a, const std::string& b) {
 // it that is there and proposes the name with the folders still missing
 // (ganglinb/over_all.tlv), which the save then makes.
 void proposalWhereMissing(std::string& folder, std::string& name) {
-    const char sep = INSTALL.pathSeparator;
-    std::error_code ec;
-    std::string there = folder, missing;
-    while (!there.empty() && there.back() == sep && !fs::is_directory(there, ec)) {
-        there.pop_back();
-        const size_t cut = there.rfind(sep);
-        const size_t start = cut == std::string::npos ? 0 : cut + 1;
-        missing = there.substr(start) + sep + missing;
-        there.resize(start);
-    }
-    if (missing.empty() || name.find(sep) != std::string::npos) return;
-    folder = there.empty() ? std::string(".") + sep : there;
+    if (name.find(INSTALL.pathSeparator) != std::string::npos) return;
+    std::string there, missing;
+    splitWhereMissing(folder, there, missing);
+    if (missing.empty()) return;
+    folder = there.empty() ? std::string(".") + INSTALL.pathSeparator : there;
     name = missing + name;
 }
 
