@@ -100,6 +100,20 @@ void makeFolder(std::string_view folder) {
     std::filesystem::create_directories(path, ec);
 }
 
+void splitWhereMissing(std::string_view folder, std::string& there, std::string& missing) {
+    const char sep = INSTALL.pathSeparator;
+    std::error_code ec;
+    there = std::string(folder);
+    missing.clear();
+    while (!there.empty() && there.back() == sep && !std::filesystem::is_directory(there, ec)) {
+        there.pop_back();
+        const size_t cut = there.rfind(sep);
+        const size_t start = cut == std::string::npos ? 0 : cut + 1;
+        missing = there.substr(start) + sep + missing;
+        there.resize(start);
+    }
+}
+
 bool tableFolders(std::string& data, std::string& shared, int32_t& status) {
     int32_t sp = 0, blk = 0;
     FILENAME("geodbs", data, sp, blk, status);

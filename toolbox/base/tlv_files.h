@@ -47,6 +47,13 @@ bool folderOf(std::string_view key, std::string& folder, int32_t& status);
 // first file. A folder that cannot be made is left to the write that fails
 // in it, which names the file and the reason.
 void makeFolder(std::string_view folder);
+// A folder (ending with the separator) split where it stops being there:
+// there, the nearest folder of it that is (the folder itself when it is),
+// and missing, the folders below that are not, each with its separator,
+// so that there + missing is the folder again ("p/ganglinb/new/" with p/
+// there: "p/" and "ganglinb/new/"). A folder whose name is a file's counts
+// as not there; there is blank when none of a relative path's folders is.
+void splitWhereMissing(std::string_view folder, std::string& there, std::string& missing);
 // The two folders of the project's tables: the data folder of geodbs and
 // the shared database folder of its line's path( item (blank when the
 // line has none), each ending with its separator. False with a positive

@@ -38,6 +38,12 @@ std::string label(float value, bool small) {
     return text;
 }
 
+// Whether a label is a number in exponent form (2.500E-10), whose digits
+// after its point are no decimals of it.
+bool exponentForm(const std::string& text) {
+    return text.find('E') != std::string::npos;
+}
+
 }  // namespace
 
 void GNGSCA(double a, double b, float p, float q, float step, double& offset, double& factor,
@@ -85,14 +91,19 @@ void GNGSCA(double a, double b, float p, float q, float step, double& offset, do
         position += pageStep;
     }
     if (!small) return;
-    // Trailing zeros that every label has: cut at positions 9, 8 and 7.
+    // Trailing zeros that every label of six decimals has: cut at positions
+    // 9, 8 and 7. A label in exponent form ends in its exponent's digits,
+    // which stay whole (2.500E-10).
     for (size_t at : {8u, 7u, 6u}) {
         bool all = true;
-        for (int32_t i = 0; i <= n && all; ++i) all = labels[static_cast<size_t>(i)][at] == '0';
+        for (int32_t i = 0; i <= n && all; ++i) {
+            const std::string& text = labels[static_cast<size_t>(i)];
+            all = exponentForm(text) || text[at] == '0';
+        }
         if (!all) continue;
         for (int32_t i = 0; i <= n; ++i) {
             std::string& text = labels[static_cast<size_t>(i)];
-            text.replace(at, text.size() - at, text.size() - at, ' ');
+            if (!exponentForm(text)) text.replace(at, text.size() - at, text.size() - at, ' ');
         }
     }
 }
@@ -107,11 +118,12 @@ void equalDecimals(std::span<std::string> labels, int32_t n) {
     size_t most = 0;
     for (size_t i = 0; i <= last; ++i) {
         const size_t point = labels[i].find('.');
-        if (point != std::string::npos) most = std::max(most, decimals(labels[i], point));
+        if (point != std::string::npos && !exponentForm(labels[i])) most = std::max(most, decimals(labels[i], point));
     }
     if (most == 0) return;
     for (size_t i = 0; i <= last; ++i) {
         std::string& text = labels[i];
+        if (exponentForm(text)) continue;  // its own digits, an exponent last
         const size_t end = text.find_last_not_of(' ');
         std::string body = end == std::string::npos ? std::string() : text.substr(0, end + 1);
         const size_t point = body.find('.');

@@ -44,7 +44,8 @@ extern AxisTicks TICKS;
 // apart in value: when n cuts the count, the ticks stand farther apart than
 // the step. A value below 1e-6 x max(|p|, |q|) in magnitude is labelled 0;
 // small-number labels lose the trailing zeros that all of them share
-// (" 0.050" for steps of 0.05).
+// (" 0.050" for steps of 0.05); a label in exponent form keeps its
+// exponent whole ("2.500E-10" stays, among labels " 0.000000" too).
 //
 // Refused with a GRAPHIK message, status 1 and traceback "gngsca", no tick
 // written (n -1) but the transform set when it can be: a page extent b <= a
@@ -57,7 +58,8 @@ void GNGSCA(double a, double b, float p, float q, float step, double& offset, do
 // Gives the labels 0 to n of a value axis one number of decimals: that of
 // the label with the most characters after its point. A label with fewer
 // gets zeros, one without a point a point and the zeros; at most five zeros
-// a label, and every label stays 11 characters long.
+// a label, and every label stays 11 characters long. A label in exponent
+// form (2.500E-10) neither counts nor changes.
 void equalDecimals(std::span<std::string> labels, int32_t n);
 
 // The tick tables to their start state.

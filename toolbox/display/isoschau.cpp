@@ -282,7 +282,7 @@ bool redraw(ChauRun& r, int32_t& status) {
 Step idlePicture(ChauRun& r, int32_t& status) {
     TLV::GRWSTATUS(17);
     TLV::GRALEG(FIXEDTEXT::fit(german() ? "Fortsetzung im Windows Men\xFC File"
-                                        : "Continue with the windows menue File",
+                                        : "Continue with the window menu File",
                                90));
     COMPOSE::GRAHEADER(FIXEDTEXT::fit("TALVERON " + FIXEDTEXT::trimRight(INSTALL.releaseText), 90));
     TLV::GRWSTATUS(10);

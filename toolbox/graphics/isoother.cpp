@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/cellkey.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "grastate.h"
 #include "isoblk.h"
@@ -161,37 +165,60 @@ bool sameFolder(const std::string& a, const std::string& b) {
 // it that is there and proposes the name with the folders still missing
 // (ganglinb/over_all.tlv), which the save then makes.
 void proposalWhereMissing(std::string& folder, std::string& name) {
-    const char sep = INSTALL.pathSeparator;
-    std::error_code ec;
-    std::string there = folder, missing;
-    while (!there.empty() && there.back() == sep && !fs::is_directory(there, ec)) {
-        there.pop_back();
-        const size_t cut = there.rfind(sep);
-        const size_t start = cut == std::string::npos ? 0 : cut + 1;
-        missing = there.substr(start) + sep + missing;
-        there.resize(start);
-    }
-    if (missing.empty() || name.find(sep) != std::string::npos) return;
-    folder = there.empty() ? std::string(".") + sep : there;
+    if (name.find(INSTALL.pathSeparator) != std::string::npos) return;
+    std::string there, missing;
+    splitWhereMissing(folder, there, missing);
+    if (missing.empty()) return;
+    folder = there.empty() ? std::string(".") + INSTALL.pathSeparator : there;
     name = missing + name;
+}
+
+// Whether the file's folder takes it: the folder the tool proposes, which
+// the save makes where it is missing, or a folder that is there. A folder
+// typed that is not there is not made: said with the folder and the reason
+// ("No such file or directory"; "Not a directory" where a name in its path
+// is a file's), nothing is written.
+bool folderTakesFile(const std::string& file, const std::string& proposed) {
+    const std::string folder = folderOf(file);
+    if (folder.empty() || sameFolder(folder, proposed)) return true;
+    struct stat info {};
+    int error = ENOTDIR;
+    if (::stat(folder.c_str(), &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        return true;
+    }
+    int32_t shown = 0;
+    FILEFAILURE::show("TALVERON", 216, folder, error, shown);
+    CATCLR();
+    return false;
 }
 
 // The file box: 0 confirmed, below 0 cancelled; a box that fails counts
 // as a cancel, so that nothing is saved under a name nobody chose. 1 after
 // FILNAM 50, status positive: the name chosen lies outside the project.
-// proposed: the folder the tool proposes.
+// proposed: the folder the tool proposes. A name in a folder that is not
+// there (folderTakesFile) is said and the box comes again as it came
+// first.
 int32_t fileBox(std::string& folder, const std::string& proposed, const std::string& name,
                 std::span<const std::string> list, std::string& file, int32_t& status) {
     if (graphicsServices().saveFile == nullptr) return -1;
-    std::string n = name, full, opened = folder;
-    if (folder == proposed) proposalWhereMissing(opened, n);
-    const std::string shown = opened;
-    int32_t result = -1;
-    graphicsServices().saveFile(opened, n, list, full, result);
-    if (opened != shown) folder = opened;  // the box moved on: the file chosen
-    if (result != 0) return -1;
-    file = FIXEDTEXT::trimRight(full);
-    return TLV::outputInProject(file, status) ? 0 : 1;
+    const std::string first = folder;
+    for (;;) {
+        std::string n = name, full, opened = first;
+        if (first == proposed) proposalWhereMissing(opened, n);
+        const std::string shown = opened;
+        int32_t result = -1;
+        graphicsServices().saveFile(opened, n, list, full, result);
+        if (result != 0) {
+            if (opened != shown) folder = opened;
+            return -1;
+        }
+        file = FIXEDTEXT::trimRight(full);
+        if (!folderTakesFile(file, proposed)) continue;
+        if (opened != shown) folder = opened;  // the box moved on: the file chosen
+        return TLV::outputInProject(file, status) ? 0 : 1;
+    }
 }
 
 bool saveTlv(const std::string& file, std::span<double> xs, std::span<double> ys, bool message, int32_t& status) {

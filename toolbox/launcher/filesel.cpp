@@ -18,6 +18,7 @@
 #include "foundation/base/routine.h"
 #include "tlvroutine.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 
 namespace TLV {
@@ -53,16 +54,10 @@ std::string currentFolder() {
 // folder that is not there, or whose name is a file's, opens where the
 // user can go on), else the current folder, the project's (a relative
 // path none of whose folders is there).
-std::string existingFolder(std::string folder) {
-    std::error_code ec;
-    while (!folder.empty()) {
-        if (fs::is_directory(folder, ec)) return folder;
-        folder.pop_back();
-        const size_t cut = folder.rfind(kSep);
-        if (cut == std::string::npos) break;
-        folder.resize(cut + 1);
-    }
-    return currentFolder();
+std::string existingFolder(const std::string& folder) {
+    std::string there, missing;
+    splitWhereMissing(folder, there, missing);
+    return there.empty() ? currentFolder() : there;
 }
 
 // The places to start from: the root of the file system and the

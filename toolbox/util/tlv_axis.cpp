@@ -1,6 +1,8 @@
 #include "tlv_axis.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "tlv_dates.h"
@@ -12,19 +14,49 @@ constexpr double kTolerance = 0.0000001;
 constexpr double kTolerance8 = 0.000000001;
 constexpr CalendarRules kToolboxCalendar{.boundaryBelongsBefore = false, .wholeYears = false};
 
+// The power of ten that brings a range of tiny values, none as large as
+// the smallest round step 0.00001, to values from 1 to 10, so that its
+// axis takes the round steps of its own values (the tick labels show them
+// in exponent form); 1 for any other range.
+double tinyScale(double a, double b) {
+    const double largest = std::max(std::fabs(a), std::fabs(b));
+    if (!(largest > 0.0) || largest >= 0.00001) return 1.0;
+    return std::pow(10.0, std::ceil(-std::log10(largest)));
+}
+
+template <typename T>
+void scaled(T& vmin, T& vmax, T& step, double scale, void (*axis)(T&, T&, T&, double), double tolerance) {
+    vmin = static_cast<T>(vmin * scale);
+    vmax = static_cast<T>(vmax * scale);
+    axis(vmin, vmax, step, tolerance);
+    vmin = static_cast<T>(vmin / scale);
+    vmax = static_cast<T>(vmax / scale);
+    step = static_cast<T>(step / scale);
+}
+
 }  // namespace
 
 void GEOSCA(float& vmin, float& vmax, float& step) {
-    ::GEOSCA(vmin, vmax, step, kTolerance);
+    scaled<float>(vmin, vmax, step, tinyScale(vmin, vmax), ::GEOSCA, kTolerance);
 }
 
 void GEOSCA8(double& vmin, double& vmax, double& step) {
-    ::GEOSCA8(vmin, vmax, step, kTolerance8);
+    scaled<double>(vmin, vmax, step, tinyScale(vmin, vmax), ::GEOSCA8, kTolerance8);
 }
 
 void GEOSCAD(float min1, float max1, float min2, float max2, float& lo1, float& hi1, float& lo2, float& hi2,
              float& step1, float& step2) {
-    ::GEOSCAD(min1, max1, min2, max2, lo1, hi1, lo2, hi2, step1, step2, kTolerance);
+    // Each axis in its own scale: the ticks' counts, which the two share,
+    // do not depend on it.
+    const double s1 = tinyScale(min1, max1), s2 = tinyScale(min2, max2);
+    ::GEOSCAD(static_cast<float>(min1 * s1), static_cast<float>(max1 * s1), static_cast<float>(min2 * s2),
+              static_cast<float>(max2 * s2), lo1, hi1, lo2, hi2, step1, step2, kTolerance);
+    lo1 = static_cast<float>(lo1 / s1);
+    hi1 = static_cast<float>(hi1 / s1);
+    step1 = static_cast<float>(step1 / s1);
+    lo2 = static_cast<float>(lo2 / s2);
+    hi2 = static_cast<float>(hi2 / s2);
+    step2 = static_cast<float>(step2 / s2);
 }
 
 void GEOSCAK(std::string_view date1, std::string_view date2, std::string& start, std::string& end,

@@ -22,7 +22,12 @@ using ::GEOSTEPSZ;
 // limit) to multiples of the round step of its range; step is the round
 // step, or half of it when the axis has 5 intervals or fewer. A range of
 // zero width gives an axis around its value at most 0.00001 wide, with the
-// step 0.000005.
+// step 0.000005. A range of tiny values (none as large as 0.00001, as a
+// series of flows of 3e-10 m3/s) takes the round steps of its own values,
+// as if written in a power of ten that brings them to 1 to 10 (2.4e-10 to
+// 3.6e-10: the step 1e-11, the limits 2.4e-10 and 3.6e-10), so that its
+// curve is not drawn on an axis from 0 to 0.00001; GEOSCAD scales each of
+// its axes so.
 void GEOSCA(float& vmin, float& vmax, float& step);
 void GEOSCA8(double& vmin, double& vmax, double& step);
 // Two axes of one diagram (a left and a right one) scaled as GEOSCA so that

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -253,6 +254,48 @@ TEST_F(FilesTest, UnitsRenameAndOutsidePrograms) {
     // The argument reaches the program as one argument, never a shell.
     EXPECT_TRUE(fs::exists(folder_->path() / "made by; rm -rf x"));
     EXPECT_EQ(console_.output(), " " + std::string(std::strerror(ENOENT)) + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder split where it stops being there: the nearest folder of it that
+// is, and the folders below it that are not, which together give the
+// folder again; a folder whose name is a file's is not there.
+TEST_F(FilesTest, AFolderSplitWhereItStopsBeingThere) {
+    const fs::path p = folder_->path() / "p";
+    fs::create_directories(p / "ganglinb");
+    std::FILE* f = std::fopen((p / "afile").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::string s = p.string() + "/";
+    struct Case {
+        std::string folder, there, missing;
+    };
+    const Case cases[] = {
+        {s, s, ""},
+        {s + "ganglinb/", s + "ganglinb/", ""},
+        {s + "ganglinb/new/", s + "ganglinb/", "new/"},
+        {s + "new/deeper/", s, "new/deeper/"},
+        {s + "afile/x/", s, "afile/x/"},
+        {"/", "/", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string there = "?", missing = "?";
+        TLV::splitWhereMissing(c.folder, there, missing);
+        EXPECT_EQ(there, c.there);
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_EQ(there + missing, c.folder);
+    }
+    // A relative path none of whose folders is there: nothing is.
+    enter("");
+    std::string there = "?", missing = "?";
+    TLV::splitWhereMissing("nodir/deeper/", there, missing);
+    EXPECT_EQ(there, "");
+    EXPECT_EQ(missing, "nodir/deeper/");
 }
 
 }  // namespace

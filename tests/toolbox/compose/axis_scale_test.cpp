@@ -65,6 +65,10 @@ TEST_F(AxisScale, TicksAndLabelsOnATableOfRanges) {
         {"downward axis", 10.0f, 0.0f, -2.0f, 100, 5, -2.0, {{0, "10"}, {1, "8"}, {5, "0"}}},
         {"zero length: five intervals of one value", 5.0f, 5.0f, 1.0f, 100, 5, 0.0, {{0, "5"}, {5, "5"}}},
         {"large values", 1000.0f, 3000.0f, 500.0f, 100, 4, 500.0, {{0, "1000"}, {4, "3000"}}},
+        {"1e-10 to 5e-10: exponent labels whole", 1e-10f, 5e-10f, 5e-11f, 100, 8, 5e-11,
+         {{0, "1.000E-10"}, {1, "1.500E-10"}, {8, "5.000E-10"}}},
+        {"0 to 5e-10: the zero's trailing zeros cut alone", 0.0f, 5e-10f, 1e-10f, 100, 5, 1e-10,
+         {{0, " 0.000"}, {1, "1.000E-10"}, {5, "5.000E-10"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +135,9 @@ TEST_F(AxisScale, EqualDecimals) {
         {{"0", "10", "20"}, {"0", "10", "20"}},
         {{"1", "0.1234567"}, {"1.00000", "0.1234567"}},  // at most five zeros
         {{"-12345.5", "123456789"}, {"-12345.5", "123456789.0"}},
+        // Exponent forms keep their text and count no decimals.
+        {{"2.000E-10", "5.000E-6", "0.5"}, {"2.000E-10", "5.000E-6", "0.5"}},
+        {{" 0.000", "1.000E-10", "2.500E-10"}, {" 0.000", "1.000E-10", "2.500E-10"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> labels;

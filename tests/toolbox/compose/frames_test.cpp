@@ -191,6 +191,47 @@ TEST_F(Frames, CalendarTicksBeforeTheFrameAreNotDrawn) {
     EXPECT_EQ(verticalGridLines().size(), 6u);
 }
 
+// A flow series of 3e-10 m3/s, its frame a tenth either side (2.7e-10 to
+// 3.3e-10, as a time graph lays a constant series): the value axis takes
+// round steps of its own values, 1e-11 (the range 6e-11 written as 0.6 in
+// the power of ten 1e10: a tenth of it, 0.06, rounds to the step 0.1), and
+// its labels show them whole in exponent form; the old axis ran from 0 to
+// 0.00001 with the curve on its 0, and tiny labels were cut to "2.700E-1".
+TEST_F(Frames, AFlowSeriesOfTinyValuesTakesAnAxisOfItsOwn) {
+    float first = 0.0f, last = 10.0f, lmin = 2.7e-10f, lmax = 3.3e-10f, lstep = 0.0f;
+    float rmin = 0.0f, rmax = 0.0f, rstep = 0.0f;
+    int32_t status = -1;
+    {
+        COMPOSE::TimeAxes axes{0.0, first, last, lmin, lmax, lstep, rmin, rmax, rstep, "d ", "Q in m3/s", ""};
+        COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, axes, status);
+        lmin = axes.yFrom, lmax = axes.yTo, lstep = axes.yStep;
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_NEAR(lstep, 1.0e-11f, 1e-16f);
+    EXPECT_LE(lmin, 2.7e-10f);
+    EXPECT_GE(lmin, 2.6e-10f - 1e-16f);
+    EXPECT_NEAR(lmax, 3.3e-10f, 1e-16f);
+    // Every second tick labelled, 2.700E-10 to 3.300E-10 (on both sides),
+    // each where the transform puts its value; the series lies between
+    // the labels 2.9e-10 and 3.1e-10; no other value label.
+    const double a = COMPOSE::PAGE.yAxis.factor, b = COMPOSE::PAGE.yAxis.offset;
+    const std::pair<const char*, double> labels[] = {
+        {"2.700E-10", 2.7e-10}, {"2.900E-10", 2.9e-10}, {"3.100E-10", 3.1e-10}, {"3.300E-10", 3.3e-10}};
+    for (const auto& [text, value] : labels) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(count(text), 2);
+        const Text* t = find(text);
+        ASSERT_NE(t, nullptr);
+        EXPECT_NEAR(t->y, a * value + b, 1e-4 * kYmax);
+    }
+    EXPECT_GT(a * 3.0e-10 + b, 0.3 * kYmax);
+    EXPECT_LT(a * 3.0e-10 + b, 0.7 * kYmax);
+    int32_t exponents = 0;
+    for (const Text& t : g_texts) exponents += t.text.find('E') != std::string::npos ? 1 : 0;
+    EXPECT_EQ(exponents, 8);
+    EXPECT_EQ(find("2.700E-1"), nullptr);
+}
+
 TEST_F(Frames, NumericTimeAxisIsWidenedAndTitled) {
     float first = 0.3f, last = 9.2f, lmin = 0.0f, lmax = 0.0f, lstep = 0.0f;
     float rmin = 2.0f, rmax = 7.0f, rstep = 0.0f;

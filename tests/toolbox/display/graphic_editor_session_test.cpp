@@ -283,10 +283,13 @@ TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
 
     window().menu(kMenuEdit, 1);
     scriptEditing();
-    // Save...: a folder that does not exist; the save fails with its
+    // Save...: a folder that does not exist, said and the box again; then
+    // a name longer than a file name may be: the save fails with its
     // message and the edited graphic is shown again.
     window().menu(kMenuFile, 2);
     type(kNameField, "missing/edited.tlv");
+    ok();
+    type(kNameField, std::string(252, 'n') + ".tlv");
     ok();
     // Saved from the File menu once more, then not shown again.
     window().menu(kMenuFile, 2);
@@ -297,9 +300,14 @@ TEST_F(EditorSession, AFailedSaveKeepsTheEditedGraphicForTheNextTry) {
     cancel();  // the file selector
     ASSERT_EQ(run(file), 0);
     EXPECT_FALSE(fs::exists(folder_ / "missing" / "edited.tlv"));
-    bool reported = false;
-    for (const auto& b : screen().boxes) reported |= b.text.find("I/O-error during write") != std::string::npos;
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
+    bool reported = false, missing = false;
+    for (const auto& b : screen().boxes) {
+        reported |= b.text.find("I/O-error during write") != std::string::npos;
+        missing |= b.text.find("The folder is not there; nothing is saved in it:") != std::string::npos;
+    }
     EXPECT_TRUE(reported);
+    EXPECT_TRUE(missing);
     ASSERT_TRUE(fs::exists(folder_ / "edited.tlv"));
     std::vector<double> xs(kSlots), ys(kSlots), xp(50), yp(50);
     int32_t count = kSlots, status = 0;

@@ -392,15 +392,26 @@ TEST_F(Viewer, FailedSaveKeepsTheGraphicAndShowsItAgain) {
     const auto before = fs::file_size(file);
     g_seen.change = true;
     screen().answer(true);
-    // A target in a folder that does not exist cannot be written.
+    // A target in a folder that does not exist: said, the box again; a
+    // name longer than a file name may be cannot be written.
     type(kNameField, (folder_ / "missing" / "copy.tlv").string());
+    ok();
+    type(kNameField, (folder_ / (std::string(252, 'n') + ".tlv")).string());
     ok();
     // Shown again; the user leaves and declines to save.
     screen().answer(false);
     EXPECT_EQ(run(file.string()), 0);
     EXPECT_EQ(g_seen.kinds, "KK");
-    EXPECT_FALSE(fs::exists(folder_ / "missing" / "copy.tlv"));
+    EXPECT_FALSE(fs::exists(folder_ / "missing"));
     EXPECT_EQ(fs::file_size(file), before);
+    bool missing = false, failed = false;
+    for (const auto& b : screen().boxes) {
+        missing |= b.text.find("The folder is not there; nothing is saved in it:") != std::string::npos;
+        failed |= b.text.find("I/O-error during write") != std::string::npos &&
+                  b.text.find("File name too long") != std::string::npos;
+    }
+    EXPECT_TRUE(missing);
+    EXPECT_TRUE(failed);
 }
 
 // File > Project... during a display: the project dialog, then the title

@@ -469,8 +469,9 @@ TEST_F(Files, AGraphicSavedUnderATypedName) {
 // graph's ganglinb/, the folder below it too): the box opens in the
 // nearest folder that is there, proposes the name with the missing folders
 // (ganglinb/over_all.tlv), and the save makes them. A folder the user types
-// that is not there is not made: the write fails naming the file and "No
-// such file or directory", and nothing is written.
+// that is not there is not made: the message names the folder and the
+// reason, nothing is written, and the box comes again as it came first (a
+// time graph's box, Dedadur's, and a map's), the tool going on.
 TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
     const fs::path start = base_ / "p2";
     fs::create_directories(start);
@@ -482,6 +483,15 @@ TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
         std::string file = proposal.string(), graphic = proposal.stem().string();  // as the plot names it
         int32_t result = -1;
         ISOOTHEDSAVE(true, graphic, file, x, y, 50, xs, ys, 500, result);
+        return result;
+    };
+    auto saveMap = [&](const fs::path& proposal) {
+        BLOCK.graphicChanged = false;
+        std::string file = proposal.string();
+        const std::string graphic = proposal.filename().string();
+        int32_t chosen = 0, result = -1;
+        const std::vector<std::string> extras{""};
+        ISOOTHER(graphic, graphic, file, extras, 0, chosen, {x, y, 50, xs, ys, 500}, result);
         return result;
     };
     struct Case {
@@ -502,16 +512,57 @@ TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
         EXPECT_TRUE(fs::is_regular_file(c.proposal));
         EXPECT_GT(fs::file_size(c.proposal), 0u);
     }
-    // Typed into a folder that is not there, in a box whose folder is.
-    screen().boxes.clear();
-    type(1052, "nodir/a.tlv");
-    ok();
-    cancel();
-    EXPECT_NE(save(start / "ganglinb" / "over_all.tlv"), 0);
-    EXPECT_TRUE(boxShown("nodir/a.tlv"));
-    EXPECT_TRUE(boxShown("No such file or directory"));
-    EXPECT_FALSE(fs::exists(start / "ganglinb" / "nodir"));
-    EXPECT_FALSE(fs::exists(start / "nodir"));
+    // Typed into a folder that is not there, in a box whose folder
+    // (ganglinb/, made above) is, and in the box of a project without
+    // ganglinb/ (fresh/), whose proposal is ganglinb/over_all.tlv; afile
+    // is a file.
+    const fs::path shown = start / "ganglinb", fresh = start / "fresh";
+    writeContent(shown / "afile", "a file, no folder");
+    fs::create_directories(fresh);
+    struct Typed {
+        bool map;            // the map's box, else the time graph's
+        std::string typed;   // into the name field
+        fs::path folder;     // the folder said, not made
+        std::string reason;  // below the message
+        fs::path project = {};  // the tool's folder's parent, else p2/
+    };
+    const Typed typed[] = {
+        {false, "nodir/a.tlv", shown / "nodir", "No such file or directory"},
+        {false, "ganglinb/new/over.tlv", shown / "ganglinb" / "new", "No such file or directory"},
+        {false, "../nodir/a.eps", start / "nodir", "No such file or directory"},
+        {false, "afile/x.lin", shown / "afile", "Not a directory"},
+        {true, "nodir/plan.tlv", shown / "nodir", "No such file or directory"},
+        {true, "afile/plan.eps", shown / "afile", "Not a directory"},
+        {false, "ganglinb/new/over.tlv", fresh / "ganglinb" / "new", "No such file or directory", fresh},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.typed + (t.map ? " (map)" : ""));
+        screen().boxes.clear();
+        window().shownDialogs.clear();
+        type(1052, t.typed);
+        ok();
+        cancel();  // the box again: chosen anew, here Cancel
+        const fs::path tool = t.project.empty() ? shown : t.project / "ganglinb";
+        EXPECT_EQ(t.map ? saveMap(tool / "plan.tlv") : save(tool / "over_all.tlv"), 0);
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+        ASSERT_EQ(window().shownDialogs.size(), 2u);
+        EXPECT_EQ(window().shownDialogs[1].text(1052), window().shownDialogs[0].text(1052));
+        EXPECT_EQ(window().shownDialogs[1].text(1050), window().shownDialogs[0].text(1050));
+        const std::vector<std::string> said = boxTexts();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find("Error: The folder is not there; nothing is saved in it:"), std::string::npos)
+            << said[0];
+        const std::string folder = t.folder.lexically_normal().string() + "/";
+        EXPECT_NE(said[0].find(folder.substr(folder.size() - std::min<size_t>(folder.size(), 40))),
+                  std::string::npos)
+            << said[0];
+        EXPECT_NE(said[0].find(t.reason), std::string::npos) << said[0];
+        EXPECT_FALSE(fs::exists(shown / "nodir"));
+        EXPECT_FALSE(fs::exists(shown / "ganglinb"));
+        EXPECT_FALSE(fs::exists(start / "nodir"));
+        EXPECT_FALSE(fs::exists(fresh / "ganglinb"));
+        EXPECT_TRUE(fs::is_regular_file(shown / "afile"));
+    }
 }
 
 TEST_F(Files, PrefixedListsAndLongFolders) {

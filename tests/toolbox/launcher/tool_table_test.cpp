@@ -109,7 +109,11 @@ TEST_F(ToolTable, TheSelectionDialog) {
     select(1082, 5);
     look([&] { EXPECT_EQ(window().openNow->text(1081), "Geopara_xs: Create view from 2D parameter files"); });
     select(1082, 4);
-    look([&] { EXPECT_EQ(window().openNow->text(1081), "Geopara: Create tables from parameter files"); });
+    // Geosaver and Geopara draw maps, and their texts say so.
+    select(1082, 6);
+    look([&] { EXPECT_EQ(window().openNow->text(1081), "Geosaver: Draw maps of saved results"); });
+    select(1082, 4);
+    look([&] { EXPECT_EQ(window().openNow->text(1081), "Geopara: Draw maps of parameter files"); });
     ok();
     EXPECT_EQ(GETSELTOOL("Select tool", names, kToolCount, ""), 4);
     // OK without a click: 0; Cancel and a dialog that cannot be created: -1.

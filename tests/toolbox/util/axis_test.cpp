@@ -3,6 +3,8 @@
 // calendar axes and map scales.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/util/tlv_dates.h"
 #include "toolbox/base/tlv_settings.h"
@@ -79,6 +81,61 @@ TEST(Axis, ValueAxes) {
     TLV::GEOSCA8(lower8, upper8, step8);
     EXPECT_DOUBLE_EQ(upper8, 0.0003);
     EXPECT_DOUBLE_EQ(step8, 0.00005);
+}
+
+// Ranges of tiny values, none as large as 0.00001 (flows of 1e-10 to 5e-10
+// m3/s), take the round steps of their own values, by hand in the power of
+// ten that brings them to 1 to 10: 1 to 5 has the range 4, a tenth of it
+// 0.4 rounds to the step 0.5 (eight intervals); -5 to 5 the step 1. The
+// engine's axis keeps its smallest step 0.00001 (0 to 0.00001).
+TEST(Axis, TinyRangesTakeTheStepsOfTheirOwnValues) {
+    struct Case {
+        const char* what;
+        double a, b;
+        double lower, upper, step;
+    };
+    const Case cases[] = {
+        {"1e-10 to 5e-10", 1e-10, 5e-10, 1e-10, 5e-10, 5e-11},
+        {"either order", 5e-10, 1e-10, 1e-10, 5e-10, 5e-11},
+        {"across zero", -5e-10, 5e-10, -5e-10, 5e-10, 1e-10},
+        {"1e-6 to 9e-6", 1e-6, 9e-6, 1e-6, 9e-6, 1e-6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        float lower = static_cast<float>(c.a), upper = static_cast<float>(c.b), step = -1;
+        TLV::GEOSCA(lower, upper, step);
+        EXPECT_NEAR(lower, c.lower, 1e-6 * std::fabs(c.step));
+        EXPECT_NEAR(upper, c.upper, 1e-6 * std::fabs(c.step));
+        EXPECT_NEAR(step, c.step, 1e-6 * c.step);
+        double lower8 = c.a, upper8 = c.b, step8 = -1;
+        TLV::GEOSCA8(lower8, upper8, step8);
+        EXPECT_NEAR(lower8, c.lower, 1e-9 * c.step);
+        EXPECT_NEAR(upper8, c.upper, 1e-9 * c.step);
+        EXPECT_NEAR(step8, c.step, 1e-9 * c.step);
+    }
+    float engineLower = 1e-10f, engineUpper = 5e-10f, engineStep = 0;
+    ::GEOSCA(engineLower, engineUpper, engineStep);
+    EXPECT_FLOAT_EQ(engineLower, 0.0f);
+    EXPECT_FLOAT_EQ(engineUpper, 0.00001f);
+    // A constant tiny value: an axis around it, at most a hundred-thousandth
+    // of its power of ten wide (3e-10: 1e-10 x 0.00001).
+    float lower = 3e-10f, upper = 3e-10f, step = -1;
+    TLV::GEOSCA(lower, upper, step);
+    EXPECT_LE(lower, 3e-10f);
+    EXPECT_GE(upper, 3e-10f);
+    EXPECT_LE(upper - lower, 1.0001e-15f);
+    EXPECT_GT(step, 0.0f);
+    // Heads of 10 to 12 m beside flows of 1e-10 to 5e-10 m3/s: 10 steps of
+    // 0.2 against 8 of 5e-11, the flow axis widened at the top and the
+    // bottom to 10 steps, 5e-11 to 5.5e-10.
+    float lo1 = 0, hi1 = 0, lo2 = 0, hi2 = 0, step1 = 0, step2 = 0;
+    TLV::GEOSCAD(10.0f, 12.0f, 1e-10f, 5e-10f, lo1, hi1, lo2, hi2, step1, step2);
+    EXPECT_FLOAT_EQ(lo1, 10.0f);
+    EXPECT_FLOAT_EQ(hi1, 12.0f);
+    EXPECT_NEAR(step1, 0.2f, 1e-6f);
+    EXPECT_NEAR(lo2, 5e-11f, 1e-17f);
+    EXPECT_NEAR(hi2, 5.5e-10f, 1e-17f);
+    EXPECT_NEAR(step2, 5e-11f, 1e-17f);
 }
 
 TEST(Axis, PairsOfAxesShareTheirTicks) {
