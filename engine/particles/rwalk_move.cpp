@@ -1152,41 +1152,87 @@ bool crossFaces(const Walk& walk, Walker& p, Move& m) {
         p.i = static_cast<size_t>(j - 1);
         local();
     };
-    auto candidate = [&](int32_t d, bool search) -> int32_t {
-        const auto e = neighbours(grid, p.i, d);
+    // Whether the volume found beyond the last face looked at is dry.
+    bool dry = false;
+    // The volume beyond the face of volume v towards d at the particle's
+    // place (0: none, or a dry one).
+    auto beyond = [&](size_t v, int32_t d, bool search) -> int32_t {
+        dry = false;
+        const auto e = neighbours(grid, v, d);
         if (e.empty()) return 0;
         const int32_t j = e.size() == 1 && !search ? e[0] : RWALKXYZ(p.x, p.y, p.z, e, grid);
-        // A dry volume is no neighbour: a particle whose move passes the
-        // corner beside it stops on its face.
-        return j >= 1 && static_cast<size_t>(j) <= n && holdsWater(walk, static_cast<size_t>(j - 1)) ? j : 0;
+        if (j < 1 || static_cast<size_t>(j) > n) return 0;
+        // A dry volume is no neighbour.
+        dry = !holdsWater(walk, static_cast<size_t>(j - 1));
+        return dry ? 0 : j;
     };
+    auto candidate = [&](int32_t d, bool search) { return beyond(p.i, d, search); };
     auto out = [&](int32_t d) {
         return walk.grid.divindst[8 * p.i + 1 + static_cast<size_t>(d)] < 1 && outflowEdge(walk, p.i, d);
     };
-    if (m.xn < 0.0) {
-        const int32_t j = candidate(kXm, false);
-        if (j < 1 && out(kXm)) return true;
-        if (j < 1) p.x = g.xc[p.i] - 0.5 * g.dx[p.i];
-        else enter(j);
+    // A move that passes a corner into a dry volume (from a volume whose
+    // faces open on wet ones, through the neighbour beside the dry one) is
+    // reflected on the dry volume's face as a jump towards it from inside
+    // is (reflectAtEdges): it ends as far before the face as it would have
+    // ended beyond it, within the volume. Stopped on the face, such moves
+    // took the particles of the volumes around the corner to the one whose
+    // face they stopped on, where the velocity towards the dry volume is 0
+    // and they stayed: in a strip of 20 x 3 cells of 10 m with a dry cell
+    // in its middle row (dispersivity 5 m) the cell before the dry one read
+    // 1.10 and the one after it 0.89 where the water holds 1 (now 1.01 to
+    // 1.08 and 0.91 to 0.95, random-walk.md).
+    auto reflect = [&](double& coordinate, double centre, double width, bool low) {
+        const double face = centre + (low ? -0.5 : 0.5) * width;
+        coordinate = std::clamp(2.0 * face - coordinate, centre - 0.5 * width, centre + 0.5 * width);
+        local();
+    };
+    auto crossX = [&]() {
+        for (const bool low : {true, false}) {
+            if (low ? !(m.xn < 0.0) : !(m.xn > 1.0)) continue;
+            const int32_t d = low ? kXm : kXp;
+            const int32_t j = candidate(d, false);
+            if (j < 1 && out(d)) return true;
+            if (j < 1 && dry) reflect(p.x, g.xc[p.i], g.dx[p.i], low);
+            else if (j < 1) p.x = g.xc[p.i] + (low ? -0.5 : 0.5) * g.dx[p.i];
+            else enter(j);
+        }
+        return false;
+    };
+    auto crossY = [&]() {
+        for (const bool low : {true, false}) {
+            if (low ? !(m.en < 0.0) : !(m.en > 1.0)) continue;
+            const int32_t d = low ? kYm : kYp;
+            const int32_t j = candidate(d, !low);
+            if (j < 1 && out(d)) return true;
+            if (j < 1 && dry) reflect(p.y, g.yc[p.i], g.dy[p.i], low);
+            else if (j < 1) p.y = g.yc[p.i] + (low ? -0.5 : 0.5) * g.dy[p.i];
+            else enter(j);
+        }
+        return false;
+    };
+    // The faces are passed in the order x, y, unless the move passes a
+    // corner towards a dry volume: it then takes the faces in the order its
+    // way meets them, so that it is reflected on the face of the dry volume
+    // it meets (beside the neighbour it entered first); in the order x, y
+    // alone every such move would end in the x neighbour.
+    bool yFirst = false;
+    const bool xCross = m.xn < 0.0 || m.xn > 1.0, yCross = m.en < 0.0 || m.en > 1.0;
+    if (xCross && yCross) {
+        const bool xLow = m.xn < 0.0, yLow = m.en < 0.0;
+        const double fx = ((xLow ? 0.0 : 1.0) - m.xi) / (m.xn - m.xi), fy = ((yLow ? 0.0 : 1.0) - m.eta) / (m.en - m.eta);
+        if (fy < fx) {
+            const int32_t jx = beyond(p.i, xLow ? kXm : kXp, false);
+            bool dryCorner = dry;
+            if (jx >= 1) {
+                beyond(static_cast<size_t>(jx - 1), yLow ? kYm : kYp, !yLow);
+                dryCorner = dry;
+            }
+            beyond(p.i, yLow ? kYm : kYp, !yLow);
+            yFirst = dryCorner || dry;
+        }
     }
-    if (m.xn > 1.0) {
-        const int32_t j = candidate(kXp, false);
-        if (j < 1 && out(kXp)) return true;
-        if (j < 1) p.x = g.xc[p.i] + 0.5 * g.dx[p.i];
-        else enter(j);
-    }
-    if (m.en < 0.0) {
-        const int32_t j = candidate(kYm, false);
-        if (j < 1 && out(kYm)) return true;
-        if (j < 1) p.y = g.yc[p.i] - 0.5 * g.dy[p.i];
-        else enter(j);
-    }
-    if (m.en > 1.0) {
-        const int32_t j = candidate(kYp, true);
-        if (j < 1 && out(kYp)) return true;
-        if (j < 1) p.y = g.yc[p.i] + 0.5 * g.dy[p.i];
-        else enter(j);
-    }
+    if (yFirst ? crossY() : crossX()) return true;
+    if (yFirst ? crossX() : crossY()) return true;
     if (m.zn < 0.0) {
         const int32_t j = candidate(kZm, false);
         const double bottom = grid.zb[p.i];

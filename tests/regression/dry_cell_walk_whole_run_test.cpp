@@ -21,7 +21,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/store/memory.h"
@@ -108,5 +110,117 @@ TEST_F(RandomWalkBesideADryCell, NoParticleEntersTheDryCell) {
     std::printf("the wet cells' water %.1f m3; the aquifer's mass %.1f kg\n", water, b.mass);
     EXPECT_NEAR(b.mass, water, 0.01 * water) << run.report();
 }
+
+
+// The same strip of 20 x 3 cells, its dry cell in the middle row or in the
+// edge row, or under a magnifier of 2 x 2 sub-cells, in a steady flow of
+// 7.7 m3/d along each row, held for 40 days without dispersion (#disper
+// 0): every wet cell at 1 kg/m3 and the water entering at 1 kg/m3, so that
+// the solute stays at 1 wherever the water is, beside the dry cell too,
+// where the water turns around it. The particles carry 0.1 kg, so that a
+// cell's concentration scatters by sqrt(m / W), W its water (0.25 x 100
+// m2 x its saturated height, 150 to 170 m3 by the run's heads: 0.024 to
+// 0.026). The mean of each wet cell over the four result tables of 25 to
+// 40 days is 1 within four of those standard errors and 0.01 (the mean
+// scatters by no more than one table does), the cells just before and
+// after the dry one in its row differ by no more than four standard errors
+// of a difference, 4 sqrt(m / W + m / W'), no solute lies in the dry cell
+// and the aquifer holds its wet cells' water times 1 kg/m3 within 1 %.
+// (With dispersion the cell after the dry one reads 0.87 to 0.93 in such
+// a strip, the limit random-walk.md states.)
+struct DryCase {
+    const char* name;
+    double dispersivity;  // m
+    int rows, dryRow;
+    int magnifier;  // sub-cells of the dry cell along x and y (0: none)
+};
+
+class DryCellCases : public RandomWalkBesideADryCell, public ::testing::WithParamInterface<DryCase> {};
+
+TEST_P(DryCellCases, EveryWetCellHoldsTheWatersConcentration) {
+    const DryCase k = GetParam();
+    constexpr double days = 40.0, mass = 0.1;
+    const std::vector<double> times = {25.0, 30.0, 35.0, 40.0};
+    Model m;
+    m.name = "dryc";
+    m.columns = kColumns;
+    m.rows = k.rows;
+    m.width = kWidth;
+    m.cell = [k](int is, int jz, int) {
+        const bool dry = is == kDryColumn && jz == k.dryRow;
+        NamedRow r = dry ? wholerun::aquifer(109.0, 1.0, "1.00", -4, 106.0)
+                         : wholerun::aquifer(kBottom, 10.0, "1.00", -4, 106.0);
+        r["NE"] = fixed(kNe, 2);
+        r["NS"] = fixed(kNs, 2);
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, days, 1.0);
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", fixed(k.dispersivity, 2)});
+    m.control.push_back({"#random", "", "", "", "250", fixed(mass, 6)});
+    wholerun::Table& a = m.tables["anfa"];
+    a.fields = transportrun::initialState(1);
+    for (int jz = 1; jz <= k.rows; ++jz)
+        for (int is = 1; is <= kColumns; ++is)
+            if (!(is == kDryColumn && jz == k.dryRow))
+                a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"MIG1", "1.0000"}});
+    m.control.push_back({"#anfang", "r"});
+    for (int jz = 1; jz <= k.rows; ++jz) {
+        node(m, "w" + std::to_string(jz), 1, jz, 1, "1", {{0.0, 108.0}}, {1.0});
+        node(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", {{0.0, 104.0}}, {1.0});
+    }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    if (k.magnifier > 0) {
+        wholerun::magnifier(m, "dry", k.magnifier, k.magnifier, 1, kDryColumn, kDryColumn);
+        NamedRow& l = m.tables["lupe"].rows[0];
+        l["J1"] = std::to_string(k.dryRow);
+        l["J2"] = std::to_string(k.dryRow);
+    }
+    outputTimes(m, times);
+    transportrun::resultTimes(m, times);
+    const ModelRun run = wholerun::runModel(m, std::string("dry_cell_") + k.name);
+    ASSERT_EQ(run.status, 0) << run.report();
+
+    // Per wet cell of the global grid: the mean concentration over the
+    // tables and its water at the end.
+    std::map<std::pair<int, int>, std::pair<double, double>> cells;
+    for (double t : times) {
+        const std::vector<wholerun::Record> table = run.results(fixed(t, 0));
+        ASSERT_GE(table.size(), static_cast<size_t>(kColumns * k.rows - 1)) << run.report();
+        for (const auto& r : table) {
+            const int is = ModelRun::whole(r, "IS"), jz = ModelRun::whole(r, "JZ");
+            if (is == kDryColumn && jz == k.dryRow) {
+                EXPECT_EQ(ModelRun::number(r, "RH1"), 0.0) << "solute in the dry cell at " << t << " d";
+                continue;
+            }
+            auto& [c, W] = cells[{is, jz}];
+            c += ModelRun::number(r, "RH1") / static_cast<double>(times.size());
+            W = (kNe + kNs) * kWidth * kWidth * (ModelRun::number(r, "H") - kBottom);
+        }
+    }
+    ASSERT_EQ(cells.size(), static_cast<size_t>(kColumns * k.rows - 1)) << run.report();
+    double water = 0.0;
+    for (const auto& [cell, value] : cells) {
+        const auto& [c, W] = value;
+        ASSERT_GT(W, 10.0) << "cell (" << cell.first << ", " << cell.second << ")";
+        water += W;
+        EXPECT_NEAR(c, 1.0, 4.0 * std::sqrt(mass / W) + 0.01) << "cell (" << cell.first << ", " << cell.second << ")";
+    }
+    const auto& before = cells[{kDryColumn - 1, k.dryRow}];
+    const auto& after = cells[{kDryColumn + 1, k.dryRow}];
+    const double sigma = std::sqrt(mass / before.second + mass / after.second);
+    std::printf("before the dry cell %.3f, after it %.3f\n", before.first, after.first);
+    EXPECT_NEAR(before.first - after.first, 0.0, 4.0 * sigma) << "the cells before and after the dry one";
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    EXPECT_NEAR(b.mass, water, 0.01 * water) << run.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomWalk, DryCellCases,
+                         ::testing::Values(DryCase{"advection", 0.0, 3, 2, 0}, DryCase{"edge_row", 0.0, 3, 1, 0},
+                                           DryCase{"magnified", 0.0, 3, 2, 2}),
+                         [](const ::testing::TestParamInfo<DryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -609,6 +609,54 @@ TEST_F(RandomWalkMovement, ParticlesStopAtTheEdges) {
     EXPECT_DOUBLE_EQ(list().x(0), 5.0);
 }
 
+// A move that passes the corner of a dry volume is reflected on its face.
+// Four volumes of 10 m, 2 x 2, volume 4 (the north-east one) dry (its head
+// at its bottom); the water moves at 0.05 of a width a day along x and y,
+// slowing down to 0 at the faces towards the dry volume (the north face of
+// volume 2, the east face of volume 3). A particle at (9.9, 9.9) m in
+// volume 1 heads for the corner: its first move runs until it reaches
+// 1.001 of the widths in x and in y at once (0.22 days), which is beyond
+// both faces, and ends 0.01 m into the dry volume; it enters volume 2
+// (x first) and is reflected on the dry volume's face, at y = 9.99 m. The
+// rest of the day the water carries it towards that face by 0.05 (1 -
+// eta) a day, so that it ends 0.01 x exp(-0.05 x 0.78) = 0.0096 m before
+// it, and 0.05 x 10 m x 0.78 d = 0.39 m further east, x = 10.40 m. Stopped
+// on the face, it stayed at y = 10 m, where the velocity towards the dry
+// volume is 0, for good.
+TEST_F(RandomWalkMovement, AMoveIntoADryCornerIsReflectedOnTheDryVolumesFace) {
+    grid.build(2, 2, 1);
+    const size_t n = 4;
+    retardation.assign(n, 1.0f);
+    dispersivity.assign(n, 0.0f);
+    smin.assign(3 * n, 10.0f);
+    water.assign(n, 250.0);
+    inflow.assign(n, 0.0f);
+    outflow.assign(n, 0.0f);
+    pending.assign(n, 0.0);
+    outMass.assign(n, 0.0);
+    concentration.assign(n, 0.0);
+    work.assign(1000 + n + 1, 0);
+    const float u = 0.05f / 86400.0f;
+    grid.uniform(u, u, 0.0f);
+    const int32_t dry = grid.volume(2, 2, 1), east = grid.volume(2, 1, 1), north = grid.volume(1, 2, 1);
+    grid.head[static_cast<size_t>(dry - 1)] = grid.zb[static_cast<size_t>(dry - 1)];
+    grid.fx[2 * static_cast<size_t>(dry - 1)] = grid.fx[2 * static_cast<size_t>(dry - 1) + 1] = 0.0f;
+    grid.fy[2 * static_cast<size_t>(dry - 1)] = grid.fy[2 * static_cast<size_t>(dry - 1) + 1] = 0.0f;
+    grid.fy[2 * static_cast<size_t>(east - 1) + 1] = 0.0f;
+    grid.fx[2 * static_cast<size_t>(north - 1) + 1] = 0.0f;
+    put(0, grid.volume(1, 1, 1), 9.9, 9.9, 5.0);
+    count = 1;
+    counts.assign(n, 0);
+    counts[static_cast<size_t>(grid.volume(1, 1, 1) - 1)] = 1;
+    ASSERT_EQ(move(1, 86400.0f), 0);
+    EXPECT_EQ(list().volume(0), east);
+    EXPECT_EQ(counts[static_cast<size_t>(east - 1)], 1);
+    EXPECT_EQ(counts[static_cast<size_t>(dry - 1)], 0);
+    const double moved = 0.22 * 86400.0, left = 86400.0 - moved;
+    EXPECT_NEAR(list().y(0), 10.0 - 0.01 * std::exp(-0.05 * left / 86400.0), 2e-4);
+    EXPECT_NEAR(list().x(0), 10.01 + 0.5 * left / 86400.0, 2e-3);
+}
+
 // Decay: mass per particle x (1 - exp(-lambda dt)) per particle is taken;
 // the booked decay equals the particles removed plus what stays pending,
 // and the balance terms close the change of the particle mass.
