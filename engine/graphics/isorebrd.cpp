@@ -89,9 +89,11 @@ void PITLAKES::keepOutlineCurrent(std::string_view name, float level, const Outl
     ISOFALTER(shared, status);
     if (status != 0) return CATERR(rules.owner);
     std::string tri = lakeFile(out, "result", lake, ".tri");
+    std::vector<std::string> looked = {tri};
     if (!inquire(tri, exists)) return readFailure(tri, rules.owner, status);
     if (!exists && !FIXEDTEXT::isBlank(shared)) {
         tri = lakeFile(shared, "result", lake, ".tri");
+        looked.push_back(tri);
         if (!inquire(tri, exists)) return readFailure(tri, rules.owner, status);
     }
     // The outdated outline goes (unless nothing could take its place and
@@ -101,12 +103,7 @@ void PITLAKES::keepOutlineCurrent(std::string_view name, float level, const Outl
         if (status != 0) return readFailure(outline, rules.owner, status);
     }
     if (!exists) {
-        if (rules.reportMissingTri) {
-            CatValues v;
-            v.a(FIXEDTEXT::fit(tri.size() > 64 ? tri.substr(tri.size() - 64) : tri, 64), 64);
-            int32_t shown = 0;
-            CATMESS("GEOISOL", 20, v, shown);
-        }
+        if (rules.reportMissingTri) LAKEFILES::noteNoTriangulation(lake, looked);
         return;
     }
     int32_t triangles = 0, points = 0;

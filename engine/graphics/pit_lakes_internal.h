@@ -27,7 +27,7 @@ void readFailure(std::string_view path, std::string_view owner, int32_t& status)
 struct OutlineRules {
     std::string_view owner;
     bool retry = false;              // again with 20 m and 50 m, then the line "Contour ... is incorrect"
-    bool reportMissingTri = false;   // GEOISOL 20 (last 64 characters) for a missing triangulation
+    bool reportMissingTri = false;   // the information GEOISOL 640/641 naming the places looked at
     bool keepLevelless = true;       // an outline file without a level is kept (false: rebuilt)
     bool sayIncorrect = true;        // with retry: the line "Contour ... is incorrect" when all tries fail
     bool keepWithoutTriangulation = false;  // an outdated outline stays when nothing can rebuild it

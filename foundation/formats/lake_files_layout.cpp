@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
 
@@ -163,6 +164,19 @@ TriangulationRead readTriangulation(const std::string& path, Triangulation& t) {
         t.neighbours[k] = {v[3], v[4], v[5]};
     }
     return TriangulationRead::kRead;
+}
+
+void noteNoTriangulation(std::string_view lake, std::span<const std::string> places) {
+    if (places.empty()) return;
+    CatValues v;
+    v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(lake), 4), 4);
+    const size_t named = std::min<size_t>(places.size(), 2);
+    for (size_t k = 0; k < named; ++k) {
+        const std::string& p = places[k];
+        v.a(p.size() > 64 ? std::string_view(p).substr(p.size() - 64) : std::string_view(p), 64);
+    }
+    int32_t shown = 0;  // an information: status 0
+    CATMESS("GEOISOL", named == 1 ? 640 : 641, v, shown);
 }
 
 }  // namespace LAKEFILES

@@ -80,6 +80,11 @@ std::string triangleLine(const std::array<int32_t, 3>& corners);
 // The header as its callers read it: the triangle and point counts of
 // columns 1-10 and 11-20; false when one is not an integer.
 bool readTriangulationCounts(std::string_view line, int32_t& triangles, int32_t& points);
+// Tells that a lake gets no outline on the map being drawn because none of
+// the places looked at holds its lake-bed triangulation: the information
+// GEOISOL 640 (one place) or 641 (two places; further places are not
+// named), each place the last 64 characters of its path. The map goes on.
+void noteNoTriangulation(std::string_view lake, std::span<const std::string> places);
 
 // A whole triangle file: the five header numbers, then corners and
 // neighbours of every triangle.

@@ -173,7 +173,8 @@ TEST_F(PitLakesJob, WhichLakesTakePart) {
 TEST_F(PitLakesJob, SharedConfigurationAndRimLines) {
     // The configuration and the rim lines beside the shared database; the
     // output folder holds neither, and nothing is written there but the
-    // outline (no triangulation: GEOISOL 20, the job goes on).
+    // outline (no triangulation: an information naming both places looked
+    // at, and the job goes on with status 0, no error said).
     shared("./base/database");
     writeText(tempDir() / "base" / "isoline" / "seen.cfg", "  abc  2\n");
     writeLines((tempDir() / "base" / "isoline" / "abc.bln").string(), {square(0, 1.0f, 0.0, 0.0, 10.0, 10.0)});
@@ -183,7 +184,13 @@ TEST_F(PitLakesJob, SharedConfigurationAndRimLines) {
     EXPECT_FALSE(fs::exists(isoline("seen.cfg")));
     EXPECT_EQ(PIT_LAKES.pitCount, 1);
     EXPECT_EQ(PIT_LAKES.type(1, 1), 2);
-    EXPECT_NE(output().find("abc.tri"), std::string::npos) << output();
+    const std::string said = output();
+    EXPECT_NE(said.find("Information: Pit lake abc without outline, no triangulation at:"), std::string::npos) << said;
+    const size_t own = said.find("./out/result/abc.tri"), beside = said.find("./base/result/abc.tri");
+    EXPECT_NE(own, std::string::npos) << said;
+    EXPECT_NE(beside, std::string::npos) << said;
+    EXPECT_LT(own, beside) << said;
+    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
 }
 
 // ===========================================================================

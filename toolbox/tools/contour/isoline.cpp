@@ -357,6 +357,16 @@ bool levels(MapRun& r, int32_t& status) {
     return status <= 0;
 }
 
+// Whether every level lies outside the lowest to highest usable value of
+// the field (so that no contour line crosses it); a field without usable
+// values has none within.
+bool noLevelWithinTheField(const MapRun& r) {
+    float lowest = 0.0f, highest = 0.0f;
+    CONTOURLEVELS::valueRange(r.in.nodeValues.first(r.nodes), lowest, highest);
+    return std::none_of(r.tables.levels.begin(), r.tables.levels.end(),
+                        [&](float level) { return level >= lowest && level <= highest; });
+}
+
 // 6. The work area of the construction.
 bool workArea(MapRun& r, int32_t& status) {
     AREABOPN("isolin", status);
@@ -627,7 +637,10 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     if (!r.o.contourLines && !areasOn) return;
     // 5. The levels.
     if (!levels(r, status)) return fail();
-    if (r.o.contourLines && r.tables.levels.empty()) {
+    // No level, or (contour lines alone in a series) none within the values of the
+    // field: no line to draw, and no map (the caller says why).
+    if (r.o.contourLines &&
+        (r.tables.levels.empty() || (r.state.seriesRunning && !areasOn && noLevelWithinTheField(r)))) {
         ISOLINE_STATE.noLevels = true;
         CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), ISOLINE_STATE.noLevelLowest,
                                   ISOLINE_STATE.noLevelHighest);

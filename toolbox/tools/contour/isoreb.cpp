@@ -550,11 +550,13 @@ void ISOREB(const IsorebArguments& arguments, bool& gaugesWritten, int32_t& stat
     // 11. Current outlines.
     const OutlineRules rules{"isoreb", true, "GEOISOL", 140};
     for (int32_t l = 1; l <= n; ++l) {
-        const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
+        LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(l - 1)];
         if (r.active <= 0.0f) continue;
+        bool outlined = true;
         if (!keepOutlineCurrent(r.name, r.level, run.out, run.alternative, rules, arguments.xBuffer,
-                                arguments.yBuffer, status))
+                                arguments.yBuffer, outlined, status))
             return;
+        if (!outlined) r = LakeRecord{r.name, -1e38f, 0.0f};
     }
     // 12-13. Marking, and the lake layer.
     run.lakes.path = run.res;

@@ -152,16 +152,21 @@ bool configuration(const std::string& out, std::span<const float> saved, int32_t
     }
 }
 
-// The triangulation variant of the lake to build from: its path; false
-// after a message (none found, or Cancel in the choice of variants).
+// The triangulation variant of the lake to build from: its path (empty
+// when no folder holds one; the information then names the places looked
+// at); false after a message (Cancel in the choice of variants, a failed
+// inquiry).
 bool variant(const std::string& out, const std::string& alternative, const std::string& lake, float level,
              const OutlineRules& rules, std::string& path, char& chosen, int32_t& status) {
+    path.clear();
     const std::string letters = "i123456789";
     std::vector<char> found;
+    std::vector<std::string> looked;
     std::string folder;
     for (const std::string& root : {out, alternative}) {
         if (root.empty()) continue;
         folder = root;
+        looked.push_back(root + "result/" + lake + ".tri");
         for (const char v : letters) {
             const std::string p = root + "result/" + lake + ".tr" + v;
             std::error_code ec;
@@ -175,8 +180,8 @@ bool variant(const std::string& out, const std::string& alternative, const std::
         if (!found.empty()) break;
     }
     if (found.empty()) {
-        pathFault(folder + "result/" + lake + ".tri", status, rules.owner);
-        return false;
+        LAKEFILES::noteNoTriangulation(lake, looked);
+        return true;
     }
     chosen = found.front();
     if (found.size() > 1) {
@@ -303,23 +308,27 @@ void ISOREBRD(std::string_view gaugeArray, int32_t layer, std::span<double> chun
     // 6. An outline current for each active lake's level.
     const OutlineRules rules{"isorebrd", false, "TALVERON", 100};
     for (int32_t i = 1; i <= LAKE_TABLE.highest; ++i) {
-        const LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(i - 1)];
+        LakeRecord& r = LAKE_TABLE.lakes[static_cast<size_t>(i - 1)];
         if (r.active <= 0.0f) continue;
-        if (!keepOutlineCurrent(r.name, r.level, out, alternative, rules, chunk1, chunk2, status)) return;
+        bool outlined = true;
+        if (!keepOutlineCurrent(r.name, r.level, out, alternative, rules, chunk1, chunk2, outlined, status)) return;
+        if (!outlined) r = LakeRecord{r.name, -1e38f, 0.0f};
     }
 }
 
 bool keepOutlineCurrent(std::string_view name, float level, const std::string& out, const std::string& alternative,
-                        const OutlineRules& rules, std::span<double> x, std::span<double> y, int32_t& status) {
+                        const OutlineRules& rules, std::span<double> x, std::span<double> y, bool& outlined,
+                        int32_t& status) {
+    outlined = true;
     const std::string lake = FIXEDTEXT::trimRight(name);
     const std::string outline = out + "isoline/" + lake + ".blh";
     std::error_code ec;
-    const bool outlined = std::filesystem::exists(outline, ec);
+    const bool onDisk = std::filesystem::exists(outline, ec);
     if (ec) {
         pathFault(outline, status, rules.owner);
         return false;
     }
-    if (outlined) {
+    if (onDisk) {
         float d = 0.0f;
         const bool levelled = outlineLevel(outline, x, y, d, status);
         if (status != 0) {
@@ -333,6 +342,12 @@ bool keepOutlineCurrent(std::string_view name, float level, const std::string& o
     std::string tri;
     char v = 'i';
     if (!variant(out, alternative, lake, level, rules, tri, v, status)) return false;
+    // Nothing to build the outline from: the lake is left out of the map
+    // (an outdated outline stays on disk for its own level).
+    if (tri.empty()) {
+        outlined = false;
+        return true;
+    }
     std::ifstream in(tri, std::ios::binary);
     std::string head;
     int32_t triangles = 0, points = 0;

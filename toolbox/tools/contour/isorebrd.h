@@ -63,10 +63,13 @@ struct OutlineRules {
 // ISORECON from the triangulation variant found under <out>result/ or
 // <alternative>result/ (chosen from a list when there are several; a first
 // record without both counts is a damaged file). x and y buffer the
-// elements read. False after a message (GEOISOL 20, Cancel's message) or a
-// failure of ISORECON, with rules.owner on the traceback.
+// elements read. outlined false when no folder holds a triangulation: the
+// information GEOISOL 640/641 names the places looked at, the map goes on
+// without the lake. False after a message (GEOISOL 20, Cancel's message)
+// or a failure of ISORECON, with rules.owner on the traceback.
 bool keepOutlineCurrent(std::string_view name, float level, const std::string& out, const std::string& alternative,
-                        const OutlineRules& rules, std::span<double> x, std::span<double> y, int32_t& status);
+                        const OutlineRules& rules, std::span<double> x, std::span<double> y, bool& outlined,
+                        int32_t& status);
 
 // The level of the first element of a lake outline file that carries one
 // (above -5e37); false when none does. status after a read failure.

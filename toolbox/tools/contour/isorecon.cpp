@@ -253,7 +253,9 @@ void ISORACO(std::string_view file, std::span<const double> px, std::span<const 
         if (x[0] == x[static_cast<size_t>(np - 1)] && y[0] == y[static_cast<size_t>(np - 1)]) --np;
         if (nr == 0) {
             // No bed point to hold the contour to: said once for the file.
-            if (!told) lakeBox("Die Konturdatei " + path + " ist inkorrekt");
+            if (!told)
+                lakeBox(english() ? "The contour file " + path + " is incorrect"
+                                  : "Die Konturdatei " + path + " ist inkorrekt");
             told = true;
             continue;
         }

@@ -103,7 +103,7 @@ void ISOPCUT(double xmin, double xmax, double ymin, double ymax, std::span<doubl
         return fail();
     }
     const std::string chosen = FIXEDTEXT::trimRight(full);
-    if (chosen.empty()) name = FIXEDTEXT::fit("", name.size());
+    name = FIXEDTEXT::fit("", name.size());
     if (!chosen.empty() && selector >= 0) {
         std::string file = chosen;
         int32_t np = 0, pen = 0, first = 0, second = 0, kind = 0;
@@ -128,7 +128,13 @@ void ISOPCUT(double xmin, double xmax, double ymin, double ymax, std::span<doubl
         }
         const bool line = !FIXEDTEXT::isBlank(file) && np >= 2 && kind == 0;
         if (!line) {
-            DAFFIRM(chosen + " beschreibt keine Schnittspur", 1);
+            // Said in the installation's language, the file's name kept
+            // when the path is longer than the message's place.
+            CatValues v;
+            v.a(chosen.size() > 64 ? std::string_view(chosen).substr(chosen.size() - 64) : std::string_view(chosen),
+                64);
+            int32_t information = 0;
+            CATMESS("GEOISOL", 650, v, information);
         } else {
             count = np;
             // The extra point behind the trace, or the end marker.
@@ -152,8 +158,10 @@ void ISOPCUT(double xmin, double xmax, double ymin, double ymax, std::span<doubl
             }
         }
         closeReader();
+        // The trace is named after its file only when the file gave it; the
+        // two end points asked instead have no name.
         const std::string chosenText = FIXEDTEXT::trimRight(chosenName);
-        if (!chosenText.empty()) {
+        if (line && !chosenText.empty()) {
             const size_t at = chosenText.find(".cut");
             const std::string base = at == std::string::npos || at == 0 ? std::string() : chosenText.substr(0, at);
             name = name.empty() ? base : FIXEDTEXT::fit(base, name.size());

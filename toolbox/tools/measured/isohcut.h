@@ -34,10 +34,10 @@ void ISOCONMX(std::span<const double> x, std::span<const double> y, std::span<co
 // (0 after Cancel of the two-point dialog: no trace). traceX and traceY
 // need room for one entry behind the last point: the extra point of the
 // trace file or the end marker -1e38. name: the chosen file's name before
-// ".cut", blank without a file. A trace file whose first element is no
-// line of two points is named with " beschreibt keine Schnittspur" and the
-// two-point dialog follows (the default line through the middle of the
-// extent, along its longer side). With the contour maps in centimetres the
+// ".cut", blank without a file and after a refused file. A trace file
+// with no line of two points after its frame is named in the information
+// GEOISOL 650 and the two-point dialog follows (the default line through
+// the middle of the extent, along its longer side). With the contour maps in centimetres the
 // trace file's coordinates are multiplied by 100. status positive after a
 // message (TALVERON 130: no file selector; the line file reader's).
 void ISOPCUT(double xmin, double xmax, double ymin, double ymax, std::span<double> traceX, std::span<double> traceY,

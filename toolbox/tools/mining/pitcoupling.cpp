@@ -406,7 +406,9 @@ void CREATECOUPLING(std::string_view code, std::string_view table, std::span<con
     o.zpmin = lowest;
     // 2. Points without values.
     if (highest > 5.0e37f) {
-        TLV::DAFFIRM("Bitte f\xFChren Sie zun\xE4" "chst Interpolation der Messstellen aus!", 1);
+        TLV::DAFFIRM(english() ? "Please interpolate the measuring points first!"
+                               : "Bitte f\xFChren Sie zun\xE4" "chst Interpolation der Messstellen aus!",
+                     1);
         status = 0;
         return;
     }

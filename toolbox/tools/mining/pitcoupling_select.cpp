@@ -438,7 +438,8 @@ void CALCHEIGHT(std::span<const int32_t> triangles, int32_t ntri, std::span<cons
         int32_t count = 0;
         if (!methodValue(heights, o.zmethod, v, count)) {
             p.thick = 0.0f;
-            if (o.zmethod == 3 || o.zmethod == 4) TLV::DAFFIRM("k = 0 bei " + std::to_string(e + 1), 1);
+            if (o.zmethod == 3 || o.zmethod == 4)
+                TLV::DAFFIRM((english() ? "k = 0 at element " : "k = 0 bei ") + std::to_string(e + 1), 1);
             continue;
         }
         p.zbed = above ? v : std::min(p.top(), v);

@@ -820,6 +820,37 @@ TEST_F(ExampleSeries, AZeroDifferenceMapNamesItsReferenceAndWhyItWroteNoFile) {
     EXPECT_FALSE(boxShown("Row 2:")) << shown();
 }
 
+// A row whose levels (120 m to 130 m every 5 m) all lie above the heads of
+// the example (its own range, 96.1 m to 99.9 m, crosses them) draws no
+// line: it writes no map, is not counted as saved, and the closing box
+// names its row and the heads' range, which holds 96.1 to 99.9 and ends
+// below the lowest level.
+TEST_F(ExampleSeries, ARowWhoseLevelsMissTheHeadsNamesTheirRange) {
+    const fs::path list = project_ / "High" / "examimas.dbf";
+    fs::create_directories(list.parent_path());
+    fs::copy_file(table(), list, fs::copy_options::overwrite_existing);
+    damage::setField(list, 1, "HMIN", "120.00");
+    damage::setField(list, 1, "HMAX", "130.00");
+    damage::setField(list, 1, "DH", "5.00");
+    cancel();
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::TLVISOL(list.string(), w1, w2, 1500000, status);
+    EXPECT_EQ(status, 0) << shown();
+    EXPECT_TRUE(boxShown("0 isoline maps saved")) << shown();
+    EXPECT_TRUE(boxShown("Row 1: the map of ")) << shown();
+    const std::string said = " wrote no file: no contour level lies between ";
+    std::string text;
+    for (const std::string& t : boxTexts())
+        if (const size_t at = t.find(said); at != std::string::npos) text = t.substr(at + said.size());
+    ASSERT_FALSE(text.empty()) << shown();
+    double low = 0.0, high = 0.0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "%lf and %lf", &low, &high), 2) << text;
+    EXPECT_LE(low, 96.1);
+    EXPECT_GE(high, 99.9);
+    EXPECT_LT(high, 120.0);
+}
+
 // Only results inside the simulated period, when the user asks for that:
 // the run's highest heads (hmax, a result named by the row instead of a
 // date, whose time is 0, long before the run's period, which begins on 1

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "foundation/register/arrays.h"
 #include "toolbox/tools/contour/geoisol_services.h"
@@ -36,6 +37,11 @@ float packed(const std::string& text) {
     float f = 0.0f;
     std::memcpy(&f, &u, 4);
     return f;
+}
+
+// The last 64 characters of a path, as a message's place shows it.
+std::string tail64(const std::string& path) {
+    return path.size() > 64 ? path.substr(path.size() - 64) : path;
 }
 
 class LakeStep : public ToolProjectFixture {
@@ -139,14 +145,77 @@ TEST_F(LakeStep, ActiveLakesGetTheirOutlineOfTheLevel) {
     run(go, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(LAKE_TABLE.lakes[0].active, 1.0f);
-    // Another level without a triangulation: GEOISOL 20 names the file
-    // sought, and the old outline stays.
+    // Another level without a triangulation: the map goes on without the
+    // lake, an information names the place looked at, and the old outline
+    // stays on disk.
     saved({{1.0f, "A07", 70.0f}});
     const std::string before = lineFileBytes(outline("A07").string());
     run(go, status);
-    EXPECT_GT(status, 0);
-    EXPECT_TRUE(boxShown("A07.tri"));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(go);
+    EXPECT_EQ(LAKE_TABLE.lakes[0].active, 0.0f);
+    EXPECT_LT(LAKE_TABLE.lakes[0].level, -5e37f);
+    EXPECT_TRUE(boxSaid("Information: Pit lake A07 without outline, no triangulation at:"));
+    EXPECT_TRUE(boxShown(tail64(projectFolder("geoout").string() + "result/A07.tri")));
+    EXPECT_FALSE(boxShown("Error"));
     EXPECT_EQ(lineFileBytes(outline("A07").string()), before);
+}
+
+// A lake whose pit contour is there but whose triangulation is in neither
+// the output folder nor the shared one: the map keeps its other lakes, the
+// lake is left out, and the information names every place looked at, in
+// the order of the search (only the output folder when no shared folder is
+// set).
+TEST_F(LakeStep, ALakeWithoutTriangulationIsLeftOutAndThePlacesAreNamed) {
+    const fs::path shared = folder_.parent_path() / "shared";
+    struct Case {
+        const char* what;
+        bool withShared;
+    };
+    for (const Case c : {Case{"own folder only", false}, Case{"own and shared folder", true}}) {
+        SCOPED_TRACE(c.what);
+        screen_->boxes.clear();
+        if (c.withShared) {
+            fs::create_directories(shared / "database");
+            // The catalogue's database entry gets the shared database as
+            // its path().
+            std::ifstream in(folder_ / "filname", std::ios::binary);
+            std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            const std::string entry = (folder_ / "database").string();
+            const size_t at = table.find(entry);
+            ASSERT_NE(at, std::string::npos) << table;
+            table.insert(at + entry.size(), " path(" + (shared / "database").string() + ")");
+            std::ofstream(folder_ / "filname", std::ios::binary) << table;
+            enter(folder_);
+            TLV::ISOFALTER_RESET();
+        }
+        LakeBed b;
+        b.polar(500.0, 500.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+        b.write(folder_, "A07");
+        contour("A07", {400, 600, 600, 400, 400}, {400, 400, 600, 600, 400});
+        contour("exa", {450, 550, 550, 450, 450}, {450, 450, 550, 550, 450});
+        config("  A07  1  4\n  exa  1  4\n");
+        fs::remove(outline("A07"));
+        fs::remove(outline("exa"));
+        saved({{1.0f, "A07", 61.04f}, {1.0f, "exa", 80.0f}});
+        bool go = false;
+        int32_t status = 0;
+        run(go, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_TRUE(go);
+        EXPECT_EQ(LAKE_TABLE.lakes[0].active, 1.0f);
+        expectTheCircleOf61m();
+        EXPECT_EQ(LAKE_TABLE.lakes[1].name, "exa ");
+        EXPECT_EQ(LAKE_TABLE.lakes[1].active, 0.0f);
+        EXPECT_FALSE(fs::exists(outline("exa")));
+        EXPECT_TRUE(boxSaid("Information: Pit lake exa without outline, no triangulation at:"));
+        const std::string own = tail64(projectFolder("geoout").string() + "result/exa.tri");
+        const std::string beside = tail64(shared.string() + "/result/exa.tri");
+        EXPECT_TRUE(boxShown(own));
+        EXPECT_EQ(boxShown(beside), c.withShared);
+        EXPECT_FALSE(boxShown("Error"));
+    }
 }
 
 // A triangulation whose first line holds the triangle count alone (columns

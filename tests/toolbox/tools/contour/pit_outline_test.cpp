@@ -306,4 +306,40 @@ TEST_F(PitOutline, PathsKeepTheirCase) {
     EXPECT_EQ(readLineFile(outline("C02").string()).elements.size(), 1u);
 }
 
+// A pit contour with no bed point to hold it to: the box names the file as
+// incorrect in the installation's language, once for the file however many
+// lines it holds, and the barrier list stays empty (its closing 0).
+TEST_F(PitOutline, AContourWithoutBedPointsIsSaidInTheInstallationsLanguage) {
+    fs::create_directories(out_ / "isoline");
+    const std::string file = (out_ / "isoline" / "e01.bln").string();
+    {
+        int32_t pen = -1, status = 0;
+        const std::vector<double> x = {0, 10, 10, 0, 0}, y = {0, 0, 10, 10, 0};
+        TLV::ISOBLNWT(file, 5, pen, 0.0f, 1, 0, 1, "rim", x, y, status);
+        TLV::ISOBLNWT(file, 5, pen, 0.0f, 1, 0, 1, "rim", x, y, status);
+        TLV::ISOBLNWT(" ", 0, pen, 0.0f, 0, 0, 0, " ", {}, {}, status);
+        ASSERT_EQ(status, 0) << shown();
+    }
+    struct Case {
+        int32_t language;
+        std::string said, notSaid;
+    };
+    const Case cases[] = {{1, "The contour file " + file + " is incorrect", "Konturdatei"},
+                          {2, "Die Konturdatei " + file + " ist inkorrekt", "contour file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        screen_->boxes.clear();
+        std::vector<int32_t> list(16, -7);
+        int32_t status = 0;
+        GEOISOL::ISORACO(file, {}, {}, list, status);
+        EXPECT_EQ(status, 0) << shown();
+        EXPECT_EQ(list[0], 0);
+        EXPECT_TRUE(boxSays(c.said)) << shown();
+        EXPECT_FALSE(boxShown(c.notSaid));
+        EXPECT_EQ(screen_->boxes.size(), 1u);
+    }
+    INSTALL.language = 1;
+}
+
 }  // namespace

@@ -133,19 +133,36 @@ TEST_F(Trace, ALineFileOfTheDrawingImportIsReadPastItsFrame) {
 }
 
 // A point alone, or a line file's frame (five points marked "i") with no
-// line after it.
+// line after it: the information in the installation's language names the
+// file, and the trace of the two points asked has no name (the section is
+// not named after the refused file).
 TEST_F(Trace, AFileWithoutALineFallsBackToTheTwoPoints) {
-    const std::vector<std::pair<std::string, std::vector<Element>>> files = {
-        {"dot", {{2, {5}, {5}}}},
-        {"frame", {{0, {1005, 1995, 1995, 1005, 1005}, {2045, 2045, 2045, 2045, 2045}, "i"}}}};
-    for (const auto& [name, elements] : files) {
-        SCOPED_TRACE(name);
-        writeTrace(name + ".cut", elements);
-        type(1052, name + ".cut");
+    struct Case {
+        const char* name;
+        std::vector<Element> elements;
+        int32_t language;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"dot", {{2, {5}, {5}}}, 1, "Information: The file holds no section trace, two points are asked:"},
+        {"frame", {{0, {1005, 1995, 1995, 1005, 1005}, {2045, 2045, 2045, 2045, 2045}, "i"}}, 1,
+         "Information: The file holds no section trace, two points are asked:"},
+        {"empty", {{0, {1005, 1995, 1995, 1005, 1005}, {2045, 2045, 2045, 2045, 2045}, "i"}}, 2,
+         "Information: Datei ohne Schnittspur, zwei Endpunkte werden erfragt:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        INSTALL.language = c.language;
+        screen_->boxes.clear();
+        writeTrace(std::string(c.name) + ".cut", c.elements);
+        type(1052, std::string(c.name) + ".cut");
         ok();
         ok();  // the two points as proposed
         EXPECT_EQ(read(0, 100, 0, 50), 0);
-        EXPECT_TRUE(boxShown(name + ".cut beschreibt keine Schnittspur"));
+        EXPECT_TRUE(boxSaid(c.said));
+        const std::string path = (isoline_ / (std::string(c.name) + ".cut")).string();
+        EXPECT_TRUE(boxShown(path.size() > 64 ? path.substr(path.size() - 64) : path));
+        EXPECT_FALSE(boxShown(c.language == 1 ? "Schnittspur" : "section trace"));
         ASSERT_EQ(count_, 2);
         // Wider than tall: along x through the middle of y.
         EXPECT_EQ(x_[0], 0.0);
@@ -153,8 +170,9 @@ TEST_F(Trace, AFileWithoutALineFallsBackToTheTwoPoints) {
         EXPECT_EQ(x_[1], 100.0);
         EXPECT_EQ(y_[1], 25.0);
         EXPECT_EQ(x_[2], -1e38);
-        EXPECT_EQ(name_, FIXEDTEXT::fit(name, 32));
+        EXPECT_EQ(name_, std::string(32, ' '));
     }
+    INSTALL.language = 1;
 }
 
 TEST_F(Trace, CancelOfTheSelectorAndOfTheDialog) {

@@ -151,15 +151,30 @@ TEST_F(PitCoupling, OkWithAFailingFieldThatWasNeverLeftKeepsTheDialogOpen) {
     EXPECT_EQ(status, 1);
 }
 
+// The note in the installation's language.
 TEST_F(PitCoupling, PointsWithoutValuesGetTheNoteAndNothingElse) {
-    std::vector<double> x = {0.0, 1.0, 0.0};
-    std::vector<double> y = {0.0, 0.0, 1.0};
-    std::vector<float> z = {1.0f, 6e37f, 2.0f};
-    std::vector<int32_t> t = {1, 2, 3};
-    int32_t status = 5;
-    TLV::measuredServices().createCoupling("proj1", "pit1", x, y, z, 3, t, 1, status);
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(boxShown("Bitte f\xFChren Sie zun\xE4" "chst Interpolation der Messstellen aus!"));
+    struct Case {
+        int32_t language;
+        const char* note;
+        const char* notShown;
+    };
+    const Case cases[] = {{1, "Please interpolate the measuring points first!", "Bitte"},
+                          {2, "Bitte f\xFChren Sie zun\xE4" "chst Interpolation der Messstellen aus!", "Please"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        INSTALL.language = c.language;
+        screen_->boxes.clear();
+        std::vector<double> x = {0.0, 1.0, 0.0};
+        std::vector<double> y = {0.0, 0.0, 1.0};
+        std::vector<float> z = {1.0f, 6e37f, 2.0f};
+        std::vector<int32_t> t = {1, 2, 3};
+        int32_t status = 5;
+        TLV::measuredServices().createCoupling("proj1", "pit1", x, y, z, 3, t, 1, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(boxSays(c.note));
+        EXPECT_FALSE(boxShown(c.notShown));
+    }
+    INSTALL.language = 1;
 }
 
 }  // namespace

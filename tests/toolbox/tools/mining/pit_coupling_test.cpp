@@ -180,19 +180,27 @@ TEST_F(PitCoupling, TheCentreWeighsThreeTimesInTheWeightedMean) {
 }
 
 TEST_F(PitCoupling, AnElementHalfOutsideTheBedIsAnEdgeAndOneWithoutValuesIsDroppedWithItsNote) {
-    // The plane covers only the western half of the first cell, none of
-    // the second.
-    Block{2, 1, 1, 0.0, 0.0, 100.0, {50.0f}, {60.0f}}.install(120.0f);
-    const Surface s = Surface::plane(-50.0, 50.0, -50.0, 150.0, 80.0, 0.0, 0.0);
-    PITCOUPLING::data().options.zmethod = 3;
-    int32_t status = 0;
-    PITCOUPLING::CALCHEIGHT(s.tri, s.ntri(), s.x, s.y, s.z, s.n(), status);
-    ASSERT_EQ(status, 0);
-    const auto& el = PITCOUPLING::data().elements;
-    EXPECT_EQ(el[0].edge, -1);
-    EXPECT_FLOAT_EQ(el[0].zbed, 80.0f);
-    EXPECT_FLOAT_EQ(el[1].thick, 0.0f);
-    EXPECT_TRUE(boxShown("k = 0 bei 2"));
+    // The note in the installation's language.
+    const std::pair<int32_t, const char*> notes[] = {{1, "k = 0 at element 2"}, {2, "k = 0 bei 2"}};
+    for (const auto& [language, note] : notes) {
+        SCOPED_TRACE(language);
+        INSTALL.language = language;
+        screen_->boxes.clear();
+        // The plane covers only the western half of the first cell, none
+        // of the second.
+        Block{2, 1, 1, 0.0, 0.0, 100.0, {50.0f}, {60.0f}}.install(120.0f);
+        const Surface s = Surface::plane(-50.0, 50.0, -50.0, 150.0, 80.0, 0.0, 0.0);
+        PITCOUPLING::data().options.zmethod = 3;
+        int32_t status = 0;
+        PITCOUPLING::CALCHEIGHT(s.tri, s.ntri(), s.x, s.y, s.z, s.n(), status);
+        ASSERT_EQ(status, 0);
+        const auto& el = PITCOUPLING::data().elements;
+        EXPECT_EQ(el[0].edge, -1);
+        EXPECT_FLOAT_EQ(el[0].zbed, 80.0f);
+        EXPECT_FLOAT_EQ(el[1].thick, 0.0f);
+        EXPECT_TRUE(boxSays(note));
+    }
+    INSTALL.language = 1;
 }
 
 TEST_F(PitCoupling, TheCutOffKeepsThePartBelowTheBedFromAThicknessOf025) {
