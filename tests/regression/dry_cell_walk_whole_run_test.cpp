@@ -43,6 +43,47 @@ using projecttest::NamedRow;
 constexpr int kColumns = 20, kRows = 3, kDryColumn = 10, kDryRow = 2;
 constexpr double kWidth = 10.0, kNe = 0.20, kNs = 0.05, kBottom = 100.0, kDays = 15.0, kParticleMass = 0.1;
 
+// The strip of kColumns x rows cells of 10 m between the given heads 108
+// and 104 m, the cell (kDryColumn, dryRow) dry (its bottom at 109 m), every
+// wet cell and both ends' water at 1 kg/m3, walked by particles of the
+// mass (in the count a cell), run for days.
+Model dryStrip(const char* name, int rows, int dryRow, double days, double dispersivity, const char* particles,
+               double mass) {
+    Model m;
+    m.name = name;
+    m.columns = kColumns;
+    m.rows = rows;
+    m.width = kWidth;
+    m.cell = [dryRow](int is, int jz, int) {
+        const bool dry = is == kDryColumn && jz == dryRow;
+        NamedRow r = dry ? wholerun::aquifer(109.0, 1.0, "1.00", -4, 106.0)
+                         : wholerun::aquifer(kBottom, 10.0, "1.00", -4, 106.0);
+        r["NE"] = fixed(kNe, 2);
+        r["NS"] = fixed(kNs, 2);
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, days, 1.0);
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", fixed(dispersivity, 2)});
+    m.control.push_back({"#random", "", "", "", particles, fixed(mass, 6)});
+    wholerun::Table& a = m.tables["anfa"];
+    a.fields = transportrun::initialState(1);
+    for (int jz = 1; jz <= rows; ++jz)
+        for (int is = 1; is <= kColumns; ++is)
+            if (!(is == kDryColumn && jz == dryRow))
+                a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"MIG1", "1.0000"}});
+    m.control.push_back({"#anfang", "r"});
+    for (int jz = 1; jz <= rows; ++jz) {
+        node(m, "w" + std::to_string(jz), 1, jz, 1, "1", {{0.0, 108.0}}, {1.0});
+        node(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", {{0.0, 104.0}}, {1.0});
+    }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    return m;
+}
+
 class RandomWalkBesideADryCell : public StoreFixture {
   protected:
     void SetUp() override {
@@ -52,38 +93,7 @@ class RandomWalkBesideADryCell : public StoreFixture {
 };
 
 TEST_F(RandomWalkBesideADryCell, NoParticleEntersTheDryCell) {
-    Model m;
-    m.name = "dryw";
-    m.columns = kColumns;
-    m.rows = kRows;
-    m.width = kWidth;
-    m.cell = [](int is, int jz, int) {
-        const bool dry = is == kDryColumn && jz == kDryRow;
-        NamedRow r = dry ? wholerun::aquifer(109.0, 1.0, "1.00", -4, 106.0)
-                         : wholerun::aquifer(kBottom, 10.0, "1.00", -4, 106.0);
-        r["NE"] = fixed(kNe, 2);
-        r["NS"] = fixed(kNs, 2);
-        return r;
-    };
-    m.control = wholerun::unitRun("d", 0.0, kDays, 1.0);
-    m.control.push_back({"#statio"});
-    m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
-    m.control.push_back({"#tracer"});
-    m.control.push_back({"#disper", "", "", "", "", "1.0"});
-    m.control.push_back({"#random", "", "", "", "150", fixed(kParticleMass, 6)});
-    wholerun::Table& a = m.tables["anfa"];
-    a.fields = transportrun::initialState(1);
-    for (int jz = 1; jz <= kRows; ++jz)
-        for (int is = 1; is <= kColumns; ++is)
-            if (!(is == kDryColumn && jz == kDryRow))
-                a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"MIG1", "1.0000"}});
-    m.control.push_back({"#anfang", "r"});
-    for (int jz = 1; jz <= kRows; ++jz) {
-        node(m, "w" + std::to_string(jz), 1, jz, 1, "1", {{0.0, 108.0}}, {1.0});
-        node(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", {{0.0, 104.0}}, {1.0});
-    }
-    m.control.push_back({"#rast-d", "r"});
-    m.control.push_back({"#rabe-d", "r"});
+    Model m = dryStrip("dryw", kRows, kDryRow, kDays, 1.0, "150", kParticleMass);
     outputTimes(m, {kDays});
     transportrun::resultTimes(m, {kDays});
     const ModelRun run = wholerun::runModel(m, "dry_cell_walk");
@@ -141,38 +151,7 @@ TEST_P(DryCellCases, EveryWetCellHoldsTheWatersConcentration) {
     const DryCase k = GetParam();
     constexpr double days = 40.0, mass = 0.1;
     const std::vector<double> times = {25.0, 30.0, 35.0, 40.0};
-    Model m;
-    m.name = "dryc";
-    m.columns = kColumns;
-    m.rows = k.rows;
-    m.width = kWidth;
-    m.cell = [k](int is, int jz, int) {
-        const bool dry = is == kDryColumn && jz == k.dryRow;
-        NamedRow r = dry ? wholerun::aquifer(109.0, 1.0, "1.00", -4, 106.0)
-                         : wholerun::aquifer(kBottom, 10.0, "1.00", -4, 106.0);
-        r["NE"] = fixed(kNe, 2);
-        r["NS"] = fixed(kNs, 2);
-        return r;
-    };
-    m.control = wholerun::unitRun("d", 0.0, days, 1.0);
-    m.control.push_back({"#statio"});
-    m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
-    m.control.push_back({"#tracer"});
-    m.control.push_back({"#disper", "", "", "", "", fixed(k.dispersivity, 2)});
-    m.control.push_back({"#random", "", "", "", "250", fixed(mass, 6)});
-    wholerun::Table& a = m.tables["anfa"];
-    a.fields = transportrun::initialState(1);
-    for (int jz = 1; jz <= k.rows; ++jz)
-        for (int is = 1; is <= kColumns; ++is)
-            if (!(is == kDryColumn && jz == k.dryRow))
-                a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"MIG1", "1.0000"}});
-    m.control.push_back({"#anfang", "r"});
-    for (int jz = 1; jz <= k.rows; ++jz) {
-        node(m, "w" + std::to_string(jz), 1, jz, 1, "1", {{0.0, 108.0}}, {1.0});
-        node(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", {{0.0, 104.0}}, {1.0});
-    }
-    m.control.push_back({"#rast-d", "r"});
-    m.control.push_back({"#rabe-d", "r"});
+    Model m = dryStrip("dryc", k.rows, k.dryRow, days, k.dispersivity, "250", mass);
     if (k.magnifier > 0) {
         wholerun::magnifier(m, "dry", k.magnifier, k.magnifier, 1, kDryColumn, kDryColumn);
         NamedRow& l = m.tables["lupe"].rows[0];

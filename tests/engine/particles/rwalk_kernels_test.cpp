@@ -524,18 +524,22 @@ class RandomWalkMovement : public RandomWalkKernels {
     void SetUp() override {
         RandomWalkKernels::SetUp();
         row(10);
-        const size_t n = 10;
+        volumes(10);
+        counts.assign(10, 0);
+        store(1000);
+    }
+    // The fields of n volumes of 250 m3 of water each, without dispersion,
+    // inflow or outflow.
+    void volumes(size_t n) {
         retardation.assign(n, 1.0f);
         dispersivity.assign(n, 0.0f);
         smin.assign(3 * n, 10.0f);
         water.assign(n, 250.0);
         inflow.assign(n, 0.0f);
         outflow.assign(n, 0.0f);
-        counts.assign(n, 0);
         pending.assign(n, 0.0);
         outMass.assign(n, 0.0);
         concentration.assign(n, 0.0);
-        store(1000);
         work.assign(1000 + n + 1, 0);
     }
     // One particle at x in volume v.
@@ -626,16 +630,7 @@ TEST_F(RandomWalkMovement, ParticlesStopAtTheEdges) {
 TEST_F(RandomWalkMovement, AMoveIntoADryCornerIsReflectedOnTheDryVolumesFace) {
     grid.build(2, 2, 1);
     const size_t n = 4;
-    retardation.assign(n, 1.0f);
-    dispersivity.assign(n, 0.0f);
-    smin.assign(3 * n, 10.0f);
-    water.assign(n, 250.0);
-    inflow.assign(n, 0.0f);
-    outflow.assign(n, 0.0f);
-    pending.assign(n, 0.0);
-    outMass.assign(n, 0.0);
-    concentration.assign(n, 0.0);
-    work.assign(1000 + n + 1, 0);
+    volumes(n);
     const float u = 0.05f / 86400.0f;
     grid.uniform(u, u, 0.0f);
     const int32_t dry = grid.volume(2, 2, 1), east = grid.volume(2, 1, 1), north = grid.volume(1, 2, 1);
