@@ -820,10 +820,15 @@ void LakeCoupling::switchControl(int32_t j) {
 // beside it in the lake's equation (its volume at a level of single
 // precision against the storage the solve took, some hundredths of a m3/d)
 // is no water of the lake's own. The lake balance gives it to the flows of
-// the lake's elements, which it scales to the lake's side.
+// the lake's elements, which it scales to the lake's side. So does a lake
+// whose level would need more than its flow limit (held at the limit,
+// state 3) or that is held at no flow of its own (state 4): its flow is
+// the one its equation holds, not what its elements give the aquifer,
+// while its level moves by its balance.
 void LakeCoupling::lakeAtItsRate(int32_t j) {
     const size_t jj = static_cast<size_t>(j - 1);
-    if (state(jj) != 5) return;
+    const int32_t s = state(jj);
+    if (s != 3 && s != 4 && s != 5) return;
     const double rate = at(sovrs, n, j, 2) - lakeBalance(j - nW)[1] + dt * at(sovrs, n, j, 3);
     W[jj] = static_cast<float>(rate);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/input/inpgang.h"
@@ -269,6 +270,33 @@ void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t
         }
     }
     mantissaExponentExactly(value, mantissa, exponent, decimals);
+}
+
+void fieldMantissa(double value, int32_t width, int32_t decimals, int32_t exponentWidth, double& mantissa,
+                   int32_t& exponent, int32_t& places) {
+    places = decimals;
+    mantissaExponent(value, mantissa, exponent, decimals);
+    // The digits a whole mantissa of the field's width holds: a negative
+    // one leaves a place to its sign.
+    const int32_t digits = width - (value < 0.0 ? 1 : 0);
+    if (!std::isfinite(value) || value == 0.0 || digits - 1 <= decimals || digits > 15) return;
+    const double magnitude = std::fabs(value);
+    const double shown = std::fabs(mantissa) * std::pow(10.0, exponent);
+    if (std::fabs(shown - magnitude) <= 5e-7 * magnitude) return;
+    double first = 0.0;
+    int32_t power = 0;
+    mantissaExponent(magnitude, first, power, digits - 1);
+    const double whole = std::round(first * std::pow(10.0, digits - 1));
+    const int32_t lowered = power - (digits - 1);
+    // The lowered exponent's places, its sign among them.
+    const int32_t needed = static_cast<int32_t>(std::to_string(lowered).size());
+    if (needed > exponentWidth) return;
+    // Closer by more than the rounding of the two products.
+    const double off = std::fabs(shown - magnitude);
+    if (!(std::fabs(whole * std::pow(10.0, lowered) - magnitude) < off * (1.0 - 1e-9))) return;
+    mantissa = std::copysign(whole, value);
+    exponent = lowered;
+    places = 0;
 }
 
 double shownPH(double hydrogenIons) {

@@ -113,6 +113,18 @@ int32_t contactCode(int32_t v, std::span<const int32_t> divindst, std::span<cons
 // and 1; 0.00001234 with three decimals: 1.234 and -5).
 void mantissaExponent(double value, double& mantissa, int32_t& exponent, int32_t decimals = 1);
 
+// The mantissa and exponent of a value for a pair of fields, the
+// mantissa's of width places at its decimals and the exponent's of
+// exponentWidth places: the value in scientific notation at those decimals
+// (2.5e-4 with one decimal: 2.5 and -4) where that holds its single
+// precision value; else, where it comes closer, its first digits as a whole
+// number as wide as the mantissa's field with the exponent lowered to match
+// (3.75e-9 in three places: 375 and -11, where 3.8 and -9 are 1.3 % off),
+// as far as the exponent's field holds it. places: the decimals to write
+// the mantissa with, 0 for the whole number.
+void fieldMantissa(double value, int32_t width, int32_t decimals, int32_t exponentWidth, double& mantissa,
+                   int32_t& exponent, int32_t& places);
+
 // The factor that turns a concentration of the unit code (1 kg/m3, 2 g/l,
 // 3 mg/l, 4 micrograms/l, 5 mmol/l, 6 mol/l) into its output unit.
 double concentrationFactor(int32_t unit);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "foundation/base/numberfit.h"
@@ -90,6 +91,57 @@ std::string numberText(double value, int32_t width, int32_t decimals) {
     std::string text = DBASE::fieldText(value, width, decimals);
     unsignedZero(text);
     return text;
+}
+
+std::string factorText(double value, int32_t width, int32_t decimals) {
+    if (!std::isfinite(value) || value == 0.0) return {};
+    const double magnitude = std::fabs(value), single = 5e-7 * magnitude;
+    auto offBy = [&](const std::string& text) {
+        const size_t digit = text.find_first_of("0123456789");
+        return digit == std::string::npos ? HUGE_VAL : std::fabs(std::strtod(text.c_str(), nullptr) - value);
+    };
+    // Most factors of a table are held at the field's decimals: found so
+    // without a text.
+    const double scale = std::pow(10.0, decimals);
+    if (std::fabs(std::round(value * scale) / scale - value) <= single) return {};
+    const std::string fixed = numberText(value, width, decimals);
+    double least = offBy(fixed);
+    if (least <= single) return {};
+    std::string best;
+    if (const int32_t more = singleDecimals(value, width, decimals); more > decimals) {
+        const std::string text = numberText(value, width, more);
+        if (const double off = offBy(text); off < least) {
+            best = text;
+            least = off;
+        }
+    }
+    // The exponent form with the fewest places of the exponent ("3.75E-6"):
+    // the fewest digits of the mantissa that hold the single value, or as
+    // many of them as the width holds.
+    int32_t digits = 0;
+    for (; digits < 6; ++digits) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*E", digits, value);
+        if (std::fabs(std::strtod(text, nullptr) - value) <= single) break;
+    }
+    for (; digits >= 0; --digits) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.*E", digits, value);
+        std::string t(text);
+        const size_t e = t.find('E');
+        std::string power = t.substr(e + 1);
+        const char sign = power[0];
+        power.erase(0, power.find_first_not_of("+-0"));
+        if (power.empty()) power = "0";
+        t = t.substr(0, e + 1) + (sign == '-' ? "-" : "") + power;
+        if (t.size() > static_cast<size_t>(width)) continue;
+        if (const double off = offBy(t); off < least) {
+            best = std::string(static_cast<size_t>(width) - t.size(), ' ') + t;
+            least = off;
+        }
+        break;
+    }
+    return best;
 }
 
 bool Record::number(size_t k, double value) {

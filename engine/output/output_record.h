@@ -43,6 +43,17 @@ std::string exponentText(double value, int32_t width, int32_t decimals);
 // Either text fills the width, or is blank where the value does not fit.
 std::string flowText(double value, int32_t width, int32_t decimals);
 
+// The text of a factor of a cell (a porosity, a storage coefficient) in a
+// field of the width: empty where the field's decimals hold its single
+// precision value; else the closer of its text with the further decimals
+// that value needs (singleDecimals) and its exponent form with the fewest
+// places of the exponent, as many digits of its mantissa as the single
+// value needs or the width holds (3.75e-6 in a field of 7 of five
+// decimals: "3.75E-6", where "0.00000" would lose it and "3.8E-06" be
+// 1.3 % off), right-aligned; empty where neither comes closer than the
+// text at the field's decimals.
+std::string factorText(double value, int32_t width, int32_t decimals);
+
 // A number's text in a field with its sign taken off where no digit of it
 // is other than 0: a value that rounds to zero at the field's decimals is
 // written 0 ("0.00000000", not "-0.00000000").

@@ -339,6 +339,17 @@ struct ChunkColumns {
     void tiny(size_t column, Value&& value) {
         moreDecimals(column, value, [](double, int32_t, int32_t decimals) { return decimals; }, true);
     }
+    // A factor (a porosity, a storage coefficient): at the column's
+    // decimals, or where they lose it by the rule of OUTPUTRECORD::factorText
+    // (3.75e-6 as 3.75E-6 in a field of 7 of five decimals, not 0.00000).
+    void factors(size_t column, std::span<const float> array) {
+        floats(column, array);
+        const int32_t decimals = w.definition(column).decimals, width = w.definition(column).width;
+        for (const Columns::Place& place : at) {
+            const std::string text = OUTPUTRECORD::factorText(array[static_cast<size_t>(&place - at.data())], width, decimals);
+            if (!text.empty()) w.replaceNumber(column, place, text);
+        }
+    }
     void nonZero(size_t column, std::span<const float> array) {
         flow(column, [&](size_t t, double& v) {
             const float value = array[t];
@@ -430,9 +441,9 @@ void cellColumns(const ElementTable& t, const ChunkValues& g, ChunkColumns& o) {
     o.floats(kGel, g.ground);
     o.scientific(kKf1, g.kf, false);
     o.scientific(kLeak, g.leak, true);
-    o.floats(kNe, g.ne);
-    o.floats(kNs, g.ns);
-    o.floats(kS0, g.s0);
+    o.factors(kNe, g.ne);
+    o.factors(kNs, g.ns);
+    o.factors(kS0, g.s0);
     if (t.withIgwf)
         o.integers(kIgwf, [&](size_t r, int32_t& v) {
             v = g.igwfs[r];

@@ -221,9 +221,13 @@ void Columns::scientific(size_t k, double value) {
     const uint64_t bits = std::bit_cast<uint64_t>(value);
     if (repeated(k, bits, 2)) return;
     double mantissa = 0.0;
-    int32_t exponent = 0;
-    OUTPUTWORK::mantissaExponent(value, mantissa, exponent);
-    const bool fits = putReal(k, mantissa) == Put::Exact;
+    int32_t exponent = 0, places = 1;
+    OUTPUTWORK::fieldMantissa(value, width_[k], d_[k].decimals, k + 1 < width_.size() ? width_[k + 1] : 0, mantissa,
+                              exponent, places);
+    // A whole mantissa (places 0) fills its field without a point.
+    const bool fits = places == d_[k].decimals
+                          ? putReal(k, mantissa) == Put::Exact
+                          : width_[k] < 1 || DBFIELDS::putNumberInline(field(k), width_[k], places, mantissa);
     if (putInteger(k + 1, exponent) == Put::Exact && fits) remember(k, bits);
 }
 

@@ -144,7 +144,11 @@ class Columns {
     void whole(size_t k, double value);
     static bool isInteger(double value) { return value >= -2147483648.0 && value <= 2147483647.0; }
     void text(size_t k, std::string_view value);
-    // A mantissa (one decimal) and exponent pair of columns, k and k + 1.
+    // A mantissa (at the column's decimals) and exponent pair of columns,
+    // k and k + 1; a mantissa that its decimals would round by more than
+    // the whole number of the column's width does goes in as that number,
+    // its exponent lowered (OUTPUTWORK::fieldMantissa: 3.75e-9 as 375 and
+    // -11 in a mantissa of 3 places, not 3.8 and -9).
     void scientific(size_t k, double value);
 
     // Whole columns of a block of records, formed one column after the
@@ -516,9 +520,13 @@ void Columns::scientificColumn(size_t k, std::span<const Place> places, Value&& 
                 continue;
             }
             double mantissa = 0.0;
-            int32_t exponent = 0;
-            OUTPUTWORK::mantissaExponent(v, mantissa, exponent);
-            const bool fits = width_[k] < 1 || DBFIELDS::putNumberInline(field(k), width_[k], decimals, mantissa);
+            int32_t exponent = 0, places = 1;
+            OUTPUTWORK::fieldMantissa(v, width_[k], decimals, k + 1 < width_.size() ? width_[k + 1] : 0, mantissa,
+                                      exponent, places);
+            // A whole mantissa (places 0) fills its field without a point.
+            const bool fits = width_[k] < 1 || (places == decimals
+                                                    ? DBFIELDS::putNumberInline(field(k), width_[k], decimals, mantissa)
+                                                    : DBFIELDS::putNumberInline(field(k), width_[k], 0, mantissa));
             if (fits && width_[k] >= 1) unsignedZero(field(k), width_[k], mantissa);
             if (!fits) fitReal(k, field(k), mantissa);
             if (putInteger(k + 1, exponent) == Put::Exact && fits) {

@@ -62,10 +62,12 @@ std::vector<dbtest::Field> lakeFields() {
 
 // The strip and its lake: the rows of the lake's rate ("q" rows of its
 // values, time and rate in m3/d) and the kind of its time (k or s); a run of
-// ten days in steps of at most dt days, the result tables at every day.
-wholerun::Model rateLake(const char* zeit, const std::vector<std::pair<std::string, std::string>>& rates, double dt) {
+// ten days (or of days) in steps of at most dt days, the result tables at
+// every day (or every `every` days).
+wholerun::Model rateLake(const char* zeit, const std::vector<std::pair<std::string, std::string>>& rates, double dt,
+                         int days = 10, int every = 1) {
     wholerun::Model m = strip();
-    m.control = wholerun::unitRun("day", 0.0, 10.0, dt);
+    m.control = wholerun::unitRun("day", 0.0, days, dt);
     for (const char* keyword : {"#rast-d", "#rabe-d", "#restlo", "#klima", "#evapor", "#rmaske"})
         m.control.push_back({keyword, "r"});
     std::vector<NamedRow>& rast = m.tables["rast"].rows;
@@ -86,11 +88,12 @@ wholerun::Model rateLake(const char* zeit, const std::vector<std::pair<std::stri
     m.tables["evap"] = {{{"IKLIM", 'N', 4}, {"ZEIT", 'N', 12, 2}, {"EVAW1", 'N', 8, 2}, {"EVAW2", 'N', 8, 2}},
                         {{{"IKLIM", "1"}, {"EVAW1", "1.00"}, {"EVAW2", "100.00"}}}};
     m.tables["rmas"] = {WHOLERUNFIELDS::resultMask(false), {}};
-    for (int day = 0; day <= 10; ++day) {
+    for (int day = 0; day <= days; ++day) {
         const std::string t = std::to_string(day);
         m.tables["klim"].rows.push_back({{"IKLIM", "1"}, {"ZEIT", t}, {"PM_KORR", "10.00"}, {"ETP", "3.00"}});
         m.tables["evap"].rows.push_back({{"IKLIM", "1"}, {"ZEIT", t}, {"EVAW1", "5.00"}, {"EVAW2", "5.00"}});
-        if (day > 0) m.tables["rmas"].rows.push_back({{"ZEIT", t}, {"RESULT", "0"}, {"RAND", "1"}});
+        if (day > 0 && day % every == 0)
+            m.tables["rmas"].rows.push_back({{"ZEIT", t}, {"RESULT", "0"}, {"RAND", "1"}});
     }
     return m;
 }
@@ -260,6 +263,84 @@ TEST(PitLakeRateWholeRun, ALakesOwnBoundaryRecordHoldsItsOwnFlowAndItsElementsIt
     // moves by less than 1e-5 m a repetition, 0.3 m3 of 30000 m2 in 1e7 s.
     EXPECT_NEAR(elements, fed, 0.01) << run.report();
     EXPECT_NEAR(ModelRun::number(lake[0], "QABGWL") - ModelRun::number(lake[0], "QZUGWL"), elements, 0.01);
+}
+
+}  // namespace
+
+namespace {
+
+// A lake held at 105 m (steu h) whose inflow is limited to 1000 m3/d
+// (qmax, its level band 80 m to 110 m). Holding 105 m would take far more:
+// its bed gives the aquifer C (105 m - h) with C = 1e-6 x 10000 / 1 = 0.01
+// m2/s, 864 m3/d per metre above the cell's head h of about 100 m, against
+// the 200 m3/d its rain and catchment bring net. So the lake takes its
+// limit, 1000 m3/d, and its level falls by its balance: between two tables
+// its volume changes by Q + OBZUFLUSS + NIEDERSCHL - EVAP + QZUGWL -
+// QABGWL times the time between them, Q being the limit. It comes to rest
+// where the aquifer takes what it gets, 1000 + 200 = 1200 m3/d: its level
+// 1200 / 864 = 1.3889 m above its cell's head, and the strip's given heads
+// take the 1200 m3/d out (their QR sum -1200 m3/d). The time constant of
+// the lake alone, A / C = 20000 m2 / 864 m2/d, is 23 days, that of the strip's
+// storage beside it longer: after 1000 days it is at rest.
+TEST(PitLakeRateWholeRun, ALakeHeldAtALevelBeyondItsFlowLimitTakesTheLimitAndItsLevelFollowsItsBalance) {
+    wholerun::Model m = rateLake("k", {}, 20.0, 1000, 20);
+    // The cell table of the last day.
+    m.tables["rmas"].rows.back()["RESULT"] = "1";
+    for (NamedRow& r : m.tables["rast"].rows)
+        if (r["NAME"] == "lak" && r["IS"] == "0") {
+            r["STEU"] = "h";
+            r["QMAX"] = "1000.000";
+            r["QMAXE"] = "0";
+            r["HMIN"] = "80.00";
+            r["HMAX"] = "110.00";
+        }
+    for (NamedRow& r : m.tables["rabe"].rows)
+        if (r["NAME"] == "lak") r["RANDWERT"] = "105.000";
+    m.tables["rabe"].rows.push_back({{"NAME", "lak"}, {"ZEIT", "0"}, {"HZ", "h"}, {"RANDWERT", "105.000"}});
+    const ModelRun run = wholerun::runModel(m, "pit_lake_limit");
+    ASSERT_EQ(run.status, 0) << run.report();
+    // The lake's side and the aquifer's side of its balance agree: no
+    // table of the two sides, no balance error.
+    EXPECT_EQ(run.console.find("bilo(Name)"), std::string::npos) << run.report();
+    EXPECT_EQ(run.console.find("Message  220 in SOVIER"), std::string::npos) << run.report();
+    double before = 105.0;
+    double volume = kArea * (105.0 - 80.025);
+    for (int day = 20; day <= 1000; day += 20) {
+        SCOPED_TRACE(day);
+        const Record r = lakeRow(run, day);
+        // The limit itself, in single precision (6e-5 m3/d of 1000), not
+        // the limit and what the solve of its level leaves beside it.
+        EXPECT_NEAR(ModelRun::number(r, "Q"), 1000.0, 1e-4);
+        for (const Record& e : run.where(std::to_string(day), "rand", "NAME", "lak")) {
+            if (ModelRun::whole(e, "IS") == 0) {
+                EXPECT_NEAR(ModelRun::number(e, "QR"), 1000.0, 1e-4);
+            }
+        }
+        EXPECT_NEAR(ModelRun::number(r, "NIEDERSCHL"), 200.0, 1e-5);
+        EXPECT_NEAR(ModelRun::number(r, "OBZUFLUSS"), 100.0, 1e-5);
+        EXPECT_NEAR(ModelRun::number(r, "EVAP"), 100.0, 1e-5);
+        const double H = ModelRun::number(r, "H"), V = ModelRun::number(r, "VOLUMEN");
+        EXPECT_NEAR(V, kArea * (H - 80.025), kArea * 0.005);
+        EXPECT_LE(H, before);
+        const double sum = ModelRun::number(r, "Q") + ModelRun::number(r, "OBZUFLUSS") +
+                           ModelRun::number(r, "NIEDERSCHL") - ModelRun::number(r, "EVAP") +
+                           ModelRun::number(r, "QZUGWL") - ModelRun::number(r, "QABGWL");
+        // Twenty days between two tables; the volume of single precision.
+        EXPECT_NEAR(V - volume, sum * 20.0, 0.1) << "H " << H;
+        before = H;
+        volume = V;
+    }
+    // At rest: the aquifer takes the lake's 1200 m3/d through its bed, at
+    // 864 m3/d per metre of its level above the cell's head.
+    const Record r = lakeRow(run, 1000);
+    const double given = ModelRun::number(r, "QABGWL") - ModelRun::number(r, "QZUGWL");
+    EXPECT_NEAR(given, 1200.0, 0.5);
+    const double H = ModelRun::number(r, "H");
+    const double h = ModelRun::number(run.cell("1000", 5, 2, 1), "H");
+    EXPECT_NEAR(H - h, 1200.0 / 864.0, 0.006) << "H " << H << ", h " << h;
+    double heads = 0.0;
+    for (const Record& e : run.where("1000", "rand", "NAME", "rnd")) heads += ModelRun::number(e, "QR");
+    EXPECT_NEAR(heads, -1200.0, 1.0);
 }
 
 }  // namespace

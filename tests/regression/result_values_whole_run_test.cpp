@@ -59,9 +59,11 @@ struct RiverCase {
 };
 
 const RiverCase kRiverCases[] = {
-    {"square_cells", 100.0, "m3/d", 86400.0, 2.7905e-3, 2.8, -3},
-    {"rows_of_50_m", 50.0, "m3/d", 86400.0, 2.0166e-3, 2.0, -3},
-    {"flows_in_m3_per_s", 100.0, "m3/s", 1.0, 2.7905e-3, 2.8, -3},
+    // The pair holds the conductance's first three digits where one
+    // decimal would round it (2.8 and -3 were 0.3 % off, 2.0 and -3 0.8 %).
+    {"square_cells", 100.0, "m3/d", 86400.0, 2.7905e-3, 279.0, -5},
+    {"rows_of_50_m", 50.0, "m3/d", 86400.0, 2.0166e-3, 202.0, -5},
+    {"flows_in_m3_per_s", 100.0, "m3/s", 1.0, 2.7905e-3, 279.0, -5},
 };
 
 // The conductance of the page from the element's and the cell's values.
@@ -112,6 +114,7 @@ TEST(ResultValuesWholeRun, TheRiversConductanceIsThePagesInSeriesWithTheAquifer)
         const Record& e = river.front();
         EXPECT_DOUBLE_EQ(ModelRun::number(e, "LTWT"), c.mantissa) << run.report();
         EXPECT_EQ(ModelRun::whole(e, "LTWTE"), c.exponent) << run.report();
+        EXPECT_NEAR(c.mantissa * std::pow(10.0, c.exponent), c.conductance, 0.005 * c.conductance);
         EXPECT_NEAR(ModelRun::number(e, "HR"), 85.0, 1e-3);
         // The flow by the conductance and the head of the cell, in the flow
         // unit; the head of the square cells by hand.

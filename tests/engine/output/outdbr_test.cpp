@@ -225,6 +225,107 @@ TEST_F(Outdbr, ElementTableOfTheGlobalGrid) {
     EXPECT_NE(output().find("The output file was successfully written:"), std::string::npos);
 }
 
+// The factors of a cell hold the digits their fields have room for, at
+// the small and large ends of a real model (kf 1e-12 to 1e-1 m/s, a
+// leakage factor of 3.75e-9 1/s, storage coefficients of confined and
+// unconfined layers): each pair KF1/KE1 and LEAK/LEAKE, read back as
+// mantissa x 10^exponent, and each S0 lies within 0.5 % of the value, by
+// the table's reader (shapelib) and by GDAL. A mantissa of three digits is
+// a whole number (3.75e-9 as 375 and -11, where 3.8 and -9 are 1.3 % off),
+// a storage below the five decimals of S0 its exponent form (3.75e-6 as
+// 3.75E-6, where 0.00000 would be 0); the fields keep their widths.
+TEST_F(Outdbr, TheFactorsOfACellHoldTheDigitsOfTheirFields) {
+    grid(2, 2, 2);
+    discretise();
+    results(0);
+    ASSERT_EQ(DIVIERDATA.nvol, 8);
+    const float kf[8] = {1e-12f, 3.75e-9f, 1.25e-5f, 9.96e-5f, 2.35e-4f, 1e-4f, 0.1f, 5.5e-2f};
+    const float leak[8] = {3.75e-9f, 0.0f, 1e-9f, 2.5e-7f, 1.234e-8f, 0.0f, 0.0f, 0.0f};
+    const float s0[8] = {3.75e-6f, 2.5e-5f, 1e-4f, 1.25e-4f, 1e-6f, 0.25f, 0.00375f, 1.234567e-6f};
+    volumeReals("pavkf", [&](int32_t v, int32_t) { return kf[v - 1]; });
+    volumeReals("pavleak", [&](int32_t v, int32_t) { return leak[v - 1]; });
+    volumeReals("pavs0", [&](int32_t v, int32_t) { return s0[v - 1]; });
+    int32_t status = -1;
+    OUTDBR(1, 0, status);
+    ASSERT_EQ(status, 0) << output();
+    const std::string file = (tempDir() / "result" / "db3" / "testres0.dbf").string();
+    const Table t = read(file);
+    ASSERT_EQ(t.rows.size(), 8u);
+    for (const char* field : {"KF1", "LEAK", "S0"}) {
+        const size_t k = static_cast<size_t>(std::find(t.names.begin(), t.names.end(), field) - t.names.begin());
+        ASSERT_LT(k, t.names.size()) << field;
+        EXPECT_EQ(t.widths[k], std::string(field) == "S0" ? 7 : 3) << field;
+        EXPECT_EQ(t.decimals[k], std::string(field) == "S0" ? 5 : 1) << field;
+    }
+    auto pair = [](const std::map<std::string, std::string>& row, const std::string& m, const std::string& e) {
+        return std::strtod(row.at(m).c_str(), nullptr) * std::pow(10.0, std::strtol(row.at(e).c_str(), nullptr, 10));
+    };
+    // The volume of each record, in the table's order.
+    std::vector<int32_t> volumes;
+    for (int32_t j = 1; j <= 2; ++j)
+        for (int32_t i = 1; i <= 2; ++i)
+            for (int32_t l = 1; l <= 2; ++l) volumes.push_back(volumeOf(0, i, j, l));
+    for (size_t r = 0; r < volumes.size(); ++r) {
+        const size_t v = static_cast<size_t>(volumes[r] - 1);
+        const auto& row = t.rows[r];
+        SCOPED_TRACE("volume " + std::to_string(v + 1));
+        EXPECT_NEAR(pair(row, "KF1", "KE1"), kf[v], 0.005 * kf[v]) << row.at("KF1") << " " << row.at("KE1");
+        if (leak[v] == 0.0f) {
+            EXPECT_EQ(row.at("LEAK"), "");
+        } else {
+            EXPECT_NEAR(pair(row, "LEAK", "LEAKE"), leak[v], 0.005 * leak[v]) << row.at("LEAK");
+        }
+        EXPECT_NEAR(std::strtod(row.at("S0").c_str(), nullptr), s0[v], 0.005 * s0[v]) << row.at("S0");
+        if (v == 0) {
+            EXPECT_EQ(row.at("LEAK"), "375");
+            EXPECT_EQ(row.at("LEAKE"), "-11");
+            EXPECT_EQ(row.at("S0"), "3.75E-6");
+            EXPECT_EQ(row.at("KF1"), "1.0");
+            EXPECT_EQ(row.at("KE1"), "-12");
+        }
+        if (v == 1) {
+            EXPECT_EQ(row.at("KF1"), "375");
+            EXPECT_EQ(row.at("KE1"), "-11");
+        }
+        if (v == 5) {
+            EXPECT_EQ(row.at("KF1"), "1.0");
+            EXPECT_EQ(row.at("KE1"), "-4");
+            EXPECT_EQ(row.at("S0"), "0.25000");
+        }
+    }
+    // GDAL reads the same numbers.
+    const std::string out = (tempDir() / "ogrinfo.txt").string();
+    ASSERT_EQ(runProgram({"ogrinfo", "-ro", "-q", "-sql",
+                          "SELECT KF1 * 1 AS K, KE1 * 1 AS KE, LEAK * 1 AS L, LEAKE * 1 AS LE, S0 * 1 AS S FROM testres0",
+                          file},
+                         out),
+              0)
+        << fileContent(out);
+    const std::string listing = fileContent(out);
+    const std::vector<std::string> k = OGRINFO::fieldTexts(listing, "K"), ke = OGRINFO::fieldTexts(listing, "KE"),
+                                   l = OGRINFO::fieldTexts(listing, "L"), le = OGRINFO::fieldTexts(listing, "LE"),
+                                   s = OGRINFO::fieldTexts(listing, "S");
+    ASSERT_EQ(k.size(), 8u) << listing;
+    ASSERT_EQ(s.size(), 8u) << listing;
+    // GDAL lists no empty field: the leakage factors of the four cells that
+    // have one, in their order.
+    ASSERT_EQ(l.size(), 4u) << listing;
+    ASSERT_EQ(le.size(), 4u) << listing;
+    size_t leaking = 0;
+    for (size_t r = 0; r < volumes.size(); ++r) {
+        const size_t v = static_cast<size_t>(volumes[r] - 1);
+        SCOPED_TRACE("GDAL, volume " + std::to_string(v + 1));
+        const double kfRead = std::strtod(k[r].c_str(), nullptr) * std::pow(10.0, std::strtod(ke[r].c_str(), nullptr));
+        EXPECT_NEAR(kfRead, kf[v], 0.005 * kf[v]) << k[r] << " " << ke[r];
+        if (leak[v] != 0.0f) {
+            const size_t n = leaking++;
+            const double read = std::strtod(l[n].c_str(), nullptr) * std::pow(10.0, std::strtod(le[n].c_str(), nullptr));
+            EXPECT_NEAR(read, leak[v], 0.005 * leak[v]) << l[n] << " " << le[n];
+        }
+        EXPECT_NEAR(std::strtod(s[r].c_str(), nullptr), s0[v], 0.005 * s0[v]) << s[r];
+    }
+}
+
 // The ground level of a grid column is that of the last of its volumes
 // (in the order of the volumes) that has one, in every cell of the column;
 // a column none of whose volumes has one keeps 0. Three columns of four
@@ -487,6 +588,46 @@ TEST(MantissaExponent, AsTheExponentFormWritesIt) {
     OUTPUTWORK::mantissaExponent(std::nan(""), mantissa, exponent);
     EXPECT_TRUE(std::isnan(mantissa));
     EXPECT_EQ(exponent, 0);
+}
+
+// The mantissa and exponent of a conductivity, leakage or fault factor in
+// its pair of fields (mantissa 3 places of one decimal, exponent 3): as
+// "%.1E" writes it where one decimal holds the value, else its first three
+// digits as the whole mantissa with the exponent lowered by two, so that
+// the pair reads back within 0.5 % (a leakage of 3.75e-9 1/s as 375 and
+// -11, not 3.8 and -9, 1.3 % off); a whole mantissa only where it is
+// closer, and only where the exponent's field holds the lowered exponent.
+TEST(FieldMantissa, APairOfFieldsHoldsTheDigitsOfItsWidth) {
+    struct Case {
+        double value, mantissa;
+        int32_t exponent, places;
+    };
+    const Case cases[] = {
+        {3.75e-9, 375.0, -11, 0},   // a leakage factor
+        {2.5e-4, 2.5, -4, 1},       // one decimal holds it
+        {1e-12, 1.0, -12, 1},       // the tightest conductivity of a model
+        {0.1, 1.0, -1, 1},          // the most permeable
+        {static_cast<float>(1e-4), 1.0, -4, 1},
+        {1.25e-5, 125.0, -7, 0},
+        {9.96e-5, 996.0, -7, 0},    // one decimal would carry to 1.0e-4
+        {1.0004e-4, 1.0, -4, 1},    // no closer as 100 and -6
+        {1.234e-12, 123.0, -14, 0},
+        {0.333, 333.0, -3, 0},      // a fault factor
+        {1.23e-98, 1.2, -98, 1},    // -100 needs a fourth place
+        {-3.74e-9, -3.7, -9, 1},    // a sign leaves two digits: no whole form
+        {0.0, 0.0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        double mantissa = -1.0;
+        int32_t exponent = -1, places = -1;
+        OUTPUTWORK::fieldMantissa(c.value, 3, 1, 3, mantissa, exponent, places);
+        EXPECT_EQ(mantissa, c.mantissa) << c.value;
+        EXPECT_EQ(exponent, c.exponent) << c.value;
+        EXPECT_EQ(places, c.places) << c.value;
+        if (c.places == 0) {
+            EXPECT_NEAR(mantissa * std::pow(10.0, exponent), c.value, 0.005 * std::fabs(c.value));
+        }
+    }
 }
 
 // The mantissa and exponent of values of every magnitude and of values at
