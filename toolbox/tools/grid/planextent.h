@@ -8,7 +8,10 @@
 // written free-format with three decimals, so that coordinates of eight
 // and more digits keep their places, and read back as numbers at full
 // precision (any spacing, a decimal comma too); an older file of integers
-// in fields of eight reads the same way.
+// in fields of eight reads the same way. The file holds the cut-out in
+// metres, as every map that shares it reads it; a map in centimetres
+// converts on reading and writing. "limits" holds the map's window in
+// its own unit (the map's export reads it).
 #pragma once
 
 #include <array>
@@ -37,9 +40,10 @@ bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, i
 // The plan limits of a parameter map after GEOPLUP: the magnifier count,
 // the largest column, row and layer counts over the grids, and the
 // limits (the cut-out remembered, else the grid's extent; the limits
-// dialog once per cut-out file and program run). A model of at most
-// 50 m x 50 m is offered in centimetres (its grid lines then scaled by
-// 100 in place). Status 4 when the limits dialog was cancelled.
+// dialog once per cut-out file and program run), in the plan unit. A
+// model of at most 50 m x 50 m is offered in centimetres (its grid lines
+// then scaled by 100 in place, once: a further call on the same lines
+// finds them scaled). Status 4 when the limits dialog was cancelled.
 void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, double& xmin, double& xmax,
              double& ymin, double& ymax, int32_t& status);
 
