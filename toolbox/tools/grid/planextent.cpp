@@ -13,6 +13,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "griddesc.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/plotexport/isoplan.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
@@ -55,52 +56,6 @@ PlanExtentState& planExtentState() {
 
 void resetPlanExtent() {
     gState = PlanExtentState{};
-}
-
-bool cutOutPath(std::string& path, int32_t& status) {
-    std::string out;
-    if (!TLV::folderOf("geoout", out, status)) return false;
-    out = FIXEDTEXT::trimRight(out);
-    while (!out.empty() && out.back() == INSTALL.pathSeparator) out.pop_back();
-    path = out + INSTALL.pathSeparator + "save" + INSTALL.pathSeparator + "clipsave.dat";
-    return true;
-}
-
-bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status) {
-    std::ifstream in(path);
-    std::string lines[4];
-    for (auto& l : lines) {
-        if (!std::getline(in, l)) {
-            pathMessage(20, path, status);
-            return false;
-        }
-    }
-    std::array<double, 4> v{};
-    for (int k = 0; k < 2; ++k) {
-        std::string text = FIXEDTEXT::fit(lines[1 + 2 * k], 72);
-        for (int m = 0; m < 2; ++m) {
-            int32_t flag = 0;
-            double number = 0.0;
-            TLV::GEOREA8(text, number, flag);
-            if (flag != 0) return true;  // keeps the limits as they were
-            v[static_cast<size_t>(2 * k + m)] = number;
-        }
-    }
-    limits = v;
-    return true;
-}
-
-bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, int32_t& status) {
-    char text[256];
-    std::snprintf(text, sizeof text, "*   xmin    xmax\n%.3f %.3f\n*   ymin    ymax\n%.3f %.3f\n", limits[0], limits[1],
-                  limits[2], limits[3]);
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    if (!SAFEFILE::writeFile(path, text)) {
-        FILEFAILURE::show("TALVERON", 30, path, errno, status);
-        return false;
-    }
-    return true;
 }
 
 void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, double& xmin, double& xmax,
@@ -159,7 +114,7 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
     // (in metres, taken into the plan unit).
     std::array<double, 4> limits = extent;
     std::string clip;
-    if (!cutOutPath(clip, status)) return fail();
+    if (!PLOTEXPORT::cutOutPath(clip, status)) return fail();
     int32_t index = MEMNR(ARR::limits);
     if (index != 0) {
         std::vector<double> v(4);
@@ -173,7 +128,7 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         if (!exists(clip, there, status)) return fail();
         const std::array<double, 4> whole = inMetres(extent);
         std::array<double, 4> kept = whole;
-        if (there && !readCutOut(clip, kept, status)) return fail();
+        if (there && !PLOTEXPORT::readCutOut(clip, kept, status)) return fail();
         if (kept != whole) limits = inPlan(kept);
         MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
         if (status > 0) return fail();
@@ -186,7 +141,7 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         if (!(a == 0.0 && b == 0.0 && c == 0.0 && d == 0.0)) limits = {a, b, c, d};
         MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
         if (status > 0) return fail();
-        if (!writeCutOut(clip, inMetres(limits), status)) return fail();
+        if (!PLOTEXPORT::writeCutOut(clip, inMetres(limits), status)) return fail();
         gState.lastCutOut = clip;
     }
     xmin = limits[0];

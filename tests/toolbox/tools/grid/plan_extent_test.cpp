@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "foundation/register/arrays.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/store/memory.h"
 #include "toolbox/tools/grid/planextent.h"
@@ -44,7 +45,7 @@ class PlanExtent : public GridToolFixture {
     fs::path clip() const {
         std::string p;
         int32_t status = 0;
-        GRID::cutOutPath(p, status);
+        PLOTEXPORT::cutOutPath(p, status);
         return p;
     }
 };
@@ -194,21 +195,21 @@ TEST_F(PlanExtent, TheCutOutKeepsEightDigitCoordinates) {
     fs::create_directories(clip().parent_path());
     std::array<double, 4> limits = {45925000.25, 45926000.75, 5713000.5, 5714000.0};
     int32_t status = 0;
-    ASSERT_TRUE(GRID::writeCutOut(clip(), limits, status));
+    ASSERT_TRUE(PLOTEXPORT::writeCutOut(clip(), limits, status));
     EXPECT_EQ(fileContent(clip()), "*   xmin    xmax\n45925000.250 45926000.750\n*   ymin    ymax\n5713000.500 5714000.000\n");
     std::array<double, 4> back{};
-    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    ASSERT_TRUE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_EQ(back, limits);
     writeContent(clip(), "*   xmin    xmax\n  450   510\n*   ymin    ymax\n5713000,5 5714000\n");
-    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    ASSERT_TRUE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_EQ(back, (std::array<double, 4>{450.0, 510.0, 5713000.5, 5714000.0}));
     // A line that does not read leaves the limits as they were.
     writeContent(clip(), "*\nleft right\n*\n1 2\n");
-    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    ASSERT_TRUE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_EQ(back[0], 450.0);
     // Fewer than four lines: TALVERON 20.
     writeContent(clip(), "*\n1 2\n");
-    EXPECT_FALSE(GRID::readCutOut(clip(), back, status));
+    EXPECT_FALSE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
 }
 

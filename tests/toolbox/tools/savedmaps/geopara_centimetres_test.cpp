@@ -17,6 +17,7 @@
 #include "tests/support/block_walk.h"
 #include "tests/support/grid_tool_fixture.h"
 #include "tests/support/traceback_names.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/compose/compose_install.h"
 #include "toolbox/display/display_install.h"
 #include "toolbox/display/isopshow.h"
@@ -98,7 +99,7 @@ class GeoparaCentimetres : public GridToolFixture {
     static fs::path cutOut() {
         std::string path;
         int32_t status = 0;
-        EXPECT_TRUE(GRID::cutOutPath(path, status));
+        EXPECT_TRUE(PLOTEXPORT::cutOutPath(path, status));
         return path;
     }
     int32_t run() {
