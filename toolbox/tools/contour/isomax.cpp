@@ -19,6 +19,7 @@
 #include "foundation/dbase/tablefolders.h"
 #include "isogrid.h"
 #include "isoline_state.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/plotexport/isoplan.h"
 #include "foundation/store/memory.h"
 #include "toolbox/graphics/modstruct.h"
@@ -279,51 +280,10 @@ bool centimetresFit() {
     return true;
 }
 
-// The cut-out file's lines for the limits.
-std::string cutoutText(const std::array<double, 4>& limits) {
-    auto eight = [](double v) {
-        const double r = std::round(v);
-        const long long k = static_cast<long long>(std::clamp(r, -9999999.0, 99999999.0));
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%8lld", k);
-        return std::string(buffer);
-    };
-    return "*   xmin    xmax\n" + eight(limits[0]) + eight(limits[1]) + "\n*   ymin    ymax\n" + eight(limits[2]) +
-           eight(limits[3]) + "\n";
-}
-
-// Reads the cut-out file into limits; false after GEOISOL 20.
-bool readCutout(const std::string& path, std::array<double, 4>& limits, int32_t& status) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<std::string, 4> lines;
-    bool good = static_cast<bool>(in);
-    for (auto& l : lines) {
-        if (!good || !std::getline(in, l)) {
-            good = false;
-            break;
-        }
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.size() > 2048) l.resize(2048);
-    }
-    if (good) {
-        for (int32_t k = 0; k < 2 && good; ++k) {
-            std::string t = lines[static_cast<size_t>(2 * k + 1)];
-            for (int32_t m = 0; m < 2; ++m) {
-                int32_t v = 0, flag = 0;
-                TLV::GEOINT(t, v, flag);
-                if (flag != 0) {
-                    good = false;
-                    break;
-                }
-                limits[static_cast<size_t>(2 * k + m)] = v;
-            }
-        }
-    }
-    if (!good) {
-        pathMessage(20, path, status);
-        return false;
-    }
-    return true;
+// The cut-out file holds metres; the map's limits are in its unit (times
+// 100 for a map in centimetres).
+double cutOutToPlan() {
+    return EXTENT.cmOutput == 2 ? 100.0 : 1.0;
 }
 
 // The limits dialog of a map: the preset (its x limits both 0: the extent)
@@ -424,7 +384,8 @@ bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cuto
     if (!exists(cutout, there, status)) return false;
     if (there) {
         std::array<double, 4> read{};
-        if (!readCutout(cutout, read, status)) return false;
+        if (!PLOTEXPORT::readCutOut(cutout, read, status, "GEOISOL", true)) return false;
+        for (double& v : read) v *= cutOutToPlan();
         EXTENT.working = read;
         EXTENT.workingFromCutout = true;
         MEMWTD(limitsIndex, EXTENT.working, status);
@@ -455,8 +416,8 @@ enum class Next { Go, Stop, Fail };
 // limits "limits" holds when the dialog settled them for this cut-out file
 // already; else the limits the user plans, written to the cut-out file.
 // Stop when the plan was given up (status 4).
-Next mapLimits(const std::array<double, 4>& extent, bool unattended, bool kept, const std::string& saveFolder,
-               const std::string& cutout, int32_t& status) {
+Next mapLimits(const std::array<double, 4>& extent, bool unattended, bool kept, const std::string& cutout,
+               int32_t& status) {
     int32_t limitsIndex = 0;
     if (!unattended && kept && EXTENT.settledCutout == cutout) {
         MEMRDD(MEMNR(ARR::limits), EXTENT.working, status);
@@ -489,12 +450,9 @@ Next mapLimits(const std::array<double, 4>& extent, bool unattended, bool kept, 
             MEMWTD(limitsIndex, EXTENT.working, status);
             if (status > 0) return Next::Fail;
         }
-        std::error_code ec;
-        std::filesystem::create_directories(saveFolder, ec);
-        if (!SAFEFILE::writeFile(cutout, cutoutText(EXTENT.working))) {
-            FILEFAILURE::show("GEOISOL", 30, cutout, errno, status);
-            return Next::Fail;
-        }
+        std::array<double, 4> metres = EXTENT.working;
+        for (double& v : metres) v /= cutOutToPlan();
+        if (!PLOTEXPORT::writeCutOut(cutout, metres, status, "GEOISOL")) return Next::Fail;
         EXTENT.settledCutout = cutout;
     }
     return Next::Go;
@@ -607,16 +565,9 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     ymax = mainYLine(mainRows() + 1) / 100.0;
     const std::array<double, 4> extent = {xmin, xmax, ymin, ymax};
     // 8. The cut-out files.
-    std::string out;
-    {
-        int32_t sp = 0, blk = 0;
-        TLV::FILENAME("geoout", out, sp, blk, status);
-        if (status > 0) return fail();
-        out = FIXEDTEXT::trimRight(out);
-        if (!out.empty() && out.back() == '/') out.pop_back();
-    }
-    const std::string saveFolder = out + "/save";
-    const std::string oldCutout = saveFolder + "/clipsave", cutout = saveFolder + "/clipsave.dat";
+    std::string cutout;
+    if (!PLOTEXPORT::cutOutPath(cutout, status)) return fail();
+    const std::string oldCutout = cutout.substr(0, cutout.size() - 4);  // without ".dat"
     // 9. The named array "limits" and the cut-out file.
     int32_t limitsIndex = MEMNR(ARR::limits);
     const bool kept = limitsIndex != 0;
@@ -624,7 +575,7 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     // 10. The limits: the unattended map's own, those settled already for
     // this cut-out, or those the user plans (kept in the cut-out file); a
     // plan given up ends the map.
-    const Next limits = mapLimits(extent, unattended, kept, saveFolder, cutout, status);
+    const Next limits = mapLimits(extent, unattended, kept, cutout, status);
     if (limits == Next::Fail) return fail();
     if (limits == Next::Stop) {
         CATERR("isomax");

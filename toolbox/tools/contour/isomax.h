@@ -7,11 +7,11 @@
 // record, else from the main-grid elements or the project's parameter
 // table), offers to show a small model in centimetres, and settles the
 // plan limits: the named array "limits" (xmin, xmax, ymin, ymax as
-// doubles) and the cut-out file "<geoout>/save/clipsave.dat", four lines:
-//   "*   xmin    xmax"
-//   xmin and xmax, whole numbers right-aligned in 8 characters each
-//   "*   ymin    ymax"
-//   ymin and ymax likewise
+// doubles, in the map's unit) and the cut-out file
+// "<geoout>/save/clipsave.dat", which the parameter and saved-result maps
+// share: it holds the cut-out in metres in the layout of
+// toolbox/plotexport/cutout.h (a map in centimetres multiplies what it
+// reads by 100 and writes its limits divided by 100).
 // An older cut-out file "clipsave" (a work-area file of "limits" as four
 // reals) is read only when "clipsave.dat" is missing, and never written.
 //

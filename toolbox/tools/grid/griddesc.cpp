@@ -310,6 +310,7 @@ void GEOPLUP(std::string_view folder1, std::string_view folder2, std::string_vie
     g.mx = g.m + 1;
     g.ny = g.n + 1;
     g.nz = g.l;
+    g.linesInCentimetres = false;
     TLV::DBOPEN(file, status);
     if (status != 0) return fail();
     int32_t expected = 0;  // the node (row - 1) * mx + column - 1 of layer 1 met next

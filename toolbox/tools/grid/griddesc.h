@@ -61,6 +61,9 @@ struct GridDescription {
     // Lines 1..mx, 1..ny in centimetres; 64 bits, as a map in centimetres
     // holds them times 100 again (a line at 4600000 m is 4.6e10 there).
     std::array<int64_t, kLines + 1> gx{}, gy{};
+    // The lines hold hundredths of centimetres: the plan extent of a map
+    // in centimetres scaled them (once; loading the lines clears it).
+    bool linesInCentimetres = false;
 };
 GridDescription& gridDescription();
 void resetGridDescription();

@@ -13,6 +13,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "griddesc.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/plotexport/isoplan.h"
 #include "foundation/store/memory.h"
 #include "foundation/base/routine.h"
@@ -57,70 +58,43 @@ void resetPlanExtent() {
     gState = PlanExtentState{};
 }
 
-bool cutOutPath(std::string& path, int32_t& status) {
-    std::string out;
-    if (!TLV::folderOf("geoout", out, status)) return false;
-    out = FIXEDTEXT::trimRight(out);
-    while (!out.empty() && out.back() == INSTALL.pathSeparator) out.pop_back();
-    path = out + INSTALL.pathSeparator + "save" + INSTALL.pathSeparator + "clipsave.dat";
-    return true;
-}
-
-bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status) {
-    std::ifstream in(path);
-    std::string lines[4];
-    for (auto& l : lines) {
-        if (!std::getline(in, l)) {
-            pathMessage(20, path, status);
-            return false;
-        }
-    }
-    std::array<double, 4> v{};
-    for (int k = 0; k < 2; ++k) {
-        std::string text = FIXEDTEXT::fit(lines[1 + 2 * k], 72);
-        for (int m = 0; m < 2; ++m) {
-            int32_t flag = 0;
-            double number = 0.0;
-            TLV::GEOREA8(text, number, flag);
-            if (flag != 0) return true;  // keeps the limits as they were
-            v[static_cast<size_t>(2 * k + m)] = number;
-        }
-    }
-    limits = v;
-    return true;
-}
-
-bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, int32_t& status) {
-    char text[256];
-    std::snprintf(text, sizeof text, "*   xmin    xmax\n%.3f %.3f\n*   ymin    ymax\n%.3f %.3f\n", limits[0], limits[1],
-                  limits[2], limits[3]);
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    if (!SAFEFILE::writeFile(path, text)) {
-        FILEFAILURE::show("TALVERON", 30, path, errno, status);
-        return false;
-    }
-    return true;
-}
-
 void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, double& xmin, double& xmax,
              double& ymin, double& ymax, int32_t& status) {
     status = 0;
     auto fail = [] { CATERR("geopmax"); };
     GridDescription& g = gridDescription();
     const int32_t mx = std::clamp(g.mx, 1, kLines), ny = std::clamp(g.ny, 1, kLines);
-    // 1. and 2. Centimetres for a small model.
-    if (g.gx[static_cast<size_t>(mx)] - g.gx[1] <= 5000 && g.gy[static_cast<size_t>(ny)] - g.gy[1] <= 5000 &&
-        gState.planUnit == 0)
+    // 1. and 2. Centimetres for a small model (its spans in metres, in
+    // hundredths, whatever unit an earlier map left the lines in).
+    const int64_t lineScale = g.linesInCentimetres ? 100 : 1;
+    if ((g.gx[static_cast<size_t>(mx)] - g.gx[1]) / lineScale <= 5000 &&
+        (g.gy[static_cast<size_t>(ny)] - g.gy[1]) / lineScale <= 5000 && gState.planUnit == 0)
         gState.planUnit = TLV::DAFFIRM(INSTALL.language == 1 ? "Do you want to show parameter maps in cm"
                                                              : "Wollen Sie die Parameterpl\xE4ne in cm ausgeben",
                                        3)
                               ? 2
                               : 1;
-    if (gState.planUnit == 2) {
-        for (int32_t i = 1; i <= mx; ++i) g.gx[static_cast<size_t>(i)] *= 100;
-        for (int32_t j = 1; j <= ny; ++j) g.gy[static_cast<size_t>(j)] *= 100;
+    // The lines in the plan unit, scaled once: a further call on the same
+    // lines (not loaded anew in between) finds them scaled already.
+    if ((gState.planUnit == 2) != g.linesInCentimetres) {
+        const bool up = gState.planUnit == 2;
+        auto rescale = [up](int64_t& line) { line = up ? line * 100 : line / 100; };
+        for (int32_t i = 1; i <= mx; ++i) rescale(g.gx[static_cast<size_t>(i)]);
+        for (int32_t j = 1; j <= ny; ++j) rescale(g.gy[static_cast<size_t>(j)]);
+        g.linesInCentimetres = up;
     }
+    // The cut-out file holds metres, as the saved-result maps that share
+    // it read it; the limits (the named array, which the map's export reads
+    // as its window) and the dialog are in the plan unit.
+    const double toPlan = gState.planUnit == 2 ? 100.0 : 1.0;
+    auto inPlan = [toPlan](std::array<double, 4> v) {
+        for (double& e : v) e *= toPlan;
+        return v;
+    };
+    auto inMetres = [toPlan](std::array<double, 4> v) {
+        for (double& e : v) e /= toPlan;
+        return v;
+    };
     // 3. The grid's extent.
     const std::array<double, 4> extent = {g.gx[1] / 100.0, g.gx[static_cast<size_t>(mx)] / 100.0, g.gy[1] / 100.0,
                                           g.gy[static_cast<size_t>(ny)] / 100.0};
@@ -136,10 +110,11 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         rows = std::max(rows, m.nr);
         layers = std::max(layers, m.nl);
     }
-    // 5. The limits: remembered, or the grid's extent cut as the file says.
+    // 5. The limits: remembered, or the grid's extent cut as the file says
+    // (in metres, taken into the plan unit).
     std::array<double, 4> limits = extent;
     std::string clip;
-    if (!cutOutPath(clip, status)) return fail();
+    if (!PLOTEXPORT::cutOutPath(clip, status)) return fail();
     int32_t index = MEMNR(ARR::limits);
     if (index != 0) {
         std::vector<double> v(4);
@@ -151,7 +126,10 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         if (status > 0) return fail();
         bool there = false;
         if (!exists(clip, there, status)) return fail();
-        if (there && !readCutOut(clip, limits, status)) return fail();
+        const std::array<double, 4> whole = inMetres(extent);
+        std::array<double, 4> kept = whole;
+        if (there && !PLOTEXPORT::readCutOut(clip, kept, status)) return fail();
+        if (kept != whole) limits = inPlan(kept);
         MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
         if (status > 0) return fail();
     }
@@ -163,7 +141,7 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         if (!(a == 0.0 && b == 0.0 && c == 0.0 && d == 0.0)) limits = {a, b, c, d};
         MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
         if (status > 0) return fail();
-        if (!writeCutOut(clip, limits, status)) return fail();
+        if (!PLOTEXPORT::writeCutOut(clip, inMetres(limits), status)) return fail();
         gState.lastCutOut = clip;
     }
     xmin = limits[0];

@@ -26,6 +26,7 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/grid/planextent.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/plotexport/isoplan.h"
 #include "toolbox/tools/contour/isomax.h"
 #include "toolbox/tools/contour/isoname.h"
@@ -445,7 +446,7 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
 
     // The cut-out.
     std::string clip;
-    if (!GRID::cutOutPath(clip, status)) return fail();
+    if (!PLOTEXPORT::cutOutPath(clip, status)) return fail();
     std::array<double, 4> limits = {xmin, xmax, ymin, ymax};
     if (const int32_t index = MEMNR(ARR::limits); index != 0) {
         std::vector<double> v(4);
@@ -455,7 +456,7 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     } else {
         bool there = false;
         if (!exists(clip, there, status)) return fail();
-        if (there && !GRID::readCutOut(clip, limits, status)) return fail();
+        if (there && !PLOTEXPORT::readCutOut(clip, limits, status)) return fail();
     }
     if (gLastCutOut != clip) {
         // The whole model in the dialog's header, the kept cut-out (the
@@ -464,7 +465,7 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         PLOTEXPORT::ISOPLAN(xmin, xmax, ymin, ymax, a, b, c, d, status);
         if (status > 0) return fail();
         limits = {a, b, c, d};
-        if (!GRID::writeCutOut(clip, limits, status)) return fail();
+        if (!PLOTEXPORT::writeCutOut(clip, limits, status)) return fail();
         gLastCutOut = clip;
     }
     int32_t index = MEMNR(ARR::limits);

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "toolbox/plotexport/cutout.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/grid/planextent.h"
 #include "toolbox/tools/contour/isogrid.h"
 #include "toolbox/tools/contour/isomax.h"
 #include "foundation/store/memory.h"
@@ -137,7 +140,9 @@ TEST_F(ContourExtent, ASmallModelIsShownInCentimetresOnRequest) {
     EXPECT_EQ(extent_, (std::array<double, 4>{0.0, 10000.0, 0.0, 10000.0}));
     EXPECT_EQ(EXTENT.cmOutput, 2);
     EXPECT_EQ(limits(), extent_);
-    EXPECT_EQ(read(cutout_), "*   xmin    xmax\n       0   10000\n*   ymin    ymax\n       0   10000\n");
+    // The cut-out file in metres (0 to 100 m), the map's window in
+    // centimetres.
+    EXPECT_EQ(read(cutout_), "*   xmin    xmax\n0.000 100.000\n*   ymin    ymax\n0.000 100.000\n");
     // Again: no question, the same extent.
     window().shownDialogs.clear();
     ok();
@@ -202,6 +207,110 @@ TEST_F(ContourExtent, TheCutOutFilePresetsTheLimits) {
             EXPECT_EQ(d.text(ids[k]), std::to_string(static_cast<int>(c.preset[k]))) << ids[k];
         EXPECT_EQ(limits(), c.preset);
     }
+}
+
+// The cut-out file holds metres whichever unit the contour map is drawn
+// in, as the parameter and saved-result maps read it. A model of 4 x 1
+// cells of 10 m at x 20000 m, y 0 (its lines in centimetres fit): by hand
+// the cut-out typed in centimetres as x 2000500 to 2003500, y 200 to 800
+// is x 20005 to 20035 m, y 2 to 8 m; a new program run in metres proposes
+// those metres, one in centimetres them times 100; a file of whole numbers
+// in fields of eight (as older versions wrote) reads the same way.
+TEST_F(ContourExtent, TheCutOutFileHoldsMetresWhateverTheMapsUnit) {
+    const std::string kept = "*   xmin    xmax\n20005.000 20035.000\n*   ymin    ymax\n2.000 8.000\n";
+    yes();  // in centimetres
+    type(1108, "2000500");
+    type(1109, "2003500");
+    type(1111, "200");
+    type(1112, "800");
+    ok();
+    run(mainGrid(4, 1, 10.0f, 20000.0f, 0.0f));
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(extent_, (std::array<double, 4>{2000000.0, 2004000.0, 0.0, 1000.0}));
+    EXPECT_EQ(limits(), (std::array<double, 4>{2000500.0, 2003500.0, 200.0, 800.0}));
+    EXPECT_EQ(read(cutout_), kept);
+    // The one reader, as the parameter maps read the file: metres.
+    std::array<double, 4> metres{};
+    int32_t status = 0;
+    ASSERT_TRUE(PLOTEXPORT::readCutOut(cutout_.string(), metres, status));
+    EXPECT_EQ(metres, (std::array<double, 4>{20005.0, 20035.0, 2.0, 8.0}));
+    struct Case {
+        const char* name;
+        const char* file;
+        bool centimetres;
+        std::array<const char*, 4> proposed;
+        std::array<double, 4> limits;
+    };
+    const Case cases[] = {
+        {"in metres", kept.c_str(), false, {"20005", "20035", "2", "8"}, {20005.0, 20035.0, 2.0, 8.0}},
+        {"in centimetres", kept.c_str(), true, {"2000500", "2003500", "200", "800"}, {2000500.0, 2003500.0, 200.0, 800.0}},
+        {"an older file in metres, drawn in centimetres",
+         "*   xmin    xmax\n   20005   20035\n*   ymin    ymax\n       2       8\n",
+         true,
+         {"2000500", "2003500", "200", "800"},
+         {2000500.0, 2003500.0, 200.0, 800.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLV::resetModelStructure();
+        resetExtentState();
+        dropLimits();
+        std::ofstream(cutout_, std::ios::binary | std::ios::trunc) << c.file;
+        window().shownDialogs.clear();
+        if (c.centimetres) yes(); else no();
+        ok();
+        run(mainGrid(4, 1, 10.0f, 20000.0f, 0.0f));
+        ASSERT_EQ(status_, 0);
+        const auto& d = window().shownDialogs.back();
+        ASSERT_EQ(d.templateId, 220);
+        const int32_t ids[] = {1108, 1109, 1111, 1112};
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(d.text(ids[k]), c.proposed[k]) << ids[k];
+        EXPECT_EQ(limits(), c.limits);
+        EXPECT_EQ(read(cutout_), kept) << "written back in metres";
+    }
+}
+
+// The contour map tool and Geopara share the cut-out file in metres: the
+// contour map in centimetres of the model above keeps the cut-out typed as
+// x 2000500 to 2003500 cm, y 200 to 800 cm; Geopara (its extent step) in
+// metres on the same grid proposes and draws by hand x 20005 to 20035 m,
+// y 2 to 8 m.
+TEST_F(ContourExtent, ACutOutOfAMapInCentimetresIsTheSamePlaceForGeoparaInMetres) {
+    yes();  // the contour map in centimetres
+    type(1108, "2000500");
+    type(1109, "2003500");
+    type(1111, "200");
+    type(1112, "800");
+    ok();
+    run(mainGrid(4, 1, 10.0f, 20000.0f, 0.0f));
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(read(cutout_), "*   xmin    xmax\n20005.000 20035.000\n*   ymin    ymax\n2.000 8.000\n");
+    // Geopara in a new program run, in metres, on the grid of 4 x 1 cells.
+    dropLimits();
+    GRID::resetPlanExtent();
+    GRID::GridDescription& g = GRID::gridDescription();
+    g.m = 4;
+    g.n = 1;
+    g.l = 1;
+    g.mx = 5;
+    g.ny = 2;
+    g.nz = 1;
+    g.linesInCentimetres = false;
+    for (int32_t i = 1; i <= 5; ++i) g.gx[static_cast<size_t>(i)] = (20000 + 10 * (i - 1)) * 100;
+    for (int32_t j = 1; j <= 2; ++j) g.gy[static_cast<size_t>(j)] = 10 * (j - 1) * 100;
+    window().shownDialogs.clear();
+    no();  // parameter maps in metres
+    ok();
+    int32_t count = 0, columns = 0, rows = 0, layers = 0, status = -1;
+    std::array<double, 4> drawn{};
+    GRID::GEOPMAX(count, columns, rows, layers, drawn[0], drawn[1], drawn[2], drawn[3], status);
+    ASSERT_EQ(status, 0);
+    const auto& d = window().shownDialogs.back();
+    EXPECT_EQ(d.text(1108), "20005");
+    EXPECT_EQ(d.text(1109), "20035");
+    EXPECT_EQ(d.text(1111), "2");
+    EXPECT_EQ(d.text(1112), "8");
+    EXPECT_EQ(drawn, (std::array<double, 4>{20005.0, 20035.0, 2.0, 8.0}));
 }
 
 TEST_F(ContourExtent, ABrokenCutOutFileOrAnEmptyChoiceEndsTheCall) {

@@ -708,9 +708,9 @@ TEST_F(ExampleSeries, AMapNameWithAPathIsRefused) {
 
 // A map list of a project counted in time units: a reference time
 // (refzeit) above 0 makes a difference map against the result of that
-// time (h_3600 for 3600); a refzeit of 0 (as a blank one) or below 0 names
-// no reference: the row draws the plain map of its time, no row is
-// reported.
+// time rounded to a whole number (h_3600 for 3600; h_0, the initial
+// heads, for 0.4); a refzeit of 0 (as a blank one) or below 0 names no
+// reference: the row draws the plain map of its time, no row is reported.
 TEST_F(ExampleSeries, ARefzeitOfZeroOrBelowDrawsThePlainMap) {
     const fs::path list = project_ / "times.dbf";
     DBFHandle h = DBFCreate(list.c_str());
@@ -728,8 +728,12 @@ TEST_F(ExampleSeries, ARefzeitOfZeroOrBelowDrawsThePlainMap) {
         const char* referenceName;  // blank: a plain map
         float referenceTime;
     };
-    const Case cases[] = {{0.0, "zero", "", -1.0e38f}, {-5.0, "below", "", -1.0e38f}, {3600.0, "diff", "h_3600", 3600.0f}};
-    for (int r = 0; r < 3; ++r) {
+    const Case cases[] = {{0.0, "zero", "", -1.0e38f},
+                          {-5.0, "below", "", -1.0e38f},
+                          {3600.0, "diff", "h_3600", 3600.0f},
+                          {0.4, "initial", "h_0", 0.4f}};
+    const int rows = static_cast<int>(std::size(cases));
+    for (int r = 0; r < rows; ++r) {
         DBFWriteDoubleAttribute(h, r, 0, 86400.0);
         DBFWriteIntegerAttribute(h, r, 1, 1);
         DBFWriteIntegerAttribute(h, r, 2, 0);
@@ -742,9 +746,9 @@ TEST_F(ExampleSeries, ARefzeitOfZeroOrBelowDrawsThePlainMap) {
     int32_t status = -1;
     GEOISOL::readMapList(list.string(), false, status);
     ASSERT_EQ(status, 0) << shown();
-    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 3u);
+    ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), std::size(cases));
     EXPECT_TRUE(GEOISOL::TLVISOLDATA.skipped.empty());
-    for (size_t k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < std::size(cases); ++k) {
         const auto& e = GEOISOL::TLVISOLDATA.entries[k];
         SCOPED_TRACE(cases[k].map);
         EXPECT_EQ(FIXEDTEXT::trimRight(e.mapName), cases[k].map);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "foundation/register/arrays.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/store/memory.h"
 #include "toolbox/tools/grid/planextent.h"
@@ -32,6 +33,7 @@ class PlanExtent : public GridToolFixture {
         g.mx = m + 1;
         g.ny = n + 1;
         g.nz = 2;
+        g.linesInCentimetres = false;  // lines loaded anew, as the grid description loads them
         for (int32_t i = 1; i <= g.mx; ++i) g.gx[static_cast<size_t>(i)] = static_cast<int32_t>((x0 + width * (i - 1)) * 100);
         for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = static_cast<int32_t>((y0 + width * (j - 1)) * 100);
     }
@@ -43,7 +45,7 @@ class PlanExtent : public GridToolFixture {
     fs::path clip() const {
         std::string p;
         int32_t status = 0;
-        GRID::cutOutPath(p, status);
+        PLOTEXPORT::cutOutPath(p, status);
         return p;
     }
 };
@@ -103,6 +105,89 @@ TEST_F(PlanExtent, CentimetresAtRealCoordinates) {
     }
 }
 
+// The cut-out is kept in metres whatever unit the map that chose it was
+// drawn in: a model of 40 m x 10 m at x 4600000 m, y 5700000 m, a cut-out
+// typed in one unit, the file read by a new program run answering the
+// centimetre question the other way. By hand: x 4600005 to 4600035 m are
+// 460000500 to 460003500 cm, y 5700002 to 5700008 m are 570000200 to
+// 570000800 cm.
+TEST_F(PlanExtent, TheCutOutIsKeptInMetresAndProposedInThePlanUnit) {
+    struct Case {
+        const char* name;
+        bool centimetresFirst;  // the first run answers the centimetre question yes
+        std::array<const char*, 4> typed;
+        std::array<double, 4> proposedNext;  // in the other unit
+    };
+    const std::array<double, 4> metres = {4600005.0, 4600035.0, 5700002.0, 5700008.0};
+    const std::array<double, 4> centimetres = {460000500.0, 460003500.0, 570000200.0, 570000800.0};
+    const Case cases[] = {
+        {"chosen in centimetres", true, {"460000500", "460003500", "570000200", "570000800"}, metres},
+        {"chosen in metres", false, {"4600005", "4600035", "5700002", "5700008"}, centimetres},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GRID::resetPlanExtent();
+        int32_t index = MEMNR(ARR::limits), status = 0;
+        if (index != 0) MEMDEL(index, status);
+        fs::remove(clip());
+        grid(4, 1, 10.0, 4600000.0, 5700000.0);
+        pressLabelled(c.centimetresFirst ? "Yes" : "No");
+        type(1108, c.typed[0]);
+        type(1109, c.typed[1]);
+        type(1111, c.typed[2]);
+        type(1112, c.typed[3]);
+        ok();
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        ASSERT_EQ(run(x0, x1, y0, y1), 0);
+        const std::array<double, 4> chosen = c.centimetresFirst ? centimetres : metres;
+        EXPECT_EQ((std::array<double, 4>{x0, x1, y0, y1}), chosen);
+        // The file in metres; "limits", the map's window, in its unit.
+        EXPECT_EQ(fileContent(clip()), "*   xmin    xmax\n4600005.000 4600035.000\n*   ymin    ymax\n5700002.000 5700008.000\n");
+        std::vector<double> mapWindow(4);
+        MEMRDD(MEMNR(ARR::limits), mapWindow, status);
+        EXPECT_EQ(mapWindow, std::vector<double>(chosen.begin(), chosen.end()));
+        // A new program run reads the file and draws in the other unit.
+        GRID::resetPlanExtent();
+        MEMDEL(MEMNR(ARR::limits), status);
+        grid(4, 1, 10.0, 4600000.0, 5700000.0);
+        pressLabelled(c.centimetresFirst ? "No" : "Yes");
+        ok();
+        ASSERT_EQ(run(x0, x1, y0, y1), 0);
+        EXPECT_EQ((std::array<double, 4>{x0, x1, y0, y1}), c.proposedNext);
+        EXPECT_EQ(window().shownDialogs.back().text(1108), c.centimetresFirst ? "4600005" : "460000500");
+        EXPECT_EQ(fileContent(clip()), "*   xmin    xmax\n4600005.000 4600035.000\n*   ymin    ymax\n5700002.000 5700008.000\n");
+    }
+}
+
+// A second extent on the same grid lines (no new loading between) finds
+// them in centimetres already: the same extent, x 460000000 to 460004000
+// cm for the model of 40 m at x 4600000 m, its first line 4600000 m times
+// 10000 (hundredths of centimetres), not times 1000000.
+TEST_F(PlanExtent, ASecondExtentOnTheSameLinesScalesThemNoMore) {
+    grid(4, 1, 10.0, 4600000.0, 5700000.0);
+    pressLabelled("Yes");  // in centimetres
+    ok();
+    std::array<double, 4> first{}, second{};
+    ASSERT_EQ(run(first[0], first[1], first[2], first[3]), 0);
+    ASSERT_EQ(run(second[0], second[1], second[2], second[3]), 0);
+    EXPECT_EQ(first, (std::array<double, 4>{460000000.0, 460004000.0, 570000000.0, 570001000.0}));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(GRID::gridDescription().gx[1], int64_t{4600000} * 10000);
+    EXPECT_EQ(GRID::gridDescription().gy[2], int64_t{5700010} * 10000);
+    // The lines loaded anew in metres and a map in metres after a new
+    // start (the question answered no): the lines stay as loaded.
+    GRID::resetPlanExtent();
+    int32_t status = 0;
+    MEMDEL(MEMNR(ARR::limits), status);
+    grid(4, 1, 10.0, 4600000.0, 5700000.0);
+    pressLabelled("No");
+    ok();
+    ASSERT_EQ(run(first[0], first[1], first[2], first[3]), 0);
+    EXPECT_EQ(first, (std::array<double, 4>{4600000.0, 4600040.0, 5700000.0, 5700010.0}));
+    EXPECT_EQ(fileContent(clip()), "*   xmin    xmax\n4600000.000 4600040.000\n*   ymin    ymax\n5700000.000 5700010.000\n");
+    EXPECT_EQ(GRID::gridDescription().gx[5], int64_t{4600040} * 100);
+}
+
 // Coordinates of eight digits: the old fields of eight columns ran the two
 // numbers of a line together; free-format they stay apart and read back
 // whole, decimals (and a decimal comma) included.
@@ -110,21 +195,21 @@ TEST_F(PlanExtent, TheCutOutKeepsEightDigitCoordinates) {
     fs::create_directories(clip().parent_path());
     std::array<double, 4> limits = {45925000.25, 45926000.75, 5713000.5, 5714000.0};
     int32_t status = 0;
-    ASSERT_TRUE(GRID::writeCutOut(clip(), limits, status));
+    ASSERT_TRUE(PLOTEXPORT::writeCutOut(clip(), limits, status));
     EXPECT_EQ(fileContent(clip()), "*   xmin    xmax\n45925000.250 45926000.750\n*   ymin    ymax\n5713000.500 5714000.000\n");
     std::array<double, 4> back{};
-    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    ASSERT_TRUE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_EQ(back, limits);
     writeContent(clip(), "*   xmin    xmax\n  450   510\n*   ymin    ymax\n5713000,5 5714000\n");
-    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    ASSERT_TRUE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_EQ(back, (std::array<double, 4>{450.0, 510.0, 5713000.5, 5714000.0}));
     // A line that does not read leaves the limits as they were.
     writeContent(clip(), "*\nleft right\n*\n1 2\n");
-    ASSERT_TRUE(GRID::readCutOut(clip(), back, status));
+    ASSERT_TRUE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_EQ(back[0], 450.0);
     // Fewer than four lines: TALVERON 20.
     writeContent(clip(), "*\n1 2\n");
-    EXPECT_FALSE(GRID::readCutOut(clip(), back, status));
+    EXPECT_FALSE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
 }
 

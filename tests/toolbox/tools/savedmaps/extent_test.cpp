@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/register/arrays.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/tools/savedmaps/geosaver.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/store/memory.h"
@@ -58,7 +59,7 @@ TEST_F(Extent, OneColumnOrOneRowTakesItsExtentFromTheCells) {
         if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
         // No cut-out kept by the model before: the dialog proposes this one.
         std::string kept;
-        ASSERT_TRUE(GRID::cutOutPath(kept, status));
+        ASSERT_TRUE(PLOTEXPORT::cutOutPath(kept, status));
         std::filesystem::remove(kept);
         topology(c.columns, c.rows, 50.0f, 1000.0f, 2000.0f);
         ok();  // the cut-out: the whole model
@@ -92,7 +93,7 @@ TEST_F(Extent, TheCutOutIsAskedOncePerFile) {
     ASSERT_EQ(status, 0);
     EXPECT_DOUBLE_EQ(x1, 200.0);
     std::string clip;
-    GRID::cutOutPath(clip, status);
+    PLOTEXPORT::cutOutPath(clip, status);
     EXPECT_EQ(fileContent(clip), "*   xmin    xmax\n0.000 200.000\n*   ymin    ymax\n0.000 200.000\n");
     // A second extent of the same pass: no dialog, the cut-out again.
     const size_t shown = window().shownDialogs.size();

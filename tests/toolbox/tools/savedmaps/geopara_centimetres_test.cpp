@@ -1,0 +1,170 @@
+// Tool Geopara on a small model at real coordinates, drawn in centimetres:
+// 4 x 1 cells of 10 m and two layers, x 4600000 to 4600040 m, y 5700000 to
+// 5700010 m, written by the initial-table writer. The cut-out typed in
+// centimetres is kept in metres in save/clipsave.dat; both maps of the run
+// (one per layer) have the same frame and grid lines; a new program run
+// drawing in metres proposes and draws the same cut-out in metres.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/base/fixedtext.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
+#include "tests/support/block_walk.h"
+#include "tests/support/grid_tool_fixture.h"
+#include "tests/support/traceback_names.h"
+#include "toolbox/plotexport/cutout.h"
+#include "toolbox/compose/compose_install.h"
+#include "toolbox/display/display_install.h"
+#include "toolbox/display/isopshow.h"
+#include "toolbox/graphics/isoblk.h"
+#include "toolbox/launcher/talveron.h"
+#include "toolbox/tools/grid/geoinit.h"
+#include "toolbox/tools/grid/griddesc.h"
+#include "toolbox/tools/grid/planextent.h"
+#include "toolbox/tools/parameters/parameters_install.h"
+#include "toolbox/tools/savedmaps/geopara.h"
+#include "toolbox/tools/savedmaps/geosaver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a map shows of its extent: the frame (the map window) and the x of
+// the vertical lines of the grid.
+struct MapExtent {
+    std::array<double, 4> frame{};
+    std::vector<double> columnLines;
+};
+
+class GeoparaCentimetres : public GridToolFixture {
+  protected:
+    void SetUp() override {
+        GridToolFixture::SetUp();
+        openStore(64);
+        COMPOSE::install();
+        DISPLAY::install();
+        SAVEDMAPS::install();
+        PARAMETERS::install();
+        GRID::GridDescription& d = GRID::gridDescription();
+        d.m = 4;
+        d.n = 1;
+        d.l = 2;
+        d.layoutKind = 2;
+        int32_t status = 0;
+        GRID::WRITE_PANEW(4600000.0, 4600040.0, 5700000.0, 5700010.0, 5.0f, 10.0f, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(fs::exists(folder_ / "database" / "projpa00.dbf"));
+        GRID::resetGridDescription();
+    }
+    // The map of a layer (its position in the layer list, after "all"),
+    // labelled with the bottoms, without topography; the extent drawn.
+    void scriptMap(int32_t layer, MapExtent& shown) {
+        select(1169, layer + 1);
+        ok();
+        select(1169, 2);  // zu
+        ok();
+        cancel();  // no topography layer file
+        look([&] { shown = extentDrawn(); });
+    }
+    static MapExtent extentDrawn() {
+        MapExtent out;
+        std::span<double> xs, ys;
+        int32_t size = 0, status = 0;
+        EXPECT_TRUE(DISPLAY::graphicBlock(xs, ys, size, status));
+        bool frameSeen = false;
+        xtest::forEachBlockElement(xs, ys, 5, [&](const TLV::BlockElement& e, std::span<const double> x,
+                                                  std::span<const double> y) {
+            const auto& [np, pen, value, colour, type, kind, text] = e;
+            if (!frameSeen && np == 5) {
+                out.frame = {x[0], x[1], y[0], y[2]};
+                frameSeen = true;
+            }
+            if (FIXEDTEXT::trimRight(TLV::BLOCK.layer) == "grid" && np == 2 && x[0] == x[1])
+                out.columnLines.push_back(x[0]);
+        });
+        return out;
+    }
+    // A new start of the program: no plan unit, no limits, no window kept.
+    static void newProgramRun() {
+        GRID::resetPlanExtent();
+        OPTDLG::resetOptionDialogs();
+        int32_t status = 0;
+        if (const int32_t index = MEMNR(ARR::limits); index != 0) MEMDEL(index, status);
+    }
+    static fs::path cutOut() {
+        std::string path;
+        int32_t status = 0;
+        EXPECT_TRUE(PLOTEXPORT::cutOutPath(path, status));
+        return path;
+    }
+    int32_t run() {
+        int32_t status = -1;
+        SAVEDMAPS::GEOPARA(status);
+        return status;
+    }
+};
+
+// By hand: the cut-out x 4600005 to 4600035 m, y 5700002 to 5700008 m is
+// 460000500 to 460003500 cm and 570000200 to 570000800 cm; inside it lie
+// the column lines at 4600010, 4600020 and 4600030 m (460001000,
+// 460002000 and 460003000 cm); the outer lines lie outside it.
+TEST_F(GeoparaCentimetres, TheCutOutTypedInCentimetresIsKeptInMetres) {
+    const MapExtent inCentimetres = {{460000500.0, 460003500.0, 570000200.0, 570000800.0},
+                                     {460001000.0, 460002000.0, 460003000.0}};
+    const MapExtent inMetres = {{4600005.0, 4600035.0, 5700002.0, 5700008.0}, {4600010.0, 4600020.0, 4600030.0}};
+    const std::string kept = "*   xmin    xmax\n4600005.000 4600035.000\n*   ymin    ymax\n5700002.000 5700008.000\n";
+    // The first run, in centimetres: two maps, one per layer (Save ends
+    // the first one, the save box cancelled; Exit the second).
+    pressLabelled("Yes");  // in centimetres
+    type(1108, "460000500");
+    type(1109, "460003500");
+    type(1111, "570000200");
+    type(1112, "570000800");
+    ok();
+    MapExtent first, second;
+    scriptMap(1, first);
+    window().menu(TLV::kMenuFile, 2);  // Save...
+    cancel();                          // the save box: nothing saved
+    scriptMap(2, second);
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(first.frame, inCentimetres.frame);
+    EXPECT_EQ(first.columnLines, inCentimetres.columnLines);
+    EXPECT_EQ(second.frame, inCentimetres.frame);
+    EXPECT_EQ(second.columnLines, inCentimetres.columnLines);
+    EXPECT_EQ(fileContent(cutOut()), kept);
+    // The map's window, which its export reads, stays in centimetres.
+    std::vector<double> mapWindow(4);
+    int32_t status = 0;
+    MEMRDD(MEMNR(ARR::limits), mapWindow, status);
+    EXPECT_EQ(mapWindow, std::vector<double>(inCentimetres.frame.begin(), inCentimetres.frame.end()));
+
+    // A new program run, in metres: the cut-out proposed and drawn in
+    // metres, the file unchanged.
+    newProgramRun();
+    pressLabelled("No");
+    ok();
+    MapExtent again;
+    scriptMap(1, again);
+    window().menu(TLV::kMenuFile, 4);  // Exit
+    ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts());
+    const auto& limits = window().shownDialogs;
+    bool proposed = false;
+    for (const auto& d : limits)
+        if (d.text(1108) == "4600005" && d.text(1109) == "4600035" && d.text(1111) == "5700002" &&
+            d.text(1112) == "5700008")
+            proposed = true;
+    EXPECT_TRUE(proposed);
+    EXPECT_EQ(again.frame, inMetres.frame);
+    EXPECT_EQ(again.columnLines, inMetres.columnLines);
+    EXPECT_EQ(fileContent(cutOut()), kept);
+}
+
+}  // namespace

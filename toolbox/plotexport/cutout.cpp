@@ -1,0 +1,86 @@
+#include "cutout.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "foundation/base/caterror.h"
+#include "foundation/base/filefailure.h"
+#include "foundation/base/fixedtext.h"
+#include "foundation/base/routine.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/util/tlv_numbers.h"
+
+namespace PLOTEXPORT {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Message 20 of the section with the path (its last 64 characters).
+void readFailure(std::string_view section, const std::string& path, int32_t& status) {
+    CatValues v;
+    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    CATMESS(section, 20, v, status);
+    if (status <= 0) status = 1;
+}
+
+}  // namespace
+
+bool cutOutPath(std::string& path, int32_t& status) {
+    std::string out;
+    if (!TLV::folderOf("geoout", out, status)) return false;
+    out = FIXEDTEXT::trimRight(out);
+    while (!out.empty() && out.back() == INSTALL.pathSeparator) out.pop_back();
+    path = out + INSTALL.pathSeparator + "save" + INSTALL.pathSeparator + "clipsave.dat";
+    return true;
+}
+
+bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status, std::string_view section,
+                bool strict) {
+    std::ifstream in(path, std::ios::binary);
+    std::string lines[4];
+    for (auto& l : lines) {
+        if (!in || !std::getline(in, l)) {
+            readFailure(section, path, status);
+            return false;
+        }
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+    }
+    std::array<double, 4> v{};
+    for (int k = 0; k < 2; ++k) {
+        std::string text = FIXEDTEXT::fit(lines[1 + 2 * k], 72);
+        for (int m = 0; m < 2; ++m) {
+            int32_t flag = 0;
+            double number = 0.0;
+            TLV::GEOREA8(text, number, flag);
+            if (flag != 0) {
+                if (!strict) return true;  // keeps the limits as they were
+                readFailure(section, path, status);
+                return false;
+            }
+            v[static_cast<size_t>(2 * k + m)] = number;
+        }
+    }
+    limits = v;
+    return true;
+}
+
+bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, int32_t& status,
+                 std::string_view section) {
+    char text[256];
+    std::snprintf(text, sizeof text, "*   xmin    xmax\n%.3f %.3f\n*   ymin    ymax\n%.3f %.3f\n", limits[0], limits[1],
+                  limits[2], limits[3]);
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (!SAFEFILE::writeFile(path, text)) {
+        FILEFAILURE::show(section, 30, path, errno, status);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace PLOTEXPORT

@@ -1,0 +1,36 @@
+// The project's cut-out file "clipsave.dat" (folder save of geoout), which
+// the parameter maps, the saved-result maps and the contour maps share.
+//
+// It holds four lines: "*   xmin    xmax", the x minimum and maximum,
+// "*   ymin    ymax", the y minimum and maximum, always in metres, whatever
+// unit a map is drawn in (a map in centimetres converts on reading and
+// writing). The numbers are written free-format with three decimals, so
+// that coordinates of eight and more digits keep their places, and read
+// back as numbers at full precision (any spacing, a decimal comma, a third
+// token ignored, a carriage return at the end of a line); an older file of
+// integers in fields of eight reads the same way.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace PLOTEXPORT {
+
+// The path of the project's cut-out file; false with a positive status
+// after FILENAME's message.
+bool cutOutPath(std::string& path, int32_t& status);
+// Reads lines 2 and 4 into limits; false with message 20 of the section
+// (the file's name its value) when the file cannot be read or has fewer
+// than four lines. A line whose numbers do not read leaves limits as they
+// were (true), or, strict, is a read failure as well.
+bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status,
+                std::string_view section = "TALVERON", bool strict = false);
+// Writes the file complete beside its place and renames it there (its
+// folder made where missing); false with message 30 of the section when
+// it cannot.
+bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, int32_t& status,
+                 std::string_view section = "TALVERON");
+
+}  // namespace PLOTEXPORT
