@@ -169,7 +169,9 @@ TEST_F(TlcomparWindow, TheRealWindowShowsThePagesPicture) {
 // After a map kept its cut-out in save/clipsave.dat, the real window asks
 // the limits of the isolines once for both runs (the map menu follows the
 // one dialog) and draws the map of the cut-out, as the headless window
-// does from the same steps; the cut-out stays kept.
+// does from the same steps; the cut-out stays kept. The file, written in
+// whole numbers as the contour maps once wrote it, is read as metres and
+// kept in the layout the map tools share (three decimals).
 TEST_F(TlcomparWindow, AfterAKeptCutOutTheRealWindowAsksTheLimitsOnce) {
     XServer x((root_.parent_path() / "xvfb.txt").string());
     if (x.display() == nullptr)
@@ -177,17 +179,18 @@ TEST_F(TlcomparWindow, AfterAKeptCutOutTheRealWindowAsksTheLimitsOnce) {
     const fs::path cutout = project_ / "save" / "clipsave.dat";
     const std::string kept = "*   xmin    xmax\n 4591000 4595000\n*   ymin    ymax\n 5711000 5715000\n";
     writeContent(cutout, kept);
+    const std::string same = "*   xmin    xmax\n4591000.000 4595000.000\n*   ymin    ymax\n5711000.000 5715000.000\n";
 
     PLATFORM::Raster expected;
     headlessMap(expected);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(fileContent(cutout), kept);
+    EXPECT_EQ(fileContent(cutout), same);
     const std::string output = programOutput();
     Process program;
     const Window w = mapInTheRealWindow(x, program);
     ASSERT_NE(w, 0u);
     showsAndKeeps(x, w, expected, fs::path(VELDRA_TEST_OUTPUT) / "compare", "tlcompar_difference_cut_out");
-    EXPECT_EQ(fileContent(cutout), kept);
+    EXPECT_EQ(fileContent(cutout), same);
     EXPECT_EQ(exitThroughFileMenu(x, w, program), 0) << "the program wrote: " << fileContent(output);
 }
 
