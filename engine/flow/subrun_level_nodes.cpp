@@ -716,8 +716,13 @@ void LakeCoupling::switchControl(int32_t j) {
                 limit = true;
             }
             if (!limit) break;
+            // A lake takes its limit whether or not it has a level band,
+            // as the node terms hold it there at the start of a sub-step
+            // when they see it needs more: held at no flow of its own it
+            // would take 0 in the sub-steps until they see it, so that its
+            // flow would depend on the length of its steps.
             double held = 0.0;
-            if (hmax >= kLimit) {
+            if (!lake && hmax >= kLimit) {
                 nodeState = 4;
                 held = L0;
             } else {

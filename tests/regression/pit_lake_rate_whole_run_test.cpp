@@ -344,3 +344,88 @@ TEST(PitLakeRateWholeRun, ALakeHeldAtALevelBeyondItsFlowLimitTakesTheLimitAndIts
 }
 
 }  // namespace
+
+namespace {
+
+// A lake held at a level without a level band (no hmin, hmax) whose flow
+// limits (qmin -300, qmax 500 m3/d) lie below what holding it takes takes
+// its limit from the run's first step, whatever the length of its steps:
+// in steps of a day and of six hours the mean Q of every day, the first
+// too, is the limit. Its bed carries C (H - h), 864 m3/d per metre of its
+// level H above its cell's head h (about 99.56 m, 4.5 cells from 100 m to
+// 99 m between the strip's heads), against 200 m3/d net of rain (200),
+// catchment (100) and evaporation (100). Held at 101 m it would need
+// 864 x 1.44 - 200 = 1045 m3/d, above 500; held at 99 m 864 x (-0.56) -
+// 200 = -684 m3/d, below -300. So its level falls from 101 m (rises from
+// 99 m) by its balance, each day by its columns: its volume, 20000 m2 x
+// (H - 80.025 m), changes by Q + OBZUFLUSS + NIEDERSCHL - EVAP + QZUGWL -
+// QABGWL times the day, from its start level on.
+TEST(PitLakeRateWholeRun, ALakeHeldAtALevelWithoutABandTakesItsFlowLimitFromItsFirstStep) {
+    struct LimitCase {
+        const char* what;
+        const char* level;
+        double start, dt, limit;
+    };
+    const LimitCase cases[] = {
+        {"101 m, qmax, steps of a day", "101.000", 101.0, 1.0, 500.0},
+        {"101 m, qmax, steps of six hours", "101.000", 101.0, 0.25, 500.0},
+        {"99 m, qmin, steps of a day", "99.000", 99.0, 1.0, -300.0},
+        {"99 m, qmin, steps of six hours", "99.000", 99.0, 0.25, -300.0},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        wholerun::Model m = rateLake("k", {}, c.dt);
+        for (NamedRow& r : m.tables["rast"].rows)
+            if (r["NAME"] == "lak" && r["IS"] == "0") {
+                r["STEU"] = "h";
+                r["QMIN"] = "-300.000";
+                r["QMINE"] = "0";
+                r["QMAX"] = "500.000";
+                r["QMAXE"] = "0";
+            }
+        for (NamedRow& r : m.tables["rabe"].rows)
+            if (r["NAME"] == "lak") r["RANDWERT"] = c.level;
+        m.tables["rabe"].rows.push_back({{"NAME", "lak"}, {"ZEIT", "0"}, {"HZ", "h"}, {"RANDWERT", c.level}});
+        const ModelRun run = wholerun::runModel(m, "pit_lake_band");
+        ASSERT_EQ(run.status, 0) << run.report();
+        double volume = kArea * (c.start - 80.025);
+        for (int day = 1; day <= 10; ++day) {
+            SCOPED_TRACE(day);
+            const Record r = lakeRow(run, day);
+            // The limit in single precision (3e-5 m3/d of 500); a sub-step
+            // at no flow of its own would lower the day's mean by its share.
+            EXPECT_NEAR(ModelRun::number(r, "Q"), c.limit, 1e-4);
+            for (const Record& e : run.where(std::to_string(day), "rand", "NAME", "lak")) {
+                if (ModelRun::whole(e, "IS") == 0) {
+                    EXPECT_NEAR(ModelRun::number(e, "QR"), c.limit, 1e-4);
+                }
+            }
+            // Holding its level would take more than the limit: what its
+            // bed gives the aquifer less the 200 m3/d of rain, catchment
+            // and evaporation lies beyond it.
+            const double bed = ModelRun::number(r, "QABGWL") - ModelRun::number(r, "QZUGWL");
+            if (c.limit > 0.0) {
+                EXPECT_GT(bed - 200.0, c.limit);
+            } else {
+                EXPECT_LT(bed - 200.0, c.limit);
+            }
+            const double H = ModelRun::number(r, "H"), V = ModelRun::number(r, "VOLUMEN");
+            EXPECT_NEAR(V, kArea * (H - 80.025), kArea * 0.005);
+            // Its level, of two decimals in the table, moves by some
+            // hundredths a day: its volume shows the direction.
+            if (c.limit > 0.0) {
+                EXPECT_LT(V, volume);
+            } else {
+                EXPECT_GT(V, volume);
+            }
+            const double sum = ModelRun::number(r, "Q") + ModelRun::number(r, "OBZUFLUSS") +
+                               ModelRun::number(r, "NIEDERSCHL") - ModelRun::number(r, "EVAP") +
+                               ModelRun::number(r, "QZUGWL") - ModelRun::number(r, "QABGWL");
+            // The volume of single precision: 0.03 m3 at 4e5 m3.
+            EXPECT_NEAR(V - volume, sum * 1.0, 0.1);
+            volume = V;
+        }
+    }
+}
+
+}  // namespace
