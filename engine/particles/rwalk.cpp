@@ -48,7 +48,13 @@ bool define(std::string_view name, int32_t type, int32_t length, int32_t d1, int
 
 // The arrays of the first interval: the per-volume arrays, the
 // single-precision and double concentrations from the initial
-// concentrations, and the gauge values.
+// concentrations, and the gauge values. A volume dry at the start (its
+// head at or below its bottom) holds no water and so no solute: its
+// concentration is 0, whatever the initial concentration given to it, so
+// that no particle starts in it and the initial mass is that of the wet
+// volumes' water (the transport water of a dry volume is the thin floor
+// that the finite volumes keep; a strip given 1 kg/m3 everywhere placed 5
+// particles on the bottom of its dry cell, which read 1 there for ever).
 bool defineArrays(int32_t n, int32_t& status) {
     const std::string initial = ARR::componentName(ARR::FAMILY::pavrh, 1);
     const std::string copy = ARR::componentName(ARR::FAMILY::trarh, 1);
@@ -63,10 +69,13 @@ bool defineArrays(int32_t n, int32_t& status) {
         auto c0 = bind.view<const float>(initial);
         auto single = bind.view<float>(copy);
         auto c = bind.view<double>(ARR::rwaeig);
-        if (!bind.ok() || !bind.holds(initial, c0, n)) return false;
+        auto h0 = bind.view<const double>(ARR::solha);
+        auto zb = bind.view<const float>(ARR::divz);
+        if (!bind.ok() || !bind.holds(initial, c0, n) || !bind.eachHolds(n, {ARR::solha, ARR::divz})) return false;
         for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-            single[i] = c0[i];
-            c[i] = c0[i];
+            const float start = holdsWater(h0[i], zb[i]) ? c0[i] : 0.0f;
+            single[i] = start;
+            c[i] = start;
         }
         auto ret = bind.view<float>(ARR::rwaret);
         if (!bind.ok()) return false;

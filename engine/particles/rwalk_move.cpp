@@ -829,7 +829,7 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
 }
 
 // Whether volume k holds water (its head above its bottom).
-bool holdsWater(const Walk& walk, size_t k) { return walk.in.head[k] > walk.grid.zb[k]; }
+bool holdsWater(const Walk& walk, size_t k) { return PARTICLES::holdsWater(walk.in.head[k], walk.grid.zb[k]); }
 
 size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, double y, double z);
 

@@ -43,20 +43,28 @@ using projecttest::NamedRow;
 constexpr int kColumns = 20, kRows = 3, kDryColumn = 10, kDryRow = 2;
 constexpr double kWidth = 10.0, kNe = 0.20, kNs = 0.05, kBottom = 100.0, kDays = 15.0, kParticleMass = 0.1;
 
+// How the strip starts: the initial concentration given by the wet cells'
+// records of the initial state, or by the row "#rh1" to every cell, the dry
+// one too; and the dry cell's start head (at or below its bottom of 109 m).
+struct DryStart {
+    bool everywhere = false;
+    double dryHead = 106.0;
+};
+
 // The strip of kColumns x rows cells of 10 m between the given heads 108
 // and 104 m, the cell (kDryColumn, dryRow) dry (its bottom at 109 m), every
 // wet cell and both ends' water at 1 kg/m3, walked by particles of the
 // mass (in the count a cell), run for days.
 Model dryStrip(const char* name, int rows, int dryRow, double days, double dispersivity, const char* particles,
-               double mass) {
+               double mass, DryStart start = {}) {
     Model m;
     m.name = name;
     m.columns = kColumns;
     m.rows = rows;
     m.width = kWidth;
-    m.cell = [dryRow](int is, int jz, int) {
+    m.cell = [dryRow, start](int is, int jz, int) {
         const bool dry = is == kDryColumn && jz == dryRow;
-        NamedRow r = dry ? wholerun::aquifer(109.0, 1.0, "1.00", -4, 106.0)
+        NamedRow r = dry ? wholerun::aquifer(109.0, 1.0, "1.00", -4, start.dryHead)
                          : wholerun::aquifer(kBottom, 10.0, "1.00", -4, 106.0);
         r["NE"] = fixed(kNe, 2);
         r["NS"] = fixed(kNs, 2);
@@ -68,13 +76,18 @@ Model dryStrip(const char* name, int rows, int dryRow, double days, double dispe
     m.control.push_back({"#tracer"});
     m.control.push_back({"#disper", "", "", "", "", fixed(dispersivity, 2)});
     m.control.push_back({"#random", "", "", "", particles, fixed(mass, 6)});
-    wholerun::Table& a = m.tables["anfa"];
-    a.fields = transportrun::initialState(1);
-    for (int jz = 1; jz <= rows; ++jz)
-        for (int is = 1; is <= kColumns; ++is)
-            if (!(is == kDryColumn && jz == dryRow))
-                a.rows.push_back({{"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"MIG1", "1.0000"}});
-    m.control.push_back({"#anfang", "r"});
+    if (start.everywhere) {
+        m.control.push_back({"#rh1", "", "", "", "", "1"});
+    } else {
+        wholerun::Table& a = m.tables["anfa"];
+        a.fields = transportrun::initialState(1);
+        for (int jz = 1; jz <= rows; ++jz)
+            for (int is = 1; is <= kColumns; ++is)
+                if (!(is == kDryColumn && jz == dryRow))
+                    a.rows.push_back(
+                        {{"IS", std::to_string(is)}, {"JZ", std::to_string(jz)}, {"MG", "1"}, {"MIG1", "1.0000"}});
+        m.control.push_back({"#anfang", "r"});
+    }
     for (int jz = 1; jz <= rows; ++jz) {
         node(m, "w" + std::to_string(jz), 1, jz, 1, "1", {{0.0, 108.0}}, {1.0});
         node(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", {{0.0, 104.0}}, {1.0});
@@ -196,6 +209,66 @@ TEST_P(DryCellCases, EveryWetCellHoldsTheWatersConcentration) {
     const transportrun::MassBalance b = transportrun::lastBalance(run.console);
     EXPECT_NEAR(b.mass, water, 0.01 * water) << run.report();
 }
+
+// The same strip given 1 kg/m3 in every cell by "#rh1", the dry cell too,
+// its start head at its bottom (109 m) or 3 m below it: the dry cell holds
+// no water (its transport water is only the floor of 0.1 m that the finite
+// volumes keep, 0.1 x 0.05 x 100 m2 = 0.5 m3) and so no solute, and no
+// particle is placed in it: it reads 0 in every result table (a single
+// particle of 0.1 kg would read 0.2 kg/m3; 5 were placed and read 1.0000
+// while the table's water, VORRAT, was 0), and the aquifer holds its wet
+// cells' water, the sum of (ne + ns) dx dy (h - 100 m) by hand from the
+// run's heads, times 1 kg/m3, within 1 % as above.
+struct DryStartCase {
+    const char* name;
+    double dryHead;  // m, the dry cell's start head
+};
+
+class DryStartCases : public RandomWalkBesideADryCell, public ::testing::WithParamInterface<DryStartCase> {};
+
+TEST_P(DryStartCases, NoParticleStartsInTheDryCell) {
+    const DryStartCase k = GetParam();
+    const std::vector<double> times = {1.0, 5.0, 10.0, kDays};
+    Model m = dryStrip("drys", kRows, kDryRow, kDays, 1.0, "150", kParticleMass, DryStart{true, k.dryHead});
+    outputTimes(m, times);
+    transportrun::resultTimes(m, times);
+    const ModelRun run = wholerun::runModel(m, std::string("dry_start_") + k.name);
+    ASSERT_EQ(run.status, 0) << run.report();
+
+    double water = 0.0;
+    for (double t : times) {
+        const std::vector<wholerun::Record> cells = run.results(fixed(t, 0));
+        ASSERT_GE(cells.size(), static_cast<size_t>(kColumns * kRows)) << run.report();
+        for (const auto& r : cells) {
+            const int is = ModelRun::whole(r, "IS"), jz = ModelRun::whole(r, "JZ");
+            const double h = ModelRun::number(r, "H"), c = ModelRun::number(r, "RH1");
+            if (is == kDryColumn && jz == kDryRow) {
+                EXPECT_LE(h, 109.0 + 1e-3) << "the cell is dry at " << t << " d";
+                EXPECT_EQ(c, 0.0) << "solute in the dry cell at " << t << " d";
+                continue;
+            }
+            if (t != kDays) continue;
+            const double W = (kNe + kNs) * kWidth * kWidth * (h - kBottom);
+            ASSERT_GT(W, 10.0) << "cell (" << is << ", " << jz << ")";
+            water += W;
+            EXPECT_NEAR(c, 1.0, 4.0 * std::sqrt(kParticleMass / W) + 0.01) << "cell (" << is << ", " << jz << ")";
+        }
+    }
+    // The particles that left with the outflow, |sinks| / m of them, scatter
+    // the mass by sqrt(m |sinks|); the heads of the table (three decimals)
+    // round the hand water by up to 0.0005 m x 25 m2 a cell.
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    ASSERT_TRUE(std::isfinite(b.sinks)) << run.report();
+    const double scatter = std::sqrt(kParticleMass * std::fabs(b.sinks));
+    const double rounding = 0.0005 * (kNe + kNs) * kWidth * kWidth * (kColumns * kRows - 1);
+    std::printf("the wet cells' water %.1f m3; the aquifer's mass %.1f kg, sinks %.1f kg (scatter %.1f kg)\n", water,
+                b.mass, b.sinks, scatter);
+    EXPECT_NEAR(b.mass, water, 4.0 * scatter + rounding) << run.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomWalk, DryStartCases,
+                         ::testing::Values(DryStartCase{"head_at_bottom", 109.0}, DryStartCase{"head_below", 106.0}),
+                         [](const ::testing::TestParamInfo<DryStartCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(RandomWalk, DryCellCases,
                          ::testing::Values(DryCase{"advection", 0.0, 3, 2, 0}, DryCase{"edge_row", 0.0, 3, 1, 0},
