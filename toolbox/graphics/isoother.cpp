@@ -26,6 +26,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 #include "toolbox/util/file_type.h"
 #include "toolbox/util/tlv_timelabels.h"
 
@@ -188,8 +189,13 @@ bool folderTakesFile(const std::string& file, const std::string& proposed) {
     } else if (S_ISDIR(info.st_mode)) {
         return true;
     }
+    // Said in a box as the box's other refusals are, also after a shown
+    // graph has handed its messages back to the console.
+    const bool windowMode = TLVDATA.windowMode;
+    TLVDATA.windowMode = true;
     int32_t shown = 0;
     FILEFAILURE::show("TALVERON", 216, folder, error, shown);
+    TLVDATA.windowMode = windowMode;
     CATCLR();
     return false;
 }
