@@ -509,6 +509,10 @@ TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
         ASSERT_FALSE(window().shownDialogs.empty());
         EXPECT_EQ(FIXEDTEXT::trimRight(window().shownDialogs[0].text(1052)), c.nameField);
         EXPECT_EQ(window().shownDialogs[0].text(1051), "File save as:");
+        // The box again after the save offers the saved name with one
+        // point before its type (over_all.tlv, not over_all..tlv).
+        ASSERT_EQ(window().shownDialogs.size(), 2u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(window().shownDialogs[1].text(1052)), "over_all.tlv");
         EXPECT_TRUE(fs::is_regular_file(c.proposal));
         EXPECT_GT(fs::file_size(c.proposal), 0u);
     }
