@@ -26,6 +26,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_screen.h"
+#include "toolbox/base/tlv_settings.h"
 #include "toolbox/util/file_type.h"
 #include "toolbox/util/tlv_timelabels.h"
 
@@ -53,20 +54,24 @@ std::string folderOf(const std::string& name) {
     return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
 }
 
-// The name without its extension (with the dot when withDot): the part
-// after the last "." when it is a file type, letters and digits beginning
-// with a letter (plan.tlv). A dot within the name, as that of a result's
-// date (h_202007.11_row31_mg1), stays with the rest of the name.
-std::string offered(const std::string& name, bool withDot) {
+// The name without its extension, the box adding the type chosen: the
+// part after the last "." when it is a file type, letters and digits
+// beginning with a letter (plan.tlv), goes with its point, so that a
+// graphic saved as tin.tlv is offered as tin, not tin. (which the box made
+// tin..tlv). A dot within the name, as that of a result's date
+// (h_202007.11_row31_mg1), stays with the rest of the name.
+std::string offered(const std::string& name) {
     const std::string t = FIXEDTEXT::trimRight(name);
     const size_t dot = t.find_last_of('.');
     const size_t cut = t.find_last_of(INSTALL.pathSeparator);
     if (dot == std::string::npos || (cut != std::string::npos && dot < cut)) return t;
     const std::string type = t.substr(dot + 1);
-    const bool extension = !type.empty() && type.size() <= 4 && std::isalpha(static_cast<unsigned char>(type[0])) &&
-                           std::all_of(type.begin(), type.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    const bool extension = !type.empty() && type.size() <= 4 &&
+                           std::isalpha(static_cast<unsigned char>(type[0])) &&
+                           std::all_of(type.begin(), type.end(),
+                                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
     if (!extension) return t;
-    return t.substr(0, withDot ? dot + 1 : dot);
+    return t.substr(0, dot);
 }
 
 // The name of a set of line files: the files are named by their kinds in
@@ -188,8 +193,13 @@ bool folderTakesFile(const std::string& file, const std::string& proposed) {
     } else if (S_ISDIR(info.st_mode)) {
         return true;
     }
+    // Said in a box as the box's other refusals are, also after a shown
+    // graph has handed its messages back to the console.
+    const bool windowMode = TLVDATA.windowMode;
+    TLVDATA.windowMode = true;
     int32_t shown = 0;
     FILEFAILURE::show("TALVERON", 216, folder, error, shown);
+    TLVDATA.windowMode = windowMode;
     CATCLR();
     return false;
 }
@@ -334,14 +344,14 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
     } kept;
     for (;;) {
         SAVES.keptFile = BLOCK.graphicChanged ? std::string() : FIXEDTEXT::trimRight(source);
-        int32_t box = fileBox(folder, proposed, offered(name, false), list, file, status);
+        int32_t box = fileBox(folder, proposed, offered(name), list, file, status);
         if (box < 0) {
             if (!BLOCK.graphicChanged) return;
             if (!DAFFIRM(INSTALL.language == 1 ? "Do you want to save the changed graphic?"
                                                : "Wollen Sie die redigierte Grafik sichern?",
                          2))
                 return;
-            box = fileBox(folder, proposed, offered(name, true), list, file, status);
+            box = fileBox(folder, proposed, offered(name), list, file, status);
             if (box < 0) return;
         }
         if (box > 0) return fail();
@@ -418,7 +428,7 @@ void ISOOTHEDSAVE(bool time, std::string& graphic, std::string& file, std::span<
     };
     SAVES.confirmedSaves = 0;
     for (;;) {
-        const std::string name = offered(FIXEDTEXT::trimRight(graphic), true);
+        const std::string name = offered(FIXEDTEXT::trimRight(graphic));
         int32_t box = fileBox(folder, proposed, name, list, file, status);
         if (box < 0) {
             if (!BLOCK.graphicChanged) return;

@@ -232,6 +232,31 @@ TEST_F(Frames, AFlowSeriesOfTinyValuesTakesAnAxisOfItsOwn) {
     EXPECT_EQ(find("2.700E-1"), nullptr);
 }
 
+// The axis of a tiny series rounds its range outward to the steps of the
+// values: a flow of 3e-10 m3/s widened by a tenth of itself either side,
+// 2.7e-10 to 3.3e-10, runs from 2.7e-10; the same flow as a model writes
+// it in single precision, 2.9999997e-10, widened to 2.6999997e-10, lies
+// below the step 2.7e-10 and its axis starts a step lower, at 2.6e-10.
+// Step by hand: the range 6e-11 over 10 is 6e-12, of the power 1e-12 times
+// 6, so a step of 1e-11; 7 intervals (2.6 to 3.3), more than 5, keep it.
+TEST_F(Frames, ATinySeriesAxisStartsAtTheStepBelowItsLowerLimit) {
+    struct Case {
+        float lower;     // the series' lowest value less a tenth of its largest
+        float axisFrom;  // the axis' lower limit
+    };
+    const Case cases[] = {{2.7e-10f, 2.7e-10f}, {2.6999997e-10f, 2.6e-10f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lower);
+        COMPOSE::TimeAxes axes{0.0, 0.0f, 10.0f, c.lower, 3.3e-10f, 0.0f, 0.0f, 0.0f, 0.0f, "d ", "Q in m3/s", ""};
+        int32_t status = -1;
+        COMPOSE::GRAFRAMG(0, kXmax, 0, kYmax, axes, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_NEAR(axes.yStep, 1.0e-11f, 1e-16f);
+        EXPECT_NEAR(axes.yFrom, c.axisFrom, 1e-16f);
+        EXPECT_NEAR(axes.yTo, 3.3e-10f, 1e-16f);
+    }
+}
+
 TEST_F(Frames, NumericTimeAxisIsWidenedAndTitled) {
     float first = 0.3f, last = 9.2f, lmin = 0.0f, lmax = 0.0f, lstep = 0.0f;
     float rmin = 2.0f, rmax = 7.0f, rstep = 0.0f;

@@ -509,6 +509,10 @@ TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
         ASSERT_FALSE(window().shownDialogs.empty());
         EXPECT_EQ(FIXEDTEXT::trimRight(window().shownDialogs[0].text(1052)), c.nameField);
         EXPECT_EQ(window().shownDialogs[0].text(1051), "File save as:");
+        // The box again after the save offers the saved name with one
+        // point before its type (over_all.tlv, not over_all..tlv).
+        ASSERT_EQ(window().shownDialogs.size(), 2u);
+        EXPECT_EQ(FIXEDTEXT::trimRight(window().shownDialogs[1].text(1052)), "over_all.tlv");
         EXPECT_TRUE(fs::is_regular_file(c.proposal));
         EXPECT_GT(fs::file_size(c.proposal), 0u);
     }
@@ -535,33 +539,40 @@ TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
         {true, "afile/plan.eps", shown / "afile", "Not a directory"},
         {false, "ganglinb/new/over.tlv", fresh / "ganglinb" / "new", "No such file or directory", fresh},
     };
-    for (const Typed& t : typed) {
-        SCOPED_TRACE(t.typed + (t.map ? " (map)" : ""));
-        screen().boxes.clear();
-        window().shownDialogs.clear();
-        type(1052, t.typed);
-        ok();
-        cancel();  // the box again: chosen anew, here Cancel
-        const fs::path tool = t.project.empty() ? shown : t.project / "ganglinb";
-        EXPECT_EQ(t.map ? saveMap(tool / "plan.tlv") : save(tool / "over_all.tlv"), 0);
-        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
-        ASSERT_EQ(window().shownDialogs.size(), 2u);
-        EXPECT_EQ(window().shownDialogs[1].text(1052), window().shownDialogs[0].text(1052));
-        EXPECT_EQ(window().shownDialogs[1].text(1050), window().shownDialogs[0].text(1050));
-        const std::vector<std::string> said = boxTexts();
-        ASSERT_EQ(said.size(), 1u);
-        EXPECT_NE(said[0].find("Error: The folder is not there; nothing is saved in it:"), std::string::npos)
-            << said[0];
-        const std::string folder = t.folder.lexically_normal().string() + "/";
-        EXPECT_NE(said[0].find(folder.substr(folder.size() - std::min<size_t>(folder.size(), 40))),
-                  std::string::npos)
-            << said[0];
-        EXPECT_NE(said[0].find(t.reason), std::string::npos) << said[0];
-        EXPECT_FALSE(fs::exists(shown / "nodir"));
-        EXPECT_FALSE(fs::exists(shown / "ganglinb"));
-        EXPECT_FALSE(fs::exists(start / "nodir"));
-        EXPECT_FALSE(fs::exists(fresh / "ganglinb"));
-        EXPECT_TRUE(fs::is_regular_file(shown / "afile"));
+    // A box whatever the messages' way: a shown graph hands them back to
+    // the console (window mode off) while its save box is open.
+    for (const bool windowMode : {true, false}) {
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.typed + (t.map ? " (map)" : "") + (windowMode ? "" : ", after a shown graph"));
+            TLVDATA.windowMode = windowMode;
+            screen().boxes.clear();
+            window().shownDialogs.clear();
+            type(1052, t.typed);
+            ok();
+            cancel();  // the box again: chosen anew, here Cancel
+            const fs::path tool = t.project.empty() ? shown : t.project / "ganglinb";
+            EXPECT_EQ(t.map ? saveMap(tool / "plan.tlv") : save(tool / "over_all.tlv"), 0);
+            EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+            ASSERT_EQ(window().shownDialogs.size(), 2u);
+            EXPECT_EQ(window().shownDialogs[1].text(1052), window().shownDialogs[0].text(1052));
+            EXPECT_EQ(window().shownDialogs[1].text(1050), window().shownDialogs[0].text(1050));
+            const std::vector<std::string> said = boxTexts();
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find("Error: The folder is not there; nothing is saved in it:"),
+                      std::string::npos)
+                << said[0];
+            const std::string folder = t.folder.lexically_normal().string() + "/";
+            EXPECT_NE(said[0].find(folder.substr(folder.size() - std::min<size_t>(folder.size(), 40))),
+                      std::string::npos)
+                << said[0];
+            EXPECT_NE(said[0].find(t.reason), std::string::npos) << said[0];
+            EXPECT_EQ(TLVDATA.windowMode, windowMode);
+            EXPECT_FALSE(fs::exists(shown / "nodir"));
+            EXPECT_FALSE(fs::exists(shown / "ganglinb"));
+            EXPECT_FALSE(fs::exists(start / "nodir"));
+            EXPECT_FALSE(fs::exists(fresh / "ganglinb"));
+            EXPECT_TRUE(fs::is_regular_file(shown / "afile"));
+        }
     }
 }
 

@@ -33,6 +33,7 @@
 #include "foundation/formats/gangline_layout.h"
 #include "toolbox/tools/hydrograph/inpgang.h"
 #include "toolbox/tools/hydrograph/timegraph.h"
+#include "toolbox/base/tlv_settings.h"
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/hydrograph/hydrograph_data.h"
 #include "toolbox/compose/isograph.h"
@@ -422,6 +423,39 @@ TEST_F(DedadurExample, TheBalanceGraphIsSavedWhereTheProjectHasNoBalanceFolder) 
         if (t == 1 && expected == 0.0) continue;  // a first volume of 0 takes the second's height
         EXPECT_NEAR(volume->y[static_cast<size_t>(t - 1)], expected, 1e-6 * std::max(1.0, expected)) << t;
     }
+}
+
+// A name typed into a folder that is not there (ganglinb/new/over.tlv) is
+// refused in a message box of the window, as the box's other refusals
+// are, although the graph shown has handed the messages back to the
+// console; nothing is made, and the box comes again (here cancelled).
+TEST_F(DedadurExample, AMissingFolderTypedInTheSaveBoxIsSaidInABox) {
+    const std::string header = wholerun::readFile(project_ / "save" / "gangline.inf");
+    ASSERT_EQ(header.size(), 72u);
+    const int32_t areas = wordAt(header, 24);
+    ASSERT_GE(areas, 1);
+    static fs::path typed;
+    static int32_t boxes = 0;
+    typed = project_ / "ganglinb" / "new" / "over.tlv";
+    boxes = 0;
+    TLV::graphicsServices().saveFile = [](std::string&, std::string&, std::span<const std::string>,
+                                          std::string& full, int32_t& result) {
+        result = ++boxes == 1 ? 0 : 1;
+        if (result == 0) full = typed.string();
+    };
+    const bool windowMode = TLVDATA.windowMode;
+    screen().boxes.clear();
+    int32_t status = 0;
+    results(header);
+    balanceOverAllAlone(header, areas);
+    HYDROGRAPH::DEDADUR(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_TRUE(boxShown("Error: The folder is not there; nothing is saved in it:"))
+        << testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxShown("No such file or directory")) << testing::PrintToString(boxTexts());
+    EXPECT_FALSE(fs::exists(typed.parent_path()));
+    EXPECT_EQ(TLVDATA.windowMode, windowMode);
 }
 
 // Cancel in the first question, "Hydrographs from", is no end of the tool:
