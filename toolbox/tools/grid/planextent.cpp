@@ -76,13 +76,7 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
                               : 1;
     // The lines in the plan unit, scaled once: a further call on the same
     // lines (not loaded anew in between) finds them scaled already.
-    if ((gState.planUnit == 2) != g.linesInCentimetres) {
-        const bool up = gState.planUnit == 2;
-        auto rescale = [up](int64_t& line) { line = up ? line * 100 : line / 100; };
-        for (int32_t i = 1; i <= mx; ++i) rescale(g.gx[static_cast<size_t>(i)]);
-        for (int32_t j = 1; j <= ny; ++j) rescale(g.gy[static_cast<size_t>(j)]);
-        g.linesInCentimetres = up;
-    }
+    linesInUnit(g, gState.planUnit == 2);
     // The cut-out file holds metres, as the saved-result maps that share
     // it read it; the limits (the named array, which the map's export reads
     // as its window) and the dialog are in the plan unit.

@@ -443,6 +443,9 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         }
     }
     g.l = std::max(g.l, mainLayers);
+    // Saved-result maps are drawn in metres: lines an earlier parameter
+    // map of this program run left in centimetres are taken back.
+    GRID::linesInUnit(g, false);
 
     // The cut-out.
     std::string clip;
