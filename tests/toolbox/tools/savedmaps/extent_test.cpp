@@ -176,7 +176,8 @@ TEST_F(Extent, TheRunsMagnifierRecordGivesTheGridWithoutATable) {
 // in hundredths of metres (column 3 from 460000800, i.e. 4600008 m), and
 // cells 3 to 6 lie at x 4600008-4600012, ..., 4600020-4600024 m inside
 // that window; the lines in centimetres put cell 3 at 460000800 "m".
-TEST_F(Extent, ASavedMapAfterAParameterMapInCentimetresTakesTheLinesInMetres) {
+// Then Geopara once more, in centimetres again.
+TEST_F(Extent, ASavedMapBetweenParameterMapsInCentimetresKeepsEachMapsUnit) {
     GRID::resetPlanExtent();
     int32_t status = 0;
     if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
@@ -224,4 +225,21 @@ TEST_F(Extent, ASavedMapAfterAParameterMapInCentimetresTakesTheLinesInMetres) {
         EXPECT_DOUBLE_EQ(c, 5700000.0);
         EXPECT_DOUBLE_EQ(d, 5700004.0);
     }
+
+    // Geopara again in the same run, on its lines loaded anew: the
+    // centimetres answered before, no dialog (the same cut-out file), and
+    // the window Geosaver left in metres taken back into centimetres
+    // (by hand 4600008 m = 460000800 cm), not 4600008 "cm".
+    g.linesInCentimetres = false;
+    for (int32_t i = 1; i <= g.mx; ++i) g.gx[static_cast<size_t>(i)] = (4600000 + 4 * (i - 1)) * int64_t{100};
+    for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = (5700000 + 4 * (j - 1)) * int64_t{100};
+    const size_t shown = window().shownDialogs.size();
+    GRID::GEOPMAX(count, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(window().shownDialogs.size(), shown);
+    EXPECT_DOUBLE_EQ(x0, 460000800.0);
+    EXPECT_DOUBLE_EQ(x1, 460002400.0);
+    EXPECT_DOUBLE_EQ(y0, 570000000.0);
+    EXPECT_DOUBLE_EQ(y1, 570000400.0);
+    EXPECT_EQ(g.gx[3], int64_t{46000080000});
 }
