@@ -11,6 +11,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
+#include "foundation/base/subsystem.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
 
@@ -28,7 +29,29 @@ void readFailure(std::string_view section, const std::string& path, int32_t& sta
     if (status <= 0) status = 1;
 }
 
+struct LimitsNote {
+    std::array<double, 4> limits{};
+    bool centimetres = false;
+    bool noted = false;
+};
+LimitsNote gNote;
+
 }  // namespace
+
+void noteLimits(const std::array<double, 4>& limits, bool centimetres) {
+    gNote = {limits, centimetres, true};
+}
+
+std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres) {
+    if (!gNote.noted || gNote.limits != limits || gNote.centimetres == centimetres) return limits;
+    std::array<double, 4> v = limits;
+    for (double& e : v) e = centimetres ? e * 100.0 : e / 100.0;
+    return v;
+}
+
+void resetLimitsNote() {
+    gNote = LimitsNote{};
+}
 
 bool cutOutPath(std::string& path, int32_t& status) {
     std::string out;
@@ -84,3 +107,5 @@ bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, i
 }
 
 }  // namespace PLOTEXPORT
+
+VELDRA_SUBSYSTEM(toolbox_limits_note, PLOTEXPORT::resetLimitsNote)

@@ -33,4 +33,13 @@ bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t&
 bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, int32_t& status,
                  std::string_view section = "TALVERON");
 
+// The named array limits holds the window of the map that wrote it last,
+// in that map's unit. A map that writes it notes the window and its unit
+// here; a map that reads it takes it into its own unit: the values noted
+// in the other unit are converted, any others are taken as they are.
+void noteLimits(const std::array<double, 4>& limits, bool centimetres);
+std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres);
+// Forgets the note (a new program run).
+void resetLimitsNote();
+
 }  // namespace PLOTEXPORT

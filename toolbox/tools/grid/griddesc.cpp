@@ -76,6 +76,15 @@ void resetGridDescription() {
     gGrid = GridDescription{};
 }
 
+void linesInUnit(GridDescription& g, bool centimetres) {
+    if (centimetres == g.linesInCentimetres) return;
+    const int32_t mx = std::clamp(g.mx, 0, kLines), ny = std::clamp(g.ny, 0, kLines);
+    auto rescale = [centimetres](int64_t& line) { line = centimetres ? line * 100 : line / 100; };
+    for (int32_t i = 1; i <= mx; ++i) rescale(g.gx[static_cast<size_t>(i)]);
+    for (int32_t j = 1; j <= ny; ++j) rescale(g.gy[static_cast<size_t>(j)]);
+    g.linesInCentimetres = centimetres;
+}
+
 std::string tablePrefix(std::string_view projectCode) {
     const std::string code = FIXEDTEXT::trimRight(projectCode);
     return code.substr(0, std::min<size_t>(4, code.size()));

@@ -67,6 +67,10 @@ struct GridDescription {
 };
 GridDescription& gridDescription();
 void resetGridDescription();
+// The lines in the unit of the map about to be drawn: scaled by 100 for
+// a map in centimetres, back for one in metres, and left as they are
+// when an earlier map left them in that unit already.
+void linesInUnit(GridDescription& g, bool centimetres);
 // The widths of the cell key IDX of the model's parameter tables: those
 // that hold the most columns, rows and layers of its grids (the global
 // grid and each magnifier), as the engine writes them.

@@ -76,13 +76,7 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
                               : 1;
     // The lines in the plan unit, scaled once: a further call on the same
     // lines (not loaded anew in between) finds them scaled already.
-    if ((gState.planUnit == 2) != g.linesInCentimetres) {
-        const bool up = gState.planUnit == 2;
-        auto rescale = [up](int64_t& line) { line = up ? line * 100 : line / 100; };
-        for (int32_t i = 1; i <= mx; ++i) rescale(g.gx[static_cast<size_t>(i)]);
-        for (int32_t j = 1; j <= ny; ++j) rescale(g.gy[static_cast<size_t>(j)]);
-        g.linesInCentimetres = up;
-    }
+    linesInUnit(g, gState.planUnit == 2);
     // The cut-out file holds metres, as the saved-result maps that share
     // it read it; the limits (the named array, which the map's export reads
     // as its window) and the dialog are in the plan unit.
@@ -121,6 +115,7 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         MEMRDD(index, v, status);
         if (status > 0) return fail();
         std::copy(v.begin(), v.end(), limits.begin());
+        limits = PLOTEXPORT::limitsInUnit(limits, gState.planUnit == 2);
     } else {
         MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
         if (status > 0) return fail();
@@ -139,11 +134,13 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         PLOTEXPORT::ISOPLAN(extent[0], extent[1], extent[2], extent[3], a, b, c, d, status);
         if (status > 0) return;  // cancelled: limits and file stay
         if (!(a == 0.0 && b == 0.0 && c == 0.0 && d == 0.0)) limits = {a, b, c, d};
-        MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
-        if (status > 0) return fail();
         if (!PLOTEXPORT::writeCutOut(clip, inMetres(limits), status)) return fail();
         gState.lastCutOut = clip;
     }
+    // The window in the named array, in the plan unit, and noted so.
+    MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
+    if (status > 0) return fail();
+    PLOTEXPORT::noteLimits(limits, gState.planUnit == 2);
     xmin = limits[0];
     xmax = limits[1];
     ymin = limits[2];

@@ -443,6 +443,9 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         }
     }
     g.l = std::max(g.l, mainLayers);
+    // Saved-result maps are drawn in metres: lines an earlier parameter
+    // map of this program run left in centimetres are taken back.
+    GRID::linesInUnit(g, false);
 
     // The cut-out.
     std::string clip;
@@ -453,6 +456,7 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         MEMRDD(index, v, status);
         if (status > 0) return fail();
         std::copy(v.begin(), v.end(), limits.begin());
+        limits = PLOTEXPORT::limitsInUnit(limits, false);
     } else {
         bool there = false;
         if (!exists(clip, there, status)) return fail();
@@ -475,6 +479,7 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     }
     MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
     if (status > 0) return fail();
+    PLOTEXPORT::noteLimits(limits, false);
     xmin = limits[0];
     xmax = limits[1];
     ymin = limits[2];

@@ -11,6 +11,7 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/plotexport/cutout.h"
 #include "toolbox/tools/savedmaps/geosaver.h"
+#include "toolbox/tools/savedmaps/geosav_rules.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "foundation/store/memory.h"
 #include "toolbox/tools/grid/planextent.h"
@@ -166,3 +167,79 @@ TEST_F(Extent, TheRunsMagnifierRecordGivesTheGridWithoutATable) {
 }
 
 }  // namespace
+
+// A saved-result map after a parameter map in centimetres of the same
+// program run: a strip of 10 x 1 cells of 4 m at x 4600000 m, y 5700000 m,
+// the parameter map drawn in centimetres with x 460000800 to 460002400 cm
+// typed, then Geosaver (its limits array deleted, as a new file does).
+// By hand: its dialog proposes x 4600008 to 4600024 m, the lines are back
+// in hundredths of metres (column 3 from 460000800, i.e. 4600008 m), and
+// cells 3 to 6 lie at x 4600008-4600012, ..., 4600020-4600024 m inside
+// that window; the lines in centimetres put cell 3 at 460000800 "m".
+// Then Geopara once more, in centimetres again.
+TEST_F(Extent, ASavedMapBetweenParameterMapsInCentimetresKeepsEachMapsUnit) {
+    GRID::resetPlanExtent();
+    int32_t status = 0;
+    if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
+    std::string clip;
+    ASSERT_TRUE(PLOTEXPORT::cutOutPath(clip, status));
+    std::filesystem::remove(clip);
+    auto& g = GRID::gridDescription();
+    g.m = 10;
+    g.n = 1;
+    g.l = g.nz = 1;
+    g.mx = 11;
+    g.ny = 2;
+    g.linesInCentimetres = false;
+    for (int32_t i = 1; i <= g.mx; ++i) g.gx[static_cast<size_t>(i)] = (4600000 + 4 * (i - 1)) * int64_t{100};
+    for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = (5700000 + 4 * (j - 1)) * int64_t{100};
+    press(2);  // in centimetres: yes
+    type(1108, "460000800");
+    type(1109, "460002400");
+    ok();
+    int32_t count = 0, columns = 0, rows = 0, layers = 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    GRID::GEOPMAX(count, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_DOUBLE_EQ(x0, 460000800.0);
+    ASSERT_TRUE(g.linesInCentimetres);
+
+    if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
+    topology(10, 1, 4.0f, 4600000.0f, 5700000.0f);
+    ok();  // Geosaver's limits dialog takes what it proposes
+    int32_t grids = 0;
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_DOUBLE_EQ(x0, 4600008.0);
+    EXPECT_DOUBLE_EQ(x1, 4600024.0);
+    EXPECT_DOUBLE_EQ(y0, 5700000.0);
+    EXPECT_DOUBLE_EQ(y1, 5700004.0);
+    EXPECT_FALSE(g.linesInCentimetres);
+    EXPECT_EQ(g.gx[3], int64_t{460000800});
+    for (int32_t column = 3; column <= 6; ++column) {
+        SCOPED_TRACE(column);
+        double a = 0, b = 0, c = 0, d = 0;
+        ASSERT_TRUE(SAVEDMAPS::cellRectangle(0, column, 1, a, b, c, d));
+        EXPECT_DOUBLE_EQ(a, 4600000.0 + 4.0 * (column - 1));
+        EXPECT_DOUBLE_EQ(b, 4600000.0 + 4.0 * column);
+        EXPECT_DOUBLE_EQ(c, 5700000.0);
+        EXPECT_DOUBLE_EQ(d, 5700004.0);
+    }
+
+    // Geopara again in the same run, on its lines loaded anew: the
+    // centimetres answered before, no dialog (the same cut-out file), and
+    // the window Geosaver left in metres taken back into centimetres
+    // (by hand 4600008 m = 460000800 cm), not 4600008 "cm".
+    g.linesInCentimetres = false;
+    for (int32_t i = 1; i <= g.mx; ++i) g.gx[static_cast<size_t>(i)] = (4600000 + 4 * (i - 1)) * int64_t{100};
+    for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = (5700000 + 4 * (j - 1)) * int64_t{100};
+    const size_t shown = window().shownDialogs.size();
+    GRID::GEOPMAX(count, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(window().shownDialogs.size(), shown);
+    EXPECT_DOUBLE_EQ(x0, 460000800.0);
+    EXPECT_DOUBLE_EQ(x1, 460002400.0);
+    EXPECT_DOUBLE_EQ(y0, 570000000.0);
+    EXPECT_DOUBLE_EQ(y1, 570000400.0);
+    EXPECT_EQ(g.gx[3], int64_t{46000080000});
+}
