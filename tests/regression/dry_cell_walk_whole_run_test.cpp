@@ -54,9 +54,13 @@ struct DryStart {
 // The strip of kColumns x rows cells of 10 m between the given heads 108
 // and 104 m, the cell (kDryColumn, dryRow) dry (its bottom at 109 m), every
 // wet cell and both ends' water at 1 kg/m3, walked by particles of the
-// mass (in the count a cell), run for days.
+// mass (in the count a cell), run for days. A transverse factor above 0
+// comes with the dispersivity in a dispersivity table, the vertical factor
+// 1 (without the field ftransh, flongv is the vertical factor and ftrans
+// the transverse one); else the row gives the dispersivity, the factors
+// their defaults of 0.1.
 Model dryStrip(const char* name, int rows, int dryRow, double days, double dispersivity, const char* particles,
-               double mass, DryStart start = {}) {
+               double mass, DryStart start = {}, double transverse = 0.0) {
     Model m;
     m.name = name;
     m.columns = kColumns;
@@ -74,7 +78,13 @@ Model dryStrip(const char* name, int rows, int dryRow, double days, double dispe
     m.control.push_back({"#statio"});
     m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
     m.control.push_back({"#tracer"});
-    m.control.push_back({"#disper", "", "", "", "", fixed(dispersivity, 2)});
+    if (transverse > 0.0) {
+        m.control.push_back({"#disper", "r"});
+        m.tables["disp"] = {{{"DLONG", 'N', 8, 2}, {"FLONGV", 'N', 6, 3}, {"FTRANS", 'N', 6, 3}, {"COM", 'C', 20}},
+                            {{{"DLONG", fixed(dispersivity, 2)}, {"FLONGV", "1.000"}, {"FTRANS", fixed(transverse, 3)}}}};
+    } else {
+        m.control.push_back({"#disper", "", "", "", "", fixed(dispersivity, 2)});
+    }
     m.control.push_back({"#random", "", "", "", particles, fixed(mass, 6)});
     if (start.everywhere) {
         m.control.push_back({"#rh1", "", "", "", "", "1"});
@@ -149,13 +159,20 @@ TEST_F(RandomWalkBesideADryCell, NoParticleEntersTheDryCell) {
 // after the dry one in its row differ by no more than four standard errors
 // of a difference, 4 sqrt(m / W + m / W'), no solute lies in the dry cell
 // and the aquifer holds its wet cells' water times 1 kg/m3 within 1 %.
-// (With dispersion the cell after the dry one reads 0.87 to 0.93 in such
-// a strip, the limit random-walk.md states.)
+// So does the strip with a dispersion alike in every direction (the
+// transverse and vertical factors 1) at dispersivities of 1 m and 5 m, the
+// dry cell in the middle row, in the edge row and under the magnifier: the
+// dispersion aL |v| vanishes where the water stands before and behind the
+// dry cell, and the drift of that changing dispersion keeps the solute
+// there (left out, the cell before the dry one read 1.10 and the one after
+// it 1.17 at 1 m). (With the transverse factor 0.1 the cell after the dry
+// one reads 0.87 to 0.93 in such a strip, the limit random-walk.md states.)
 struct DryCase {
     const char* name;
     double dispersivity;  // m
     int rows, dryRow;
-    int magnifier;  // sub-cells of the dry cell along x and y (0: none)
+    int magnifier;      // sub-cells of the dry cell along x and y (0: none)
+    double transverse;  // the transverse factor of a dispersivity table (0: the row's defaults)
 };
 
 class DryCellCases : public RandomWalkBesideADryCell, public ::testing::WithParamInterface<DryCase> {};
@@ -164,7 +181,7 @@ TEST_P(DryCellCases, EveryWetCellHoldsTheWatersConcentration) {
     const DryCase k = GetParam();
     constexpr double days = 40.0, mass = 0.1;
     const std::vector<double> times = {25.0, 30.0, 35.0, 40.0};
-    Model m = dryStrip("dryc", k.rows, k.dryRow, days, k.dispersivity, "250", mass);
+    Model m = dryStrip("dryc", k.rows, k.dryRow, days, k.dispersivity, "250", mass, DryStart{}, k.transverse);
     if (k.magnifier > 0) {
         wholerun::magnifier(m, "dry", k.magnifier, k.magnifier, 1, kDryColumn, kDryColumn);
         NamedRow& l = m.tables["lupe"].rows[0];
@@ -271,8 +288,14 @@ INSTANTIATE_TEST_SUITE_P(RandomWalk, DryStartCases,
                          [](const ::testing::TestParamInfo<DryStartCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(RandomWalk, DryCellCases,
-                         ::testing::Values(DryCase{"advection", 0.0, 3, 2, 0}, DryCase{"edge_row", 0.0, 3, 1, 0},
-                                           DryCase{"magnified", 0.0, 3, 2, 2}),
+                         ::testing::Values(DryCase{"advection", 0.0, 3, 2, 0, 0.0},
+                                           DryCase{"edge_row", 0.0, 3, 1, 0, 0.0},
+                                           DryCase{"magnified", 0.0, 3, 2, 2, 0.0},
+                                           DryCase{"isotropic_1m", 1.0, 3, 2, 0, 1.0},
+                                           DryCase{"isotropic_5m", 5.0, 3, 2, 0, 1.0},
+                                           DryCase{"isotropic_edge_row_1m", 1.0, 3, 1, 0, 1.0},
+                                           DryCase{"isotropic_edge_row_5m", 5.0, 3, 1, 0, 1.0},
+                                           DryCase{"isotropic_magnified_5m", 5.0, 3, 2, 2, 1.0}),
                          [](const ::testing::TestParamInfo<DryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
