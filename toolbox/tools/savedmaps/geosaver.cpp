@@ -756,6 +756,9 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
     };
     TLV::GRWSTATUS(13);
     savedMapChoices().boundaryFlowUnit = 0;
+    // As the other map tools do at their start: the parameter maps' unit
+    // is asked again after this tool, which draws in metres.
+    GRID::planExtentState().planUnit = 0;
     SaverRun s(x, y, capacity);
     if (!savedRunFolder(s.saveFolder, status)) return fail();
     s.en = english();

@@ -448,4 +448,49 @@ TEST_F(SessionMaps, ASavedMapAfterAContourMapInCentimetresIsInMetres) {
     EXPECT_EQ(PLOTEXPORT::limitsInUnit(limits, true), (std::array<double, 4>{100800, 102400, 200000, 200400}));
 }
 
+// Geosaver after a parameter map in centimetres: the map in metres, and
+// the tool's start sets the parameter maps' unit back, so that the next
+// Geopara of the session asks it again (here No: metres). By hand: the
+// whole model kept as 1000 to 1040 m; Geosaver shows x 1000 to 1040 m; the
+// next parameter map, in metres, x 1000 to 1040 m with line 3 at 1008 m
+// (100800 hundredths), where it was drawn in centimetres without a
+// question before.
+TEST_F(SessionMaps, GeosaverSetsTheParameterMapsUnitBackAtItsStart) {
+    auto questions = [this] {
+        int32_t n = 0;
+        for (const auto& d : window().shownDialogs)
+            n += d.text(10761) == "Do you want to show parameter maps in cm" ? 1 : 0;
+        return n;
+    };
+    int32_t status = 0;
+    pressLabelled("Yes");
+    ok();
+    EXPECT_EQ(parameterMap(status), (std::array<double, 4>{100000, 104000, 200000, 200400}));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(GRID::planExtentState().planUnit, 2);
+
+    cancel();  // Geosaver's kind menu: the tool ends
+    std::vector<double> w1(1500000), w2(1500000);
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(GRID::planExtentState().planUnit, 0);
+    dropLimits();
+    SAVEDMAPS::lastCutOutPath().clear();
+    GRID::resetGridDescription();
+    ok();
+    int32_t grids = 0, columns = 0, rows = 0, layers = 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ((std::array<double, 4>{x0, x1, y0, y1}), (std::array<double, 4>{1000, 1040, 2000, 2004}));
+    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+
+    pressLabelled("No");
+    const size_t asked = static_cast<size_t>(questions());
+    EXPECT_EQ(parameterMap(status), (std::array<double, 4>{1000, 1040, 2000, 2004}));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(static_cast<size_t>(questions()), asked + 1);
+    EXPECT_EQ(GRID::gridDescription().gx[3], int64_t{100800});
+}
+
 }  // namespace
