@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "foundation/base/caterror.h"
+#include "foundation/register/arrays.h"
+#include "foundation/store/memory.h"
 #include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
@@ -40,6 +42,18 @@ LimitsNote gNote;
 
 void noteLimits(const std::array<double, 4>& limits, bool centimetres) {
     gNote = {limits, centimetres, true};
+}
+
+bool writeLimits(const std::array<double, 4>& limits, bool centimetres, int32_t& status) {
+    int32_t index = MEMNR(ARR::limits);
+    if (index == 0) {
+        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
+        if (status > 0) return false;
+    }
+    MEMWTD(index, limits, status);
+    if (status > 0) return false;
+    noteLimits(limits, centimetres);
+    return true;
 }
 
 std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres) {

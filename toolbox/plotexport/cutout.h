@@ -38,6 +38,10 @@ bool writeCutOut(const std::string& path, const std::array<double, 4>& limits, i
 // here; a map that reads it takes it into its own unit: the values noted
 // in the other unit are converted, any others are taken as they are.
 void noteLimits(const std::array<double, 4>& limits, bool centimetres);
+// Writes a map's window into the named array limits (defined where it is
+// missing) and notes it in the map's unit: every map that writes the array
+// goes through here. False with the work area's message and status.
+bool writeLimits(const std::array<double, 4>& limits, bool centimetres, int32_t& status);
 std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres);
 // Forgets the note (a new program run).
 void resetLimitsNote();

@@ -367,6 +367,39 @@ bool noLevelWithinTheField(const MapRun& r) {
                         [&](float level) { return level >= lowest && level <= highest; });
 }
 
+// A map drawn without a contour line says why, naming its field (an
+// information: the map is drawn, no error): its window beside the model's
+// extent, no usable value in the window, one value everywhere, or no level
+// within the values.
+void emptyMapNote(const MapRun& r) {
+    std::array<double, 4> w{};
+    int32_t status = 0;
+    MEMRDD(MEMNR(ARR::limits), w, status);
+    const PassState& in = r.in;
+    const bool beside =
+        status == 0 && (w[1] <= in.xmin || w[0] >= in.xmax || w[3] <= in.ymin || w[2] >= in.ymax);
+    float lowest = 0.0f, highest = 0.0f;
+    CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), lowest, highest);
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(in.fieldName), 24);
+    int32_t number = 0;
+    if (beside) {
+        number = 670;
+    } else if (lowest > highest) {
+        number = 671;
+    } else if (lowest == highest) {
+        number = 672;
+        v.r(lowest);
+    } else if (noLevelWithinTheField(r)) {
+        number = 673;
+        v.r(lowest).r(highest);
+    } else {
+        return;
+    }
+    int32_t shown = 0;
+    CATMESS("GEOISOL", number, v, shown);
+}
+
 // 6. The work area of the construction.
 bool workArea(MapRun& r, int32_t& status) {
     AREABOPN("isolin", status);
@@ -641,6 +674,8 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     // field: no line to draw, and no map (the caller says why).
     if (r.o.contourLines &&
         (r.tables.levels.empty() || (r.state.seriesRunning && !areasOn && noLevelWithinTheField(r)))) {
+        // A series names the row in its closing box; a single map says why here.
+        if (!r.state.seriesRunning) emptyMapNote(r);
         ISOLINE_STATE.noLevels = true;
         CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), ISOLINE_STATE.noLevelLowest,
                                   ISOLINE_STATE.noLevelHighest);
@@ -653,6 +688,7 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     if (r.o.contourLines && areasOn && r.pass != 3 && !filledAreas(r, true, status)) return fail();
     // 9. Contour lines; 10. the analytical solution of a verification project.
     if (r.o.contourLines && !contourLines(r, status)) return fail();
+    if (r.o.contourLines && !areasOn && !r.state.seriesRunning) emptyMapNote(r);
     if (!analyticalSolution(r, status)) return fail();
     // 11. Filled areas alone.
     if (!r.o.contourLines && areasOn && r.pass != 3 && !filledAreas(r, false, status)) return fail();

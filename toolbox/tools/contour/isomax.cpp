@@ -285,6 +285,9 @@ bool centimetresFit() {
 double cutOutToPlan() {
     return EXTENT.cmOutput == 2 ? 100.0 : 1.0;
 }
+bool centimetres() {
+    return EXTENT.cmOutput == 2;
+}
 
 // The limits dialog of a map: the preset (its x limits both 0: the extent)
 // shown against the extent; the chosen limits in limits. Status 4 when it
@@ -374,12 +377,10 @@ bool gridLineSource(int32_t& h, int32_t& o, int32_t mainColumnMax, int32_t mainR
 // taking the limits of the cut-out file, or of the older binary one.
 bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cutout, const std::string& oldCutout,
                     int32_t& limitsIndex, int32_t& status) {
-    MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limitsIndex, status);
-    if (status > 0) return false;
     EXTENT.working = extent;
     EXTENT.workingFromCutout = false;
-    MEMWTD(limitsIndex, EXTENT.working, status);
-    if (status > 0) return false;
+    if (!PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status)) return false;
+    limitsIndex = MEMNR(ARR::limits);
     bool there = false;
     if (!exists(cutout, there, status)) return false;
     if (there) {
@@ -388,8 +389,7 @@ bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cuto
         for (double& v : read) v *= cutOutToPlan();
         EXTENT.working = read;
         EXTENT.workingFromCutout = true;
-        MEMWTD(limitsIndex, EXTENT.working, status);
-        if (status > 0) return false;
+        if (!PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status)) return false;
     } else {
         if (!exists(oldCutout, there, status)) return false;
         if (there) {
@@ -418,10 +418,14 @@ enum class Next { Go, Stop, Fail };
 // Stop when the plan was given up (status 4).
 Next mapLimits(const std::array<double, 4>& extent, bool unattended, bool kept, const std::string& cutout,
                int32_t& status) {
-    int32_t limitsIndex = 0;
     if (!unattended && kept && EXTENT.settledCutout == cutout) {
-        MEMRDD(MEMNR(ARR::limits), EXTENT.working, status);
-        return status > 0 ? Next::Fail : Next::Go;
+        // The window kept, taken into this map's unit where another map
+        // left it in the other one, and so noted.
+        std::array<double, 4> read{};
+        MEMRDD(MEMNR(ARR::limits), read, status);
+        if (status > 0) return Next::Fail;
+        EXTENT.working = PLOTEXPORT::limitsInUnit(read, centimetres());
+        return PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status) ? Next::Go : Next::Fail;
     }
     if (unattended) {
         EXTENT.mapFromCutout = false;
@@ -434,22 +438,16 @@ Next mapLimits(const std::array<double, 4>& extent, bool unattended, bool kept, 
             }
         }
         // The limits given for the unattended map are the map's limits.
-        limitsIndex = MEMNR(ARR::limits);
-        if (limitsIndex != 0) {
-            MEMWTD(limitsIndex, EXTENT.working, status);
-            if (status > 0) return Next::Fail;
-        }
+        if (MEMNR(ARR::limits) != 0 && !PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status))
+            return Next::Fail;
     } else {
         EXTENT.remembered = EXTENT.working;
         planLimits(extent, EXTENT.remembered, status);
         if (status == 4) return Next::Stop;
         EXTENT.working = EXTENT.remembered;
         EXTENT.workingFromCutout = true;  // written to the cut-out file below
-        limitsIndex = MEMNR(ARR::limits);
-        if (limitsIndex != 0) {
-            MEMWTD(limitsIndex, EXTENT.working, status);
-            if (status > 0) return Next::Fail;
-        }
+        if (MEMNR(ARR::limits) != 0 && !PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status))
+            return Next::Fail;
         std::array<double, 4> metres = EXTENT.working;
         for (double& v : metres) v /= cutOutToPlan();
         if (!PLOTEXPORT::writeCutOut(cutout, metres, status, "GEOISOL")) return Next::Fail;
@@ -582,12 +580,7 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
         return;
     }
     // 11. "limits" present with the limits.
-    if (MEMNR(ARR::limits) == 0) {
-        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, limitsIndex, status);
-        if (status > 0) return fail();
-        MEMWTD(limitsIndex, EXTENT.working, status);
-        if (status > 0) return fail();
-    }
+    if (MEMNR(ARR::limits) == 0 && !PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status)) return fail();
     status = 0;
 }
 

@@ -7,7 +7,9 @@
 // record, else from the main-grid elements or the project's parameter
 // table), offers to show a small model in centimetres, and settles the
 // plan limits: the named array "limits" (xmin, xmax, ymin, ymax as
-// doubles, in the map's unit) and the cut-out file
+// doubles, in the map's unit, written and noted with that unit through
+// PLOTEXPORT::writeLimits; a kept window another map left in the other
+// unit is taken into this map's) and the cut-out file
 // "<geoout>/save/clipsave.dat", which the parameter and saved-result maps
 // share: it holds the cut-out in metres in the layout of
 // toolbox/plotexport/cutout.h (a map in centimetres multiplies what it

@@ -180,7 +180,18 @@ bool variant(const std::string& out, const std::string& alternative, const std::
         if (!found.empty()) break;
     }
     if (found.empty()) {
-        LAKEFILES::noteNoTriangulation(lake, looked);
+        if (ISOLINE_STATE.seriesRunning) {
+            // Unattended: the closing box names the lake with the notes of
+            // the series, and every place looked at.
+            std::string places;
+            for (const std::string& p : looked) places += (places.empty() ? "" : english() ? " or " : " oder ") + p;
+            ISOLINE_STATE.noteForSeries(english() ? "lake " + lake + ": no triangulation at " + places +
+                                                        ", the lake is not drawn"
+                                                  : "See " + lake + ": keine Triangulation unter " + places +
+                                                        ", der See wird nicht gezeichnet");
+        } else {
+            LAKEFILES::noteNoTriangulation(lake, looked);
+        }
         return true;
     }
     chosen = found.front();

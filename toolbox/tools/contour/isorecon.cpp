@@ -50,6 +50,19 @@ void pathFault(int32_t number, std::string_view path, std::string_view owner, in
     fault(number, v, owner, status);
 }
 
+// GEOISOL 660 (one place) or 661 (two): the lake's bed table lies in
+// none of the places looked at, each named by its last 64 characters.
+void noBedTable(const std::string& lake, const std::vector<std::string>& looked, int32_t& status) {
+    CatValues v;
+    v.a(FIXEDTEXT::fit(lake, 4), 4);
+    const size_t named = std::min<size_t>(looked.size(), 2);
+    for (size_t k = 0; k < named; ++k) {
+        const std::string& p = looked[k];
+        v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
+    }
+    fault(named == 1 ? 660 : 661, v, "isorecon", status);
+}
+
 bool present(const std::string& path, bool& exists) {
     std::error_code ec;
     exists = std::filesystem::exists(path, ec);
@@ -304,6 +317,7 @@ void ISORECON(std::string_view name, char variant, int32_t capacity, int32_t tri
     if (!TLV::folderOf("geoout", out, status)) return CATERR("isorecon");
     std::string root = out;
     std::string table = lakeFile(root, "database", lake, ".dbf");
+    std::vector<std::string> looked = {table};
     bool exists = false;
     if (!present(table, exists)) return pathFault(20, table, "isorecon", status);
     if (!exists) {
@@ -314,10 +328,11 @@ void ISORECON(std::string_view name, char variant, int32_t capacity, int32_t tri
         if (!alternative.empty()) {
             root = alternative;
             table = lakeFile(root, "database", lake, ".dbf");
+            if (table != looked.front()) looked.push_back(table);
             if (!present(table, exists)) return pathFault(20, table, "isorecon", status);
         }
     }
-    if (!exists) return pathFault(20, table, "isorecon", status);
+    if (!exists) return noBedTable(lake, looked, status);
     Bed bed;
     if (!readBed(table, capacity, bed, status)) return;
     const auto np = static_cast<int32_t>(bed.points.size());

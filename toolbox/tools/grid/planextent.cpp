@@ -117,16 +117,13 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         std::copy(v.begin(), v.end(), limits.begin());
         limits = PLOTEXPORT::limitsInUnit(limits, gState.planUnit == 2);
     } else {
-        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
-        if (status > 0) return fail();
         bool there = false;
         if (!exists(clip, there, status)) return fail();
         const std::array<double, 4> whole = inMetres(extent);
         std::array<double, 4> kept = whole;
         if (there && !PLOTEXPORT::readCutOut(clip, kept, status)) return fail();
         if (kept != whole) limits = inPlan(kept);
-        MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
-        if (status > 0) return fail();
+        if (!PLOTEXPORT::writeLimits(limits, gState.planUnit == 2, status)) return fail();
     }
     // 6. The dialog, once per cut-out file.
     if (gState.lastCutOut != clip) {
@@ -138,9 +135,7 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         gState.lastCutOut = clip;
     }
     // The window in the named array, in the plan unit, and noted so.
-    MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
-    if (status > 0) return fail();
-    PLOTEXPORT::noteLimits(limits, gState.planUnit == 2);
+    if (!PLOTEXPORT::writeLimits(limits, gState.planUnit == 2, status)) return fail();
     xmin = limits[0];
     xmax = limits[1];
     ymin = limits[2];

@@ -8,6 +8,7 @@
 #include "foundation/register/arrays.h"
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/plotexport/isoplan.h"
 #include "measured_tools.h"
 #include "foundation/store/memory.h"
@@ -234,12 +235,10 @@ void ISODMAX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& st
             if (status != 0) return fail();
             MEMRDD(MEMNR(ARR::limits), s.lim, status);
             if (status != 0) return fail();
+            PLOTEXPORT::noteLimits(s.lim, false);  // the dump holds metres
         } else {
             s.lim = {xmin, xmax, ymin, ymax};
-            int32_t made = 0;
-            MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, made, status);
-            if (status == 0) MEMWTD(MEMNR(ARR::limits), s.lim, status);
-            if (status != 0) return fail();
+            if (!PLOTEXPORT::writeLimits(s.lim, false, status)) return fail();
         }
     }
     // Stored limits that overlap the data stay.
@@ -254,8 +253,7 @@ void ISODMAX(double& xmin, double& xmax, double& ymin, double& ymax, int32_t& st
         if (status != 0) return fail();
         s.lim = {a, b, c, d};
         if (a == 0 && b == 0 && c == 0 && d == 0) s.lim = {xmin, xmax, ymin, ymax};
-        MEMWTD(MEMNR(ARR::limits), s.lim, status);
-        if (status != 0) return fail();
+        if (!PLOTEXPORT::writeLimits(s.lim, false, status)) return fail();
         const std::string dump = FIXEDTEXT::trimRight(s.dumpPath);
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(dump).parent_path(), ec);

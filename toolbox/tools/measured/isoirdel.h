@@ -34,7 +34,8 @@ void ISOIRDEL(ClearedPoints& points, int32_t& np, int32_t& marked, std::vector<i
               std::vector<int32_t>& chain, int32_t& status);
 
 // The plan limits of a map (x min, x max, y min, y max, in/out): rounded
-// outward to multiples of 100, kept in the named array limits and the dump
+// outward to multiples of 100, kept in the named array limits (in metres,
+// noted so for the maps of other tools) and the dump
 // <geoout>/save/clipsave, stored limits that overlap the data reused, the
 // limits dialog (ISOPLAN) once for each dump path. ORVANTIE 20 for a dump
 // that cannot be looked up; status positive after a failing service

@@ -352,6 +352,22 @@ void resetSavedMapChoices() {
 
 namespace {
 
+// A map drawn without a cell says why, naming the map (an information:
+// the map is drawn, no error): its window beside every cell of the model
+// (GEOISOL 674), or no cell of its layers in the window (675).
+void emptyMapNote(const std::string& name, std::span<const float> topology, const MapRequest& request) {
+    bool meets = false;
+    for (size_t e = 0; e + kTopologyColumns <= topology.size() && !meets; e += kTopologyColumns) {
+        const float* r = &topology[e];
+        meets = r[4] + r[7] / 2.0 > request.xmin && r[4] - r[7] / 2.0 < request.xmax &&
+                r[5] + r[8] / 2.0 > request.ymin && r[5] - r[8] / 2.0 < request.ymax;
+    }
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(name), 24);
+    int32_t shown = 0;
+    CATMESS("GEOISOL", meets ? 675 : 674, v, shown);
+}
+
 // The border colour of grid k: 1, 2, 3, 4, 6, 7, 8 over (k mod 32) mod 7.
 int32_t borderColour(int32_t k) {
     static constexpr int32_t kColours[7] = {1, 2, 3, 4, 6, 7, 8};
@@ -854,6 +870,7 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
         TLV::MOUSE.refinementCodeStyle = GRID::gridDescription().layoutKind;
         // 9. and 10. The result name and the map.
         const std::string name = GEONAME(request.name1, request.name2, layer);
+        if (TLV::MOUSE.volumes.empty()) emptyMapNote(name, topology, request);
         const std::string lin = resultFile(output, name, ".lin");
         Block b{xs, ys, capacity, 0};
         if (!b.frame(request.xmin, request.xmax, request.ymin, request.ymax, status)) return fail();

@@ -190,6 +190,9 @@ void describeFromRun() {
     g.layoutKind = TLVDATA.lupewidth;
     for (int32_t i = 1; i <= g.mx; ++i) g.gx[static_cast<size_t>(i)] = GEOISOL::mainXLine(i);
     for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = GEOISOL::mainYLine(j);
+    // Lines a contour map in centimetres left scaled stay marked so, and
+    // are taken back to metres with the others.
+    g.linesInCentimetres = GEOISOL::EXTENT.linesInCentimetres;
     g.magnifierCount = std::clamp(GEOISOL::refinementCount(), 0, GRID::kMagnifiers);
     for (int32_t k = 1; k <= g.magnifierCount; ++k) {
         const GEOISOL::Refinement r = GEOISOL::refinement(k);
@@ -472,14 +475,8 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
         if (!PLOTEXPORT::writeCutOut(clip, limits, status)) return fail();
         gLastCutOut = clip;
     }
-    int32_t index = MEMNR(ARR::limits);
-    if (index == 0) {
-        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
-        if (status > 0) return fail();
-    }
-    MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
-    if (status > 0) return fail();
-    PLOTEXPORT::noteLimits(limits, false);
+    // The window of this map, in metres, in the named array.
+    if (!PLOTEXPORT::writeLimits(limits, false, status)) return fail();
     xmin = limits[0];
     xmax = limits[1];
     ymin = limits[2];
@@ -564,8 +561,12 @@ Step readTopologies(SaverRun& s, int32_t& status) {
         s.bottomPath = p.folder + "bottom";
         if (!readTopology(run, s.converted, status)) return Step::fail;
     }
+    if (!exists(p.folder + "magnify", there, status)) return Step::fail;
     TLV::MAGNIFRD(p.folder + "magnify", status);
     if (status > 0) return Step::fail;
+    // The run's record read anew holds its lines in hundredths of metres,
+    // whatever unit a contour map left the record's lines in before.
+    if (there) GEOISOL::EXTENT.linesInCentimetres = false;
     return Step::next;
 }
 
@@ -755,6 +756,9 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
     };
     TLV::GRWSTATUS(13);
     savedMapChoices().boundaryFlowUnit = 0;
+    // As the other map tools do at their start: the parameter maps' unit
+    // is asked again after this tool, which draws in metres.
+    GRID::planExtentState().planUnit = 0;
     SaverRun s(x, y, capacity);
     if (!savedRunFolder(s.saveFolder, status)) return fail();
     s.en = english();

@@ -1174,4 +1174,65 @@ TEST_F(ContourPipeline, TheWholePassWritesStraightContourLinesOfAPlane) {
     for (int32_t level = 46; level <= 52; ++level) EXPECT_GT(inside[static_cast<float>(level)], 1) << level;
 }
 
+// A map that shows no contour line says so, naming its field and why, and
+// the pass ends as a drawn map does (status 0). The model: 5 x 4 cells of
+// 100 m from (0, 0), x 0 to 500, y 0 to 400. By hand: a field of 42 m in
+// every cell is 42 m at every node ("the field is 4.20000E+01
+// everywhere"); a window at x 1000 to 2000, y 1000 to 2000 lies beside the
+// model; a plane 50 + 0.01 x - 0.02 y over the model draws its lines and
+// says nothing.
+TEST_F(ContourPipeline, AMapWithoutAContourLineSaysWhy) {
+    struct Case {
+        const char* what;
+        bool constant;
+        std::vector<double> window;  // empty: the model's extent
+        const char* said;            // nullptr: nothing said
+    };
+    const Case cases[] = {
+        {"one value everywhere", true, {}, "no contour line: the field is 4.20000E+01 everywhere."},
+        {"the window beside the model", false, {1000.0, 2000.0, 1000.0, 2000.0},
+         "no contour line: its window lies outside the model."},
+        {"a plane in the model", false, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen_->boxes.clear();
+        std::vector<float> t, h;
+        for (int32_t j = 1; j <= 4; ++j)
+            for (int32_t i = 1; i <= 5; ++i) {
+                const float xc = 100.0f * static_cast<float>(i) - 50.0f, yc = 100.0f * static_cast<float>(j) - 50.0f;
+                const auto row = element(0, static_cast<float>(i), static_cast<float>(j), 1, xc, yc, 0.0f, 100.0f,
+                                         100.0f, 10.0f);
+                t.insert(t.end(), row.begin(), row.end());
+                h.push_back(c.constant ? 42.0f : 50.0f + 0.01f * xc - 0.02f * yc);
+            }
+        int32_t status = 0;
+        if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
+        topology(t);
+        if (!c.window.empty()) {
+            MEMWTD(MEMNR(ARR::limits), c.window, status);
+            ASSERT_EQ(status, 0);
+        }
+        define("h_201001", h);
+        options("m NHN", 0, 0, true);
+        resetGeoisolServices();
+        ISOLINE_STATE.seriesRow.layers = {1};
+        ISOLINE_STATE.comparisonPass = 2;
+        // One map from the command line, not a row of a series (whose
+        // closing box says why instead).
+        ISOLINE_STATE.seriesRunning = false;
+        TLV::LAUNCH.titleSkipRequest = true;
+        status = run("h_201001");
+        TLV::LAUNCH.titleSkipRequest = false;
+        ISOLINE_STATE.seriesRunning = true;
+        EXPECT_EQ(status, 0);
+        if (c.said != nullptr) {
+            EXPECT_TRUE(boxSaid("Information: The map of h_201001")) << ::testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxSaid(c.said)) << ::testing::PrintToString(boxTexts());
+        } else {
+            EXPECT_FALSE(boxSaid("no contour line")) << ::testing::PrintToString(boxTexts());
+        }
+    }
+}
+
 }  // namespace

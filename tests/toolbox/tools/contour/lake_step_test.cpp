@@ -19,6 +19,7 @@
 #include "toolbox/tools/contour/geoisol_services.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "toolbox/tools/contour/isorebrd.h"
+#include "toolbox/tools/contour/isoline_state.h"
 #include "tests/support/lake_bed.h"
 #include "tests/support/line_file_reader.h"
 #include "foundation/store/memory.h"
@@ -98,6 +99,22 @@ class LakeStep : public ToolProjectFixture {
         GEOISOL::ISOREBRD(ARR::isosaver, layer, c1, c2, layers, "h202007.01", false, themes, go, status);
     }
     fs::path outline(const std::string& name) const { return folder_ / "isoline" / (name + ".blh"); }
+    // The catalogue's database entry gets the shared database shared/database
+    // as its path() (once).
+    void shareDatabase(const fs::path& shared) {
+        fs::create_directories(shared / "database");
+        std::ifstream in(folder_ / "filname", std::ios::binary);
+        std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string entry = (folder_ / "database").string();
+        if (table.find(entry + " path(") != std::string::npos) return;
+        const size_t at = table.find(entry);
+        ASSERT_NE(at, std::string::npos) << table;
+        table.insert(at + entry.size(), " path(" + (shared / "database").string() + ")");
+        std::ofstream(folder_ / "filname", std::ios::binary) << table;
+        enter(folder_);
+        TLV::ISOFALTER_RESET();
+    }
     // The outline of A07 at 61 m: one element of that level, the cone's
     // circle of 22 m around (500, 500).
     void expectTheCircleOf61m() const {
@@ -165,31 +182,20 @@ TEST_F(LakeStep, ActiveLakesGetTheirOutlineOfTheLevel) {
 // the output folder nor the shared one: the map keeps its other lakes, the
 // lake is left out, and the information names every place looked at, in
 // the order of the search (only the output folder when no shared folder is
-// set).
+// set). In an unattended series (Tlvisol) no box waits: the note goes to
+// the series' closing box, under its notes, with every place in full.
 TEST_F(LakeStep, ALakeWithoutTriangulationIsLeftOutAndThePlacesAreNamed) {
     const fs::path shared = folder_.parent_path() / "shared";
     struct Case {
         const char* what;
-        bool withShared;
+        bool withShared, series;
     };
-    for (const Case c : {Case{"own folder only", false}, Case{"own and shared folder", true}}) {
+    for (const Case c : {Case{"own folder only", false, false}, Case{"own folder only, series", false, true},
+                         Case{"own and shared folder", true, false}, Case{"own and shared folder, series", true, true}}) {
         SCOPED_TRACE(c.what);
         screen_->boxes.clear();
-        if (c.withShared) {
-            fs::create_directories(shared / "database");
-            // The catalogue's database entry gets the shared database as
-            // its path().
-            std::ifstream in(folder_ / "filname", std::ios::binary);
-            std::string table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            in.close();
-            const std::string entry = (folder_ / "database").string();
-            const size_t at = table.find(entry);
-            ASSERT_NE(at, std::string::npos) << table;
-            table.insert(at + entry.size(), " path(" + (shared / "database").string() + ")");
-            std::ofstream(folder_ / "filname", std::ios::binary) << table;
-            enter(folder_);
-            TLV::ISOFALTER_RESET();
-        }
+        GEOISOL::ISOLINE_STATE.seriesNotes.clear();
+        if (c.withShared) shareDatabase(shared);
         LakeBed b;
         b.polar(500.0, 500.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
         b.write(folder_, "A07");
@@ -201,7 +207,9 @@ TEST_F(LakeStep, ALakeWithoutTriangulationIsLeftOutAndThePlacesAreNamed) {
         saved({{1.0f, "A07", 61.04f}, {1.0f, "exa", 80.0f}});
         bool go = false;
         int32_t status = 0;
+        GEOISOL::ISOLINE_STATE.seriesRunning = c.series;
         run(go, status);
+        GEOISOL::ISOLINE_STATE.seriesRunning = false;
         ASSERT_EQ(status, 0);
         EXPECT_TRUE(go);
         EXPECT_EQ(LAKE_TABLE.lakes[0].active, 1.0f);
@@ -209,12 +217,49 @@ TEST_F(LakeStep, ALakeWithoutTriangulationIsLeftOutAndThePlacesAreNamed) {
         EXPECT_EQ(LAKE_TABLE.lakes[1].name, "exa ");
         EXPECT_EQ(LAKE_TABLE.lakes[1].active, 0.0f);
         EXPECT_FALSE(fs::exists(outline("exa")));
-        EXPECT_TRUE(boxSaid("Information: Pit lake exa without outline, no triangulation at:"));
-        const std::string own = tail64(projectFolder("geoout").string() + "result/exa.tri");
-        const std::string beside = tail64(shared.string() + "/result/exa.tri");
-        EXPECT_TRUE(boxShown(own));
-        EXPECT_EQ(boxShown(beside), c.withShared);
+        const std::string own = projectFolder("geoout").string() + "result/exa.tri";
+        const std::string beside = shared.string() + "/result/exa.tri";
+        if (c.series) {
+            EXPECT_FALSE(boxSaid("without outline"));
+            const std::string note = "lake exa: no triangulation at " + own +
+                                     (c.withShared ? " or " + beside : std::string()) + ", the lake is not drawn";
+            EXPECT_EQ(GEOISOL::ISOLINE_STATE.seriesNotes, std::vector<std::string>{note});
+        } else {
+            EXPECT_TRUE(boxSaid("Information: Pit lake exa without outline, no triangulation at:"));
+            EXPECT_TRUE(boxShown(tail64(own)));
+            EXPECT_EQ(boxShown(tail64(beside)), c.withShared);
+            EXPECT_TRUE(GEOISOL::ISOLINE_STATE.seriesNotes.empty());
+        }
         EXPECT_FALSE(boxShown("Error"));
+    }
+}
+
+// A lake with its triangulation but without its lake-bed table: an error
+// of the outline's rebuilding naming every place the table was looked for
+// (the output folder's database/, then the shared folder's), not only the
+// last.
+TEST_F(LakeStep, ALakeWithoutItsBedTableNamesEveryPlaceLookedAt) {
+    const fs::path shared = folder_.parent_path() / "shared";
+    for (const bool withShared : {false, true}) {
+        SCOPED_TRACE(withShared);
+        screen_->boxes.clear();
+        if (withShared) shareDatabase(shared);
+        LakeBed b;
+        b.polar(500.0, 500.0, 100.0, 20, 72, cone(100.0, 50.0, 100.0));
+        b.write(folder_, "A07");
+        fs::remove(folder_ / "database" / "A07.dbf");
+        contour("A07", {400, 600, 600, 400, 400}, {400, 400, 600, 600, 400});
+        config("  A07  1  4\n");
+        fs::remove(outline("A07"));
+        saved({{1.0f, "A07", 61.04f}});
+        bool go = false;
+        int32_t status = 0;
+        run(go, status);
+        EXPECT_GT(status, 0);
+        EXPECT_TRUE(boxSaid("Error: No lake-bed table of pit lake A07 at:")) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(boxShown(tail64(projectFolder("geoout").string() + "database/A07.dbf")));
+        EXPECT_EQ(boxShown(tail64(shared.string() + "/database/A07.dbf")), withShared);
+        EXPECT_FALSE(fs::exists(outline("A07")));
     }
 }
 

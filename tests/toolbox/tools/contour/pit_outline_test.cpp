@@ -227,7 +227,7 @@ TEST_F(PitOutline, DamagedFilesAreErrorsWithTheirMessages) {
     };
     const Case cases[] = {
         {"no point table", [](LakeBed&, const fs::path& out) { fs::remove(out / "database" / "d01.dbf"); },
-         "I/O-error during read:"},
+         "Error: No lake-bed table of pit lake d01 at:"},
         {"no triangulation", [](LakeBed&, const fs::path& out) { fs::remove(out / "result" / "d01.tri"); },
          "I/O-error during read:"},
         {"a blank first line",

@@ -561,4 +561,46 @@ TEST_F(GeosaverDifferences, AnOwnTimesTopologyMatchesTheCellsWithoutATable) {
     EXPECT_GT(matched, labels.size() * 9 / 10);
 }
 
+// A map whose window holds no cell says so, naming the map, and the tool
+// ends as after a drawn map (status 0): the example's model lies within
+// x 4590000 to 4596000, y 5710000 to 5716000, so a window at x 4700000 to
+// 4701000, y 5800000 to 5801000 meets none of its cells; the page's
+// cut-out around the magnifier holds cells and says nothing.
+TEST_F(GeosaverExample, AMapWithoutACellInItsWindowSaysWhy) {
+    struct Case {
+        const char* what;
+        const char *xmin, *xmax, *ymin, *ymax;
+        bool said;
+    };
+    const Case cases[] = {{"beside the model", "4700000", "4701000", "5800000", "5801000", true},
+                          {"the page's cut-out", "4592300", "4593700", "5712300", "5713700", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen().boxes.clear();
+        ok();  // What do you want to see? Piezometric heads
+        select(1053, position("h", "h_202007.01"));
+        ok();
+        type(1108, c.xmin);
+        type(1109, c.xmax);
+        type(1111, c.ymin);
+        type(1112, c.ymax);
+        ok();
+        ok();             // the field: the heads themselves
+        select(1106, 3);  // MGWL 3: the lower aquifer
+        ok();
+        select(1082, 9);  // the background: grey
+        ok();
+        cancel();                          // no topography layer file
+        window().menu(TLV::kMenuFile, 4);  // Exit: the map ends the tool
+        std::vector<double> w1(1500000), w2(1500000);
+        int32_t status = -1;
+        SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+        EXPECT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_TRUE(window().scriptDone()) << window().scriptLeft();
+        EXPECT_EQ(boxSaid("Information: The map h2020070103 shows no cell: its window lies outside the model."),
+                  c.said)
+            << ::testing::PrintToString(boxTexts());
+    }
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "toolbox/tools/grid/planextent.h"
 #include "toolbox/tools/contour/isomax.h"
 #include "toolbox/graphics/modstruct.h"
+#include "toolbox/tools/measured/isoirdel.h"
 #include "tests/support/grid_tool_fixture.h"
 
 namespace {
@@ -243,3 +244,253 @@ TEST_F(Extent, ASavedMapBetweenParameterMapsInCentimetresKeepsEachMapsUnit) {
     EXPECT_DOUBLE_EQ(y1, 570000400.0);
     EXPECT_EQ(g.gx[3], int64_t{46000080000});
 }
+
+namespace {
+
+// The maps of one session on a strip of 10 x 1 cells of 4 m from
+// x 1000 m, y 2000 m (40 m by 4 m, small enough for both centimetre
+// questions): the parameter maps' lines as the parameter table gives them,
+// the contour map tool's extent from the cells.
+class SessionMaps : public GridToolFixture {
+  protected:
+    void SetUp() override {
+        GridToolFixture::SetUp();
+        SAVEDMAPS::lastCutOutPath().clear();
+        TLV::resetModelStructure();
+        GEOISOL::resetExtentState();
+        TLV::resetPlanLimits();
+        PLOTEXPORT::resetLimitsNote();
+        openStore();
+        int32_t status = 0;
+        ASSERT_TRUE(PLOTEXPORT::cutOutPath(clip_, status));
+        std::filesystem::remove(clip_);
+        std::vector<float> t;
+        for (int32_t i = 1; i <= 10; ++i) {
+            const float r[12] = {0, float(i), 1, 1, 1000.0f + 4.0f * (i - 0.5f), 2002.0f, 0, 4, 4, 10, 1e-4f, 0};
+            t.insert(t.end(), r, r + 12);
+        }
+        int32_t index = 0;
+        MEMDEF(ARR::topology, MEMORYMOD::kReal, 4, 12, 10, 0, 0, index, status);
+        ASSERT_EQ(status, 0);
+        MEMWTR(index, t, status);
+        ASSERT_EQ(status, 0);
+    }
+    static void dropLimits() {
+        int32_t status = 0;
+        if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
+    }
+    // Geopara's extent on its lines as the parameter table loads them (in
+    // hundredths of metres).
+    static std::array<double, 4> parameterMap(int32_t& status) {
+        auto& g = GRID::gridDescription();
+        g = GRID::GridDescription{};
+        g.m = 10;
+        g.n = 1;
+        g.l = g.nz = 1;
+        g.mx = 11;
+        g.ny = 2;
+        for (int32_t i = 1; i <= g.mx; ++i) g.gx[static_cast<size_t>(i)] = (1000 + 4 * (i - 1)) * int64_t{100};
+        for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = (2000 + 4 * (j - 1)) * int64_t{100};
+        int32_t count = 0, columns = 0, rows = 0, layers = 0;
+        std::array<double, 4> w{};
+        GRID::GEOPMAX(count, columns, rows, layers, w[0], w[1], w[2], w[3], status);
+        return w;
+    }
+    // The contour map tool's extent of a new pass ("limits" deleted at its
+    // start, its unit asked anew at the tool's start).
+    static std::array<double, 4> contourMap(int32_t& status) {
+        dropLimits();
+        GEOISOL::EXTENT.cmOutput = 0;
+        std::vector<float> topology(10 * 12);
+        int32_t r = 0, c = 0, w = 0, l = 0, m = 0;
+        std::array<double, 4> e{};
+        GEOISOL::ISOMAX(topology, r, c, w, l, m, e[0], e[1], e[2], e[3], status);
+        std::array<double, 4> limits{};
+        if (status == 0) MEMRDD(MEMNR(ARR::limits), limits, status);
+        return limits;
+    }
+    // The measured-values tool's plan limits of data at x 1000.5 to 1039 m,
+    // y 2000 to 2004 m ("limits" deleted, as a new file of another tool
+    // leaves it, and no dump kept).
+    static std::array<double, 4> measuredMap(int32_t& status) {
+        dropLimits();
+        std::array<double, 4> w = {1000.5, 1039.0, 2000.0, 2004.0};
+        TLV::ISODMAX(w[0], w[1], w[2], w[3], status);
+        std::array<double, 4> limits{};
+        if (status == 0) MEMRDD(MEMNR(ARR::limits), limits, status);
+        return limits;
+    }
+    std::string clip_;
+};
+
+// A map of another tool between two parameter maps of the session writes
+// "limits" in its own unit; the second parameter map (no question, no
+// dialog: the cut-out file is the one of its first dialog) takes that
+// window into its own unit. By hand:
+// - metres, then the contour map in centimetres with x 100800 to 102400 cm
+//   typed (y 200000 to 200400 cm from the cut-out file of 2000 to 2004 m
+//   times 100): the parameter map shows x 1008 to 1024 m, y 2000 to 2004 m;
+// - centimetres with x 100800 to 102400 cm typed, then the contour map in
+//   metres, which proposes the kept 1008 to 1024 m: the parameter map shows
+//   100800 to 102400 cm, y 200000 to 200400 cm;
+// - centimetres as above, then the measured-values map of data at x 1000.5
+//   to 1039 m, y 2000 to 2004 m, rounded out to 1000 to 1100 m and 2000 to
+//   2100 m: the parameter map shows 100000 to 110000 cm, 200000 to 210000 cm.
+// Before each tool noted its unit, the second parameter map took the other
+// tool's numbers as its own unit (1008 "cm" or 100800 "m").
+TEST_F(SessionMaps, AMapOfAnotherToolBetweenParameterMapsKeepsEachMapsUnit) {
+    enum class Tool { contourCentimetres, contourMetres, measured };
+    struct Case {
+        bool centimetres;
+        Tool between;
+        std::array<double, 4> betweenWindow, last;
+    };
+    const Case cases[] = {
+        {false, Tool::contourCentimetres, {100800, 102400, 200000, 200400}, {1008, 1024, 2000, 2004}},
+        {true, Tool::contourMetres, {1008, 1024, 2000, 2004}, {100800, 102400, 200000, 200400}},
+        {true, Tool::measured, {1000, 1100, 2000, 2100}, {100000, 110000, 200000, 210000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.between));
+        GRID::resetPlanExtent();
+        TLV::resetModelStructure();
+        GEOISOL::resetExtentState();
+        TLV::resetPlanLimits();
+        dropLimits();
+        std::filesystem::remove(clip_);
+        int32_t status = 0;
+        // The first parameter map: its unit, the whole model (or x 1008 to
+        // 1024 m typed in centimetres).
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        if (c.centimetres) {
+            type(1108, "100800");
+            type(1109, "102400");
+        }
+        ok();
+        const std::array<double, 4> first = parameterMap(status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(first[0], c.centimetres ? 100800.0 : 1000.0);
+        // The map in between.
+        std::array<double, 4> between{};
+        if (c.between == Tool::measured) {
+            ok();
+            between = measuredMap(status);
+        } else {
+            pressLabelled(c.between == Tool::contourCentimetres ? "Yes" : "No");
+            if (c.between == Tool::contourCentimetres) {
+                type(1108, "100800");
+                type(1109, "102400");
+            }
+            ok();
+            between = contourMap(status);
+        }
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(between, c.betweenWindow);
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+        // The second parameter map: no question, no dialog.
+        const size_t shown = window().shownDialogs.size();
+        const std::array<double, 4> last = parameterMap(status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(window().shownDialogs.size(), shown);
+        EXPECT_EQ(last, c.last);
+        // Its column line 3 at 1008 m in the map's unit, in hundredths.
+        EXPECT_EQ(GRID::gridDescription().gx[3], c.centimetres ? int64_t{10080000} : int64_t{100800});
+    }
+}
+
+// A contour map in centimetres, then Geosaver's map of the same run (no
+// parameter table, no magnify file: its grid from the run's record, whose
+// lines the contour map left scaled). By hand: the contour map's window
+// x 100800 to 102400 cm typed is kept as 1008 to 1024 m; Geosaver proposes
+// and shows x 1008 to 1024 m, y 2000 to 2004 m, its column lines at
+// 1000 + 4 (i - 1) m (line 3 at 1008 m, 100800 hundredths) and cells 3 to 6
+// at 1008-1012, ..., 1020-1024 m; with the lines taken as metres they lay
+// at 100800 "m".
+TEST_F(SessionMaps, ASavedMapAfterAContourMapInCentimetresIsInMetres) {
+    int32_t status = 0;
+    pressLabelled("Yes");
+    type(1108, "100800");
+    type(1109, "102400");
+    ok();
+    const std::array<double, 4> contour = contourMap(status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(contour, (std::array<double, 4>{100800, 102400, 200000, 200400}));
+    EXPECT_EQ(fileContent(clip_), "*   xmin    xmax\n1008.000 1024.000\n*   ymin    ymax\n2000.000 2004.000\n");
+
+    // Geosaver's new file: "limits" deleted, its dialog asked.
+    dropLimits();
+    SAVEDMAPS::lastCutOutPath().clear();
+    GRID::resetGridDescription();
+    ok();
+    int32_t grids = 0, columns = 0, rows = 0, layers = 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ((std::array<double, 4>{x0, x1, y0, y1}), (std::array<double, 4>{1008, 1024, 2000, 2004}));
+    const auto& g = GRID::gridDescription();
+    ASSERT_EQ(g.mx, 11);
+    for (int32_t i = 1; i <= g.mx; ++i) EXPECT_EQ(g.gx[static_cast<size_t>(i)], (1000 + 4 * (i - 1)) * int64_t{100});
+    EXPECT_EQ(g.gy[2], int64_t{200400});
+    for (int32_t column = 3; column <= 6; ++column) {
+        SCOPED_TRACE(column);
+        double a = 0, b = 0, c = 0, d = 0;
+        ASSERT_TRUE(SAVEDMAPS::cellRectangle(0, column, 1, a, b, c, d));
+        EXPECT_DOUBLE_EQ(a, 1000.0 + 4.0 * (column - 1));
+        EXPECT_DOUBLE_EQ(b, 1000.0 + 4.0 * column);
+        EXPECT_DOUBLE_EQ(c, 2000.0);
+        EXPECT_DOUBLE_EQ(d, 2004.0);
+    }
+    // The window Geosaver leaves is its own, in metres, and noted so: a
+    // parameter map in centimetres after it takes it times 100.
+    std::array<double, 4> limits{};
+    MEMRDD(MEMNR(ARR::limits), limits, status);
+    EXPECT_EQ(limits, (std::array<double, 4>{1008, 1024, 2000, 2004}));
+    EXPECT_EQ(PLOTEXPORT::limitsInUnit(limits, true), (std::array<double, 4>{100800, 102400, 200000, 200400}));
+}
+
+// Geosaver after a parameter map in centimetres: the map in metres, and
+// the tool's start sets the parameter maps' unit back, so that the next
+// Geopara of the session asks it again (here No: metres). By hand: the
+// whole model kept as 1000 to 1040 m; Geosaver shows x 1000 to 1040 m; the
+// next parameter map, in metres, x 1000 to 1040 m with line 3 at 1008 m
+// (100800 hundredths), where it was drawn in centimetres without a
+// question before.
+TEST_F(SessionMaps, GeosaverSetsTheParameterMapsUnitBackAtItsStart) {
+    auto questions = [this] {
+        int32_t n = 0;
+        for (const auto& d : window().shownDialogs)
+            n += d.text(10761) == "Do you want to show parameter maps in cm" ? 1 : 0;
+        return n;
+    };
+    int32_t status = 0;
+    pressLabelled("Yes");
+    ok();
+    EXPECT_EQ(parameterMap(status), (std::array<double, 4>{100000, 104000, 200000, 200400}));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(GRID::planExtentState().planUnit, 2);
+
+    cancel();  // Geosaver's kind menu: the tool ends
+    std::vector<double> w1(1500000), w2(1500000);
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(GRID::planExtentState().planUnit, 0);
+    dropLimits();
+    SAVEDMAPS::lastCutOutPath().clear();
+    GRID::resetGridDescription();
+    ok();
+    int32_t grids = 0, columns = 0, rows = 0, layers = 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ((std::array<double, 4>{x0, x1, y0, y1}), (std::array<double, 4>{1000, 1040, 2000, 2004}));
+    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+
+    pressLabelled("No");
+    const size_t asked = static_cast<size_t>(questions());
+    EXPECT_EQ(parameterMap(status), (std::array<double, 4>{1000, 1040, 2000, 2004}));
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(static_cast<size_t>(questions()), asked + 1);
+    EXPECT_EQ(GRID::gridDescription().gx[3], int64_t{100800});
+}
+
+}  // namespace
