@@ -265,6 +265,11 @@ class RandomWalkRuns : public ::testing::Test {
         at20.save = 20.0;
         if (!writeProject(*root_ / "walk20", at20)) return;
         walk20_ = new EngineRun(runEngine(*root_ / "walk20"));
+        // The same run saving at 4 days: a time label of one digit.
+        Control at4;
+        at4.save = 4.0;
+        if (!writeProject(*root_ / "walk4", at4)) return;
+        walk4_ = new EngineRun(runEngine(*root_ / "walk4"));
         // Its copy restarted at 20 days, saving at 40 days. The hydrograph
         // files of the first run reach beyond the restart time (the restart
         // would ask whether to cut them): they go.
@@ -337,6 +342,7 @@ class RandomWalkRuns : public ::testing::Test {
         if (root_ != nullptr && suite != nullptr && !suite->Failed()) fs::remove_all(*root_, ec);
         delete walk_;
         delete walk20_;
+        delete walk4_;
         delete steadyWalk_;
         delete restart_;
         delete volumes_;
@@ -472,22 +478,92 @@ class RandomWalkRuns : public ::testing::Test {
         return pairs;
     }
 
+    // Tlvrwalk run by the built program on the saved particle file: the
+    // table beside it holds every particle of the file, as the store reads
+    // it, at its x, y and value, named after its volume of creation.
+    static void expectTlvrwalkReads(const EngineRun& r, const fs::path& saved) {
+        ASSERT_TRUE(fs::exists(saved)) << saved;
+        // The saved particles as the store reads them: cell code, x, y, z and
+        // the volume of creation (the four bytes of an integer).
+        int32_t status = 0;
+        std::string name;
+        MEMIN(name, saved.string(), status);
+        ASSERT_EQ(status, 0);
+        const int32_t index = MEMNR(name);
+        int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+        MEMDIM(index, length, d1, d2, d3, d4, status);
+        ASSERT_EQ(d1, 5);
+        ASSERT_GT(d2, 1000);
+        std::vector<float> words(static_cast<size_t>(d1) * static_cast<size_t>(d2));
+        MEMRDR(index, words, status);
+        MEMDEL(index, status);
+        // The index list: the name of each volume in columns 11 to 20.
+        std::vector<std::string> names;
+        {
+            std::ifstream list(saved.parent_path() / "rwaindex");
+            std::string line;
+            std::getline(list, line);
+            while (std::getline(list, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                line.resize(20, ' ');
+                names.push_back(FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(line.substr(10, 10))));
+            }
+        }
+        ASSERT_EQ(names.size(), static_cast<size_t>(kCells));
+
+        std::error_code ec;
+        fs::remove(saved.parent_path() / "rwalk.dbf", ec);
+        std::string error;
+        ASSERT_EQ(regression::runProgram({TALVERON_PROGRAM, "Tlvrwalk", saved.string()}, r.folder,
+                                         r.folder / "tlvrwalk.txt", error),
+                  0)
+            << error << readFile(r.folder / "tlvrwalk.txt");
+        DBFHandle dbf = DBFOpen((saved.parent_path() / "rwalk.dbf").string().c_str(), "rb");
+        ASSERT_NE(dbf, nullptr) << readFile(r.folder / "tlvrwalk.txt");
+        EXPECT_EQ(DBFGetRecordCount(dbf), d2);
+        const int X = DBFGetFieldIndex(dbf, "X"), Y = DBFGetFieldIndex(dbf, "Y"), Z = DBFGetFieldIndex(dbf, "Z"),
+                  E = DBFGetFieldIndex(dbf, "ZEXP"), P = DBFGetFieldIndex(dbf, "PNAME");
+        // Half a unit of the fields' third decimal; a coordinate half-way
+        // between two (41.3125) goes either way, and its difference in double
+        // precision is a hair above the half.
+        const double half = 5e-4 + 1e-9;
+        for (int32_t j = 0; j < std::min(d2, DBFGetRecordCount(dbf)); ++j) {
+            const float* p = &words[5 * static_cast<size_t>(j)];
+            int32_t origin = 0;
+            std::memcpy(&origin, &p[4], 4);
+            ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, X), p[1], half) << "particle " << j + 1;
+            ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, Y), p[2], half) << "particle " << j + 1;
+            // The value: Z alone, or Z times ten to the power ZEXP, to half a
+            // unit of Z's third decimal.
+            const double scale =
+                std::pow(10.0, DBFIsAttributeNULL(dbf, j, E) ? 0 : DBFReadIntegerAttribute(dbf, j, E));
+            ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, Z) * scale, p[3], half * scale) << "particle " << j + 1;
+            ASSERT_GE(origin, 1);
+            ASSERT_LE(origin, kCells);
+            ASSERT_EQ(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, j, P)), names[static_cast<size_t>(origin - 1)])
+                << "particle " << j + 1;
+        }
+        DBFClose(dbf);
+    }
+
     static inline fs::path* root_ = nullptr;
     static inline bool prepared_ = false;
-    static inline EngineRun *walk_ = nullptr, *walk20_ = nullptr, *restart_ = nullptr, *steadyWalk_ = nullptr,
-                            *volumes_ = nullptr, *source_ = nullptr, *source20_ = nullptr, *sourceRestart_ = nullptr,
-                            *fvSource_ = nullptr, *fvSource20_ = nullptr, *fvSourceRestart_ = nullptr,
-                            *parted_ = nullptr, *parted20_ = nullptr, *partedRestart_ = nullptr,
-                            *steadySource_ = nullptr, *steadySource20_ = nullptr, *steadySourceRestart_ = nullptr,
-                            *steadyHours_ = nullptr, *steadyHours20_ = nullptr, *steadyHoursRestart_ = nullptr,
-                            *steadyVolumes_ = nullptr, *steadyVolumes20_ = nullptr, *steadyVolumesRestart_ = nullptr;
+    static inline EngineRun *walk_ = nullptr, *walk20_ = nullptr, *walk4_ = nullptr, *restart_ = nullptr,
+                            *steadyWalk_ = nullptr, *volumes_ = nullptr, *source_ = nullptr, *source20_ = nullptr,
+                            *sourceRestart_ = nullptr, *fvSource_ = nullptr, *fvSource20_ = nullptr,
+                            *fvSourceRestart_ = nullptr, *parted_ = nullptr, *parted20_ = nullptr,
+                            *partedRestart_ = nullptr, *steadySource_ = nullptr, *steadySource20_ = nullptr,
+                            *steadySourceRestart_ = nullptr, *steadyHours_ = nullptr, *steadyHours20_ = nullptr,
+                            *steadyHoursRestart_ = nullptr, *steadyVolumes_ = nullptr, *steadyVolumes20_ = nullptr,
+                            *steadyVolumesRestart_ = nullptr;
 };
 
 TEST_F(RandomWalkRuns, TheRunsEndNormally) {
-    for (const EngineRun* r : {walk_, walk20_, restart_, steadyWalk_, volumes_, source_, source20_, sourceRestart_,
-                               fvSource_, fvSource20_, fvSourceRestart_, parted_, parted20_, partedRestart_,
-                               steadySource_, steadySource20_, steadySourceRestart_, steadyHours_, steadyHours20_,
-                               steadyHoursRestart_, steadyVolumes_, steadyVolumes20_, steadyVolumesRestart_}) {
+    for (const EngineRun* r : {walk_, walk20_, walk4_, restart_, steadyWalk_, volumes_, source_, source20_,
+                               sourceRestart_, fvSource_, fvSource20_, fvSourceRestart_, parted_, parted20_,
+                               partedRestart_, steadySource_, steadySource20_, steadySourceRestart_, steadyHours_,
+                               steadyHours20_, steadyHoursRestart_, steadyVolumes_, steadyVolumes20_,
+                               steadyVolumesRestart_}) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->status, 0) << r->folder << "\n" << r->console;
         EXPECT_EQ(r->console.find("Abnormal end"), std::string::npos) << r->console;
@@ -776,73 +852,23 @@ TEST_F(RandomWalkRuns, TheFiniteVolumesSeeTheSameBreakthroughAtTheGauge) {
     EXPECT_LT(walk.back(), peak - 0.1);
 }
 
-
-
 // Tlvrwalk of the tool box, started by the built program on the particles
-// that the random walk saved at its end (the file "wa" and the label in the
-// run's save folder): one record per particle at its saved position, named
-// after the volume of its creation in the run's index list.
+// that the random walk saved (the file "wa" and the label of the save time
+// in the run's save folder): one record per particle at its saved position
+// and value, named after the volume of its creation in the run's index
+// list. The label of 40 days and that of 4 days, a single digit (wa4): the
+// file the engine writes is read whatever the width of its label.
 TEST_F(RandomWalkRuns, TlvrwalkWritesOneRecordPerSavedParticle) {
-    ASSERT_NE(walk_, nullptr);
-    ASSERT_EQ(walk_->status, 0) << walk_->console;
-    fs::path saved;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(walk_->folder / "save", ec))
-        if (e.path().filename().string().rfind("wa", 0) == 0) saved = e.path();
-    ASSERT_FALSE(saved.empty()) << "no saved particles in " << walk_->folder / "save";
-    // The saved particles as the store reads them: cell code, x, y, z and
-    // the volume of creation (the four bytes of an integer).
-    int32_t status = 0;
-    std::string name;
-    MEMIN(name, saved.string(), status);
-    ASSERT_EQ(status, 0);
-    const int32_t index = MEMNR(name);
-    int32_t length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    MEMDIM(index, length, d1, d2, d3, d4, status);
-    ASSERT_EQ(d1, 5);
-    ASSERT_GT(d2, 1000);
-    std::vector<float> words(static_cast<size_t>(d1) * static_cast<size_t>(d2));
-    MEMRDR(index, words, status);
-    MEMDEL(index, status);
-    // The index list: the name of each volume in columns 11 to 20.
-    std::vector<std::string> names;
-    {
-        std::ifstream list(saved.parent_path() / "rwaindex");
-        std::string line;
-        std::getline(list, line);
-        while (std::getline(list, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            line.resize(20, ' ');
-            names.push_back(FIXEDTEXT::trimRight(FIXEDTEXT::trimLeft(line.substr(10, 10))));
-        }
+    struct Case {
+        const EngineRun* run;
+        const char* label;
+    };
+    for (const Case& c : {Case{walk_, "40"}, Case{walk4_, "4"}}) {
+        SCOPED_TRACE(std::string("wa") + c.label);
+        ASSERT_NE(c.run, nullptr);
+        ASSERT_EQ(c.run->status, 0) << c.run->console;
+        expectTlvrwalkReads(*c.run, c.run->folder / "save" / (std::string("wa") + c.label));
     }
-    ASSERT_EQ(names.size(), static_cast<size_t>(kCells));
-
-    std::string error;
-    ASSERT_EQ(regression::runProgram({TALVERON_PROGRAM, "Tlvrwalk", saved.string()}, walk_->folder,
-                                     walk_->folder / "tlvrwalk.txt", error),
-              0)
-        << error << readFile(walk_->folder / "tlvrwalk.txt");
-    DBFHandle dbf = DBFOpen((saved.parent_path() / "rwalk.dbf").string().c_str(), "rb");
-    ASSERT_NE(dbf, nullptr) << readFile(walk_->folder / "tlvrwalk.txt");
-    ASSERT_EQ(DBFGetRecordCount(dbf), d2);
-    const int X = DBFGetFieldIndex(dbf, "X"), Y = DBFGetFieldIndex(dbf, "Y"), P = DBFGetFieldIndex(dbf, "PNAME");
-    // Half a unit of the fields' third decimal; a coordinate half-way
-    // between two (41.3125) goes either way, and its difference in double
-    // precision is a hair above the half.
-    const double half = 5e-4 + 1e-9;
-    for (int32_t j = 0; j < d2; ++j) {
-        const float* p = &words[5 * static_cast<size_t>(j)];
-        int32_t origin = 0;
-        std::memcpy(&origin, &p[4], 4);
-        ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, X), p[1], half) << "particle " << j + 1;
-        ASSERT_NEAR(DBFReadDoubleAttribute(dbf, j, Y), p[2], half) << "particle " << j + 1;
-        ASSERT_GE(origin, 1);
-        ASSERT_LE(origin, kCells);
-        ASSERT_EQ(FIXEDTEXT::trimRight(DBFReadStringAttribute(dbf, j, P)), names[static_cast<size_t>(origin - 1)])
-            << "particle " << j + 1;
-    }
-    DBFClose(dbf);
 }
 
 }  // namespace

@@ -125,6 +125,10 @@ void GETVALUE(std::string_view prompt, float lower, float upper, float& value) {
         }
         if (buffer.size() > 72) buffer.resize(72);
         d->setText(1001, shown(FIXEDTEXT::trimRight(buffer)));
+        // The prompt with its range is wider than the template's frame for
+        // many prompts ("Maximum point distance for outer contour:
+        // (1...100000)"): the frame and the dialog grow to show it whole.
+        d->widenToText(1001, PLATFORM::screenWidth());
         std::string encoded;
         TLV::GETENCOD(value, encoded);
         d->setText(1002, shown(FIXEDTEXT::trimRight(encoded)));

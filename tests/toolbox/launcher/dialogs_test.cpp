@@ -500,6 +500,60 @@ TEST_F(Dialogs, ValuePromptShowsTheRangeAndTheFieldTheValue) {
     EXPECT_EQ(window().shownDialogs[2].text(1002), "0");
 }
 
+// A value prompt with its range wider than the input dialog's frame (380
+// of the dialog's 400 pixels): the frame grows to hold it whole on one
+// line, the dialog by as much (its margins of 10 kept), the buttons below
+// in the middle. Orvantie's distance of the outer contour, 54 characters
+// (FreeType's width 397 pixels at most against the frame's 380, where the
+// real window cut it at "(1...100000"); its German prompt and a short
+// one fit the frame as it is.
+TEST_F(Dialogs, AValuePromptWiderThanItsFrameIsShownWhole) {
+    struct Case {
+        int32_t language;
+        const char* prompt;
+        const char* shown;
+        bool wider;
+    };
+    const Case cases[] = {
+        {1, "Maximum point distance for outer contour:", "Maximum point distance for outer contour: (1...100000)",
+         true},
+        {2, "Maximaler Punktabstand \xE4u\xDF" "ere Kontur:",
+         "Maximaler Punktabstand \xE4u\xDF" "ere Kontur: (1...100000)", false},
+        {1, "Step", "Step (1...100000)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        INSTALL.language = c.language;
+        std::string shown;
+        int32_t frameX = 0, frameWidth = 0, fieldRight = 0, dialogWidth = 0, buttonsMiddle = 0;
+        look([&] {
+            const auto& d = *window().openNow;
+            const auto* frame = d.find(1001);
+            shown = frame->text;
+            frameX = frame->layout.x;
+            frameWidth = frame->layout.width;
+            fieldRight = d.find(1002)->layout.x + d.find(1002)->layout.width;
+            dialogWidth = d.width();
+            buttonsMiddle = (d.find(1)->layout.x + d.find(2)->layout.x + d.find(2)->layout.width) / 2;
+        });
+        cancel();
+        float value = 100.0f;
+        GETVALUE(c.prompt, 1.0f, 100000.0f, value);
+        EXPECT_TRUE(window().scriptDone());
+        EXPECT_EQ(value, -1.0e38f);
+        EXPECT_EQ(shown, c.shown);
+        const int32_t measured = measuredWidth(c.shown);
+        ASSERT_GT(measured, 0) << "the window's sans font, measured by FreeType";
+        EXPECT_LE(measured + 4, frameWidth) << "the prompt within its frame";
+        EXPECT_EQ(frameX, 10);
+        EXPECT_EQ(frameX + frameWidth + 10, dialogWidth) << "the dialog's margins";
+        EXPECT_EQ(dialogWidth > 400, c.wider);
+        EXPECT_LE(fieldRight, frameX + frameWidth) << "the field inside its frame";
+        EXPECT_NEAR(buttonsMiddle, dialogWidth / 2, 1) << "the buttons in the middle";
+    }
+    INSTALL.language = 1;
+}
+
 TEST_F(Dialogs, ThreeOptions) {
     struct Case {
         const char* step;

@@ -25,11 +25,15 @@ std::vector<DBASE::ImageField> particleFields(int32_t width) {
             {"PNAME", 'C', 16, 0}, {"SYM", 'N', 2, 0},   {"COL", 'N', 1, 0}, {"DEL", 'C', 1, 0}};
 }
 
-// The position of the "w" of the last "wa" of the path that begins at least
-// three characters before its last one (0-based), npos when there is none.
+// The position of the "w" of the last "wa" of the file's name (a folder's
+// "wa" does not count) with at least one character after it (0-based), npos
+// when there is none. The engine names the saved particles "wa" and the
+// time label, which may be a single digit (wa4).
 size_t lastWa(const std::string& path) {
-    if (path.size() < 4) return std::string::npos;
-    for (size_t c = path.size() - 4 + 1; c-- > 0;)
+    const size_t slash = path.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    if (path.size() < name + 3) return std::string::npos;
+    for (size_t c = path.size() - 3 + 1; c-- > name;)
         if (path.compare(c, 2, "wa") == 0) return c;
     return std::string::npos;
 }

@@ -320,6 +320,37 @@ TEST_F(SurveyWindow, FromTheToolListAndTheCommandLineInBothWindows) {
     EXPECT_TRUE(x.captureWhole(menu).writePng((pictures / "survey_orvantie_menu.png").string()));
     DOCPICTURE::expectShown(pictures / "survey_orvantie_menu.png", "example/orvantie_survey_menu.png");
     ASSERT_TRUE(answer(x, "Selection", 8, program)) << "the menu: Triangulation";
+    // The distance question shows its prompt whole, as the headless window
+    // laid it out: the frame as wide as the prompt (397 pixels, more than
+    // the template's 380, which cut it at "(1...100000"), the dialog 10
+    // pixels wider on each side; its picture is kept.
+    const PLATFORM::HeadlessWindow::ShownDialog* asked = nullptr;
+    for (const auto& d : window().shownDialogs)
+        if (d.text(1001).starts_with("Maximum point distance for outer contour:")) asked = &d;
+    ASSERT_NE(asked, nullptr) << "no distance question in the headless window";
+    EXPECT_EQ(asked->text(1001), "Maximum point distance for outer contour: (1...100000)");
+    const auto* frame = asked->find(1001);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(frame->layout.width, 397);
+    {
+        Window d = 0;
+        xtest::waitUntil([&] { return (d = x.dialog(w)) != 0; });
+        ASSERT_NE(d, 0u) << "no distance question in the real window";
+        x.waitDrawn(d);
+        const PLATFORM::Raster question = x.captureWhole(d);
+        EXPECT_TRUE(question.writePng((pictures / "survey_orvantie_distance_question.png").string()));
+        EXPECT_EQ(question.width(), frame->layout.x + frame->layout.width + 10);
+        // The closing parenthesis: ink in the columns 402 to 406 of the
+        // prompt's line (its 397 pixels from the frame's left side at 10),
+        // which the dialog of 400 pixels did not have.
+        int32_t ink = 0;
+        for (int32_t px = 402; px <= 406 && px < question.width(); ++px)
+            for (int32_t py = 10; py < 30; ++py) {
+                const uint32_t c = question.at(px, py);
+                if (((c >> 16) & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40) ++ink;
+            }
+        EXPECT_GE(ink, 6) << "the prompt's last character, \")\", in the real window";
+    }
     const std::string missing = answerTheTriangulationBoxes(x, w);
     ASSERT_TRUE(missing.empty()) << missing;
     int64_t differing = 0;

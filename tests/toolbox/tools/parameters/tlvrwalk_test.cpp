@@ -34,7 +34,8 @@ class Tlvrwalk : public ToolProjectFixture {
         openStore(16);
     }
     // The saved list as the engine writes it at an output time.
-    fs::path save(const fs::path& folder, const std::vector<Particle>& particles, int32_t d1 = 5) {
+    fs::path save(const fs::path& folder, const std::vector<Particle>& particles, int32_t d1 = 5,
+                  const std::string& name = "wa202001.31") {
         std::vector<float> values;
         for (const Particle& p : particles) {
             values.insert(values.end(), {static_cast<float>(p.code), p.x, p.y, p.value});
@@ -44,7 +45,7 @@ class Tlvrwalk : public ToolProjectFixture {
         MEMDEF(ARR::walpoin, MEMORYMOD::kReal, 4, d1, static_cast<int32_t>(particles.size()), 0, 0, index, status);
         EXPECT_EQ(status, 0);
         MEMWTR(index, values, status);
-        const fs::path file = folder / "wa202001.31";
+        const fs::path file = folder / name;
         MEMOUTB2(index, ARR::walpoin, 1, d1, 1, static_cast<int32_t>(particles.size()), file.string(), status);
         EXPECT_EQ(status, 0);
         MEMDEL(index, status);
@@ -155,6 +156,44 @@ TEST_F(Tlvrwalk, ListsAndFoldersOfTheSavedFile) {
     EXPECT_FALSE(fs::exists(folder_ / "save" / "rwalk.dbf"));
 }
 
+// The engine names the saved particles "wa" and the label of the save
+// time, of any width (wa4 at 4 days, wa10, wa202001.31 with dates): each is
+// read, its table and index list beside it, wherever "wa" occurs in its
+// folders (a folder "wald", "walk" or "save/wa"). The folder prefix is the
+// part before the last "wa" of the file's name.
+TEST_F(Tlvrwalk, EverySavedNameTheEngineWritesIsRead) {
+    const char* const cases[][2] = {
+        {"save", "wa1"},  {"save", "wa9"},         {"save", "wa10"},  {"save", "wa91"},
+        {"save", "wa4"},  {"save", "wa202001.31"}, {"wald/save", "wa7"}, {"save/walk", "wa3"},
+        {"save/wa", "wa5"}, {"save/rwa", "wa0"},
+    };
+    for (const auto& [sub, name] : cases) {
+        SCOPED_TRACE(std::string(sub) + "/" + name);
+        const fs::path folder = folder_ / sub;
+        fs::create_directories(folder);
+        fs::remove(folder / "rwalk.dbf");
+        indexList(folder, 2, {"   1  1 1  ", "   2  1 1  "});
+        // Particle 2 of volume 1 at (7.25, 8.5) with the value 3.125:
+        // exact in single precision, F11.3 and F7.3 give them as written.
+        std::string file = save(folder, {{101, 1.5f, 2.0f, 0.5f, 2}, {102, 7.25f, 8.5f, 3.125f, 1}}, 5, name).string();
+        CATCLS();
+        int32_t status = -1;
+        TLVRWALK(file, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(file, (folder / "rwalk.dbf").string());
+        const auto rows = tooltables::readWithShapelib(folder / "rwalk.dbf");
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].at("x"), "1.500");
+        EXPECT_EQ(rows[0].at("y"), "2.000");
+        EXPECT_EQ(rows[0].at("z"), "0.500");
+        EXPECT_EQ(rows[0].at("pname"), "2  1 1");
+        EXPECT_EQ(rows[1].at("x"), "7.250");
+        EXPECT_EQ(rows[1].at("y"), "8.500");
+        EXPECT_EQ(rows[1].at("z"), "3.125");
+        EXPECT_EQ(rows[1].at("pname"), "1  1 1");
+    }
+}
+
 TEST_F(Tlvrwalk, UnreadableInputWritesNoTable) {
     const fs::path save_ = folder_ / "save";
     struct Case {
@@ -180,6 +219,20 @@ TEST_F(Tlvrwalk, UnreadableInputWritesNoTable) {
              writeContent(save_ / "particles", "x");
              return (save_ / "particles").string();
          },
+         "I/O-error during read:"},
+        // Only a folder has "wa": the name has none (and no index list
+        // stands in the way of a table beside the folder).
+        {"a name without wa in a folder walk",
+         [&] {
+             fs::remove(save_ / "rwaindex");
+             fs::create_directories(save_ / "walk");
+             save(save_ / "walk", {{101, 1.0f, 2.0f, 3.0f, 1}}, 5, "particles");
+             return (save_ / "walk" / "particles").string();
+         },
+         "I/O-error during read:"},
+        // "wa" with no label after it.
+        {"a name that ends with wa",
+         [&] { return save(save_, {{101, 1.0f, 2.0f, 3.0f, 1}}, 5, "wa").string(); },
          "I/O-error during read:"},
     };
     for (const Case& c : cases) {
