@@ -39,7 +39,7 @@ constexpr Row kRows[] = {
 };
 // Template 118 alone has the check box.
 constexpr Row kSaveBox[] = {
-    {15041, ControlKind::CheckBox, 16, 222, 342, 20, "\xC4nderungen speichern", "Save changes"},
+    {15041, ControlKind::CheckBox, 16, 222, 342, 20, "\xC4nderungen speichern", ""},
 };
 
 enum class Form { Surfer, Arc, SurferEx, ArcEx };

@@ -40,7 +40,7 @@ constexpr Row kAquiferDe[] = {
     {-1, kGroup, 196, 216, 180, 70, "Anzahl der Lupen", ""},
     {10763, kCheck, 204, 234, 160, 22, "31 Lupen", ""},
     {10753, kCheck, 204, 258, 160, 22, "99 Lupen", ""},
-    {-1, kLabel, 386, 216, 100, 20, "M\xE4" "chtigkeit", "Thickness"},
+    {-1, kLabel, 386, 216, 100, 20, "M\xE4" "chtigkeit", ""},
     {15002, kEdit, 386, 236, 120, 26, "", ""},
     {-1, kLabel, 386, 262, 100, 20, "h-Anfang", ""},
     {15003, kEdit, 386, 282, 120, 26, "", ""},

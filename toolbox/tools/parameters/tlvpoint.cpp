@@ -565,9 +565,7 @@ void TLVPOINT(std::string& file, int32_t& status) {
 
     // The two questions of the first run.
     if (!TLVPOINT_STATE.asked) {
-        TLVPOINT_STATE.decimalPoint =
-            ALTERL(en ? "ASCII output of walk points using" : "ASCII-Ausgabe der Wanderpunkte mit",
-                   en ? "Decimal comma" : "Dezimalkomma", en ? "Decimal point" : "Dezimalpunkt") != 1;
+        TLVPOINT_STATE.decimalPoint = ALTERL("ASCII-Ausgabe der Wanderpunkte mit", "Dezimalkomma", "Dezimalpunkt") != 1;
         TLVPOINT_STATE.shapefile = ALTERL(en ? "Save as Polyline-Shapefile?" : "Speichern als Polyline-Shapefile?",
                                           en ? "Yes" : "Ja", en ? "No" : "Nein") == 1;
         TLVPOINT_STATE.asked = true;

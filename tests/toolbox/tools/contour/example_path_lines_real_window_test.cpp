@@ -110,7 +110,7 @@ TEST_F(PathLinesWindow, TlvpointWritesInTheRealWindowWhatTheHeadlessOneWrites) {
     // Tlvpoint in the headless window: the decimal comma, the shapefile.
     std::string file = (save / "wa202012.31").string();
     TLV::resetTlvpoint();
-    pressLabelled("Decimal comma");
+    pressLabelled("Dezimalkomma");
     pressLabelled("Yes");
     int32_t status = -1;
     TLV::TLVPOINT(file, status);
@@ -240,7 +240,7 @@ class PathLinesPicture : public xtest::RealSessionFixture {
         ok();
         select(1053, walkPlace());
         ok();
-        pressLabelled("Decimal point");
+        pressLabelled("Dezimalpunkt");
         pressLabelled("Yes");
         window().menu(TLV::kMenuFile, 1);
         select(1082, gistolin_);

@@ -117,7 +117,7 @@ class ExamplePathLines : public ExampleToolFixture {
         TLV::resetTlvpoint();
         select(1053, position("wa", "wa202012.31"));
         ok();
-        pressLabelled("Decimal point");
+        pressLabelled("Dezimalpunkt");
         pressLabelled(shapefile ? "Yes" : "No");
         TLV::TLVTOOLS("Tlvpoint", "", "", {}, {}, status);
         EXPECT_TRUE(window().scriptDone());

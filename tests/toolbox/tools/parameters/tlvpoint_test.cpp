@@ -639,62 +639,6 @@ TEST_F(Tlvwalk, DeepLayersInTheTable) {
     EXPECT_TRUE(ends(text[5], "3.000    20 1")) << text[5];
 }
 
-// The first question of a run, on the decimal separator of the text
-// table, in the user's language: its left button the decimal comma. One
-// particle at rest at (1000.5, 2000.25) in layer 1 over days 0, 1 and 2:
-// the text table's first line after the header is particle 1 at day 0 with
-// the coordinates written with the separator chosen.
-TEST_F(Tlvwalk, TheSeparatorQuestionInTheUsersLanguage) {
-    const fs::path save = folder_ / "save";
-    struct Case {
-        int32_t language;
-        const char *question, *buttons, *left, *line;
-    };
-    const Case cases[] = {
-        {1, "ASCII output of walk points using", "Decimal comma|Decimal point|", "Decimal comma",
-         "      1      0,00000    1000,500    2000,250       0,000      1"},
-        {2, "ASCII-Ausgabe der Wanderpunkte mit", "Dezimalkomma|Dezimalpunkt|", "Dezimalkomma",
-         "      1      0,00000    1000,500    2000,250       0,000      1"},
-        {1, "ASCII output of walk points using", "Decimal comma|Decimal point|", "Decimal point",
-         "      1      0.00000    1000.500    2000.250       0.000      1"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.question) + " " + c.left);
-        INSTALL.language = c.language;
-        // Code 1: layer 1 of the main grid; no elevation.
-        std::vector<float> positions, times = {0.0f, 86400.0f, 172800.0f, -1e38f, -1e38f, -1e38f};
-        for (int32_t j = 0; j < 3; ++j) positions.insert(positions.end(), {1.0f, 1000.5f, 2000.25f, -1e38f});
-        int32_t index = 0, status = 0;
-        MEMDEF(ARR::walpoin, MEMORYMOD::kReal, 4, 4, 1, 3, 0, index, status);
-        MEMWTR(index, positions, status);
-        MEMOUTB3(index, ARR::walpoin, 1, 4, 1, 1, 1, 3, (save / "wa2").string(), status);
-        MEMDEL(index, status);
-        MEMDEF(ARR::waltimer, MEMORYMOD::kReal, 4, 3, 2, 0, 0, index, status);
-        MEMWTR(index, times, status);
-        MEMOUTB2(index, ARR::waltimer, 1, 3, 1, 2, (save / "wt2").string(), status);
-        MEMDEL(index, status);
-        ASSERT_EQ(status, 0);
-        fs::remove(save / "wascii.txt");
-        CATCLS();
-        resetTlvpoint();
-        window().shownDialogs.clear();
-        pressLabelled(c.left);
-        std::string file = (save / "wa2").string();
-        TLVPOINT(file, status);
-        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
-        ASSERT_FALSE(window().shownDialogs.empty());
-        const auto& asked = window().shownDialogs.front();
-        EXPECT_EQ(buttonLabels(asked), c.buttons);
-        bool said = false;
-        for (const auto& control : asked.controls) said = said || control.text.find(c.question) != std::string::npos;
-        EXPECT_TRUE(said) << "the question \"" << c.question << "\" in dialog " << asked.templateId;
-        const auto text = lines(save / "wascii.txt");
-        ASSERT_GE(text.size(), 2u);
-        EXPECT_EQ(text[1], c.line);
-    }
-    INSTALL.language = 1;
-}
-
 // The tool on pairs of saved files that do not fit: refused with the
 // message and nothing written.
 TEST_F(Tlvwalk, FilesThatDoNotFitAreRefused) {
