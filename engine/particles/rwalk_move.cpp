@@ -724,15 +724,23 @@ bool anyOutflowEdge(const Walk& walk, size_t i) {
 // flow and the two across it (the vertical part scaled as the jump scales
 // it).
 using Tensor = std::array<std::array<double, 3>, 3>;
+// Column c of the mechanical dispersion (without the molecular diffusion)
+// in the frame f of the flow: the drift takes the change of one column
+// along its axis and needs no other.
+std::array<double, 3> dispersionColumn(const Walk& walk, double aL, const FlowFrame& f, size_t c) {
+    std::array<double, 3> D{};
+    if (!(aL > 0.0) || !(f.v > 0.0)) return D;
+    const double s[3] = {1.0, 1.0, walk.sqrtFV};
+    for (size_t r = 0; r < 3; ++r)
+        D[r] = aL * f.v * (f.e[r] * f.e[c] + walk.fT * (f.t1[r] * f.t1[c] + f.t2[r] * f.t2[c])) * s[r] * s[c];
+    return D;
+}
 Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, double az, double Dm = 0.0) {
     Tensor D{};
     const FlowFrame f = flowFrame(ax, ay, az);
-    if (aL > 0.0 && f.v > 0.0) {
-        const double s[3] = {1.0, 1.0, walk.sqrtFV};
-        for (size_t r = 0; r < 3; ++r)
-            for (size_t c = 0; c < 3; ++c)
-                D[r][c] =
-                    aL * f.v * (f.e[r] * f.e[c] + walk.fT * (f.t1[r] * f.t1[c] + f.t2[r] * f.t2[c])) * s[r] * s[c];
+    for (size_t c = 0; c < 3; ++c) {
+        const std::array<double, 3> column = dispersionColumn(walk, aL, f, c);
+        for (size_t r = 0; r < 3; ++r) D[r][c] = column[r];
     }
     if (Dm > 0.0)
         for (size_t r = 0; r < 3; ++r) D[r][r] += Dm;
@@ -787,10 +795,12 @@ std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, co
                              : m.zb + (high ? width[c] : 0.0);
             const Move self = velocities(walk, Walker{i, at[0], at[1], at[2], p.path}, 1.0);
             const Move other = velocities(walk, Walker{k, at[0], at[1], at[2], p.path}, 1.0);
-            const Tensor a = dispersionTensor(walk, aL, self.ux * self.dx, self.uy * self.dy, self.uz * self.dz);
-            const Tensor b = dispersionTensor(walk, aK, other.ux * other.dx, other.uy * other.dy, other.uz * other.dz);
+            const std::array<double, 3> a =
+                dispersionColumn(walk, aL, flowFrame(self.ux * self.dx, self.uy * self.dy, self.uz * self.dz), c);
+            const std::array<double, 3> b =
+                dispersionColumn(walk, aK, flowFrame(other.ux * other.dx, other.uy * other.dy, other.uz * other.dz), c);
             for (size_t r = 0; r < 3; ++r)
-                if (r != c) drift[r] += (high ? b[r][c] - a[r][c] : a[r][c] - b[r][c]) / (2.0 * width[c]);
+                if (r != c) drift[r] += (high ? b[r] - a[r] : a[r] - b[r]) / (2.0 * width[c]);
         }
     }
     return drift;
@@ -833,13 +843,13 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     const bool even = vx[2 * i] == vx[2 * i + 1] && vy[2 * i] == vy[2 * i + 1] && vz[2 * i] == vz[2 * i + 1];
     if (even && drift == std::array<double, 3>{}) return;
     const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
-    // The tensor at the local coordinates (a, b, c).
-    auto tensorAt = [&](double a, double b, double c) {
+    // Column col of the tensor at the local coordinates (a, b, c).
+    auto columnAt = [&](double a, double b, double c, size_t col) {
         const double ux = vx[2 * i] + a * (vx[2 * i + 1] - vx[2 * i]);
         const double uy = vy[2 * i] + b * (vy[2 * i + 1] - vy[2 * i]);
         const double uz = vz[2 * i] + c * (vz[2 * i + 1] - vz[2 * i]) +
                           (ux * m.dx * m.sx + uy * m.dy * m.sy) * inverse(m.dz);
-        return dispersionTensor(walk, aL, ux * m.dx / R, uy * m.dy / R, uz * m.dz / R);
+        return dispersionColumn(walk, aL, flowFrame(ux * m.dx / R, uy * m.dy / R, uz * m.dz / R), col);
     };
     const double at[3] = {std::clamp(m.xi, 0.0, 1.0), std::clamp(m.eta, 0.0, 1.0), std::clamp(m.zp, 0.0, 1.0)};
     const double width[3] = {m.dx, m.dy, m.dz};
@@ -851,8 +861,8 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
         hi[c] = std::min(1.0, at[c] + h);
         const double span = (hi[c] - lo[c]) * width[c];
         if (!(span > 0.0)) continue;
-        const Tensor a = tensorAt(lo[0], lo[1], lo[2]), b = tensorAt(hi[0], hi[1], hi[2]);
-        for (size_t r = 0; r < 3; ++r) drift[r] += (b[r][c] - a[r][c]) / span;
+        const std::array<double, 3> a = columnAt(lo[0], lo[1], lo[2], c), b = columnAt(hi[0], hi[1], hi[2], c);
+        for (size_t r = 0; r < 3; ++r) drift[r] += (b[r] - a[r]) / span;
     }
     m.drift = {drift[0] * inverse(m.dx), drift[1] * inverse(m.dy), drift[2] * inverse(m.dz)};
     const std::array<double, 3> rates = jumpRates(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2], m.Dm);
