@@ -762,7 +762,11 @@ Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, doubl
 // over those of the row fed most, where they hold 1; and five layers fed
 // so, without the steps at their z faces, 1.04 to 1.07 in the layer fed
 // least and 0.93 to 0.98 in the one fed most. A face of several
-// neighbours (a magnifier's border) takes no step.
+// neighbours (a magnifier's border, a coarse face beside two or three
+// fine cells) steps towards the neighbour the particle's place faces, as a
+// jump from there would reach it; each fine cell's face meets the coarse
+// cell alone and takes its own half.
+size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, double y, double z);
 std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, const Move& m, double aL) {
     std::array<double, 3> drift{};
     const VolumeGrid& grid = walk.grid;
@@ -783,16 +787,15 @@ std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, co
     for (size_t c = 0; c < 3; ++c) {
         if (!(width[c] > 0.0)) continue;
         for (bool high : {false, true}) {
-            const int32_t d = static_cast<int32_t>(c) + (high ? 0 : 3);
-            const auto e = neighbours(grid, i, d);
-            if (e.size() != 1 || e[0] < 1 || static_cast<size_t>(e[0]) > walk.n) continue;
-            const size_t k = static_cast<size_t>(e[0] - 1);
-            if (!(walk.in.head[k] > grid.zb[k]) || (!across(i, c) && !across(k, c))) continue;
-            const double aK = dispersivityAt(walk, k, p.path);
             double at[3] = {p.x, p.y, p.z};
             at[c] = c == 0   ? g.xc[i] + (high ? 0.5 : -0.5) * width[c]
                     : c == 1 ? g.yc[i] + (high ? 0.5 : -0.5) * width[c]
                              : m.zb + (high ? width[c] : 0.0);
+            // The wet neighbour beyond the face where the particle's place
+            // meets it (n: none).
+            const size_t k = beyondFace(walk, i, static_cast<int32_t>(c), !high, at[0], at[1], at[2]);
+            if (k >= walk.n || (!across(i, c) && !across(k, c))) continue;
+            const double aK = dispersivityAt(walk, k, p.path);
             const Move self = velocities(walk, Walker{i, at[0], at[1], at[2], p.path}, 1.0);
             const Move other = velocities(walk, Walker{k, at[0], at[1], at[2], p.path}, 1.0);
             const std::array<double, 3> a =
@@ -878,8 +881,6 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
 
 // Whether volume k holds water (its head above its bottom).
 bool holdsWater(const Walk& walk, size_t k) { return PARTICLES::holdsWater(walk.in.head[k], walk.grid.zb[k]); }
-
-size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, double y, double z);
 
 // A jump that would carry the particle out through a face beyond which no
 // volume holds water where the jump reaches it (the edge of the model, or a
