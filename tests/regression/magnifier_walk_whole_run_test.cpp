@@ -237,4 +237,73 @@ TEST_F(MagnifierWalk, APulseSpreadsAcrossTheBorderByTheDispersionTensor) {
     EXPECT_GT(static_cast<double>(inside), 0.5 * N);
 }
 
+// Water turning between rows at a magnifier's border: one confined layer
+// of 10 m (bottom 0 m, heads near 100 m), 4 columns and 5 rows of 10 m,
+// kf 1e-3 m/s, ne 0.20 and ns 0.05 (250 m3 of the walk's water a cell),
+// the dispersivity 10 m with the transverse factor 0.1, every cell at 1
+// kg/m3 at the start ("#rh1"). The rows are fed in their first column by
+// water of 1 kg/m3 at 4, 8, 12, 16 and 20 m3/d, and the heads of their last
+// column are 100 m at its outer face: the water turns between the rows on
+// its way, and with it the cross term Dxy, which steps at the x faces
+// between the rows' cells. A magnifier divides columns 2 and 3 of rows 2
+// to 4 into 2 x 2 sub-cells, so that the x faces of columns 1 and 4 there
+// meet two sub-cells each. After 20 days the particles of every cell (its
+// sub-cells together) give 1 kg/m3 within four standard errors of their
+// count at 1 kg/m3, 250 m3 / 0.0625 kg = 4,000, sqrt(4,000) = 63.
+TEST_F(MagnifierWalk, WaterTurningBetweenRowsAtTheBorderKeepsAUniformConcentration) {
+    constexpr int columns = 4, rows = 5;
+    constexpr double days = 20.0, mass = 0.0625, width = 10.0;
+    Model m;
+    m.name = "mgtu";
+    m.columns = columns;
+    m.rows = rows;
+    m.layers = 1;
+    m.width = width;
+    m.x0 = 0.0;
+    m.y0 = 0.0;
+    m.cell = [](int, int, int) {
+        NamedRow r = wholerun::aquifer(0.0, width, "1.00", -3, kHead);
+        r["NE"] = "0.20";
+        r["NS"] = "0.05";
+        r["S0EXP"] = "-6";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, days, 1.0);
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "r"});
+    m.tables["disp"] = {{{"DLONG", 'N', 8, 2}, {"FLONGV", 'N', 6, 3}, {"FTRANS", 'N', 6, 3}, {"COM", 'C', 20}},
+                        {{{"DLONG", fixed(10.0, 2)}, {"FLONGV", "1.000"}, {"FTRANS", fixed(0.1, 3)}}}};
+    m.control.push_back({"#random", "", "", "", "150", fixed(mass, 6)});
+    m.control.push_back({"#rh1", "", "", "", "", "1.0000"});
+    for (int jz = 1; jz <= rows; ++jz) {
+        node(m, "in" + std::to_string(jz), 1, jz, 1, "2", {{0.0, 4.0 * jz}}, {1.0});
+        node(m, "out" + std::to_string(jz), columns, jz, 1, "1", {{0.0, kHead}}, {0.0});
+    }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {days});
+    m.control.push_back({"#retten", "", "", "", "", fixed(days, 1)});
+    wholerun::magnifier(m, "turn", 2, 2, 1, 2, 3);
+    NamedRow& lupe = m.tables["lupe"].rows[0];
+    lupe["J1"] = "2";
+    lupe["J2"] = "4";
+    const ModelRun run = wholerun::runModel(m, "magnifier_walk_turning");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<std::array<double, 2>> p = places(run, days);
+    ASSERT_GT(p.size(), 70000u) << run.report();
+    std::vector<long> count(columns * rows, 0);
+    for (const auto& q : p) {
+        const int is = std::clamp(static_cast<int>(q[0] / width), 0, columns - 1),
+                  jz = std::clamp(static_cast<int>(q[1] / width), 0, rows - 1);
+        ++count[static_cast<size_t>(jz * columns + is)];
+    }
+    const double expected = width * width * width * kNe / mass;
+    for (int jz = 0; jz < rows; ++jz)
+        for (int is = 0; is < columns; ++is)
+            EXPECT_NEAR(static_cast<double>(count[static_cast<size_t>(jz * columns + is)]), expected,
+                        4.0 * std::sqrt(expected))
+                << "column " << is + 1 << ", row " << jz + 1;
+}
+
 }  // namespace
