@@ -277,6 +277,11 @@ void RWALK(int32_t& status) {
             settings.courant = RUN.control.courant;
             settings.transverse = RUN.control.transport.transversalFactor;
             settings.vertical = RUN.control.transport.verticalFactor;
+            // The walk carries the first component: its diffusion
+            // coefficient, as the finite-volume transport adds it.
+            auto diffusion = b.optional<const float>(ARR::geodif);
+            if (!b.ok()) return false;
+            if (!diffusion.empty()) settings.diffusion = diffusion[0];
             settings.substeps = RANDOM_WALK.substeps;
             settings.length = RANDOM_WALK.length;
             heldSubsteps(in, settings.substeps, settings.length);

@@ -259,6 +259,10 @@ struct MoveWork {
 struct MoveSettings {
     float courant = 0.1f;
     float transverse = 0.1f, vertical = 0.1f;
+    // The molecular diffusion coefficient of the component in the pore
+    // water ("#diffus", m2/s; 0: none): added to every axis of the jumps'
+    // dispersion, over the volume's retardation.
+    float diffusion = 0.0f;
     int32_t substeps = 1;
     float length = 0.0f;
     int32_t capacity = 0;  // maximum particle count

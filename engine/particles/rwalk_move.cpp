@@ -413,6 +413,9 @@ struct Walk {
     size_t n = 0;
     float dt = 0.0f;
     double courant = 0.0, fT = 0.0, sqrtFV = 0.0;
+    // The molecular diffusion coefficient of the component in the pore
+    // water (m2/s), the same in every direction (no vertical factor).
+    double diffusion = 0.0;
     double mass = 0.0;  // the mass per particle
     int64_t moves = 0;  // the moves made, over all particles
     int32_t left = 0;   // the particles that left with the outflow in this sub-step
@@ -483,6 +486,7 @@ struct Move {
     std::array<double, 3> B{};            // half the variance per second of each jump, m2/s
     double aL = 0.0;                      // the dispersivity and velocity (m/s) the jump was drawn at
     std::array<double, 3> drawnAt{};
+    double Dm = 0.0;                      // the molecular diffusion of the jump, m2/s (over the retardation)
     double xn = 0.0, en = 0.0, zn = 0.0;  // the local coordinates after the move
     std::array<double, 3> jump{};         // the dispersive part of the move, local
     // The drift of a changing dispersion (fractions of the widths per
@@ -556,16 +560,30 @@ FlowFrame flowFrame(double ax, double ay, double az) {
     return f;
 }
 
+// The molecular diffusion of volume i (0-based) as the particles feel it
+// (m2/s): the pore water's coefficient over the volume's retardation, as
+// the velocities are, so that a sorbing solute spreads by D / R as it moves
+// at v / R. 0 without "#diffus".
+double diffusionIn(const Walk& walk, size_t i) {
+    if (!(walk.diffusion > 0.0)) return 0.0;
+    const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
+    return walk.diffusion / R;
+}
+
 // Half the variance per second of the jumps along x, y and z (m2/s) at the
 // velocity (ax, ay, az) m/s, as the jumps of the move draw them: the
-// diagonal of the dispersion tensor (below).
-std::array<double, 3> jumpRates(const Walk& walk, double aL, double ax, double ay, double az) {
-    const FlowFrame f = flowFrame(ax, ay, az);
-    if (!(aL > 0.0) || !(f.v > 0.0)) return {};
-    const double s2[3] = {1.0, 1.0, walk.sqrtFV * walk.sqrtFV};
+// diagonal of the dispersion tensor (below), with the molecular diffusion
+// Dm (m2/s) on each axis.
+std::array<double, 3> jumpRates(const Walk& walk, double aL, double ax, double ay, double az, double Dm) {
     std::array<double, 3> rates{};
-    for (size_t r = 0; r < 3; ++r)
-        rates[r] = aL * f.v * (f.e[r] * f.e[r] + walk.fT * (f.t1[r] * f.t1[r] + f.t2[r] * f.t2[r])) * s2[r];
+    const FlowFrame f = flowFrame(ax, ay, az);
+    if (aL > 0.0 && f.v > 0.0) {
+        const double s2[3] = {1.0, 1.0, walk.sqrtFV * walk.sqrtFV};
+        for (size_t r = 0; r < 3; ++r)
+            rates[r] = aL * f.v * (f.e[r] * f.e[r] + walk.fT * (f.t1[r] * f.t1[r] + f.t2[r] * f.t2[r])) * s2[r];
+    }
+    if (Dm > 0.0)
+        for (double& rate : rates) rate += Dm;
     return rates;
 }
 
@@ -636,23 +654,39 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
 // spread of two thirds of a cell), and a move of a volume behind the one
 // beside it touches the held face on its way hardly ever, so that only the
 // moves beside the face are asked whether their path touched it.
+// The molecular diffusion ("#diffus") adds a jump of its own, drawn by
+// three numbers more (only where it is given, so that a model without it
+// draws as before), the same along every axis: the tensor's diagonal
+// grows by it, and where the water stands still it spreads the solute
+// alone, 2 D t per axis in a time t.
 void dispersiveJump(const Walk& walk, const Walker& p, Move& m) {
     const double aL = dispersivityAt(walk, p.i, p.path);
-    if (!(walk.in.dispersivity[p.i] > 0.0)) return;
+    const double Dm = diffusionIn(walk, p.i);
+    const bool dispersive = walk.in.dispersivity[p.i] > 0.0;
+    if (!dispersive && !(Dm > 0.0)) return;
     const double ax = m.ux * m.dx, ay = m.uy * m.dy, az = m.uz * m.dz;
-    const std::array<double, 3> rates = jumpRates(walk, aL, ax, ay, az);
+    const std::array<double, 3> rates = jumpRates(walk, aL, ax, ay, az, Dm);
     if (!walk.in.porosity.empty()) m.B = rates;
-    const FlowFrame f = flowFrame(ax, ay, az);
     m.aL = aL;
+    m.Dm = Dm;
     m.drawnAt = {ax, ay, az};
-    const double N1 = RANNOR(), N2 = RANNOR(), N3 = RANNOR();
-    const double a = N1 * std::sqrt(2.0 * aL * f.v), b1 = N2 * std::sqrt(2.0 * aL * f.v * walk.fT),
-                 b2 = N3 * std::sqrt(2.0 * aL * f.v * walk.fT);
-    double J[3];
-    for (size_t r = 0; r < 3; ++r) J[r] = a * f.e[r] + b1 * f.t1[r] + b2 * f.t2[r];
-    m.Jx = J[0];
-    m.Jy = J[1];
-    m.Jz = J[2] * walk.sqrtFV;
+    if (dispersive) {
+        const FlowFrame f = flowFrame(ax, ay, az);
+        const double N1 = RANNOR(), N2 = RANNOR(), N3 = RANNOR();
+        const double a = N1 * std::sqrt(2.0 * aL * f.v), b1 = N2 * std::sqrt(2.0 * aL * f.v * walk.fT),
+                     b2 = N3 * std::sqrt(2.0 * aL * f.v * walk.fT);
+        double J[3];
+        for (size_t r = 0; r < 3; ++r) J[r] = a * f.e[r] + b1 * f.t1[r] + b2 * f.t2[r];
+        m.Jx = J[0];
+        m.Jy = J[1];
+        m.Jz = J[2] * walk.sqrtFV;
+    }
+    if (Dm > 0.0) {
+        const double spread = std::sqrt(2.0 * Dm);
+        m.Jx += RANNOR() * spread;
+        m.Jy += RANNOR() * spread;
+        m.Jz += RANNOR() * spread;
+    }
     const float* smax = &walk.in.smin[3 * p.i];
     double& t = m.t;
     for (size_t axis = 0; axis < 3; ++axis)
@@ -690,14 +724,26 @@ bool anyOutflowEdge(const Walk& walk, size_t i) {
 // flow and the two across it (the vertical part scaled as the jump scales
 // it).
 using Tensor = std::array<std::array<double, 3>, 3>;
-Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, double az) {
-    Tensor D{};
-    const FlowFrame f = flowFrame(ax, ay, az);
+// Column c of the mechanical dispersion (without the molecular diffusion)
+// in the frame f of the flow: the drift takes the change of one column
+// along its axis and needs no other.
+std::array<double, 3> dispersionColumn(const Walk& walk, double aL, const FlowFrame& f, size_t c) {
+    std::array<double, 3> D{};
     if (!(aL > 0.0) || !(f.v > 0.0)) return D;
     const double s[3] = {1.0, 1.0, walk.sqrtFV};
     for (size_t r = 0; r < 3; ++r)
-        for (size_t c = 0; c < 3; ++c)
-            D[r][c] = aL * f.v * (f.e[r] * f.e[c] + walk.fT * (f.t1[r] * f.t1[c] + f.t2[r] * f.t2[c])) * s[r] * s[c];
+        D[r] = aL * f.v * (f.e[r] * f.e[c] + walk.fT * (f.t1[r] * f.t1[c] + f.t2[r] * f.t2[c])) * s[r] * s[c];
+    return D;
+}
+Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, double az, double Dm = 0.0) {
+    Tensor D{};
+    const FlowFrame f = flowFrame(ax, ay, az);
+    for (size_t c = 0; c < 3; ++c) {
+        const std::array<double, 3> column = dispersionColumn(walk, aL, f, c);
+        for (size_t r = 0; r < 3; ++r) D[r][c] = column[r];
+    }
+    if (Dm > 0.0)
+        for (size_t r = 0; r < 3; ++r) D[r][r] += Dm;
     return D;
 }
 
@@ -716,7 +762,11 @@ Tensor dispersionTensor(const Walk& walk, double aL, double ax, double ay, doubl
 // over those of the row fed most, where they hold 1; and five layers fed
 // so, without the steps at their z faces, 1.04 to 1.07 in the layer fed
 // least and 0.93 to 0.98 in the one fed most. A face of several
-// neighbours (a magnifier's border) takes no step.
+// neighbours (a magnifier's border, a coarse face beside two or three
+// fine cells) steps towards the neighbour the particle's place faces, as a
+// jump from there would reach it; each fine cell's face meets the coarse
+// cell alone and takes its own half.
+size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, double y, double z);
 std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, const Move& m, double aL) {
     std::array<double, 3> drift{};
     const VolumeGrid& grid = walk.grid;
@@ -737,22 +787,23 @@ std::array<double, 3> crossingDriftAtFaces(const Walk& walk, const Walker& p, co
     for (size_t c = 0; c < 3; ++c) {
         if (!(width[c] > 0.0)) continue;
         for (bool high : {false, true}) {
-            const int32_t d = static_cast<int32_t>(c) + (high ? 0 : 3);
-            const auto e = neighbours(grid, i, d);
-            if (e.size() != 1 || e[0] < 1 || static_cast<size_t>(e[0]) > walk.n) continue;
-            const size_t k = static_cast<size_t>(e[0] - 1);
-            if (!(walk.in.head[k] > grid.zb[k]) || (!across(i, c) && !across(k, c))) continue;
-            const double aK = dispersivityAt(walk, k, p.path);
             double at[3] = {p.x, p.y, p.z};
             at[c] = c == 0   ? g.xc[i] + (high ? 0.5 : -0.5) * width[c]
                     : c == 1 ? g.yc[i] + (high ? 0.5 : -0.5) * width[c]
                              : m.zb + (high ? width[c] : 0.0);
+            // The wet neighbour beyond the face where the particle's place
+            // meets it (n: none).
+            const size_t k = beyondFace(walk, i, static_cast<int32_t>(c), !high, at[0], at[1], at[2]);
+            if (k >= walk.n || (!across(i, c) && !across(k, c))) continue;
+            const double aK = dispersivityAt(walk, k, p.path);
             const Move self = velocities(walk, Walker{i, at[0], at[1], at[2], p.path}, 1.0);
             const Move other = velocities(walk, Walker{k, at[0], at[1], at[2], p.path}, 1.0);
-            const Tensor a = dispersionTensor(walk, aL, self.ux * self.dx, self.uy * self.dy, self.uz * self.dz);
-            const Tensor b = dispersionTensor(walk, aK, other.ux * other.dx, other.uy * other.dy, other.uz * other.dz);
+            const std::array<double, 3> a =
+                dispersionColumn(walk, aL, flowFrame(self.ux * self.dx, self.uy * self.dy, self.uz * self.dz), c);
+            const std::array<double, 3> b =
+                dispersionColumn(walk, aK, flowFrame(other.ux * other.dx, other.uy * other.dy, other.uz * other.dz), c);
             for (size_t r = 0; r < 3; ++r)
-                if (r != c) drift[r] += (high ? b[r][c] - a[r][c] : a[r][c] - b[r][c]) / (2.0 * width[c]);
+                if (r != c) drift[r] += (high ? b[r] - a[r] : a[r] - b[r]) / (2.0 * width[c]);
         }
     }
     return drift;
@@ -795,13 +846,13 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
     const bool even = vx[2 * i] == vx[2 * i + 1] && vy[2 * i] == vy[2 * i + 1] && vz[2 * i] == vz[2 * i + 1];
     if (even && drift == std::array<double, 3>{}) return;
     const double R = walk.in.retardation[i] >= 1.0f ? walk.in.retardation[i] : 1.0;
-    // The tensor at the local coordinates (a, b, c).
-    auto tensorAt = [&](double a, double b, double c) {
+    // Column col of the tensor at the local coordinates (a, b, c).
+    auto columnAt = [&](double a, double b, double c, size_t col) {
         const double ux = vx[2 * i] + a * (vx[2 * i + 1] - vx[2 * i]);
         const double uy = vy[2 * i] + b * (vy[2 * i + 1] - vy[2 * i]);
         const double uz = vz[2 * i] + c * (vz[2 * i + 1] - vz[2 * i]) +
                           (ux * m.dx * m.sx + uy * m.dy * m.sy) * inverse(m.dz);
-        return dispersionTensor(walk, aL, ux * m.dx / R, uy * m.dy / R, uz * m.dz / R);
+        return dispersionColumn(walk, aL, flowFrame(ux * m.dx / R, uy * m.dy / R, uz * m.dz / R), col);
     };
     const double at[3] = {std::clamp(m.xi, 0.0, 1.0), std::clamp(m.eta, 0.0, 1.0), std::clamp(m.zp, 0.0, 1.0)};
     const double width[3] = {m.dx, m.dy, m.dz};
@@ -813,11 +864,11 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
         hi[c] = std::min(1.0, at[c] + h);
         const double span = (hi[c] - lo[c]) * width[c];
         if (!(span > 0.0)) continue;
-        const Tensor a = tensorAt(lo[0], lo[1], lo[2]), b = tensorAt(hi[0], hi[1], hi[2]);
-        for (size_t r = 0; r < 3; ++r) drift[r] += (b[r][c] - a[r][c]) / span;
+        const std::array<double, 3> a = columnAt(lo[0], lo[1], lo[2], c), b = columnAt(hi[0], hi[1], hi[2], c);
+        for (size_t r = 0; r < 3; ++r) drift[r] += (b[r] - a[r]) / span;
     }
     m.drift = {drift[0] * inverse(m.dx), drift[1] * inverse(m.dy), drift[2] * inverse(m.dz)};
-    const std::array<double, 3> rates = jumpRates(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2]);
+    const std::array<double, 3> rates = jumpRates(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2], m.Dm);
     const double* u = m.drawnAt.data();
     const double v2 = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
     for (size_t a = 0; a < 3; ++a) {
@@ -830,8 +881,6 @@ void dispersiveDrift(const Walk& walk, const Walker& p, Move& m) {
 
 // Whether volume k holds water (its head above its bottom).
 bool holdsWater(const Walk& walk, size_t k) { return PARTICLES::holdsWater(walk.in.head[k], walk.grid.zb[k]); }
-
-size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, double y, double z);
 
 // A jump that would carry the particle out through a face beyond which no
 // volume holds water where the jump reaches it (the edge of the model, or a
@@ -881,7 +930,7 @@ void reflectAtEdges(const Walk& walk, size_t i, Move& m) {
             else if (end > 1.0 && !(a == 2 && m.w < 1.0) && edge(a, false)) over = end - 1.0;
             if (over == 0.0) continue;
             if (!formed) {
-                D = dispersionTensor(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2]);
+                D = dispersionTensor(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2], m.Dm);
                 formed = true;
             }
             reflected = true;
@@ -1093,8 +1142,8 @@ bool passFace(const Walk& walk, Walker& p, Move& m, int32_t a, bool down, double
     // The jump's rates on either side of the face, at the velocities there.
     auto faceRate = [&](size_t v) {
         const Move at = velocities(walk, Walker{v, px, py, pz, p.path}, 1.0);
-        return jumpRates(walk, dispersivityAt(walk, v, p.path), at.ux * at.dx, at.uy * at.dy,
-                         at.uz * at.dz)[static_cast<size_t>(a)];
+        return jumpRates(walk, dispersivityAt(walk, v, p.path), at.ux * at.dx, at.uy * at.dy, at.uz * at.dz,
+                         diffusionIn(walk, v))[static_cast<size_t>(a)];
     };
     const double B2 = faceRate(k), F1 = faceRate(i);
     const int32_t towards = a + (down ? 3 : 0), back = a + (down ? 0 : 3);
@@ -1362,8 +1411,8 @@ size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, do
 
 // Half the variance a second of the move's jump along each axis.
 std::array<double, 3> moveRates(const Walk& walk, const Move& m) {
-    if (!(m.aL > 0.0)) return {};
-    return jumpRates(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2]);
+    if (!(m.aL > 0.0) && !(m.Dm > 0.0)) return {};
+    return jumpRates(walk, m.aL, m.drawnAt[0], m.drawnAt[1], m.drawnAt[2], m.Dm);
 }
 
 // The held volume (0-based) whose face the move of a particle of the volume
@@ -1780,6 +1829,7 @@ void RWALKING(const VolumeGrid& grid, const MoveInputs& in, ParticleList particl
     walk.courant = std::min(static_cast<double>(settings.courant), 0.05);
     walk.fT = settings.transverse;
     walk.sqrtFV = std::sqrt(std::max(0.0, static_cast<double>(settings.vertical)));
+    walk.diffusion = std::max(0.0, static_cast<double>(settings.diffusion));
     // 1. - 2.
     balance.decay[0] = 0.0;
     std::span<int32_t> counts = work.counts;

@@ -57,6 +57,9 @@ constexpr int kCells = 30;
 constexpr double kWidth = 4.0, kThickness = 10.0, kKf = 1e-4, kNe = 0.2, kNs = 0.05;
 constexpr double kVelocity = 1.0 / 86400.0;  // pore velocity, m/s
 constexpr double kHead = 50.0, kAlpha = 4.0;
+// The molecular diffusion coefficient of the runs with diffusion, m2/s:
+// 4.32 m2/d beside the 4 m2/d of the dispersion aL v.
+constexpr double kDiffusion = 5e-5;
 constexpr double kParticleMass = 0.004;  // kg: 2500 particles in a cell at C = 1
 constexpr int kGaugeCell = 12;
 constexpr int kFirstCell = 4, kLastCell = 7;  // the initial concentration 1
@@ -91,6 +94,7 @@ struct Control {
     double particleMass = kParticleMass;  // kg
     bool still = false;     // water at rest (equal end heads) and no dispersion
     bool hours = false;     // the run's times in hours in place of days
+    double diffusion = 0.0;  // the molecular diffusion coefficient ("#diffus"), m2/s
     // A time of the model, given in days, in the run's unit.
     std::string time(double days) const { return fixed(hours ? 24.0 * days : days, 0); }
 };
@@ -124,6 +128,8 @@ bool writeControl(const fs::path& root, const Control& c) {
     else
         rows.push_back({"#migrat", "", "", "", "1", "", "", "one component"});
     if (c.restart > 0.0) rows.push_back({"#restar", "", "", "", "", c.time(c.restart), "", "restart"});
+    if (c.diffusion > 0.0)
+        rows.push_back({"#diffus", "", "", "", "", fixed(c.diffusion * 1e5, 4), "-5", "molecular diffusion"});
     return writeTable(data(root) / (kCode + ".dbf"), controlFields(), rows);
 }
 
@@ -334,6 +340,14 @@ class RandomWalkRuns : public ::testing::Test {
         steady.randomWalk = false;
         if (!writeProject(*root_ / "volumes", steady)) return;
         volumes_ = new EngineRun(runEngine(*root_ / "volumes"));
+        // Both again with molecular diffusion.
+        steady.randomWalk = true;
+        steady.diffusion = kDiffusion;
+        if (!writeProject(*root_ / "diffusingwalk", steady)) return;
+        diffusingWalk_ = new EngineRun(runEngine(*root_ / "diffusingwalk"));
+        steady.randomWalk = false;
+        if (!writeProject(*root_ / "diffusingvolumes", steady)) return;
+        diffusingVolumes_ = new EngineRun(runEngine(*root_ / "diffusingvolumes"));
         prepared_ = true;
     }
     static void TearDownTestSuite() {
@@ -346,6 +360,8 @@ class RandomWalkRuns : public ::testing::Test {
         delete steadyWalk_;
         delete restart_;
         delete volumes_;
+        delete diffusingWalk_;
+        delete diffusingVolumes_;
         delete source_;
         delete source20_;
         delete sourceRestart_;
@@ -549,7 +565,8 @@ class RandomWalkRuns : public ::testing::Test {
     static inline fs::path* root_ = nullptr;
     static inline bool prepared_ = false;
     static inline EngineRun *walk_ = nullptr, *walk20_ = nullptr, *walk4_ = nullptr, *restart_ = nullptr,
-                            *steadyWalk_ = nullptr, *volumes_ = nullptr, *source_ = nullptr, *source20_ = nullptr,
+                            *steadyWalk_ = nullptr, *volumes_ = nullptr, *diffusingWalk_ = nullptr,
+                            *diffusingVolumes_ = nullptr, *source_ = nullptr, *source20_ = nullptr,
                             *sourceRestart_ = nullptr, *fvSource_ = nullptr, *fvSource20_ = nullptr,
                             *fvSourceRestart_ = nullptr, *parted_ = nullptr, *parted20_ = nullptr,
                             *partedRestart_ = nullptr, *steadySource_ = nullptr, *steadySource20_ = nullptr,
@@ -824,32 +841,47 @@ void RandomWalkRuns::expectVolumesContinue(const EngineRun& whole, const EngineR
 // start is never damped, and the profile shows pairs of nearly equal cells,
 // up to 0.06 off the closed form at the gauge (shorter steps remove it);
 // against the random walk they are held to four standard errors and 0.07.
+// So with the dispersion alone (D = aL v = 4 m2/d; the peak 0.42 at 26
+// days) and with the molecular diffusion of "#diffus" besides (D = 4 +
+// 4.32 m2/d, the peak 0.30), which the finite volumes add to their
+// dispersion: the walk that left it out kept the peak of the dispersion
+// alone, 0.12 above the closed form.
 TEST_F(RandomWalkRuns, TheFiniteVolumesSeeTheSameBreakthroughAtTheGauge) {
-    ASSERT_EQ(steadyWalk_->status, 0) << steadyWalk_->console;
-    ASSERT_EQ(volumes_->status, 0) << volumes_->console;
-    const std::vector<float> walk = gauge(*steadyWalk_), volumes = gauge(*volumes_);
-    ASSERT_EQ(walk.size(), static_cast<size_t>(kDays / kStep) + 1);
-    ASSERT_EQ(volumes.size(), walk.size());
-    const double x = kWidth * (kGaugeCell - 0.5), a = kWidth * (kFirstCell - 1), b = kWidth * kLastCell;
-    const double perParticle = kParticleMass / (kWidth * kThickness * (kNe + kNs));
-    double peak = 0.0;
-    // Record 1 is the start of the run: nothing has reached the gauge yet
-    // (in the random walk as well, whose concentrations of the first
-    // interval's end are formed before its gauges are read).
-    EXPECT_EQ(walk[0], 0.0f);
-    EXPECT_EQ(volumes[0], 0.0f);
-    for (size_t q = 1; q < walk.size(); ++q) {
-        const double t = kStep * 86400.0 * static_cast<double>(q);
-        SCOPED_TRACE("day " + std::to_string(kStep * static_cast<double>(q)));
-        const double exact = block(x, t, a, b, kVelocity, kAlpha * kVelocity);
-        const double error = std::sqrt(std::max(exact, 0.0) * perParticle);
-        EXPECT_NEAR(walk[q], exact, 4.0 * error + 0.01);
-        EXPECT_NEAR(volumes[q], walk[q], 4.0 * error + 0.07);
-        peak = std::max(peak, static_cast<double>(walk[q]));
+    struct Case {
+        const char* what;
+        const EngineRun *walkRun, *volumesRun;
+        double diffusion, peakAbove;
+    };
+    for (const Case& k : {Case{"dispersion", steadyWalk_, volumes_, 0.0, 0.38},
+                          Case{"dispersion and diffusion", diffusingWalk_, diffusingVolumes_, kDiffusion, 0.26}}) {
+        SCOPED_TRACE(k.what);
+        ASSERT_NE(k.volumesRun, nullptr) << "the runs were not made";
+        ASSERT_EQ(k.walkRun->status, 0) << k.walkRun->console;
+        ASSERT_EQ(k.volumesRun->status, 0) << k.volumesRun->console;
+        const std::vector<float> walk = gauge(*k.walkRun), volumes = gauge(*k.volumesRun);
+        ASSERT_EQ(walk.size(), static_cast<size_t>(kDays / kStep) + 1);
+        ASSERT_EQ(volumes.size(), walk.size());
+        const double x = kWidth * (kGaugeCell - 0.5), a = kWidth * (kFirstCell - 1), b = kWidth * kLastCell;
+        const double perParticle = kParticleMass / (kWidth * kThickness * (kNe + kNs));
+        double peak = 0.0;
+        // Record 1 is the start of the run: nothing has reached the gauge yet
+        // (in the random walk as well, whose concentrations of the first
+        // interval's end are formed before its gauges are read).
+        EXPECT_EQ(walk[0], 0.0f);
+        EXPECT_EQ(volumes[0], 0.0f);
+        for (size_t q = 1; q < walk.size(); ++q) {
+            const double t = kStep * 86400.0 * static_cast<double>(q);
+            SCOPED_TRACE("day " + std::to_string(kStep * static_cast<double>(q)));
+            const double exact = block(x, t, a, b, kVelocity, kAlpha * kVelocity + k.diffusion);
+            const double error = std::sqrt(std::max(exact, 0.0) * perParticle);
+            EXPECT_NEAR(walk[q], exact, 4.0 * error + 0.01);
+            EXPECT_NEAR(volumes[q], walk[q], 4.0 * error + 0.07);
+            peak = std::max(peak, static_cast<double>(walk[q]));
+        }
+        // The block passes the gauge: it rises and falls again.
+        EXPECT_GT(peak, k.peakAbove);
+        EXPECT_LT(walk.back(), peak - 0.1);
     }
-    // The block passes the gauge: it rises to 0.43 and falls again.
-    EXPECT_GT(peak, 0.38);
-    EXPECT_LT(walk.back(), peak - 0.1);
 }
 
 // Tlvrwalk of the tool box, started by the built program on the particles

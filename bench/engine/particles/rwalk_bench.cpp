@@ -19,4 +19,14 @@ void BM_RandomWalkDispersivityOfTenWidths(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomWalkDispersivityOfTenWidths)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
+// The block with the water changing across every volume and turning
+// between the rows (rwalk_case.h), so that every move forms the drift of
+// its dispersion, against the uniform block of BM_RandomWalk measured in
+// the same run, whose moves take no drift: ratio is the time of a move
+// over the uniform block's, the cost of the drift.
+void BM_RandomWalkChangingFlow(benchmark::State& state) {
+    rwalkbench::run(state, 50, 100000, 5.0f, true);
+}
+BENCHMARK(BM_RandomWalkChangingFlow)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace

@@ -90,6 +90,7 @@ struct Column {
     double alpha = 1.0;                // longitudinal dispersivity, m
     double retardation = 1.0;
     double lambda = 0.0;  // 1/s
+    double diffusion = 0.0;  // molecular diffusion coefficient ("#diffus"), m2/s
     double days = 40.0;
     // The time unit of the run ("#zeitei"): s, h or d.
     char unit = 's';
@@ -236,6 +237,7 @@ class RandomWalkColumn : public InputFixture {
         if (c.retardation != 1.0) control.push_back({"#retard", "", "", "", "", number(c.retardation, 4)});
         // The decay constant is per second in every time unit.
         if (c.lambda != 0.0) control.push_back({"#lambda", "", "", "", "", number(c.lambda * 1e8, 6), "-8"});
+        if (c.diffusion != 0.0) control.push_back({"#diffus", "", "", "", "", number(c.diffusion * 1e8, 6), "-8"});
         if (c.unit != 's') control.insert(control.begin(), {"#zeitei", "", "", std::string(1, c.unit)});
         RUN.randomSeed = seed;
         int32_t status = runInput(control, false);
@@ -513,6 +515,65 @@ TEST_F(RandomWalkColumn, PulseMovesAtVAndSpreadsAsTwoDT) {
             const double exact = remaining * share / (c.water() * k.retardation);
             const double error = std::sqrt(std::max(exact, 1e-4) * c.particleMass / (c.water() * k.retardation));
             EXPECT_NEAR(r.C[static_cast<size_t>(i - 1)], exact, 4.0 * error + 0.01) << "cell " << i;
+        }
+    }
+}
+
+// Molecular diffusion ("#diffus") alone: a pulse of C = 1 in the middle cell
+// of a still aquifer of 31 x 31 cells of 4 m x 4 m (equal heads at both
+// ends of every row, "#disper" 0), D = 1e-5 m2/s, 40 days. The particles
+// start evenly in the cell (variance 4^2 / 12 per axis) and spread by
+// 2 D t / R per axis in plan: 69.12 m2 and, with R = 2, 34.56 m2 (the
+// cloud's 4.5 standard deviations lie inside the model). Over the 10 m of
+// the layer they stay evenly spread (10^2 / 12), the top and the bottom
+// turning the jumps back. The mean and the variance of the N particles
+// are held to four of their standard errors, sqrt(var / N) and var
+// sqrt(2 / N) (the uniform's own for z: var sqrt(0.8 / N)). The walk that
+// left the coefficient out kept the pulse in its cell (variance 1.33).
+TEST_F(RandomWalkColumn, DiffusionSpreadsAStillPulseAsTwoDTOverR) {
+    for (const double R : {1.0, 2.0}) {
+        SCOPED_TRACE("retardation " + number(R, 1));
+        TearDown();
+        SetUp();
+        Column c;
+        c.m = 31;
+        c.rows = 31;
+        c.dy = 4.0;
+        c.velocity = 0.0;
+        c.alpha = 0.0;
+        c.source = false;
+        c.diffusion = 1e-5;
+        c.retardation = R;
+        c.initial.assign(static_cast<size_t>(c.m * c.rows), 0.0);
+        c.initial[static_cast<size_t>(15 * c.m + 15)] = 1.0;
+        c.particleMass = 0.008;  // 5,000 particles at R = 1
+        const Result r = run(c);
+        ASSERT_EQ(r.C.size(), static_cast<size_t>(c.m * c.rows)) << output();
+        EXPECT_NEAR(r.totals.initialMass, R * c.water(), 1e-4 * R * c.water());
+        EXPECT_EQ(r.outflow, 0.0);
+        expectBalanced(r);
+        PARTICLES::ParticleList list{std::span<float>(const_cast<float*>(r.particles.data()), r.particles.size())};
+        const double N = r.count;
+        ASSERT_GT(N, 4000.0);
+        const double t = c.days * 86400.0;
+        struct Axis {
+            const char* name;
+            double centre, variance, kurtosisLess1;
+        };
+        const Axis axes[3] = {{"x", 62.0, 16.0 / 12.0 + 2.0 * c.diffusion * t / R, 2.0},
+                              {"y", 62.0, 16.0 / 12.0 + 2.0 * c.diffusion * t / R, 2.0},
+                              {"z", 5.0, 100.0 / 12.0, 0.8}};
+        for (size_t a = 0; a < 3; ++a) {
+            SCOPED_TRACE(axes[a].name);
+            auto at = [&](size_t k) { return a == 0 ? list.x(k) : (a == 1 ? list.y(k) : list.z(k)); };
+            double mean = 0.0, var = 0.0;
+            for (size_t k = 0; k < static_cast<size_t>(r.count); ++k) mean += at(k);
+            mean /= N;
+            for (size_t k = 0; k < static_cast<size_t>(r.count); ++k) var += (at(k) - mean) * (at(k) - mean);
+            var /= N - 1.0;
+            EXPECT_NEAR(mean, axes[a].centre, 4.0 * std::sqrt(axes[a].variance / N)) << "centre";
+            EXPECT_NEAR(var, axes[a].variance, 4.0 * axes[a].variance * std::sqrt(axes[a].kurtosisLess1 / N))
+                << "variance";
         }
     }
 }
