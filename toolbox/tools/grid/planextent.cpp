@@ -81,10 +81,6 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
     // it read it; the limits (the named array, which the map's export reads
     // as its window) and the dialog are in the plan unit.
     const double toPlan = gState.planUnit == 2 ? 100.0 : 1.0;
-    auto inPlan = [toPlan](std::array<double, 4> v) {
-        for (double& e : v) e *= toPlan;
-        return v;
-    };
     auto inMetres = [toPlan](std::array<double, 4> v) {
         for (double& e : v) e /= toPlan;
         return v;
@@ -105,7 +101,8 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         layers = std::max(layers, m.nl);
     }
     // 5. The limits: remembered, or the grid's extent cut as the file says
-    // (in metres, taken into the plan unit).
+    // (in metres, taken into the plan unit), or as the older binary file
+    // says when there is no "clipsave.dat".
     std::array<double, 4> limits = extent;
     std::string clip;
     if (!PLOTEXPORT::cutOutPath(clip, status)) return fail();
@@ -117,14 +114,18 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         std::copy(v.begin(), v.end(), limits.begin());
         limits = PLOTEXPORT::limitsInUnit(limits, gState.planUnit == 2);
     } else {
-        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
-        if (status > 0) return fail();
         bool there = false;
         if (!exists(clip, there, status)) return fail();
+        const std::string old = PLOTEXPORT::oldCutOutPath(clip);
+        bool oldThere = false;
+        if (!there && !exists(old, oldThere, status)) return fail();
+        if (oldThere && !PLOTEXPORT::readOldCutOut(old, gState.planUnit == 2, limits, status)) return fail();
+        MEMDEF(ARR::limits, MEMORYMOD::kDouble, 8, 4, 0, 0, 0, index, status);
+        if (status > 0) return fail();
         const std::array<double, 4> whole = inMetres(extent);
         std::array<double, 4> kept = whole;
         if (there && !PLOTEXPORT::readCutOut(clip, kept, status)) return fail();
-        if (kept != whole) limits = inPlan(kept);
+        if (kept != whole) limits = PLOTEXPORT::limitsInUnit(kept, gState.planUnit == 2, true);
         MEMWTD(index, std::vector<double>(limits.begin(), limits.end()), status);
         if (status > 0) return fail();
     }
