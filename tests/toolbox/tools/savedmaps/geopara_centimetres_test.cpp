@@ -9,9 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +19,7 @@
 #include "foundation/store/memory.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/grid_tool_fixture.h"
+#include "tests/support/old_cut_out.h"
 #include "tests/support/traceback_names.h"
 #include "toolbox/plotexport/cutout.h"
 #include "toolbox/compose/compose_install.h"
@@ -173,29 +171,15 @@ TEST_F(GeoparaCentimetres, TheCutOutTypedInCentimetresIsKeptInMetres) {
     EXPECT_EQ(fileContent(cutOut()), kept);
 }
 
-// The older cut-out file as the work area writes one: a record of 1024
-// bytes with the tag "BINARY  " and the header line of "limits" (real,
-// element length 4, one dimension of 4), each four characters packed into
-// a little-endian integer (so lying reversed), then a record with the
-// four reals, little-endian, padded with zeros.
-std::string oldCutOutBytes(const std::array<float, 4>& limits) {
-    static_assert(std::endian::native == std::endian::little);
-    const std::string header = std::string("BINARY  ") +
-                               "* limits   r    4       4       0       0       0 01.01.2027 12:00:00:00";
-    std::string bytes(2048, '\0');
-    for (size_t k = 0; k + 4 <= header.size(); k += 4)
-        for (size_t b = 0; b < 4; ++b) bytes[k + b] = header[k + 3 - b];
-    std::memcpy(bytes.data() + 1024, limits.data(), sizeof limits);
-    return bytes;
-}
-
 // By hand: the old file holds x 4600005 to 4600035 m and y 5700002 to
 // 5700008 m (whole numbers below 2^24, exact as reals). In metres the
 // dialog proposes them and the map's frame lies there; in centimetres
 // they are 460000500 to 460003500 and 570000200 to 570000800. The old
 // file stays byte for byte; "clipsave.dat" keeps the cut-out in metres.
 TEST_F(GeoparaCentimetres, TheOldCutOutFileIsReadInTheMapsUnit) {
-    const std::string old = oldCutOutBytes({4600005.0f, 4600035.0f, 5700002.0f, 5700008.0f});
+    const float reals[] = {4600005.0f, 4600035.0f, 5700002.0f, 5700008.0f};
+    const std::string old = OLDCUTOUT::bytes(reals);
+    ASSERT_EQ(old.size(), 2048u);
     const std::string kept = "*   xmin    xmax\n4600005.000 4600035.000\n*   ymin    ymax\n5700002.000 5700008.000\n";
     struct Case {
         bool centimetres;
