@@ -16,6 +16,7 @@
 #include "foundation/store/memory.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/messagepath.h"
 
 namespace PLOTEXPORT {
 
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 // Message 20 of the section with the path (its last 64 characters).
 void readFailure(std::string_view section, const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS(section, 20, v, status);
     if (status <= 0) status = 1;
 }

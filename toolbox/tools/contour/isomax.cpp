@@ -34,6 +34,7 @@
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace GEOISOL {
 
@@ -157,7 +158,7 @@ float at(std::span<const float> topology, size_t e, int32_t c) {
 // Shows a message with a path (64 characters) as its value.
 void pathMessage(int32_t number, std::string_view path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("GEOISOL", number, v, status);
 }
 

@@ -22,6 +22,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace GRID {
 
@@ -33,7 +34,7 @@ PlanExtentState gState;
 
 void pathMessage(int32_t number, const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("TALVERON", number, v, status);
     if (status <= 0) status = 1;
 }

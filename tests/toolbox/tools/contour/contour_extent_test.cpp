@@ -9,6 +9,7 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -292,13 +293,17 @@ TEST_F(ContourExtent, TheOldBinaryCutOutFileHoldsMetresToo) {
         {"in metres", false, {"20005", "20035", "2", "8"}, {20005.0, 20035.0, 2.0, 8.0}},
         {"in centimetres", true, {"2000500", "2003500", "200", "800"}, {2000500.0, 2003500.0, 200.0, 800.0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // A new map with the old file alone.
+    auto onlyTheOldFile = [&](std::span<const float> reals) {
         TLV::resetModelStructure();
         resetExtentState();
         dropLimits();
         fs::remove(cutout_);
-        std::ofstream(old, std::ios::binary | std::ios::trunc) << OLDCUTOUT::bytes(four);
+        std::ofstream(old, std::ios::binary | std::ios::trunc) << OLDCUTOUT::bytes(reals);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onlyTheOldFile(four);
         window().shownDialogs.clear();
         if (c.centimetres) yes(); else no();
         ok();
@@ -312,11 +317,7 @@ TEST_F(ContourExtent, TheOldBinaryCutOutFileHoldsMetresToo) {
         EXPECT_EQ(read(old), OLDCUTOUT::bytes(four));
         EXPECT_EQ(read(cutout_), kept);
     }
-    TLV::resetModelStructure();
-    resetExtentState();
-    dropLimits();
-    fs::remove(cutout_);
-    std::ofstream(old, std::ios::binary | std::ios::trunc) << OLDCUTOUT::bytes(three);
+    onlyTheOldFile(three);
     screen().boxes.clear();
     no();
     run(mainGrid(4, 1, 10.0f, 20000.0f, 0.0f));
