@@ -106,6 +106,9 @@ TEST_F(CatmessTest, NumericAndTextPlaceholdersAreFilled) {
         // character, so the value is written again with three decimals.
         {10, CatValues().i(42).r(1.5f), "Integer    42 and real  1.500 done.", 4},
         {20, CatValues().r(12345.678f).a("wells", 8), "Exp  1.23457E+04 text wells    end", 0},
+        // A path too long for its field shows its end, here its last 8 of
+        // 12 bytes but that byte 4 is the second of "\xC3\xA4": 7 bytes.
+        {20, CatValues().r(12345.678f).a("/ab\xC3\xA4" "1234567", 8), "Exp  1.23457E+04 text 1234567  end", 0},
         {40, CatValues().i(12345), "Tight 12345", 0},  // a value wider than its field: whole
         {40, CatValues().i(-7), "Tight   -7", 0},
         // A real that does not fit at its decimals takes fewer; one that
