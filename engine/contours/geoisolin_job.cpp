@@ -34,6 +34,7 @@
 #include "foundation/register/stepresults.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string first64(std::string_view text) {
     return FIXEDTEXT::fit(FIXEDTEXT::trimRight(text), 64);
 }
 std::string last64(std::string_view text) {
-    return FIXEDTEXT::lastCharacters(FIXEDTEXT::trimmedView(text), 64);
+    return shortenedPath(FIXEDTEXT::trimmedView(text));
 }
 
 void pathMessage(int32_t number, const std::string& name, int32_t& status) {

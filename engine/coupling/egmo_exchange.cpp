@@ -27,6 +27,7 @@
 #include "foundation/base/safefile.h"
 #include "engine/flow/subrun_balances.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr int32_t kMostSubSteps = 48;
 
 // The last at most 64 characters of a path, as the I/O messages show it.
 std::string tail64(std::string_view path) {
-    return FIXEDTEXT::lastCharacters(FIXEDTEXT::trimmedView(path), 64);
+    return shortenedPath(FIXEDTEXT::trimmedView(path));
 }
 
 void ioMessage(std::string_view section, int32_t number, std::string_view path, std::string_view routine,

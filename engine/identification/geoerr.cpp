@@ -30,6 +30,7 @@
 #include "engine/input/statistics_spans.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ enum class TableOutcome { done, failed, reported };
 // OUTPUT 35: the table could not be written, for the reason.
 TableOutcome cannotWrite(const std::string& tablePath, const std::string& reason, int32_t& status) {
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(tablePath, 64), 64).a(reason.substr(0, 64), 64);
+    v.a(shortenedPath(tablePath), 64).a(reason.substr(0, 64), 64);
     CATMESS("OUTPUT", 35, v, status);
     if (status == 0) status = 4;
     return TableOutcome::failed;

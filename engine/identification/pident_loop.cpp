@@ -58,6 +58,7 @@
 #include "engine/transport/transport_state.h"
 #include "foundation/base/utilit90.h"
 #include "engine/input/zones.h"
+#include "foundation/base/messagepath.h"
 
 using namespace SUBBLDWORK;
 
@@ -295,7 +296,7 @@ bool keepBaseRun(const PIDENTDATA::Counts& c, int32_t& status) {
             if (values < 0) {
                 // A damaged header: its counts give no record.
                 const std::string file = stem + "inf";
-                CATMESS("REFOPN", 88, CatValues().a(FIXEDTEXT::lastCharacters(file, 64), 64),
+                CATMESS("REFOPN", 88, CatValues().a(shortenedPath(file), 64),
                         status);
                 if (status == 0) status = 4;
                 return false;

@@ -29,6 +29,7 @@
 #include "foundation/base/routine.h"
 #include "statistics.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace STATISTICS {
 
@@ -82,7 +83,7 @@ void ERROR_DBF(std::string_view fromKey, std::string_view toKey, std::string_vie
     std::string reason;
     const auto cannotWrite = [&] {
         CatValues v;
-        v.a(FIXEDTEXT::lastCharacters(path, 64), 64).a(reason.substr(0, 64), 64);
+        v.a(shortenedPath(path), 64).a(reason.substr(0, 64), 64);
         int32_t messageStatus = 0;
         CATMESS("OUTPUT", 35, v, messageStatus);
         status = messageStatus != 0 ? messageStatus : 4;

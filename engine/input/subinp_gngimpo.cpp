@@ -21,6 +21,7 @@
 #include "subinp_readers.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ ImportState g_import;
 
 void fileError(const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("INPUT", 20, v, status);
     if (status == 0) status = 4;
 }

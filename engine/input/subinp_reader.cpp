@@ -30,6 +30,7 @@
 #include "input_walk.h"
 #include "keyword_ranges.h"
 #include "subinp_handlers.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void TABLEABANDON() {
 
 std::string pathTail64(std::string_view path) {
     const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
-    return FIXEDTEXT::lastCharacters(trimmed, 64);
+    return shortenedPath(trimmed);
 }
 
 bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message) {

@@ -16,6 +16,7 @@
 #include "subinp_fields.h"
 #include "foundation/base/utilit90.h"
 #include "result_fit.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void modelNameNote(const std::string& dataFolder, const std::string& model) {
     const std::string folder = dataFolder.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (folder.size() <= 8) return;
     CatValues values;
-    values.a(FIXEDTEXT::lastCharacters(folder, 64), 64).a(model, 8);
+    values.a(shortenedPath(folder), 64).a(model, 8);
     CATMESS("SPOOL", 11, values, shown);
 }
 

@@ -34,6 +34,7 @@
 #include "subinp_readers.h"
 #include "subinp_transport.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ bool runnable(const std::string& path) {
 // The message of the PHREEQC looked for, with its path (its last 64
 // characters where it is longer).
 bool phreeqcMissing(int32_t number, const std::string& path, int32_t& status) {
-    CATMESS("INPUT", number, CatValues().a(FIXEDTEXT::lastCharacters(path, 64), 64), status);
+    CATMESS("INPUT", number, CatValues().a(shortenedPath(path), 64), status);
     if (status <= 0) status = 4;
     return false;
 }

@@ -21,6 +21,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace OUTPUTWORK {
 
@@ -37,7 +38,7 @@ void cannotWrite(std::string_view path, std::string_view reason, int32_t& status
     const std::string name = FIXEDTEXT::trimRight(path);
     const std::string why = reason.empty() ? std::string(std::strerror(EIO)) : std::string(reason);
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(name, 64), 64)
+    v.a(shortenedPath(name), 64)
         .a(why.size() > 64 ? why.substr(0, 64) : why, 64);
     status = 0;
     CATMESS("OUTPUT", 35, v, status);
@@ -60,7 +61,7 @@ void valueDoesNotFit(std::string_view path, std::string_view field, int32_t row,
     // to be none (OUTPUT 38).
     const bool noNumber = !shown.empty() && end != nullptr && *end == '\0' && !std::isfinite(number);
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(name, 64), 64)
+    v.a(shortenedPath(name), 64)
         .a(FIXEDTEXT::trimRight(field), 10)
         .i(row)
         .a(shown.size() > 16 ? shown.substr(0, 16) : shown, 16);

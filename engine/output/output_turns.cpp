@@ -12,6 +12,7 @@
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace HYDROTURN {
 
@@ -21,7 +22,7 @@ bool EngineTurn::take(int32_t& status) {
     const std::string folder = GANGTURN::markerFolder();
     // The tool box's marker named by its path, as the other files are.
     const std::string theirs = folder + std::string(GANGTURN::kToolbox.stem) + ".inf";
-    const std::string shown64 = FIXEDTEXT::lastCharacters(theirs, 64);
+    const std::string shown64 = shortenedPath(theirs);
     auto notice = [&](bool leftBehind, int32_t seconds, int32_t& shown) {
         CatValues v;
         if (leftBehind) v.i(seconds);

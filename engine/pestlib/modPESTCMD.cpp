@@ -37,6 +37,7 @@
 #include "foundation/base/utilit90.h"
 #include "engine/input/zones.h"
 #include "foundation/base/runsettings.h"
+#include "foundation/base/messagepath.h"
 
 namespace PESTCOUPLING {
 
@@ -1089,7 +1090,7 @@ void WRITEMODRES(int32_t& status) {
     std::error_code ec;
     std::filesystem::create_directories(s.pestdir, ec);
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(file, 64), 64);
+    v.a(shortenedPath(file), 64);
     if (!SAFEFILE::writeFile(file, text)) {
         CATMESS("OUTPUT", 30, v, status);
         if (status == 0) status = 1;

@@ -20,6 +20,7 @@
 #include "runsettings.h"
 #include "subsystem.h"
 #include "utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace ERRORLOGMOD {
 namespace {
@@ -491,16 +492,23 @@ CatValues& CatValues::r(float value) {
     return i(realWord(value));
 }
 
+std::string shortenedPath(std::string_view path, size_t width) {
+    const std::string_view whole = FIXEDTEXT::trimmedView(path);
+    if (whole.size() <= width) return std::string(whole);
+    size_t start = whole.size() - width;
+    // A continuation byte (10xxxxxx) lies inside a character.
+    while (start < whole.size() && (static_cast<unsigned char>(whole[start]) & 0xC0u) == 0x80u) ++start;
+    return std::string(whole.substr(start));
+}
+
 CatValues& CatValues::a(std::string_view text, int32_t width) {
     const int32_t words = (width - 1) / 4 + 1;
     if (width < 1 || count_ + words > static_cast<int32_t>(words_.size())) return *this;
-    // A path too long for its field shows its end: the file's own name is
-    // what the reader of the message needs, the start of the folder least.
-    std::string_view shown = FIXEDTEXT::trimmedView(text);
-    if (shown.size() > static_cast<size_t>(width) && shown.find('/') != std::string_view::npos)
-        shown = shown.substr(shown.size() - static_cast<size_t>(width));
-    else
-        shown = text;
+    // A path too long for its field shows its end.
+    const std::string_view trimmed = FIXEDTEXT::trimmedView(text);
+    const std::string shown = trimmed.size() > static_cast<size_t>(width) && trimmed.find('/') != std::string_view::npos
+                                  ? shortenedPath(trimmed, static_cast<size_t>(width))
+                                  : std::string(text);
     MOVCTI(FIXEDTEXT::fit(shown, width), std::span<int32_t>(words_.data() + count_, words), width);
     count_ += words;
     return *this;

@@ -6,6 +6,7 @@
 
 #include "caterror.h"
 #include "fixedtext.h"
+#include "foundation/base/messagepath.h"
 
 namespace FILEFAILURE {
 
@@ -46,7 +47,7 @@ void show(std::string_view section, int32_t number, std::string_view file, int e
 void show(std::string_view section, int32_t number, std::string_view file, std::string_view why,
           int32_t& status) {
     CatValues values;
-    values.a(FIXEDTEXT::lastCharacters(shownName(file), 64), 64);
+    values.a(shortenedPath(shownName(file)), 64);
     following() = {std::string(why)};
     status = 0;
     CATMESS(section, number, values, status);

@@ -28,12 +28,6 @@ inline std::string trimRight(std::string_view text, std::string_view padding = "
     return std::string(trimmedView(text, padding));
 }
 
-// The last count characters of the text (all of it when it is shorter), as
-// a message shows a long path.
-inline std::string lastCharacters(std::string_view text, size_t count) {
-    return std::string(text.size() > count ? text.substr(text.size() - count) : text);
-}
-
 // The text without leading blanks.
 inline std::string_view trimmedLeftView(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');

@@ -14,6 +14,7 @@
 #include "geoutil_text.h"
 #include "subsystem.h"
 #include "utilit90.h"
+#include "foundation/base/messagepath.h"
 
 
 namespace {
@@ -43,7 +44,7 @@ bool readTextLine(std::ifstream& in, std::string& line, bool& ioError) {
 [[noreturn]] void stopOnIoError(const std::string& path, int error) {
     const std::string shown = FIXEDTEXT::trimRight(path, kLinePadding);
     CatValues values;
-    values.a(FIXEDTEXT::lastCharacters(shown, 64), 64);
+    values.a(shortenedPath(shown), 64);
     int32_t status = 0;
     CATMESS("FILNAM", 10, values, status);
     ERRORLOGMOD::OUTMESS(std::strerror(error != 0 ? error : EIO));
@@ -71,7 +72,7 @@ bool projectFromMark(const std::string& line, size_t mark, size_t skip, std::str
 [[noreturn]] void stopWithoutTable(const std::string& currentFolder) {
     const std::string folder = FIXEDTEXT::trimRight(currentFolder, kLinePadding);
     CatValues values;
-    values.a(folder.size() > 64 ? folder.substr(folder.size() - 64) : folder, 64);
+    values.a(shortenedPath(folder), 64);
     int32_t status = 0;
     CATMESS("FILNAM", 2, values, status);
     ABORTPAUSE(INSTALL.language == 1 ? "Press enter to abort the program"
@@ -87,7 +88,7 @@ bool projectFromMark(const std::string& line, size_t mark, size_t skip, std::str
 [[noreturn]] void stopWithForeignTable(const std::string& currentFolder, const std::string& table) {
     const std::string own = FIXEDTEXT::trimRight(currentFolder, kLinePadding) + INSTALL.pathSeparator + "filname";
     CatValues values;
-    values.a(FIXEDTEXT::lastCharacters(own, 64), 64).a(FIXEDTEXT::lastCharacters(table, 64), 64);
+    values.a(shortenedPath(own), 64).a(shortenedPath(table), 64);
     int32_t status = 0;
     CATMESS("FILNAM", 3, values, status);
     ABORTPAUSE(INSTALL.language == 1 ? "Press enter to abort the program"

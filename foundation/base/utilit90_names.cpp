@@ -28,6 +28,7 @@
 #include "mcpu.h"
 #include "routine.h"
 #include "runsettings.h"
+#include "foundation/base/messagepath.h"
 
 
 // ---------------------------------------------------------------------------
@@ -39,8 +40,7 @@ bool g_filenameUsed = false;
 
 void packPath64(const std::string& path, std::span<int32_t, 16> words) {
     // The last 64 characters of a long path, else the path itself.
-    packName64(path.size() > 64 ? std::string_view(path).substr(path.size() - 64) : std::string_view(path),
-               words);
+    packName64(shortenedPath(path), words);
 }
 
 bool isFile(const std::string& path) {
@@ -282,9 +282,7 @@ bool PATHINFOLDER(std::string_view folder, std::string_view name, std::string& p
     if (nameStaysInFolder(folder, name, path, linksFollowed)) return true;
     CatValues values;
     values.a(FIXEDTEXT::trimRight(name), 64);
-    std::string shown(FIXEDTEXT::trimRight(folder));
-    if (shown.size() > 64) shown = shown.substr(shown.size() - 64);
-    values.a(shown, 64);
+    values.a(shortenedPath(folder), 64);
     CATMESS("FILNAM", 50, values, status);
     if (status <= 0) status = 4;
     return false;

@@ -29,6 +29,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/safefile.h"
 #include "tablelock.h"
+#include "foundation/base/messagepath.h"
 
 namespace DBASE::detail {
 
@@ -191,7 +192,7 @@ struct TableState {
 // The last 64 characters of a table's path, as the messages show it: the
 // end holds the table's own name.
 inline std::string last64(std::string_view name) {
-    return FIXEDTEXT::lastCharacters(FIXEDTEXT::trimmedView(name), 64);
+    return shortenedPath(FIXEDTEXT::trimmedView(name));
 }
 
 inline uint16_t get16(const unsigned char* p) {

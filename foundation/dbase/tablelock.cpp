@@ -19,6 +19,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/base/messagepath.h"
 
 namespace TABLELOCK {
 
@@ -64,14 +65,9 @@ bool sameFile(int fd, const std::string& path) {
            open.st_ino == named.st_ino;
 }
 
-// The last 64 characters of the path, as every message shows a path.
-std::string shown(const std::string& path) {
-    return path.size() > 64 ? path.substr(path.size() - 64) : path;
-}
-
 void refuse(int64_t holder, const std::string& path, std::string_view routine, int32_t& status) {
     CatValues values;
-    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shown(path), 64);
+    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shortenedPath(path), 64);
     CATMESS("DBOPEN", 100, values, status);
     if (status <= 0) status = 4;
     CATERR(routine);
@@ -88,7 +84,7 @@ bool waitFor(int fd, int operation, const std::string& path, std::string_view ro
         }
     } else {
         CatValues values;
-        values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shown(path), 64);
+        values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shortenedPath(path), 64);
         int32_t told = 0;
         CATMESS("DBOPEN", 101, values, told);
     }
@@ -328,7 +324,7 @@ bool unchangedSince(std::string_view table, const Stamp& stamp, std::string_view
         now.seconds == stamp.seconds && now.nanoseconds == stamp.nanoseconds)
         return true;
     CatValues values;
-    values.a(shown(FIXEDTEXT::trimRight(table)), 64);
+    values.a(shortenedPath(table), 64);
     CATMESS("DBOPEN", 102, values, status);
     if (status <= 0) status = 4;
     CATERR(routine);

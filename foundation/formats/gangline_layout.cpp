@@ -15,6 +15,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/utilit90.h"
 #include "running_store.h"
+#include "foundation/base/messagepath.h"
 
 namespace GANGLINE {
 
@@ -119,7 +120,7 @@ void damagedFile(std::string_view file, int32_t& status) {
     // As the record routines show a failed read.
     const std::string name = FIXEDTEXT::trimRight(file);
     CatValues v;
-    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
+    v.a(shortenedPath(name), 64);
     CATMESS("REFOPN", 88, v, status);
     if (status == 0) status = 4;
 }

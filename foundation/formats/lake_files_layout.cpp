@@ -8,6 +8,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/geoutil_text.h"
+#include "foundation/base/messagepath.h"
 
 namespace LAKEFILES {
 
@@ -173,7 +174,7 @@ void noteNoTriangulation(std::string_view lake, std::span<const std::string> pla
     const size_t named = std::min<size_t>(places.size(), 2);
     for (size_t k = 0; k < named; ++k) {
         const std::string& p = places[k];
-        v.a(p.size() > 64 ? std::string_view(p).substr(p.size() - 64) : std::string_view(p), 64);
+        v.a(shortenedPath(p), 64);
     }
     int32_t shown = 0;  // an information: status 0
     CATMESS("GEOISOL", named == 1 ? 640 : 641, v, shown);

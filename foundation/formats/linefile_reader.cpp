@@ -16,6 +16,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/numberfit.h"
 #include "foundation/base/value_ranges.h"
+#include "foundation/base/messagepath.h"
 
 namespace LINEREAD {
 
@@ -136,7 +137,7 @@ void damaged(const std::string& name, int32_t& status) {
 void unusable(const std::string& name, double value, int32_t& status) {
     CatValues v;
     v.i(static_cast<int32_t>(std::min<int64_t>(g_reader.elements, 99999999))).a(NUMBERFIT::messageReal(value), 12);
-    v.a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(name), 64), 64);
+    v.a(shortenedPath(FIXEDTEXT::trimRight(name)), 64);
     CATMESS(client().section(), kCoordinateMessage, v, status);
     if (status <= 0) status = 4;
     CATERR("isoblnrd");
@@ -148,7 +149,7 @@ void unusable(const std::string& name, double value, int32_t& status) {
 void pointText(const std::string& name, int32_t& status) {
     CatValues v;
     v.i(static_cast<int32_t>(std::min<int64_t>(g_reader.elements, 99999999)));
-    v.a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(name), 64), 64);
+    v.a(shortenedPath(FIXEDTEXT::trimRight(name)), 64);
     CATMESS(client().section(), kPointTextMessage, v, status);
     if (status <= 0) status = 4;
     CATERR("isoblnrd");
@@ -158,7 +159,7 @@ void pointText(const std::string& name, int32_t& status) {
 // A binary file that ends without its end record, or goes on after it.
 void cut(const std::string& name, int32_t& status) {
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(name), 64), 64);
+    v.a(shortenedPath(FIXEDTEXT::trimRight(name)), 64);
     CATMESS(client().section(), kCutMessage, v, status);
     if (status <= 0) status = 4;
     CATERR("isoblnrd");

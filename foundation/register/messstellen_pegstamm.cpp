@@ -15,6 +15,7 @@
 #include "foundation/store/memory.h"
 #include "messstellen_points.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace MESSSTELLEN {
 
@@ -38,7 +39,7 @@ float real(int32_t word) {
 void damaged(std::string_view file, int32_t& status) {
     CatValues values;
     const std::string name = FIXEDTEXT::trimRight(file);
-    values.a(name.size() > 64 ? name.substr(name.size() - 64) : name, 64);
+    values.a(shortenedPath(name), 64);
     CATMESS("REFOPN", 88, values, status);
     if (status == 0) status = 4;
     CATERR("pegst2pegtype");

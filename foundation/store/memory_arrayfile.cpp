@@ -20,6 +20,7 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 using namespace MEMORYMOD;
 
@@ -29,7 +30,7 @@ namespace MEMORYMOD {
 void ioError(std::string_view file, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
     CatValues v;
-    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
+    v.a(shortenedPath(name), 64);
     CATMESS("REFOPN", 88, v, status);
 }
 
@@ -39,7 +40,7 @@ void writeError(std::string_view file, int error, int32_t& status) {
     const std::string name = FIXEDTEXT::trimRight(file);
     const std::string reason = std::strerror(error != 0 ? error : EIO);
     CatValues v;
-    v.a(name.size() > 64 ? std::string_view(name).substr(name.size() - 64) : std::string_view(name), 64);
+    v.a(shortenedPath(name), 64);
     v.a(reason.size() > 64 ? reason.substr(0, 64) : reason, 64);
     CATMESS("REFOPN", 89, v, status);
 }
@@ -328,7 +329,7 @@ void headerMessage(std::string_view file, std::string_view said, int32_t& status
     const std::string name = FIXEDTEXT::trimRight(file);
     CatValues v;
     v.a(said, 40);
-    v.a(FIXEDTEXT::lastCharacters(name, 64), 64);
+    v.a(shortenedPath(name), 64);
     CATMESS("REFOPN", 3170, v, status);
 }
 
@@ -636,7 +637,7 @@ void MEMINB(std::string& name, std::string_view file, int32_t& status) {
         v.i(static_cast<int32_t>(std::clamp<int64_t>(found, -1, std::numeric_limits<int32_t>::max())));
         v.i(static_cast<int32_t>(expected));
         const std::string shown = FIXEDTEXT::trimRight(path);
-        v.a(FIXEDTEXT::lastCharacters(shown, 64), 64);
+        v.a(shortenedPath(shown), 64);
         CATMESS("REFOPN", kLengthMessage, v, status);
         UNITS::close(unit);
         CATERR(kLabel);

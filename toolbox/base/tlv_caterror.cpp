@@ -176,9 +176,25 @@ void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decim
     if (fault != ERRORLOGMOD::FieldFault::None) reportFieldFault(fault, status);
 }
 
+namespace {
+int32_t gBoxesOpen = 0;
+}  // namespace
+
+BoxOpen::BoxOpen() {
+    ++gBoxesOpen;
+}
+
+BoxOpen::~BoxOpen() {
+    --gBoxesOpen;
+}
+
+bool boxOpen() {
+    return gBoxesOpen > 0;
+}
+
 void CATOUT(std::span<const std::string> lines, int32_t count) {
     count = std::min<int32_t>(count, static_cast<int32_t>(lines.size()));
-    if (TLVDATA.windowMode) {
+    if (TLVDATA.windowMode || boxOpen()) {
         // The first line with text decides the icon.
         int32_t kind = 2;
         for (int32_t k = 1; k < count; ++k) {

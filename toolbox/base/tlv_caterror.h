@@ -12,7 +12,7 @@
 //    5-72 of each line through the plain-letter transcription and shows the
 //    lines in one information box (a blank first line, so the box is titled
 //    with the program's name), or writes them to standard output while the
-//    window mode is off (TLVDATA.windowMode). It sets the status to 1 for
+//    window mode is off (TLVDATA.windowMode) and no box is open (BoxOpen). It sets the status to 1 for
 //    every message, also for warnings and information, and keeps no log.
 //  - The catalog's own faults add a fixed line to the box: "Error  4 in
 //    CATERR: Error number is incorrect" (no such number), "Error  5 in CATERR:
@@ -59,10 +59,24 @@ void CATERTXTG(std::string_view sectionKey, CatalogLines& lines, int32_t& count)
 // A failure enters "catdec" on the traceback and sets status 1.
 void CATDEC(std::string_view field, int32_t& kind, int32_t width, int32_t& decimals, int32_t& status);
 
-// Shows lines 1..count in one information box while the window mode is on;
-// otherwise writes each, cut to 72 characters and without trailing blanks,
-// as a line led by one blank to standard output.
+// Shows lines 1..count in one information box while the window mode is on
+// or a box is open; otherwise writes each, cut to 72 characters and without
+// trailing blanks, as a line led by one blank to standard output.
 void CATOUT(std::span<const std::string> lines, int32_t count);
+
+// A box the user works in is open while one of these lives: a dialog while
+// it runs, a box that refuses what was chosen and comes again for the whole
+// of its round. What it says goes to the window as the box does, also
+// after a shown graph has handed the messages back to the console.
+class BoxOpen {
+  public:
+    BoxOpen();
+    ~BoxOpen();
+    BoxOpen(const BoxOpen&) = delete;
+    BoxOpen& operator=(const BoxOpen&) = delete;
+};
+// Whether a box is open (a BoxOpen lives).
+bool boxOpen();
 
 // A message that counts things says one of them in the singular. The
 // catalog gives a counting message ("[ i8 ] characters ...") its singular

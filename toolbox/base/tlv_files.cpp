@@ -15,6 +15,7 @@
 #include "foundation/base/utilit90.h"
 #include "foundation/base/geoutil_text.h"
 #include "tlv_caterror.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -254,7 +255,7 @@ bool saidSaved(std::string_view file, std::string_view english, std::string_view
         return true;
     }
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(shownName(path), 64), 64);
+    v.a(shortenedPath(shownName(path)), 64);
     int32_t status = 0;
     CATMESS("TLVTOOLS", kNotWrittenMessage, v, status);
     return false;
@@ -262,7 +263,7 @@ bool saidSaved(std::string_view file, std::string_view english, std::string_view
 
 void saidUnchanged(std::string_view table) {
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(shownName(FIXEDTEXT::trimRight(table)), 64), 64);
+    v.a(shortenedPath(shownName(FIXEDTEXT::trimRight(table))), 64);
     int32_t status = 0;
     CATMESS("TLVTOOLS", kUnchangedMessage, v, status);
 }

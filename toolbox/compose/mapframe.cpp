@@ -21,6 +21,7 @@
 #include "foundation/base/numberfit.h"
 #include "toolbox/util/tlv_axis.h"
 #include "toolbox/util/tlv_encode.h"
+#include "foundation/base/messagepath.h"
 
 namespace COMPOSE {
 
@@ -480,7 +481,7 @@ bool utmSetUp(double xmin, int32_t& status) {
     KOOTRANS::INIT_VARS(file, status);
     if (status != 0) {
         CatValues values;
-        values.a(FIXEDTEXT::lastCharacters(file, 64), 64);
+        values.a(shortenedPath(file), 64);
         int32_t shown = 0;
         CATMESS("GRAPHIK", 20, values, shown);
         status = 1;

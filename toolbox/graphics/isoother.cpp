@@ -193,13 +193,8 @@ bool folderTakesFile(const std::string& file, const std::string& proposed) {
     } else if (S_ISDIR(info.st_mode)) {
         return true;
     }
-    // Said in a box as the box's other refusals are, also after a shown
-    // graph has handed its messages back to the console.
-    const bool windowMode = TLVDATA.windowMode;
-    TLVDATA.windowMode = true;
     int32_t shown = 0;
     FILEFAILURE::show("TALVERON", 216, folder, error, shown);
-    TLVDATA.windowMode = windowMode;
     CATCLR();
     return false;
 }
@@ -213,6 +208,9 @@ bool folderTakesFile(const std::string& file, const std::string& proposed) {
 int32_t fileBox(std::string& folder, const std::string& proposed, const std::string& name,
                 std::span<const std::string> list, std::string& file, int32_t& status) {
     if (graphicsServices().saveFile == nullptr) return -1;
+    // Open until a name is taken or the box cancelled: its refusals are
+    // said in the window.
+    const BoxOpen open;
     const std::string first = folder;
     for (;;) {
         std::string n = name, full, opened = first;

@@ -7,6 +7,7 @@
 #include "foundation/base/fixedtext.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -19,7 +20,7 @@ void readNumbers(std::string_view path, std::span<float> values, int32_t& count,
     const std::string file = FIXEDTEXT::trimRight(path);
     auto fail = [&](int32_t number) {
         CatValues v;
-        v.a(file.size() > 64 ? file.substr(file.size() - 64) : file, 64);
+        v.a(shortenedPath(file), 64);
         CATMESS("GRAPHIK", number, v, status);
         CATERR("isord");
         status = 1;

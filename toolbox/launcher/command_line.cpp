@@ -20,6 +20,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "tlvdata.h"
 #include "tlvroutine.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -72,7 +73,7 @@ bool secondIsFile(std::string_view tool) {
 
 bool refuse(int32_t number, const std::string& path, const std::string& reason, int32_t& status) {
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
+    v.a(shortenedPath(path), 64);
     if (!reason.empty()) v.a(reason, 64);
     CATMESS("TLVTOOLS", number, v, status);
     status = 1;

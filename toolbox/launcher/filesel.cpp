@@ -8,6 +8,7 @@
 
 #include "toolbox/util/file_type.h"
 #include "foundation/base/caterror.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "dialog.h"
 #include "dlgstate.h"
 #include "dlgtemplates.h"
@@ -256,6 +257,9 @@ void select(bool zMode, std::string_view prefix, bool save, std::string& path, s
     s.saveMode = !zMode && save;
 
     std::string chosen;
+    // Open until a name is taken or the box cancelled: its refusals are
+    // said in the window.
+    const BoxOpen open;
     for (;;) {
         auto d = createDialog(templateForLanguage(108));
         if (!d) {

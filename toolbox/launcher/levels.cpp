@@ -19,6 +19,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "tlvdata.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -36,7 +37,7 @@ std::string encoded(float value) {
 
 void readFailure(std::string_view section, const std::string& path, std::string_view trace, int32_t& status) {
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
+    v.a(shortenedPath(path), 64);
     CATMESS(section, 20, v, status);
     CATERR(trace);
     status = 1;

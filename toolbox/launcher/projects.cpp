@@ -22,6 +22,7 @@
 #include "toolbox/util/tlv_startfiles.h"
 #include "tlvdata.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -62,7 +63,7 @@ bool insideRoot(const std::string& folder) {
 void showPath(std::string_view section, int32_t number, const std::string& path, std::string_view trace,
               int32_t& status) {
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
+    v.a(shortenedPath(path), 64);
     CATMESS(section, number, v, status);
     CATERR(trace);
     status = 1;

@@ -25,6 +25,7 @@
 #include "tlvdata.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/utilities/geoutil.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -240,14 +241,14 @@ void GEOREG(int32_t& status) {
     const std::string table = findCatalogue(cwd);
     if (table.empty()) {
         CatValues values;
-        values.a(FIXEDTEXT::lastCharacters(cwd, 64), 64);
+        values.a(shortenedPath(cwd), 64);
         CATMESS("FILNAM", 2, values, status);
         status = 1;
         return;
     }
     if (!workInFolderOf(table)) {
         CatValues values;
-        values.a(FIXEDTEXT::lastCharacters(table.substr(0, table.rfind(kSep)), 64), 64);
+        values.a(shortenedPath(table.substr(0, table.rfind(kSep))), 64);
         CATMESS("TALVERON", 20, values, status);
         status = 1;
         return;

@@ -16,6 +16,7 @@
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "tlvroutine.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -337,7 +338,7 @@ bool commandLineToolKnown(std::string_view name, std::string_view typed, std::st
     } else {
         // A name of no tool, and no file either: as it was typed.
         const std::string shown = FIXEDTEXT::isBlank(typed) ? FIXEDTEXT::trimRight(name) : std::string(typed);
-        v.a(FIXEDTEXT::lastCharacters(shown, 64), 64);
+        v.a(shortenedPath(shown), 64);
     }
     CATMESS("TLVTOOLS", number > 0 ? 306 : 305, v, status);
     status = 1;

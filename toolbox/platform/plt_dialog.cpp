@@ -4,6 +4,7 @@
 
 #include "plt_window.h"
 #include "foundation/base/fixedtext.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_questions.h"
 
 namespace PLATFORM {
@@ -263,6 +264,7 @@ int32_t Dialog::run() {
     ended_ = false;
     result_ = kCancel;
     running_ = true;
+    const TLV::BoxOpen open;
     backend().openDialog(*this);
     bool noAnswer = false;
     while (!ended_) {

@@ -17,6 +17,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace PLOTDEV {
 
@@ -62,7 +63,7 @@ void refusedLine(const std::string& name, int32_t line, const char* field, const
     const std::string shown = TLV::shownName(name);
     CatValues values;
     values.i(line).a(field, 6).i(0).i(highest).a(value.empty() ? std::string("(none)") : value, 12);
-    values.a(shown.size() > 64 ? shown.substr(shown.size() - 64) : shown, 64);
+    values.a(shortenedPath(shown), 64);
     int32_t status = 0;
     CATMESS("GEOISOL", 220, values, status);
 }

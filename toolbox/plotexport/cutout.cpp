@@ -1,5 +1,6 @@
 #include "cutout.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +15,10 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
+#include "foundation/store/memory.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/messagepath.h"
 
 namespace PLOTEXPORT {
 
@@ -26,7 +29,7 @@ namespace fs = std::filesystem;
 // Message 20 of the section with the path (its last 64 characters).
 void readFailure(std::string_view section, const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS(section, 20, v, status);
     if (status <= 0) status = 1;
 }
@@ -56,8 +59,10 @@ bool writeLimits(const std::array<double, 4>& limits, bool centimetres, int32_t&
     return true;
 }
 
-std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres) {
-    if (!gNote.noted || gNote.limits != limits || gNote.centimetres == centimetres) return limits;
+std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres, bool inMetres) {
+    if (!inMetres && (!gNote.noted || gNote.limits != limits)) return limits;
+    const bool givenInCentimetres = !inMetres && gNote.centimetres;
+    if (givenInCentimetres == centimetres) return limits;
     std::array<double, 4> v = limits;
     for (double& e : v) e = centimetres ? e * 100.0 : e / 100.0;
     return v;
@@ -65,6 +70,42 @@ std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool cen
 
 void resetLimitsNote() {
     gNote = LimitsNote{};
+}
+
+std::string oldCutOutPath(const std::string& cutOutPath) {
+    constexpr std::string_view kText = ".dat";
+    return cutOutPath.ends_with(kText) ? cutOutPath.substr(0, cutOutPath.size() - kText.size()) : cutOutPath;
+}
+
+bool readOldCutOut(const std::string& path, bool centimetres, std::array<double, 4>& limits, int32_t& status,
+                   std::string_view section) {
+    std::string name(8, ' ');
+    MEMINB(name, path, status);
+    if (status > 0) return false;
+    const int32_t index = MEMNR(name);
+    int32_t type = 0, length = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0;
+    MEMTYP(index, type, status);
+    if (status > 0) return false;
+    MEMDM(index, length, d1, d2, d3, d4);
+    const bool fourNumbers = (type == MEMORYMOD::kReal && length == 4) || (type == MEMORYMOD::kDouble && length == 8);
+    if (!fourNumbers || d1 != 4 || d2 > 1 || d3 > 1 || d4 > 1) {
+        MEMDEL(index, status);
+        readFailure(section, path, status);
+        return false;
+    }
+    std::array<double, 4> read{};
+    if (type == MEMORYMOD::kReal) {
+        std::array<float, 4> reals{};
+        MEMRDR(index, reals, status);
+        std::copy(reals.begin(), reals.end(), read.begin());
+    } else {
+        MEMRDD(index, read, status);
+    }
+    if (status > 0) return false;
+    MEMDEL(index, status);
+    if (status > 0) return false;
+    limits = limitsInUnit(read, centimetres, true);
+    return true;
 }
 
 bool cutOutPath(std::string& path, int32_t& status) {

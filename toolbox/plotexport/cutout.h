@@ -9,6 +9,12 @@
 // back as numbers at full precision (any spacing, a decimal comma, a third
 // token ignored, a carriage return at the end of a line); an older file of
 // integers in fields of eight reads the same way.
+//
+// An older binary cut-out file "clipsave" (the same folder, no extension)
+// is a work-area file of the named array "limits": four reals (or four
+// doubles), xmin, xmax, ymin, ymax, in metres, as the measured-data maps
+// that write it draw. The maps read it only when "clipsave.dat" is
+// missing, into their own unit, and never write it.
 #pragma once
 
 #include <array>
@@ -42,8 +48,21 @@ void noteLimits(const std::array<double, 4>& limits, bool centimetres);
 // missing) and notes it in the map's unit: every map that writes the array
 // goes through here. False with the work area's message and status.
 bool writeLimits(const std::array<double, 4>& limits, bool centimetres, int32_t& status);
-std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres);
+// inMetres: the limits are in metres (read from a cut-out file), converted
+// for a map in centimetres whatever the note says.
+std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres, bool inMetres = false);
 // Forgets the note (a new program run).
 void resetLimitsNote();
+
+// The path of the older binary cut-out file beside the cut-out file.
+std::string oldCutOutPath(const std::string& cutOutPath);
+// Reads the older binary cut-out file into limits, in the map's unit (a
+// map in centimetres multiplies its metres by 100), and deletes the array
+// it defined (an array "limits" the file replaced is gone with it). False,
+// positive status, after the work area's message when the file cannot be
+// read, or message 20 of the section (the file's name its value) when it
+// holds no array of four reals or doubles; the file stays as it is.
+bool readOldCutOut(const std::string& path, bool centimetres, std::array<double, 4>& limits, int32_t& status,
+                   std::string_view section = "TALVERON");
 
 }  // namespace PLOTEXPORT

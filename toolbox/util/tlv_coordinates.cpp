@@ -8,6 +8,7 @@
 
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -52,7 +53,7 @@ namespace {
 
 std::string lastPart(std::string_view file) {
     const std::string name = FIXEDTEXT::trimRight(file);
-    return FIXEDTEXT::lastCharacters(name, 64);
+    return shortenedPath(name);
 }
 
 }  // namespace

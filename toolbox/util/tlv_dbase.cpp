@@ -16,6 +16,7 @@
 #include "foundation/dbase/tablelock.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -31,7 +32,7 @@ bool askInUse(std::string_view question) {
 
 // The last 64 characters of a path, as the messages show it.
 std::string tail64(std::string_view path) {
-    return FIXEDTEXT::lastCharacters(path, 64);
+    return shortenedPath(path);
 }
 
 // The project's lock for the edits of its tables: shared with other tool
@@ -77,7 +78,7 @@ bool askWait(std::string_view table, int64_t holder) {
 // The last 64 characters of the table's name (the file's own name shows).
 std::string shownName() {
     const std::string_view name = FIXEDTEXT::trimmedView(DBASE::TABLE.fileName);
-    return FIXEDTEXT::lastCharacters(name, 64);
+    return shortenedPath(name);
 }
 
 // A number of a table's form in a field of another type.

@@ -15,6 +15,7 @@
 #include "foundation/base/routine.h"
 #include "tests/support/test_folder.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +106,9 @@ TEST_F(CatmessTest, NumericAndTextPlaceholdersAreFilled) {
         // character, so the value is written again with three decimals.
         {10, CatValues().i(42).r(1.5f), "Integer    42 and real  1.500 done.", 4},
         {20, CatValues().r(12345.678f).a("wells", 8), "Exp  1.23457E+04 text wells    end", 0},
+        // A path too long for its field shows its end, here its last 8 of
+        // 12 bytes but that byte 4 is the second of "\xC3\xA4": 7 bytes.
+        {20, CatValues().r(12345.678f).a("/ab\xC3\xA4" "1234567", 8), "Exp  1.23457E+04 text 1234567  end", 0},
         {40, CatValues().i(12345), "Tight 12345", 0},  // a value wider than its field: whole
         {40, CatValues().i(-7), "Tight   -7", 0},
         // A real that does not fit at its decimals takes fewer; one that
@@ -545,6 +549,43 @@ TEST_F(ProtocolTest, MissingFileNameTableEndsTheProgram) {
             CATINI("veldra", true);
         },
         ::testing::ExitedWithCode(8), "");
+}
+
+// A path shortened for a message: whole up to the field's width, else its
+// last bytes, never begun inside a UTF-8 character. By hand: "\xC3\xA4" (ä)
+// is two bytes, "\xE2\x82\xAC" (€) three.
+TEST(ShortenedPath, TheEndOfALongPathBegunAtAWholeCharacter) {
+    const std::string tail63(63, 'x'), tail62(62, 'x');
+    const std::string end64 = "/" + std::string(54, 'd') + "/file.txt";  // 1 + 54 + 9 = 64 bytes
+    struct Case {
+        const char* what;
+        std::string path;
+        size_t width;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"shorter", "/a/b.txt", 64, "/a/b.txt"},
+        {"shorter, trailing blanks dropped", "/a/b.txt   ", 64, "/a/b.txt"},
+        {"as long as the field", end64, 64, end64},
+        {"longer: the last 64 bytes", "/home/user" + end64, 64, end64},
+        {"longer, blanks after it", "/home/user" + end64 + "    ", 64, end64},
+        // 1 + 2 + 63 = 66 bytes: byte 2 is the second of \xC3\xA4, so the
+        // end begins one later with 63 bytes.
+        {"cut inside a two-byte character", "/\xC3\xA4" + tail63, 64, tail63},
+        // 1 + 1 + 2 + 62 = 66 bytes: byte 2 begins \xC3\xA4, kept whole.
+        {"cut before a two-byte character", "/x\xC3\xA4" + tail62, 64, "\xC3\xA4" + tail62},
+        // 1 + 3 + 62 = 66 bytes: bytes 2 and 3 lie inside \xE2\x82\xAC.
+        {"cut inside a three-byte character", "/\xE2\x82\xAC" + tail62, 64, tail62},
+        {"another width", "/abc/defgh.txt", 8, "efgh.txt"},
+        {"another width inside a character", "/ab/c\xC3\xA4.txt", 5, ".txt"},
+        {"empty", "", 64, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = shortenedPath(c.path, c.width);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_LE(shown.size(), c.width);
+    }
 }
 
 }  // namespace

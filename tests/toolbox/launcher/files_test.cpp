@@ -13,8 +13,11 @@
 #include "toolbox/launcher/filesel.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoother.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/launcher_fixture.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "toolbox/base/tlv_caterror.h"
+#include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
 
 namespace {
@@ -573,6 +576,52 @@ TEST_F(Files, AProposedFolderIsMadeATypedMissingOneIsNot) {
             EXPECT_FALSE(fs::exists(fresh / "ganglinb"));
             EXPECT_TRUE(fs::is_regular_file(shown / "afile"));
         }
+    }
+}
+
+// A refusal goes where the user looks: into a box while a box is open (the
+// file selector refusing a folder as a file name, after a shown graph has
+// handed the messages back to the console, too), to the console when no box
+// is open and the window mode is off.
+TEST_F(Files, ARefusalIsSaidInTheOpenBoxElseAsTheWindowModeSays) {
+    const fs::path s = base_ / "sel";
+    fs::create_directories(s / "sub");
+    const std::string said = "Error: The name is a folder, not a file:";
+    struct Case {
+        bool boxOpen;     // the file selector shown, else the message alone
+        bool windowMode;  // off: a shown graph handed the messages back
+        bool inBox;       // else on the console
+    };
+    const Case cases[] = {
+        {true, false, true},
+        {true, true, true},
+        {false, false, false},
+        {false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.boxOpen ? "box open" : "no box") + (c.windowMode ? ", window mode" : ""));
+        TLVDATA.windowMode = c.windowMode;
+        screen().boxes.clear();
+        window().shownDialogs.clear();
+        ConsoleCapture console;
+        if (c.boxOpen) {
+            std::string path = s.string() + "/", full;
+            type(1052, "sub/");
+            ok();
+            cancel();  // the box again, then Cancel
+            EXPECT_EQ(choose(true, path, "", {"tlv"}, full), -1);
+            EXPECT_EQ(window().shownDialogs.size(), 2u);
+        } else {
+            CatValues v;
+            v.a(FIXEDTEXT::fit((s / "sub").string(), 64), 64);
+            int32_t status = 0;
+            CATMESS("TALVERON", 210, v, status);
+            EXPECT_GT(status, 0);
+        }
+        EXPECT_FALSE(boxOpen());
+        EXPECT_EQ(boxShown(said), c.inBox) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(console.output().find(said) != std::string::npos, !c.inBox) << console.output();
+        EXPECT_EQ(TLVDATA.windowMode, c.windowMode);
     }
 }
 

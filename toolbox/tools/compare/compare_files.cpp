@@ -12,6 +12,7 @@
 #include "toolbox/graphics/modstruct.h"
 #include "toolbox/tools/contour/isoname.h"
 #include "toolbox/util/tlv_filecopy.h"
+#include "foundation/base/messagepath.h"
 
 namespace COMPARE {
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
     CatValues v;
     const std::string p = FIXEDTEXT::trimRight(path);
-    v.a(FIXEDTEXT::fit(p.size() > 64 ? p.substr(p.size() - 64) : p, 64), 64);
+    v.a(shortenedPath(p), 64);
     CATMESS(section, number, v, status);
     if (status <= 0) status = 1;
 }

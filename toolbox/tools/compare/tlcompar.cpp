@@ -32,6 +32,7 @@
 #include "toolbox/util/tlv_filecopy.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace COMPARE {
 
@@ -82,7 +83,7 @@ bool resultArray(const Loaded& a, const std::string& path, int32_t& status) {
         return false;
     }
     CatValues v;
-    v.i(static_cast<int32_t>(std::min<int64_t>(bad, 99999999))).a(FIXEDTEXT::lastCharacters(path, 64), 64);
+    v.i(static_cast<int32_t>(std::min<int64_t>(bad, 99999999))).a(shortenedPath(path), 64);
     CATMESS("TLVTOOLS", 3400, v, status);
     if (status <= 0) status = 1;
     return false;

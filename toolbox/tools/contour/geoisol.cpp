@@ -37,6 +37,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/compose/tlvtitle.h"
+#include "foundation/base/messagepath.h"
 
 namespace GEOISOL {
 
@@ -397,7 +398,7 @@ bool Tool::seriesLayersInModel(int32_t& status) {
         if (CONTOURJOB::rowInRange(job, layers, fault)) continue;
         std::string name = fault.field;
         CAPSLK(name);
-        const std::string table = row.table.size() > 64 ? row.table.substr(row.table.size() - 64) : row.table;
+        const std::string table = shortenedPath(row.table);
         CatValues v;
         v.i(k < row.rows.size() ? row.rows[k] : 0).a(name, 10).a(NUMBERFIT::messageReal(fault.value), 12);
         v.r(static_cast<float>(fault.range.low)).r(static_cast<float>(fault.range.high)).a(table, 64);

@@ -21,6 +21,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_files.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/messagepath.h"
 
 namespace GEOISOL::PIPE {
 
@@ -32,7 +33,7 @@ std::string chars(std::string_view name, size_t from, size_t to) {
 
 void pathMessage(int32_t number, std::string_view path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("GEOISOL", number, v, status);
     if (status <= 0) status = 1;
 }

@@ -34,6 +34,7 @@
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace GEOISOL {
 
@@ -157,7 +158,7 @@ float at(std::span<const float> topology, size_t e, int32_t c) {
 // Shows a message with a path (64 characters) as its value.
 void pathMessage(int32_t number, std::string_view path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("GEOISOL", number, v, status);
 }
 
@@ -386,24 +387,16 @@ bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cuto
     if (there) {
         std::array<double, 4> read{};
         if (!PLOTEXPORT::readCutOut(cutout, read, status, "GEOISOL", true)) return false;
-        for (double& v : read) v *= cutOutToPlan();
-        EXTENT.working = read;
+        EXTENT.working = PLOTEXPORT::limitsInUnit(read, EXTENT.cmOutput == 2, true);
         EXTENT.workingFromCutout = true;
         if (!PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status)) return false;
     } else {
         if (!exists(oldCutout, there, status)) return false;
         if (there) {
-            std::string name(8, ' ');
-            MEMINB(name, oldCutout, status);
-            if (status > 0) return false;
-            const int32_t index = MEMNR(ARR::limits);
-            std::array<float, 4> old{};
-            MEMRDR(index, old, status);
-            if (status > 0) return false;
-            for (size_t k = 0; k < 4; ++k) EXTENT.working[k] = old[k];
+            // It replaces "limits", which step 11 defines anew.
+            if (!PLOTEXPORT::readOldCutOut(oldCutout, EXTENT.cmOutput == 2, EXTENT.working, status, "GEOISOL"))
+                return false;
             EXTENT.workingFromCutout = true;
-            MEMDEL(index, status);
-            if (status > 0) return false;
         }
     }
     return true;
@@ -565,7 +558,7 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     // 8. The cut-out files.
     std::string cutout;
     if (!PLOTEXPORT::cutOutPath(cutout, status)) return fail();
-    const std::string oldCutout = cutout.substr(0, cutout.size() - 4);  // without ".dat"
+    const std::string oldCutout = PLOTEXPORT::oldCutOutPath(cutout);
     // 9. The named array "limits" and the cut-out file.
     int32_t limitsIndex = MEMNR(ARR::limits);
     const bool kept = limitsIndex != 0;

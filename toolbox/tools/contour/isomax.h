@@ -15,7 +15,8 @@
 // toolbox/plotexport/cutout.h (a map in centimetres multiplies what it
 // reads by 100 and writes its limits divided by 100).
 // An older cut-out file "clipsave" (a work-area file of "limits" as four
-// reals) is read only when "clipsave.dat" is missing, and never written.
+// reals, in metres) is read only when "clipsave.dat" is missing, into the
+// map's unit as "clipsave.dat" is, and never written.
 //
 // The main-grid lines live in the saved run's magnifier record
 // (TLV::STRUCTURE.magnify): the column, row and layer counts C, R, L in

@@ -18,6 +18,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_files.h"
+#include "foundation/base/messagepath.h"
 
 namespace GEOISOL {
 
@@ -228,7 +229,7 @@ namespace {
 // GEOISOL 630: a lake line with a type that is none of 1 to 4.
 void unknownLakeType(const std::string& path, const std::string& lake, int32_t type, int32_t& status) {
     CatValues v;
-    v.a(FIXEDTEXT::fit(lake, 4), 4).i(type).a(FIXEDTEXT::fit(path.size() > 64 ? path.substr(path.size() - 64) : path, 64), 64);
+    v.a(FIXEDTEXT::fit(lake, 4), 4).i(type).a(shortenedPath(path), 64);
     CATMESS("GEOISOL", 630, v, status);
     if (status <= 0) status = 1;
     CATERR("seencfg_rd");

@@ -39,6 +39,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvdata.h"
+#include "foundation/base/messagepath.h"
 
 namespace GEOISOL {
 
@@ -137,7 +138,7 @@ bool fileThere(const std::string& path, bool& there, int32_t& status) {
     if (!ec) return true;
     there = false;
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("TALVERON", 20, v, status);
     if (status <= 0) status = 1;
     return false;
@@ -155,7 +156,7 @@ void badRow(int32_t row, std::string_view text, int32_t& status) {
 // The table's path as the messages show it (its last 64 characters).
 std::string shownTable() {
     const std::string& p = TLVISOLDATA.tablePath;
-    return p.size() > 64 ? p.substr(p.size() - 64) : p;
+    return shortenedPath(p);
 }
 
 // A row whose field lies outside its range (the rule of the engine's

@@ -25,6 +25,7 @@
 #include "toolbox/launcher/tlvdata.h"
 #include "toolbox/base/tlv_steps.h"
 #include "toolbox/base/tlv_files.h"
+#include "foundation/base/messagepath.h"
 
 namespace TIFFMOD {
 
@@ -81,7 +82,7 @@ void worldValueRefused(int32_t k, double value, ValueRange range, const std::str
     };
     CatValues v;
     v.i(k).r(shown(range.low)).r(shown(range.high)).a(NUMBERFIT::messageReal(value), 12);
-    v.a(FIXEDTEXT::fit(world.size() > 64 ? world.substr(world.size() - 64) : world, 64), 64);
+    v.a(shortenedPath(world), 64);
     CATMESS("TLVTOOLS", 620, v, status);
     if (status <= 0) status = 1;
 }

@@ -34,6 +34,7 @@
 #include "tlvother.h"
 #include "toolbox/display/tlvviewu.h"
 #include "toolbox/base/tlv_files.h"
+#include "foundation/base/messagepath.h"
 
 namespace GIS {
 
@@ -307,7 +308,7 @@ void TLKTRANS(std::string& file, std::span<double> x, std::span<double> y, int32
     const std::string grid = FIXEDTEXT::trimRight(INSTALL.rootFolder) + "database" + INSTALL.pathSeparator + "beta2007.gsb";
     if (!fileExists(grid)) {
         CatValues v;
-        v.a(FIXEDTEXT::lastCharacters(grid, 64), 64);  // its name kept in a long path
+        v.a(shortenedPath(grid), 64);  // its name kept in a long path
         CATMESS("TLVTOOLS", 355, v, status);
         return fail();
     }

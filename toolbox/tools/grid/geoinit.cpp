@@ -14,6 +14,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/dialog/toolvalues.h"
+#include "foundation/base/messagepath.h"
 
 namespace GRID {
 
@@ -219,7 +220,7 @@ void writeTable(bool current, double xmin, double xmax, double ymin, double ymax
     auto refuse = [&](int32_t number, const std::string& field) {
         CatValues values;
         if (number == 230) values.a(field, 10);
-        const std::string p = path.size() > 64 ? path.substr(path.size() - 64) : path;
+        const std::string p = shortenedPath(path);
         values.a(p, 64);
         CATMESS("TALVERON", number, values, status);
         if (status <= 0) status = 1;

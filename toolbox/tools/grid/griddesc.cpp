@@ -16,6 +16,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace GRID {
 
@@ -52,7 +53,7 @@ std::string textAt(const std::string& text, int32_t from, int32_t to) {
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
     const std::string p = FIXEDTEXT::trimRight(path);
     CatValues v;
-    v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
+    v.a(shortenedPath(p), 64);
     CATMESS(section, number, v, status);
     if (status <= 0) status = 1;
 }

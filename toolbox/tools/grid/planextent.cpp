@@ -22,6 +22,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace GRID {
 
@@ -33,7 +34,7 @@ PlanExtentState gState;
 
 void pathMessage(int32_t number, const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("TALVERON", number, v, status);
     if (status <= 0) status = 1;
 }
@@ -81,10 +82,6 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
     // it read it; the limits (the named array, which the map's export reads
     // as its window) and the dialog are in the plan unit.
     const double toPlan = gState.planUnit == 2 ? 100.0 : 1.0;
-    auto inPlan = [toPlan](std::array<double, 4> v) {
-        for (double& e : v) e *= toPlan;
-        return v;
-    };
     auto inMetres = [toPlan](std::array<double, 4> v) {
         for (double& e : v) e /= toPlan;
         return v;
@@ -105,7 +102,8 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         layers = std::max(layers, m.nl);
     }
     // 5. The limits: remembered, or the grid's extent cut as the file says
-    // (in metres, taken into the plan unit).
+    // (in metres, taken into the plan unit), or as the older binary file
+    // says when there is no "clipsave.dat".
     std::array<double, 4> limits = extent;
     std::string clip;
     if (!PLOTEXPORT::cutOutPath(clip, status)) return fail();
@@ -119,10 +117,14 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
     } else {
         bool there = false;
         if (!exists(clip, there, status)) return fail();
+        const std::string old = PLOTEXPORT::oldCutOutPath(clip);
+        bool oldThere = false;
+        if (!there && !exists(old, oldThere, status)) return fail();
+        if (oldThere && !PLOTEXPORT::readOldCutOut(old, gState.planUnit == 2, limits, status)) return fail();
         const std::array<double, 4> whole = inMetres(extent);
         std::array<double, 4> kept = whole;
         if (there && !PLOTEXPORT::readCutOut(clip, kept, status)) return fail();
-        if (kept != whole) limits = inPlan(kept);
+        if (kept != whole) limits = PLOTEXPORT::limitsInUnit(kept, gState.planUnit == 2, true);
         if (!PLOTEXPORT::writeLimits(limits, gState.planUnit == 2, status)) return fail();
     }
     // 6. The dialog, once per cut-out file.

@@ -5,8 +5,10 @@
 //
 // The file (read and written through toolbox/plotexport/cutout.h) holds
 // the cut-out in metres, as every map that shares it reads it; a map in
-// centimetres converts on reading and writing. "limits" holds the map's
-// window in its own unit (the map's export reads it).
+// centimetres converts on reading and writing. Without it, the older
+// binary cut-out file "clipsave" beside it is read the same way (it holds
+// metres too) and never written. "limits" holds the map's window in its
+// own unit (the map's export reads it).
 #pragma once
 
 #include <array>

@@ -32,6 +32,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/pickers.h"
+#include "foundation/base/messagepath.h"
 
 namespace HYDROGRAPH {
 
@@ -323,7 +324,7 @@ bool ReadingsIndex::readings(const std::string& table, std::string_view well, bo
         CatValues v;
         const int32_t number = TLV::countedMessage(610, passedOver, v);
         v.a(FIXEDTEXT::fit(name, 16), 16);
-        v.a(FIXEDTEXT::fit(table.size() > 64 ? table.substr(table.size() - 64) : table, 64), 64);
+        v.a(shortenedPath(table), 64);
         int32_t shown = 0;
         CATMESS("DEDADUR", number, v, shown);
     }

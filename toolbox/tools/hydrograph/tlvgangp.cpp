@@ -22,6 +22,7 @@
 #include "toolbox/base/tlv_questions.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvdata.h"
+#include "foundation/base/messagepath.h"
 
 namespace HYDROGRAPH {
 
@@ -92,7 +93,7 @@ void TLVGANGP(std::string& list, int32_t& status, std::string_view outputs) {
     const std::string given = outputsOf(outputs, unknown);
     if (!unknown.empty()) {
         CatValues v;
-        v.a(FIXEDTEXT::lastCharacters(unknown, 64), 64);
+        v.a(shortenedPath(unknown), 64);
         CATMESS("TLVTOOLS", 3185, v, status);
         status = 1;
         return;

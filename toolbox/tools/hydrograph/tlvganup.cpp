@@ -28,6 +28,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "tlvgangp.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace HYDROGRAPH {
 
@@ -667,7 +668,7 @@ void TLVGANUP(int32_t flowUnit, int32_t n, float offset, int32_t densityUnit, co
     if (b.saved == 0 && g_missingRows > 0) {
         CatValues v;
         const int32_t number = TLV::countedMessage(416, g_missingRows, v);
-        v.a(FIXEDTEXT::lastCharacters(TLV::shownName(FIXEDTEXT::trimRight(listName)), 64), 64);
+        v.a(shortenedPath(TLV::shownName(FIXEDTEXT::trimRight(listName))), 64);
         CATMESS("TLVTOOLS", number, v, status);
         if (status <= 0) status = 1;
         return fail();

@@ -26,6 +26,7 @@
 #include "toolbox/base/tlv_questions.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace HYDROGRAPH {
 
@@ -145,7 +146,7 @@ bool resultTable(const std::string& table, bool& timed, int32_t& status) {
     if (status != 0) return false;
     if (named && dated && series) return true;
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(table, 64), 64);
+    v.a(shortenedPath(table), 64);
     CATMESS("DEDADUR", kNoResultTable, v, status);
     if (status <= 0) status = 1;
     return false;
@@ -430,7 +431,7 @@ void VIVEDEDE(std::string_view file, int32_t& status) {
     // launcher shows the traceback).
     if (tables.empty()) {
         CatValues v;
-        v.a(FIXEDTEXT::lastCharacters(resultFolder, 64), 64);
+        v.a(shortenedPath(resultFolder), 64);
         CATMESS("DEDADUR", 3181, v, status);
         status = 4;
         return CATERR("vivedede");

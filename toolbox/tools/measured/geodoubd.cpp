@@ -25,6 +25,7 @@
 #include "toolbox/launcher/tlvdata.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/base/numberfit.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -373,7 +374,7 @@ void GEODOUBD(std::string_view table, DuplicatePoints& p, int32_t n, int32_t& st
     if (groups == 0 && r > 0.0) {
         CatValues v;
         v.r(radius);
-        v.a(FIXEDTEXT::lastCharacters(TLV::shownName(path), 64), 64);
+        v.a(shortenedPath(TLV::shownName(path)), 64);
         int32_t information = 0;
         CATMESS("ORVANTIE", 270, v, information);
     }

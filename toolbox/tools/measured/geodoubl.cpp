@@ -24,6 +24,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/base/tlv_files.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -286,7 +287,7 @@ void GEODOUBL(std::string_view table, std::span<double> x, std::span<double> y, 
         DBASE::DBDISCARD();
         CatValues v;
         v.a(FIXEDTEXT::fit(fieldName, 8), 8);
-        v.a(FIXEDTEXT::lastCharacters(path, 64), 64);
+        v.a(shortenedPath(path), 64);
         CATMESS("DBOPEN", 60, v, status);
         if (status <= 0) status = 1;
         CATERR("geodoubl");

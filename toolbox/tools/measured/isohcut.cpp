@@ -21,6 +21,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/graphics/tlv_isoblnrd.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -131,8 +132,7 @@ void ISOPCUT(double xmin, double xmax, double ymin, double ymax, std::span<doubl
             // Said in the installation's language, the file's name kept
             // when the path is longer than the message's place.
             CatValues v;
-            v.a(chosen.size() > 64 ? std::string_view(chosen).substr(chosen.size() - 64) : std::string_view(chosen),
-                64);
+            v.a(shortenedPath(chosen), 64);
             int32_t information = 0;
             CATMESS("GEOISOL", 650, v, information);
         } else {

@@ -9,6 +9,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/util/tlv_dbase.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -35,7 +36,7 @@ bool english() {
 }
 
 std::string last64(const std::string& path) {
-    return FIXEDTEXT::lastCharacters(path, 64);
+    return shortenedPath(path);
 }
 
 void announceSaved(const std::string& path, int32_t without, const CountedWords& items) {

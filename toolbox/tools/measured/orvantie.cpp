@@ -43,6 +43,7 @@
 #include "toolbox/base/tlv_steps.h"
 #include "triangel.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -221,7 +222,7 @@ Step takePoint(PointLoad& s, const PointRecord& p, float v, int32_t& status) {
         // (X and Y 0 mark them) and the table.
         DBASE::DBDISCARD();
         CatValues values;
-        values.i(s.record).i(s.pitOrRiverRecord).a(FIXEDTEXT::lastCharacters(tableName(run), 64), 64);
+        values.i(s.record).i(s.pitOrRiverRecord).a(shortenedPath(tableName(run)), 64);
         CATMESS("ORVANTIE", 65, values, status);
         status = 1;
         return Step::fail;
@@ -349,7 +350,7 @@ Step readPoints(PointLoad& s, int32_t& status) {
                 std::string field = failed;
                 for (char& c : field) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                 CatValues v;
-                v.i(read).a(field, 10).a(FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(run.path), 64), 64);
+                v.i(read).a(field, 10).a(shortenedPath(FIXEDTEXT::trimRight(run.path)), 64);
                 int32_t warned = 0;
                 CATMESS("DBOPEN", 15, v, warned);
             }

@@ -18,6 +18,7 @@
 #include "toolbox/util/tlv_coordinates.h"
 #include "foundation/base/geoutil_text.h"
 #include "toolbox/util/tlv_numbers.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -158,7 +159,7 @@ bool pointFieldsOfNumberTypes(std::string_view table, int32_t& status) {
 }
 
 bool fieldWidthsTaken(std::initializer_list<FieldWidthRule> rules, std::string_view table, int32_t& status) {
-    const std::string shown = FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(table), 64);
+    const std::string shown = shortenedPath(FIXEDTEXT::trimRight(table));
     for (const FieldWidthRule& r : rules) {
         std::string name(r.name);
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -203,7 +204,7 @@ bool soundPointRecord(std::string_view record, const PointFields& widths, int32_
     bool error = false;
     std::string failed;
     ISOHYRD(record, widths, point, error, &failed);
-    const std::string shown = FIXEDTEXT::lastCharacters(FIXEDTEXT::trimRight(table), 64);
+    const std::string shown = shortenedPath(FIXEDTEXT::trimRight(table));
     if (error) {
         for (char& c : failed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         CatValues v;
@@ -231,7 +232,7 @@ void SPLDIM(std::string_view table, int32_t& ni1, int32_t& nj1, int32_t& nl, int
     if (!last.readable) {
         const std::string path = FIXEDTEXT::trimRight(table);
         CatValues v;
-        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        v.a(shortenedPath(path), 64);
         CATMESS("TLVTOOLS", 20, v, status);
         CATERR("spldim");
         status = 1;

@@ -18,6 +18,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -193,7 +194,7 @@ void CO31TO99(int32_t& status) {
     if (lower.size() < 8 || lower.compare(lower.size() - 8, 8, "database") != 0) {
         const std::string lines[3] = {FIXEDTEXT::fit("Co31to99", 64),
                                       FIXEDTEXT::fit(en ? "Directory is incorrect:" : "Verzeichnisname ist inkorrekt:", 64),
-                                      FIXEDTEXT::fit(db.size() > 64 ? db.substr(db.size() - 64) : db, 64)};
+                                      FIXEDTEXT::fit(shortenedPath(db), 64)};
         GRWMESSG(lines, 3, 1);
         status = 1;
         return CATERR("co31copy");

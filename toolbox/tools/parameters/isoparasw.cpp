@@ -25,6 +25,7 @@
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/dialog/toolvalues.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace PARAMETERS {
 
@@ -250,7 +251,7 @@ void ISOPARASW(int32_t magnifier, int32_t is, int32_t jz, int32_t mg, int32_t co
     TLV::DBCLOS(closing);
     if (!sorted) {
         CatValues v;
-        v.a(e.table.size() > 64 ? std::string_view(e.table).substr(e.table.size() - 64) : std::string_view(e.table), 64);
+        v.a(shortenedPath(e.table), 64);
         CATMESS("TLVTOOLS", 170, v, status);
         return fail();
     }

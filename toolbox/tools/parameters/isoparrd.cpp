@@ -22,6 +22,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace PARAMETERS {
 
@@ -32,7 +33,7 @@ constexpr std::string_view kCodes = "0123456789abcdefghijklmnopqrstuv";
 
 void pathMessage(const char* section, int32_t number, const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? std::string_view(path).substr(path.size() - 64) : std::string_view(path), 64);
+    v.a(shortenedPath(path), 64);
     CATMESS(section, number, v, status);
     if (status <= 0) status = 1;
 }

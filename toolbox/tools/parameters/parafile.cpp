@@ -20,6 +20,7 @@
 #include "toolbox/util/tlv_numbers.h"
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace PARAFILE {
 
@@ -122,13 +123,12 @@ void NOTABLES(int32_t& status) {
     std::string data;
     int32_t sp = 0, blk = 0, found = 0;
     TLV::FILENAME("geodbs", data, sp, blk, found);
-    auto tail = [](const std::string& path) { return path.size() > 64 ? path.substr(path.size() - 64) : path; };
     CatValues v;
     v.a(FIXEDTEXT::trimRight(INSTALL.projectCode), 8)
         .a(prefix + "para.dbf", 12)
         .a(oneCharacterNames(prefix, '0').front(), 12)
         .a(prefix + "pa00.dbf", 12)
-        .a(tail(withSeparator(data)), 64);
+        .a(shortenedPath(withSeparator(data)), 64);
     CATMESS("TLVTOOLS", 670, v, status);
     if (status <= 0) status = 1;
     CATERR("notables");
@@ -148,7 +148,7 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
     };
     auto unreadable = [&] {
         CatValues v;
-        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        v.a(shortenedPath(path), 64);
         CATMESS("TLVTOOLS", 20, v, status);
         status = 1;
         fail();
@@ -199,7 +199,7 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
     // count beyond any grid) gives no dimensions at all.
     if (last.is < 2 || last.is > 1000000 || last.jz < 2 || last.jz > 1000000 || last.mg < 1 || last.mg > 999) {
         CatValues v;
-        v.i(last.record).i(last.is).i(last.jz).i(last.mg).a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        v.i(last.record).i(last.is).i(last.jz).i(last.mg).a(shortenedPath(path), 64);
         CATMESS("TLVTOOLS", 650, v, status);
         if (status <= 0) status = 1;
         return fail();
@@ -213,7 +213,7 @@ void READDBFILE(std::string_view table, std::span<double> x, std::span<double> y
     // of the first layer; a line beyond the caller's arrays is refused.
     if (static_cast<size_t>(ni) + 1 > x.size() || static_cast<size_t>(nj) + 1 > y.size() || ni < 0 || nj < 0) {
         CatValues v;
-        v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+        v.a(shortenedPath(path), 64);
         CATMESS("TALVERON", 240, v, status);
         if (status <= 0) status = 1;
         return fail();
@@ -267,7 +267,7 @@ void fieldRefused(std::string_view text, std::string_view field, int32_t record,
         std::string name(field);
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         CatValues v;
-        v.a(FIXEDTEXT::fit(name, 8), 8).a(FIXEDTEXT::lastCharacters(path, 64), 64);
+        v.a(FIXEDTEXT::fit(name, 8), 8).a(shortenedPath(path), 64);
         CATMESS("DBOPEN", 60, v, status);
         if (status <= 0) status = 1;
         return;

@@ -20,6 +20,7 @@
 #include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -123,7 +124,7 @@ void TLVINTRU(std::string_view file, std::span<double> x, std::span<double> y, s
         DBASE::DBDISCARD();
         CatValues v;
         v.a(FIXEDTEXT::fit(fieldName, 8), 8);
-        v.a(FIXEDTEXT::lastCharacters(path, 64), 64);  // the name at its end
+        v.a(shortenedPath(path), 64);  // the name at its end
         CATMESS("DBOPEN", 60, v, status);
         return fail();
     }

@@ -26,6 +26,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/base/tlv_steps.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -157,7 +158,7 @@ Step readWells(MessuRun& s, int32_t& status) {
         DBASE::DBDISCARD();
         CatValues v;
         v.a(FIXEDTEXT::fit(field, 8), 8);
-        v.a(FIXEDTEXT::lastCharacters(table, 64), 64);  // the name at its end
+        v.a(shortenedPath(table), 64);  // the name at its end
         CATMESS("DBOPEN", 60, v, status);
         if (status <= 0) status = 1;
         return Step::fail;

@@ -32,6 +32,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -162,7 +163,7 @@ bool walkUsable(const WALKLAYOUT::Walk& w, const std::string& positions, std::sp
     for (int32_t j = 1; j <= w.ns; ++j) {
         if (std::isfinite(times[static_cast<size_t>(j - 1)])) continue;
         CatValues v;
-        v.i(j).a(FIXEDTEXT::lastCharacters(timesFile, 64), 64);
+        v.i(j).a(shortenedPath(timesFile), 64);
         CATMESS("TLVTOOLS", 3400, v, status);
         if (status <= 0) status = 1;
         return false;
@@ -177,7 +178,7 @@ bool walkUsable(const WALKLAYOUT::Walk& w, const std::string& positions, std::sp
                                                      : std::isfinite(value);
                 if (usable) continue;
                 CatValues v;
-                v.i(p).i(j).a(shownNumber(value), 13).a(FIXEDTEXT::lastCharacters(positions, 64), 64);
+                v.i(p).i(j).a(shownNumber(value), 13).a(shortenedPath(positions), 64);
                 CATMESS("TLVTOOLS", 3401, v, status);
                 if (status <= 0) status = 1;
                 return false;
@@ -194,7 +195,7 @@ void noCellRefused(int32_t particle, int32_t mark, double code, double x, double
     auto coordinate = [](double v) { return FIXEDTEXT::trimLeft(fixedField(v, 16, 3)); };
     CatValues v;
     v.i(particle).i(mark).i(static_cast<int32_t>(std::clamp(roundHalfAway(code), -2e9, 2e9)));
-    v.a(coordinate(x), 16).a(coordinate(y), 16).a(FIXEDTEXT::lastCharacters(positions, 64), 64);
+    v.a(coordinate(x), 16).a(coordinate(y), 16).a(shortenedPath(positions), 64);
     CATMESS("TLVTOOLS", 3402, v, status);
     status = 1;
 }

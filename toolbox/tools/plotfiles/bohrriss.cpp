@@ -12,6 +12,7 @@
 #include "foundation/base/routine.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace PLOTFILES {
 
@@ -87,7 +88,7 @@ void BOHRRISS(std::string_view file, int32_t& status) {
                       });
     if (!plot) {
         CatValues values;
-        values.a(FIXEDTEXT::lastCharacters(input, 64), 64);
+        values.a(shortenedPath(input), 64);
         CATMESS("TLVTOOLS", 1860, values, status);
         if (status <= 0) status = 1;
         return CATERR("bohrriss");

@@ -13,6 +13,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace PLOTFILES {
 
@@ -112,7 +113,7 @@ void HPGSPOOL(std::string_view file, int32_t& status) {
     if (name.size() < 3 || name.compare(name.size() - 3, 3, "inf") != 0) {
         // Only a list names the plots to join.
         CatValues values;
-        values.a(FIXEDTEXT::lastCharacters(name, 64), 64);
+        values.a(shortenedPath(name), 64);
         CATMESS("TLVTOOLS", 760, values, status);
         status = 1;
         CATERR("hpgspool");
@@ -186,7 +187,7 @@ void HPGJOIN(std::string_view listName, int32_t& status) {
     TLV::saidSaved(output);
     for (const std::string& f : unmarked) {
         CatValues values;
-        values.a(FIXEDTEXT::lastCharacters(f, 64), 64);
+        values.a(shortenedPath(f), 64);
         int32_t shown = 0;
         CATMESS("TLVTOOLS", 1870, values, shown);
     }

@@ -36,6 +36,7 @@
 #include "toolbox/base/tlv_settings.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/base/tlv_text.h"
+#include "foundation/base/messagepath.h"
 
 namespace SAVEDMAPS {
 
@@ -106,7 +107,7 @@ bool fileThere(const std::string& file, int32_t& status) {
     const bool there = std::filesystem::exists(file, ec);
     if (!ec) return there;
     CatValues v;
-    v.a(FIXEDTEXT::lastCharacters(file, 64), 64);
+    v.a(shortenedPath(file), 64);
     CATMESS("GRAPHIK", 20, v, status);
     if (status <= 0) status = 1;
     return false;

@@ -6,6 +6,7 @@
 #include "foundation/base/caterror.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/util/tlv_cells.h"
+#include "foundation/base/messagepath.h"
 
 namespace SECTIONS {
 
@@ -30,7 +31,7 @@ ElementCell elementCell(std::span<const float> rows, size_t e) {
 
 void fileMessage(int32_t number, const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(path.size() > 64 ? path.substr(path.size() - 64) : path, 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("TALVERON", number, v, status);
     if (status <= 0) status = 1;
 }

@@ -9,6 +9,7 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "toolbox/launcher/tlvdata.h"
 #include "toolbox/base/tlv_settings.h"
 #include "tests/support/tool_project_fixture.h"
+#include "tests/support/old_cut_out.h"
 #include "tests/support/tool_tables.h"
 #include "tests/support/traceback_names.h"
 
@@ -268,6 +270,63 @@ TEST_F(ContourExtent, TheCutOutFileHoldsMetresWhateverTheMapsUnit) {
         EXPECT_EQ(limits(), c.limits);
         EXPECT_EQ(read(cutout_), kept) << "written back in metres";
     }
+}
+
+// The older binary cut-out file, read when there is no "clipsave.dat",
+// holds metres as well: x 20005 to 20035 m, y 2 to 8 m on the grid of
+// 4 x 1 cells of 10 m from x = 20000 m are proposed and taken as they are
+// in metres, as 2000500 to 2003500 and 200 to 800 in centimetres. The old
+// file stays byte for byte; the choice goes into "clipsave.dat" in metres.
+// An old file of three reals is refused with its name.
+TEST_F(ContourExtent, TheOldBinaryCutOutFileHoldsMetresToo) {
+    const fs::path old = cutout_.parent_path() / "clipsave";
+    const float four[] = {20005.0f, 20035.0f, 2.0f, 8.0f};
+    const float three[] = {20005.0f, 20035.0f, 2.0f};
+    const std::string kept = "*   xmin    xmax\n20005.000 20035.000\n*   ymin    ymax\n2.000 8.000\n";
+    struct Case {
+        const char* name;
+        bool centimetres;
+        std::array<const char*, 4> proposed;
+        std::array<double, 4> limits;
+    };
+    const Case cases[] = {
+        {"in metres", false, {"20005", "20035", "2", "8"}, {20005.0, 20035.0, 2.0, 8.0}},
+        {"in centimetres", true, {"2000500", "2003500", "200", "800"}, {2000500.0, 2003500.0, 200.0, 800.0}},
+    };
+    // A new map with the old file alone.
+    auto onlyTheOldFile = [&](std::span<const float> reals) {
+        TLV::resetModelStructure();
+        resetExtentState();
+        dropLimits();
+        fs::remove(cutout_);
+        std::ofstream(old, std::ios::binary | std::ios::trunc) << OLDCUTOUT::bytes(reals);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onlyTheOldFile(four);
+        window().shownDialogs.clear();
+        if (c.centimetres) yes(); else no();
+        ok();
+        run(mainGrid(4, 1, 10.0f, 20000.0f, 0.0f));
+        ASSERT_EQ(status_, 0) << ::testing::PrintToString(boxTexts());
+        const auto& d = window().shownDialogs.back();
+        ASSERT_EQ(d.templateId, 220);
+        const int32_t ids[] = {1108, 1109, 1111, 1112};
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(d.text(ids[k]), c.proposed[k]) << ids[k];
+        EXPECT_EQ(limits(), c.limits);
+        EXPECT_EQ(read(old), OLDCUTOUT::bytes(four));
+        EXPECT_EQ(read(cutout_), kept);
+    }
+    onlyTheOldFile(three);
+    screen().boxes.clear();
+    no();
+    run(mainGrid(4, 1, 10.0f, 20000.0f, 0.0f));
+    EXPECT_GT(status_, 0);
+    const std::vector<std::string> said = boxTexts();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find("I/O-error during read"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("clipsave"), std::string::npos) << said[0];
+    EXPECT_FALSE(fs::exists(cutout_));
 }
 
 // The contour map tool and Geopara share the cut-out file in metres: the

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/messagepath.h"
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
 #include "tests/support/hydrograph_graph_fixture.h"
@@ -267,7 +268,7 @@ TEST_F(Vivedede, WithoutATableItSaysSoAndEndsWithStatusFour) {
     const auto boxes = boxTexts();
     ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
     EXPECT_NE(boxes[0].find("No result table of observation points"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find(FIXEDTEXT::lastCharacters(table_.parent_path().string(), 60)), std::string::npos)
+    EXPECT_NE(boxes[0].find(shortenedPath(table_.parent_path().string(), 60)), std::string::npos)
         << boxes[0];
 }
 

@@ -3,11 +3,14 @@
 // 5700010 m, written by the initial-table writer. The cut-out typed in
 // centimetres is kept in metres in save/clipsave.dat; both maps of the run
 // (one per layer) have the same frame and grid lines; a new program run
-// drawing in metres proposes and draws the same cut-out in metres.
+// drawing in metres proposes and draws the same cut-out in metres. An older
+// binary cut-out file "clipsave", which holds metres, is drawn at the same
+// places in either unit.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "foundation/store/memory.h"
 #include "tests/support/block_walk.h"
 #include "tests/support/grid_tool_fixture.h"
+#include "tests/support/old_cut_out.h"
 #include "tests/support/traceback_names.h"
 #include "toolbox/plotexport/cutout.h"
 #include "toolbox/compose/compose_install.h"
@@ -165,6 +169,57 @@ TEST_F(GeoparaCentimetres, TheCutOutTypedInCentimetresIsKeptInMetres) {
     EXPECT_EQ(again.frame, inMetres.frame);
     EXPECT_EQ(again.columnLines, inMetres.columnLines);
     EXPECT_EQ(fileContent(cutOut()), kept);
+}
+
+// By hand: the old file holds x 4600005 to 4600035 m and y 5700002 to
+// 5700008 m (whole numbers below 2^24, exact as reals). In metres the
+// dialog proposes them and the map's frame lies there; in centimetres
+// they are 460000500 to 460003500 and 570000200 to 570000800. The old
+// file stays byte for byte; "clipsave.dat" keeps the cut-out in metres.
+TEST_F(GeoparaCentimetres, TheOldCutOutFileIsReadInTheMapsUnit) {
+    const float reals[] = {4600005.0f, 4600035.0f, 5700002.0f, 5700008.0f};
+    const std::string old = OLDCUTOUT::bytes(reals);
+    ASSERT_EQ(old.size(), 2048u);
+    const std::string kept = "*   xmin    xmax\n4600005.000 4600035.000\n*   ymin    ymax\n5700002.000 5700008.000\n";
+    struct Case {
+        bool centimetres;
+        MapExtent shown;
+        std::array<std::string, 4> proposed;
+    };
+    const Case cases[] = {
+        {false,
+         {{4600005.0, 4600035.0, 5700002.0, 5700008.0}, {4600010.0, 4600020.0, 4600030.0}},
+         {"4600005", "4600035", "5700002", "5700008"}},
+        {true,
+         {{460000500.0, 460003500.0, 570000200.0, 570000800.0}, {460001000.0, 460002000.0, 460003000.0}},
+         {"460000500", "460003500", "570000200", "570000800"}},
+    };
+    const fs::path oldFile = PLOTEXPORT::oldCutOutPath(cutOut().string());
+    ASSERT_EQ(oldFile, cutOut().parent_path() / "clipsave");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centimetres ? "in centimetres" : "in metres");
+        newProgramRun();
+        fs::remove(cutOut());
+        fs::create_directories(oldFile.parent_path());
+        std::ofstream(oldFile, std::ios::binary) << old;
+        window().shownDialogs.clear();
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        ok();  // the limits as proposed
+        MapExtent shown;
+        scriptMap(1, shown);
+        window().menu(TLV::kMenuFile, 4);  // Exit
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts());
+        bool proposed = false;
+        for (const auto& d : window().shownDialogs)
+            proposed |= d.text(1108) == c.proposed[0] && d.text(1109) == c.proposed[1] &&
+                        d.text(1111) == c.proposed[2] && d.text(1112) == c.proposed[3];
+        EXPECT_TRUE(proposed);
+        EXPECT_EQ(shown.frame, c.shown.frame);
+        EXPECT_EQ(shown.columnLines, c.shown.columnLines);
+        EXPECT_EQ(fileContent(oldFile), old);
+        EXPECT_EQ(fileContent(cutOut()), kept);
+    }
 }
 
 }  // namespace
