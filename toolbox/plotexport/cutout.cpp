@@ -170,9 +170,8 @@ bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t&
             // A file of fewer lines says how many it has.
             std::string why;
             if (in.is_open()) {
-                const std::string layout = " \"*   xmin    xmax\", xmin xmax, \"*   ymin    ymax\", ymin ymax";
                 why = (english() ? "it has " : "sie hat ") + std::to_string(n) +
-                      (english() ? " of the 4 lines" : " der 4 Zeilen") + layout;
+                      (english() ? " of its 4 lines" : " ihrer 4 Zeilen") + " (*, xmin xmax, *, ymin ymax)";
             }
             readFailure(section, path, status, why);
             return false;

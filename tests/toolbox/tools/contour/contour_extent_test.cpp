@@ -280,7 +280,8 @@ TEST_F(ContourExtent, TheCutOutFileHoldsMetresWhateverTheMapsUnit) {
 // numbers of the grid; the layouts in centimetres are the tests above);
 // the file is written back in metres with decimals. A file of two lines (without the
 // "*" lines) ends the call with the read error, its name and how many of
-// the four lines it has.
+// the four lines it has; an older binary file of raw bytes with the
+// message that it is no cut-out file of the array layout.
 TEST_F(ContourExtent, EveryLayoutOfTheCutOutGivesTheSamePlaces) {
     const std::string kept = "*   xmin    xmax\n12000005.000 12000035.000\n*   ymin    ymax\n2.000 8.000\n";
     const std::string touching = "*   xmin    xmax\n1200000512000035\n*   ymin    ymax\n       2       8\n";
@@ -331,8 +332,19 @@ TEST_F(ContourExtent, EveryLayoutOfTheCutOutGivesTheSamePlaces) {
     EXPECT_GT(status_, 0);
     EXPECT_TRUE(boxSaid("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
     EXPECT_TRUE(boxSaid("save/clipsave.dat")) << ::testing::PrintToString(boxTexts());
-    EXPECT_TRUE(boxSaid("it has 2 of the 4 lines")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSaid("it has 2 of its 4 lines (*, xmin xmax, *, ymin ymax)")) << ::testing::PrintToString(boxTexts());
     EXPECT_EQ(read(cutout_), twoLines);
+    // The older file of 16 raw bytes (four reals, no array file): the
+    // message that names it, the file as it was, no cut-out file written.
+    const std::string raw(reinterpret_cast<const char*>(reals), sizeof reals);
+    only("", raw);
+    screen().boxes.clear();
+    run(mainGrid(4, 1, 10.0f, 12000000.0f, 0.0f));
+    EXPECT_GT(status_, 0);
+    EXPECT_TRUE(boxSaid("The file is no cut-out file of the array layout")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSaid("save/clipsave")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(read(old), raw);
+    EXPECT_FALSE(fs::exists(cutout_));
 }
 
 // The older binary cut-out file, read when there is no "clipsave.dat",

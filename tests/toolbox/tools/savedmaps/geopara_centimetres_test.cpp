@@ -294,7 +294,7 @@ TEST_F(GeoparaCentimetres, ACutOutFileOfNoLayoutEndsTheMapNamingIt) {
         std::vector<std::string> said;
     };
     const Case cases[] = {
-        {"two lines", false, {"I/O-error during read:", "clipsave.dat", "it has 2 of the 4 lines"}},
+        {"two lines", false, {"I/O-error during read:", "clipsave.dat", "it has 2 of its 4 lines (*, xmin xmax, *, ymin ymax)"}},
         {"raw bytes", true, {"is no cut-out file of the array layout", "save/clipsave"}},
     };
     for (const Case& c : cases) {
