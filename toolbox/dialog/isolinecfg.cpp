@@ -1,6 +1,5 @@
 #include "isolinecfg.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -8,8 +7,6 @@
 #include "optdlg_common.h"
 #include "foundation/contours/contour_options_file.h"
 #include "foundation/base/safefile.h"
-#include "foundation/base/filefailure.h"
-#include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_encode.h"
 #include "toolbox/base/tlv_screen.h"
 
@@ -213,14 +210,8 @@ std::string isolineCfgText(bool english, const IsolineSettings& s) {
 
 bool writeIsolineCfg(std::string_view path, bool english, IsolineSettings& settings) {
     if (trimmed(settings.dimension) == "m HN" && settings.hnOffset == 0.0f) settings.hnOffset = 0.15f;
-    // The folder (isoline/ of a project that has none yet) is made as the
-    // tools make their output folders; a save that fails says why.
-    const std::string name = isolineCfgName(path);
-    if (const size_t slash = name.rfind('/'); slash != std::string::npos) TLV::makeFolder(name.substr(0, slash + 1));
-    if (SAFEFILE::writeFile(name, isolineCfgText(english, settings))) return true;
-    const std::string why = FILEFAILURE::reason(errno);
-    TLV::DAFFIRM(trimmed(path) + (english ? " cannot be saved: " : " konnte nicht gesichert werden: ") + why, 1);
-    return false;
+    // Its folder (isoline/ of a project that has none yet) made where missing.
+    return saveOptionFile(path, isolineCfgName(path), isolineCfgText(english, settings), english);
 }
 
 }  // namespace OPTDLG
