@@ -220,8 +220,7 @@ void variant(bool english, std::string_view path, MeasuredContourOptions& option
         if (again) continue;
         status = 0;
         options = o;
-        if (save && !SAFEFILE::writeFile(orvantieCfgName(path), orvantieCfgText(english, o)))
-            TLV::DAFFIRM(trimmed(path) + (english ? " cannot be saved" : " konnte nicht gesichert werden"), 1);
+        if (save) saveOptionFile(path, orvantieCfgName(path), orvantieCfgText(english, o), english);
         return;
     }
 }

@@ -210,9 +210,8 @@ std::string isolineCfgText(bool english, const IsolineSettings& s) {
 
 bool writeIsolineCfg(std::string_view path, bool english, IsolineSettings& settings) {
     if (trimmed(settings.dimension) == "m HN" && settings.hnOffset == 0.0f) settings.hnOffset = 0.15f;
-    if (SAFEFILE::writeFile(isolineCfgName(path), isolineCfgText(english, settings))) return true;
-    TLV::DAFFIRM(trimmed(path) + (english ? " cannot be saved" : " konnte nicht gesichert werden"), 1);
-    return false;
+    // Its folder (isoline/ of a project that has none yet) made where missing.
+    return saveOptionFile(path, isolineCfgName(path), isolineCfgText(english, settings), english);
 }
 
 }  // namespace OPTDLG

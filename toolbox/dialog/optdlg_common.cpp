@@ -1,5 +1,6 @@
 #include "optdlg_common.h"
 
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -7,7 +8,11 @@
 #include <vector>
 
 #include "toolbox/launcher/dlgtemplates.h"
+#include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
+#include "foundation/base/safefile.h"
+#include "toolbox/base/tlv_files.h"
+#include "toolbox/base/tlv_screen.h"
 #include "foundation/base/routine.h"
 #include "toolbox/util/tlv_numbers.h"
 
@@ -153,6 +158,14 @@ bool readOptionLines(const std::string& name, bool& existed,
         apply(++n, line);
     }
     return true;
+}
+
+bool saveOptionFile(std::string_view shown, const std::string& name, std::string_view text, bool english) {
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos) TLV::makeFolder(name.substr(0, slash + 1));
+    if (SAFEFILE::writeFile(name, text)) return true;
+    const std::string why = FILEFAILURE::reason(errno);
+    TLV::DAFFIRM(trimmed(shown) + (english ? " cannot be saved: " : " konnte nicht gesichert werden: ") + why, 1);
+    return false;
 }
 
 }  // namespace OPTDLG

@@ -91,5 +91,10 @@ bool readOptionLines(const std::string& name, bool& existed,
                      const std::function<void(int32_t number, const std::string& line)>& apply);
 // True when every character is a blank.
 bool blank(std::string_view text);
+// Saves an option file under name: its folder made where the project has
+// none yet (as the tools make their output folders), the file replaced
+// whole. False after the box "<shown> cannot be saved: <the system's
+// reason>" when it cannot be written.
+bool saveOptionFile(std::string_view shown, const std::string& name, std::string_view text, bool english);
 
 }  // namespace OPTDLG

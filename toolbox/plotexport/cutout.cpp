@@ -10,6 +10,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/register/arrays.h"
 #include "foundation/store/memory.h"
+#include "foundation/store/memory_internal.h"
 #include "foundation/base/filefailure.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
@@ -26,12 +27,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Message 20 of the section with the path (its last 64 characters).
-void readFailure(std::string_view section, const std::string& path, int32_t& status) {
-    CatValues v;
-    v.a(shortenedPath(path), 64);
-    CATMESS(section, 20, v, status);
+// Message 20 of the section with the path (its last 64 characters), and
+// below it why, when a reason is given.
+void readFailure(std::string_view section, const std::string& path, int32_t& status, std::string_view why = {}) {
+    if (!why.empty()) {
+        FILEFAILURE::show(section, 20, path, why, status);
+    } else {
+        CatValues v;
+        v.a(shortenedPath(path), 64);
+        CATMESS(section, 20, v, status);
+    }
     if (status <= 0) status = 1;
+}
+
+bool english() {
+    return INSTALL.language == 1;
+}
+
+// A line of two whole numbers in fields of eight, as older versions wrote
+// it: numbers of eight digits touch ("3259230032593700"), so such a line is
+// read by its fields.
+bool twoFieldsOfEight(const std::string& line, std::array<double, 2>& numbers) {
+    if (line.size() != 16) return false;
+    for (size_t f = 0; f < 2; ++f) {
+        const std::string field = line.substr(8 * f, 8);
+        const size_t first = field.find_first_not_of(' ');
+        if (first == std::string::npos) return false;
+        size_t k = first;
+        if (field[k] == '-' || field[k] == '+') ++k;
+        if (k == field.size()) return false;
+        for (; k < field.size(); ++k)
+            if (field[k] < '0' || field[k] > '9') return false;
+        numbers[f] = std::stod(field.substr(first));
+    }
+    return true;
 }
 
 struct LimitsNote {
@@ -79,6 +108,20 @@ std::string oldCutOutPath(const std::string& cutOutPath) {
 
 bool readOldCutOut(const std::string& path, bool centimetres, std::array<double, 4>& limits, int32_t& status,
                    std::string_view section) {
+    // A file that opens but holds no array header (a raw dump of four
+    // numbers, say) is no cut-out file of this layout.
+    if (std::FILE* f = std::fopen(path.c_str(), "rb"); f != nullptr) {
+        std::string header;
+        const bool arrayFile = MEMORYMOD::readArrayFileHeader(f, header);
+        std::fclose(f);
+        if (!arrayFile) {
+            CatValues v;
+            v.a(shortenedPath(path), 64);
+            CATMESS(section, 25, v, status);
+            if (status <= 0) status = 1;
+            return false;
+        }
+    }
     std::string name(8, ' ');
     MEMINB(name, path, status);
     if (status > 0) return false;
@@ -121,15 +164,28 @@ bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t&
                 bool strict) {
     std::ifstream in(path, std::ios::binary);
     std::string lines[4];
-    for (auto& l : lines) {
+    for (size_t n = 0; n < 4; ++n) {
+        std::string& l = lines[n];
         if (!in || !std::getline(in, l)) {
-            readFailure(section, path, status);
+            // A file of fewer lines says how many it has.
+            std::string why;
+            if (in.is_open()) {
+                why = (english() ? "it has " : "sie hat ") + std::to_string(n) +
+                      (english() ? " of its 4 lines" : " ihrer 4 Zeilen") + " (*, xmin xmax, *, ymin ymax)";
+            }
+            readFailure(section, path, status, why);
             return false;
         }
         if (!l.empty() && l.back() == '\r') l.pop_back();
     }
     std::array<double, 4> v{};
     for (int k = 0; k < 2; ++k) {
+        std::array<double, 2> fields{};
+        if (twoFieldsOfEight(lines[1 + 2 * k], fields)) {
+            v[static_cast<size_t>(2 * k)] = fields[0];
+            v[static_cast<size_t>(2 * k + 1)] = fields[1];
+            continue;
+        }
         std::string text = FIXEDTEXT::fit(lines[1 + 2 * k], 72);
         for (int m = 0; m < 2; ++m) {
             int32_t flag = 0;

@@ -8,13 +8,15 @@
 // that coordinates of eight and more digits keep their places, and read
 // back as numbers at full precision (any spacing, a decimal comma, a third
 // token ignored, a carriage return at the end of a line); an older file of
-// integers in fields of eight reads the same way.
+// integers in fields of eight reads the same way, its numbers of eight
+// digits, which touch, by the fields.
 //
 // An older binary cut-out file "clipsave" (the same folder, no extension)
 // is a work-area file of the named array "limits": four reals (or four
 // doubles), xmin, xmax, ymin, ymax, in metres, as the measured-data maps
 // that write it draw. The maps read it only when "clipsave.dat" is
-// missing, into their own unit, and never write it.
+// missing (the parameter, saved-result and contour maps alike), into
+// their own unit, and never write it.
 #pragma once
 
 #include <array>
@@ -29,8 +31,11 @@ namespace PLOTEXPORT {
 bool cutOutPath(std::string& path, int32_t& status);
 // Reads lines 2 and 4 into limits; false with message 20 of the section
 // (the file's name its value) when the file cannot be read or has fewer
-// than four lines. A line whose numbers do not read leaves limits as they
-// were (true), or, strict, is a read failure as well.
+// than four lines (then saying how many it has, below the message). A line
+// of exactly two fields of eight holding whole numbers is read by its
+// fields (numbers of eight digits touch there). A line whose numbers do
+// not read leaves limits as they were (true), or, strict, is a read
+// failure as well.
 bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status,
                 std::string_view section = "TALVERON", bool strict = false);
 // Writes the file complete beside its place and renames it there (its
@@ -59,9 +64,10 @@ std::string oldCutOutPath(const std::string& cutOutPath);
 // Reads the older binary cut-out file into limits, in the map's unit (a
 // map in centimetres multiplies its metres by 100), and deletes the array
 // it defined (an array "limits" the file replaced is gone with it). False,
-// positive status, after the work area's message when the file cannot be
-// read, or message 20 of the section (the file's name its value) when it
-// holds no array of four reals or doubles; the file stays as it is.
+// positive status, after message 25 of the section (the file's name its
+// value) when the file holds no array header, the work area's message when
+// it cannot be read, or message 20 of the section when it holds no array
+// of four reals or doubles; the file stays as it is.
 bool readOldCutOut(const std::string& path, bool centimetres, std::array<double, 4>& limits, int32_t& status,
                    std::string_view section = "TALVERON");
 

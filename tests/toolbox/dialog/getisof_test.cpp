@@ -71,6 +71,37 @@ TEST_F(Isof, OkAtOnceWritesTheFileWhenThereWasNone) {
     EXPECT_EQ(slurp(file()), before);
 }
 
+// A project without the folder isoline/: OK with "Save changes" ticked
+// (no file yet) makes the folder and saves the file, whose lines read
+// back as the dialog showed them (arrows of 250 m every 500 m, contour
+// lines on, the velocity kind 3, migration velocity).
+TEST_F(Isof, SaveChangesMakesTheMissingIsolineFolder) {
+    INSTALL.language = 1;
+    std::filesystem::remove_all(dir() / "isoline");
+    ok();
+    int32_t status = 9;
+    run(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(lastShown().find(1197)->checked);
+    EXPECT_FALSE(boxShown("cannot be saved")) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(std::filesystem::is_directory(dir() / "isoline"));
+    const std::string text = slurp(file());
+    EXPECT_EQ(text.rfind("*\r\n* Standards for contour line output\r\n*\r\nyes     Output contour lines\r\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\r\n250     Length of flow arrows in m\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nyes     Migration velocity (m/d)\r\n"), std::string::npos) << text;
+    IsolineSettings back = isolineDefaults("m NHN     ", 1.0f, 1.0f);
+    bool existed = false;
+    readIsolineCfg(path(), true, back, existed, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(existed);
+    EXPECT_TRUE(back.contourLines);
+    EXPECT_FALSE(back.isoAreas);
+    EXPECT_EQ(back.arrowLength, 250.0f);
+    EXPECT_EQ(back.arrowSpacing, 500.0f);
+    EXPECT_EQ(back.velocityKind, 3);
+}
+
 TEST_F(Isof, ChangedAndRefusedNumbersShowTheDialogAgain) {
     INSTALL.language = 1;
     struct Case {

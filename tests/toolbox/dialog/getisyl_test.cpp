@@ -217,16 +217,25 @@ TEST_F(MeasuredOptions, DialogRules) {
     ok();
     const MeasuredContourOptions g = run(status);
     EXPECT_FLOAT_EQ(g.arrowLength, 0.5f);
-    // A file that cannot be written: the message, the options returned.
+    // A missing folder is made and the file saved there.
     std::filesystem::remove(file());
-    std::filesystem::create_directories(dir() / "ro");
     MeasuredContourOptions m;
     m.arrowLength = 250.0f;
     m.arrowSpacing = 500.0f;
     ok();
     GETISYL((dir() / "missing" / "x").string(), m, true, true, status);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(boxShown("konnte nicht gesichert werden"));
+    EXPECT_FALSE(boxShown("konnte nicht gesichert werden")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(slurp(dir() / "missing" / "orvantie.cfg").rfind("*\r\n", 0), 0u);
+    // A file that cannot be written (the folder of the process's own
+    // entries, where no file can be made, even by root; the file is not
+    // there to be read): the message with the system's reason, the
+    // options returned.
+    ok();
+    GETISYL("/proc/self/x", m, true, true, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(boxShown("/proc/self/x konnte nicht gesichert werden: ")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(std::filesystem::exists("/proc/self/orvantie.cfg"));
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // files of its layout in both languages, the round trip through the real
 // writer and reader, each line's reading rule on a table of lines, and the
 // failures (missing file, a folder in its place, a file that cannot be
-// written, which stays as it was).
+// written, which stays as it was, and the reason named; a missing folder
+// made).
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "toolbox/dialog/isolinecfg.h"
 #include "tests/support/optdlg_fixture.h"
@@ -297,14 +301,25 @@ TEST_F(IsolineCfg, FailuresGiveTheirStatusAndLeaveTheFileAlone) {
     readIsolineCfg(path(), true, s, existed, status);
     EXPECT_EQ(status, -1);
     std::filesystem::remove(file());
-    // A file that cannot be replaced (its folder is missing): the message,
-    // the settings handed back all the same.
-    const std::string nowhere = (dir() / "missing" / "isoline.cfg").string();
+    // A missing folder is made, as the tools make their folders.
+    const std::string made = (dir() / "missing" / "isoline.cfg").string();
+    EXPECT_TRUE(writeIsolineCfg(made, true, s));
+    const std::string text = slurp(made);
+    EXPECT_EQ(text.rfind("*\r\n* Standards for contour line output\r\n*\r\nyes     Output contour lines\r\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\r\nmg/l    Outputdimension\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n250     Length of flow arrows in m\r\n"), std::string::npos) << text;
+    // A file that cannot be replaced (a file stands where its folder
+    // should be): the message with the system's reason, the settings
+    // handed back all the same.
+    put(dir() / "plain", "x");
+    const std::string nowhere = (dir() / "plain" / "isoline.cfg").string();
     EXPECT_FALSE(writeIsolineCfg(nowhere, true, s));
-    EXPECT_TRUE(boxShown(nowhere + " cannot be saved"));
+    EXPECT_TRUE(boxShown(nowhere + " cannot be saved: " + std::strerror(ENOTDIR))) << ::testing::PrintToString(boxTexts());
     INSTALL.language = 2;
     EXPECT_FALSE(writeIsolineCfg(nowhere, false, s));
-    EXPECT_TRUE(boxShown(nowhere + " konnte nicht gesichert werden"));
+    EXPECT_TRUE(boxShown(nowhere + " konnte nicht gesichert werden: "));
+    EXPECT_EQ(slurp(dir() / "plain"), "x");
     // A bare name is looked up in the current folder.
     EXPECT_EQ(isolineCfgName("plain"), "isoline.cfg");
     EXPECT_EQ(isolineCfgName("/a/b/isoline.cfg   "), "/a/b/isoline.cfg");

@@ -272,6 +272,81 @@ TEST_F(ContourExtent, TheCutOutFileHoldsMetresWhateverTheMapsUnit) {
     }
 }
 
+// Every layout of the kept cut-out at coordinates of eight digits, where
+// the older file's fields of eight touch ("1200000512000035"). By hand: a
+// model of 4 x 1 cells of 10 m from x 12000000 m, y 0; the cut-out x
+// 12000005 to 12000035 m, y 2 to 8 m is proposed and taken so (no
+// centimetres are offered: its lines times 100 would leave the whole
+// numbers of the grid; the layouts in centimetres are the tests above);
+// the file is written back in metres with decimals. A file of two lines (without the
+// "*" lines) ends the call with the read error, its name and how many of
+// the four lines it has; an older binary file of raw bytes with the
+// message that it is no cut-out file of the array layout.
+TEST_F(ContourExtent, EveryLayoutOfTheCutOutGivesTheSamePlaces) {
+    const std::string kept = "*   xmin    xmax\n12000005.000 12000035.000\n*   ymin    ymax\n2.000 8.000\n";
+    const std::string touching = "*   xmin    xmax\n1200000512000035\n*   ymin    ymax\n       2       8\n";
+    const float reals[] = {12000005.0f, 12000035.0f, 2.0f, 8.0f};
+    const fs::path old = cutout_.parent_path() / "clipsave";
+    struct Case {
+        const char* name;
+        std::string text, binary;
+        std::array<const char*, 4> proposed;
+        std::array<double, 4> limits;
+    };
+    const std::array<const char*, 4> metres = {"12000005", "12000035", "2", "8"};
+    const std::array<double, 4> inMetres = {12000005.0, 12000035.0, 2.0, 8.0};
+    const Case cases[] = {
+        {"decimals", kept, "", metres, inMetres},
+        {"fields of eight", touching, "", metres, inMetres},
+        {"binary", "", OLDCUTOUT::bytes(reals), metres, inMetres},
+    };
+    auto only = [&](const std::string& text, const std::string& binary) {
+        TLV::resetModelStructure();
+        resetExtentState();
+        dropLimits();
+        fs::remove(cutout_);
+        fs::remove(old);
+        fs::create_directories(old.parent_path());
+        if (!text.empty()) std::ofstream(cutout_, std::ios::binary) << text;
+        if (!binary.empty()) std::ofstream(old, std::ios::binary) << binary;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        only(c.text, c.binary);
+        window().shownDialogs.clear();
+        ok();
+        run(mainGrid(4, 1, 10.0f, 12000000.0f, 0.0f));
+        EXPECT_EQ(questions(), 0);
+        ASSERT_EQ(status_, 0) << ::testing::PrintToString(boxTexts());
+        const auto& d = window().shownDialogs.back();
+        ASSERT_EQ(d.templateId, 220);
+        const int32_t ids[] = {1108, 1109, 1111, 1112};
+        for (size_t k = 0; k < 4; ++k) EXPECT_EQ(d.text(ids[k]), c.proposed[k]) << ids[k];
+        EXPECT_EQ(limits(), c.limits);
+        EXPECT_EQ(read(cutout_), kept);
+    }
+    const std::string twoLines = " 4592300 4593700\n 5712300 5713700\n";
+    only(twoLines, "");
+    screen().boxes.clear();
+    run(mainGrid(4, 1, 10.0f, 12000000.0f, 0.0f));
+    EXPECT_GT(status_, 0);
+    EXPECT_TRUE(boxSaid("I/O-error during read:")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSaid("save/clipsave.dat")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSaid("it has 2 of its 4 lines (*, xmin xmax, *, ymin ymax)")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(read(cutout_), twoLines);
+    // The older file of 16 raw bytes (four reals, no array file): the
+    // message that names it, the file as it was, no cut-out file written.
+    const std::string raw(reinterpret_cast<const char*>(reals), sizeof reals);
+    only("", raw);
+    screen().boxes.clear();
+    run(mainGrid(4, 1, 10.0f, 12000000.0f, 0.0f));
+    EXPECT_GT(status_, 0);
+    EXPECT_TRUE(boxSaid("The file is no cut-out file of the array layout")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSaid("save/clipsave")) << ::testing::PrintToString(boxTexts());
+    EXPECT_EQ(read(old), raw);
+    EXPECT_FALSE(fs::exists(cutout_));
+}
+
 // The older binary cut-out file, read when there is no "clipsave.dat",
 // holds metres as well: x 20005 to 20035 m, y 2 to 8 m on the grid of
 // 4 x 1 cells of 10 m from x = 20000 m are proposed and taken as they are

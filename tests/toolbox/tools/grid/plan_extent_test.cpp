@@ -213,6 +213,34 @@ TEST_F(PlanExtent, TheCutOutKeepsEightDigitCoordinates) {
     EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
 }
 
+// An older file of whole numbers in fields of eight: numbers of eight
+// digits (or seven with a sign) fill their fields and touch, and are read
+// by the fields; a line of sixteen characters that is not two whole
+// numbers in fields of eight is read free-format. Each line by hand.
+TEST_F(PlanExtent, TouchingFieldsOfEightReadByTheirFields) {
+    fs::create_directories(clip().parent_path());
+    struct Case {
+        const char* line2;
+        const char* line4;
+        std::array<double, 4> read;
+    };
+    const Case cases[] = {
+        {"4592500045926000", "5713000 5714000", {45925000.0, 45926000.0, 5713000.0, 5714000.0}},
+        {"-1234567-1234500", "    -450     510", {-1234567.0, -1234500.0, -450.0, 510.0}},
+        {"1234567 12345678", "12345678    5678", {1234567.0, 12345678.0, 12345678.0, 5678.0}},
+        {"45925000.5 45926", "   12345   67890", {45925000.5, 45926.0, 12345.0, 67890.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line2);
+        writeContent(clip(), std::string("*   xmin    xmax\n") + c.line2 + "\n*   ymin    ymax\n" + c.line4 + "\n");
+        std::array<double, 4> back{};
+        int32_t status = 0;
+        ASSERT_TRUE(PLOTEXPORT::readCutOut(clip(), back, status, "TALVERON", true));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(back, c.read);
+    }
+}
+
 // The dialog proposes the file's cut-out once per file and program run;
 // Cancel returns status 4 and leaves the file.
 TEST_F(PlanExtent, TheDialogOncePerCutOutFile) {

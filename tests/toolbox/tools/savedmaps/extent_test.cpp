@@ -5,7 +5,10 @@
 // written to the cut-out file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "foundation/register/arrays.h"
@@ -19,6 +22,7 @@
 #include "toolbox/graphics/modstruct.h"
 #include "toolbox/tools/measured/isoirdel.h"
 #include "tests/support/grid_tool_fixture.h"
+#include "tests/support/old_cut_out.h"
 
 namespace {
 
@@ -108,6 +112,80 @@ TEST_F(Extent, TheCutOutIsAskedOncePerFile) {
     cancel();
     SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
     EXPECT_EQ(status, 4);
+}
+
+// Every layout of the kept cut-out gives the saved-result map (drawn in
+// metres) the same window. By hand: a model of 4 x 1 cells of 10 m from
+// x 20000 m, y 0 (extent x 20000 to 20040, y 0 to 10), the cut-out x 20005
+// to 20035, y 2 to 8 m, proposed in the dialog and taken; the text file is
+// written back with decimals. The layouts: decimals, whole numbers in
+// fields of eight, the older binary file "clipsave" alone (four reals).
+// A "clipsave" of 16 raw bytes, no array file, ends the extent with the
+// message that names it.
+TEST_F(Extent, EveryLayoutOfTheCutOutGivesTheSameWindow) {
+    const float reals[] = {20005.0f, 20035.0f, 2.0f, 8.0f};
+    const std::string kept = "*   xmin    xmax\n20005.000 20035.000\n*   ymin    ymax\n2.000 8.000\n";
+    struct Case {
+        const char* name;
+        std::string text;    // clipsave.dat, none when empty
+        std::string binary;  // clipsave, none when empty
+    };
+    const Case cases[] = {
+        {"decimals", kept, ""},
+        {"fields of eight", "*   xmin    xmax\n   20005   20035\n*   ymin    ymax\n       2       8\n", ""},
+        {"binary", "", OLDCUTOUT::bytes(reals)},
+    };
+    int32_t status = 0;
+    std::string clip;
+    ASSERT_TRUE(PLOTEXPORT::cutOutPath(clip, status));
+    const std::filesystem::path old = PLOTEXPORT::oldCutOutPath(clip);
+    auto only = [&](const std::string& text, const std::string& binary) {
+        SAVEDMAPS::lastCutOutPath().clear();
+        OPTDLG::resetOptionDialogs();
+        if (const int32_t l = MEMNR(ARR::limits); l != 0) MEMDEL(l, status);
+        std::filesystem::remove(clip);
+        std::filesystem::remove(old);
+        std::filesystem::create_directories(old.parent_path());
+        if (!text.empty()) std::ofstream(clip, std::ios::binary) << text;
+        if (!binary.empty()) std::ofstream(old, std::ios::binary) << binary;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GRID::resetGridDescription();
+        only(c.text, c.binary);
+        topology(4, 1, 10.0f, 20000.0f, 0.0f);
+        window().shownDialogs.clear();
+        ok();  // as proposed
+        int32_t grids = 0, columns = 0, rows = 0, layers = 0;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        status = 0;
+        SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ((std::array<double, 4>{x0, x1, y0, y1}), (std::array<double, 4>{20005.0, 20035.0, 2.0, 8.0}));
+        ASSERT_FALSE(window().shownDialogs.empty());
+        const auto& d = window().shownDialogs.back();
+        EXPECT_EQ(d.text(1108), "20005");
+        EXPECT_EQ(d.text(1109), "20035");
+        EXPECT_EQ(d.text(1111), "2");
+        EXPECT_EQ(d.text(1112), "8");
+        EXPECT_EQ(fileContent(clip), kept);
+        if (!c.binary.empty()) {
+            EXPECT_EQ(fileContent(old), c.binary);
+        }
+    }
+    // Raw bytes: no array file.
+    GRID::resetGridDescription();
+    only("", std::string(reinterpret_cast<const char*>(reals), sizeof reals));
+    topology(4, 1, 10.0f, 20000.0f, 0.0f);
+    screen().boxes.clear();
+    int32_t grids = 0, columns = 0, rows = 0, layers = 0;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    status = 0;
+    SAVEDMAPS::GEOMAX(grids, columns, rows, layers, x0, x1, y0, y1, status);
+    EXPECT_GT(status, 0);
+    EXPECT_TRUE(boxSaid("is no cut-out file of the array layout")) << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSaid("save/clipsave")) << ::testing::PrintToString(boxTexts());
+    EXPECT_FALSE(std::filesystem::exists(clip));
 }
 
 // Without a parameter table the saved run's magnifier record gives the

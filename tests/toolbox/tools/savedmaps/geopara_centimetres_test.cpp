@@ -222,4 +222,96 @@ TEST_F(GeoparaCentimetres, TheOldCutOutFileIsReadInTheMapsUnit) {
     }
 }
 
+
+// Every layout of the kept cut-out gives the same places. By hand, as
+// above: x 4600005 to 4600035 m, y 5700002 to 5700008 m, in centimetres
+// 460000500 to 460003500 and 570000200 to 570000800, the column lines
+// inside at 4600010, 4600020 and 4600030 m. The layouts: the file as
+// written now (decimals), the older file of whole numbers in fields of
+// eight, and the older binary file alone. The text file is written back
+// in metres with decimals.
+TEST_F(GeoparaCentimetres, EveryLayoutOfTheCutOutIsDrawnAtTheSamePlaces) {
+    const float reals[] = {4600005.0f, 4600035.0f, 5700002.0f, 5700008.0f};
+    const std::string kept = "*   xmin    xmax\n4600005.000 4600035.000\n*   ymin    ymax\n5700002.000 5700008.000\n";
+    const std::string fieldsOfEight = "*   xmin    xmax\n 4600005 4600035\n*   ymin    ymax\n 5700002 5700008\n";
+    const MapExtent inMetres = {{4600005.0, 4600035.0, 5700002.0, 5700008.0}, {4600010.0, 4600020.0, 4600030.0}};
+    const MapExtent inCentimetres = {{460000500.0, 460003500.0, 570000200.0, 570000800.0},
+                                     {460001000.0, 460002000.0, 460003000.0}};
+    enum class Layout { Decimals, FieldsOfEight, Binary };
+    struct Case {
+        const char* name;
+        Layout layout;
+        bool centimetres;
+    };
+    const Case cases[] = {
+        {"decimals in metres", Layout::Decimals, false},
+        {"decimals in centimetres", Layout::Decimals, true},
+        {"fields of eight in metres", Layout::FieldsOfEight, false},
+        {"fields of eight in centimetres", Layout::FieldsOfEight, true},
+        {"binary in metres", Layout::Binary, false},
+        {"binary in centimetres", Layout::Binary, true},
+    };
+    const fs::path oldFile = PLOTEXPORT::oldCutOutPath(cutOut().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newProgramRun();
+        fs::remove(cutOut());
+        fs::remove(oldFile);
+        fs::create_directories(oldFile.parent_path());
+        if (c.layout == Layout::Binary)
+            std::ofstream(oldFile, std::ios::binary) << OLDCUTOUT::bytes(reals);
+        else
+            std::ofstream(cutOut(), std::ios::binary) << (c.layout == Layout::Decimals ? kept : fieldsOfEight);
+        window().shownDialogs.clear();
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        ok();  // the limits as proposed
+        MapExtent shown;
+        scriptMap(1, shown);
+        window().menu(TLV::kMenuFile, 4);  // Exit
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << ::testing::PrintToString(boxTexts());
+        const MapExtent& expected = c.centimetres ? inCentimetres : inMetres;
+        EXPECT_EQ(shown.frame, expected.frame);
+        EXPECT_EQ(shown.columnLines, expected.columnLines);
+        EXPECT_EQ(fileContent(cutOut()), kept);
+    }
+}
+
+// A cut-out file of two lines (the numbers without the "*" lines) is no
+// file of the layout: the map ends with the read error naming the file
+// and, below it, how many of its four lines it has; a file "clipsave" of
+// 16 raw bytes (four reals without the array file's header) ends it with
+// the message that it is no cut-out file of the array layout, its name
+// with it. Neither file is changed.
+TEST_F(GeoparaCentimetres, ACutOutFileOfNoLayoutEndsTheMapNamingIt) {
+    const float reals[] = {4600005.0f, 4600035.0f, 5700002.0f, 5700008.0f};
+    const std::string raw(reinterpret_cast<const char*>(reals), sizeof reals);
+    const std::string twoLines = " 4600005 4600035\n 5700002 5700008\n";
+    const fs::path oldFile = PLOTEXPORT::oldCutOutPath(cutOut().string());
+    struct Case {
+        const char* name;
+        bool binary;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"two lines", false, {"I/O-error during read:", "clipsave.dat", "it has 2 of its 4 lines (*, xmin xmax, *, ymin ymax)"}},
+        {"raw bytes", true, {"is no cut-out file of the array layout", "save/clipsave"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newProgramRun();
+        fs::remove(cutOut());
+        fs::remove(oldFile);
+        fs::create_directories(oldFile.parent_path());
+        const fs::path file = c.binary ? oldFile : cutOut();
+        std::ofstream(file, std::ios::binary) << (c.binary ? raw : twoLines);
+        screen().boxes.clear();
+        pressLabelled("No");
+        EXPECT_GT(run(), 0);
+        for (const std::string& words : c.said) EXPECT_TRUE(boxSaid(words)) << words << ::testing::PrintToString(boxTexts());
+        EXPECT_EQ(fileContent(file), c.binary ? raw : twoLines);
+        EXPECT_EQ(fs::exists(cutOut()), !c.binary);
+    }
+}
+
 }  // namespace
