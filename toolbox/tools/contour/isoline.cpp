@@ -367,37 +367,42 @@ bool noLevelWithinTheField(const MapRun& r) {
                         [&](float level) { return level >= lowest && level <= highest; });
 }
 
-// A map drawn without a contour line says why, naming its field (an
-// information: the map is drawn, no error): its window beside the model's
-// extent, no usable value in the window, one value everywhere, or no level
-// within the values.
-void emptyMapNote(const MapRun& r) {
+// Why a map of contour lines would show none, from its window, its node
+// values and its levels before a line is traced: its window beside the
+// model's extent, no usable value in the window, one value everywhere (a
+// constant field crosses no level, even one that equals its value), or no
+// level within the values.
+EmptyMap emptyMap(const MapRun& r) {
     std::array<double, 4> w{};
     int32_t status = 0;
     MEMRDD(MEMNR(ARR::limits), w, status);
     const PassState& in = r.in;
     const bool beside =
         status == 0 && (w[1] <= in.xmin || w[0] >= in.xmax || w[3] <= in.ymin || w[2] >= in.ymax);
-    float lowest = 0.0f, highest = 0.0f;
-    CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), lowest, highest);
-    CatValues v;
-    v.a(FIXEDTEXT::trimRight(in.fieldName), 24);
-    int32_t number = 0;
+    EmptyMap e;
+    CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), e.lowest, e.highest);
     if (beside) {
-        number = 670;
-    } else if (lowest > highest) {
-        number = 671;
-    } else if (lowest == highest) {
-        number = 672;
-        v.r(lowest);
+        e.number = 670;
+    } else if (e.lowest > e.highest) {
+        e.number = 671;
+    } else if (e.lowest == e.highest) {
+        e.number = 672;
     } else if (noLevelWithinTheField(r)) {
-        number = 673;
-        v.r(lowest).r(highest);
-    } else {
-        return;
+        e.number = 673;
     }
+    return e;
+}
+
+// A single map drawn without a contour line says why, naming its field
+// (an information: the map is drawn, no error).
+void emptyMapNote(const MapRun& r, const EmptyMap& e) {
+    if (e.number == 0) return;
+    CatValues v;
+    v.a(FIXEDTEXT::trimRight(r.in.fieldName), 24);
+    if (e.number == 672) v.r(e.lowest);
+    if (e.number == 673) v.r(e.lowest).r(e.highest);
     int32_t shown = 0;
-    CATMESS("GEOISOL", number, v, shown);
+    CATMESS("GEOISOL", e.number, v, shown);
 }
 
 // 6. The work area of the construction.
@@ -670,15 +675,13 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     if (!r.o.contourLines && !areasOn) return;
     // 5. The levels.
     if (!levels(r, status)) return fail();
-    // No level, or (contour lines alone in a series) none within the values of the
-    // field: no line to draw, and no map (the caller says why).
-    if (r.o.contourLines &&
-        (r.tables.levels.empty() || (r.state.seriesRunning && !areasOn && noLevelWithinTheField(r)))) {
-        // A series names the row in its closing box; a single map says why here.
-        if (!r.state.seriesRunning) emptyMapNote(r);
-        ISOLINE_STATE.noLevels = true;
-        CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), ISOLINE_STATE.noLevelLowest,
-                                  ISOLINE_STATE.noLevelHighest);
+    // No level, or (contour lines alone in a series) a map that would show
+    // no line: nothing to draw, and no map (the series names the row and
+    // why in its closing box; a single map says why here).
+    const EmptyMap empty = r.o.contourLines ? emptyMap(r) : EmptyMap{};
+    if (r.o.contourLines && (r.tables.levels.empty() || (r.state.seriesRunning && !areasOn && empty.number != 0))) {
+        if (!r.state.seriesRunning) emptyMapNote(r, empty);
+        ISOLINE_STATE.emptyMap = empty;
         status = -1;
         return;
     }
@@ -688,7 +691,7 @@ void ISOLINE(const PassState& in, int32_t& lineColour, bool& areasOn, int32_t& s
     if (r.o.contourLines && areasOn && r.pass != 3 && !filledAreas(r, true, status)) return fail();
     // 9. Contour lines; 10. the analytical solution of a verification project.
     if (r.o.contourLines && !contourLines(r, status)) return fail();
-    if (r.o.contourLines && !areasOn && !r.state.seriesRunning) emptyMapNote(r);
+    if (r.o.contourLines && !areasOn && !r.state.seriesRunning) emptyMapNote(r, empty);
     if (!analyticalSolution(r, status)) return fail();
     // 11. Filled areas alone.
     if (!r.o.contourLines && areasOn && r.pass != 3 && !filledAreas(r, false, status)) return fail();

@@ -33,6 +33,17 @@ struct MapSeriesRow {
     int32_t databaseSwitch = 0;           // 1 turns database_on on
 };
 
+// Why a map of contour lines shows none: number the information of
+// section GEOISOL that says it (670 its window lies outside the model, 671
+// no usable value of the field in it, 672 the field is one value
+// everywhere, 673 no level lies between its lowest and highest value), 0
+// for a map that shows lines; with the field's lowest and highest usable
+// value (lowest above highest when there is none).
+struct EmptyMap {
+    int32_t number = 0;
+    float lowest = 0.0f, highest = 0.0f;
+};
+
 struct IsolineState {
     // Search hints of ISOGSU, of the searches inside ISOGRD and ISOGRDB
     // and of the raster of the filled areas; 1 at program start.
@@ -64,11 +75,9 @@ struct IsolineState {
     // Grid files written in command-line mode (instead of a message box);
     // the contour map series reads it.
     int32_t writtenFiles = 0;
-    // The last map that had no contour level to draw, and the range of its
-    // field (the same value twice for a field constant everywhere): the
-    // contour map series names it as the reason a row wrote no file.
-    bool noLevels = false;
-    float noLevelLowest = 0.0f, noLevelHighest = 0.0f;
+    // Why the last map of contour lines alone showed none (the contour
+    // map series names it as the reason a row wrote no file).
+    EmptyMap emptyMap;
     // The number of stored path-line times of the loaded run (0: the run
     // stored random-walk particles, or none); set by the tool's entry.
     int32_t pathTimeCount = 0;

@@ -239,9 +239,11 @@ bool inPeriod(float time) {
 }
 
 // A row whose map wrote no file: the map (a difference map with its
-// reference) and, where the map had no contour level, why: its field is
-// one value everywhere (a difference of two equal results is 0), or no
-// level lies in its range.
+// reference) and, where the map would have shown no contour line, why
+// (the reasons of the single map's information): its window lies outside
+// the model, no value of its field lies in the window, its field is one
+// value everywhere (a difference of two equal results is 0), or no level
+// lies in its range.
 void noFileWritten(const MapEntry& e, const std::string& name, bool difference) {
     const std::string reference = FIXEDTEXT::trimRight(e.referenceName);
     std::string en = difference ? "the difference map of " + name + " and its reference " + reference
@@ -250,20 +252,32 @@ void noFileWritten(const MapEntry& e, const std::string& name, bool difference) 
                                 : "die Karte von " + name;
     en += " wrote no file";
     de += " schrieb keine Datei";
-    if (ISOLINE_STATE.noLevels) {
-        auto number = [](float v) {
-            char t[32];
-            std::snprintf(t, sizeof t, "%g", static_cast<double>(v));
-            return std::string(t);
-        };
-        const float low = ISOLINE_STATE.noLevelLowest, high = ISOLINE_STATE.noLevelHighest;
-        if (low == high) {
-            en += ": no contour line, the field is " + number(low) + " everywhere";
-            de += ": keine Isolinie, das Feld ist ü" "berall " + number(low);
-        } else {
-            en += ": no contour level lies between " + number(low) + " and " + number(high);
-            de += ": keine Isolinienstufe liegt zwischen " + number(low) + " und " + number(high);
-        }
+    auto number = [](float v) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%g", static_cast<double>(v));
+        return std::string(t);
+    };
+    const EmptyMap& empty = ISOLINE_STATE.emptyMap;
+    const std::string low = number(empty.lowest), high = number(empty.highest);
+    switch (empty.number) {
+        case 670:
+            en += ": no contour line, its window lies outside the model";
+            de += ": keine Isolinie, ihr Fenster liegt au\xDF" "erhalb des Modells";
+            break;
+        case 671:
+            en += ": no contour line, no value of the field lies in its window";
+            de += ": keine Isolinie, kein Wert des Feldes liegt in ihrem Fenster";
+            break;
+        case 672:
+            en += ": no contour line, the field is " + low + " everywhere";
+            de += ": keine Isolinie, das Feld ist ü" "berall " + low;
+            break;
+        case 673:
+            en += ": no contour level lies between " + low + " and " + high;
+            de += ": keine Isolinienstufe liegt zwischen " + low + " und " + high;
+            break;
+        default:
+            break;
     }
     skippedRow(e.firstRow, en, de);
 }
@@ -307,7 +321,7 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
         m.referenceName = difference ? FIXEDTEXT::fit(e.referenceName, 12) : std::string(12, ' ');
         const int32_t filesBefore = TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles;
         EXTENT.mapFromCutout = false;
-        ISOLINE_STATE.noLevels = false;
+        ISOLINE_STATE.emptyMap = EmptyMap{};
         GEOISOLSERIES(m, work1, work2, n, status);
         if (status > 0) return false;
         ++TLV::SAVES.seriesMaps;

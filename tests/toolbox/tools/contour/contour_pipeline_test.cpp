@@ -1180,22 +1180,26 @@ TEST_F(ContourPipeline, TheWholePassWritesStraightContourLinesOfAPlane) {
 // every cell is 42 m at every node ("the field is 4.20000E+01
 // everywhere"); a window at x 1000 to 2000, y 1000 to 2000 lies beside the
 // model; a plane 50 + 0.01 x - 0.02 y over the model draws its lines and
-// says nothing.
+// says nothing. A row of a series draws no map of the first two and shows
+// no box (its closing box names the row) but keeps the reason, 672 with 42
+// as lowest and highest value, or 670; the plane it draws.
 TEST_F(ContourPipeline, AMapWithoutAContourLineSaysWhy) {
     struct Case {
         const char* what;
         bool constant;
         std::vector<double> window;  // empty: the model's extent
         const char* said;            // nullptr: nothing said
+        int32_t reason;              // the series' reason; 0: a map
     };
     const Case cases[] = {
-        {"one value everywhere", true, {}, "no contour line: the field is 4.20000E+01 everywhere."},
+        {"one value everywhere", true, {}, "no contour line: the field is 4.20000E+01 everywhere.", 672},
         {"the window beside the model", false, {1000.0, 2000.0, 1000.0, 2000.0},
-         "no contour line: its window lies outside the model."},
-        {"a plane in the model", false, {}, nullptr},
+         "no contour line: its window lies outside the model.", 670},
+        {"a plane in the model", false, {}, nullptr, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [c, series] : {std::pair{cases[0], false}, std::pair{cases[1], false}, std::pair{cases[2], false},
+                                    std::pair{cases[0], true}, std::pair{cases[1], true}, std::pair{cases[2], true}}) {
+        SCOPED_TRACE(std::string(c.what) + (series ? ", a row of a series" : ", a single map"));
         screen_->boxes.clear();
         std::vector<float> t, h;
         for (int32_t j = 1; j <= 4; ++j)
@@ -1218,14 +1222,26 @@ TEST_F(ContourPipeline, AMapWithoutAContourLineSaysWhy) {
         resetGeoisolServices();
         ISOLINE_STATE.seriesRow.layers = {1};
         ISOLINE_STATE.comparisonPass = 2;
-        // One map from the command line, not a row of a series (whose
+        // One map from the command line, or a row of a series (whose
         // closing box says why instead).
-        ISOLINE_STATE.seriesRunning = false;
+        ISOLINE_STATE.seriesRunning = series;
+        ISOLINE_STATE.emptyMap = EmptyMap{};
+        fs::remove(tmp() / "iso.lin");
         TLV::LAUNCH.titleSkipRequest = true;
         status = run("h_201001");
         TLV::LAUNCH.titleSkipRequest = false;
         ISOLINE_STATE.seriesRunning = true;
         EXPECT_EQ(status, 0);
+        if (series) {
+            EXPECT_EQ(fs::exists(tmp() / "iso.lin"), c.reason == 0);
+            EXPECT_EQ(ISOLINE_STATE.emptyMap.number, c.reason);
+            if (c.constant) {
+                EXPECT_EQ(ISOLINE_STATE.emptyMap.lowest, 42.0f);
+                EXPECT_EQ(ISOLINE_STATE.emptyMap.highest, 42.0f);
+            }
+            EXPECT_FALSE(boxSaid("no contour line")) << ::testing::PrintToString(boxTexts());
+            continue;
+        }
         if (c.said != nullptr) {
             EXPECT_TRUE(boxSaid("Information: The map of h_201001")) << ::testing::PrintToString(boxTexts());
             EXPECT_TRUE(boxSaid(c.said)) << ::testing::PrintToString(boxTexts());

@@ -44,6 +44,7 @@
 #include "toolbox/plotdev/plotdev_install.h"
 #include "toolbox/plotexport/plotexport_install.h"
 #include "tests/support/run_program.h"
+#include "tests/support/saved_array.h"
 #include "toolbox/tools/contour/tlvisol.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/file_bytes.h"
@@ -853,6 +854,125 @@ TEST_F(ExampleSeries, ARowWhoseLevelsMissTheHeadsNamesTheirRange) {
     EXPECT_LE(low, 96.1);
     EXPECT_GE(high, 99.9);
     EXPECT_LT(high, 120.0);
+}
+
+// A list of three rows, of which two give a map without a contour line:
+// the series counts the one map that has lines and names the others in
+// its closing box with the reason, writing no file of theirs. Row 1 maps
+// a plane over the example's elements, h = 98 + 0.0005 (x - 4593000) -
+// 0.0003 (y - 5713000), in the window x 4592300 to 4593700, y 5712300 to
+// 5713700, levels 97.5 to 98.5 every 0.2 m: by hand the plane runs from
+// 97.44 to 98.56 m there, so all six levels are drawn, every point of a
+// line lies on the plane, and on y = 5713000 the levels 97.7, 97.9, 98.1
+// and 98.3 cross at x = 4593000 + (level - 98) / 0.0005, that is 4592400,
+// 4592800, 4593200 and 4593600. Row 2 has the window x 4700000 to
+// 4701000, y 5700000 to 5701000, east of the model (which ends at x
+// 4596000). Row 3 maps a field of 98 m everywhere with the levels 96 to
+// 100 every 0.25 m: 98 is one of them, yet a constant field has no line.
+TEST_F(ExampleSeries, MapsWithoutAContourLineAreNamedWithTheirReasonAndNotCounted) {
+    const fs::path save = project_ / "save";
+    const std::vector<double> topology = SAVEDARRAY::values(save / "topology");
+    const size_t n = SAVEDARRAY::values(save / "h_202007.01").size();
+    ASSERT_GT(n, 0u);
+    const size_t width = topology.size() / n;
+    ASSERT_EQ(width * n, topology.size());
+    ASSERT_GE(width, 6u);
+    auto plane = [](double x, double y) { return 98.0 + 0.0005 * (x - 4593000.0) - 0.0003 * (y - 5713000.0); };
+    // The results as the engine saves them: the header of the heads of 1
+    // July 2020 (1024 bytes), then one 4-byte real per element.
+    auto writeResult = [&](const char* name, const std::vector<float>& values) {
+        std::string bytes = slurp(save / "h_202007.01");
+        ASSERT_GE(bytes.size(), 1024 + 4 * values.size());
+        std::memcpy(bytes.data() + 1024, values.data(), 4 * values.size());
+        std::ofstream(save / name, std::ios::binary) << bytes;
+        const std::vector<double> back = SAVEDARRAY::values(save / name);
+        ASSERT_EQ(back.size(), values.size());
+        for (size_t e = 0; e < values.size(); ++e) ASSERT_EQ(back[e], static_cast<double>(values[e])) << name << e;
+    };
+    std::vector<float> planeValues(n), constant(n, 98.0f);
+    for (size_t e = 0; e < n; ++e)
+        planeValues[e] = static_cast<float>(plane(topology[width * e + 4], topology[width * e + 5]));
+    writeResult("hcplane", planeValues);
+    writeResult("hconst", constant);
+    struct ListRow {
+        const char* date;
+        std::array<double, 4> window;  // 0: the model's extent
+        std::array<double, 3> levels;  // lowest, highest, step
+        const char* mapName;
+        const char* result;
+    };
+    const ListRow rows[] = {
+        {"", {4592300.0, 4593700.0, 5712300.0, 5713700.0}, {97.5, 98.5, 0.2}, "plane", "hcplane"},
+        {"20200701", {4700000.0, 4701000.0, 5700000.0, 5701000.0}, {96.0, 100.0, 0.25}, "outside", ""},
+        {"", {0.0, 0.0, 0.0, 0.0}, {96.0, 100.0, 0.25}, "const", "hconst"},
+    };
+    DBFHandle h = DBFCreate(table().c_str());
+    ASSERT_NE(h, nullptr);
+    DBFAddNativeFieldType(h, "DATUM", 'D', 8, 0);
+    DBFAddField(h, "MGWL", FTInteger, 3, 0);
+    DBFAddField(h, "ISOTHEMA", FTInteger, 3, 0);
+    for (const char* f : {"XMIN", "XMAX", "YMIN", "YMAX"}) DBFAddField(h, f, FTDouble, 12, 2);
+    for (const char* f : {"HMIN", "HMAX", "DH"}) DBFAddField(h, f, FTDouble, 8, 2);
+    DBFAddField(h, "LIN", FTInteger, 1, 0);
+    DBFAddField(h, "TLV", FTInteger, 1, 0);
+    DBFAddField(h, "FNAME", FTString, 32, 0);
+    DBFAddField(h, "HEXTNAME", FTString, 24, 0);
+    for (int r = 0; r < static_cast<int>(std::size(rows)); ++r) {
+        const ListRow& row = rows[r];
+        std::string date = FIXEDTEXT::fit(row.date, 8);
+        DBFWriteAttributeDirectly(h, r, 0, date.data());
+        DBFWriteIntegerAttribute(h, r, 1, 1);
+        DBFWriteIntegerAttribute(h, r, 2, 0);
+        for (int k = 0; k < 4; ++k) DBFWriteDoubleAttribute(h, r, 3 + k, row.window[static_cast<size_t>(k)]);
+        for (int k = 0; k < 3; ++k) DBFWriteDoubleAttribute(h, r, 7 + k, row.levels[static_cast<size_t>(k)]);
+        DBFWriteIntegerAttribute(h, r, 10, 1);
+        DBFWriteIntegerAttribute(h, r, 11, 0);
+        DBFWriteStringAttribute(h, r, 12, row.mapName);
+        DBFWriteStringAttribute(h, r, 13, row.result);
+    }
+    DBFClose(h);
+    int32_t status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_TRUE(boxShown("1 isoline map saved")) << shown();
+    EXPECT_FALSE(boxShown("Row 1:")) << shown();
+    EXPECT_TRUE(boxShown("Row 2: the map of h_202007.01 wrote no file: no contour line, its window lies outside "
+                         "the model"))
+        << shown();
+    EXPECT_TRUE(boxShown("Row 3: the map of hconst wrote no file: no contour line, the field is 98 everywhere"))
+        << shown();
+    for (const auto& entry : fs::directory_iterator(project_ / "isoline")) {
+        const std::string stem = entry.path().stem().string();
+        EXPECT_TRUE(stem != "outside" && stem != "const") << entry.path();
+    }
+    // The plane's lines.
+    const LineFile f = readLineFile((project_ / "isoline" / "plane.lin").string());
+    std::set<float> drawn;
+    std::map<float, std::vector<double>> crossings;  // x where a line crosses y = 5713000
+    bool inLines = false;
+    for (const LineElement& e : f.elements) {
+        if (e.kind == -1) {
+            inLines = FIXEDTEXT::trimRight(e.text) == "Contour lines";
+            continue;
+        }
+        if (!inLines || e.value < -1e37f) continue;
+        drawn.insert(e.value);
+        for (size_t k = 0; k < e.x.size(); ++k) {
+            EXPECT_NEAR(plane(e.x[k], e.y[k]), e.value, 1e-3) << e.x[k] << ", " << e.y[k];
+            if (k == 0) continue;
+            const double y0 = e.y[k - 1] - 5713000.0, y1 = e.y[k] - 5713000.0;
+            if ((y0 < 0.0) != (y1 < 0.0))
+                crossings[e.value].push_back(e.x[k - 1] + (e.x[k] - e.x[k - 1]) * y0 / (y0 - y1));
+        }
+    }
+    EXPECT_EQ(drawn, (std::set<float>{97.5f, 97.7f, 97.9f, 98.1f, 98.3f, 98.5f}));
+    const std::map<float, double> byHand = {{97.7f, 4592400.0}, {97.9f, 4592800.0}, {98.1f, 4593200.0},
+                                            {98.3f, 4593600.0}};
+    for (const auto& [level, x] : byHand) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(crossings[level].size(), 1u);
+        EXPECT_NEAR(crossings[level][0], x, 2.0);
+    }
 }
 
 // Only results inside the simulated period, when the user asks for that:
