@@ -534,6 +534,9 @@ class RandomWalkRuns : public ::testing::Test {
                                          r.folder / "tlvrwalk.txt", error),
                   0)
             << error << readFile(r.folder / "tlvrwalk.txt");
+        // Every particle's volume is an entry of the list: nothing to warn of.
+        EXPECT_EQ(readFile(r.folder / "tlvrwalk.txt").find("Warning"), std::string::npos)
+            << readFile(r.folder / "tlvrwalk.txt");
         DBFHandle dbf = DBFOpen((saved.parent_path() / "rwalk.dbf").string().c_str(), "rb");
         ASSERT_NE(dbf, nullptr) << readFile(r.folder / "tlvrwalk.txt");
         EXPECT_EQ(DBFGetRecordCount(dbf), d2);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <istream>
 
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
 #include "foundation/base/caterror.h"
 #include "foundation/dbase/dbopen.h"
@@ -38,6 +39,38 @@ size_t lastWa(const std::string& path) {
     return std::string::npos;
 }
 
+// The next line of the index list as a field of its first width
+// characters: a CR, a Ctrl-Z or a tab in it is a blank, a short line is
+// padded with blanks (a list written with CRLF, or by hand with lines of
+// any length, reads as the engine's). False at the list's end.
+bool listField(std::istream& list, size_t width, std::string& field) {
+    std::string line;
+    if (!std::getline(list, line)) return false;
+    field.assign(width, ' ');
+    GEOLINE(line, field);
+    return true;
+}
+
+// The particles whose entry number names no line of the index list: how
+// many, the first of them (its number in the saved array) and its entry
+// (TLVTOOLS 810, one of them 811).
+struct UnlistedEntries {
+    int32_t count = 0, particle = 0, entry = 0;
+    void add(int32_t j, int32_t e) {
+        if (count++ > 0) return;
+        particle = j;
+        entry = e;
+    }
+    void say(int32_t t, const std::string& listName) const {
+        if (count == 0) return;
+        int32_t shown = 0;
+        CatValues v;
+        const int32_t number = countedMessage(810, count, v);
+        v.i(t).i(particle).i(entry).a(last64(listName), 64);
+        CATMESS("TLVTOOLS", number, v, shown);
+    }
+};
+
 }  // namespace
 
 RecordValues particleValues(double x, double y, double v, std::string_view name) {
@@ -66,12 +99,11 @@ void TLVRWALU(std::istream& list, std::string_view listName, std::span<const dou
     std::vector<std::string> names;
     for (int32_t i = 1; i <= t; ++i) {
         std::string line;
-        if (!std::getline(list, line)) {
+        if (!listField(list, 20, line)) {
             pathMessage("TLVTOOLS", 20, std::string(listName), status);
             return CATERR("tlvrwalu");
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        names.push_back(FIXEDTEXT::fit(line, 20).substr(10, 10));
+        names.push_back(line.substr(10, 10));
     }
     const std::string path(table);
     double low = 0.0, high = 0.0;
@@ -84,13 +116,17 @@ void TLVRWALU(std::istream& list, std::string_view listName, std::span<const dou
     const int32_t width = fittingWidth(low, high, 11, 3);
     HeldRecords out;
     if (!out.open(DBASE::tableImage(particleFields(width)), path, status)) return CATERR("tlvrwalu");
+    UnlistedEntries unlisted;
     for (int32_t j = 0; j < d2; ++j) {
         const size_t at = static_cast<size_t>(j) * static_cast<size_t>(d1);
         std::string name;
-        if (t > 0) {
+        if (t > 0 && !entries.empty()) {
             const int32_t e = entries[static_cast<size_t>(j)];
-            // An entry outside the list names nothing.
-            if (e >= 1 && e <= t) name = names[static_cast<size_t>(e - 1)];
+            // An entry outside the list names nothing, and is told.
+            if (e >= 1 && e <= t)
+                name = names[static_cast<size_t>(e - 1)];
+            else
+                unlisted.add(j + 1, e);
         }
         if (!out.add(particleValues(particles[at + 1], particles[at + 2], particles[at + 3], name), status))
             return CATERR("tlvrwalu");
@@ -99,6 +135,7 @@ void TLVRWALU(std::istream& list, std::string_view listName, std::span<const dou
         pathMessage("TLVTOOLS", 30, path, status);
         return CATERR("tlvrwalu");
     }
+    unlisted.say(t, std::string(listName));
     DAFFIRM(TLV::shownName(path) + (en ? " saved" : " gespeichert"), 1);
 }
 
@@ -124,7 +161,9 @@ void TLVRWALK(std::string& file, int32_t& status) {
         pathMessage("TLVTOOLS", 20, path, status);
         return CATERR("tlvrwalk");
     }
-    std::vector<int32_t> entries(static_cast<size_t>(d2), 0);
+    // The entry of each particle in the index list; none for path lines
+    // and lists of four values.
+    std::vector<int32_t> entries;
     const bool pathLines = saved.extents[2] >= 1;
     std::vector<double> particles;
     if (pathLines) {
@@ -143,10 +182,12 @@ void TLVRWALK(std::string& file, int32_t& status) {
     }
     // The fifth value: the four bytes of an integer in a single-precision
     // list, the number itself in a double one.
-    if (d1 == 5 && !pathLines)
+    if (d1 == 5 && !pathLines) {
+        entries.resize(static_cast<size_t>(d2));
         for (size_t j = 0; j < entries.size(); ++j)
             entries[j] = saved.type == MEMORYMOD::kReal ? saved.words[5 * j + 4]
                                                          : static_cast<int32_t>(std::lround(saved.values[5 * j + 4]));
+    }
 
     // The index list.
     const std::string listName = prefix + "rwaindex";
@@ -156,9 +197,14 @@ void TLVRWALK(std::string& file, int32_t& status) {
     if (d1 == 5 && std::filesystem::exists(listName, ec)) {
         list.open(listName, std::ios::binary);
         std::string first;
-        if (!list || !std::getline(list, first) || !readIntegerField(FIXEDTEXT::fit(first, 8).substr(0, 8), t) ||
-            t < 0) {
+        if (!list || !listField(list, 8, first) || !readIntegerField(first, t) || t < 0) {
             pathMessage("TLVTOOLS", 20, listName, status);
+            return CATERR("tlvrwalk");
+        }
+        // Blank columns 1 to 8 would read as no entries and leave every
+        // name blank unsaid: a count written further right is refused.
+        if (FIXEDTEXT::trimRight(first).empty()) {
+            pathMessage("TLVTOOLS", 812, listName, status);
             return CATERR("tlvrwalk");
         }
     }

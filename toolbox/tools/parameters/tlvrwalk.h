@@ -9,8 +9,11 @@
 // in the four bytes of the fifth value. That number names the particle's
 // entry in the run's index list "rwaindex" of the same folder (line 1 the
 // entry count in columns 1 to 8, then one line per entry with its name in
-// columns 11 to 20), which goes into PNAME; a missing list leaves PNAME
-// blank.
+// columns 11 to 20; entry i is the i-th of these lines, read as lines
+// ending with LF or CRLF, a short one padded with blanks), which goes into
+// PNAME; a missing list leaves PNAME blank. An entry outside 1 to the count
+// leaves its PNAME blank, and TLVTOOLS 810 (811 for one) says after the
+// table how many, the first such particle and its entry.
 //
 // A file of path lines (three dimensions: per particle and time mark, the
 // fifth value the particle's start, walk_layout.h) gives each particle at
@@ -37,12 +40,14 @@ namespace TLV {
 // the names beginning with "wa" in the project's save folder); the written
 // table's path on return. status 0 after the table or a Cancel, 1 after a
 // message ("tlvrwalk"): the store's for a file that is no array file,
-// TLVTOOLS 20 for a name without "wa" or an unreadable index list.
+// TLVTOOLS 20 for a name without "wa" or an unreadable index list, 812 for
+// a list whose columns 1 to 8 of line 1 are blank.
 void TLVRWALK(std::string& file, int32_t& status);
 // Reads the t names of the open index list (its first line read already:
 // the lines that follow) and writes the table of the d2 particles of d1
-// values each. status 0, or 1 after TLVTOOLS 20 (the list), 30 or the table
-// layer's message ("tlvrwalu").
+// values each; entries holds each particle's entry, or is empty when the
+// particles name none. status 0, or 1 after TLVTOOLS 20 (the list), 30 or
+// the table layer's message ("tlvrwalu").
 void TLVRWALU(std::istream& list, std::string_view listName, std::span<const double> particles,
               std::span<const int32_t> entries, int32_t d1, int32_t d2, int32_t t, std::string_view table,
               int32_t& status);

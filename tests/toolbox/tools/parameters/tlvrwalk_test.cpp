@@ -51,6 +51,8 @@ class Tlvrwalk : public ToolProjectFixture {
         MEMDEL(index, status);
         return file;
     }
+    // Whether a warning was shown at all.
+    bool warned() const { return boxShown("Warning:"); }
     // The index list in the engine's layout: the count, then each volume's
     // number and name.
     void indexList(const fs::path& folder, int32_t count, const std::vector<std::string>& names) {
@@ -97,6 +99,109 @@ TEST_F(Tlvrwalk, OneRecordPerParticleAtItsSavedPosition) {
     if (tooltables::haveGdal()) {
         EXPECT_EQ(tooltables::readWithGdal(file, folder_ / "tmp").size(), rows.size());
     }
+    // The third particle's volume 7 is beyond the list's three entries.
+    EXPECT_TRUE(boxSaid("Warning: 1 particle names no entry of the index list (1 to 3): particle 3, entry 7: "))
+        << ::testing::PrintToString(boxTexts());
+    EXPECT_TRUE(boxSaid("save/rwaindex")) << ::testing::PrintToString(boxTexts());
+}
+
+// An index list written by hand: the count in columns 1 to 8 (or fewer
+// characters), then one line per entry whose characters 11 to 20 are its
+// name, whatever the number in columns 1 to 10 (the entry is the line's
+// place: word 5 = 3 is the third line after the count). Lines end with LF
+// or CRLF, may be shorter than 20 characters (the name padded, a line of
+// fewer than 11 characters a blank name), longer (the name cut at 20), and
+// the last may lack its line end.
+TEST_F(Tlvrwalk, AHandWrittenIndexListIsReadByItsLines) {
+    const fs::path save_ = folder_ / "save";
+    struct Case {
+        const char* what;
+        std::string list;
+        const char* names[3];  // of the particles of entries 3, 1 and 2
+    };
+    const Case cases[] = {
+        {"LF, 20 characters a line",
+         "       3\n         7wellA     \n         8spill_src \n         9riverB    \n",
+         {"riverB", "wellA", "spill_src"}},
+        {"CRLF, 20 characters a line",
+         "       3  fin.volumen\r\n         7wellA     \r\n         8spill_src \r\n         9riverB    \r\n",
+         {"riverB", "wellA", "spill_src"}},
+        {"CRLF, a short count, lines shorter and longer than 20, the last without its end",
+         "3\r\n         7wellA\r\n  2       spill_src_long_name\r\n         9riverB",
+         {"riverB", "wellA", "spill_src_"}},
+        {"LF, lines shorter than the name's columns and an empty one", "  3\n1\n         2b\n\n", {"", "", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeContent(save_ / "rwaindex", c.list);
+        std::string file =
+            save(save_, {{101, 1.0f, 2.0f, 0.5f, 3}, {101, 3.0f, 4.0f, 1.5f, 1}, {102, 5.0f, 6.0f, 2.5f, 2}}).string();
+        CATCLS();
+        screen().boxes.clear();
+        int32_t status = -1;
+        TLVRWALK(file, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        EXPECT_FALSE(warned()) << ::testing::PrintToString(boxTexts());
+        const auto rows = tooltables::readWithShapelib(file);
+        ASSERT_EQ(rows.size(), 3u);
+        for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].at("pname"), c.names[k]) << k;
+        EXPECT_EQ(rows[2].at("x"), "5.000");
+        EXPECT_EQ(rows[2].at("z"), "2.500");
+    }
+}
+
+// Word 5 is the four bytes of an integer, as the engine saves it: a real
+// 7.0 written there by hand reads as the integer 0x40E00000 = 4 * 16^7 +
+// 14 * 16^6 = 1088421888, which is no entry. Every entry outside 1 to t
+// leaves its PNAME blank, and one warning after the table says how many,
+// the list's range, the first such particle with its entry, and the list.
+TEST_F(Tlvrwalk, AnEntryOutsideTheListIsToldAndLeavesItsNameBlank) {
+    const fs::path save_ = folder_ / "save";
+    const int32_t realSeven = std::bit_cast<int32_t>(7.0f);
+    ASSERT_EQ(realSeven, 1088421888);
+    struct Case {
+        int32_t language, t;
+        std::vector<int32_t> entries;
+        std::vector<const char*> names;
+        const char* said;  // nullptr: no warning
+    };
+    const Case cases[] = {
+        {1, 3, {realSeven, 2, 0, 4}, {"", "B", "", ""},
+         "Warning: 3 particles name no entry of the index list (1 to 3), first: particle 1, entry 1088421888: "},
+        {1, 2, {1, 5}, {"A", ""},
+         "Warning: 1 particle names no entry of the index list (1 to 2): particle 2, entry 5: "},
+        {2, 2, {-1, 1}, {"", "A"},
+         "Warning: 1 Wanderpunkt nennt keinen Eintrag der Indexliste (1 bis 2): Wanderpunkt 1, Eintrag -1: "},
+        {2, 2, {2, realSeven, 3}, {"B", "", ""},
+         "Warning: 2 Wanderpunkte nennen keinen Eintrag der Indexliste (1 bis 2), erster Punkt 2 mit 1088421888: "},
+        {1, 3, {3, 1, 2}, {"C", "A", "B"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.language) + ": " + std::to_string(c.entries.size()) + " particles");
+        INSTALL.language = c.language;
+        std::string list = "       " + std::to_string(c.t) + "\n";
+        for (int32_t e = 1; e <= c.t; ++e) list += "         " + std::to_string(e) + std::string(1, 'A' + (e - 1)) + "\n";
+        writeContent(save_ / "rwaindex", list);
+        std::vector<Particle> particles;
+        for (size_t k = 0; k < c.entries.size(); ++k)
+            particles.push_back({101, 10.0f + static_cast<float>(k), 20.0f, 1.0f, c.entries[k]});
+        std::string file = save(save_, particles).string();
+        CATCLS();
+        screen().boxes.clear();
+        int32_t status = -1;
+        TLVRWALK(file, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        const auto rows = tooltables::readWithShapelib(file);
+        ASSERT_EQ(rows.size(), c.names.size());
+        for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k].at("pname"), c.names[k]) << k;
+        EXPECT_EQ(warned(), c.said != nullptr) << ::testing::PrintToString(boxTexts());
+        if (c.said != nullptr) {
+            EXPECT_TRUE(boxSaid(c.said)) << ::testing::PrintToString(boxTexts());
+            EXPECT_TRUE(boxSaid("save/rwaindex")) << ::testing::PrintToString(boxTexts());
+        }
+        EXPECT_TRUE(boxShown("save/rwalk.dbf")) << ::testing::PrintToString(boxTexts());
+    }
+    INSTALL.language = 1;
 }
 
 // A file of path lines (five values per particle and time mark, the fifth
@@ -136,6 +241,7 @@ TEST_F(Tlvrwalk, PathLinesGiveEachParticleAtItsOwnStart) {
     EXPECT_EQ(rows[1].at("z"), "");
     EXPECT_EQ(rows[1].at("zexp"), "");
     EXPECT_EQ(rows[1].at("pname"), "");
+    EXPECT_FALSE(warned()) << "a start names no entry and is not told: " << ::testing::PrintToString(boxTexts());
 }
 
 TEST_F(Tlvrwalk, ListsAndFoldersOfTheSavedFile) {
@@ -214,6 +320,21 @@ TEST_F(Tlvrwalk, UnreadableInputWritesNoTable) {
              return save(save_, {{101, 1.0f, 2.0f, 3.0f, 1}}).string();
          },
          "I/O-error during read:"},
+        // The count right-aligned in 10 columns, as the numbers of the name
+        // lines: columns 1 to 8 are blank.
+        {"an index list whose count stands after column 8",
+         [&] {
+             writeContent(save_ / "rwaindex", "         3\n         7wellA     \n         8spill_src \n"
+                                              "         9riverB    \n");
+             return save(save_, {{101, 1.0f, 2.0f, 3.0f, 1}}).string();
+         },
+         "Line 1 of the index list holds no entry count in columns 1"},
+        {"an index list whose first line is empty",
+         [&] {
+             writeContent(save_ / "rwaindex", "\r\n         1wellA     \r\n");
+             return save(save_, {{101, 1.0f, 2.0f, 3.0f, 1}}).string();
+         },
+         "Line 1 of the index list holds no entry count in columns 1"},
         {"a name without wa",
          [&] {
              writeContent(save_ / "particles", "x");
