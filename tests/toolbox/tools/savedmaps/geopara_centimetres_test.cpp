@@ -23,6 +23,9 @@
 #include "tests/support/traceback_names.h"
 #include "toolbox/plotexport/cutout.h"
 #include "toolbox/compose/compose_install.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/graphics/grastate.h"
 #include "toolbox/display/display_install.h"
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isoblk.h"
@@ -169,6 +172,42 @@ TEST_F(GeoparaCentimetres, TheCutOutTypedInCentimetresIsKeptInMetres) {
     EXPECT_EQ(again.frame, inMetres.frame);
     EXPECT_EQ(again.columnLines, inMetres.columnLines);
     EXPECT_EQ(fileContent(cutOut()), kept);
+}
+
+// By hand: the whole model, 40 m by 10 m, on the screen's page: the
+// standard scale at or above 3.5 x 40 = 140 is 1:250, in metres and in
+// centimetres alike (the plan's 4000 cm give the page 25000 plan units a
+// unit of paper, the ground 250 m a metre). The file line states 1:250 in
+// both; the next tool's pages are in metres again.
+TEST_F(GeoparaCentimetres, TheSameWindowInCentimetresAndInMetresHasOneScale) {
+    struct Case {
+        bool centimetres;
+        int32_t pageScale;
+    };
+    const Case cases[] = {{false, 250}, {true, 25000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centimetres ? "in centimetres" : "in metres");
+        newProgramRun();
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        ok();  // the whole model
+        select(1169, 2);  // MGWL 1
+        ok();
+        select(1169, 2);  // zu
+        ok();
+        cancel();  // no topography layer file
+        int32_t pageScale = 0;
+        std::string line;
+        look([&] {
+            pageScale = COMPOSE::PAGE.screenPageScale;
+            line = FIXEDTEXT::trimRight(COMPOSE::fileLineText(true, pageScale, 1.0f));
+        });
+        window().menu(TLV::kMenuFile, 4);  // Exit
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+        EXPECT_EQ(pageScale, c.pageScale);
+        EXPECT_TRUE(line.ends_with(") 1:   250")) << line;
+        EXPECT_EQ(TLV::DRAW.planUnitsPerMetre, 1);
+    }
 }
 
 // By hand: the old file holds x 4600005 to 4600035 m and y 5700002 to
