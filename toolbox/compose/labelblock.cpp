@@ -11,6 +11,7 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "foundation/store/memory.h"
+#include "pagefurniture.h"
 #include "pagestate.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
@@ -211,7 +212,10 @@ bool drawLabelBlock(int32_t size, float base, float exaggeration, double& lower,
         PAGE.textStyle = 1;
         TLV::GRATXTH(h0);
         const double cw = DRAW.charWidth;
-        const std::string number = scaleNumber(size);
+        // The scale of the ground (a map in centimetres has its block's
+        // size in plan units).
+        const int32_t ground = groundScale(size);
+        const std::string number = scaleNumber(ground);
         const int32_t factor = static_cast<int32_t>(exaggeration + 0.5f);
         if (exaggeration == 1.0f) {
             const std::string text = "Ma\xE1stab 1:" + number;
@@ -223,7 +227,7 @@ bool drawLabelBlock(int32_t size, float base, float exaggeration, double& lower,
                 TLV::GRATXTP(xs + 0.5 * cw, yr + 0.1 * h0, 0.0f, 8, length, 1);
                 // An exaggeration below 0.5 has no height scale of its own.
                 if (factor >= 1)
-                    TLV::GRATXTP(xs + 0.5 * cw, yr - 0.1 * h0, 0.0f, 2, "H 1:" + scaleNumber(size / factor), 1);
+                    TLV::GRATXTP(xs + 0.5 * cw, yr - 0.1 * h0, 0.0f, 2, "H 1:" + scaleNumber(ground / factor), 1);
             }
         }
         slotText(14, x0 + 3.0 * W / 4.0, yr, W / 2.0);

@@ -196,6 +196,12 @@ void ISOPSHOW(std::string_view graphic, std::string_view plotFile, std::span<dou
 void ISOPSHOW_CONT(std::string_view graphic, std::string_view plotFile, std::span<double> labelX,
                    std::span<double> labelY, int32_t labelCapacity, bool withLabels, int32_t& status) {
     status = 0;
+    // The block is the caller's drawing: its graphic name is the file a
+    // save writes, which may not exist yet or hold an earlier map.
+    struct Composed {
+        Composed() { TLV::SAVES.composedBlock = true; }
+        ~Composed() { TLV::SAVES.composedBlock = false; }
+    } composed;
     showAndSave(graphic, plotFile, labelX, labelY, labelCapacity, withLabels, false, "isopshow", status);
 }
 

@@ -133,6 +133,10 @@ struct DrawingState {
     double labelBlockLeft = 0.0;   // x where the label block begins
     bool labelBlockCutOut = false;
     int32_t plotScale = 1;         // the map scale 1:n
+    // The plan units of one metre of the map being shown: 100 while a tool
+    // shows a map drawn in centimetres, else 1. The scales the page states
+    // are of the ground, in metres; the tool dispatch sets it back to 1.
+    int32_t planUnitsPerMetre = 1;
     // The current graphic file name, 256 characters packed four to a word.
     std::array<int32_t, 64> graphicFileName{};
     // The file a map shown on the screen from work layers belongs to (the

@@ -341,7 +341,8 @@ void ISOOTHER(std::string_view graphic, std::string_view source, std::string& fi
         ~Kept() { SAVES.keptFile.clear(); }
     } kept;
     for (;;) {
-        SAVES.keptFile = BLOCK.graphicChanged ? std::string() : FIXEDTEXT::trimRight(source);
+        SAVES.keptFile =
+            BLOCK.graphicChanged || SAVES.composedBlock ? std::string() : FIXEDTEXT::trimRight(source);
         int32_t box = fileBox(folder, proposed, offered(name), list, file, status);
         if (box < 0) {
             if (!BLOCK.graphicChanged) return;

@@ -42,6 +42,10 @@ struct SaveState {
     // graphic's own file, while its save box is open ("" none). The box
     // refuses it before it asks whether an existing file is replaced.
     std::string keptFile;
+    // Set while a graphic composed in the work area is saved (a map that a
+    // tool drew, not read from a file): the file it names is where a save
+    // writes it, no file it came from, and nothing is kept from the save.
+    bool composedBlock = false;
 };
 extern SaveState SAVES;
 void resetSaves();

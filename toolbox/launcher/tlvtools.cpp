@@ -13,6 +13,7 @@
 #include "foundation/register/arrays.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/base/tlv_files.h"
+#include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/graphics/isoblnwt.h"
 #include "tlvroutine.h"
@@ -308,6 +309,7 @@ namespace {
 void forgetTheToolsGraphic() {
     BLOCK.title.assign(64, ' ');
     LINEFILES.comments = 0;
+    DRAW.planUnitsPerMetre = 1;  // the next tool's maps are in metres until it says otherwise
 }
 }  // namespace
 

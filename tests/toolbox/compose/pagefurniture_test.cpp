@@ -108,6 +108,45 @@ TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
     EXPECT_EQ(COMPOSE::fileLineFront(), "Datei: modeller/..." + name.substr(16));
 }
 
+// A map's scale is paper length to ground length: the same window has
+// the same scale whether its plan is in metres or in centimetres. By hand,
+// the page scale of a window is the standard scale at or above 3.5 times
+// its larger side in plan units (50, 100, 250, 500, 1000, 2000, 5000,
+// 10000, 25000, 50000, 100000, 200000, 500000); the line states it of the
+// side in metres:
+//   40 m: 3.5 x 40 = 140 -> 1:250; in cm 3.5 x 4000 = 14000 -> 25000 of the
+//         plan, 1:250 of the ground;
+//    5 m: 17.5, to the nearest 18 -> 50; in cm 1750 -> 2000, over 100: 20 -> 50;
+//  300 m: 1050 -> 2000; in cm 105000 -> 200000;
+// a section of 40 m at exaggeration 10: L 1:250, H 1:25.
+TEST_F(PageFurniture, FileLineStatesTheGroundScaleOfAMapInCentimetres) {
+    DRAW.device = kDeviceEps;
+    setGraphicFileName("/p/map.tlv");
+    const std::string front = "Datei: modeller/p/map.tlv (16.12.2026) ";
+    struct Case {
+        int32_t planUnitsPerMetre;
+        int32_t pageScale;
+        float exaggeration;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {1, 250, 1.0f, "1:   250"},
+        {100, 25000, 1.0f, "1:   250"},
+        {1, 50, 1.0f, "1:    50"},
+        {100, 2000, 1.0f, "1:    50"},
+        {1, 2000, 1.0f, "1:  2000"},
+        {100, 200000, 1.0f, "1:  2000"},
+        {1, 250, 10.0f, "L 1:   250, H 1:    25"},
+        {100, 25000, 10.0f, "L 1:   250, H 1:    25"},
+    };
+    for (const Case& c : cases) {
+        DRAW.planUnitsPerMetre = c.planUnitsPerMetre;
+        const std::string line = COMPOSE::fileLineText(true, c.pageScale, c.exaggeration);
+        EXPECT_EQ(FIXEDTEXT::trimRight(line), front + c.tail) << c.planUnitsPerMetre << " " << c.pageScale;
+    }
+    DRAW.planUnitsPerMetre = 1;
+}
+
 // The login name comes from the session's LOGNAME; a variable that is
 // empty, blank or holds a character that is not printable ASCII leaves the
 // name to the login record and the password entry, as if it were not set.

@@ -297,6 +297,7 @@ bool Tool::start(int32_t& status) {
     TOOLSTATE.gaugeLayers = true;
     TOOLSTATE.extentKnown = false;
     EXTENT.cmOutput = 0;
+    TLV::DRAW.planUnitsPerMetre = 1;
     // The negative-width switch: the gauge, river and overlay labels of
     // every map of the run, the first one too, ask for their background
     // box (the map drawers raise the same flag, but only after the first
@@ -360,6 +361,7 @@ void Tool::seriesMap(const SeriesMap& map, int32_t& status) {
     TOOLSTATE.gaugeLayers = true;
     TOOLSTATE.extentKnown = false;
     EXTENT.cmOutput = 0;
+    TLV::DRAW.planUnitsPerMetre = 1;
     TLV::DRAW.textBackground = true;
     if (!passStart(status)) return fail();
     deleteIfThere(ARR::limits, status);

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "toolbox/graphics/grastate.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
@@ -540,6 +541,8 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
                                   : 1;
         }
     }
+    // The pages of the maps state the scale of the ground.
+    TLV::DRAW.planUnitsPerMetre = EXTENT.cmOutput == 2 ? 100 : 1;
     if (EXTENT.cmOutput == 2 && !EXTENT.linesInCentimetres) {
         if (!centimetresFit()) {
             tooManyLines(status);

@@ -369,9 +369,13 @@ void GEOPARA(int32_t& status) {
         TLV::MOUSE.parameterPick = true;
         TLV::MOUSE.volumesShown = true;  // the pointer's cell is looked up in the map cell table
         TLV::BLOCK.blockLength = position;
+        // The page states the scale of the ground also for a map in
+        // centimetres.
+        TLV::DRAW.planUnitsPerMetre = GRID::planExtentState().planUnit == 2 ? 100 : 1;
         DISPLAY::ISOPSHOW_CONT(FIXEDTEXT::fit(asciplanPath(output, "asciplan.lin"), 256), " ", chunk1, chunk2,
                                kScratchWords, false, status);
         const int32_t shown = status;
+        TLV::DRAW.planUnitsPerMetre = 1;
         // The table a picked cell's read-out left open is closed before
         // the edits are written.
         std::string line(64, ' ');

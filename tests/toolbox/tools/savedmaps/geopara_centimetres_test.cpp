@@ -23,6 +23,9 @@
 #include "tests/support/traceback_names.h"
 #include "toolbox/plotexport/cutout.h"
 #include "toolbox/compose/compose_install.h"
+#include "toolbox/compose/pagefurniture.h"
+#include "toolbox/compose/pagestate.h"
+#include "toolbox/graphics/grastate.h"
 #include "toolbox/display/display_install.h"
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isoblk.h"
@@ -171,6 +174,42 @@ TEST_F(GeoparaCentimetres, TheCutOutTypedInCentimetresIsKeptInMetres) {
     EXPECT_EQ(fileContent(cutOut()), kept);
 }
 
+// By hand: the whole model, 40 m by 10 m, on the screen's page: the
+// standard scale at or above 3.5 x 40 = 140 is 1:250, in metres and in
+// centimetres alike (the plan's 4000 cm give the page 25000 plan units a
+// unit of paper, the ground 250 m a metre). The file line states 1:250 in
+// both; the next tool's pages are in metres again.
+TEST_F(GeoparaCentimetres, TheSameWindowInCentimetresAndInMetresHasOneScale) {
+    struct Case {
+        bool centimetres;
+        int32_t pageScale;
+    };
+    const Case cases[] = {{false, 250}, {true, 25000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centimetres ? "in centimetres" : "in metres");
+        newProgramRun();
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        ok();  // the whole model
+        select(1169, 2);  // MGWL 1
+        ok();
+        select(1169, 2);  // zu
+        ok();
+        cancel();  // no topography layer file
+        int32_t pageScale = 0;
+        std::string line;
+        look([&] {
+            pageScale = COMPOSE::PAGE.screenPageScale;
+            line = FIXEDTEXT::trimRight(COMPOSE::fileLineText(true, pageScale, 1.0f));
+        });
+        window().menu(TLV::kMenuFile, 4);  // Exit
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+        EXPECT_EQ(pageScale, c.pageScale);
+        EXPECT_TRUE(line.ends_with(") 1:   250")) << line;
+        EXPECT_EQ(TLV::DRAW.planUnitsPerMetre, 1);
+    }
+}
+
 // By hand: the old file holds x 4600005 to 4600035 m and y 5700002 to
 // 5700008 m (whole numbers below 2^24, exact as reals). In metres the
 // dialog proposes them and the map's frame lies there; in centimetres
@@ -312,6 +351,115 @@ TEST_F(GeoparaCentimetres, ACutOutFileOfNoLayoutEndsTheMapNamingIt) {
         EXPECT_EQ(fileContent(file), c.binary ? raw : twoLines);
         EXPECT_EQ(fs::exists(cutOut()), !c.binary);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One element of a line graphics file in its text form: the header line
+// (point count in columns 1-6, kind in 32-35, the text from column 41),
+// then one line per point, x in columns 1-13 and y in 14-27.
+struct LineElement {
+    int32_t kind = 0;
+    std::string text;
+    std::vector<std::array<double, 2>> points;
+};
+
+std::vector<LineElement> lineElements(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<LineElement> out;
+    std::string line;
+    auto next = [&] {
+        if (!std::getline(in, line)) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    };
+    while (next()) {
+        if (line.empty() || line[0] == '*') continue;
+        LineElement e;
+        const int32_t np = std::stoi(line.substr(0, 6));
+        e.kind = std::stoi(line.substr(31, 4));
+        e.text = line.size() > 40 ? FIXEDTEXT::trimRight(line.substr(40)) : std::string();
+        for (int32_t k = 0; k < np && next(); ++k) e.points.push_back({std::stod(line.substr(0, 13)), std::stod(line.substr(13))});
+        out.push_back(e);
+    }
+    return out;
+}
+
+// By hand: the model's four cells of 10 m, x 4600000 to 4600040 m, y
+// 5700000 to 5700010 m, two layers of 5 m over a base at 0 (the bottom of
+// layer 1 is 5.00). The map of layer 1 with the bottoms and the extent,
+// saved under the name its layers carry, input/asciplan.lin of the output
+// folder: asciplan.bls holds the layer "background" and the four cells'
+// rectangles, asciplan.lin the frame (the model), the layer "asci" and a
+// label "  5.00" across the middle of each cell (y 5700005), asciplan.bln
+// the layer "grid" with the inner column lines at 4600010, 4600020 and
+// 4600030 m; asciplan.lay lists the layers. No topography was drawn, so
+// no asciplan.top is written.
+TEST_F(GeoparaCentimetres, SavingTheMapWritesItsLayerFilesInTheOutputsInputFolder) {
+    const fs::path input = projectFolder("geoout") / "input";
+    pressLabelled("No");  // in metres
+    ok();                 // the whole model
+    select(1169, 2);      // MGWL 1
+    ok();
+    select(1169, 2);   // zu
+    select(1169, 23);  // MGWL-extension (the list lost zu)
+    ok();
+    select(1082, 4);  // the extent: blue
+    ok();
+    cancel();                          // no topography layer file
+    window().menu(TLV::kMenuFile, 2);  // Save...
+    type(1052, (input / "asciplan.lin").string());
+    ok();
+    ok();      // the window as it is
+    cancel();  // the save box again: done
+    press(1);  // not shown once more
+    cancel();  // the next layer choice: the end
+    ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    for (const char* name : {"asciplan.bls", "asciplan.lin", "asciplan.bln", "asciplan.lay"})
+        ASSERT_TRUE(fs::exists(input / name)) << name;
+    EXPECT_FALSE(fs::exists(input / "asciplan.top"));
+
+    const double x0 = 4600000.0, y0 = 5700000.0, y1 = 5700010.0;
+    const std::vector<LineElement> shading = lineElements(input / "asciplan.bls");
+    ASSERT_EQ(shading.size(), 5u);
+    EXPECT_EQ(shading[0].kind, -1);
+    EXPECT_EQ(shading[0].text, "background");
+    for (int32_t c = 0; c < 4; ++c) {
+        const double a = x0 + 10.0 * c, b = a + 10.0;
+        const std::vector<std::array<double, 2>> cell = {{a, y0}, {b, y0}, {b, y1}, {a, y1}, {a, y0}};
+        EXPECT_EQ(shading[static_cast<size_t>(c) + 1].points, cell) << "cell " << c + 1;
+    }
+
+    const std::vector<LineElement> labels = lineElements(input / "asciplan.lin");
+    ASSERT_EQ(labels.size(), 6u);
+    const std::vector<std::array<double, 2>> frame = {{x0, y0}, {x0 + 40.0, y0}, {x0 + 40.0, y1}, {x0, y1}, {x0, y0}};
+    EXPECT_EQ(labels[0].points, frame);
+    EXPECT_EQ(labels[0].text, "i");
+    EXPECT_EQ(labels[1].kind, -1);
+    EXPECT_EQ(labels[1].text, "asci");
+    for (int32_t c = 0; c < 4; ++c) {
+        const LineElement& l = labels[static_cast<size_t>(c) + 2];
+        const double a = x0 + 10.0 * c;
+        EXPECT_EQ(l.kind, 3);
+        EXPECT_EQ(l.text, "\"  5.00\"");
+        const std::vector<std::array<double, 2>> across = {{a, 5700005.0}, {a + 10.0, 5700005.0}};
+        EXPECT_EQ(l.points, across) << "cell " << c + 1;
+    }
+
+    std::vector<double> columns;
+    std::string layer;
+    for (const LineElement& e : lineElements(input / "asciplan.bln")) {
+        if (e.kind == -1) layer = e.text;
+        if (layer == "grid" && e.kind == 0 && e.points.size() == 2 && e.points[0][0] == e.points[1][0]) {
+            EXPECT_EQ(e.points[0][1], y0);
+            EXPECT_EQ(e.points[1][1], y1);
+            columns.push_back(e.points[0][0]);
+        }
+    }
+    EXPECT_EQ(columns, (std::vector<double>{4600010.0, 4600020.0, 4600030.0}));
 }
 
 }  // namespace
