@@ -1379,10 +1379,32 @@ void renewHeld(Walk& walk, size_t i, const std::array<double, 3>& carried, doubl
 // The volume (0-based) beyond the face of volume i along axis a (the low
 // face when down) at the point (x, y, z) on it, or n where none lies
 // there or it is dry.
+// The point (x, y, z) lies on the face. Where several volumes share it (a
+// magnifier's border) the search takes the point a millionth of the
+// volume's width beyond the face and as far inside its other faces: the
+// sub-cells' boxes, from their float widths, miss the coarse face by the
+// rounding of widths such as 10 / 3 m, so that no sub-cell held a point on
+// it, the face was taken for an edge and every jump towards the magnifier
+// was reflected there, while the sub-cells' jumps out passed: in still
+// water with a diffusion of 1e-4 m2/s a magnifier of 3 x 3 sub-cells of
+// 3.3 m held 0.26 of the concentration 1 after 10 days and its border
+// sub-cells 0.07, the coarse cells around it 1.38.
 size_t beyondFace(const Walk& walk, size_t i, int32_t a, bool down, double x, double y, double z) {
     const auto entries = neighbours(walk.grid, i, a + (down ? 3 : 0));
     if (entries.empty()) return walk.n;
-    const int32_t j = entries.size() == 1 ? entries[0] : RWALKXYZ(x, y, z, entries, walk.grid);
+    int32_t j = entries.size() == 1 ? entries[0] : 0;
+    if (j == 0) {
+        const auto& g = walk.grid.geometry;
+        const double lo[3] = {g.xc[i] - 0.5 * g.dx[i], g.yc[i] - 0.5 * g.dy[i], walk.grid.zb[i]};
+        const double w[3] = {g.dx[i], g.dy[i], walk.grid.m[i]};
+        double at[3] = {x, y, z};
+        for (size_t r = 0; r < 3; ++r) {
+            const double e = 1e-6 * w[r];
+            at[r] = r == static_cast<size_t>(a) ? at[r] + (down ? -e : e)
+                                                : std::clamp(at[r], lo[r] + e, lo[r] + w[r] - e);
+        }
+        j = RWALKXYZ(at[0], at[1], at[2], entries, walk.grid);
+    }
     if (j < 1 || static_cast<size_t>(j) > walk.n) return walk.n;
     const size_t k = static_cast<size_t>(j - 1);
     return holdsWater(walk, k) ? k : walk.n;

@@ -306,4 +306,121 @@ TEST_F(MagnifierWalk, WaterTurningBetweenRowsAtTheBorderKeepsAUniformConcentrati
                 << "column " << is + 1 << ", row " << jz + 1;
 }
 
+// The walk across a magnifier's border by long jumps: one confined layer of
+// 10 m (bottom 0 m, heads near 100 m) of 8 x 8 cells of 10 m, kf 1e-3 m/s,
+// ne 0.20 and ns 0.05 (250 m3 of the walk's water a cell), every cell at 1
+// kg/m3 at the start ("#rh1"), every edge cell a given head whose water
+// holds 1 kg/m3, and a magnifier dividing columns and rows 3 to 6 into f x
+// f sub-cells (10 / f m wide). The cases:
+//   - still water (every head 100 m) with a diffusion of 1e-4 m2/s alone:
+//     the jumps, sqrt(2 D t) per axis, are as long in the coarse cells as
+//     their widths allow;
+//   - a flow along the diagonal (the heads 100 - G (x + y), G = 0.03125,
+//     at the edge cells' outer faces, their corners at their centres: the
+//     pore velocity 10.8 m/d along x and y) with a dispersivity of 2 m and
+//     the transverse factor 0.1, no diffusion.
+// Whatever the moves, a uniform concentration stays uniform: after 3 days
+// the particles (0.25 kg each, 1,000 a coarse cell at 1 kg/m3) of each
+// side of the magnifier's ring of sub-cells (40 m x 10 / f m x 10 m x 0.25
+// / 0.25 kg = 4,000 / f at 1 kg/m3) and of the ring of coarse cells
+// around it (2,000 m2 x 10 m x 0.25 / 0.25 kg = 20,000) give 1 kg/m3
+// within four standard errors of their counts. Sub-cells of 10 / 3 m,
+// whose float widths miss the coarse face by their rounding, took a coarse
+// face beside them for an edge that reflected the jumps towards them: the
+// 3 x 3 magnifier's sides held 0.18 to 0.20 kg/m3 in still water, the
+// coarse ring 1.32, and in the flow its outflow sides 0.58, the ring 1.14.
+TEST_F(MagnifierWalk, LongJumpsKeepAUniformConcentrationOnBothSidesOfTheBorder) {
+    struct Case {
+        const char* name;
+        int parts;            // sub-cells a cell along x and y
+        double diffusion;     // m2/s
+        double dispersivity;  // m
+        double gradient;      // G of the heads
+    };
+    const Case cases[] = {{"mgd2", 2, 1e-4, 0.0, 0.0},
+                          {"mgd3", 3, 1e-4, 0.0, 0.0},
+                          {"mga2", 2, 0.0, 2.0, 0.03125},
+                          {"mga3", 3, 0.0, 2.0, 0.03125}};
+    constexpr int cells = 8, first = 3, last = 6;
+    constexpr double days = 3.0, mass = 0.25, width = 10.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double G = c.gradient;
+        Model m;
+        m.name = c.name;
+        m.columns = cells;
+        m.rows = cells;
+        m.layers = 1;
+        m.width = width;
+        m.x0 = 0.0;
+        m.y0 = 0.0;
+        m.cell = [G](int is, int jz, int) {
+            NamedRow r = wholerun::aquifer(0.0, width, "1.00", -3, kHead - G * width * (is + jz - 1.0));
+            r["NE"] = "0.20";
+            r["NS"] = "0.05";
+            r["S0EXP"] = "-6";
+            return r;
+        };
+        m.control = wholerun::unitRun("d", 0.0, days, 1.0);
+        m.control.push_back({"#statio"});
+        m.control.push_back({"#tracer"});
+        m.control.push_back({"#disper", "", "", "", "", fixed(c.dispersivity, 2)});
+        if (c.diffusion > 0.0) m.control.push_back({"#diffus", "", "", "", "", fixed(c.diffusion * 1e5, 4), "-5"});
+        m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
+        m.control.push_back({"#random", "", "", "", "1000", fixed(mass, 6)});
+        m.control.push_back({"#rh1", "", "", "", "", "1.0000"});
+        for (int jz = 1; jz <= cells; ++jz)
+            for (int is = 1; is <= cells; ++is) {
+                const bool edgeX = is == 1 || is == cells, edgeY = jz == 1 || jz == cells;
+                if (!edgeX && !edgeY) continue;
+                // The outer face of an edge cell, the centre of a corner.
+                double x = width * (is - 0.5), y = width * (jz - 0.5);
+                if (edgeX && !edgeY) x = is == 1 ? 0.0 : width * cells;
+                if (edgeY && !edgeX) y = jz == 1 ? 0.0 : width * cells;
+                node(m, "b" + std::to_string(is) + "_" + std::to_string(jz), is, jz, 1, "1",
+                     {{0.0, kHead - G * (x + y)}}, {1.0});
+            }
+        m.control.push_back({"#rast-d", "r"});
+        m.control.push_back({"#rabe-d", "r"});
+        outputTimes(m, {days});
+        m.control.push_back({"#retten", "", "", "", "", fixed(days, 1)});
+        wholerun::magnifier(m, "jump", c.parts, c.parts, 1, first, last);
+        NamedRow& lupe = m.tables["lupe"].rows[0];
+        lupe["J1"] = std::to_string(first);
+        lupe["J2"] = std::to_string(last);
+        const ModelRun run = wholerun::runModel(m, std::string("magnifier_walk_jumps_") + c.name);
+        ASSERT_EQ(run.status, 0) << run.report();
+        const std::vector<std::array<double, 2>> p = places(run, days);
+        ASSERT_GT(p.size(), 50000u) << run.report();
+        const double lo = width * (first - 1), hi = width * last, fine = width / c.parts;
+        // The regions: the four sides of the ring of sub-cells (x from, x to,
+        // y from, y to) and the ring of coarse cells (the square one cell
+        // wider less the magnifier).
+        struct Region {
+            const char* what;
+            double x0, x1, y0, y1;
+            long count = 0;
+        };
+        Region regions[] = {{"west side", lo, lo + fine, lo, hi},
+                            {"east side", hi - fine, hi, lo, hi},
+                            {"south side", lo, hi, lo, lo + fine},
+                            {"north side", lo, hi, hi - fine, hi},
+                            {"coarse ring", lo - width, hi + width, lo - width, hi + width}};
+        auto in = [](const Region& r, const std::array<double, 2>& q) {
+            return q[0] >= r.x0 && q[0] < r.x1 && q[1] >= r.y0 && q[1] < r.y1;
+        };
+        const Region magnifier{"magnifier", lo, hi, lo, hi};
+        for (const auto& q : p)
+            for (Region& r : regions)
+                if (in(r, q) && (r.x1 - r.x0 < hi - lo + width || !in(magnifier, q))) ++r.count;
+        for (const Region& r : regions) {
+            double area = (r.x1 - r.x0) * (r.y1 - r.y0);
+            if (!(r.x1 - r.x0 < hi - lo + width)) area -= (hi - lo) * (hi - lo);
+            const double expected = area * width * kNe * 1.0 / mass;
+            EXPECT_NEAR(static_cast<double>(r.count), expected, 4.0 * std::sqrt(expected))
+                << r.what << ": " << static_cast<double>(r.count) / expected << " kg/m3";
+        }
+    }
+}
+
 }  // namespace
