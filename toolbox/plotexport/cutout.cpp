@@ -16,7 +16,6 @@
 #include "foundation/base/routine.h"
 #include "foundation/base/safefile.h"
 #include "foundation/base/subsystem.h"
-#include "foundation/store/memory.h"
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/util/tlv_numbers.h"
 #include "foundation/base/messagepath.h"
