@@ -66,6 +66,14 @@ struct PipelineArguments {
 // without error; positive after an error ("isoipr" traced).
 void ISOIPR(const PipelineArguments& a, int32_t& selectionMode, int32_t& status);
 
+// The subject of a field by the first characters of its name (argument 1
+// above): 1 heads, 2 and 20 limited heads, 3 to 5 bottoms and tops, 6
+// ground level, 7 densities, 8 their negative logarithm, 9 volume flows;
+// 0 when the name begins with none of the prefixes (kFieldPrefixes, as
+// the messages list them).
+int32_t fieldSubject(std::string_view name);
+inline constexpr const char* kFieldPrefixes = "h_ hc hm hq hw ho he zu zo zs pavgel r q";
+
 // Everything one pass hands to the contour construction and to the save
 // and export stage. The spans point into the pipeline's module arrays and
 // the pass's work-area chunks; they are valid during the call only.

@@ -113,14 +113,13 @@ bool readTopology(Call& call, std::string_view name, int64_t& rows, int32_t& sta
     return status <= 0;
 }
 
-namespace {
+}  // namespace GEOISOL::PIPE
 
-PipelineState& P = PIPELINE;
+namespace GEOISOL {
 
-// The subject of a field name; 0 when none of the prefixes fits.
-int32_t subjectOf(std::string_view name) {
+int32_t fieldSubject(std::string_view name) {
     if (name.substr(0, std::min<size_t>(6, name.size())) == ARR::pavgel) return 6;
-    const std::string two = chars(name, 1, 2);
+    const std::string two = PIPE::chars(name, 1, 2);
     if (two == "h_" || two == "hc" || two == "hm" || two == "hq" || two == "hw") return 1;
     if (two == "ho") return 2;
     if (two == "he") return 20;
@@ -131,6 +130,14 @@ int32_t subjectOf(std::string_view name) {
     if (two[0] == 'q') return 9;
     return 0;
 }
+
+}  // namespace GEOISOL
+
+namespace GEOISOL::PIPE {
+
+namespace {
+
+PipelineState& P = PIPELINE;
 
 // The head array of a limited-head name ("ho", "he"): the extreme heads
 // "hmax"/"hmin" for "..ax"/"..in" of four characters, else "h_" + label.
@@ -212,7 +219,7 @@ bool setUpField(Call& c, int32_t& status) {
     const size_t n = static_cast<size_t>(c.n);
     const std::span<float> v = c.values.first(n);
     const std::span<float> comp = c.companion.first(n);
-    const int32_t found = subjectOf(name);
+    const int32_t found = fieldSubject(name);
     if (found != 0) P.subject = found;
     P.bottomMarker = P.subject == 3 ? 3 : 0;
     std::vector<std::string> units;

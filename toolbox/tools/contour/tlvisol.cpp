@@ -25,6 +25,7 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/graphics/isoblk.h"
 #include "isoblnpu.h"
+#include "isoipr.h"
 #include "isoline_state.h"
 #include "toolbox/launcher/talveron.h"
 #include "toolbox/graphics/isoother.h"
@@ -190,6 +191,15 @@ bool dateExists(int32_t row, const char* fieldName, std::string_view date, int32
     CATMESS("GEOISOL", 620, v, status);
     if (status <= 0) status = 1;
     return false;
+}
+
+// A result named by hextname whose name begins with none of the field
+// prefixes: GEOISOL 611 with the row, the name and the table.
+void unknownField(int32_t row, const std::string& name, int32_t& status) {
+    CatValues v;
+    v.i(row).a(FIXEDTEXT::fit(name, 24), 24).a(shownTable(), 64);
+    CATMESS("GEOISOL", 611, v, status);
+    if (status <= 0) status = 1;
 }
 
 void requests(bool calendar) {
@@ -445,6 +455,13 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
             badRow(row, field(kHextName).textValue, status);
             return fail();
         }
+        // A row that maps its result by name (no date, or the time 0) names
+        // a field the contour pipeline knows by its first characters.
+        const bool byName = calendar ? blank(field(kWhen).textValue) : field(kWhen).realValue == 0.0;
+        if (byName && fieldSubject(hext) == 0) {
+            unknownField(row, hext, status);
+            return fail();
+        }
         MapEntry* match = nullptr;
         if (!mapName.empty())
             for (MapEntry& e : TLVISOLDATA.entries)
@@ -485,9 +502,7 @@ void readMapList(std::string_view path, bool calendar, int32_t& status) {
             if (calendar)
                 e.name = FIXEDTEXT::fit(blank(field(kWhen).textValue) ? hext : dateName(field(kWhen).textValue), 24);
             else  // a row of time 0 that names a result maps that result
-                e.name = FIXEDTEXT::fit(field(kWhen).realValue == 0.0 && !hext.empty() ? hext
-                                                                                      : timeName(field(kWhen).realValue),
-                                        24);
+                e.name = FIXEDTEXT::fit(byName ? hext : timeName(field(kWhen).realValue), 24);
             e.layers = {layer};
             e.themes = {theme};
             e.rows = {row};

@@ -28,6 +28,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/saved_array.h"
 #include "toolbox/tools/contour/tlvisol.h"
+#include "toolbox/base/tlv_caterror.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/ogrinfo.h"
@@ -1221,6 +1223,79 @@ TEST_F(ExampleSeries, RowsOutsideTheirRangesAreRefusedByNameAndWriteNothing) {
         EXPECT_TRUE(damage::snapshot(isoline) == before) << "the isoline folder changed";
         EXPECT_TRUE(slurp(list) == listBytes);
     }
+}
+
+// A row that maps a result by name (hextname, no date) needs a name that the
+// contour pipeline knows by its first characters: one of none ("hplane")
+// refuses the list while it is read, naming the row, the name and the
+// prefixes (GEOISOL 611), as a row outside its ranges; from the command
+// line with exit code 1 and nothing written. A row with a date maps the
+// result of its date and its hextname is not looked at.
+TEST_F(ExampleSeries, AResultNamedWithoutAFieldPrefixIsRefusedByRow) {
+    struct Case {
+        const char* date;
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"", "hplane", true},   {"", "xyz", true},     {"", "pavge", true},     {"", "h", true},
+        {"", "hmax_run", false}, {"", "h_365", false},  {"", "r1100", false},    {"", "rp1100", false},
+        {"", "q_flow", false},   {"", "pavgel", false}, {"", "zs", false},       {"", "hoax", false},
+        {"", "heax", false},     {"", "zu", false},     {"", "zo", false},       {"", "hc0001", false},
+        {"", "hq", false},       {"", "hw1", false},    {"20200701", "hplane", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.name);
+        ERRORLOGMOD::reset();
+        TLV::useToolboxMessages();  // in message boxes, as in the program
+        const size_t boxesBefore = boxTexts().size();
+        // The words of the boxes of this case, each run of blanks as one.
+        auto said = [&](const std::string& words) {
+            const std::vector<std::string> texts = boxTexts();
+            for (size_t b = boxesBefore; b < texts.size(); ++b) {
+                std::string t;
+                for (const char ch : texts[b])
+                    if (ch != ' ' || (!t.empty() && t.back() != ' ')) t.push_back(ch);
+                if (t.find(words) != std::string::npos) return true;
+            }
+            return false;
+        };
+        const fs::path list = project_ / "named.dbf";
+        writeMapList(list, {{"20200701", 1, "", "", ""}, {c.date, 1, "", "", c.name}});
+        int32_t status = 0;
+        GEOISOL::readMapList(list.string(), true, status);
+        if (c.refused) {
+            EXPECT_GT(status, 0);
+            EXPECT_TRUE(GEOISOL::TLVISOLDATA.entries.empty());
+            EXPECT_TRUE(said("Error: Row 2 of the map list: HEXTNAME " + std::string(c.name) +
+                             " has no prefix of h_ hc hm hq hw ho he zu zo zs pavgel r q: " +
+                             list.string().substr(0, 64)))
+                << shown();
+        } else {
+            EXPECT_EQ(status, 0) << shown();
+            ASSERT_EQ(GEOISOL::TLVISOLDATA.entries.size(), 2u);
+            EXPECT_EQ(FIXEDTEXT::trimRight(GEOISOL::TLVISOLDATA.entries[1].name),
+                      *c.date != 0 ? std::string("h_202007.01") : std::string(c.name));
+        }
+    }
+    // Every prefix the message lists is one the pipeline knows.
+    std::istringstream prefixes(GEOISOL::kFieldPrefixes);
+    int listed = 0;
+    for (std::string p; prefixes >> p; ++listed) EXPECT_NE(GEOISOL::fieldSubject(p + "1"), 0) << p;
+    EXPECT_EQ(listed, 13);
+
+    // From the command line: exit code 1, the row named, no map saved, the
+    // folder of the maps as it was (the first row's map is not made either).
+    const fs::path list = project_ / "Named" / "examimas.dbf";
+    fs::create_directories(list.parent_path());
+    writeMapList(list, {{"20200701", 1, "", "", ""}, {"", 1, "", "", "hplane"}});
+    const fs::path isoline = project_ / "isoline";
+    const auto before = damage::snapshot(isoline);
+    std::string output;
+    EXPECT_EQ(runProgramAlone({TALVERON_PROGRAM, "Tlvisol", list.string()}, project_, output), 1) << output;
+    EXPECT_NE(output.find("2 of the map list: HEXTNAME hplane"), std::string::npos) << output;
+    EXPECT_EQ(output.find("saved"), std::string::npos) << output;
+    EXPECT_TRUE(damage::snapshot(isoline) == before) << "the isoline folder changed";
 }
 
 }  // namespace
