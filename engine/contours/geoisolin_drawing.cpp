@@ -30,6 +30,7 @@
 #include "foundation/base/routine.h"
 #include "engine/modelbuild/subbld_work.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -42,6 +43,24 @@ void pathMessage(int32_t number, std::string_view file, int32_t& status) {
     v.a(FIXEDTEXT::trimRight(file), 64);
     CATMESS("GEOISOL", number, v, status);
     if (number != 40 && number != 50 && status <= 0) status = 4;
+}
+
+// A map that shows no contour line says why (an information: the map is
+// written as asked): no value of the field, one value everywhere, or no
+// level between its lowest and highest value.
+void noLineNote(const ContourJobData& job, const LevelTables& tables) {
+    using CONTOURLEVELS::NoLine;
+    float lowest = 0.0f, highest = 0.0f;
+    const size_t nodes = static_cast<size_t>(job.nx) * static_cast<size_t>(job.ny);
+    const NoLine why =
+        CONTOURLEVELS::whyNoLine(std::span<const float>(job.nodeValues).first(nodes), tables.levels, lowest, highest);
+    if (why == NoLine::None) return;
+    CatValues v;
+    if (why == NoLine::OneValue) v.r(lowest);
+    if (why == NoLine::NoLevelWithin) v.r(lowest).r(highest);
+    v.a(shortenedPath(FIXEDTEXT::trimRight(job.outputName)), 64);
+    int32_t note = 0;
+    CATMESS("GEOISOL", why == NoLine::NoValue ? 671 : why == NoLine::OneValue ? 672 : 673, v, note);
 }
 
 // The folder "isoline" of the output folder, with a trailing separator.
@@ -338,6 +357,7 @@ void ISOLINE(ContourJobData& job, bool heads, bool faultSwitch, int32_t& status)
             job.skipped = true;
             return;
         }
+        noLineNote(job, tables);
     }
     // 7. The work block.
     AREABOPN("isolin", status);

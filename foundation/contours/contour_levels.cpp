@@ -16,6 +16,15 @@ void valueRange(std::span<const float> values, float& lowest, float& highest) {
     if (lowest > -1e-10f && lowest < 0.0f) lowest = 0.0f;
 }
 
+NoLine whyNoLine(std::span<const float> values, std::span<const float> levels, float& lowest, float& highest) {
+    valueRange(values, lowest, highest);
+    if (lowest > highest) return NoLine::NoValue;
+    if (lowest == highest) return NoLine::OneValue;
+    const bool within = std::any_of(levels.begin(), levels.end(),
+                                    [&](float level) { return level >= lowest && level <= highest; });
+    return within ? NoLine::None : NoLine::NoLevelWithin;
+}
+
 int64_t rangeLevels(float first, float last, float& step, std::vector<float>& levels, bool& enlarged) {
     levels.clear();
     enlarged = false;

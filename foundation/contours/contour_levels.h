@@ -52,6 +52,14 @@ inline constexpr int32_t kNoLineType = 1;
 // below 0 (above -1e-10) is 0.
 void valueRange(std::span<const float> values, float& lowest, float& highest);
 
+// Why a map of contour lines shows none, from its node values and its
+// levels, before a line is traced: no usable value, one value everywhere
+// (a constant field crosses no level, even one equal to it), or no level
+// between its lowest and highest value; None when a line can be drawn.
+// lowest and highest: the value range of the values (valueRange).
+enum class NoLine { None, NoValue, OneValue, NoLevelWithin };
+NoLine whyNoLine(std::span<const float> values, std::span<const float> levels, float& lowest, float& highest);
+
 // nint, halves away from zero, of a table value.
 inline int32_t nint(float v) { return static_cast<int32_t>(std::lround(v)); }
 

@@ -219,4 +219,55 @@ TEST_F(ContourJobTest, LevelFilesGiveLevelsColoursAndLineTypes) {
     EXPECT_EQ(seen, (std::vector<double>{1.4, 2.4, 3.4, 4.4, 5.1}));
 }
 
+// A map that shows no contour line says why and is written as asked: a
+// field of one value everywhere (98 m, which is even one of the levels
+// 96.1 to 99.9 by 0.2: a constant field crosses none) gives GEOISOL 672
+// with that value; the plane h = x / 100 m on 8 x 6 cells of 100 m, whose
+// nodes lie between the extreme cell centres' 0.5 and 7.5 (the edge nodes
+// are means of their neighbours), under levels 20 to 30 gives 673 with
+// 0.5 and 7.5. The same plane under levels 1 to 7 draws its lines without
+// either note.
+TEST_F(ContourJobTest, AMapWithoutAContourLineSaysWhy) {
+    struct Case {
+        const char* name;
+        bool plane;
+        float lowest, highest, step;
+        const char* note;  // the message and its numbers, "" for none
+    };
+    const Case cases[] = {
+        {"same", false, 96.1f, 99.9f, 0.2f, "672 in GEOISOL"},
+        {"beyond", true, 20.0f, 30.0f, 1.0f, "673 in GEOISOL"},
+        {"within", true, 1.0f, 7.0f, 1.0f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.plane) model(8, 6, 0.0, 0.0, 100.0, [](double x, double) { return x / 100.0; });
+        else model(8, 6, 0.0, 0.0, 100.0, [](double, double) { return 98.0; });
+        options({});
+        const size_t before = output().size();
+        ContourJob topic = topicOfLayer(c.name, c.lowest, c.highest, c.step);
+        int32_t status = 0;
+        ISOIPR(job(topic), status);
+        ASSERT_EQ(status, 0) << output();
+        EXPECT_TRUE(fs::exists(isolineFile(std::string(c.name) + ".lin")));
+        const std::string said = output().substr(before);
+        const std::string file = std::string(c.name) + ".lin";
+        if (*c.note == 0) {
+            EXPECT_EQ(said.find("shows no contour line"), std::string::npos) << said;
+            EXPECT_FALSE(contourLines(readContourElements(isolineFile(file))).empty());
+            continue;
+        }
+        EXPECT_TRUE(contourLines(readContourElements(isolineFile(file))).empty());
+        EXPECT_NE(said.find(c.note), std::string::npos) << said;
+        EXPECT_NE(said.find("The map shows no contour line"), std::string::npos) << said;
+        EXPECT_NE(said.find(file), std::string::npos) << said;
+        if (c.plane) {
+            EXPECT_NE(said.find("between  5.00000E-01 and  7.50000E+00"), std::string::npos) << said;
+        } else {
+            EXPECT_NE(said.find("the field is\n"), std::string::npos) << said;
+            EXPECT_NE(said.find("9.80000E+01 everywhere"), std::string::npos) << said;
+        }
+    }
+}
+
 }  // namespace

@@ -357,16 +357,6 @@ bool levels(MapRun& r, int32_t& status) {
     return status <= 0;
 }
 
-// Whether every level lies outside the lowest to highest usable value of
-// the field (so that no contour line crosses it); a field without usable
-// values has none within.
-bool noLevelWithinTheField(const MapRun& r) {
-    float lowest = 0.0f, highest = 0.0f;
-    CONTOURLEVELS::valueRange(r.in.nodeValues.first(r.nodes), lowest, highest);
-    return std::none_of(r.tables.levels.begin(), r.tables.levels.end(),
-                        [&](float level) { return level >= lowest && level <= highest; });
-}
-
 // Why a map of contour lines would show none, from its window, its node
 // values and its levels before a line is traced: its window beside the
 // model's extent, no usable value in the window, one value everywhere (a
@@ -380,16 +370,12 @@ EmptyMap emptyMap(const MapRun& r) {
     const bool beside =
         status == 0 && (w[1] <= in.xmin || w[0] >= in.xmax || w[3] <= in.ymin || w[2] >= in.ymax);
     EmptyMap e;
-    CONTOURLEVELS::valueRange(in.nodeValues.first(r.nodes), e.lowest, e.highest);
-    if (beside) {
-        e.number = 670;
-    } else if (e.lowest > e.highest) {
-        e.number = 671;
-    } else if (e.lowest == e.highest) {
-        e.number = 672;
-    } else if (noLevelWithinTheField(r)) {
-        e.number = 673;
-    }
+    using CONTOURLEVELS::NoLine;
+    const NoLine why = CONTOURLEVELS::whyNoLine(in.nodeValues.first(r.nodes), r.tables.levels, e.lowest, e.highest);
+    if (beside) e.number = 670;
+    else if (why == NoLine::NoValue) e.number = 671;
+    else if (why == NoLine::OneValue) e.number = 672;
+    else if (why == NoLine::NoLevelWithin) e.number = 673;
     return e;
 }
 
