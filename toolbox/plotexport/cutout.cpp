@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "foundation/base/caterror.h"
@@ -147,6 +149,35 @@ bool readOldCutOut(const std::string& path, bool centimetres, std::array<double,
     MEMDEL(index, status);
     if (status > 0) return false;
     limits = limitsInUnit(read, centimetres, true);
+    return true;
+}
+
+bool readAnyCutOut(const std::string& path, bool centimetres, std::array<double, 4>& limits, CutOutFrom& from,
+                   int32_t& status, std::string_view section, bool strict) {
+    from = CutOutFrom::None;
+    const auto there = [&](const std::string& file, bool& found) {
+        std::error_code ec;
+        found = fs::exists(file, ec);
+        if (ec) readFailure(section, file, status);
+        return !ec;
+    };
+    bool found = false;
+    if (!there(path, found)) return false;
+    if (found) {
+        // Numbers that do not read (not strict) leave the marks in place.
+        std::array<double, 4> read;
+        read.fill(std::numeric_limits<double>::quiet_NaN());
+        if (!readCutOut(path, read, status, section, strict)) return false;
+        if (std::isnan(read[0])) return true;
+        limits = limitsInUnit(read, centimetres, true);
+        from = CutOutFrom::CutOutFile;
+        return true;
+    }
+    const std::string old = oldCutOutPath(path);
+    if (!there(old, found)) return false;
+    if (!found) return true;
+    if (!readOldCutOut(old, centimetres, limits, status, section)) return false;
+    from = CutOutFrom::OldFile;
     return true;
 }
 

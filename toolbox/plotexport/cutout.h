@@ -71,4 +71,15 @@ std::string oldCutOutPath(const std::string& cutOutPath);
 bool readOldCutOut(const std::string& path, bool centimetres, std::array<double, 4>& limits, int32_t& status,
                    std::string_view section = "TALVERON");
 
+// The cut-out a map starts from: the limits of the cut-out file at path
+// when there is one (metres, taken into the map's unit), else those of the
+// older binary file beside it (into the map's unit as well), else limits as
+// they were. from tells which file gave them; None too when the cut-out
+// file's numbers do not read and strict is not set (readCutOut). False,
+// positive status, after message 20 of the section naming a file whose
+// existence cannot be asked, or after the reader's message.
+enum class CutOutFrom { None, CutOutFile, OldFile };
+bool readAnyCutOut(const std::string& path, bool centimetres, std::array<double, 4>& limits, CutOutFrom& from,
+                   int32_t& status, std::string_view section = "TALVERON", bool strict = false);
+
 }  // namespace PLOTEXPORT

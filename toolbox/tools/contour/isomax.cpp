@@ -170,17 +170,6 @@ void tooManyLines(int32_t& status) {
     CATMESS("GEOISOL", 10, v, status);
 }
 
-// Whether a file exists; false with GEOISOL 20 and the name when the query
-// fails.
-bool exists(const std::string& path, bool& found, int32_t& status) {
-    std::error_code ec;
-    found = std::filesystem::exists(std::filesystem::path(path), ec);
-    if (ec) {
-        pathMessage(20, path, status);
-        return false;
-    }
-    return true;
-}
 
 // The lines of the main-grid element (column i, row j) from its centre and
 // widths, cut toward zero. Computed in double precision: in single
@@ -377,29 +366,19 @@ bool gridLineSource(int32_t& h, int32_t& o, int32_t mainColumnMax, int32_t mainR
 
 // 9. The named array "limits", defined with the main grid's extent, then
 // taking the limits of the cut-out file, or of the older binary one.
-bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cutout, const std::string& oldCutout,
-                    int32_t& limitsIndex, int32_t& status) {
+bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cutout, int32_t& limitsIndex,
+                    int32_t& status) {
     EXTENT.working = extent;
     EXTENT.workingFromCutout = false;
     if (!PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status)) return false;
     limitsIndex = MEMNR(ARR::limits);
-    bool there = false;
-    if (!exists(cutout, there, status)) return false;
-    if (there) {
-        std::array<double, 4> read{};
-        if (!PLOTEXPORT::readCutOut(cutout, read, status, "GEOISOL", true)) return false;
-        EXTENT.working = PLOTEXPORT::limitsInUnit(read, EXTENT.cmOutput == 2, true);
-        EXTENT.workingFromCutout = true;
-        if (!PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status)) return false;
-    } else {
-        if (!exists(oldCutout, there, status)) return false;
-        if (there) {
-            // It replaces "limits", which step 11 defines anew.
-            if (!PLOTEXPORT::readOldCutOut(oldCutout, EXTENT.cmOutput == 2, EXTENT.working, status, "GEOISOL"))
-                return false;
-            EXTENT.workingFromCutout = true;
-        }
-    }
+    PLOTEXPORT::CutOutFrom from = PLOTEXPORT::CutOutFrom::None;
+    if (!PLOTEXPORT::readAnyCutOut(cutout, EXTENT.cmOutput == 2, EXTENT.working, from, status, "GEOISOL", true))
+        return false;
+    EXTENT.workingFromCutout = from != PLOTEXPORT::CutOutFrom::None;
+    // The older file replaced "limits", which step 11 defines anew.
+    if (from == PLOTEXPORT::CutOutFrom::CutOutFile)
+        return PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status);
     return true;
 }
 
@@ -561,11 +540,10 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     // 8. The cut-out files.
     std::string cutout;
     if (!PLOTEXPORT::cutOutPath(cutout, status)) return fail();
-    const std::string oldCutout = PLOTEXPORT::oldCutOutPath(cutout);
     // 9. The named array "limits" and the cut-out file.
     int32_t limitsIndex = MEMNR(ARR::limits);
     const bool kept = limitsIndex != 0;
-    if (limitsIndex == 0 && !newLimitsArray(extent, cutout, oldCutout, limitsIndex, status)) return fail();
+    if (limitsIndex == 0 && !newLimitsArray(extent, cutout, limitsIndex, status)) return fail();
     // 10. The limits: the unattended map's own, those settled already for
     // this cut-out, or those the user plans (kept in the cut-out file); a
     // plan given up ends the map.

@@ -28,26 +28,7 @@ namespace GRID {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 PlanExtentState gState;
-
-void pathMessage(int32_t number, const std::string& path, int32_t& status) {
-    CatValues v;
-    v.a(shortenedPath(path), 64);
-    CATMESS("TALVERON", number, v, status);
-    if (status <= 0) status = 1;
-}
-
-bool exists(const std::string& path, bool& there, int32_t& status) {
-    std::error_code ec;
-    there = fs::is_regular_file(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-        pathMessage(20, path, status);
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -115,16 +96,12 @@ void GEOPMAX(int32_t& count, int32_t& columns, int32_t& rows, int32_t& layers, d
         std::copy(v.begin(), v.end(), limits.begin());
         limits = PLOTEXPORT::limitsInUnit(limits, gState.planUnit == 2);
     } else {
-        bool there = false;
-        if (!exists(clip, there, status)) return fail();
-        const std::string old = PLOTEXPORT::oldCutOutPath(clip);
-        bool oldThere = false;
-        if (!there && !exists(old, oldThere, status)) return fail();
-        if (oldThere && !PLOTEXPORT::readOldCutOut(old, gState.planUnit == 2, limits, status)) return fail();
-        const std::array<double, 4> whole = inMetres(extent);
-        std::array<double, 4> kept = whole;
-        if (there && !PLOTEXPORT::readCutOut(clip, kept, status)) return fail();
-        if (kept != whole) limits = PLOTEXPORT::limitsInUnit(kept, gState.planUnit == 2, true);
+        PLOTEXPORT::CutOutFrom from = PLOTEXPORT::CutOutFrom::None;
+        if (!PLOTEXPORT::readAnyCutOut(clip, gState.planUnit == 2, limits, from, status)) return fail();
+        // A cut-out of the whole model is the grid's extent as it is.
+        if (from == PLOTEXPORT::CutOutFrom::CutOutFile &&
+            limits == PLOTEXPORT::limitsInUnit(inMetres(extent), gState.planUnit == 2, true))
+            limits = extent;
         if (!PLOTEXPORT::writeLimits(limits, gState.planUnit == 2, status)) return fail();
     }
     // 6. The dialog, once per cut-out file.

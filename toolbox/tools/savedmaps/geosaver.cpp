@@ -463,14 +463,8 @@ void GEOMAX(int32_t& grids, int32_t& columns, int32_t& rows, int32_t& layers, do
     } else {
         // The cut-out file, or without it the older binary one (metres,
         // as this map).
-        bool there = false;
-        if (!exists(clip, there, status)) return fail();
-        if (there && !PLOTEXPORT::readCutOut(clip, limits, status)) return fail();
-        if (!there) {
-            const std::string old = PLOTEXPORT::oldCutOutPath(clip);
-            if (!exists(old, there, status)) return fail();
-            if (there && !PLOTEXPORT::readOldCutOut(old, false, limits, status)) return fail();
-        }
+        PLOTEXPORT::CutOutFrom from = PLOTEXPORT::CutOutFrom::None;
+        if (!PLOTEXPORT::readAnyCutOut(clip, false, limits, from, status)) return fail();
     }
     if (gLastCutOut != clip) {
         // The whole model in the dialog's header, the kept cut-out (the

@@ -13,6 +13,7 @@
 #include "foundation/store/memory.h"
 #include "toolbox/tools/grid/planextent.h"
 #include "tests/support/grid_tool_fixture.h"
+#include "tests/support/old_cut_out.h"
 
 namespace {
 
@@ -211,6 +212,61 @@ TEST_F(PlanExtent, TheCutOutKeepsEightDigitCoordinates) {
     writeContent(clip(), "*\n1 2\n");
     EXPECT_FALSE(PLOTEXPORT::readCutOut(clip(), back, status));
     EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
+}
+
+// The one look-up of the three maps: the cut-out file (metres; a map in
+// centimetres takes them times 100), else the older binary file beside it
+// (its metres into the map's unit the same way), else the limits as they
+// were; the cut-out file wins over the older one. Numbers that do not
+// read leave the limits (not strict) or end the look-up with TALVERON 20
+// (strict). Each number by hand.
+TEST_F(PlanExtent, OneLookUpTakesTheCutOutFileElseTheOldOne) {
+    using PLOTEXPORT::CutOutFrom;
+    const fs::path old = clip().parent_path() / "clipsave";
+    const float oldReals[] = {20005.0f, 20035.0f, 2.0f, 8.0f};
+    const std::string file = "*   xmin    xmax\n100.5 300\n*   ymin    ymax\n-20 40.25\n";
+    const std::array<double, 4> before = {1.0, 2.0, 3.0, 4.0};
+    struct Case {
+        const char* name;
+        bool cutOut, oldOne, centimetres, strict;
+        const char* text;  // the cut-out file's text, when there
+        bool ok;
+        CutOutFrom from;
+        std::array<double, 4> limits;
+    };
+    const Case cases[] = {
+        {"neither", false, false, false, false, "", true, CutOutFrom::None, before},
+        {"the file", true, false, false, false, "", true, CutOutFrom::CutOutFile, {100.5, 300.0, -20.0, 40.25}},
+        {"the file in cm", true, false, true, false, "", true, CutOutFrom::CutOutFile, {10050.0, 30000.0, -2000.0, 4025.0}},
+        {"the old one", false, true, false, false, "", true, CutOutFrom::OldFile, {20005.0, 20035.0, 2.0, 8.0}},
+        {"the old one in cm", false, true, true, false, "", true, CutOutFrom::OldFile,
+         {2000500.0, 2003500.0, 200.0, 800.0}},
+        {"both: the file", true, true, false, false, "", true, CutOutFrom::CutOutFile, {100.5, 300.0, -20.0, 40.25}},
+        {"numbers that do not read", true, true, false, false, "*\nleft right\n*\n1 2\n", true, CutOutFrom::None,
+         before},
+        {"numbers that do not read, strict", true, false, false, true, "*\nleft right\n*\n1 2\n", false,
+         CutOutFrom::None, before},
+    };
+    fs::create_directories(clip().parent_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(clip());
+        fs::remove(old);
+        if (c.cutOut) writeContent(clip(), *c.text != 0 ? std::string(c.text) : file);
+        if (c.oldOne) writeContent(old, OLDCUTOUT::bytes(oldReals));
+        std::array<double, 4> limits = before;
+        CutOutFrom from = CutOutFrom::OldFile;
+        int32_t status = 0;
+        EXPECT_EQ(PLOTEXPORT::readAnyCutOut(clip().string(), c.centimetres, limits, from, status, "TALVERON", c.strict),
+                  c.ok);
+        EXPECT_EQ(status > 0, !c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(boxShown("Error: I/O-error during read:"));
+        }
+        EXPECT_EQ(from, c.from);
+        EXPECT_EQ(limits, c.limits);
+        EXPECT_EQ(fs::exists(old), c.oldOne) << "the older file stays";
+    }
 }
 
 // An older file of whole numbers in fields of eight: numbers of eight
