@@ -45,9 +45,6 @@ constexpr std::array<const char*, 8> kKeptLayers = {"bls", "arr", "bln", "lin", 
 std::string first64(std::string_view text) {
     return FIXEDTEXT::fit(FIXEDTEXT::trimRight(text), 64);
 }
-std::string last64(std::string_view text) {
-    return shortenedPath(FIXEDTEXT::trimmedView(text));
-}
 
 void pathMessage(int32_t number, const std::string& name, int32_t& status) {
     CatValues v;
@@ -514,7 +511,7 @@ bool mapFiles(JobRun& r) {
             if (status > 0) return false;
         }
         int32_t note = 0;
-        pathMessage(50, last64(CONTOUR::replaceEnd(job.outputName, "lin")), note);
+        pathMessage(50, shortenedPath(CONTOUR::replaceEnd(job.outputName, "lin")), note);
     }
     if (topic.graphic == 1 && CONTOUR_SERVICES.spool != nullptr) {
         const std::string tlv = CONTOUR::replaceEnd(job.outputName, "tlv");
@@ -523,7 +520,7 @@ bool mapFiles(JobRun& r) {
         ISOBLPWT(tlv, job.blockX.first(filled), job.blockY.first(filled), job.blockFill + 9, status);
         if (status > 0) return false;
         int32_t note = 0;
-        pathMessage(50, last64(tlv), note);
+        pathMessage(50, shortenedPath(tlv), note);
     }
     return true;
 }

@@ -35,15 +35,10 @@ constexpr int32_t kValuesPerRecord = 4096;
 constexpr int32_t kLongRecord = 32768;
 constexpr int32_t kMostSubSteps = 48;
 
-// The last at most 64 characters of a path, as the I/O messages show it.
-std::string tail64(std::string_view path) {
-    return shortenedPath(FIXEDTEXT::trimmedView(path));
-}
-
 void ioMessage(std::string_view section, int32_t number, std::string_view path, std::string_view routine,
                int32_t& status) {
     CatValues values;
-    values.a(tail64(path), 64);
+    values.a(shortenedPath(path), 64);
     CATMESS(section, number, values, status);
     if (status <= 0) status = 4;
     CATERR(routine);

@@ -723,7 +723,7 @@ bool iterate(IdentificationLoop& L, int32_t& status) {
             SAVEDRUN::Folders folders;
             if (!SAVEDRUN::folders(folders, status)) return false;
             CatValues v;
-            v.i(IDENTIFICATION.iterations).a(pathTail64(folders.save + "pidguete.geo"), 64);
+            v.i(IDENTIFICATION.iterations).a(shortenedPath(folders.save + "pidguete.geo"), 64);
             CATMESS("PIDENT", 90, v, status);
             L.optimum = false;
             return status == 0;

@@ -36,6 +36,7 @@
 #include "engine/modelbuild/subbld_work.h"
 #include "engine/input/subinp_reader.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 using namespace SUBBLDWORK;
 
@@ -216,13 +217,13 @@ void PIDRESU(std::span<const float> sensitivity, std::span<const float> factors,
     std::filesystem::create_directories(folder, ec);
     if (!SAFEFILE::writeFile(file, text)) {
         CatValues v;
-        v.a(pathTail64(file), 64);
+        v.a(shortenedPath(file), 64);
         CATMESS("PIDENT", 110, v, status);
         if (status == 0) status = 4;
         return fail();
     }
     CatValues v;
-    v.a(pathTail64(file), 64);
+    v.a(shortenedPath(file), 64);
     CATMESS("OUTPUT", 50, v, status);
     if (status != 0) return fail();
 }

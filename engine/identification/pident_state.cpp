@@ -22,6 +22,7 @@
 #include "engine/input/subinp_reader.h"
 #include "foundation/base/utilit90.h"
 #include "engine/input/zones.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void saveArray(std::string_view name, const std::string& path, int32_t& status) 
     MEMOUTB(name, path, status);
     if (status != 0) return;
     CatValues v;
-    v.a(pathTail64(path), 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("OUTPUT", 50, v, status);
     if (status != 0) return;
     MEMDEL(MEMNR(name), status);

@@ -12,6 +12,7 @@
 #include "subinp_boundary.h"
 #include "subinp_reader.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr std::string_view kRoutine = "egmorand";
 // DBOPEN 10 with the table's path; the status becomes positive.
 void ioError(const std::string& path, int32_t& status) {
     CatValues values;
-    values.a(pathTail64(path), 64);
+    values.a(shortenedPath(path), 64);
     CATMESS("DBOPEN", 10, values, status);
     if (status <= 0) status = 4;
     CATERR(kRoutine);

@@ -33,6 +33,7 @@
 #include "foundation/base/utilit90.h"
 #include "field_ranges.h"
 #include "keyword_ranges.h"
+#include "foundation/base/messagepath.h"
 
 std::array<SpoolEntry, kSpoolSlots + 1> SPOOL_TABLE;
 int32_t SPOOL_COUNT = 0;
@@ -260,8 +261,8 @@ void missingTable(const SpoolEntry& row, std::string_view key7, const std::vecto
                   int32_t& status) {
     CatValues values;
     values.a(FIXEDTEXT::trimRight(key7), 8);
-    values.a(pathTail64(g_dataFolder + INSTALL.pathSeparator + names.front()), 64);
-    values.a(MODEL_SPOOL.sharedGiven ? pathTail64(g_sharedFolder + INSTALL.pathSeparator + names.front())
+    values.a(shortenedPath(g_dataFolder + INSTALL.pathSeparator + names.front()), 64);
+    values.a(MODEL_SPOOL.sharedGiven ? shortenedPath(g_sharedFolder + INSTALL.pathSeparator + names.front())
                                      : std::string(INSTALL.language == 1 ? "no shared folder given"
                                                                          : "kein gemeinsamer Ordner angegeben"),
              64);
@@ -386,7 +387,7 @@ void parameterTables(const SpoolEntry& row, const std::string& key7, int32_t& st
         // folder when the project names one), so that a table lost is seen.
         if (where == ' ' && parame) {
             CatValues values;
-            values.a(pathTail64((MODEL_SPOOL.sharedGiven ? g_sharedFolder : g_dataFolder) + INSTALL.pathSeparator + name),
+            values.a(shortenedPath((MODEL_SPOOL.sharedGiven ? g_sharedFolder : g_dataFolder) + INSTALL.pathSeparator + name),
                      64);
             CATMESS("SPOOL", 16, values, status);
             if (status > 0) return;

@@ -32,6 +32,7 @@
 #include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool sortedAsExpected(const InputTable& t, const GridShape& g, int32_t& status) 
     // the check).
     PLACETABLE(t.name, static_cast<int32_t>(std::min<int64_t>(record, t.records)));
     CatValues values;
-    values.a(pathTail64(t.path), 64);
+    values.a(shortenedPath(t.path), 64);
     INPWAR(180, values, "is|jz|mg", status);
     if (status > 0) {
         CATERR(t.routine);

@@ -55,11 +55,6 @@ void TABLEABANDON() {
     DBASE::DBCLOS(ignored);
 }
 
-std::string pathTail64(std::string_view path) {
-    const std::string_view trimmed = FIXEDTEXT::trimmedView(path);
-    return shortenedPath(trimmed);
-}
-
 bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message) {
     std::error_code ec;
     const auto st = std::filesystem::status(std::string(path), ec);
@@ -74,7 +69,7 @@ bool TABLEEXISTS(std::string_view path, int32_t& status, int32_t message) {
 
 void SPOOLPATHERROR(int32_t message, std::string_view path, int32_t& status) {
     CatValues values;
-    values.a(pathTail64(path), 64);
+    values.a(shortenedPath(path), 64);
     CATMESS("SPOOL", message, values, status);
     if (status == 0) status = 4;
 }
@@ -239,7 +234,7 @@ bool requiredFieldsPresent(const InputTable& table, int32_t& status) {
         CONSOLE::writeLine("");
         ERRORLOGMOD::OUTMESS(placeLine(r.name));
         CatValues values;
-        values.a(r.name, 10).a(pathTail64(DBASE::TABLE.fileName), 64);
+        values.a(r.name, 10).a(shortenedPath(DBASE::TABLE.fileName), 64);
         CATMESS("DBOPEN", 60, values, status);
         status = std::max(status, 4);
         // (The check of the table layer's typed read, made before it.)
@@ -432,7 +427,7 @@ bool TABLEINPARTS(InputTable& table, int32_t first, const TableParts& parts, int
     if (broken.load()) {
         TABLEABANDON();
         CatValues values;
-        values.a(pathTail64(table.path), 64);
+        values.a(shortenedPath(table.path), 64);
         CATMESS("DBOPEN", 10, values, status);
         if (status == 0) status = 4;
         CATERR("dbreader");

@@ -267,9 +267,6 @@ RowGrid rowGrid(std::string_view lupe, int32_t& magnifier, char& code);
 // characters, or "Read ", the trimmed name and " (path)" for a table of the
 // shared database folder.
 std::string readCaption(std::string_view name, bool shared);
-// The last 64 characters of a path (the whole path when shorter), as
-// messages show paths.
-std::string pathTail64(std::string_view path);
 // Whether a file (or table) exists. A test that fails as an operation (not a
 // missing file) shows message `message` of section SPOOL with the path (20
 // "I/O-error during read:", or 15 for the dimension and origin tables of

@@ -32,6 +32,7 @@
 #include "subinp_grid.h"
 #include "subinp_reader.h"
 #include "subinp_readers.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -590,7 +591,7 @@ void READGWF(Folder, Folder, int32_t& entry, std::span<std::byte> a1, std::span<
             continue;
         }
         if (k < largest) {
-            INPWAR(180, CatValues().a(pathTail64(t.path), 64), status);
+            INPWAR(180, CatValues().a(shortenedPath(t.path), 64), status);
             if (status > 0) return fail(false);
             warned = true;
         }

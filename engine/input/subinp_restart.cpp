@@ -24,6 +24,7 @@
 #include "subinp_handlers.h"
 #include "subinp_reader.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void restartImpossible(const std::string& path, const SpoolEntry& row, int32_t u
 
 void ioError(const std::string& path, int32_t& status) {
     CatValues values;
-    values.a(pathTail64(path), 64);
+    values.a(shortenedPath(path), 64);
     CATMESS("INPUT", 20, values, status);
     if (status == 0) status = 4;
     CATERR("testrest");
@@ -150,7 +151,7 @@ void TESTREST(int32_t& status) {
     GANGDATA::STATE.missingHeaderSaid = false;
     if (!fileThere(info)) {
         CatValues values;
-        values.a(pathTail64(info), 64);
+        values.a(shortenedPath(info), 64);
         int32_t ignored = 0;
         CATMESS("INPUT", 280, values, ignored);
         GANGDATA::STATE.missingHeaderSaid = true;

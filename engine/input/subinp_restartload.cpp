@@ -43,6 +43,7 @@
 #include "subinp.h"
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 void INPCOPY(std::string_view source, std::string_view target, int32_t& status) {
     GEOCOPY(source, target, status);
@@ -62,7 +63,7 @@ int32_t LOADSAVED(std::string_view path, const std::vector<std::string>& expecte
     for (const std::string& e : expected) known = known || name == e;
     if (!known) {
         CatValues values;
-        values.a(expected.empty() ? std::string() : expected.front(), 8).a(pathTail64(path), 64);
+        values.a(expected.empty() ? std::string() : expected.front(), 8).a(shortenedPath(path), 64);
         CATMESS("INPUT", 28, values, status);
         if (status == 0) status = 4;
         CATERR(routine);
@@ -88,7 +89,7 @@ constexpr std::string_view kMigrantCharacters = "123456789abcdefp6";
 // Message `number` of `section` with the path.
 void pathMessage(std::string_view section, int32_t number, std::string_view path, int32_t& status) {
     CatValues values;
-    values.a(pathTail64(path), 64);
+    values.a(shortenedPath(path), 64);
     CATMESS(section, number, values, status);
 }
 
@@ -316,7 +317,7 @@ bool growthLimitFits(int32_t index, const std::string& file, int32_t& status) {
         first <= MIGDATA::kLongestSubStepGrowth)
         return true;
     CatValues values;
-    values.a(pathTail64(file), 64).i(static_cast<int32_t>(std::min<int64_t>(count, 999999))).i(s.length);
+    values.a(shortenedPath(file), 64).i(static_cast<int32_t>(std::min<int64_t>(count, 999999))).i(s.length);
     // The value's shortest digits, right-aligned: a value just past the
     // limit is told from it, where a real of the message would round onto it.
     const std::string shown = NUMBERFIT::shown(first);
@@ -344,7 +345,7 @@ bool fillingStateFits(int32_t index, const std::string& file, int32_t& status) {
     static constexpr const char* kTypes[] = {"", "character", "logical", "integer", "real", "double"};
     const char* type = s.type >= 1 && s.type <= 5 ? kTypes[s.type] : "unknown";
     CatValues values;
-    values.a(pathTail64(file), 64).a(type, 12).i(s.length);
+    values.a(shortenedPath(file), 64).a(type, 12).i(s.length);
     for (int32_t e : s.d) values.i(e);
     CATMESS("INPUT", 2893, values, status);
     if (status == 0) status = 4;

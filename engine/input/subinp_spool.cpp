@@ -205,7 +205,7 @@ void SPLDIM(std::string_view path, int32_t& status) {
         PLACETABLE(file, 0);
         ERRORLOGMOD::OUTMESS(placeLine(name));
         CatValues values;
-        values.a(name, 10).a(pathTail64(path), 64);
+        values.a(name, 10).a(shortenedPath(path), 64);
         CATMESS("DBOPEN", 60, values, status);
         if (status == 0) status = 4;
         return fail();
@@ -229,7 +229,7 @@ void SPLDIM(std::string_view path, int32_t& status) {
     const int32_t m = numbers[0] - 1;
     if (m < 0) {
         CatValues values;
-        values.a(pathTail64(path), 64);
+        values.a(shortenedPath(path), 64);
         CATMESS("DBOPEN", 80, values, status);
         if (status == 0) status = 4;
         ERRORLOGMOD::OUTMESS(placeLine("is", "."));

@@ -30,6 +30,7 @@
 #include "subinp_fields.h"
 #include "subinp_grid.h"
 #include "subinp_readers.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ void TerrainReader::magnifierRows(int32_t k, int32_t& status) {
             if (row != k) {
                 if (row < k) {
                     CatValues values;
-                    values.a(pathTail64(t_.path), 64);
+                    values.a(shortenedPath(t_.path), 64);
                     warn(180, status, values);
                     if (status > 0) return;
                 }

@@ -29,6 +29,7 @@
 #include "subinp_readers.h"
 #include "foundation/base/utilit90.h"
 #include "zones.h"
+#include "foundation/base/messagepath.h"
 
 namespace {
 
@@ -371,7 +372,7 @@ void savedHistory(const std::string& path, int32_t& status) {
     MEMDIM(index, length, d[0], d[1], d[2], d[3], status);
     if (status == 0 && (length != 4 || d[0] != kHistoryWords)) {
         CatValues values;
-        values.a(ARR::pidguete, 8).a(pathTail64(path), 64);
+        values.a(ARR::pidguete, 8).a(shortenedPath(path), 64);
         CATMESS("INPUT", 28, values, status);
         if (status == 0) status = 4;
     }

@@ -14,6 +14,7 @@
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/utilities/geoutil.h"
+#include "foundation/base/messagepath.h"
 
 namespace DBASE::detail {
 
@@ -164,13 +165,13 @@ void openForReading(TableState& t, std::string_view fileName, Opener opener, int
     status = 0;
     const std::string_view trace = opener == Opener::BlocksKeepDeleted ? "dbopenr" : "dbopen";
     if (t.table.state == kStateOpen) {
-        failWith(50, last64(fileName), trace, status);
+        failWith(50, shortenedPath(fileName), trace, status);
         return;
     }
     // A table copied from a system that writes names in capitals is found
     // under its own name when the name given does not exist.
     t.table.fileName = TABLEPATH(fileName, true);
-    const std::string shown = last64(t.table.fileName);
+    const std::string shown = shortenedPath(t.table.fileName);
     const std::string path = t.table.fileName;
     t.file.error = 0;
     t.file.refusal = 0;
@@ -300,7 +301,7 @@ bool closeTable(TableState& t) {
 void close(TableState& t, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen) {
-        failWith(50, last64(t.table.fileName), "dbclos", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbclos", status);
         return;
     }
     if (!closeTable(t)) failFile(t, true, "dbclos", status);

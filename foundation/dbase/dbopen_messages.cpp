@@ -10,6 +10,7 @@
 #include "foundation/base/caterror.h"
 #include "foundation/base/fixedtext.h"
 #include "foundation/base/routine.h"
+#include "foundation/base/messagepath.h"
 
 namespace DBASE {
 
@@ -87,7 +88,7 @@ static void shorterThanItsHeader(const TableState& t) {
 // reason (DBOPEN 11 reading, 12 writing), else DBOPEN 10. The reason is
 // taken back, so that the next failure tells its own.
 void failFile(TableState& t, bool writing, std::string_view trace, int32_t& status) {
-    const std::string name = last64(t.table.fileName);
+    const std::string name = shortenedPath(t.table.fileName);
     const int error = t.file.error;
     const int32_t refusal = t.file.refusal;
     t.file.error = 0;
@@ -110,7 +111,7 @@ void failFile(TableState& t, bool writing, std::string_view trace, int32_t& stat
         const std::string reason = std::strerror(error);
         values.a(name, 64).a(reason.substr(0, std::min<size_t>(reason.size(), 64)), 64);
     } else {
-        values.a(last64(t.table.fileName), 64);
+        values.a(shortenedPath(t.table.fileName), 64);
     }
     CATMESS("DBOPEN", number, values, status);
     if (number == 10 && !writing) shorterThanItsHeader(t);
@@ -144,7 +145,7 @@ void failCopy(int32_t number, std::string_view name, std::string_view trace, int
 // Refuses record i of the open table for its deletion flag (DBOPEN 75).
 void badMark(TableState& t, int32_t i, std::string_view trace, int32_t& status) {
     CatValues values;
-    values.a(last64(t.table.fileName), 64).i(i);
+    values.a(shortenedPath(t.table.fileName), 64).i(i);
     CATMESS("DBOPEN", 75, values, status);
     if (status == 0) status = 4;
     CATERR(trace);
@@ -183,7 +184,7 @@ std::string TABLEPATH(std::string_view path, bool tell) {
         g_toldCase = true;
         int32_t messageStatus = 0;
         CatValues values;
-        values.a(last64(found), 64);
+        values.a(shortenedPath(found), 64);
         CATMESS("DBOPEN", 95, values, messageStatus);
     }
     return found;

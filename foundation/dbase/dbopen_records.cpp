@@ -17,6 +17,7 @@
 #include "foundation/base/utilit90.h"
 #include "foundation/register/model_time.h"
 #include "foundation/utilities/geoutil.h"
+#include "foundation/base/messagepath.h"
 
 namespace DBASE::detail {
 
@@ -156,7 +157,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
     status = 0;
     t.badRecord = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, last64(t.table.fileName), "dbreader", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbreader", status);
         return;
     }
     if (stream && !t.table.stream) {
@@ -217,7 +218,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
 
     if (mark == '*' || mark == '?' || !validMark(mark)) blankMappedTexts(0);
     if (mark == '*') {
-        failWith(70, last64(t.table.fileName), "dbreader", status);
+        failWith(70, shortenedPath(t.table.fileName), "dbreader", status);
         return;
     }
     if (mark != '?' && !validMark(mark)) {
@@ -225,7 +226,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
         return;
     }
     if (mark == '?') {
-        failWith(80, last64(t.table.fileName), "dbreader", status);
+        failWith(80, shortenedPath(t.table.fileName), "dbreader", status);
         return;
     }
 
@@ -249,7 +250,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
             std::string upper = t.table.fieldName[j];
             CAPSLK(upper);
             CatValues values;
-            values.i(i).a(upper, 10).a(last64(t.table.fileName), 64);
+            values.i(i).a(upper, 10).a(shortenedPath(t.table.fileName), 64);
             CATMESS("DBOPEN", 15, values, status);
             if (status != 0) {
                 blankMappedTexts(k);
@@ -266,7 +267,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
             recordLine(std::string_view(text, static_cast<size_t>(l)), true);
             CatValues values;
             values.a(t.requests[k].name.substr(0, std::min<size_t>(10, t.requests[k].name.size())), 10)
-                .a(last64(t.table.fileName), 64);
+                .a(shortenedPath(t.table.fileName), 64);
             CATMESS("DBOPEN", 60, values, status);
             if (status != 0) {
                 CATERR("dbreader");
@@ -281,7 +282,7 @@ void typedReadOne(TableState& t, int32_t i, int32_t n, bool stream, int32_t& sta
 void checkCell(TableState& t, int32_t record, int32_t is, int32_t jz, int32_t mg, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, last64(t.table.fileName), "dbreader", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbreader", status);
         return;
     }
     if (!t.table.stream) {
@@ -327,7 +328,7 @@ void checkCell(TableState& t, int32_t record, int32_t is, int32_t jz, int32_t mg
 void readNext(TableState& t, std::string& text, bool& end, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, last64(t.table.fileName), "dbreadl", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbreadl", status);
         return;
     }
     const int32_t l = t.table.recordLength;
@@ -355,7 +356,7 @@ void readNext(TableState& t, std::string& text, bool& end, int32_t& status) {
 void readRecord(TableState& t, int32_t record, std::string& text, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Read) {
-        failWith(50, last64(t.table.fileName), "dbread", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbread", status);
         return;
     }
     text.assign(static_cast<size_t>(t.table.recordLength), ' ');

@@ -189,12 +189,6 @@ struct TableState {
 
 // --- small helpers ----------------------------------------------------------
 
-// The last 64 characters of a table's path, as the messages show it: the
-// end holds the table's own name.
-inline std::string last64(std::string_view name) {
-    return shortenedPath(FIXEDTEXT::trimmedView(name));
-}
-
 inline uint16_t get16(const unsigned char* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }

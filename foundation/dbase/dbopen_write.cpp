@@ -23,6 +23,7 @@
 #include "foundation/register/model_time.h"
 #include "foundation/utilities/geoutil.h"
 #include "tablelock.h"
+#include "foundation/base/messagepath.h"
 
 namespace DBASE::detail {
 
@@ -101,11 +102,11 @@ void create(TableState& t, std::span<const unsigned char> image, int32_t n, std:
             int32_t widening, int32_t& status) {
     status = 0;
     if (t.table.state == kStateOpen) {
-        failWith(50, last64(t.table.fileName), "dbopeni", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbopeni", status);
         return;
     }
     t.table.fileName = std::string(fileName);
-    const std::string shown = last64(fileName);
+    const std::string shown = shortenedPath(fileName);
     t.file.error = 0;
     t.file.refusal = 0;
     t.file.read = TABLELOCK::Stamp{};
@@ -130,12 +131,12 @@ void create(TableState& t, std::span<const unsigned char> image, int32_t n, std:
 void writeSequence(TableState& t, int32_t mode, std::string_view text, int32_t& status) {
     status = 0;
     if (t.table.state != kStateOpen || t.file.access != Access::Write) {
-        failWith(50, last64(t.table.fileName), "dbwrits", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbwrits", status);
         return;
     }
     if (mode < 0 || mode > 3) return;
     if (t.file.unit == 0) {  // an earlier failure gave the table up
-        failWith(10, last64(t.table.fileName), "dbwrits", status);
+        failWith(10, shortenedPath(t.table.fileName), "dbwrits", status);
         return;
     }
     // A sequence that does not begin with mode 1: its record is the first.
@@ -234,7 +235,7 @@ bool updatable(TableState& t, std::string_view trace, int32_t& status) {
     status = 0;
     stopReadingAhead(t);
     if (t.table.state == kStateOpen && t.file.access == Access::Read) return true;
-    failWith(50, last64(t.table.fileName), trace, status);
+    failWith(50, shortenedPath(t.table.fileName), trace, status);
     return false;
 }
 
@@ -307,7 +308,7 @@ void updateRecord(TableState& t, int32_t record, std::string_view text, int32_t&
     const int64_t at = t.table.headerLength + static_cast<int64_t>(record - 1) * l + 1;
     if (record < 1 || record > t.table.recordCount) {
         // No such record: refused, the changes made so far stay.
-        failWith(10, last64(t.table.fileName), "dbwrit", status);
+        failWith(10, shortenedPath(t.table.fileName), "dbwrit", status);
         return;
     }
     bool ok = ensureWorkCopy(t);
@@ -337,7 +338,7 @@ void copyTable(std::string_view source, std::string_view target, int64_t limit, 
     bool sourceFailed = false;
     if (!SAFEFILE::copyFile(FIXEDTEXT::trimRight(source), FIXEDTEXT::trimRight(target), limit, true,
                             sourceFailed)) {
-        failCopy(sourceFailed ? 20 : 30, last64(sourceFailed ? source : target), trace, status);
+        failCopy(sourceFailed ? 20 : 30, shortenedPath(sourceFailed ? source : target), trace, status);
     }
 }
 
@@ -366,7 +367,7 @@ void openCopyForWriting(TableState& t, std::string_view source, std::string_view
                         int32_t widening, std::string_view copyTrace, std::string_view trace,
                         int32_t& status) {
     t.table.fileName = std::string(newTable);
-    const std::string shown = last64(newTable);
+    const std::string shown = shortenedPath(newTable);
     // Made anew in its place: a temporary's copy makes g++ 12 at -O3 warn
     // of its callback as maybe uninitialised.
     std::destroy_at(&t.file);
@@ -379,7 +380,7 @@ void openCopyForWriting(TableState& t, std::string_view source, std::string_view
     int32_t which = 30;
     if (!copyInto(t, FIXEDTEXT::trimRight(source), limit, which)) {
         discardWorkFile(t);
-        failCopy(which, which == 20 ? last64(source) : shown, copyTrace, status);
+        failCopy(which, which == 20 ? shortenedPath(source) : shown, copyTrace, status);
         CATERR(trace);
         return;
     }
@@ -397,12 +398,12 @@ void openLike(TableState& t, std::string_view source, std::string_view newTable,
               int32_t& status) {
     status = 0;
     if (t.table.state == kStateOpen) {
-        failWith(50, last64(t.table.fileName), "dbopenl", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbopenl", status);
         return;
     }
     int32_t headerLength = 0;
     if (const int32_t refused = sourceHeader(FIXEDTEXT::trimRight(source), headerLength); refused != 0) {
-        failWith(refused, last64(source), "dbopenl", status);
+        failWith(refused, shortenedPath(source), "dbopenl", status);
         return;
     }
     openCopyForWriting(t, source, newTable, headerLength + 1, widening, "dbcops", "dbopenl", status);
@@ -411,13 +412,13 @@ void openLike(TableState& t, std::string_view source, std::string_view newTable,
 void openCopy(TableState& t, std::string_view source, std::string_view copyName, int32_t& status) {
     status = 0;
     if (t.table.state == kStateOpen) {
-        failWith(50, last64(t.table.fileName), "dbopens", status);
+        failWith(50, shortenedPath(t.table.fileName), "dbopens", status);
         return;
     }
     std::error_code ec;
     const bool exists = std::filesystem::exists(FIXEDTEXT::trimRight(source), ec);
     if (ec || !exists) {
-        failWith(ec ? 10 : 5, last64(source), "dbopens", status);
+        failWith(ec ? 10 : 5, shortenedPath(source), "dbopens", status);
         return;
     }
     openCopyForWriting(t, source, copyName, -1, 0, "dbcopy", "dbopens", status);
@@ -463,7 +464,7 @@ void DBCOPY(std::string_view source, std::string_view target, int32_t& status) {
 void DBCOPS(std::string_view source, std::string_view target, int32_t n, int32_t& status) {
     if (n < 1) {
         status = 0;
-        failCopy(20, last64(source), "dbcops", status);
+        failCopy(20, shortenedPath(source), "dbcops", status);
         return;
     }
     copyTable(source, target, n, "dbcops", status);

@@ -30,11 +30,6 @@ bool askInUse(std::string_view question) {
     return DAFFIRM(question, 2);
 }
 
-// The last 64 characters of a path, as the messages show it.
-std::string tail64(std::string_view path) {
-    return shortenedPath(path);
-}
-
 // The project's lock for the edits of its tables: shared with other tool
 // boxes, refused while an engine runs the project (DBOPEN 105, the table
 // on its second line).
@@ -57,7 +52,7 @@ bool beginEdits(std::string_view table, int32_t& status) {
     std::string path;
     if (RUNLOCK::share(folders, holder, path) != RUNLOCK::Outcome::Held) return true;
     CatValues values;
-    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(tail64(table), 64);
+    values.i(static_cast<int32_t>(std::clamp<int64_t>(holder, 0, 99999999))).a(shortenedPath(table), 64);
     CATMESS("DBOPEN", 105, values, status);
     if (status <= 0) status = 1;
     return false;
@@ -155,7 +150,7 @@ bool findTableIn(std::string_view first, std::string_view second, std::string_vi
     const char where = DBASE::FINDTABLE(first, second, name, path, error);
     if (error != 0) {
         CatValues values;
-        values.a(tail64(path), 64);
+        values.a(shortenedPath(path), 64);
         CATMESS("TALVERON", 20, values, status);
         if (status <= 0) status = 1;
         return false;
@@ -179,9 +174,9 @@ bool findTable(std::string_view name, std::string& path, bool required, std::str
     const std::string second = shared.empty()
                                    ? (en ? "(the geodbs line names no shared database folder)"
                                          : "(die geodbs-Zeile nennt keinen gemeinsamen Datenbankordner)")
-                                   : tail64(DBASE::inFolder(shared, name));
+                                   : shortenedPath(DBASE::inFolder(shared, name));
     CatValues values;
-    values.a(tail64(path), 64).a(second, 64);
+    values.a(shortenedPath(path), 64).a(second, 64);
     CATMESS("TALVERON", 315, values, status);
     if (status <= 0) status = 1;
     CATERR(routine);
@@ -216,7 +211,7 @@ bool writeField(std::string& text, std::string_view name, const DBASE::FieldValu
     // header's width.
     if (DBASE::putDone(flag) || flag == DBASE::kPutNoField) return true;
     CatValues v;
-    v.i(record).a(FIXEDTEXT::upperCopy(name), 10).a(tail64(FIXEDTEXT::trimRight(table)), 64);
+    v.i(record).a(FIXEDTEXT::upperCopy(name), 10).a(shortenedPath(FIXEDTEXT::trimRight(table)), 64);
     CATMESS("TALVERON", flag == DBASE::kPutNoNumber ? kNoNumberMessage : 235, v, status);
     if (status <= 0) status = 1;
     return false;
@@ -293,7 +288,7 @@ bool HeldRecords::finish(int32_t& status) {
         DBASE::DBDISCARD();
         if (!SAFEFILE::writeFile(path_, std::string(image_.begin(), image_.end()))) {
             CatValues v;
-            v.a(tail64(path_), 64);
+            v.a(shortenedPath(path_), 64);
             CATMESS("TALVERON", 30, v, status);
             if (status <= 0) status = 1;
             return false;
@@ -434,7 +429,7 @@ bool numberFieldsOfNumberTypes(std::span<const TABLEFIELDS::Field> fields, std::
             CatValues values;
             values.a(FIXEDTEXT::upperCopy(f.name), 10)
                 .a(FIXEDTEXT::upperCopy(std::string(1, letter)), 4)
-                .a(tail64(table), 64);
+                .a(shortenedPath(table), 64);
             CATMESS("DBOPEN", kWrongTypeMessage, values, status);
             if (status <= 0) status = 1;
             return false;

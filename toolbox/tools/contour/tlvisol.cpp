@@ -154,12 +154,6 @@ void badRow(int32_t row, std::string_view text, int32_t& status) {
     if (status <= 0) status = 1;
 }
 
-// The table's path as the messages show it (its last 64 characters).
-std::string shownTable() {
-    const std::string& p = TLVISOLDATA.tablePath;
-    return shortenedPath(p);
-}
-
 // A row whose field lies outside its range (the rule of the engine's
 // contour jobs): GEOISOL 610 with the row, the field, its value as the
 // table holds it (1e300 too) and the range; no map is made of the row.
@@ -171,7 +165,7 @@ void rowOutOfRange(int32_t row, const CONTOURJOB::Fault& fault, int32_t& status)
     CAPSLK(name);
     CatValues v;
     v.i(row).a(name, 10).a(NUMBERFIT::messageReal(fault.value), 12).r(shown(fault.range.low)).r(shown(fault.range.high));
-    v.a(shownTable(), 64);
+    v.a(shortenedPath(TLVISOLDATA.tablePath), 64);
     CATMESS("GEOISOL", 610, v, status);
     if (status <= 0) status = 1;
 }
@@ -187,7 +181,7 @@ bool dateExists(int32_t row, const char* fieldName, std::string_view date, int32
     std::string name = fieldName;
     CAPSLK(name);
     CatValues v;
-    v.i(row).a(name, 10).a(FIXEDTEXT::fit(date, 10), 10).a(shownTable(), 64);
+    v.i(row).a(name, 10).a(FIXEDTEXT::fit(date, 10), 10).a(shortenedPath(TLVISOLDATA.tablePath), 64);
     CATMESS("GEOISOL", 620, v, status);
     if (status <= 0) status = 1;
     return false;
@@ -197,7 +191,7 @@ bool dateExists(int32_t row, const char* fieldName, std::string_view date, int32
 // prefixes: GEOISOL 611 with the row, the name and the table.
 void unknownField(int32_t row, const std::string& name, int32_t& status) {
     CatValues v;
-    v.i(row).a(FIXEDTEXT::fit(name, 24), 24).a(shownTable(), 64);
+    v.i(row).a(FIXEDTEXT::fit(name, 24), 24).a(shortenedPath(TLVISOLDATA.tablePath), 64);
     CATMESS("GEOISOL", 611, v, status);
     if (status <= 0) status = 1;
 }

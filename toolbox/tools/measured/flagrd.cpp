@@ -18,6 +18,7 @@
 #include "toolbox/base/tlv_files.h"
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -157,7 +158,7 @@ void writeCells(bool binary, std::string_view name, const TriangulatedSurface& s
     const Shifted p(s, xmin, ymin);
     FLAGRIA(s.triangles, s.ntri, p.x, p.y, work, static_cast<int32_t>(r.ncols), static_cast<int32_t>(r.nrows), r.dx,
             r.dy, status);
-    const std::string shown = last64(path);
+    const std::string shown = shortenedPath(path);
     const GRIDEXPORT::Sampler values = sampler(s, p, work, r, false, 0.0f);
     if (binary) {
         GRIDEXPORT::writeArcBinary(path, r, values, kProgress, routine, shown,
@@ -241,7 +242,7 @@ void FLAGRDSA(std::string_view name, const TriangulatedSurface& s, std::span<int
     const Shifted p(s, xmin, ymin);
     FLAGRIS(s.triangles, s.ntri, p.x, p.y, work, nx, ny, r.dx, r.dy, status);
     GRIDEXPORT::writeSurfer(path, r, zmin, zmax, sampler(s, p, work, r, true, zmin), kProgress, routine,
-                            last64(path), status);
+                            shortenedPath(path), status);
     if (status != 0) return;
     saved(path);
 }

@@ -20,6 +20,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -123,7 +124,7 @@ void writeBack(std::string_view table, const ParameterGrid& g, int32_t first, in
             // A w narrower than 7 cannot hold the text.
             if (wWidth < 7 || !mantissaTexts(v, wWidth, eWidth, u.values[0], u.values[1])) {
                 CatValues cv;
-                cv.a(last64(path), 64);
+                cv.a(shortenedPath(path), 64);
                 CATMESS("DBOPEN", 10, cv, st);
                 if (st <= 0) st = 1;
                 failed = true;

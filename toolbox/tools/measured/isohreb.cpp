@@ -23,6 +23,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/base/tlv_settings.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -262,8 +263,8 @@ void ISOHREB(StandingWaterStep& step, int32_t& status) {
             if (status != 0) return fail(status);
             if (levelled && std::fabs(built - level) < 0.1f) continue;
             if (!levelled)
-                DAFFIRM(en ? "The shore line " + last64(shore) + " carries no water level: it is constructed anew."
-                           : "Die Uferlinie " + last64(shore) +
+                DAFFIRM(en ? "The shore line " + shortenedPath(shore) + " carries no water level: it is constructed anew."
+                           : "Die Uferlinie " + shortenedPath(shore) +
                                  " tr\xE4gt keinen Wasserstand: sie wird neu konstruiert.",
                         1);
             step.changed = true;

@@ -35,10 +35,6 @@ bool english() {
     return INSTALL.language == 1;
 }
 
-std::string last64(const std::string& path) {
-    return shortenedPath(path);
-}
-
 void announceSaved(const std::string& path, int32_t without, const CountedWords& items) {
     const bool en = english();
     std::string report = TLV::shownName(path) + (en ? " saved" : " gespeichert");
@@ -53,7 +49,7 @@ void announceSaved(const std::string& path, int32_t without, const CountedWords&
 
 void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status) {
     CatValues v;
-    v.a(last64(path), 64);
+    v.a(shortenedPath(path), 64);
     CATMESS(section, number, v, status);
     status = 1;
 }

@@ -13,8 +13,6 @@ namespace TLV {
 
 // True when the messages are English (installation language 1), else German.
 bool english();
-// The last 64 characters of a path: what a message has room for.
-std::string last64(const std::string& path);
 // Shows the catalog message with the path (its last 64 characters) as its
 // value and sets status 1.
 void pathMessage(std::string_view section, int32_t number, const std::string& path, int32_t& status);

@@ -27,6 +27,7 @@
 #include "toolbox/launcher/tlvroutine.h"
 #include "foundation/base/utilit90.h"
 #include "toolbox/base/tlv_text.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -109,7 +110,7 @@ void DBFTOPAR(std::string_view file, int32_t& status) {
         if (DBFIELDL(keys[k]) > 2) {
             DBASE::DBDISCARD();
             CatValues v;
-            v.a(keys[k], 10).a(last64(source), 64);
+            v.a(keys[k], 10).a(shortenedPath(source), 64);
             CATMESS("TLVTOOLS", 320, v, status);
             status = 1;
             CATERR("dbftopar");
@@ -345,7 +346,7 @@ void PUPDAT(std::string_view table, int32_t columns, int32_t layers, std::span<c
     auto giveUp = [&](std::string_view section, int32_t number, CatValues values = {}) {
         DBASE::DBDISCARD();
         if (number > 0) {
-            values.a(last64(tablePath), 64);
+            values.a(shortenedPath(tablePath), 64);
             CATMESS(section, number, values, status);
             status = 1;
         }

@@ -18,6 +18,7 @@
 #include "toolbox/util/tlv_dbase.h"
 #include "toolbox/base/tlv_progress.h"
 #include "foundation/base/work_job.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -109,7 +110,7 @@ void IPPOLZ(std::string_view path, bool first, const ScatteredPoints& points, In
         const size_t cells = static_cast<size_t>(std::max(ni, 0)) * static_cast<size_t>(std::max(nj, 0));
         if (ni < 1 || nj < 1 || cells > grid.acc.size() || cells > grid.wsum.size() || cells > grid.cnt.size()) {
             CatValues v;
-            v.i(static_cast<int32_t>(std::min<size_t>(cells, 999999999))).a(last64(table), 64);
+            v.i(static_cast<int32_t>(std::min<size_t>(cells, 999999999))).a(shortenedPath(table), 64);
             CATMESS("TLVTOOLS", 360, v, status);
             return fail();
         }

@@ -22,6 +22,7 @@
 #include "toolbox/base/tlv_progress.h"
 #include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -81,7 +82,7 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
         return;
     if (nx < 1 || ny < 1 || static_cast<int64_t>(nx) * ny > static_cast<int64_t>(store.size())) {
         CatValues v;
-        v.i(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(nx) * ny, 999999999))).a(last64(path), 64);
+        v.i(static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(nx) * ny, 999999999))).a(shortenedPath(path), 64);
         CATMESS("TLVTOOLS", 360, v, status);
         return fail();
     }
@@ -90,7 +91,7 @@ void writeStore(std::string_view table, std::span<const ElementRecord> store, in
     for (size_t k = 0; k < cells; ++k) {
         if (store[k].colour > 99) {
             CatValues v;
-            v.a(kStoreFields[kColb], 10).a(last64(path), 64);
+            v.a(kStoreFields[kColb], 10).a(shortenedPath(path), 64);
             CATMESS("TALVERON", 230, v, status);
             return fail();
         }
@@ -199,7 +200,7 @@ bool storeHoldsGrid(std::span<const ElementRecord> store, int32_t nx, int32_t ny
     const int64_t cells = static_cast<int64_t>(nx) * ny;
     if (cells <= static_cast<int64_t>(store.size())) return true;
     CatValues v;
-    v.i(static_cast<int32_t>(std::min<int64_t>(cells, 999999999))).a(last64(table), 64);
+    v.i(static_cast<int32_t>(std::min<int64_t>(cells, 999999999))).a(shortenedPath(table), 64);
     CATMESS("TLVTOOLS", 360, v, status);
     status = 1;
     CATERR(routine);

@@ -17,6 +17,7 @@
 #include "foundation/formats/walk_layout.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -66,7 +67,7 @@ struct UnlistedEntries {
         int32_t shown = 0;
         CatValues v;
         const int32_t number = countedMessage(810, count, v);
-        v.i(t).i(particle).i(entry).a(last64(listName), 64);
+        v.i(t).i(particle).i(entry).a(shortenedPath(listName), 64);
         CATMESS("TLVTOOLS", number, v, shown);
     }
 };

@@ -28,6 +28,7 @@
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
 #include "foundation/base/utilit90.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -297,7 +298,7 @@ void STPUPDAT(std::string_view table, std::string_view name, std::span<const flo
         DBASE::DBDISCARD();
         CatValues v;
         if (number == 60) v.a(field, 8);
-        v.a(last64(path), 64);
+        v.a(shortenedPath(path), 64);
         CATMESS(section, number, v, status);
         status = 1;
         CATERR("stpupdat");

@@ -25,6 +25,7 @@
 #include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 
@@ -126,7 +127,7 @@ struct OutsideRecords {
         int32_t shown = 0;
         CatValues v;
         const int32_t number = TLV::countedMessage(790, count, v);
-        v.i(record).i(is).i(jz).i(mg).a(last64(path), 64);
+        v.i(record).i(is).i(jz).i(mg).a(shortenedPath(path), 64);
         CATMESS("TLVTOOLS", number, v, shown);
     }
 };
@@ -150,7 +151,7 @@ void withoutPlace(SectionModel& model, const std::vector<int32_t>& lineLayer, in
     int32_t shown = 0;
     CatValues v;
     const int32_t number = TLV::countedMessage(800, count, v);
-    v.i(first).a(last64(path), 64);
+    v.i(first).a(shortenedPath(path), 64);
     CATMESS("TLVTOOLS", number, v, shown);
 }
 
@@ -287,7 +288,7 @@ void updateSection(const std::string& path, bool xSection, const SectionModel& m
     for (const SectionMark& m : marks)
         if (m.code > 99) {
             CatValues v;
-            v.a(kFields[2], 10).a(last64(path), 64);
+            v.a(kFields[2], 10).a(shortenedPath(path), 64);
             CATMESS("TALVERON", 230, v, status);
             return fail();
         }

@@ -23,6 +23,7 @@
 #include "foundation/base/work_job.h"
 #include "toolbox/base/tlv_screen.h"
 #include "toolbox/launcher/tlvroutine.h"
+#include "foundation/base/messagepath.h"
 
 namespace TLV {
 namespace {
@@ -66,7 +67,7 @@ constexpr ValueRange kLevelRange{-kSingleLargest, kSingleLargest};
 bool refused(int32_t message, int32_t line, const std::string& path, int32_t& status) {
     CatValues v;
     if (line > 0) v.i(line);
-    v.a(last64(path), 64);
+    v.a(shortenedPath(path), 64);
     CATMESS("TLVTOOLS", message, v, status);
     status = 1;
     CATERR("waterrd");
@@ -81,7 +82,7 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
                  int32_t& status) {
     auto fail = [&] {
         CatValues v;
-        v.a(last64(path), 64);
+        v.a(shortenedPath(path), 64);
         CATMESS("TALVERON", 20, v, status);
         status = 1;
         CATERR("waterrd");
@@ -140,7 +141,7 @@ bool readListing(const std::string& path, std::vector<std::string>& names, std::
     // a model without rivers) gives no level to any record.
     if (!section) {
         CatValues v;
-        v.a(last64(path), 64);
+        v.a(shortenedPath(path), 64);
         CATMESS("TLVTOOLS", 770, v, status);
         status = 1;
         CATERR("waterrd");
@@ -268,7 +269,7 @@ void TLVWATOR(std::string_view file, int32_t& status) {
         if (DBFIELDL(field) == 0) {
             DBASE::DBDISCARD();
             CatValues v;
-            v.a(field, 8).a(last64(path), 64);
+            v.a(field, 8).a(shortenedPath(path), 64);
             CATMESS("DBOPEN", 60, v, status);
             status = 1;
             return fail();
