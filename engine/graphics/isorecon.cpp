@@ -311,16 +311,20 @@ struct Reconstruction {
 // not deleted and no other kind of point; its level with its exponent.
 bool readBedPoints(Reconstruction& R, int32_t& status) {
     std::string table = PITLAKES::lakeFile(R.out, "database", R.lake, ".dbf");
+    std::vector<std::string> looked = {table};
     PITLAKES::inquire(table, R.exists);
     if (!R.exists) {
         if (!R.sharedFolder(status)) return false;
         if (!FIXEDTEXT::isBlank(R.shared)) {
             table = PITLAKES::lakeFile(R.shared, "database", R.lake, ".dbf");
+            looked.push_back(table);
             PITLAKES::inquire(table, R.exists);
         }
     }
     if (!R.exists) {
-        skipped(table);
+        // A warning: the map goes on without the lake's shore.
+        int32_t warning = 0;
+        LAKEFILES::noteNoBedTable(R.lake, looked, warning);
         R.done = true;
         return false;
     }

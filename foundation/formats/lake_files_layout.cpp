@@ -167,17 +167,28 @@ TriangulationRead readTriangulation(const std::string& path, Triangulation& t) {
     return TriangulationRead::kRead;
 }
 
-void noteNoTriangulation(std::string_view lake, std::span<const std::string> places) {
-    if (places.empty()) return;
+namespace {
+
+// GEOISOL number (one place) or number + 1 (two) with the lake and the
+// places.
+void notePlaces(int32_t number, std::string_view lake, std::span<const std::string> places, int32_t& status) {
     CatValues v;
     v.a(FIXEDTEXT::fit(FIXEDTEXT::trimRight(lake), 4), 4);
     const size_t named = std::min<size_t>(places.size(), 2);
-    for (size_t k = 0; k < named; ++k) {
-        const std::string& p = places[k];
-        v.a(shortenedPath(p), 64);
-    }
+    for (size_t k = 0; k < named; ++k) v.a(shortenedPath(places[k]), 64);
+    CATMESS("GEOISOL", named == 1 ? number : number + 1, v, status);
+}
+
+}  // namespace
+
+void noteNoTriangulation(std::string_view lake, std::span<const std::string> places) {
+    if (places.empty()) return;
     int32_t shown = 0;  // an information: status 0
-    CATMESS("GEOISOL", named == 1 ? 640 : 641, v, shown);
+    notePlaces(640, lake, places, shown);
+}
+
+void noteNoBedTable(std::string_view lake, std::span<const std::string> places, int32_t& status) {
+    if (!places.empty()) notePlaces(660, lake, places, status);
 }
 
 }  // namespace LAKEFILES

@@ -85,6 +85,12 @@ bool readTriangulationCounts(std::string_view line, int32_t& triangles, int32_t&
 // GEOISOL 640 (one place) or 641 (two places; further places are not
 // named), each place the last 64 characters of its path. The map goes on.
 void noteNoTriangulation(std::string_view lake, std::span<const std::string> places);
+// Tells that none of the places looked at holds a lake's bed table:
+// GEOISOL 660 (one place) or 661 (two places; further places are not
+// named), each place the last 64 characters of its path. The program's
+// catalog makes it an error (the tool box's map ends) or a warning (the
+// engine's map goes on without the lake's shore); status as CATMESS sets it.
+void noteNoBedTable(std::string_view lake, std::span<const std::string> places, int32_t& status);
 
 // A whole triangle file: the five header numbers, then corners and
 // neighbours of every triangle.

@@ -367,11 +367,12 @@ TEST_F(LakeReconstruction, DecimalExponentOfTheElevations) {
 TEST_F(LakeReconstruction, MissingFilesAndTooManyPoints) {
     bool done = false;
     int32_t status = 0;
-    // No point table: warning 40, done.
+    // No point table: warning 660 naming its place, done.
     ISORECON("non", 'i', 32767, 10, 10000, 80.0f, 0.05, done, status);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(done);
-    EXPECT_NE(output().find("file was skipped"), std::string::npos);
+    EXPECT_NE(output().find("Warning: No lake-bed table of pit lake non, no shore drawn, at:"), std::string::npos)
+        << output();
     // A table without its triangulation.
     LakeBed bed;
     bed.polar(0.0, 0.0, 100.0, 4, 8, cone(100.0, 50.0, 100.0));
@@ -406,6 +407,41 @@ TEST_F(LakeReconstruction, TheSharedDatabaseFolderHoldsTheBed) {
     // The outline goes to the output folder only.
     EXPECT_TRUE(fs::exists(outline("pit"))) << output();
     EXPECT_FALSE(fs::exists(tempDir() / "base" / "isoline" / "pit.blh"));
+}
+
+// A lake whose bed table lies in neither the output folder nor beside the
+// shared database is drawn without its shore, and the warning names every
+// place looked at (660 one place without a shared folder, 661 both), as
+// the tool box's map names them; the run goes on.
+TEST_F(LakeReconstruction, AMissingBedTableNamesEveryPlaceLookedAt) {
+    struct Case {
+        const char* shared;
+        const char* message;
+        std::vector<std::string> places;
+    };
+    const Case cases[] = {
+        {"", "Message  660 in GEOISOL", {"out/database/non.dbf"}},
+        {"./base/database", "Message  661 in GEOISOL", {"out/database/non.dbf", "base/database/non.dbf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shared);
+        shared(c.shared);
+        clearOutput();
+        bool done = false;
+        int32_t status = 0;
+        ISORECON("non", 'i', 32767, 10, 10000, 80.0f, 0.05, done, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(done);
+        const std::string said = output();
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_NE(said.find("No lake-bed table of pit lake non, no shore drawn, at:"), std::string::npos) << said;
+        size_t at = 0;
+        for (const std::string& place : c.places) {
+            at = said.find(place, at);
+            EXPECT_NE(at, std::string::npos) << place << "\n" << said;
+        }
+        EXPECT_FALSE(fs::exists(outline("non")));
+    }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ constexpr SectionSize kSections[] = {
     {"BRVIER", 11, 29, 11, 29},   {"CROUT", 2, 2, 2, 2},        {"CONTRL", 18, 24, 9, 11},
     {"DBOPEN", 22, 54, 22, 54},   {"DIVIER", 17, 41, 17, 43},   {"EDITOR", 16, 16, 16, 16},
     {"FILNAM", 8, 20, 7, 19},     {"VELDRA", 40, 208, 40, 223}, {"DEDADUR", 10, 12, 10, 12},
-    {"GEOISOL", 31, 65, 31, 68},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 337, 608, 336, 620},
+    {"GEOISOL", 33, 70, 33, 73},  {"GRAPHIK", 9, 13, 9, 13},    {"INPUT", 337, 608, 336, 620},
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 66, 28, 69},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 11, 33, 11, 34},     {"RAVIER", 14, 35, 14, 35},
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 891 && total(&SectionSize::englishLines) == 1944);
-static_assert(total(&SectionSize::germanMessages) == 878 && total(&SectionSize::germanLines) == 1978);
+static_assert(total(&SectionSize::englishMessages) == 893 && total(&SectionSize::englishLines) == 1949);
+static_assert(total(&SectionSize::germanMessages) == 880 && total(&SectionSize::germanLines) == 1983);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 891u : 878u) << language(english);
-        EXPECT_EQ(lines, english ? 1944u : 1978u) << language(english);
+        EXPECT_EQ(messages, english ? 893u : 880u) << language(english);
+        EXPECT_EQ(lines, english ? 1949u : 1983u) << language(english);
     }
 }
 

@@ -50,17 +50,12 @@ void pathFault(int32_t number, std::string_view path, std::string_view owner, in
     fault(number, v, owner, status);
 }
 
-// GEOISOL 660 (one place) or 661 (two): the lake's bed table lies in
-// none of the places looked at, each named by its last 64 characters.
+// The error GEOISOL 660 or 661: the lake's bed table lies in none of the
+// places looked at, each named.
 void noBedTable(const std::string& lake, const std::vector<std::string>& looked, int32_t& status) {
-    CatValues v;
-    v.a(FIXEDTEXT::fit(lake, 4), 4);
-    const size_t named = std::min<size_t>(looked.size(), 2);
-    for (size_t k = 0; k < named; ++k) {
-        const std::string& p = looked[k];
-        v.a(p.size() > 64 ? p.substr(p.size() - 64) : p, 64);
-    }
-    fault(named == 1 ? 660 : 661, v, "isorecon", status);
+    LAKEFILES::noteNoBedTable(lake, looked, status);
+    if (status <= 0) status = 1;
+    CATERR("isorecon");
 }
 
 bool present(const std::string& path, bool& exists) {
