@@ -47,6 +47,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/saved_array.h"
 #include "toolbox/tools/contour/tlvisol.h"
+#include "toolbox/dialog/getisof.h"
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/file_bytes.h"
@@ -1296,6 +1297,56 @@ TEST_F(ExampleSeries, AResultNamedWithoutAFieldPrefixIsRefusedByRow) {
     EXPECT_NE(output.find("2 of the map list: HEXTNAME hplane"), std::string::npos) << output;
     EXPECT_EQ(output.find("saved"), std::string::npos) << output;
     EXPECT_TRUE(damage::snapshot(isoline) == before) << "the isoline folder changed";
+}
+
+// The contour-output settings saved where the project has no isoline/ yet
+// (OK with "Save changes", ticked because there is no file, makes the
+// folder) are those the engine's contour job of the next run takes: path
+// lines in colour 5 (the example's own file has 3, the engine's defaults
+// 0) labelled with their times saved, the run's map of the row draws the
+// start of each of its 14 particles in colour 5 and labels the isochrones
+// with the days from the particles' start on 1 January 2020 to the first
+// of February and of March, 31 and 60 (2020 is a leap year).
+TEST_F(ExampleSeries, TheSettingsSavedIntoANewIsolineFolderAreTheEnginesNextRun) {
+    fs::remove_all(project_ / "isoline");
+    const fs::path cfg = project_ / "isoline" / "isoline.cfg";
+    select(1191, 5);  // colour of the path lines (labelled with their times: ticked already)
+    ok();
+    OPTDLG::IsolineSettings s;
+    s.dimension = "m NHN     ";
+    s.arrowLength = 250.0f;
+    s.arrowSpacing = 500.0f;
+    const std::vector<std::string> heights{"m NHN ", "m HN  "};
+    int32_t status = 9;
+    OPTDLG::GETISOFE(cfg.string(), heights, 2, s, false, status);
+    ASSERT_EQ(status, 0) << shown();
+    ASSERT_TRUE(fs::is_directory(project_ / "isoline"));
+    const std::string saved = slurp(cfg);
+    ASSERT_NE(saved.find("\r\n5       Color pathlines\r\n"), std::string::npos) << saved;
+    ASSERT_NE(saved.find("\r\nyes     Inscription pathlines with time\r\n"), std::string::npos) << saved;
+
+    // The engine's run on the project, its input closed.
+    std::string output;
+    ASSERT_EQ(runProgramAlone({VELDRA_PROGRAM, "run"}, project_, output), 0) << output;
+    EXPECT_EQ(slurp(cfg), saved) << "the run keeps the settings as saved";
+    const LineFile walk = readLineFile((project_ / "isoline" / "h20200701_m01.wlk").string(), true);
+    // The start symbols, labelled with the particles' numbers 1 to 14, in
+    // the colour saved; the isochrone markers labelled with their days.
+    std::set<std::string> starts, days;
+    for (const LineElement& e : walk.elements) {
+        if (e.kind != 2) continue;
+        const std::string label = FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(e.text));
+        if (label.ends_with("d")) {
+            days.insert(label);
+            continue;
+        }
+        starts.insert(label);
+        EXPECT_EQ(e.colour, 5) << "the start of particle " << label;
+    }
+    std::set<std::string> particles;
+    for (int p = 1; p <= 14; ++p) particles.insert(std::to_string(p));
+    EXPECT_EQ(starts, particles);
+    EXPECT_TRUE(days.count("31d") == 1 && days.count("60d") == 1) << ::testing::PrintToString(days);
 }
 
 }  // namespace
