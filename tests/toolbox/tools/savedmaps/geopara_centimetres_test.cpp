@@ -8,6 +8,7 @@
 // places in either unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "tests/support/block_walk.h"
 #include "tests/support/grid_tool_fixture.h"
 #include "tests/support/old_cut_out.h"
+#include "tests/support/plot_readers.h"
 #include "tests/support/traceback_names.h"
 #include "toolbox/plotexport/cutout.h"
 #include "toolbox/compose/compose_install.h"
@@ -30,6 +32,8 @@
 #include "toolbox/display/isopshow.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/launcher/talveron.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/plotexport/plotexport_install.h"
 #include "toolbox/tools/grid/geoinit.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/grid/planextent.h"
@@ -207,6 +211,83 @@ TEST_F(GeoparaCentimetres, TheSameWindowInCentimetresAndInMetresHasOneScale) {
         EXPECT_EQ(pageScale, c.pageScale);
         EXPECT_TRUE(line.ends_with(") 1:   250")) << line;
         EXPECT_EQ(TLV::DRAW.planUnitsPerMetre, 1);
+    }
+}
+
+// The map of the whole model (40 m by 10 m) saved as DXF and as EPS at a
+// scale of 1:300 typed into the settings dialog, in metres and in
+// centimetres. By hand, in either unit: the DXF layer list states
+// "Massstab: 1:    300"; the EPS page's frame line ends in "1:   300"; the
+// four cell labels stand 10 m apart
+// across the page, 30 m from the first to the last at 1:300 = 100 mm =
+// 283.46 pt; GDAL reads the
+// DXF's four cell labels "5.00" 10 m (1000 cm) apart.
+TEST_F(GeoparaCentimetres, AMapSavedAtATypedScaleHasThatScaleOfTheGroundInEitherUnit) {
+    ASSERT_TRUE(onPath("gs") && onPath("ogrinfo"));
+    PLOTDEV::install();
+    PLOTEXPORT::install();
+    struct Case {
+        bool centimetres;
+        double metre;  // plan units of a metre
+    };
+    const Case cases[] = {{false, 1.0}, {true, 100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centimetres ? "in centimetres" : "in metres");
+        const fs::path out = folder_ / (c.centimetres ? "saved_cm" : "saved_m");
+        fs::create_directories(out);
+        newProgramRun();
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        ok();  // the whole model
+        select(1169, 2);  // MGWL 1
+        ok();
+        select(1169, 2);  // zu
+        ok();
+        cancel();  // no topography layer file
+        window().menu(TLV::kMenuFile, 2);  // Save...
+        for (const char* name : {"map.dxf", "map.eps"}) {
+            type(1052, (out / name).string());
+            ok();
+            ok();  // the limits
+            type(1115, "300");
+            ok();  // the changed scale shows the dialog again
+            ok();
+        }
+        cancel();  // the save box again: done
+        press(1);  // not shown once more
+        cancel();  // the next layer choice: the end
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+
+        const std::string list = fileContent(out / "map.dxl");
+        EXPECT_NE(list.find("Massstab: 1:    300  (Isolinien"), std::string::npos) << list;
+        std::vector<double> labelsX;
+        for (const auto& f : fs::directory_iterator(out)) {
+            if (f.path().extension() != ".dxf") continue;
+            const std::string listing = (out / (f.path().stem().string() + ".ogr.txt")).string();
+            ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
+            for (const auto& [text, at] : ogrTextPoints(readText(listing)))
+                if (FIXEDTEXT::trimLeft(text) == "5.00") labelsX.push_back(at.first);
+        }
+        std::sort(labelsX.begin(), labelsX.end());
+        ASSERT_EQ(labelsX.size(), 4u);
+        for (size_t k = 1; k < 4; ++k) EXPECT_NEAR(labelsX[k] - labelsX[k - 1], 10.0 * c.metre, 1e-6 * c.metre);
+
+        const std::string eps = (out / "map.eps").string();
+        const std::string page = epsPageText(eps, (out / "map.txt").string());
+        EXPECT_NE(page.find("1:   300"), std::string::npos) << page;
+        const std::string xml = (out / "map.xml").string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dTextFormat=1",
+                               "-dEPSCrop", "-sOutputFile=" + xml, eps},
+                              xml + ".log"),
+                  0)
+            << readText(xml + ".log");
+        std::vector<double> pageX;
+        for (const PageText& t : pageTexts(readText(xml)))
+            if (FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(t.text)) == "5.00") pageX.push_back(0.5 * (t.x0 + t.x1));
+        std::sort(pageX.begin(), pageX.end());
+        ASSERT_EQ(pageX.size(), 4u) << readText(xml);
+        // Ghostscript gives whole points: the first to the last, 30 m.
+        EXPECT_NEAR(pageX[3] - pageX[0], 30000.0 / 300.0 / 25.4 * 72.0, 1.0);
     }
 }
 
