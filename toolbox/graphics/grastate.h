@@ -411,6 +411,9 @@ struct GraphicsServices {
     // The x range of the page window of the last page opener, before the
     // screen widened it (empty: that of the view window, DRAW.page).
     void (*pageWindowX)(double& x0, double& x1) = nullptr;
+    // The plan units of a metre of a map read back from its file, by its
+    // window: 100 for a map the project drew in centimetres (empty: 1).
+    int32_t (*planUnitsOfWindow)(const std::array<double, 4>& window) = nullptr;
 };
 
 extern DrawingState DRAW;

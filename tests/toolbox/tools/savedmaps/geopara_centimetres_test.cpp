@@ -30,6 +30,7 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/display/display_install.h"
 #include "toolbox/display/isopshow.h"
+#include "toolbox/display/tlvviewu.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/launcher/talveron.h"
 #include "toolbox/plotdev/plotdev_install.h"
@@ -288,6 +289,66 @@ TEST_F(GeoparaCentimetres, AMapSavedAtATypedScaleHasThatScaleOfTheGroundInEither
         ASSERT_EQ(pageX.size(), 4u) << readText(xml);
         // Ghostscript gives whole points: the first to the last, 30 m.
         EXPECT_NEAR(pageX[3] - pageX[0], 30000.0 / 300.0 / 25.4 * 72.0, 1.0);
+    }
+}
+
+// The map of the whole model saved as a graphic file and opened again in
+// the viewer, in the same program run and in a new one (the note of the
+// map's window gone): its frame line states the scale of the ground as the
+// map did, 1:250 (3.5 x 40 m = 140, the standard 1:250; its file's frame
+// of 4000 cm gives the page 1:25000 of the plan). The file does not say
+// its unit: a new run knows it from the project's cut-out file, which
+// keeps the window in metres (x 4600000 to 4600040), 100 times which the
+// frame lies. A map in metres stays in metres.
+TEST_F(GeoparaCentimetres, AMapOpenedAgainStatesTheScaleItWasDrawnAt) {
+    PLOTDEV::install();
+    PLOTEXPORT::install();
+    struct Case {
+        const char* name;
+        bool centimetres;
+        bool newRun;
+    };
+    const Case cases[] = {
+        {"in centimetres, the same run", true, false},
+        {"in centimetres, a new run", true, true},
+        {"in metres, a new run", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder_ / (std::string(c.centimetres ? "cm" : "m") + (c.newRun ? "_new" : "_same") + ".tlv");
+        newProgramRun();
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        ok();  // the whole model
+        select(1169, 2);  // MGWL 1
+        ok();
+        select(1169, 2);  // zu
+        ok();
+        cancel();  // no topography layer file
+        window().menu(TLV::kMenuFile, 2);  // Save...
+        type(1052, file.string());
+        ok();
+        cancel();  // the save box again: done
+        press(1);  // not shown once more
+        cancel();  // the next layer choice: the end
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(fs::exists(file));
+        if (c.newRun) {
+            newProgramRun();
+            PLOTEXPORT::resetLimitsNote();
+        }
+        std::string line;
+        look([&] { line = FIXEDTEXT::trimRight(COMPOSE::fileLineText(true, COMPOSE::PAGE.screenPageScale, 1.0f)); });
+        window().menu(TLV::kMenuFile, 4);  // Exit
+        cancel();                          // the file selector ends the viewer
+        std::string name = FIXEDTEXT::fit(file.string(), 256);
+        std::vector<double> a(100), b(100);
+        int32_t status = -1;
+        DISPLAY::TLVVIEWU(name, a, b, 100, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+        EXPECT_TRUE(line.ends_with(") 1:   250")) << line;
+        EXPECT_EQ(TLV::DRAW.planUnitsPerMetre, 1);
     }
 }
 
