@@ -11,7 +11,6 @@
 #include "toolbox/graphics/graprim.h"
 #include "toolbox/graphics/grastate.h"
 #include "foundation/store/memory.h"
-#include "pagefurniture.h"
 #include "pagestate.h"
 #include "foundation/base/routine.h"
 #include "foundation/base/subsystem.h"
@@ -214,7 +213,7 @@ bool drawLabelBlock(int32_t size, float base, float exaggeration, double& lower,
         const double cw = DRAW.charWidth;
         // The scale of the ground (a map in centimetres has its block's
         // size in plan units).
-        const int32_t ground = groundScale(size);
+        const int32_t ground = TLV::groundScale(size);
         const std::string number = scaleNumber(ground);
         const int32_t factor = static_cast<int32_t>(exaggeration + 0.5f);
         if (exaggeration == 1.0f) {

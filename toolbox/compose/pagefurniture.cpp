@@ -19,7 +19,6 @@
 #include "pagestate.h"
 #include "toolbox/plotdev/plot_layers.h"
 #include "foundation/base/routine.h"
-#include "toolbox/util/tlv_axis.h"
 #include "toolbox/util/tlv_encode.h"
 #include "foundation/base/utilit90.h"
 #include "foundation/base/numberfit.h"
@@ -128,15 +127,8 @@ std::string fileLineFront() {
     return FIXEDTEXT::trimRight(line);
 }
 
-int32_t groundScale(int32_t pageScale) {
-    const int32_t units = DRAW.planUnitsPerMetre;
-    if (units <= 1 || pageScale <= 0) return pageScale;
-    int32_t scale = pageScale / units + (pageScale % units != 0 ? 1 : 0);
-    return TLV::GEOSCALI(scale);
-}
-
 std::string fileLineText(bool scale, int32_t planScale, float exaggeration) {
-    const int32_t pageScale = groundScale(planScale);
+    const int32_t pageScale = TLV::groundScale(planScale);
     std::string line = fileLineFront();
     const std::string date = pageDate();
     const size_t length = line.size();

@@ -65,16 +65,8 @@ std::string fileLineFront();
 // openers refuse it before.
 // The page scale is that of the plan units (a map in centimetres has it
 // 100 times its ground scale); the line states the ground scale
-// (groundScale).
+// (TLV::groundScale).
 std::string fileLineText(bool scale, int32_t pageScale, float exaggeration);
-
-// The scale of the ground, in metres, of a page scale in plan units: the
-// page scale itself for a map in metres; for a map in other units the
-// standard scale (GEOSCALI) at or above the page scale over the plan units
-// of a metre (TLV::DRAW.planUnitsPerMetre), rounded up: as the page scale
-// of the same window in metres, which the standard scales keep for every
-// window up to 1:5000.
-int32_t groundScale(int32_t pageScale);
 
 // Writes a file line with its top left corner at (x, y) at 0.66 of the base
 // text height in colour 1, when xmin + (trimmed length) x character width <

@@ -198,10 +198,7 @@ void ISOPSHOW_CONT(std::string_view graphic, std::string_view plotFile, std::spa
     status = 0;
     // The block is the caller's drawing: its graphic name is the file a
     // save writes, which may not exist yet or hold an earlier map.
-    struct Composed {
-        Composed() { TLV::SAVES.composedBlock = true; }
-        ~Composed() { TLV::SAVES.composedBlock = false; }
-    } composed;
+    const TLV::ComposedBlock composed;
     showAndSave(graphic, plotFile, labelX, labelY, labelCapacity, withLabels, false, "isopshow", status);
 }
 

@@ -300,6 +300,14 @@ Step chooseFile(ViewRun& r, int32_t& status) {
     return Step::next;
 }
 
+// A map read back states the scale of the ground: its file does not say
+// its unit, the project knows it by the map's window (its frame); any
+// other graphic is in metres.
+void takePlanUnits(const Window& frame) {
+    const auto units = TLV::graphicsServices().planUnitsOfWindow;
+    TLV::DRAW.planUnitsPerMetre = PLOT.plotKind[kMap] != 0 && units != nullptr ? std::max(units(frame), 1) : 1;
+}
+
 // 8. A graphic file.
 Step readGraphicFile(ViewRun& r, std::span<double> xs, std::span<double> ys, int32_t slots, int32_t& status) {
     const std::string& file = r.file;
@@ -313,6 +321,11 @@ Step readGraphicFile(ViewRun& r, std::span<double> xs, std::span<double> ys, int
     TLV::ISOBLKRD(xs, ys, position, firstElement, r.px, r.py, kBufferWords, status);
     if (status != 0) return Step::fail;
     interpretComments();
+    if (firstElement.np >= 1) {
+        const auto n = static_cast<std::ptrdiff_t>(std::min<int32_t>(firstElement.np, 5));
+        takePlanUnits({*std::min_element(r.px.begin(), r.px.begin() + n), *std::max_element(r.px.begin(), r.px.begin() + n),
+                       *std::min_element(r.py.begin(), r.py.begin() + n), *std::max_element(r.py.begin(), r.py.begin() + n)});
+    }
     if (!arrayExists(ARR::isolab) && !arrayExists(ARR::isoleg)) {
         if (FIXEDTEXT::trimRight(BLOCK.title).empty()) {
             TLV::ISOTITLE(file, status);
@@ -358,6 +371,7 @@ Step readLineFile(ViewRun& r, std::span<double> xs, std::span<double> ys, int32_
             static_cast<int32_t>(std::lround(3.5 * std::max(frame[1] - frame[0], frame[3] - frame[2])));
         TLV::DRAW.plotScale = TLV::GEOSCALI(scale);
     }
+    takePlanUnits(frame);
     VIEW.frame = frame;
     if (file.back() == 'n') {
         bool top = kindLine;
@@ -467,11 +481,14 @@ Step viewCycles(ViewRun& r, int32_t& status) {
 void TLVVIEWU(std::string& name, std::span<double> xWork, std::span<double> yWork, int32_t capacity,
               int32_t& status) {
     status = 0;
+    // The maps of the tool that called the viewer keep their unit.
+    const int32_t units = TLV::DRAW.planUnitsPerMetre;
     ViewRun r{name, xWork, yWork, capacity};
     if (TLV::runSteps(r, status, {openBuffers, graphicBlock, viewCycles}) == Step::fail) {
         CATERR("tlvviewu");
         if (status <= 0) status = 1;
     }
+    TLV::DRAW.planUnitsPerMetre = units;
 }
 
 }  // namespace DISPLAY

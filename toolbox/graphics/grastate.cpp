@@ -1,6 +1,8 @@
 #include "grastate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/base/fixedtext.h"
 #include "isoblnwt.h"
@@ -8,6 +10,7 @@
 #include "toolbox/platform/plt_window.h"
 #include "foundation/base/subsystem.h"
 #include "foundation/base/utilit90.h"
+#include "toolbox/util/tlv_axis.h"
 
 namespace TLV {
 
@@ -145,6 +148,20 @@ bool textShows(double dist, int32_t v, float value, bool fitted, float lowest, d
     if (fitted && value > 1.0e35f) return fittedShare(dist, v, h, w) >= lowest;
     const float factor = value < lowest || value > 10.0f ? 1.0f : value;
     return slack * dist >= v * static_cast<double>(w * factor);
+}
+
+int32_t groundScale(int32_t planScale) {
+    const int32_t units = DRAW.planUnitsPerMetre;
+    if (units <= 1 || planScale <= 0) return planScale;
+    const int32_t quotient = planScale / units;
+    if (planScale % units == 0 && quotient >= 50) return quotient;
+    int32_t scale = quotient + (planScale % units != 0 ? 1 : 0);
+    return GEOSCALI(scale);
+}
+
+int32_t planScale(int32_t groundScale) {
+    const int64_t units = std::max(DRAW.planUnitsPerMetre, 1);
+    return static_cast<int32_t>(std::min<int64_t>(groundScale * units, std::numeric_limits<int32_t>::max()));
 }
 
 void resetGraphics() {

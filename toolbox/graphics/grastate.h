@@ -411,6 +411,9 @@ struct GraphicsServices {
     // The x range of the page window of the last page opener, before the
     // screen widened it (empty: that of the view window, DRAW.page).
     void (*pageWindowX)(double& x0, double& x1) = nullptr;
+    // The plan units of a metre of a map read back from its file, by its
+    // window: 100 for a map the project drew in centimetres (empty: 1).
+    int32_t (*planUnitsOfWindow)(const std::array<double, 4>& window) = nullptr;
 };
 
 extern DrawingState DRAW;
@@ -478,6 +481,18 @@ std::string valueLabelText(float value);
 // standard size; else at its size factor (1 outside lowest to 10), where
 // the distance times slack holds its letters.
 bool textShows(double dist, int32_t v, float value, bool fitted, float lowest = 0.1f, double slack = 1.0);
+
+// The scale of the ground, in metres, of a scale in plan units: the scale
+// itself for a map in metres. For a map in other units (DRAW.planUnitsPerMetre)
+// the scale over the plan units of a metre where that is a whole number of
+// at least 50 (a scale typed for an export, 1:300 of the ground is 1:30000
+// of a plan in centimetres); else the standard scale (GEOSCALI) at or above
+// it, rounded up, as the page scale of the same window in metres (a page
+// of 1:2000 in centimetres, 20, states 1:50).
+int32_t groundScale(int32_t planScale);
+// The scale in plan units of a scale of the ground: times the plan units of
+// a metre (at most the largest 32-bit number).
+int32_t planScale(int32_t groundScale);
 
 // Every record here to its start state, the window run time too (tests).
 void resetGraphics();

@@ -312,6 +312,14 @@ std::string seriesMapName(std::string_view mapName, std::string_view resultKey, 
     return "h" + time + (first ? "_m" : "_i") + number;
 }
 
+ComposedBlock::ComposedBlock() : before_(SAVES.composedBlock) {
+    SAVES.composedBlock = true;
+}
+
+ComposedBlock::~ComposedBlock() {
+    SAVES.composedBlock = before_;
+}
+
 bool keptGraphic(const std::string& file) {
     if (SAVES.keptFile.empty() || !SAMEFILE(file, SAVES.keptFile)) return false;
     DAFFIRM(file + (INSTALL.language == 1 ? " is the graphic exported, unchanged: not saved over it"

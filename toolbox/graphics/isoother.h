@@ -48,6 +48,19 @@ struct SaveState {
     bool composedBlock = false;
 };
 extern SaveState SAVES;
+// Marks the graphic block composed in the work area (SAVES.composedBlock)
+// while it lives, as it was before afterwards: the display of a map a
+// tool drew, and the tool's own saves of it after the display.
+class ComposedBlock {
+  public:
+    ComposedBlock();
+    ~ComposedBlock();
+    ComposedBlock(const ComposedBlock&) = delete;
+    ComposedBlock& operator=(const ComposedBlock&) = delete;
+
+  private:
+    bool before_;
+};
 void resetSaves();
 // Whether the file is the one kept (SAVES.keptFile): said then, "... is the
 // graphic exported, unchanged: not saved over it", and true.

@@ -111,6 +111,7 @@ void MAGNIFRD(std::string_view file, int32_t& status) {
         if (!words(index, type, w, status)) return fail();
         std::copy(w.begin(), w.end(), rec.begin());
         STRUCTURE.furtherLines.fill(0);
+        STRUCTURE.linesInCentimetres = false;
         noteMagnifierCount();
         return;
     }
@@ -141,6 +142,7 @@ void MAGNIFRD(std::string_view file, int32_t& status) {
         }
         n(3490) = 1;
         STRUCTURE.furtherLines.fill(0);
+        STRUCTURE.linesInCentimetres = false;
         noteMagnifierCount();
         return;
     }

@@ -28,6 +28,11 @@ struct ModelStructure {
     // first, then the y lines. Every record read empties them.
     static constexpr int32_t kRecordLines = 1000, kFurtherLines = 24;
     std::array<int32_t, 2 * kFurtherLines> furtherLines{};
+    // The line tables hold centimetres (a map tool multiplied them by 100
+    // for a map in centimetres): a later map with the same lines does not
+    // multiply them again. Every record read holds hundredths of metres and
+    // clears it.
+    bool linesInCentimetres = false;
     // divindst: rows x columns, column-major as the array.
     std::vector<int32_t> divindst;
     int32_t divRows = 0, divColumns = 0;

@@ -334,7 +334,9 @@ void GRDSTP() {
     t.current = saved;
     if (d.listing.isOpen() && d.status == 0) {
         char scale[32];
-        std::snprintf(scale, sizeof scale, "%6d", TLV::DRAW.plotScale % 1000000);
+        // The scale of the ground (a map in centimetres is plotted at its
+        // plan units' scale).
+        std::snprintf(scale, sizeof scale, "%6d", TLV::groundScale(TLV::DRAW.plotScale) % 1000000);
         bool ok = d.listing.line(" ") &&
                   d.listing.line("Massstab: 1: " + std::string(scale) +
                                  FIXEDTEXT::fit(DXFSET.contourLabels ? "  (Isolinien beschriftet)"

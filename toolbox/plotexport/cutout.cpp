@@ -98,6 +98,25 @@ std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool cen
     return v;
 }
 
+int32_t planUnitsOfWindow(const std::array<double, 4>& window) {
+    if (gNote.noted && gNote.limits == window) return gNote.centimetres ? 100 : 1;
+    std::string path;
+    int32_t status = 0;
+    std::error_code ec;
+    std::array<double, 4> kept{};
+    if (!cutOutPath(path, status) || !fs::is_regular_file(path, ec) ||
+        !readCutOut(path, kept, status, "TALVERON", true, true))
+        return 1;
+    // The file keeps metres to three decimals: half a thousandth of a metre
+    // either way.
+    const auto near = [&](double scale, double tolerance) {
+        for (size_t k = 0; k < 4; ++k)
+            if (!(std::fabs(window[k] - scale * kept[k]) <= tolerance)) return false;
+        return true;
+    };
+    return !near(1.0, 0.00051) && near(100.0, 0.051) ? 100 : 1;
+}
+
 void resetLimitsNote() {
     gNote = LimitsNote{};
 }
@@ -191,7 +210,14 @@ bool cutOutPath(std::string& path, int32_t& status) {
 }
 
 bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status, std::string_view section,
-                bool strict) {
+                bool strict, bool quiet) {
+    const auto readFailure = [quiet](std::string_view sec, const std::string& p, int32_t& st,
+                                     std::string_view why = {}) {
+        if (quiet)
+            st = 1;
+        else
+            PLOTEXPORT::readFailure(sec, p, st, why);
+    };
     std::ifstream in(path, std::ios::binary);
     std::string lines[4];
     for (size_t n = 0; n < 4; ++n) {

@@ -36,8 +36,9 @@ bool cutOutPath(std::string& path, int32_t& status);
 // fields (numbers of eight digits touch there). A line whose numbers do
 // not read leaves limits as they were (true), or, strict, is a read
 // failure as well.
+// quiet: a failure sets status 1 without its message.
 bool readCutOut(const std::string& path, std::array<double, 4>& limits, int32_t& status,
-                std::string_view section = "TALVERON", bool strict = false);
+                std::string_view section = "TALVERON", bool strict = false, bool quiet = false);
 // Writes the file complete beside its place and renames it there (its
 // folder made where missing); false with message 30 of the section when
 // it cannot.
@@ -56,6 +57,13 @@ bool writeLimits(const std::array<double, 4>& limits, bool centimetres, int32_t&
 // inMetres: the limits are in metres (read from a cut-out file), converted
 // for a map in centimetres whatever the note says.
 std::array<double, 4> limitsInUnit(const std::array<double, 4>& limits, bool centimetres, bool inMetres = false);
+// The plan units of a metre of a map drawn before, by its window (the
+// frame a graphic file read back begins with), as the project knows it:
+// 100 for the window last noted in centimetres, or for 100 times the
+// project's cut-out file (which keeps metres) when the window is not the
+// cut-out itself; else 1 (also when the file cannot be read: nothing is
+// said).
+int32_t planUnitsOfWindow(const std::array<double, 4>& window);
 // Forgets the note (a new program run).
 void resetLimitsNote();
 

@@ -273,7 +273,7 @@ bool dgnBeforeDraw(const ExportBlock& block, int32_t& status) {
     // The level list, then the levels the user may have edited in it.
     const std::string& list = dgnRun.levelList;
     dgnRun.previousList = fileBytes(list);
-    if (!SAFEFILE::writeFile(list, levelListText(EXPORT.scale, labelled))) {
+    if (!SAFEFILE::writeFile(list, levelListText(TLV::groundScale(EXPORT.scale), labelled))) {
         sayNotWritten(list, errno, status);
         return false;
     }

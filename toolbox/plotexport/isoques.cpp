@@ -73,12 +73,17 @@ float letterMillimetres() {
 // The settings dialog of maps and sections: the DGN settings for "dgn",
 // the shapefile settings for "shp" (maps only), the plot settings for the
 // others; false on Cancel.
+// The dialogs ask the scale of the ground: a map in centimetres shows them
+// its window in metres and takes back the scale and letter height in its
+// plan units, so that one window has one scale in either unit.
 bool settingsDialog(double xmin, double xmax, double ymin, double ymax, float& freeW, float& freeH,
                     std::string& date, PlotSettings& s, std::string_view ext, bool section) {
     int32_t result = -1;
+    const double units = std::max(TLV::DRAW.planUnitsPerMetre, 1);
+    xmin /= units, xmax /= units, ymin /= units, ymax /= units;
     OPTDLG::PlotQuestions q{.frameWidth = freeW,
                             .frameHeight = freeH,
-                            .scale = EXPORT.scale,
+                            .scale = TLV::groundScale(EXPORT.scale),
                             .characterHeight = letterMillimetres(),
                             .paper = s.paperFormat,
                             .rotated = s.rotate,
@@ -93,7 +98,7 @@ bool settingsDialog(double xmin, double xmax, double ymin, double ymax, float& f
     dialog(xmin, xmax, ymin, ymax, q, ext, result);
     freeW = q.frameWidth;
     freeH = q.frameHeight;
-    EXPORT.scale = q.scale;
+    EXPORT.scale = TLV::planScale(q.scale);
     s.paperFormat = q.paper;
     s.rotate = q.rotated;
     s.plotter = q.plotter;
@@ -104,7 +109,7 @@ bool settingsDialog(double xmin, double xmax, double ymin, double ymax, float& f
     s.option2 = q.optionB;
     s.option3 = q.save;
     if (result < 0) return false;
-    EXPORT.letterHeight = q.characterHeight;
+    EXPORT.letterHeight = q.characterHeight * static_cast<float>(units);
     return true;
 }
 
@@ -231,11 +236,12 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
         // Unattended: the shapefile settings file.
         SHAPE::READSHPCFG(status);
         const SHAPE::ShapeSettings& g = SHAPE::SETTINGS;
-        EXPORT.scale = g.scale;
+        // The file's scale is of the ground.
+        EXPORT.scale = TLV::planScale(g.scale);
         s.paperFormat = g.format;
         s.option1 = g.labeling;
         s.option2 = g.coordinates;
-        EXPORT.letterHeight = 0.001f * g.charheight * static_cast<float>(g.scale);
+        EXPORT.letterHeight = 0.001f * g.charheight * static_cast<float>(EXPORT.scale);
         s.rotate = true;
         s.copies = 1;
         s.option3 = true;
@@ -248,16 +254,18 @@ void ISOQUESK(std::string_view file, double& xmin, double& xmax, double& ymin, d
         s.option1 = false;
         s.option3 = true;
         date = TLV::todayDate();
+        // The scales are of the ground (the window in metres).
+        const double u = std::max(TLV::DRAW.planUnitsPerMetre, 1);
         int32_t scale = 5000;
         OPTDLG::PlotLayout layout;
-        OPTDLG::ISOMASS(ext, xmin, xmax, ymin, ymax, 0, true, false, scale, layout);
+        OPTDLG::ISOMASS(ext, xmin / u, xmax / u, ymin / u, ymax / u, 0, true, false, scale, layout);
         if (layout.minimumScale > scale) {
             scale = 0;
-            OPTDLG::ISOMASS(ext, xmin, xmax, ymin, ymax, 0, true, false, scale, layout);
+            OPTDLG::ISOMASS(ext, xmin / u, xmax / u, ymin / u, ymax / u, 0, true, false, scale, layout);
         }
-        EXPORT.scale = scale;
+        EXPORT.scale = TLV::planScale(scale);
         // 1.75 mm on the paper (8.75 m at 1:5000).
-        EXPORT.letterHeight = 0.00175f * static_cast<float>(scale);
+        EXPORT.letterHeight = 0.00175f * static_cast<float>(EXPORT.scale);
         s.paperFormat = 0;
         s.rotate = true;
         s.plotter = false;

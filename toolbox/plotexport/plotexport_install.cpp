@@ -4,6 +4,7 @@
 
 #include "foundation/store/area.h"
 #include "foundation/base/caterror.h"
+#include "cutout.h"
 #include "dgnplot.h"
 #include "dxfplot.h"
 #include "epsplot.h"
@@ -104,6 +105,7 @@ void diagramExport(const TLV::PlotExportCall& c, int32_t& status) {
 void install() {
     TLV::graphicsServices().mapExport = mapExport;
     TLV::graphicsServices().diagramExport = diagramExport;
+    TLV::graphicsServices().planUnitsOfWindow = planUnitsOfWindow;
 }
 
 }  // namespace PLOTEXPORT

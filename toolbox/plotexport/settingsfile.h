@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plotexport_state.h"
+#include "toolbox/graphics/grastate.h"
 
 namespace PLOTEXPORT {
 
@@ -81,8 +82,9 @@ bool loadSettings(const std::string& path, const std::string& defaults,
     if (createSettingsIfMissing(path, defaults, status))
         read(path, settings, status);
     if (status > 0) return false;
-    EXPORT.scale = settings.scale;
-    EXPORT.letterHeight = drawingUnits(settings.letterMm, settings.scale);
+    // The file holds the scale of the ground; the export's is in plan units.
+    EXPORT.scale = TLV::planScale(settings.scale);
+    EXPORT.letterHeight = drawingUnits(settings.letterMm, EXPORT.scale);
     return true;
 }
 
@@ -91,7 +93,7 @@ bool loadSettings(const std::string& path, const std::string& defaults,
 template <class Settings>
 Settings exportSettings() {
     Settings settings;
-    settings.scale = EXPORT.scale;
+    settings.scale = TLV::groundScale(EXPORT.scale);
     settings.letterMm = paperMillimetres(EXPORT.letterHeight, EXPORT.scale);
     return settings;
 }

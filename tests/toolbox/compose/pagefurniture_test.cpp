@@ -118,7 +118,9 @@ TEST_F(PageFurniture, FileLineCarriesUserNameDateAndScale) {
 //         plan, 1:250 of the ground;
 //    5 m: 17.5, to the nearest 18 -> 50; in cm 1750 -> 2000, over 100: 20 -> 50;
 //  300 m: 1050 -> 2000; in cm 105000 -> 200000;
-// a section of 40 m at exaggeration 10: L 1:250, H 1:25.
+// a section of 40 m at exaggeration 10: L 1:250, H 1:25; a scale typed for
+// an export, 1:300 of the ground, is 30000 of the plan in cm: 1:300, not
+// the standard 1:500 at or above it.
 TEST_F(PageFurniture, FileLineStatesTheGroundScaleOfAMapInCentimetres) {
     DRAW.device = kDeviceEps;
     setGraphicFileName("/p/map.tlv");
@@ -138,6 +140,8 @@ TEST_F(PageFurniture, FileLineStatesTheGroundScaleOfAMapInCentimetres) {
         {100, 200000, 1.0f, "1:  2000"},
         {1, 250, 10.0f, "L 1:   250, H 1:    25"},
         {100, 25000, 10.0f, "L 1:   250, H 1:    25"},
+        {1, 300, 1.0f, "1:   300"},
+        {100, 30000, 1.0f, "1:   300"},
     };
     for (const Case& c : cases) {
         DRAW.planUnitsPerMetre = c.planUnitsPerMetre;

@@ -65,6 +65,7 @@
 #include "toolbox/compose/linework_hooks.h"
 #include "toolbox/graphics/modstruct.h"
 #include "toolbox/display/redraw_hooks.h"
+#include "toolbox/plotexport/cutout.h"
 #include "toolbox/plotexport/shpplot.h"
 #include "toolbox/launcher/talveron.h"
 #include "toolbox/program/talveron_install.h"
@@ -82,7 +83,7 @@ constexpr size_t kHook = sizeof(void*);
 // plot file devices by number; the map redraw's hooks are functions).
 static_assert(sizeof(TLV::DialogHooks) == 1 * kHook, "a hook of DialogHooks is not listed below");
 static_assert(sizeof(PromptServices) == 2 * kHook, "a hook of PromptServices is not listed below");
-static_assert(sizeof(TLV::GraphicsServices) == 21 * kHook + sizeof(std::array<const TLV::PlotDevice*, 8>),
+static_assert(sizeof(TLV::GraphicsServices) == 22 * kHook + sizeof(std::array<const TLV::PlotDevice*, 8>),
               "a hook of GraphicsServices is not listed below");
 static_assert(sizeof(TLV::TitleServices) == 2 * kHook, "a hook of TitleServices is not listed below");
 static_assert(sizeof(COMPOSE::ViewerServices) == 5 * kHook, "a hook of ViewerServices is not listed below");
@@ -170,6 +171,8 @@ std::vector<Hook> hooks() {
                 "PLOTEXPORT: EPS, HP-GL/2 and DXF exports of maps and sections (plot export)"),
         adapted("graphicsServices.diagramExport", g.diagramExport,
                 "PLOTEXPORT: EPS, HP-GL/2 and object-file exports of diagrams and time graphs (plot export)"),
+        built("graphicsServices.planUnitsOfWindow", g.planUnitsOfWindow, &PLOTEXPORT::planUnitsOfWindow,
+              "PLOTEXPORT::planUnitsOfWindow (plot export)"),
         adapted("graphicsServices.devices[ArcView]", g.devices[TLV::kDeviceArcView],
                 "the GRV driver (plot files)"),
         vacant("graphicsServices.devices[screen]", g.devices[TLV::kDeviceScreen],

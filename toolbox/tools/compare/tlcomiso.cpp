@@ -211,7 +211,7 @@ void Maps::run(int32_t& status) {
     TLV::GRWSTATUS(13);
     GEOISOL::PIPELINE.options.hnOffset = -1.0f;
     GEOISOL::TOOLSTATE.gaugeLayers = true;
-    GEOISOL::EXTENT.cmOutput = 0;
+    GEOISOL::resetMapUnits();
     for (;;) {
         const Next n = cycle(status);
         if (n == Next::Fail) return fail();

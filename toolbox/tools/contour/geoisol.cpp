@@ -296,8 +296,7 @@ bool Tool::start(int32_t& status) {
     PIPELINE.options.hnOffset = -1.0f;
     TOOLSTATE.gaugeLayers = true;
     TOOLSTATE.extentKnown = false;
-    EXTENT.cmOutput = 0;
-    TLV::DRAW.planUnitsPerMetre = 1;
+    resetMapUnits();
     // The negative-width switch: the gauge, river and overlay labels of
     // every map of the run, the first one too, ask for their background
     // box (the map drawers raise the same flag, but only after the first
@@ -360,8 +359,7 @@ void Tool::seriesMap(const SeriesMap& map, int32_t& status) {
     PIPELINE.options.hnOffset = 0.0f;
     TOOLSTATE.gaugeLayers = true;
     TOOLSTATE.extentKnown = false;
-    EXTENT.cmOutput = 0;
-    TLV::DRAW.planUnitsPerMetre = 1;
+    resetMapUnits();
     TLV::DRAW.textBackground = true;
     if (!passStart(status)) return fail();
     deleteIfThere(ARR::limits, status);

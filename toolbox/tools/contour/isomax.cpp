@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "toolbox/graphics/grastate.h"
+#include "toolbox/tools/grid/planextent.h"
 #include "foundation/register/arrays.h"
 #include "foundation/base/filefailure.h"
 #include "foundation/base/caterror.h"
@@ -43,6 +44,12 @@ ExtentState EXTENT;
 
 void resetExtentState() {
     EXTENT = ExtentState{};
+}
+
+void resetMapUnits() {
+    EXTENT.cmOutput = 0;
+    GRID::planExtentState().planUnit = 0;
+    TLV::DRAW.planUnitsPerMetre = 1;
 }
 
 VELDRA_SUBSYSTEM(isomax, resetExtentState)
@@ -344,7 +351,7 @@ bool gridLineSource(int32_t& h, int32_t& o, int32_t mainColumnMax, int32_t mainR
         if (mainColumns() == 0) {
             mainRows() = mainLayers() = 0;
             if (!readParameterTable(found, h, o, status)) return false;
-            EXTENT.linesInCentimetres = false;
+            TLV::STRUCTURE.linesInCentimetres = false;
         }
     } else if (mainColumnMax > 0 || mainColumns() == 0) {
         mainColumns() = mainColumnMax;
@@ -494,7 +501,7 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
                                  EXTENT.subcellDivision);
         }
     }
-    if (linesWritten) EXTENT.linesInCentimetres = false;
+    if (linesWritten) TLV::STRUCTURE.linesInCentimetres = false;
     // 5. The source of the grid lines.
     if (!(mainColumns() != 0 && mainLayersOut != 0) &&
         !gridLineSource(h, o, mainColumnMax, mainRowMax, mainLayersOut, status))
@@ -509,7 +516,7 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     const int64_t spanX = static_cast<int64_t>(mainXLine(mainColumns() + 1)) - mainXLine(h);
     const int64_t spanY = static_cast<int64_t>(mainYLine(mainRows() + 1)) - mainYLine(o);
     if (spanX <= kCentimetreSpan && spanY <= kCentimetreSpan && EXTENT.cmOutput == 0) {
-        if (!EXTENT.linesInCentimetres && !centimetresFit()) {
+        if (!TLV::STRUCTURE.linesInCentimetres && !centimetresFit()) {
             EXTENT.cmOutput = 1;  // coordinates too large to be shown in centimetres
         } else {
             const bool english = INSTALL.language == 1;
@@ -522,14 +529,14 @@ void ISOMAX(std::span<float> topology, int32_t& refinementMax, int32_t& columnMa
     }
     // The pages of the maps state the scale of the ground.
     TLV::DRAW.planUnitsPerMetre = EXTENT.cmOutput == 2 ? 100 : 1;
-    if (EXTENT.cmOutput == 2 && !EXTENT.linesInCentimetres) {
+    if (EXTENT.cmOutput == 2 && !TLV::STRUCTURE.linesInCentimetres) {
         if (!centimetresFit()) {
             tooManyLines(status);
             return fail();
         }
         for (int32_t i = 1; i <= mainColumns() + 1; ++i) mainXLine(i) *= 100;
         for (int32_t j = 1; j <= mainRows() + 1; ++j) mainYLine(j) *= 100;
-        EXTENT.linesInCentimetres = true;
+        TLV::STRUCTURE.linesInCentimetres = true;
     }
     // 7. The extent of the main grid.
     xmin = mainXLine(h) / 100.0;

@@ -79,9 +79,6 @@ struct ExtentState {
     // 0 not decided, 1 map in the model unit, 2 in centimetres (lines
     // multiplied by 100). The contour map tool resets it at its start.
     int32_t cmOutput = 0;
-    // The line tables hold centimetres already: a later call with the
-    // same lines does not multiply them again.
-    bool linesInCentimetres = false;
     // The packed elements: the largest sub-cell index, the sub-cell
     // division N (a subdivided cell is split N x N) and the sub-cell table
     // (the packed cell key of each sub-cell index, at that index).
@@ -106,6 +103,10 @@ struct ExtentState {
 };
 extern ExtentState EXTENT;
 void resetExtentState();
+// A map tool's start: the unit of its maps is not decided, so that the
+// centimetre questions come again (the contour maps' and the parameter
+// maps', GRID::planExtentState().planUnit), and the pages state metres.
+void resetMapUnits();
 
 // The dimensions of the topology (n rows of 12 reals): the largest
 // refinement number, column, row and layer over the elements with a

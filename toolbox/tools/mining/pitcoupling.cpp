@@ -88,7 +88,7 @@ std::string withPrefix(const std::string& name, std::string_view two) {
 // Metres of a main-grid line as the line tables hold it (hundredths, or
 // ten-thousandths after the contour tool's centimetre choice).
 double lineMetres(int32_t line) {
-    return line / (GEOISOL::EXTENT.linesInCentimetres ? 10000.0 : 100.0);
+    return line / (TLV::STRUCTURE.linesInCentimetres ? 10000.0 : 100.0);
 }
 
 int32_t nearestInt(float v) {

@@ -935,6 +935,9 @@ void GEOSAV(const MapRequest& request, int32_t& status) {
             requests.save = false;
             std::string file = lin.substr(0, lin.size() - 4) + ".plt";
             const std::array<std::string, 2> extras = {"", "dat"};
+            // The map was drawn here: its layer file result/<name>.lin is
+            // where it is saved, no file it was read from.
+            const TLV::ComposedBlock composed;
             int32_t choice = 0;
             do {
                 choice = 0;

@@ -192,7 +192,7 @@ void describeFromRun() {
     for (int32_t j = 1; j <= g.ny; ++j) g.gy[static_cast<size_t>(j)] = GEOISOL::mainYLine(j);
     // Lines a contour map in centimetres left scaled stay marked so, and
     // are taken back to metres with the others.
-    g.linesInCentimetres = GEOISOL::EXTENT.linesInCentimetres;
+    g.linesInCentimetres = TLV::STRUCTURE.linesInCentimetres;
     g.magnifierCount = std::clamp(GEOISOL::refinementCount(), 0, GRID::kMagnifiers);
     for (int32_t k = 1; k <= g.magnifierCount; ++k) {
         const GEOISOL::Refinement r = GEOISOL::refinement(k);
@@ -563,11 +563,10 @@ Step readTopologies(SaverRun& s, int32_t& status) {
         if (!readTopology(run, s.converted, status)) return Step::fail;
     }
     if (!exists(p.folder + "magnify", there, status)) return Step::fail;
-    TLV::MAGNIFRD(p.folder + "magnify", status);
-    if (status > 0) return Step::fail;
     // The run's record read anew holds its lines in hundredths of metres,
     // whatever unit a contour map left the record's lines in before.
-    if (there) GEOISOL::EXTENT.linesInCentimetres = false;
+    TLV::MAGNIFRD(p.folder + "magnify", status);
+    if (status > 0) return Step::fail;
     return Step::next;
 }
 
@@ -759,7 +758,7 @@ void GEOSAVER(std::span<double> x, std::span<double> y, int32_t capacity, int32_
     savedMapChoices().boundaryFlowUnit = 0;
     // As the other map tools do at their start: the parameter maps' unit
     // is asked again after this tool, which draws in metres.
-    GRID::planExtentState().planUnit = 0;
+    GEOISOL::resetMapUnits();
     SaverRun s(x, y, capacity);
     if (!savedRunFolder(s.saveFolder, status)) return fail();
     s.en = english();

@@ -155,6 +155,74 @@ TEST_F(ContourExtent, ASmallModelIsShownInCentimetresOnRequest) {
     EXPECT_EQ(mainXLine(11), 1000000);
 }
 
+// The run's magnifier record file of a main grid of 10 x 10 cells of 4 m
+// from x 1000 m, y 2000 m, no magnifier: its lines in hundredths of metres.
+void writeMagnifierRecord(const fs::path& file) {
+    std::vector<int32_t> w(TLV::ModelStructure::kMagnifyWords, 0);
+    auto word = [&](int32_t k) -> int32_t& { return w[static_cast<size_t>(k - 1)]; };
+    word(1487) = 10;  // columns
+    word(1488) = 10;  // rows
+    word(1489) = 1;   // layers
+    for (int32_t i = 0; i <= 10; ++i) {
+        word(1490 + i) = 100000 + 400 * i;
+        word(2490 + i) = 200000 + 400 * i;
+    }
+    word(TLV::ModelStructure::kMagnifyWords) = 1;
+    int32_t index = 0, status = 0;
+    MEMDEF("magnify", MEMORYMOD::kInteger, 4, TLV::ModelStructure::kMagnifyWords, 0, 0, 0, index, status);
+    ASSERT_EQ(status, 0);
+    MEMWTI(index, w, status);
+    ASSERT_EQ(status, 0);
+    MEMOUTB("magnify", file.string(), status);
+    ASSERT_EQ(status, 0);
+    MEMDEL(index, status);
+    ASSERT_EQ(status, 0);
+}
+
+// Three maps in turn, each on the run's record read anew at its start, as
+// the tool reads its run's files: in centimetres, in metres, in
+// centimetres. By hand: x 1000 to 1040 m, y 2000 to 2040 m; in centimetres
+// 100000 to 104000 and 200000 to 204000, line 11 of x at 1040 m, 10400000
+// hundredths of a centimetre. The record read anew holds hundredths of
+// metres: the third map multiplies them again. (The map in metres kept the
+// mark of the lines in centimetres, and the third map, taking its lines
+// for centimetres, lay at 1000 to 1040 "cm".)
+TEST_F(ContourExtent, TheRunsRecordReadAnewIsInMetresForTheNextMap) {
+    const fs::path record = folder_ / "save" / "magnify";
+    fs::create_directories(record.parent_path());
+    writeMagnifierRecord(record);
+    struct Case {
+        bool centimetres;
+        std::array<double, 4> extent;
+        int32_t line11;
+    };
+    const Case cases[] = {
+        {true, {100000.0, 104000.0, 200000.0, 204000.0}, 10400000},
+        {false, {1000.0, 1040.0, 2000.0, 2040.0}, 104000},
+        {true, {100000.0, 104000.0, 200000.0, 204000.0}, 10400000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centimetres ? "in centimetres" : "in metres");
+        resetMapUnits();  // the tool's start
+        dropLimits();
+        int32_t status = -1;
+        TLV::MAGNIFRD(record.string(), status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(mainXLine(11), 104000);
+        if (c.centimetres)
+            yes();
+        else
+            no();
+        ok();  // the limits dialog as proposed
+        run(mainGrid(10, 10, 4.0f, 1000.0f, 2000.0f));
+        ASSERT_EQ(status_, 0) << ::testing::PrintToString(tracebackNames());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
+        EXPECT_EQ(extent_, c.extent);
+        EXPECT_EQ(mainXLine(11), c.line11);
+        EXPECT_EQ(TLV::STRUCTURE.linesInCentimetres, c.centimetres);
+    }
+}
+
 TEST_F(ContourExtent, TheCentimetreQuestionComesUpToSpansOf302Units) {
     struct Case {
         float width;

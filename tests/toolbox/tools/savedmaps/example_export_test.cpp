@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "foundation/base/fixedtext.h"
 #include "tests/support/example_tool_fixture.h"
+#include "toolbox/graphics/grastate.h"
 #include "toolbox/tools/savedmaps/geosaver.h"
 #include "toolbox/tools/parameters/parameters_install.h"
 #include "tests/support/plot_readers.h"
@@ -166,6 +170,80 @@ TEST_F(GeosaverExport, TheCellMapIsSavedAsDgnAndShapefiles) {
         SHPClose(shp);
     }
     EXPECT_GT(areas, 0);
+}
+
+// The cell map saved under the name its layer files carry,
+// result/<name>.lin (the graphic name of the shown map), where an earlier
+// session saved one: asked whether to save anyway, the save writes the
+// map's file, its frame first at the cut-out typed, x 4592300 to 4593700 m,
+// y 5712300 to 5713700 m, as a line graphics file begins. It was refused as
+// the graphic's own file ("not saved over it"), though the map was drawn in
+// memory and read from no file.
+TEST_F(GeosaverExport, TheCellMapIsSavedUnderItsOwnLayerFileName) {
+    ASSERT_GT(position("h", "h_202007.01"), 0);
+    ok();                                        // piezometric heads
+    select(1053, position("h", "h_202007.01"));  // the saved heads of 1 July 2020
+    ok();
+    type(1108, "4592300");  // the cut-out
+    type(1109, "4593700");
+    type(1111, "5712300");
+    type(1112, "5713700");
+    ok();
+    ok();             // the heads themselves
+    select(1106, 3);  // the lower aquifer
+    ok();
+    select(1082, 9);  // the background: grey
+    ok();
+    cancel();  // no topography layer file
+    std::string own;
+    // The name as the project folder has it (./result/...), whole.
+    look([&] { own = fs::absolute(FIXEDTEXT::trimRight(TLV::graphicFileName())).lexically_normal().string(); });
+    // An earlier map of the name, saved by an earlier session.
+    look([&] { std::ofstream(own) << "* an earlier map\n"; });
+    window().menu(TLV::kMenuFile, 2);
+    window().action([&] {
+        PLATFORM::Dialog* d = window().openNow;
+        ASSERT_NE(d, nullptr);
+        PLATFORM::Dialog::Action a;
+        a.kind = PLATFORM::Dialog::Action::Text;
+        a.control = 1052;
+        a.text = own;
+        d->userAction(a);
+    });
+    ok();
+    pressLabelled("Yes");  // "... exists, save anyway?"
+    ok();                  // the window as it is
+    cancel();              // the save box: done
+    cancel();  // the next layer choice: none
+    cancel();  // the field dialog
+    cancel();  // the kind menu: the end
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    SAVEDMAPS::GEOSAVER(w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts()) << ::testing::PrintToString(tracebackNames());
+    EXPECT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(own.ends_with(".lin")) << own;
+    EXPECT_EQ(fs::path(own).parent_path().filename(), "result");
+    EXPECT_FALSE(boxShown("not saved over it")) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(fs::exists(own)) << ::testing::PrintToString(boxTexts());
+    // The first element: its header line, then the frame's five corners.
+    std::ifstream in(own);
+    std::string line;
+    std::vector<std::array<double, 2>> corners;
+    while (std::getline(in, line) && (line.empty() || line[0] == '*')) {
+    }
+    ASSERT_GE(line.size(), 6u) << readText(own);
+    const int np = std::stoi(line.substr(0, 6));
+    EXPECT_EQ(np, 5);
+    for (int k = 0; k < np && std::getline(in, line); ++k)
+        corners.push_back({std::stod(line.substr(0, 13)), std::stod(line.substr(13))});
+    const std::vector<std::array<double, 2>> frame = {
+        {4592300.0, 5712300.0}, {4593700.0, 5712300.0}, {4593700.0, 5713700.0}, {4592300.0, 5713700.0},
+        {4592300.0, 5712300.0}};
+    EXPECT_EQ(corners, frame);
+    // Its layer files beside it: the shading and the grid lines.
+    const std::string stem = own.substr(0, own.size() - 4);
+    for (const char* extension : {".bls", ".bln", ".lay"}) EXPECT_TRUE(fs::exists(stem + extension)) << extension;
 }
 
 }  // namespace

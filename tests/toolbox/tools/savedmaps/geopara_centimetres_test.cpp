@@ -8,6 +8,7 @@
 // places in either unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "tests/support/block_walk.h"
 #include "tests/support/grid_tool_fixture.h"
 #include "tests/support/old_cut_out.h"
+#include "tests/support/plot_readers.h"
 #include "tests/support/traceback_names.h"
 #include "toolbox/plotexport/cutout.h"
 #include "toolbox/compose/compose_install.h"
@@ -28,8 +30,11 @@
 #include "toolbox/graphics/grastate.h"
 #include "toolbox/display/display_install.h"
 #include "toolbox/display/isopshow.h"
+#include "toolbox/display/tlvviewu.h"
 #include "toolbox/graphics/isoblk.h"
 #include "toolbox/launcher/talveron.h"
+#include "toolbox/plotdev/plotdev_install.h"
+#include "toolbox/plotexport/plotexport_install.h"
 #include "toolbox/tools/grid/geoinit.h"
 #include "toolbox/tools/grid/griddesc.h"
 #include "toolbox/tools/grid/planextent.h"
@@ -205,6 +210,143 @@ TEST_F(GeoparaCentimetres, TheSameWindowInCentimetresAndInMetresHasOneScale) {
         ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
         ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
         EXPECT_EQ(pageScale, c.pageScale);
+        EXPECT_TRUE(line.ends_with(") 1:   250")) << line;
+        EXPECT_EQ(TLV::DRAW.planUnitsPerMetre, 1);
+    }
+}
+
+// The map of the whole model (40 m by 10 m) saved as DXF and as EPS at a
+// scale of 1:300 typed into the settings dialog, in metres and in
+// centimetres. By hand, in either unit: the DXF layer list states
+// "Massstab: 1:    300"; the EPS page's frame line ends in "1:   300"; the
+// four cell labels stand 10 m apart
+// across the page, 30 m from the first to the last at 1:300 = 100 mm =
+// 283.46 pt; GDAL reads the
+// DXF's four cell labels "5.00" 10 m (1000 cm) apart.
+TEST_F(GeoparaCentimetres, AMapSavedAtATypedScaleHasThatScaleOfTheGroundInEitherUnit) {
+    ASSERT_TRUE(onPath("gs") && onPath("ogrinfo"));
+    PLOTDEV::install();
+    PLOTEXPORT::install();
+    struct Case {
+        bool centimetres;
+        double metre;  // plan units of a metre
+    };
+    const Case cases[] = {{false, 1.0}, {true, 100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.centimetres ? "in centimetres" : "in metres");
+        const fs::path out = folder_ / (c.centimetres ? "saved_cm" : "saved_m");
+        fs::create_directories(out);
+        newProgramRun();
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        ok();  // the whole model
+        select(1169, 2);  // MGWL 1
+        ok();
+        select(1169, 2);  // zu
+        ok();
+        cancel();  // no topography layer file
+        window().menu(TLV::kMenuFile, 2);  // Save...
+        for (const char* name : {"map.dxf", "map.eps"}) {
+            type(1052, (out / name).string());
+            ok();
+            ok();  // the limits
+            type(1115, "300");
+            ok();  // the changed scale shows the dialog again
+            ok();
+        }
+        cancel();  // the save box again: done
+        press(1);  // not shown once more
+        cancel();  // the next layer choice: the end
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+
+        const std::string list = fileContent(out / "map.dxl");
+        EXPECT_NE(list.find("Massstab: 1:    300  (Isolinien"), std::string::npos) << list;
+        std::vector<double> labelsX;
+        for (const auto& f : fs::directory_iterator(out)) {
+            if (f.path().extension() != ".dxf") continue;
+            const std::string listing = (out / (f.path().stem().string() + ".ogr.txt")).string();
+            ASSERT_EQ(runCaptured({"ogrinfo", "-ro", "-al", f.path().string()}, listing), 0) << readText(listing);
+            for (const auto& [text, at] : ogrTextPoints(readText(listing)))
+                if (FIXEDTEXT::trimLeft(text) == "5.00") labelsX.push_back(at.first);
+        }
+        std::sort(labelsX.begin(), labelsX.end());
+        ASSERT_EQ(labelsX.size(), 4u);
+        for (size_t k = 1; k < 4; ++k) EXPECT_NEAR(labelsX[k] - labelsX[k - 1], 10.0 * c.metre, 1e-6 * c.metre);
+
+        const std::string eps = (out / "map.eps").string();
+        const std::string page = epsPageText(eps, (out / "map.txt").string());
+        EXPECT_NE(page.find("1:   300"), std::string::npos) << page;
+        const std::string xml = (out / "map.xml").string();
+        ASSERT_EQ(runCaptured({"gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=txtwrite", "-dTextFormat=1",
+                               "-dEPSCrop", "-sOutputFile=" + xml, eps},
+                              xml + ".log"),
+                  0)
+            << readText(xml + ".log");
+        std::vector<double> pageX;
+        for (const PageText& t : pageTexts(readText(xml)))
+            if (FIXEDTEXT::trimLeft(FIXEDTEXT::trimRight(t.text)) == "5.00") pageX.push_back(0.5 * (t.x0 + t.x1));
+        std::sort(pageX.begin(), pageX.end());
+        ASSERT_EQ(pageX.size(), 4u) << readText(xml);
+        // Ghostscript gives whole points: the first to the last, 30 m.
+        EXPECT_NEAR(pageX[3] - pageX[0], 30000.0 / 300.0 / 25.4 * 72.0, 1.0);
+    }
+}
+
+// The map of the whole model saved as a graphic file and opened again in
+// the viewer, in the same program run and in a new one (the note of the
+// map's window gone): its frame line states the scale of the ground as the
+// map did, 1:250 (3.5 x 40 m = 140, the standard 1:250; its file's frame
+// of 4000 cm gives the page 1:25000 of the plan). The file does not say
+// its unit: a new run knows it from the project's cut-out file, which
+// keeps the window in metres (x 4600000 to 4600040), 100 times which the
+// frame lies. A map in metres stays in metres.
+TEST_F(GeoparaCentimetres, AMapOpenedAgainStatesTheScaleItWasDrawnAt) {
+    PLOTDEV::install();
+    PLOTEXPORT::install();
+    struct Case {
+        const char* name;
+        bool centimetres;
+        bool newRun;
+    };
+    const Case cases[] = {
+        {"in centimetres, the same run", true, false},
+        {"in centimetres, a new run", true, true},
+        {"in metres, a new run", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder_ / (std::string(c.centimetres ? "cm" : "m") + (c.newRun ? "_new" : "_same") + ".tlv");
+        newProgramRun();
+        pressLabelled(c.centimetres ? "Yes" : "No");
+        ok();  // the whole model
+        select(1169, 2);  // MGWL 1
+        ok();
+        select(1169, 2);  // zu
+        ok();
+        cancel();  // no topography layer file
+        window().menu(TLV::kMenuFile, 2);  // Save...
+        type(1052, file.string());
+        ok();
+        cancel();  // the save box again: done
+        press(1);  // not shown once more
+        cancel();  // the next layer choice: the end
+        ASSERT_EQ(run(), 0) << ::testing::PrintToString(tracebackNames()) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft() << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(fs::exists(file));
+        if (c.newRun) {
+            newProgramRun();
+            PLOTEXPORT::resetLimitsNote();
+        }
+        std::string line;
+        look([&] { line = FIXEDTEXT::trimRight(COMPOSE::fileLineText(true, COMPOSE::PAGE.screenPageScale, 1.0f)); });
+        window().menu(TLV::kMenuFile, 4);  // Exit
+        cancel();                          // the file selector ends the viewer
+        std::string name = FIXEDTEXT::fit(file.string(), 256);
+        std::vector<double> a(100), b(100);
+        int32_t status = -1;
+        DISPLAY::TLVVIEWU(name, a, b, 100, status);
+        ASSERT_EQ(status, 0) << ::testing::PrintToString(boxTexts());
+        ASSERT_TRUE(window().scriptDone()) << window().scriptLeft();
         EXPECT_TRUE(line.ends_with(") 1:   250")) << line;
         EXPECT_EQ(TLV::DRAW.planUnitsPerMetre, 1);
     }
