@@ -158,10 +158,13 @@ void RWABIL(bool initial, int32_t& status);
 // Decay, sorption and concentration.
 
 // Defines "rwasmin" (the smallest width of each volume and its first
-// neighbours per axis) and checks the isotherm sets (RWALK 60, 70, 75);
+// neighbours per axis, jumpLimits) and checks the isotherm sets (RWALK 60, 70, 75);
 // defines "rwalamb" when decay is modelled.
 void RWAPRE(int32_t& status);
-// The largest dispersive jump per axis of every volume (3 per volume).
+// The largest dispersive jump per axis of every volume (3 per volume): the
+// smallest width of the volume and its first neighbours along the axis,
+// in plan beside a magnifier's corner that of the sub-cells beyond its
+// neighbours along the other axis too.
 void jumpLimits(const VolumeGrid& grid, std::span<float> smin);
 // Fills "rwalamb" when it exists.
 void RWALAMA(int32_t& status);

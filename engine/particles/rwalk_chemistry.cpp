@@ -82,16 +82,37 @@ float constantRate() {
 
 }  // namespace
 
+// In plan the neighbours beside the volume's x and y neighbours count as
+// well where they are several (the sub-cells of a magnifier beyond the
+// coarse cell next to a coarse cell at the magnifier's corner): a jump
+// from the cell at the corner passes its neighbour's face into them, and
+// with the coarse width alone it reached beyond their first row, where the
+// neighbour's face found none of them and held the particle on its side.
+// Without magnifiers every such width is that of a neighbour already.
 void jumpLimits(const VolumeGrid& grid, std::span<float> smin) {
     const size_t n = grid.volumes();
+    auto valid = [&](int32_t j) { return j >= 1 && static_cast<size_t>(j) <= n; };
     for (size_t i = 0; i < n && 3 * i + 2 < smin.size(); ++i) {
         const std::array<std::span<const float>, 3> widths = {grid.geometry.dx, grid.geometry.dy, grid.m};
         for (int32_t axis = 0; axis < 3; ++axis) {
-            float s = widths[static_cast<size_t>(axis)][i];
+            const std::span<const float> width = widths[static_cast<size_t>(axis)];
+            float s = width[i];
             for (int32_t d : {axis, axis + 3}) {
                 const int32_t j = firstNeighbour(grid, i, d);
-                if (j >= 1 && static_cast<size_t>(j) <= n) s = std::min(s, widths[static_cast<size_t>(axis)][static_cast<size_t>(j - 1)]);
+                if (valid(j)) s = std::min(s, width[static_cast<size_t>(j - 1)]);
             }
+            const int32_t across = 1 - axis;  // the other axis in plan
+            if (axis < 2)
+                for (int32_t side : {across, across + 3}) {
+                    const int32_t k = firstNeighbour(grid, i, side);
+                    if (!valid(k)) continue;
+                    const size_t uk = static_cast<size_t>(k - 1);
+                    for (int32_t d : {axis, axis + 3}) {
+                        const int32_t j = firstNeighbour(grid, uk, d);
+                        if (grid.divindst[8 * uk + 1 + static_cast<size_t>(d)] > 1 && valid(j))
+                            s = std::min(s, width[static_cast<size_t>(j - 1)]);
+                    }
+                }
             smin[3 * i + static_cast<size_t>(axis)] = s;
         }
     }

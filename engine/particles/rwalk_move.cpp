@@ -1279,6 +1279,26 @@ bool crossFaces(const Walk& walk, Walker& p, Move& m) {
             beyond(p.i, yLow ? kYm : kYp, !yLow);
             yFirst = dryCorner || dry;
         }
+        // A move that passes a corner where its x face meets several
+        // volumes (a coarse cell beside a magnifier's sub-cells) none of
+        // which holds its end, as the end lies beyond the coarse cell's row,
+        // ends in the volume beside the coarse cell of the next row that
+        // holds it (a sub-cell of the magnifier's next row, or the coarse
+        // cell beyond its corner). In the order x, y it stopped on the x
+        // face and entered the coarse cell of the next row, so that the
+        // coarse cells on a magnifier's sides along x kept the jumps towards
+        // the sub-cells of the next row: in still water with a diffusion of
+        // 1e-4 m2/s a magnifier of 4 x 4 cells divided into 2 x 2 sub-cells
+        // held 0.988 as a whole after 10 days (its sides along x 0.979 and
+        // 0.983, the coarse cells beside them 1.016 and 1.021, its sides
+        // along y 0.996 and 0.997).
+        const int32_t dx = xLow ? kXm : kXp, dy = yLow ? kYm : kYp;
+        if (!yFirst && neighbours(grid, p.i, dx).size() > 1 && neighbours(grid, p.i, dy).size() == 1 &&
+            beyond(p.i, dx, false) < 1 && !dry) {
+            const int32_t next = beyond(p.i, dy, false);
+            const int32_t j = next < 1 ? 0 : beyond(static_cast<size_t>(next - 1), dx, false);
+            if (j >= 1) enter(j);
+        }
     }
     if (yFirst ? crossY() : crossX()) return true;
     if (yFirst ? crossX() : crossY()) return true;

@@ -33,6 +33,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,9 @@ class MagnifierWalk : public StoreFixture {
         openStore(-1, 64);
     }
     // The places of the saved particles (x, y), from the list "wr" of the
-    // end; the largest volume number among them.
-    static std::vector<std::array<double, 2>> places(const ModelRun& run, double days, int32_t* largest = nullptr) {
+    // end; the largest volume number among them; their volume numbers.
+    static std::vector<std::array<double, 2>> places(const ModelRun& run, double days, int32_t* largest = nullptr,
+                                                     std::vector<int32_t>* volumes = nullptr) {
         std::vector<std::array<double, 2>> found;
         const fs::path file = run.folder / "save" / ("wr" + fixed(days, 0));
         int32_t status = 0;
@@ -148,6 +150,7 @@ class MagnifierWalk : public StoreFixture {
             if (list.volume(k) > 0) {
                 found.push_back({list.x(k), list.y(k)});
                 if (largest != nullptr) *largest = std::max(*largest, list.volume(k));
+                if (volumes != nullptr) volumes->push_back(list.volume(k));
             }
         return found;
     }
@@ -306,6 +309,71 @@ TEST_F(MagnifierWalk, WaterTurningBetweenRowsAtTheBorderKeepsAUniformConcentrati
                 << "column " << is + 1 << ", row " << jz + 1;
 }
 
+// The layer of the cases below: columns x rows cells of 10 m, the magnifier
+// dividing columns i1 to i2 of rows j1 to j2 into parts x parts sub-cells,
+// with the molecular diffusion (m2/s), the dispersivity (m) and the
+// gradient G of the heads of a case, run for days with particles of mass.
+struct JumpCase {
+    const char* name;
+    int parts;            // sub-cells a cell along x and y
+    double diffusion;     // m2/s
+    double dispersivity;  // m
+    double gradient;      // G of the heads
+};
+struct JumpLayout {
+    int columns = 8, rows = 8, i1 = 3, i2 = 6, j1 = 3, j2 = 6;
+    int thousands = 1000;  // the particles the store holds, in thousands
+};
+constexpr double kJumpWidth = 10.0;
+Model jumpLayer(const JumpCase& c, double days, double mass, const JumpLayout& at = JumpLayout{}) {
+    constexpr double width = kJumpWidth;
+    const int columns = at.columns, rows = at.rows;
+    const double G = c.gradient;
+    Model m;
+    m.name = c.name;
+    m.columns = columns;
+    m.rows = rows;
+    m.layers = 1;
+    m.width = width;
+    m.x0 = 0.0;
+    m.y0 = 0.0;
+    m.cell = [G](int is, int jz, int) {
+        NamedRow r = wholerun::aquifer(0.0, width, "1.00", -3, kHead - G * width * (is + jz - 1.0));
+        r["NE"] = "0.20";
+        r["NS"] = "0.05";
+        r["S0EXP"] = "-6";
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, days, 1.0);
+    m.control.push_back({"#statio"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", fixed(c.dispersivity, 2)});
+    if (c.diffusion > 0.0) m.control.push_back({"#diffus", "", "", "", "", fixed(c.diffusion * 1e5, 4), "-5"});
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
+    m.control.push_back({"#random", "", "", "", std::to_string(at.thousands), fixed(mass, 6)});
+    m.control.push_back({"#rh1", "", "", "", "", "1.0000"});
+    for (int jz = 1; jz <= rows; ++jz)
+        for (int is = 1; is <= columns; ++is) {
+            const bool edgeX = is == 1 || is == columns, edgeY = jz == 1 || jz == rows;
+            if (!edgeX && !edgeY) continue;
+            // The outer face of an edge cell, the centre of a corner.
+            double x = width * (is - 0.5), y = width * (jz - 0.5);
+            if (edgeX && !edgeY) x = is == 1 ? 0.0 : width * columns;
+            if (edgeY && !edgeX) y = jz == 1 ? 0.0 : width * rows;
+            node(m, "b" + std::to_string(is) + "_" + std::to_string(jz), is, jz, 1, "1",
+                 {{0.0, kHead - G * (x + y)}}, {1.0});
+        }
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    outputTimes(m, {days});
+    m.control.push_back({"#retten", "", "", "", "", fixed(days, 1)});
+    wholerun::magnifier(m, "jump", c.parts, c.parts, 1, at.i1, at.i2);
+    NamedRow& lupe = m.tables["lupe"].rows[0];
+    lupe["J1"] = std::to_string(at.j1);
+    lupe["J2"] = std::to_string(at.j2);
+    return m;
+}
+
 // The walk across a magnifier's border by long jumps: one confined layer of
 // 10 m (bottom 0 m, heads near 100 m) of 8 x 8 cells of 10 m, kf 1e-3 m/s,
 // ne 0.20 and ns 0.05 (250 m3 of the walk's water a cell), every cell at 1
@@ -330,64 +398,15 @@ TEST_F(MagnifierWalk, WaterTurningBetweenRowsAtTheBorderKeepsAUniformConcentrati
 // 3 x 3 magnifier's sides held 0.18 to 0.20 kg/m3 in still water, the
 // coarse ring 1.32, and in the flow its outflow sides 0.58, the ring 1.14.
 TEST_F(MagnifierWalk, LongJumpsKeepAUniformConcentrationOnBothSidesOfTheBorder) {
-    struct Case {
-        const char* name;
-        int parts;            // sub-cells a cell along x and y
-        double diffusion;     // m2/s
-        double dispersivity;  // m
-        double gradient;      // G of the heads
-    };
-    const Case cases[] = {{"mgd2", 2, 1e-4, 0.0, 0.0},
-                          {"mgd3", 3, 1e-4, 0.0, 0.0},
-                          {"mga2", 2, 0.0, 2.0, 0.03125},
-                          {"mga3", 3, 0.0, 2.0, 0.03125}};
-    constexpr int cells = 8, first = 3, last = 6;
-    constexpr double days = 3.0, mass = 0.25, width = 10.0;
-    for (const Case& c : cases) {
+    const JumpCase cases[] = {{"mgd2", 2, 1e-4, 0.0, 0.0},
+                              {"mgd3", 3, 1e-4, 0.0, 0.0},
+                              {"mga2", 2, 0.0, 2.0, 0.03125},
+                              {"mga3", 3, 0.0, 2.0, 0.03125}};
+    constexpr int first = 3, last = 6;
+    constexpr double days = 3.0, mass = 0.25, width = kJumpWidth;
+    for (const JumpCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const double G = c.gradient;
-        Model m;
-        m.name = c.name;
-        m.columns = cells;
-        m.rows = cells;
-        m.layers = 1;
-        m.width = width;
-        m.x0 = 0.0;
-        m.y0 = 0.0;
-        m.cell = [G](int is, int jz, int) {
-            NamedRow r = wholerun::aquifer(0.0, width, "1.00", -3, kHead - G * width * (is + jz - 1.0));
-            r["NE"] = "0.20";
-            r["NS"] = "0.05";
-            r["S0EXP"] = "-6";
-            return r;
-        };
-        m.control = wholerun::unitRun("d", 0.0, days, 1.0);
-        m.control.push_back({"#statio"});
-        m.control.push_back({"#tracer"});
-        m.control.push_back({"#disper", "", "", "", "", fixed(c.dispersivity, 2)});
-        if (c.diffusion > 0.0) m.control.push_back({"#diffus", "", "", "", "", fixed(c.diffusion * 1e5, 4), "-5"});
-        m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
-        m.control.push_back({"#random", "", "", "", "1000", fixed(mass, 6)});
-        m.control.push_back({"#rh1", "", "", "", "", "1.0000"});
-        for (int jz = 1; jz <= cells; ++jz)
-            for (int is = 1; is <= cells; ++is) {
-                const bool edgeX = is == 1 || is == cells, edgeY = jz == 1 || jz == cells;
-                if (!edgeX && !edgeY) continue;
-                // The outer face of an edge cell, the centre of a corner.
-                double x = width * (is - 0.5), y = width * (jz - 0.5);
-                if (edgeX && !edgeY) x = is == 1 ? 0.0 : width * cells;
-                if (edgeY && !edgeX) y = jz == 1 ? 0.0 : width * cells;
-                node(m, "b" + std::to_string(is) + "_" + std::to_string(jz), is, jz, 1, "1",
-                     {{0.0, kHead - G * (x + y)}}, {1.0});
-            }
-        m.control.push_back({"#rast-d", "r"});
-        m.control.push_back({"#rabe-d", "r"});
-        outputTimes(m, {days});
-        m.control.push_back({"#retten", "", "", "", "", fixed(days, 1)});
-        wholerun::magnifier(m, "jump", c.parts, c.parts, 1, first, last);
-        NamedRow& lupe = m.tables["lupe"].rows[0];
-        lupe["J1"] = std::to_string(first);
-        lupe["J2"] = std::to_string(last);
+        const Model m = jumpLayer(c, days, mass);
         const ModelRun run = wholerun::runModel(m, std::string("magnifier_walk_jumps_") + c.name);
         ASSERT_EQ(run.status, 0) << run.report();
         const std::vector<std::array<double, 2>> p = places(run, days);
@@ -421,6 +440,88 @@ TEST_F(MagnifierWalk, LongJumpsKeepAUniformConcentrationOnBothSidesOfTheBorder) 
                 << r.what << ": " << static_cast<double>(r.count) / expected << " kg/m3";
         }
     }
+}
+
+// The whole magnifier in the layer of the cases above: 6 x 8 cells of 10 m,
+// the edge cells given heads whose water holds 1 kg/m3, a magnifier dividing
+// columns 3 and 4 of rows 3 to 6 into f x f sub-cells, every cell at 1
+// kg/m3 at the start. Its sides along x, 40 m long, run along the coarse
+// cells of four rows each, whose corners between the rows a jump into the
+// magnifier passes obliquely; the store holds two million particles of
+// 0.01 kg, 25,000 a coarse cell at 1 kg/m3. After the time of the case the
+// particles of the whole magnifier (8 cells x 250 m3 / 0.01 kg = 200,000 at
+// 1 kg/m3, its standard error sqrt(200,000) = 447, 0.22 %) and those of
+// the two coarse columns beside its sides along x and of the two coarse
+// rows beside its sides along y (8 and 4 cells: 200,000 and 100,000) give
+// 1 kg/m3 within four standard errors of their counts. Where the jumps from
+// the coarse cells beside the sides along x that passed a corner between
+// their rows stopped on the coarse face, and those of the coarse cells at
+// the magnifier's corners reached past the first row of sub-cells, the
+// magnifier held 0.982, 0.985 and 0.986 (f 2, 3 and 4) after 4 days in
+// still water with a diffusion of 1e-4 m2/s, the coarse columns beside it
+// 1.016 (f 2), and 0.987 after 2 days in the flow along the diagonal of
+// the cases above (10.8 m/d along x and y, a dispersivity of 2 m).
+class MagnifierWalkWhole : public MagnifierWalk {
+  protected:
+    static void holdsOne(const JumpCase& c, double days);
+};
+
+void MagnifierWalkWhole::holdsOne(const JumpCase& c, double days) {
+    SCOPED_TRACE(c.name);
+    constexpr double mass = 0.01, width = kJumpWidth;
+    JumpLayout at;
+    at.columns = 6;
+    at.rows = 8;
+    at.i1 = 3;
+    at.i2 = 4;
+    at.j1 = 3;
+    at.j2 = 6;
+    at.thousands = 2000;
+    const ModelRun run =
+        wholerun::runModel(jumpLayer(c, days, mass, at), std::string("magnifier_walk_whole_") + c.name);
+    ASSERT_EQ(run.status, 0) << run.report();
+    std::vector<int32_t> volumes;
+    const std::vector<std::array<double, 2>> p = places(run, days, nullptr, &volumes);
+    ASSERT_GT(p.size(), 1000000u) << run.report();
+    // Each particle counts in its volume, placed by the mean place of
+    // the volume's particles: a particle on a face between a sub-cell
+    // and a coarse cell counts on the side it was left on.
+    std::map<int32_t, std::array<double, 3>> byVolume;  // count, sum of x, sum of y
+    for (size_t k = 0; k < p.size(); ++k) {
+        std::array<double, 3>& v = byVolume[volumes[k]];
+        v[0] += 1.0;
+        v[1] += p[k][0];
+        v[2] += p[k][1];
+    }
+    const double x0 = width * (at.i1 - 1), x1 = width * at.i2, y0 = width * (at.j1 - 1), y1 = width * at.j2;
+    struct Region {
+        const char* what;
+        double cells;  // coarse cells of 10 m x 10 m
+        double count = 0.0;
+    };
+    Region regions[] = {{"the whole magnifier", 8.0},
+                        {"the coarse columns beside its sides along x", 8.0},
+                        {"the coarse rows beside its sides along y", 4.0}};
+    for (const auto& [volume, v] : byVolume) {
+        const double x = v[1] / v[0], y = v[2] / v[0];
+        const bool alongX = x > x0 && x < x1, alongY = y > y0 && y < y1;
+        if (alongX && alongY) regions[0].count += v[0];
+        else if (alongY && (x > x0 - width && x < x1 + width)) regions[1].count += v[0];
+        else if (alongX && (y > y0 - width && y < y1 + width)) regions[2].count += v[0];
+    }
+    for (const Region& r : regions) {
+        const double expected = r.cells * width * width * width * kNe * 1.0 / mass;
+        EXPECT_NEAR(r.count, expected, 4.0 * std::sqrt(expected)) << r.what << ": " << r.count / expected << " kg/m3";
+    }
+}
+
+TEST_F(MagnifierWalkWhole, KeepsAUniformConcentrationInStillWater) {
+    const JumpCase cases[] = {{"mgw2", 2, 1e-4, 0.0, 0.0}, {"mgw3", 3, 1e-4, 0.0, 0.0}, {"mgw4", 4, 1e-4, 0.0, 0.0}};
+    for (const JumpCase& c : cases) holdsOne(c, 4.0);
+}
+
+TEST_F(MagnifierWalkWhole, KeepsAUniformConcentrationInADiagonalFlow) {
+    holdsOne({"mgf2", 2, 0.0, 2.0, 0.03125}, 2.0);
 }
 
 }  // namespace

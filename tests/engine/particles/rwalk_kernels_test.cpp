@@ -518,6 +518,45 @@ TEST_F(RandomWalkKernels, JumpLimits) {
     EXPECT_FLOAT_EQ(smin[2], 10.0f);
 }
 
+// Beside a magnifier's corner: coarse cells of 10 m at (1, 1), (1, 2) and
+// (2, 2), the cell (2, 1) divided into 2 x 2 sub-cells of 5 m. The cell at
+// (1, 2) meets no sub-cell, but its neighbours along x and y do along the
+// other axis: its jumps reach the sub-cells through either, so that its
+// largest jump is 5 m along both axes (the first neighbours alone: 10 m).
+// The cell at (1, 1) faces the sub-cells along x (5 m) and the coarse cell
+// along y (10 m); the one at (2, 2) faces them along y.
+TEST_F(RandomWalkKernels, JumpLimitsBesideAMagnifiersCorner) {
+    // Volumes: 1 the cell (1, 1); 2 to 5 the sub-cells, by rows from the
+    // south-west one; 6 the cell (1, 2); 7 the cell (2, 2). Neighbours in
+    // the order +x, +y, upward, -x, -y, downward.
+    const std::vector<std::vector<std::vector<int32_t>>> links = {
+        {{2, 4}, {6}, {}, {}, {}, {}}, {{3}, {4}, {}, {1}, {}, {}}, {{}, {5}, {}, {2}, {}, {}},
+        {{5}, {7}, {}, {1}, {2}, {}},  {{}, {7}, {}, {4}, {3}, {}}, {{7}, {}, {}, {}, {1}, {}},
+        {{}, {}, {}, {6}, {4, 5}, {}}};
+    const size_t n = links.size();
+    grid.divindst.assign(8 * n, 0);
+    grid.divindex.clear();
+    for (size_t v = 0; v < n; ++v) {
+        grid.divindst[8 * v] = static_cast<int32_t>(grid.divindex.size()) + 1;
+        for (size_t d = 0; d < 6; ++d) {
+            grid.divindst[8 * v + 1 + d] = static_cast<int32_t>(links[v][d].size());
+            grid.divindex.insert(grid.divindex.end(), links[v][d].begin(), links[v][d].end());
+        }
+    }
+    grid.xc = {5.0, 12.5, 17.5, 12.5, 17.5, 5.0, 15.0};
+    grid.yc = {5.0, 2.5, 2.5, 7.5, 7.5, 15.0, 15.0};
+    grid.dxv = {10.0f, 5.0f, 5.0f, 5.0f, 5.0f, 10.0f, 10.0f};
+    grid.dyv = grid.dxv;
+    grid.zb.assign(n, 0.0f);
+    grid.m.assign(n, 10.0f);
+    std::vector<float> smin(3 * n);
+    jumpLimits(rw(), smin);
+    const float expected[7][3] = {{5, 10, 10}, {5, 5, 10}, {5, 5, 10}, {5, 5, 10}, {5, 5, 10}, {5, 5, 10}, {10, 5, 10}};
+    for (size_t v = 0; v < n; ++v)
+        for (size_t a = 0; a < 3; ++a)
+            EXPECT_FLOAT_EQ(smin[3 * v + a], expected[v][a]) << "volume " << v + 1 << ", axis " << a;
+}
+
 // The movement of a row of volumes with a uniform relative velocity.
 class RandomWalkMovement : public RandomWalkKernels {
   protected:
