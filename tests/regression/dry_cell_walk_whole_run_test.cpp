@@ -51,6 +51,14 @@ struct DryStart {
     double dryHead = 106.0;
 };
 
+// The strip's flow: its bottom, the hydraulic conductivity's exponent (1e-4
+// or 1e-3 m/s), the heads held at its two ends and the dry cell's bottom.
+struct StripFlow {
+    double bottom = kBottom;
+    int kfExponent = -4;
+    double inflow = 108.0, outflow = 104.0, dryBottom = 109.0;
+};
+
 // The strip of kColumns x rows cells of 10 m between the given heads 108
 // and 104 m, the cell (kDryColumn, dryRow) dry (its bottom at 109 m), every
 // wet cell and both ends' water at 1 kg/m3, walked by particles of the
@@ -60,16 +68,18 @@ struct DryStart {
 // the transverse one); else the row gives the dispersivity, the factors
 // their defaults of 0.1.
 Model dryStrip(const char* name, int rows, int dryRow, double days, double dispersivity, const char* particles,
-               double mass, DryStart start = {}, double transverse = 0.0) {
+               double mass, DryStart start = {}, double transverse = 0.0, StripFlow flow = {}) {
     Model m;
     m.name = name;
     m.columns = kColumns;
     m.rows = rows;
     m.width = kWidth;
-    m.cell = [dryRow, start](int is, int jz, int) {
+    m.cell = [dryRow, start, flow](int is, int jz, int) {
         const bool dry = is == kDryColumn && jz == dryRow;
-        NamedRow r = dry ? wholerun::aquifer(109.0, 1.0, "1.00", -4, start.dryHead)
-                         : wholerun::aquifer(kBottom, 10.0, "1.00", -4, 106.0);
+        const double middle = 0.5 * (flow.inflow + flow.outflow);
+        NamedRow r = dry ? wholerun::aquifer(flow.dryBottom, 1.0, "1.00", flow.kfExponent,
+                                             start.dryHead - 109.0 + flow.dryBottom)
+                         : wholerun::aquifer(flow.bottom, 10.0, "1.00", flow.kfExponent, middle);
         r["NE"] = fixed(kNe, 2);
         r["NS"] = fixed(kNs, 2);
         return r;
@@ -99,8 +109,8 @@ Model dryStrip(const char* name, int rows, int dryRow, double days, double dispe
         m.control.push_back({"#anfang", "r"});
     }
     for (int jz = 1; jz <= rows; ++jz) {
-        node(m, "w" + std::to_string(jz), 1, jz, 1, "1", {{0.0, 108.0}}, {1.0});
-        node(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", {{0.0, 104.0}}, {1.0});
+        node(m, "w" + std::to_string(jz), 1, jz, 1, "1", {{0.0, flow.inflow}}, {1.0});
+        node(m, "e" + std::to_string(jz), kColumns, jz, 1, "1", {{0.0, flow.outflow}}, {1.0});
     }
     m.control.push_back({"#rast-d", "r"});
     m.control.push_back({"#rabe-d", "r"});
@@ -167,13 +177,24 @@ TEST_F(RandomWalkBesideADryCell, NoParticleEntersTheDryCell) {
 // there (left out, the cell before the dry one read 1.10 and the one after
 // it 1.17 at 1 m). (With the transverse factor 0.1 the cell after the dry
 // one reads 0.87 to 0.93 in such a strip, the limit random-walk.md states.)
+// So do both without dispersion and alike in every direction at 1 m in a
+// faster strip, kf 1e-3 m/s between heads of 10 and 9 m over a bottom at 0
+// m (the dry cell's bottom at 11 m): 1.8 m/d through ne + ns 0.25 by hand
+// (K (h1^2 - h2^2) / (2 L h), L 190 m between the held cells, h 9.5 m),
+// 2.5 times the first strip's, its cells' water 225 to 250 m3 (a cell's
+// standard error 0.021 to 0.020).
 struct DryCase {
     const char* name;
     double dispersivity;  // m
     int rows, dryRow;
     int magnifier;      // sub-cells of the dry cell along x and y (0: none)
     double transverse;  // the transverse factor of a dispersivity table (0: the row's defaults)
+    StripFlow flow = {};
 };
+
+// The faster strip (above): kf 1e-3 m/s between the heads 10 and 9 m over
+// a bottom at 0 m, the dry cell's bottom at 11 m.
+constexpr StripFlow kFastStrip{0.0, -3, 10.0, 9.0, 11.0};
 
 class DryCellCases : public RandomWalkBesideADryCell, public ::testing::WithParamInterface<DryCase> {};
 
@@ -181,7 +202,7 @@ TEST_P(DryCellCases, EveryWetCellHoldsTheWatersConcentration) {
     const DryCase k = GetParam();
     constexpr double days = 40.0, mass = 0.1;
     const std::vector<double> times = {25.0, 30.0, 35.0, 40.0};
-    Model m = dryStrip("dryc", k.rows, k.dryRow, days, k.dispersivity, "250", mass, DryStart{}, k.transverse);
+    Model m = dryStrip("dryc", k.rows, k.dryRow, days, k.dispersivity, "250", mass, DryStart{}, k.transverse, k.flow);
     if (k.magnifier > 0) {
         wholerun::magnifier(m, "dry", k.magnifier, k.magnifier, 1, kDryColumn, kDryColumn);
         NamedRow& l = m.tables["lupe"].rows[0];
@@ -207,7 +228,7 @@ TEST_P(DryCellCases, EveryWetCellHoldsTheWatersConcentration) {
             }
             auto& [c, W] = cells[{is, jz}];
             c += ModelRun::number(r, "RH1") / static_cast<double>(times.size());
-            W = (kNe + kNs) * kWidth * kWidth * (ModelRun::number(r, "H") - kBottom);
+            W = (kNe + kNs) * kWidth * kWidth * (ModelRun::number(r, "H") - k.flow.bottom);
         }
     }
     ASSERT_EQ(cells.size(), static_cast<size_t>(kColumns * k.rows - 1)) << run.report();
@@ -295,7 +316,9 @@ INSTANTIATE_TEST_SUITE_P(RandomWalk, DryCellCases,
                                            DryCase{"isotropic_5m", 5.0, 3, 2, 0, 1.0},
                                            DryCase{"isotropic_edge_row_1m", 1.0, 3, 1, 0, 1.0},
                                            DryCase{"isotropic_edge_row_5m", 5.0, 3, 1, 0, 1.0},
-                                           DryCase{"isotropic_magnified_5m", 5.0, 3, 2, 2, 1.0}),
+                                           DryCase{"isotropic_magnified_5m", 5.0, 3, 2, 2, 1.0},
+                                           DryCase{"advection_fast", 0.0, 3, 2, 0, 0.0, kFastStrip},
+                                           DryCase{"isotropic_fast_1m", 1.0, 3, 2, 0, 1.0, kFastStrip}),
                          [](const ::testing::TestParamInfo<DryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
