@@ -420,6 +420,9 @@ TEST_F(RandomWalkKernels, AnEquilibriumThatDoesNotConvergeEndsTheConcentrations)
     MEMWTI(define("rwanzrwa", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
     MEMWTD(define("sovvol", MEMORYMOD::kDouble, 8, 1, 2), std::vector<double>{1.0, 1.0}, status);
     MEMWTD(define("rwaeig", MEMORYMOD::kDouble, 8, 1, 1), std::vector<double>{0.0}, status);
+    // The volume is wet: its head 2 m above its bottom.
+    MEMWTR(define("sovh", MEMORYMOD::kReal, 4, 1), std::vector<float>{2.0f}, status);
+    MEMWTR(define("divz", MEMORYMOD::kReal, 4, 1), std::vector<float>{0.0f}, status);
     MEMWTR(define("geoisoth", MEMORYMOD::kReal, 4, 8, 1), std::vector<float>{1.0f, 1.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, status);
     MEMWTI(define("paviso", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
     MEMWTR(define("pavne", MEMORYMOD::kReal, 4, 1), std::vector<float>{0.25f}, status);
