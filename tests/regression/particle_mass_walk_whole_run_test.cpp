@@ -13,9 +13,24 @@
 // 1562.6, 1563 particles, 4689 in all, which carry 468.78 / 4689 =
 // 0.0999744 kg each. Given 0.02 kg, a cell takes 7813 particles of just
 // 0.02 kg, and nothing is said.
+//
+// The particles saved at the end of that run (0.1 kg), the file "wr" of
+// the save folder, read byte by byte as the random-walk page describes
+// it: the saved array "rwapoin", real of 4 bytes, extents 10 and 4689,
+// then per particle its volume and its volume of creation (integers, the
+// same, since no water moves and no dispersion acts: 1563 particles in
+// each of the three volumes), x, y and z (doubles, within its cell's box:
+// x0 + 10 (v - 1) to x0 + 10 v, y0 to y0 + 10 m, and the water's 100 m to
+// 106.01 m), its path (real, 0 m: it moved none) and its age (real, one
+// day of 86,400 s).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -92,6 +107,68 @@ TEST_P(ParticleMass, TheParticlesCarryTheInitialMassAndTheRunNamesTheMassUsed) {
         EXPECT_EQ(std::stoi(s[3]), k.particles);
         EXPECT_NEAR(std::stod(s[4]), total, 1e-5 * total);
     }
+}
+
+// The header line's text: four characters to a word, each word's bytes
+// reversed.
+std::string headerLine(const std::vector<char>& bytes) {
+    std::string line;
+    for (size_t c = 0; c < 72; ++c) line += bytes[8 + 4 * (c / 4) + 3 - (c % 4)];
+    return line;
+}
+
+TEST(SavedParticles, TheWrFileHoldsTenWordsAParticle) {
+    Model m = strip(0.1);
+    m.control.push_back({"#smaske", "r"});
+    m.tables["smas"] = {WHOLERUNFIELDS::saveMask(false),
+                        {{{"ZEIT", "1.00"}, {"QS", "1"}, {"QG", "1"}, {"QR", "1"}, {"QF", "1"}, {"QW", "1"}}}};
+    const ModelRun run = wholerun::runModel(m, "particle_mass_saved");
+    ASSERT_EQ(run.status, 0) << run.report();
+    std::filesystem::path file;
+    for (const auto& e : std::filesystem::directory_iterator(run.folder / "save"))
+        if (e.path().filename().string().rfind("wr", 0) == 0) file = e.path();
+    ASSERT_FALSE(file.empty()) << "no wr file in " << run.folder / "save";
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr int kCount = 3 * 1563;
+    ASSERT_GE(bytes.size(), 1024u + 40u * kCount) << file;
+    const std::string line = headerLine(bytes);
+    EXPECT_EQ(line.substr(0, 1), "*") << line;
+    EXPECT_EQ(line.substr(2, 8), "rwapoin ") << line;
+    EXPECT_EQ(line.substr(11, 1), "r") << line;
+    EXPECT_EQ(std::stoi(line.substr(12, 5)), 4) << line;
+    EXPECT_EQ(std::stoi(line.substr(17, 8)), 10) << line;
+    EXPECT_EQ(std::stoi(line.substr(25, 8)), kCount) << line;
+    EXPECT_EQ(std::stoi(line.substr(33, 8)), 0) << line;
+
+    std::vector<int> perVolume(4, 0);
+    for (int k = 0; k < kCount; ++k) {
+        const char* r = bytes.data() + 1024 + 40 * k;
+        int32_t volume = 0, origin = 0;
+        double x = 0.0, y = 0.0, z = 0.0;
+        float path = -1.0f, age = -1.0f;
+        std::memcpy(&volume, r, 4);
+        std::memcpy(&origin, r + 4, 4);
+        std::memcpy(&x, r + 8, 8);
+        std::memcpy(&y, r + 16, 8);
+        std::memcpy(&z, r + 24, 8);
+        std::memcpy(&path, r + 32, 4);
+        std::memcpy(&age, r + 36, 4);
+        SCOPED_TRACE(testing::Message() << "particle " << k + 1);
+        ASSERT_TRUE(volume >= 1 && volume <= 3) << volume;
+        ++perVolume[static_cast<size_t>(volume)];
+        EXPECT_EQ(origin, volume);
+        EXPECT_GE(x, m.x0 + 10.0 * (volume - 1));
+        EXPECT_LE(x, m.x0 + 10.0 * volume);
+        EXPECT_GE(y, m.y0);
+        EXPECT_LE(y, m.y0 + 10.0);
+        EXPECT_GE(z, kBottom);
+        EXPECT_LE(z, kHead + 1e-6);
+        EXPECT_EQ(path, 0.0f);
+        EXPECT_EQ(age, 86400.0f);
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(perVolume, (std::vector<int>{0, 1563, 1563, 1563}));
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomWalk, ParticleMass,
