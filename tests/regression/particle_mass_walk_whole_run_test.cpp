@@ -23,6 +23,9 @@
 // x0 + 10 (v - 1) to x0 + 10 v, y0 to y0 + 10 m, and the water's 100 m to
 // 106.01 m), its path (real, 0 m: it moved none) and its age (real, one
 // day of 86,400 s).
+//
+// And a result table's VORRAT, the flow's stored water, of that strip 5 m
+// thick beside the walk's water (below).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,13 +51,13 @@ using wholerun::NamedRow;
 
 constexpr double kHead = 106.01, kBottom = 100.0, kArea = 100.0, kPores = 0.21 + 0.05;
 
-Model strip(double mass) {
+Model strip(double mass, double thickness = 10.0) {
     Model m;
     m.name = "pmas";
     m.columns = 3;
     m.width = 10.0;
-    m.cell = [](int, int, int) {
-        NamedRow r = wholerun::aquifer(kBottom, 10.0, "1.00", -4, kHead);
+    m.cell = [thickness](int, int, int) {
+        NamedRow r = wholerun::aquifer(kBottom, thickness, "1.00", -4, kHead);
         r["NE"] = "0.21";
         r["NS"] = "0.05";
         return r;
@@ -169,6 +172,30 @@ TEST(SavedParticles, TheWrFileHoldsTenWordsAParticle) {
         if (HasFailure()) break;
     }
     EXPECT_EQ(perVolume, (std::vector<int>{0, 1563, 1563, 1563}));
+}
+
+// A result table's VORRAT is the water the flow stores in the cell, not the
+// walk's: the same strip 5 m thick (its top 105 m, the head 1.01 m above
+// it: confined), S0 1e-4 1/m. The flow stores ne x area x the saturated
+// height and the elastic water of the head above the top, 0.21 x 100 m2 x
+// 5 m + 1e-4 x 5 m x 100 m2 x 1.01 m = 105 + 0.0505 = 105.0505 m3; the
+// walk's water is (ne + ns) x the saturated volume and the elastic water
+// taken in or released since the start (none), 0.26 x 500 = 130 m3, so
+// that the aquifer holds 3 x 130 = 390 kg at 1 kg/m3.
+TEST(ResultTables, VorratIsTheFlowsStoredWater) {
+    Model m = strip(0.1, 5.0);
+    transportrun::resultTimes(m, {1.0});
+    const ModelRun run = wholerun::runModel(m, "particle_mass_vorrat");
+    ASSERT_EQ(run.status, 0) << run.report();
+    const std::vector<wholerun::Record> cells = run.results("1");
+    ASSERT_EQ(cells.size(), 3u) << run.report();
+    for (const auto& r : cells) {
+        EXPECT_NEAR(ModelRun::number(r, "H"), kHead, 1e-3);
+        EXPECT_NEAR(ModelRun::number(r, "VORRAT"), 0.21 * kArea * 5.0 + 1e-4 * 5.0 * kArea * (kHead - 105.0), 1e-4);
+        EXPECT_NEAR(ModelRun::number(r, "RH1"), 1.0, 4.0 * std::sqrt(0.1 / 130.0));
+    }
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    EXPECT_NEAR(b.mass, 3.0 * kPores * kArea * 5.0, 1e-3) << run.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(RandomWalk, ParticleMass,
