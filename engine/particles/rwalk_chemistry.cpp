@@ -400,7 +400,9 @@ void RWARHO(bool constant, int32_t& status) {
     auto counts = bind.view<const int32_t>(ARR::rwanzrwa);
     auto sovvol = bind.view<const double>(ARR::sovvol);
     auto c = bind.view<double>(ARR::rwaeig);
-    if (!bind.ok() || !bind.eachHolds(n, {ARR::rwaret, ARR::rwanzrwa, ARR::rwaeig}) ||
+    auto head = bind.view<const float>(ARR::sovh);
+    auto bottom = bind.view<const float>(ARR::divz);
+    if (!bind.ok() || !bind.eachHolds(n, {ARR::rwaret, ARR::rwanzrwa, ARR::rwaeig, ARR::sovh, ARR::divz}) ||
         !bind.holds(ARR::sovvol, sovvol, 2 * int64_t{n}))
         return fail();
     const bool sorbing = exists(ARR::geoisoth);
@@ -418,7 +420,10 @@ void RWARHO(bool constant, int32_t& status) {
     const double mass = RANDOM_WALK.mass;
     for (size_t i = 0; i < nn; ++i) {
         const double V = sovvol[nn + i];
-        if (!(V > 1e-7)) {
+        // A dry volume holds no water: the particles left on its bottom (no
+        // wet volume below took them) are no concentration of the floor
+        // water that the finite volumes keep; the balance counts them.
+        if (!(V > 1e-7) || !holdsWater(head[i], bottom[i])) {
             c[i] = 0.0;
             continue;
         }

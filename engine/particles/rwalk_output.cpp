@@ -42,12 +42,11 @@ void line(const std::string& text) {
 
 // The mass per model layer after the last interval (at most 72 characters
 // a line).
-void layerListing(std::span<const double> c, std::span<const float> R, std::span<const double> V,
-                  std::span<const int32_t> divizu) {
+void layerListing(std::span<const double> masses, std::span<const int32_t> divizu) {
     const int32_t L = std::clamp(MODEL_SPOOL.l, 1, 999);
     std::vector<double> layers(static_cast<size_t>(L) + 1, 0.0);
-    for (size_t i = 0; i < c.size(); ++i) {
-        const double mass = static_cast<double>(R[i]) * c[i] * V[i];
+    for (size_t i = 0; i < masses.size(); ++i) {
+        const double mass = masses[i];
         const int32_t k = i < divizu.size() ? TRANSPORT::volumeLayer(divizu[i]) : 0;
         if (k >= 1 && k <= L) layers[static_cast<size_t>(k - 1)] += mass;
         layers[static_cast<size_t>(L)] += mass;
@@ -65,6 +64,35 @@ void layerListing(std::span<const double> c, std::span<const float> R, std::span
         line(" ");
         line(std::string(5, ' ') + exponentText(layers[static_cast<size_t>(L)], 12, 5));
     }
+}
+
+// The particles that lie in dry volumes, which no wet volume below them
+// took (a volume of the lowest layer that fell dry keeps them on its
+// bottom): their cells read 0, since no water holds them, and their mass is
+// the volume's mass in the balance, so that the aquifer's mass stays that
+// of all particles. The message names how many lie there and their mass.
+bool heldInDryVolumes(std::span<double> masses, int32_t& status) {
+    const int32_t n = static_cast<int32_t>(masses.size());
+    MEMORYMOD::Binding bind(status);
+    auto counts = bind.view<const int32_t>(ARR::rwanzrwa);
+    auto head = bind.view<const float>(ARR::sovh);
+    auto bottom = bind.view<const float>(ARR::divz);
+    if (!bind.ok() || !bind.eachHolds(n, {ARR::rwanzrwa, ARR::sovh, ARR::divz})) return false;
+    int64_t particles = 0;
+    int32_t volumes = 0;
+    for (size_t i = 0; i < masses.size(); ++i) {
+        if (holdsWater(head[i], bottom[i]) || counts[i] < 1) continue;
+        masses[i] = static_cast<double>(counts[i]) * RANDOM_WALK.mass;
+        particles += counts[i];
+        ++volumes;
+    }
+    if (particles == 0) return true;
+    CatValues v;
+    v.i(static_cast<int32_t>(std::min<int64_t>(particles, INT32_MAX)))
+        .r(static_cast<float>(static_cast<double>(particles) * RANDOM_WALK.mass))
+        .i(volumes);
+    CATMESS("RWALK", 130, v, status);
+    return status == 0;
 }
 
 }  // namespace
@@ -215,8 +243,11 @@ void RWABIL(bool initial, int32_t& status) {
         return fail();
     // 2. The initial mass.
     const std::span<const double> V = sovvol.subspan(initial ? 0 : nn, nn);
+    std::vector<double> masses(nn, 0.0);
+    for (size_t i = 0; i < nn; ++i) masses[i] = static_cast<double>(R[i]) * c[i] * V[i];
+    if (!initial && !heldInDryVolumes(masses, status)) return fail();
     double M = 0.0;
-    for (size_t i = 0; i < nn; ++i) M += static_cast<double>(R[i]) * c[i] * V[i];
+    for (double m : masses) M += m;
     if (initial) {
         acc.clear();
         state.previousMass[0] = M;
@@ -229,7 +260,7 @@ void RWABIL(bool initial, int32_t& status) {
     if (CURRENT_INTERVAL.row == T - 1) {
         auto divizu = bind.view<const int32_t>(ARR::divizu);
         if (!bind.ok()) return fail();
-        layerListing(c.first(nn), R.first(nn), V, divizu);
+        layerListing(masses, divizu);
     }
     // 5. - 6. The balance of the interval.
     const double change = M - state.previousMass[0];

@@ -193,6 +193,7 @@ void RWASTART(int32_t& status) {
     const bool restart = exists(ARR::rwapoin);
     if (!restart) {
         // 2. The mass per particle, and the particles it gives.
+        const double given = mass;
         const float places = 0.75f * static_cast<float>(capacity);
         if (mass == 0.0) mass = M / places;
         const double wanted = mass > 0.0 ? std::floor(M / mass) : 0.0;
@@ -220,7 +221,18 @@ void RWASTART(int32_t& status) {
         if (count > 0) {
             double placedMass = 0.0;
             for (size_t i = 0; i < nn; ++i) placedMass += massOf[i];
+            // The particles carry the initial mass exactly: each cell takes
+            // the whole number of particles nearest its mass, and the mass
+            // per particle is the initial mass over their count. A mass
+            // given ("#random") that this changes in the five digits the
+            // listing shows is named with the one used.
             mass = placedMass / count;
+            if (given > 0.0 && std::fabs(mass - given) > 5e-6 * given) {
+                CatValues v;
+                v.r(static_cast<float>(given)).r(static_cast<float>(mass)).i(count).r(static_cast<float>(placedMass));
+                CATMESS("RWALK", 140, v, status);
+                if (status != 0) return fail();
+            }
         }
     } else {
         // 4. The saved particles.

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -320,5 +322,144 @@ INSTANTIATE_TEST_SUITE_P(RandomWalk, DryCellCases,
                                            DryCase{"advection_fast", 0.0, 3, 2, 0, 0.0, kFastStrip},
                                            DryCase{"isotropic_fast_1m", 1.0, 3, 2, 0, 1.0, kFastStrip}),
                          [](const ::testing::TestParamInfo<DryCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A transient strip of 3 x 1 cells of 10 m, ne 0.20, ns 0.05 (the walk's
+// water 0.25 x 100 m2 = 25 m3 per metre of water), every cell at 106 m and
+// 1 kg/m3 at the start, drained by the head 102 m held in column 3 (of the
+// lowest layer) for 20 days. One layer: column 1 lies from 105 m to 110 m,
+// columns 2 and 3 from 100 m to 110 m; column 1 falls dry and no cell lies
+// below it, so that its particles stay on its bottom. Two layers: the
+// upper from 105 m to 110 m, the lower from 100 m to 105 m; the whole
+// upper layer falls dry and its particles drop into the lower one.
+//
+// By hand: the initial mass is 25 kg per metre of water times 1 kg/m3,
+// one layer 25 (1 + 6 + 6) = 325 kg, two layers 25 (3 x 1 + 3 x 5) = 450
+// kg; the aquifer's mass at the end is that less the mass of the sinks
+// (the balance closes, within its five digits), and it is the sum over the
+// wet cells of RH1 times the walk's water from the last result table (its
+// RH1 and H rounded to 7 and 3 decimals): 25 m2 x the saturated height s
+// and the storage porosity's water of the height drained since the start,
+// 0.05 x 100 m2 x (s0 - s), and the elastic water that the lower layer's
+// confined start released, 1e-4 x 5 m x 100 m2 x (105 - 106) m, plus the
+// mass of the particles
+// held in the dry cells, which the run names (RWALK 130): none with two
+// layers, a whole number of particles of 0.1 kg in one cell, no more than
+// the 25 kg its water held at the start, with one. Every dry cell reads 0.
+// Before, the dry cell of one layer divided the mass of its particles by
+// the floor of 0.1 m of water that the finite volumes keep (2.5 m3) and
+// read 1.19 kg/m3, and the particles had no place in the listing.
+constexpr double kStartHead = 106.0;
+
+struct DrainCase {
+    const char* name;
+    int layers;
+};
+
+class DrainedCells : public RandomWalkBesideADryCell, public ::testing::WithParamInterface<DrainCase> {};
+
+Model drainedStrip(int layers) {
+    Model m;
+    m.name = "drai";
+    m.columns = 3;
+    m.rows = 1;
+    m.layers = layers;
+    m.width = kWidth;
+    m.cell = [layers](int is, int, int mg) {
+        const double bottom = layers == 2 ? (mg == 1 ? 105.0 : 100.0) : (is == 1 ? 105.0 : 100.0);
+        const double top = layers == 2 && mg == 2 ? 105.0 : 110.0;
+        NamedRow r = wholerun::aquifer(bottom, top - bottom, "1.00", -4, kStartHead);
+        r["NE"] = fixed(kNe, 2);
+        r["NS"] = fixed(kNs, 2);
+        return r;
+    };
+    m.control = wholerun::unitRun("d", 0.0, 20.0, 1.0);
+    m.control.push_back({"#epsst", "", "", "", "", "1", "-8"});
+    m.control.push_back({"#tracer"});
+    m.control.push_back({"#disper", "", "", "", "", "1.00"});
+    m.control.push_back({"#random", "", "", "", "150", fixed(kParticleMass, 6)});
+    m.control.push_back({"#rh1", "", "", "", "", "1"});
+    node(m, "e", 3, 1, layers, "1", {{0.0, 102.0}}, {1.0});
+    m.control.push_back({"#rast-d", "r"});
+    m.control.push_back({"#rabe-d", "r"});
+    return m;
+}
+
+TEST_P(DrainedCells, TheSoluteOfACellThatFallsDryStaysInTheBalance) {
+    const DrainCase k = GetParam();
+    const std::vector<double> times = {5.0, 10.0, 20.0};
+    Model m = drainedStrip(k.layers);
+    outputTimes(m, times);
+    transportrun::resultTimes(m, times);
+    const ModelRun run = wholerun::runModel(m, std::string("drained_") + k.name);
+    ASSERT_EQ(run.status, 0) << run.report();
+
+    const double perMetre = (kNe + kNs) * kWidth * kWidth;
+    double wet = 0.0, dryCells = 0.0;
+    const std::vector<wholerun::Record> cells = run.results(fixed(times.back(), 0));
+    ASSERT_EQ(cells.size(), static_cast<size_t>(3 * k.layers)) << run.report();
+    for (const auto& r : cells) {
+        const int is = ModelRun::whole(r, "IS"), mg = ModelRun::whole(r, "MG");
+        const double h = ModelRun::number(r, "H"), c = ModelRun::number(r, "RH1");
+        const double bottom = ModelRun::number(r, "ZU");
+        const bool shouldBeDry = k.layers == 2 ? mg == 1 : is == 1;
+        if (shouldBeDry) {
+            EXPECT_LE(h, bottom + 1e-3) << "cell " << is << "/" << mg << " is still wet";
+            EXPECT_EQ(c, 0.0) << "cell " << is << "/" << mg << " is dry";
+            ++dryCells;
+            continue;
+        }
+        ASSERT_GT(h, bottom) << "cell " << is << "/" << mg;
+        // The walk's water: (ne + ns) x area x the saturated height, the
+        // storage porosity's water of the height drained since the start,
+        // and the elastic water a confined start released.
+        const double top = bottom + ModelRun::number(r, "M1");
+        const double sat = std::min(h, top) - bottom, sat0 = std::min(kStartHead, top) - bottom;
+        const double W = perMetre * sat + kNs * kWidth * kWidth * (sat0 - sat) +
+                         1e-4 * (top - bottom) * kWidth * kWidth * (std::max(h, top) - std::max(kStartHead, top));
+        wet += c * W;
+    }
+    EXPECT_EQ(dryCells, k.layers == 2 ? 3.0 : 1.0);
+
+    // The particles held in dry cells as the run names them at the end.
+    const std::regex said(R"((\d+) particles with\s+(\S+) kg lie on the bottom of\s+(\d+) dry cells)");
+    double held = 0.0;
+    int heldCells = 0;
+    long heldCount = 0;
+    std::istringstream in(run.console);
+    for (std::string line, before; std::getline(in, line); before = line) {
+        const std::string two = before + " " + line;
+        std::smatch s;
+        if (std::regex_search(two, s, said)) {
+            heldCount = std::stol(s[1]);
+            held = std::stod(s[2]);
+            heldCells = std::stoi(s[3]);
+        }
+    }
+    const double initial = perMetre * (k.layers == 2 ? 3.0 * 1.0 + 3.0 * 5.0 : 1.0 + 6.0 + 6.0);
+    const transportrun::MassBalance b = transportrun::lastBalance(run.console);
+    ASSERT_TRUE(std::isfinite(b.mass) && std::isfinite(b.sinks)) << run.report();
+    std::printf("initial %.1f kg, mass %.3f kg, sinks %.3f kg, wet cells %.3f kg, held %.3f kg in %d cells\n",
+                initial, b.mass, b.sinks, wet, held, heldCells);
+    EXPECT_NEAR(b.mass, initial + b.sinks, 1e-4 * initial) << run.report();
+    EXPECT_LT(b.sinks, -0.5 * kParticleMass) << "the strip drained";
+    // The table's heads round the water by up to 0.0005 m x 25 m2 a cell.
+    EXPECT_NEAR(b.mass, wet + held, 1e-4 * initial + 0.0005 * perMetre * 3.0) << run.report();
+    if (k.layers == 2) {
+        EXPECT_EQ(heldCount, 0) << "the upper layer's particles dropped into the lower one";
+    } else {
+        EXPECT_EQ(heldCells, 1) << run.report();
+        EXPECT_GT(heldCount, 0) << run.report();
+        EXPECT_NEAR(held, static_cast<double>(heldCount) * kParticleMass, 1e-4 * held);
+        EXPECT_LE(held, perMetre * 1.0 + 1e-6) << "more than the cell's water held at the start";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomWalk, DrainedCells,
+                         ::testing::Values(DrainCase{"one_layer", 1}, DrainCase{"two_layers", 2}),
+                         [](const ::testing::TestParamInfo<DrainCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

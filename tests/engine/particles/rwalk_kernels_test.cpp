@@ -420,6 +420,9 @@ TEST_F(RandomWalkKernels, AnEquilibriumThatDoesNotConvergeEndsTheConcentrations)
     MEMWTI(define("rwanzrwa", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
     MEMWTD(define("sovvol", MEMORYMOD::kDouble, 8, 1, 2), std::vector<double>{1.0, 1.0}, status);
     MEMWTD(define("rwaeig", MEMORYMOD::kDouble, 8, 1, 1), std::vector<double>{0.0}, status);
+    // The volume is wet: its head 2 m above its bottom.
+    MEMWTR(define("sovh", MEMORYMOD::kReal, 4, 1), std::vector<float>{2.0f}, status);
+    MEMWTR(define("divz", MEMORYMOD::kReal, 4, 1), std::vector<float>{0.0f}, status);
     MEMWTR(define("geoisoth", MEMORYMOD::kReal, 4, 8, 1), std::vector<float>{1.0f, 1.0f, -2.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, status);
     MEMWTI(define("paviso", MEMORYMOD::kInteger, 4, 1), std::vector<int32_t>{1}, status);
     MEMWTR(define("pavne", MEMORYMOD::kReal, 4, 1), std::vector<float>{0.25f}, status);
@@ -689,6 +692,40 @@ TEST_F(RandomWalkMovement, AMoveIntoADryCornerIsReflectedOnTheDryVolumesFace) {
     const double moved = 0.22 * 86400.0, left = 86400.0 - moved;
     EXPECT_NEAR(list().y(0), 10.0 - 0.01 * std::exp(-0.05 * left / 86400.0), 2e-4);
     EXPECT_NEAR(list().x(0), 10.01 + 0.5 * left / 86400.0, 2e-3);
+}
+
+// The rise along a sloping bottom is that of the water's layer, towards
+// the neighbour of the half the particle is in: a row of three volumes of
+// 10 m, 10 m thick, the third one's bottom 2 m above the others' (the
+// slope 2 x 2 m / (10 m + 10 m) = 0.2 towards it, 2 m between centres 10 m
+// apart). The water moves west at 0.01 of
+// a width a day; a particle at x = 17 m, z = 5 m in the middle volume
+// (the eastern half, so the slope towards the third volume) moves 0.1 m
+// west in a day, and along the slope 0.1 m x 0.2 = 0.02 m down when the
+// third volume is wet (z = 4.98 m). When it is dry (its head at its
+// bottom), it holds no water and the slope towards it is none of the
+// water's layer: the particle keeps z = 5 m (it fell to 4.98 m before).
+TEST_F(RandomWalkMovement, TheSlopeTowardsADryNeighbourIsNoSlopeOfTheLayer) {
+    struct Case {
+        bool dry;
+        double z;  // m, by hand
+    };
+    for (const Case& c : {Case{false, 4.98}, Case{true, 5.0}}) {
+        SCOPED_TRACE(c.dry ? "the neighbour is dry" : "the neighbour is wet");
+        row(3);
+        volumes(3);
+        grid.zb[2] = 2.0f;
+        grid.head[2] = c.dry ? 2.0f : 1000.0f;
+        grid.uniform(-0.01f / 86400.0f, 0.0f, 0.0f);
+        put(0, 2, 17.0, 5.0, 5.0);
+        count = 1;
+        counts.assign(3, 0);
+        counts[1] = 1;
+        ASSERT_EQ(move(1, 86400.0f), 0);
+        EXPECT_EQ(list().volume(0), 2);
+        EXPECT_NEAR(list().x(0), 16.9, 1e-4);
+        EXPECT_NEAR(list().z(0), c.z, 1e-4);
+    }
 }
 
 // Decay: mass per particle x (1 - exp(-lambda dt)) per particle is taken;

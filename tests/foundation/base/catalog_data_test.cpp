@@ -44,7 +44,7 @@ constexpr SectionSize kSections[] = {
     {"ORVANTIE", 16, 22, 16, 24}, {"OUTPUT", 26, 59, 26, 63},   {"PAVIER", 28, 66, 28, 69},
     {"TALVERON", 16, 26, 16, 29}, {"TLVTOOLS", 11, 18, 11, 18}, {"PIDENT", 26, 67, 26, 68},
     {"PIVIER", 11, 26, 11, 22},   {"PTVIER", 11, 33, 11, 34},     {"RAVIER", 14, 35, 14, 35},
-    {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 15, 45, 15, 45},
+    {"REFOPN", 30, 47, 30, 48},   {"RGVIER", 8, 15, 8, 15},       {"RWALK", 17, 51, 17, 52},
     {"SOLVER", 14, 25, 14, 26},   {"SOVIER", 45, 136, 45, 139},   {"SPOOL", 19, 52, 19, 54},
     {"TRANS", 35, 93, 35, 94},    {"WALK", 12, 18, 12, 19},
 };
@@ -59,8 +59,8 @@ constexpr int total(int SectionSize::*field) {
     return sum;
 }
 static_assert(std::size(kSections) == 32);
-static_assert(total(&SectionSize::englishMessages) == 893 && total(&SectionSize::englishLines) == 1949);
-static_assert(total(&SectionSize::germanMessages) == 880 && total(&SectionSize::germanLines) == 1983);
+static_assert(total(&SectionSize::englishMessages) == 895 && total(&SectionSize::englishLines) == 1955);
+static_assert(total(&SectionSize::germanMessages) == 882 && total(&SectionSize::germanLines) == 1990);
 
 // The placeholder formats that the catalog's texts use.
 const std::set<std::string> kFormats = {
@@ -238,8 +238,8 @@ TEST(CatalogData, TotalsOverAllSections) {
                 static_cast<size_t>(std::count_if(sectionLines.begin(), sectionLines.end(),
                                                   [](const std::string& l) { return !isContinuation(l); }));
         }
-        EXPECT_EQ(messages, english ? 893u : 880u) << language(english);
-        EXPECT_EQ(lines, english ? 1949u : 1983u) << language(english);
+        EXPECT_EQ(messages, english ? 895u : 882u) << language(english);
+        EXPECT_EQ(lines, english ? 1955u : 1990u) << language(english);
     }
 }
 
