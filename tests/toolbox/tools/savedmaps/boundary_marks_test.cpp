@@ -212,4 +212,79 @@ TEST_F(BoundaryMarks, ValueLabelsStackedInTheirCellsAndAMagnifiersOwnLayer) {
     EXPECT_EQ(cut[2].text, "\"m1   \"");
 }
 
+// The labels of a row of 4 cells of 10 m (x 4600000 to 4600040, y 5700000
+// to 5700010, one layer) under cut-outs through the cells: a cell whose
+// centre lies strictly inside the window is labelled in its part inside the
+// window (half way down that part), a cell whose centre lies on or beyond
+// the window's edge is not.
+TEST_F(BoundaryMarks, CutOutsThroughTheCellsLabelTheCellsWhoseCentresLieInside) {
+    auto& g = GRID::gridDescription();
+    g.m = 4;
+    g.n = 1;
+    g.l = g.nz = 1;
+    g.mx = 5;
+    g.ny = 2;
+    for (int32_t i = 1; i <= 5; ++i) g.gx[static_cast<size_t>(i)] = 460000000 + 1000 * (i - 1);
+    g.gy[1] = 570000000;
+    g.gy[2] = 570001000;
+    int32_t index = 0, status = 0;
+    MEMDEF("asci0", MEMORYMOD::kCharacter, 32, 4, 1, 1, 0, index, status);
+    ASSERT_EQ(status, 0);
+    const char* texts[4] = {"97.00", "98.00", "99.00", "100.00"};
+    for (int32_t i = 1; i <= 4; ++i) {
+        MEMWC3(index, FIXEDTEXT::fit(texts[i - 1], 32), i, i, 1, 1, 1, 1, status);
+        ASSERT_EQ(status, 0);
+    }
+    SAVEDMAPS::LayerFlags flags;
+    flags.set(0, 1);
+    struct Label {
+        std::string text;
+        double x0, x1, y;
+        bool operator==(const Label&) const = default;
+    };
+    struct Case {
+        const char* what;
+        double xmin, xmax, ymin, ymax;
+        std::vector<Label> labels;
+    };
+    const double y0 = 5700000;
+    const std::vector<Case> cases = {
+        {"whole model", 4600000, 4600040, y0, y0 + 10,
+         {{"\"97.00 \"", 4600000, 4600010, y0 + 5}, {"\"98.00 \"", 4600010, 4600020, y0 + 5},
+          {"\"99.00 \"", 4600020, 4600030, y0 + 5}, {"\"100.00\"", 4600030, 4600040, y0 + 5}}},
+        {"cut in x on the outer centres", 4600005, 4600035, y0, y0 + 10,
+         {{"\"98.00 \"", 4600010, 4600020, y0 + 5}, {"\"99.00 \"", 4600020, 4600030, y0 + 5}}},
+        {"cut in x inside the outer centres", 4600004, 4600036, y0, y0 + 10,
+         {{"\"97.00 \"", 4600004, 4600010, y0 + 5}, {"\"98.00 \"", 4600010, 4600020, y0 + 5},
+          {"\"99.00 \"", 4600020, 4600030, y0 + 5}, {"\"100.00\"", 4600030, 4600036, y0 + 5}}},
+        {"cut in y", 4600000, 4600040, y0 + 2, y0 + 8,
+         {{"\"97.00 \"", 4600000, 4600010, y0 + 5}, {"\"98.00 \"", 4600010, 4600020, y0 + 5},
+          {"\"99.00 \"", 4600020, 4600030, y0 + 5}, {"\"100.00\"", 4600030, 4600040, y0 + 5}}},
+        {"cut in y off the middle", 4600000, 4600040, y0 + 4, y0 + 10,
+         {{"\"97.00 \"", 4600000, 4600010, y0 + 7}, {"\"98.00 \"", 4600010, 4600020, y0 + 7},
+          {"\"99.00 \"", 4600020, 4600030, y0 + 7}, {"\"100.00\"", 4600030, 4600040, y0 + 7}}},
+        {"cut in both", 4600005, 4600035, y0 + 2, y0 + 8,
+         {{"\"98.00 \"", 4600010, 4600020, y0 + 5}, {"\"99.00 \"", 4600020, 4600030, y0 + 5}}},
+        {"centres below the window", 4600000, 4600040, y0 + 5, y0 + 10, {}},
+        {"centres above the window", 4600000, 4600040, y0 + 1, y0 + 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> xs(2000), ys(2000);
+        int32_t position = 0;
+        status = -1;
+        SAVEDMAPS::GEOPASCI(xs, ys, 2000, position, {0, 4, 1, 1, false, {}, 6}, flags, c.xmin, c.xmax, c.ymin, c.ymax,
+                            status);
+        EXPECT_EQ(status, 0);
+        std::vector<Label> out;
+        xtest::forEachBlockElement(xs, ys, 4, [&](const TLV::BlockElement& element, std::span<const double> x,
+                                                         std::span<const double> y) {
+            const auto& [np, pen, value, colour, type, kind, text] = element;
+            EXPECT_EQ(kind, 3);
+            out.push_back({FIXEDTEXT::trimRight(text), x[0], x[1], y[0]});
+        });
+        EXPECT_EQ(out, c.labels);
+    }
+}
+
 }  // namespace
