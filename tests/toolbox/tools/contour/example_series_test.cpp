@@ -51,6 +51,7 @@
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/old_cut_out.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/traceback_names.h"
 #include "tests/regression/project_damage.h"
@@ -1070,9 +1071,10 @@ TEST_F(ExampleSeries, AMapListEditedByGdalGivesEveryMap) {
 
 // A map whose rows give no extent takes the cut-out that the contour map
 // tool keeps in save/clipsave.dat (the plan limits a user chose last), and
-// the closing box says so; without that file the map takes the model's
-// extent and the box says nothing of it. The map's frame, read back from
-// its line file, is that extent.
+// the closing box says so; without that file it takes the older binary
+// save/clipsave, and the box names that file; without either the map takes
+// the model's extent and the box says nothing of it. The map's frame, read
+// back from its line file, is that extent.
 TEST_F(ExampleSeries, AMapWithoutAnExtentOfItsOwnSaysItTookTheCutOut) {
     const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
     const fs::path cutout = project_ / "save" / "clipsave.dat";
@@ -1111,6 +1113,25 @@ TEST_F(ExampleSeries, AMapWithoutAnExtentOfItsOwnSaysItTookTheCutOut) {
     std::array<double, 4> shownBox{};
     frameOf(shownBox);
     for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shownBox[k], inner[k], 1e-3) << k;
+    // The older binary file alone: two kilometres inside on every side,
+    // whole metres (exact in its reals).
+    fs::remove(cutout);
+    const std::array<float, 4> old = {static_cast<float>(std::round(model[0]) + 2000.0),
+                                      static_cast<float>(std::round(model[1]) - 2000.0),
+                                      static_cast<float>(std::round(model[2]) + 2000.0),
+                                      static_cast<float>(std::round(model[3]) - 2000.0)};
+    std::ofstream(project_ / "save" / "clipsave", std::ios::binary | std::ios::trunc) << OLDCUTOUT::bytes(old);
+    fs::remove(lin);
+    status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    // The closing box of this run, the last one shown.
+    ASSERT_FALSE(boxTexts().empty());
+    const std::string last = boxTexts().back();
+    EXPECT_NE(last.find("1 isoline map saved, 1 in the extent of save/clipsave"), std::string::npos) << shown();
+    EXPECT_EQ(last.find("save/clipsave.dat"), std::string::npos) << shown();
+    frameOf(shownBox);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shownBox[k], old[k], 1e-3) << k;
 }
 
 // A map whose rows give a window (xmin ... ymax of the map list) is drawn
