@@ -1009,6 +1009,47 @@ TEST_F(ExampleSeries, TheSimulatedPeriodFilterPassesOverResultsOutsideIt) {
     }
 }
 
+// The running mean of the heads (hqu, named by the row) holds the weight of
+// the mean after the heads, one value more than the run's elements: its map
+// is drawn from the heads alone, as the map of a date after it, and no
+// "Topology does not match" ends the series. Every contour level of the
+// mean map lies between the lowest and the highest mean head of the file
+// (its last value, the weight, left out).
+TEST_F(ExampleSeries, TheRunningMeanOfTheHeadsIsMappedWithoutItsWeight) {
+    const fs::path hqu = project_ / "save" / "hqu";
+    ASSERT_TRUE(fs::exists(hqu));
+    std::vector<double> mean = SAVEDARRAY::values(hqu);
+    ASSERT_GE(mean.size(), 2u);
+    mean.pop_back();  // the weight of the mean
+    double low = 1e30, high = -1e30;
+    for (double v : mean)
+        if (std::abs(v) < 1e30) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    ASSERT_LT(low, high);
+    writeMapList(table(), {{"", 1, "", "mean", "hqu"}, {"20200701", 1, "", "", ""}});
+    for (const char* f : {"mean.lin", "h20200701_m01.lin"}) fs::remove(project_ / "isoline" / f);
+    cancel();  // every result
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::TLVISOL("", w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_EQ(GEOISOL::TLVISOLDATA.mapsSaved, 2);
+    EXPECT_TRUE(boxShown("2 isoline maps saved")) << shown();
+    ASSERT_TRUE(fs::exists(project_ / "isoline" / "mean.lin")) << shown();
+    EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin")) << shown();
+    const LineFile f = readLineFile((project_ / "isoline" / "mean.lin").string());
+    int32_t lines = 0;
+    for (const LineElement& e : f.elements) {
+        if (e.kind != 0 || e.np < 2 || std::abs(e.value) > 1e30f) continue;
+        ++lines;
+        EXPECT_GE(e.value, low - 1e-3) << e.value;
+        EXPECT_LE(e.value, high + 1e-3) << e.value;
+    }
+    EXPECT_GT(lines, 1) << shown();
+}
+
 // The map list as a user extends it with GDAL: rows of four kinds written
 // first (two results of the run, one the run never saved, a template row),
 // then a column refdat added by "ogrinfo -sql ALTER TABLE ... ADD COLUMN",
