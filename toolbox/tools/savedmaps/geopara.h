@@ -106,10 +106,10 @@ struct GridLabels {
     std::span<const int8_t> colours;
     int32_t labelLength = 0;
 };
-// Writes the labels of every cell whose centre lies strictly inside the
-// window for each shown layer position, in the cell's part inside the
-// window, stacked from that part's top (the k-th shown layer at k /
-// (shown + 1) of its height below its top; a blank label keeps its place): up to 30 characters in double quotes, longer ones as their first
+// Writes the labels of every cell wholly inside the window for each shown
+// layer position, stacked from the cell's top (the k-th shown layer at k /
+// (shown + 1) of the cell's height below its top; a blank label keeps its
+// place): up to 30 characters in double quotes, longer ones as their first
 // 32. A magnifier's labels go into a layer of their own ("asci_" and its
 // code) where GEOVERTL asks for it, followed by the common layer "asci".
 // A failed read or a full block: its status, "geopasci".

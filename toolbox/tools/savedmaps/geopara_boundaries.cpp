@@ -227,15 +227,9 @@ void GEOPASCI(std::span<double> xs, std::span<double> ys, int32_t capacity, int3
     const int32_t columns = static_cast<int32_t>(X.size()) - 1, rows = static_cast<int32_t>(Y.size()) - 1;
     for (int32_t i = 1; i <= columns; ++i) {
         for (int32_t o = 1; o <= rows; ++o) {
-            // The table reader gave a label to every cell whose centre lies
-            // strictly inside the window; such a cell is labelled in its part
-            // inside the window, so a cut-out through the cells keeps them.
-            const double cellLeft = X[static_cast<size_t>(i - 1)], cellRight = X[static_cast<size_t>(i)];
-            const double cellBottom = Y[static_cast<size_t>(o - 1)], cellTop = Y[static_cast<size_t>(o)];
-            const double cx = (cellLeft + cellRight) / 2, cy = (cellBottom + cellTop) / 2;
-            if (!(cx > xmin && cx < xmax && cy > ymin && cy < ymax)) continue;
-            const double left = std::max(cellLeft, xmin), right = std::min(cellRight, xmax);
-            const double bottom = std::max(cellBottom, ymin), top = std::min(cellTop, ymax);
+            const double left = X[static_cast<size_t>(i - 1)], right = X[static_cast<size_t>(i)];
+            const double bottom = Y[static_cast<size_t>(o - 1)], top = Y[static_cast<size_t>(o)];
+            if (!(left >= xmin && right <= xmax && bottom >= ymin && top <= ymax)) continue;
             const double step = (top - bottom) / (u + 1);
             int32_t k = 0;
             for (int32_t j = 1; j <= n; ++j) {
