@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +41,7 @@ class ScreenRecorder : public SCREEN::Backend {
 
     bool messageBox(std::string_view title, std::string_view text, int32_t kind) override {
         boxes.push_back({std::string(title), std::string(text), kind, standing, seen});
+        if (onBox) onBox(boxes.back());
         if (kind != 3 && kind != 4) return true;
         return next(kind == 3);
     }
@@ -75,6 +77,8 @@ class ScreenRecorder : public SCREEN::Backend {
     }
 
     std::vector<Box> boxes;
+    // Called with each box as it is shown (while the program waits on it).
+    std::function<void(const Box&)> onBox;
     std::vector<Dialog> dialogs;
     std::map<int32_t, SCREEN::TextWindow> windows;  // last content shown, by unit
     int32_t shows = 0;

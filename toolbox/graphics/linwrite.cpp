@@ -232,8 +232,11 @@ bool graphicRefused(const std::string& file, int32_t& status) {
 
 // The new set replaces the old one as one set: every kind written (staged
 // under the staged stem) goes in place over the real stem's file, every
-// kind not written this time is an old file that goes. False after GRAPHIK
-// 30 naming the file that failed; every file is then the old one.
+// kind not written this time is an old file that goes. The staging folder,
+// empty once its files went beside their targets, goes as soon as the set
+// is in place (not when the "saved" box and the display after it end).
+// False after GRAPHIK 30 naming the file that failed; every file is then
+// the old one.
 bool placeSet(SAFEFILE::StagingFolder& staging, const std::string& stagedStem, const std::string& realStem,
               const std::vector<std::string>& kinds, int32_t& status) {
     const auto refused = [&](const std::string& file) { return graphicRefused(file, status); };
@@ -248,7 +251,9 @@ bool placeSet(SAFEFILE::StagingFolder& staging, const std::string& stagedStem, c
         if (!placed) return refused(realStem + k);
     }
     std::string failedTarget;
-    return set.place(&failedTarget) || refused(failedTarget);
+    if (!set.place(&failedTarget)) return refused(failedTarget);
+    staging.remove();
+    return true;
 }
 
 // 10. The deactivated layers: listed in a box that asks whether they go

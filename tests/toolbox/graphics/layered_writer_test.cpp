@@ -109,6 +109,41 @@ TEST_F(LayeredWriter, SavedGraphicHasEveryLayerInItsFile) {
     ASSERT_EQ(status, 0);
 }
 
+// The staging folder of a save goes as soon as the set is in place: while
+// the "saved" box is shown nothing ".staged." is left beside the set, and
+// the set is the new one already.
+TEST_F(LayeredWriter, NoStagingFolderIsLeftOnceTheSetIsInPlace) {
+    graphicsServices().planLimits = [](const double*, double window[4], int32_t& status) {
+        window[0] = 0, window[1] = 100, window[2] = 0, window[3] = 50;
+        status = 0;
+    };
+    const std::filesystem::path folder = std::filesystem::path(path("saved.lin")).parent_path();
+    auto staged = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind(".staged.", 0) == 0) found.push_back(e.path().filename().string());
+        return found;
+    };
+    std::vector<std::string> whileShown;
+    bool sawBox = false, setInPlace = false;
+    screen().onBox = [&](const ScreenRecorder::Box& box) {
+        if (box.text.find("saved.lin saved") == std::string::npos) return;
+        sawBox = true;
+        whileShown = staged();
+        setInPlace = std::filesystem::exists(path("saved.lin")) && std::filesystem::exists(path("saved.bln"));
+    };
+    std::string name = path("saved.lin");
+    int32_t status = -1;
+    LINWRITE(name, x, y, 100, xs, ys, 3000, status);
+    screen().onBox = nullptr;
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(sawBox);
+    EXPECT_TRUE(setInPlace);
+    EXPECT_EQ(whileShown, std::vector<std::string>{});
+    EXPECT_EQ(staged(), std::vector<std::string>{});
+    EXPECT_EQ(file(path("saved.lin"))[0].x, (std::vector<double>{0, 100, 100, 0, 0}));
+}
+
 TEST_F(LayeredWriter, ClippedToTheChosenWindowAndEmptyWindows) {
     graphicsServices().planLimits = [](const double*, double window[4], int32_t& status) {
         std::copy(g_window, g_window + 4, window);

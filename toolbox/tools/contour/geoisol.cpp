@@ -654,7 +654,12 @@ bool Tool::mainField(int32_t& status) {
     // 13. The chosen file under the store name of its label.
     Loaded f;
     if (!load(path_, f, status)) return false;
-    if (f.d[0] != TOOLSTATE.topologyRows) {
+    // The running mean of the heads (the dump "hqu", its array "pavhqu")
+    // holds the weight of the mean after the heads, one value more than
+    // the elements: the map takes the heads alone.
+    const bool meanHeads = f.name.find("hqu") != std::string::npos && f.d[0] == TOOLSTATE.topologyRows + 1 &&
+                           f.d[1] <= 1;
+    if (f.d[0] != TOOLSTATE.topologyRows && !meanHeads) {
         // A field of another grid: its values would land on the wrong
         // elements.
         pathMessage("GEOISOL", 90, path_, status);

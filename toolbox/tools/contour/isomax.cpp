@@ -376,13 +376,13 @@ bool gridLineSource(int32_t& h, int32_t& o, int32_t mainColumnMax, int32_t mainR
 bool newLimitsArray(const std::array<double, 4>& extent, const std::string& cutout, int32_t& limitsIndex,
                     int32_t& status) {
     EXTENT.working = extent;
-    EXTENT.workingFromCutout = false;
+    EXTENT.workingFrom = PLOTEXPORT::CutOutFrom::None;
     if (!PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status)) return false;
     limitsIndex = MEMNR(ARR::limits);
     PLOTEXPORT::CutOutFrom from = PLOTEXPORT::CutOutFrom::None;
     if (!PLOTEXPORT::readAnyCutOut(cutout, EXTENT.cmOutput == 2, EXTENT.working, from, status, "GEOISOL", true))
         return false;
-    EXTENT.workingFromCutout = from != PLOTEXPORT::CutOutFrom::None;
+    EXTENT.workingFrom = from;
     // The older file replaced "limits", which step 11 defines anew.
     if (from == PLOTEXPORT::CutOutFrom::CutOutFile)
         return PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status);
@@ -408,13 +408,13 @@ Next mapLimits(const std::array<double, 4>& extent, bool unattended, bool kept, 
         return PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status) ? Next::Go : Next::Fail;
     }
     if (unattended) {
-        EXTENT.mapFromCutout = false;
+        EXTENT.mapFrom = PLOTEXPORT::CutOutFrom::None;
         for (size_t k = 0; k < 4; k += 2) {
             if (EXTENT.remembered[k] != EXTENT.remembered[k + 1]) {
                 EXTENT.working[k] = EXTENT.remembered[k];
                 EXTENT.working[k + 1] = EXTENT.remembered[k + 1];
-            } else if (EXTENT.workingFromCutout) {
-                EXTENT.mapFromCutout = true;
+            } else {
+                EXTENT.mapFrom = EXTENT.workingFrom;
             }
         }
         // The limits given for the unattended map are the map's limits.
@@ -425,7 +425,7 @@ Next mapLimits(const std::array<double, 4>& extent, bool unattended, bool kept, 
         planLimits(extent, EXTENT.remembered, status);
         if (status == 4) return Next::Stop;
         EXTENT.working = EXTENT.remembered;
-        EXTENT.workingFromCutout = true;  // written to the cut-out file below
+        EXTENT.workingFrom = PLOTEXPORT::CutOutFrom::CutOutFile;  // written to the cut-out file below
         if (MEMNR(ARR::limits) != 0 && !PLOTEXPORT::writeLimits(EXTENT.working, centimetres(), status))
             return Next::Fail;
         std::array<double, 4> metres = EXTENT.working;

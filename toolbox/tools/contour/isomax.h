@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "toolbox/plotexport/cutout.h"
+
 namespace GEOISOL {
 
 // Lines per axis of the main-grid line tables: the closing line of the
@@ -89,13 +91,15 @@ struct ExtentState {
     // preset of the limits dialog), xmin, xmax, ymin, ymax.
     std::array<double, 4> working{};
     std::array<double, 4> remembered{};
-    // The working limits are those of the cut-out file (read from it when
-    // "limits" was made, or planned by the user and written to it), not
-    // the model's extent.
-    bool workingFromCutout = false;
-    // The last map of command-line mode took an axis of its limits from
-    // the cut-out file, its own extent not giving that axis.
-    bool mapFromCutout = false;
+    // The file the working limits come from: the cut-out file (read from
+    // it when "limits" was made, or planned by the user and written to
+    // it), the older binary one beside it (read when there was no cut-out
+    // file), or none (the model's extent).
+    PLOTEXPORT::CutOutFrom workingFrom = PLOTEXPORT::CutOutFrom::None;
+    // The file the last map of command-line mode took an axis of its
+    // limits from, its own extent not giving that axis; None when it took
+    // none.
+    PLOTEXPORT::CutOutFrom mapFrom = PLOTEXPORT::CutOutFrom::None;
     // The cut-out file whose limits the dialog settled last: a later call
     // that finds "limits" still made (the second run of a comparison, the
     // second topology of one map) asks no more for that file.

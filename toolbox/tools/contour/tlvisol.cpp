@@ -324,7 +324,7 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
         m.name = FIXEDTEXT::fit(name, 24);
         m.referenceName = difference ? FIXEDTEXT::fit(e.referenceName, 12) : std::string(12, ' ');
         const int32_t filesBefore = TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles;
-        EXTENT.mapFromCutout = false;
+        EXTENT.mapFrom = PLOTEXPORT::CutOutFrom::None;
         ISOLINE_STATE.emptyMap = EmptyMap{};
         GEOISOLSERIES(m, work1, work2, n, status);
         if (status > 0) return false;
@@ -333,7 +333,8 @@ bool maps(bool difference, std::span<double> work1, std::span<double> work2, int
         // no extent took that of the cut-out file, when there is one.
         if (TLV::SAVES.seriesFiles + ISOLINE_STATE.writtenFiles > filesBefore) {
             ++TLVISOLDATA.mapsSaved;
-            if (EXTENT.mapFromCutout) ++TLVISOLDATA.mapsInCutout;
+            if (EXTENT.mapFrom == PLOTEXPORT::CutOutFrom::CutOutFile) ++TLVISOLDATA.mapsInCutout;
+            if (EXTENT.mapFrom == PLOTEXPORT::CutOutFrom::OldFile) ++TLVISOLDATA.mapsInOldCutout;
         } else {
             noFileWritten(e, name, difference);
         }
@@ -347,9 +348,13 @@ void closingBox(bool english) {
     std::string count = english ? TLV::countedText(TLVISOLDATA.mapsSaved, " isoline map saved", " isoline maps saved")
                                 : TLV::countedText(TLVISOLDATA.mapsSaved, " Isolinienplan wurde gespeichert",
                                                    " Isolinienpl\xE4ne wurden gespeichert");
+    // The box names the file that gave the window.
     if (TLVISOLDATA.mapsInCutout > 0)
         count += ", " + std::to_string(TLVISOLDATA.mapsInCutout) +
                  (english ? " in the extent of save/clipsave.dat" : " im Ausschnitt aus save/clipsave.dat");
+    if (TLVISOLDATA.mapsInOldCutout > 0)
+        count += ", " + std::to_string(TLVISOLDATA.mapsInOldCutout) +
+                 (english ? " in the extent of save/clipsave" : " im Ausschnitt aus save/clipsave");
     std::vector<std::string> lines = {" ", count};
     // The rows in the order of the table, whichever pass found them (the
     // rows of the list first, then those of the plain maps and of the
@@ -640,6 +645,7 @@ void TLVISOL(std::string_view tablePath, std::span<double> work1, std::span<doub
     TLV::SAVES.seriesMaps = 0;
     TLVISOLDATA.mapsSaved = 0;
     TLVISOLDATA.mapsInCutout = 0;
+    TLVISOLDATA.mapsInOldCutout = 0;
     GAUGELABELS.askAgain = true;  // the series asks once about label numbers
     if (!resultSaveFolder(TLVISOLDATA.saveFolder, status)) return fail();
     // 13. The plain maps, then the difference maps.

@@ -10,7 +10,9 @@
 // (h20200701_m01). At the end one box says how many maps were written,
 // "N isoline maps saved" (a map counts once, whatever files it wrote;
 // ", K in the extent of save/clipsave.dat" when K of them have no extent
-// of their own and took the cut-out the contour map tool keeps), and
+// of their own and took the cut-out the contour map tool keeps, ", J in
+// the extent of save/clipsave" when J took the older binary cut-out file
+// read in its place), and
 // names every row of the table that gave no map with its reason (a
 // template row, no layer and no theme, no time, the result or its
 // reference missing from the save folder, outside the simulated period).
@@ -72,8 +74,10 @@ struct SeriesData {
     int32_t mapsSaved = 0;
     // Those of them whose rows give no extent (on an axis) and which took
     // the one of the cut-out file save/clipsave.dat that the contour map
-    // tool keeps (isomax.h).
+    // tool keeps (isomax.h), and those which took the one of the older
+    // binary file save/clipsave, read when there was no clipsave.dat.
     int32_t mapsInCutout = 0;
+    int32_t mapsInOldCutout = 0;
     // The rows that gave no map, each with its reason ("Row 3: ..."), as
     // they were found; the closing box names them in the order of the
     // table.

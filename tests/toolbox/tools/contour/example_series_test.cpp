@@ -51,6 +51,7 @@
 #include "toolbox/base/tlv_caterror.h"
 #include "toolbox/launcher/dlgtemplates.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/old_cut_out.h"
 #include "tests/support/ogrinfo.h"
 #include "tests/support/traceback_names.h"
 #include "tests/regression/project_damage.h"
@@ -1008,6 +1009,47 @@ TEST_F(ExampleSeries, TheSimulatedPeriodFilterPassesOverResultsOutsideIt) {
     }
 }
 
+// The running mean of the heads (hqu, named by the row) holds the weight of
+// the mean after the heads, one value more than the run's elements: its map
+// is drawn from the heads alone, as the map of a date after it, and no
+// "Topology does not match" ends the series. Every contour level of the
+// mean map lies between the lowest and the highest mean head of the file
+// (its last value, the weight, left out).
+TEST_F(ExampleSeries, TheRunningMeanOfTheHeadsIsMappedWithoutItsWeight) {
+    const fs::path hqu = project_ / "save" / "hqu";
+    ASSERT_TRUE(fs::exists(hqu));
+    std::vector<double> mean = SAVEDARRAY::values(hqu);
+    ASSERT_GE(mean.size(), 2u);
+    mean.pop_back();  // the weight of the mean
+    double low = 1e30, high = -1e30;
+    for (double v : mean)
+        if (std::abs(v) < 1e30) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    ASSERT_LT(low, high);
+    writeMapList(table(), {{"", 1, "", "mean", "hqu"}, {"20200701", 1, "", "", ""}});
+    for (const char* f : {"mean.lin", "h20200701_m01.lin"}) fs::remove(project_ / "isoline" / f);
+    cancel();  // every result
+    std::vector<double> w1(1500000), w2(1500000);
+    int32_t status = -1;
+    GEOISOL::TLVISOL("", w1, w2, 1500000, status);
+    ASSERT_EQ(status, 0) << shown();
+    EXPECT_EQ(GEOISOL::TLVISOLDATA.mapsSaved, 2);
+    EXPECT_TRUE(boxShown("2 isoline maps saved")) << shown();
+    ASSERT_TRUE(fs::exists(project_ / "isoline" / "mean.lin")) << shown();
+    EXPECT_TRUE(fs::exists(project_ / "isoline" / "h20200701_m01.lin")) << shown();
+    const LineFile f = readLineFile((project_ / "isoline" / "mean.lin").string());
+    int32_t lines = 0;
+    for (const LineElement& e : f.elements) {
+        if (e.kind != 0 || e.np < 2 || std::abs(e.value) > 1e30f) continue;
+        ++lines;
+        EXPECT_GE(e.value, low - 1e-3) << e.value;
+        EXPECT_LE(e.value, high + 1e-3) << e.value;
+    }
+    EXPECT_GT(lines, 1) << shown();
+}
+
 // The map list as a user extends it with GDAL: rows of four kinds written
 // first (two results of the run, one the run never saved, a template row),
 // then a column refdat added by "ogrinfo -sql ALTER TABLE ... ADD COLUMN",
@@ -1070,9 +1112,10 @@ TEST_F(ExampleSeries, AMapListEditedByGdalGivesEveryMap) {
 
 // A map whose rows give no extent takes the cut-out that the contour map
 // tool keeps in save/clipsave.dat (the plan limits a user chose last), and
-// the closing box says so; without that file the map takes the model's
-// extent and the box says nothing of it. The map's frame, read back from
-// its line file, is that extent.
+// the closing box says so; without that file it takes the older binary
+// save/clipsave, and the box names that file; without either the map takes
+// the model's extent and the box says nothing of it. The map's frame, read
+// back from its line file, is that extent.
 TEST_F(ExampleSeries, AMapWithoutAnExtentOfItsOwnSaysItTookTheCutOut) {
     const fs::path lin = project_ / "isoline" / "h20200701_m01.lin";
     const fs::path cutout = project_ / "save" / "clipsave.dat";
@@ -1111,6 +1154,25 @@ TEST_F(ExampleSeries, AMapWithoutAnExtentOfItsOwnSaysItTookTheCutOut) {
     std::array<double, 4> shownBox{};
     frameOf(shownBox);
     for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shownBox[k], inner[k], 1e-3) << k;
+    // The older binary file alone: two kilometres inside on every side,
+    // whole metres (exact in its reals).
+    fs::remove(cutout);
+    const std::array<float, 4> old = {static_cast<float>(std::round(model[0]) + 2000.0),
+                                      static_cast<float>(std::round(model[1]) - 2000.0),
+                                      static_cast<float>(std::round(model[2]) + 2000.0),
+                                      static_cast<float>(std::round(model[3]) - 2000.0)};
+    std::ofstream(project_ / "save" / "clipsave", std::ios::binary | std::ios::trunc) << OLDCUTOUT::bytes(old);
+    fs::remove(lin);
+    status = -1;
+    runSeries(status);
+    ASSERT_EQ(status, 0) << shown();
+    // The closing box of this run, the last one shown.
+    ASSERT_FALSE(boxTexts().empty());
+    const std::string last = boxTexts().back();
+    EXPECT_NE(last.find("1 isoline map saved, 1 in the extent of save/clipsave"), std::string::npos) << shown();
+    EXPECT_EQ(last.find("save/clipsave.dat"), std::string::npos) << shown();
+    frameOf(shownBox);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shownBox[k], old[k], 1e-3) << k;
 }
 
 // A map whose rows give a window (xmin ... ymax of the map list) is drawn
