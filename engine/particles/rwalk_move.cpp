@@ -604,22 +604,10 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
     m.zp = (p.z - m.zb) * inverse(m.dz);
     m.w = (static_cast<double>(walk.in.head[i]) - m.zb) * inverse(m.dz);
     m.zeta = m.w < 1.0 && m.w < m.zp ? 0.99 * m.w : m.zp;
-    // 2. Bottom slopes towards the neighbour the particle moves to. A dry
-    // neighbour holds no water: the slope towards it is none of the water's
-    // layer.
-    auto slope = [&](double s, int32_t plus, int32_t minus, std::span<const float> width) {
-        const int32_t d = s > 0.5 ? plus : (s < 0.5 ? minus : -1);
-        if (d < 0 || m.rec[1 + d] < 1) return 0.0;
-        const auto e = neighbours(grid, i, d);
-        if (e.empty() || e[0] < 1 || static_cast<size_t>(e[0]) > walk.n) return 0.0;
-        const size_t j = static_cast<size_t>(e[0] - 1);
-        if (!PARTICLES::holdsWater(walk.in.head[j], grid.zb[j])) return 0.0;
-        const double sum = static_cast<double>(width[i]) + width[j];
-        if (!(sum > 0.0)) return 0.0;
-        const double dzb = bottomRise(grid.zb[i], grid.m[i], grid.zb[j], grid.m[j]);
-        return 2.0 * (d == plus ? dzb : -dzb) / sum;
-    };
-    const double sx = slope(m.xi, kXp, kXm, g.dx), sy = slope(m.eta, kYp, kYm, g.dy);
+    // 2. Bottom slopes towards the neighbour the particle moves to (none
+    // towards a dry one).
+    const double sx = bottomSlope(grid, walk.in.head, i, m.xi, kXp, kXm, g.dx);
+    const double sy = bottomSlope(grid, walk.in.head, i, m.eta, kYp, kYm, g.dy);
     m.sx = sx;
     m.sy = sy;
     // 3. Velocities (fractions of the widths per second).

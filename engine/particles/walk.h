@@ -118,6 +118,28 @@ struct VolumeGrid {
     }
 };
 
+// The slope of the bottoms (rise per metre) that a point in volume i
+// (0-based) follows along one axis: towards the first neighbour on the
+// side of the middle it is on (relative, its coordinate across the volume
+// from 0 to 1; plus and minus the directions along the axis, width the
+// widths along it). None at the middle, without a neighbour, or towards a
+// dry neighbour (head h at or below its bottom), which holds none of the
+// water's layer.
+inline double bottomSlope(const VolumeGrid& g, std::span<const float> h, size_t i, double relative, int32_t plus,
+                          int32_t minus, std::span<const float> width) {
+    const int32_t d = relative > 0.5 ? plus : (relative < 0.5 ? minus : -1);
+    if (d < 0) return 0.0;
+    const std::span<const int32_t> e = g.neighbours(i, d);
+    if (e.empty() || e[0] < 1 || static_cast<size_t>(e[0]) > g.volumes() || static_cast<size_t>(e[0]) > h.size())
+        return 0.0;
+    const size_t j = static_cast<size_t>(e[0] - 1);
+    if (!(h[j] > g.zb[j])) return 0.0;
+    const double sum = static_cast<double>(width[i]) + width[j];
+    if (!(sum > 0.0)) return 0.0;
+    const double rise = bottomRise(g.zb[i], g.m[i], g.zb[j], g.m[j]);
+    return 2.0 * (d == plus ? rise : -rise) / sum;
+}
+
 // The share of the thickness of volume x's face towards d (0 +x, 1 +y, 3
 // -x, 4 -y) that its link to volume j (0-based) covers: j's thickness over
 // that of the wet neighbours (head h above the bottom) stacked with j in

@@ -305,6 +305,7 @@ class Mover {
           faces_(velocities),
           walind_(walind),
           near_{model.divindst, model.divindex},
+          grid_{model.geometry, model.zb, model.m, model.divindst, model.divindex},
           nvol_(model.divizu.size()),
           q_(std::min(courant, 0.01)) {}
 
@@ -338,7 +339,8 @@ class Mover {
                     // Along the slope of the volume bottoms towards the
                     // neighbour ahead: the rise over the step's run, as a
                     // part of the thickness.
-                    vz += (slope(w, V, kPlusY, kMinusY, g_.dy) * vy * dy + slope(w, U, kPlusX, kMinusX, g_.dx) * vx * dx) /
+                    vz += (bottomSlope(grid_, model_.head, v, V, kPlusY, kMinusY, g_.dy) * vy * dy +
+                           bottomSlope(grid_, model_.head, v, U, kPlusX, kMinusX, g_.dx) * vx * dx) /
                           (thickness > 0.0 ? thickness : 1.0);
                 }
             }
@@ -419,23 +421,6 @@ class Mover {
     }
 
   private:
-    // The slope of the bottoms towards the first neighbour of the half
-    // ahead (rise per metre), 0 at the middle or without a neighbour.
-    double slope(int32_t w, double relative, int32_t plus, int32_t minus, std::span<const float> width) const {
-        const size_t v = static_cast<size_t>(w - 1);
-        const bool ahead = relative > 0.5;
-        if (relative == 0.5) return 0.0;
-        const std::span<const int32_t> group = near_.group(w, ahead ? plus : minus);
-        if (group.empty()) return 0.0;
-        const int32_t n = group[0];
-        if (n < 1 || static_cast<size_t>(n) > nvol_) return 0.0;
-        const size_t nv = static_cast<size_t>(n - 1);
-        const double sum = static_cast<double>(width[nv]) + width[v];
-        if (!(sum > 0.0)) return 0.0;
-        const double rise = bottomRise(model_.zb[v], model_.m[v], model_.zb[nv], model_.m[nv]);
-        return (ahead ? rise : -rise) * 2.0 / sum;
-    }
-
     // Whether the point stays in volume w at the x or y face of the group:
     // no volume lies behind it (the edge of the model), or the face's
     // velocity carries no water out of the volume (a face towards a dry
@@ -549,6 +534,7 @@ class Mover {
     FaceVelocities faces_;
     std::span<int32_t> walind_;
     Neighbours near_;
+    VolumeGrid grid_;
     size_t nvol_;
     double q_;
 };

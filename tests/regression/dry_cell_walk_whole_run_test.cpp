@@ -425,7 +425,7 @@ TEST_P(DrainedCells, TheSoluteOfACellThatFallsDryStaysInTheBalance) {
     EXPECT_EQ(dryCells, k.layers == 2 ? 3.0 : 1.0);
 
     // The particles held in dry cells as the run names them at the end.
-    const std::regex said(R"((\d+) particles with\s+(\S+) kg lie on the bottom of\s+(\d+) dry cells)");
+    const std::regex said(R"(below them:\s+(\d+) with\s+(\S+) kg, dry cells:\s+(\d+);)");
     double held = 0.0;
     int heldCells = 0;
     long heldCount = 0;

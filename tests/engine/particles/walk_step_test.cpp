@@ -265,6 +265,32 @@ TEST_F(WalkStep, APointFollowsTheSlopeOfItsLayer) {
     EXPECT_EQ(walind[0], 2);
 }
 
+// A point follows the slope towards the neighbour of the half it is in, and
+// only towards a wet one: three volumes of 100 m, the first one's bottom 2 m
+// above the others' (a slope of 2 m over the 100 m between the centres). A
+// point at 5 m in the first half of the second volume carried 30 m along x
+// away from the first (x 110 to 140 m, still in that half) falls 0.02 x 30
+// = 0.6 m beside a wet first volume; beside a dry one (head 1 m, below its
+// bottom) it holds none of the water's layer and the point keeps z = 5 m.
+TEST_F(WalkStep, APointFollowsTheSlopeOnlyTowardsAWetNeighbour) {
+    struct Case {
+        float head;  // of the first volume
+        double z;    // m, after the move
+    };
+    for (const Case c : {Case{1000.0f, 4.4}, Case{1.0f, 5.0}}) {
+        SCOPED_TRACE(c.head);
+        grid.build(3, 1, 1, 100.0);
+        grid.zb[0] = 2.0f;
+        grid.head[0] = c.head;
+        grid.uniform(1e-5f, 0.0f, 0.0f);
+        start(4, {{0.0, 110.0, 50.0, 5.0}}, {0.0f, 30000.0f});
+        ASSERT_EQ(step(1), 0);
+        EXPECT_NEAR(x(1, 2), 140.0, 1e-4);  // 1e-5f is not exact in single precision
+        EXPECT_NEAR(z(1, 2), c.z, 1e-5);
+        EXPECT_EQ(walind[0], 2);
+    }
+}
+
 // A point with a later start time keeps its record until the interval that
 // holds its start, and moves from its start over the rest of that interval:
 // a point from 5000 s moves 1000 s of the interval from 3000 s to 6000 s,

@@ -53,6 +53,42 @@ TEST_F(CatalogShown, DivisionMessageIsAnErrorOnlyInEnglish) {
         EXPECT_NE(german.find(part), std::string::npos) << part << "\n" << german;
 }
 
+// The random walk's count of particles held in dry cells reads right for
+// one cell and for many, each count after its word, in both languages.
+TEST_F(CatalogShown, ParticlesHeldInDryCellsReadForOneCellAndForMany) {
+    struct Case {
+        int32_t particles;
+        float mass;  // kg
+        int32_t cells;
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {1, 0.1f, 1, "below them:       1 with  1.00000E-01 kg, dry cells:       1;\n",
+         "darunter:       1 mit  1.00000E-01 kg, in Zellen:       1;\n"},
+        {250, 25.0f, 3, "below them:     250 with  2.50000E+01 kg, dry cells:       3;\n",
+         "darunter:     250 mit  2.50000E+01 kg, in Zellen:       3;\n"},
+    };
+    for (const Case& c : cases) {
+        CatValues values;
+        values.i(c.particles).r(c.mass).i(c.cells);
+        int32_t status = -1;
+        const std::string english = show(1, "RWALK", 130, values, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(english.find(" Information: Particles held on the bottom of dry cells without a wet cell\n"),
+                  std::string::npos)
+            << english;
+        EXPECT_NE(english.find(c.english), std::string::npos) << english;
+        EXPECT_EQ(english.find("1 dry cells"), std::string::npos) << english;
+        const std::string german = show(2, "RWALK", 130, values, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(german.find(" Information: Wanderpunkte auf der Sohle trockener Zellen ohne nasse Zelle\n"),
+                  std::string::npos)
+            << german;
+        EXPECT_NE(german.find(c.german), std::string::npos) << german;
+    }
+}
+
 // The parameter step's layering and vertical distance messages name their
 // cells in words, up to column 1,000 and layer 100, in both languages.
 TEST_F(CatalogShown, TheParameterStepsLayeringMessagesNameTheirCellsInWords) {
