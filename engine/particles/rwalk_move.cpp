@@ -603,7 +603,17 @@ Move velocities(const Walk& walk, const Walker& p, double T) {
     m.xi = 0.5 + (p.x - g.xc[i]) * inverse(m.dx), m.eta = 0.5 + (p.y - g.yc[i]) * inverse(m.dy);
     m.zp = (p.z - m.zb) * inverse(m.dz);
     m.w = (static_cast<double>(walk.in.head[i]) - m.zb) * inverse(m.dz);
-    m.zeta = m.w < 1.0 && m.w < m.zp ? 0.99 * m.w : m.zp;
+    // The vertical place is the particle's share of the volume's water over
+    // its whole thickness, as the vertical faces carry the flow over that
+    // water (its placing spreads the particles over the thickness): a
+    // particle above the table of a partly saturated volume keeps its
+    // place. Set just below the table, the particles of a layer draining
+    // into the one below crowded into its saturated height, where the
+    // velocity of the thickness's share left it up to five times faster
+    // than its water: three cells falling from 106 m to 102 m over a bottom
+    // at 100 m (ne 0.2, ns 0.05) lost every particle in one step of 10 days, where
+    // 70 of their 150 m3 stayed.
+    m.zeta = m.zp;
     // 2. Bottom slopes towards the neighbour the particle moves to (none
     // towards a dry one).
     const double sx = bottomSlope(grid, walk.in.head, i, m.xi, kXp, kXm, g.dx);
@@ -1005,7 +1015,8 @@ void faceBounds(const Walk& walk, size_t i, Move& m) {
         else if (!(m.zeta >= 0.0 && heldFace(walk, i, kZm)))
             t = std::min(t, reachTime(m.zeta, m.uz, m.gz, -0.001));
     } else {
-        if (m.w < 1.0 && m.zeta + travel(m.uz, m.gz, t) > m.w) {
+        // A particle below the table rises no higher than it.
+        if (m.w < 1.0 && m.zeta <= m.w && m.zeta + travel(m.uz, m.gz, t) > m.w) {
             m.uz = 0.0;
             m.zeta = m.w;
         }
