@@ -20,8 +20,9 @@
 // then per particle its volume and its volume of creation (integers, the
 // same, since no water moves and no dispersion acts: 1563 particles in
 // each of the three volumes), x, y and z (doubles, within its cell's box:
-// x0 + 10 (v - 1) to x0 + 10 v, y0 to y0 + 10 m, and the water's 100 m to
-// 106.01 m), its path (real, 0 m: it moved none) and its age (real, one
+// x0 + 10 (v - 1) to x0 + 10 v, y0 to y0 + 10 m, and the cell's 100 m to
+// 110 m, since a height is a share of the water over the whole thickness,
+// above the table too), its path (real, 0 m: it moved none) and its age (real, one
 // day of 86,400 s).
 //
 // And a result table's VORRAT, the flow's stored water, of that strip 5 m
@@ -165,8 +166,11 @@ TEST(SavedParticles, TheWrFileHoldsTenWordsAParticle) {
         EXPECT_LE(x, m.x0 + 10.0 * volume);
         EXPECT_GE(y, m.y0);
         EXPECT_LE(y, m.y0 + 10.0);
+        // A particle's height is its share of the water over the cell's
+        // whole thickness (10 m), above the table of a partly saturated cell
+        // too.
         EXPECT_GE(z, kBottom);
-        EXPECT_LE(z, kHead + 1e-6);
+        EXPECT_LE(z, kBottom + 10.0);
         EXPECT_EQ(path, 0.0f);
         EXPECT_EQ(age, 86400.0f);
         if (HasFailure()) break;
