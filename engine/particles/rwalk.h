@@ -109,11 +109,6 @@ void RWALK(int32_t& status);
 // ---------------------------------------------------------------------------
 // Particle start, restart indices and deletion.
 
-// Whether a volume of the head and bottom holds water: its head above its
-// bottom. A dry volume takes no particle, neither at the start nor by the
-// moves, and passes none.
-inline bool holdsWater(double head, float bottom) { return head > static_cast<double>(bottom); }
-
 // The particles of the first interval: from the saved list "rwapoin" when
 // the restart load found one (RWAINDEX, then "rwapoin" is deleted), else
 // placed from the initial masses retardation x concentration x water volume

@@ -118,6 +118,11 @@ struct VolumeGrid {
     }
 };
 
+// Whether a volume of the head and bottom holds water: its head above its
+// bottom. A dry volume takes no particle, neither at the start nor by the
+// moves, and passes none.
+inline bool holdsWater(double head, float bottom) { return head > static_cast<double>(bottom); }
+
 // The slope of the bottoms (rise per metre) that a point in volume i
 // (0-based) follows along one axis: towards the first neighbour on the
 // side of the middle it is on (relative, its coordinate across the volume
@@ -133,7 +138,7 @@ inline double bottomSlope(const VolumeGrid& g, std::span<const float> h, size_t 
     if (e.empty() || e[0] < 1 || static_cast<size_t>(e[0]) > g.volumes() || static_cast<size_t>(e[0]) > h.size())
         return 0.0;
     const size_t j = static_cast<size_t>(e[0] - 1);
-    if (!(h[j] > g.zb[j])) return 0.0;
+    if (!holdsWater(h[j], g.zb[j])) return 0.0;
     const double sum = static_cast<double>(width[i]) + width[j];
     if (!(sum > 0.0)) return 0.0;
     const double rise = bottomRise(g.zb[i], g.m[i], g.zb[j], g.m[j]);
